@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "embed/embed_sample.hpp"
+
+#ifndef TN_TEST_SOURCE_DIR
+#error "TN_TEST_SOURCE_DIR must name the tests folder"
+#endif
+
+TEST(EmbeddedFile, ReadsBackByteForByte) {
+    std::ifstream in(TN_TEST_SOURCE_DIR "/embed/sample.bin", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string on_disk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string_view embedded = tn::embedded::embed_sample();
+    ASSERT_EQ(embedded.size(), on_disk.size());
+    EXPECT_EQ(embedded, on_disk);
+    // The terminating NUL sits just past the data.
+    EXPECT_EQ(embedded.data()[embedded.size()], '\0');
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "json/json.hpp"
+
+using namespace std::literals;
+
+namespace {
+
+struct StringText {
+    std::string_view content;
+    std::string_view written;
+};
+
+constexpr StringText string_texts[] = {
+    {"plain", R"("plain")"},
+    {"", R"("")"},
+    {"say \"hi\" \\ bye", R"("say \"hi\" \\ bye")"},
+    {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
+    {"\0"sv, R"("\u0000")"},
+    {"\x01\x0B\x1F", R"("\u0001\u000b\u001f")"},
+    // Written as they are: the solidus, DEL and non-ASCII.
+    {"a/b\x7F\xC3\xA9\xF0\x9F\x98\x80", "\"a/b\x7F\xC3\xA9\xF0\x9F\x98\x80\""},
+};
+
+TEST(JsonWrite, EscapesOnlyQuoteBackslashAndControls) {
+    for (const auto& c : string_texts) {
+        SCOPED_TRACE(c.written);
+        std::string out = "x";
+        tn::json_append_string(out, c.content);
+        EXPECT_EQ(out, "x"s.append(c.written));
+    }
+}
+
+constexpr std::string_view sample =
+    R"({"name":"R1","values":[1,2.50,{"k":null}],"list":[],"map":{},"on":true,"a":-1e999,"a":false})";
+
+TEST(JsonWrite, CompactRepeatsTheSampleExactly) {
+    const auto doc = tn::json_read(sample);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(tn::json_write(*doc), sample);
+}
+
+TEST(JsonWrite, PrettyIndentsByTwoSpaces) {
+    const auto doc = tn::json_read(sample);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(tn::json_write_pretty(*doc),
+              "{\n"
+              "  \"name\": \"R1\",\n"
+              "  \"values\": [\n"
+              "    1,\n"
+              "    2.50,\n"
+              "    {\n"
+              "      \"k\": null\n"
+              "    }\n"
+              "  ],\n"
+              "  \"list\": [],\n"
+              "  \"map\": {},\n"
+              "  \"on\": true,\n"
+              "  \"a\": -1e999,\n"
+              "  \"a\": false\n"
+              "}");
+}
+
+TEST(JsonWrite, PrettyLeavesScalarsAndEmptiesOnOneLine) {
+    for (std::string_view text : {"\"a\""sv, "-0"sv, "null"sv, "[]"sv, "{}"sv}) {
+        SCOPED_TRACE(text);
+        const auto doc = tn::json_read(text);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(tn::json_write_pretty(*doc), text);
+    }
+}
+
+struct DoubleText {
+    double x;
+    std::string_view text;
+};
+
+const DoubleText double_texts[] = {
+    {12.34, "12.34"},
+    {8.0, "8.0"},
+    {-2.5, "-2.5"},
+    {0.1, "0.1"},
+    {1.0 / 3.0, "0.3333333333333333"},
+    {0.000123, "0.000123"},
+    {0.00001, "0.00001"},
+    {-0.00001, "-0.00001"},
+    {1e15, "1000000000000000.0"},
+    {9007199254740992.0, "9007199254740992.0"},
+    {1e-6, "1e-6"},
+    {-1e-7, "-1e-7"},
+    {1.5e-7, "1.5e-7"},
+    {1e16, "1e+16"},
+    {123456789012345680.0, "1.2345678901234568e+17"},
+    {1e100, "1e+100"},
+    {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+    {std::numeric_limits<double>::min(), "2.2250738585072014e-308"},
+    {std::numeric_limits<double>::denorm_min(), "5e-324"},
+    {0.0, "0.0"},
+    {-0.0, "-0.0"},
+};
+
+TEST(JsonNumberFromDouble, WritesShortestTextThatReadsBack) {
+    for (const auto& c : double_texts) {
+        SCOPED_TRACE(c.text);
+        const std::optional<std::string> text = tn::json_number_from_double(c.x);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, c.text);
+        EXPECT_TRUE(tn::json_is_number_text(*text));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(tn::json_number_to_double(*text)), std::bit_cast<std::uint64_t>(c.x));
+    }
+}
+
+TEST(JsonNumberFromDouble, RefusesNanAndInfinities) {
+    for (double x : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(x);
+        EXPECT_FALSE(tn::json_number_from_double(x));
+        EXPECT_TRUE(tn::JsonValue::number_or_null(x).is_null());
+    }
+}
+
+}  // namespace

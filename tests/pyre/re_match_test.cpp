@@ -1,0 +1,172 @@
+// search, match and fullmatch with code-point positions, through the JIT
+// code and through the interpreter alike, and the step budget.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pyre/re_api.hpp"
+#include "pyre/re_program.hpp"
+#include "re_test_support.hpp"
+
+namespace tn {
+namespace {
+
+using re_test::Arg;
+using re_test::none_arg;
+using re_test::outcome;
+using re_test::to_values;
+
+struct MatchCase {
+    std::string_view pattern;
+    std::string_view function;
+    std::initializer_list<Arg> args;
+    std::string_view expected;  // python3: repr(re.compile(pattern).<function>(*args))
+};
+
+const MatchCase match_cases[] = {
+    {"b", "search", {"abc"}, "<re.Match object; span=(1, 2), match='b'>"},
+    {"b", "match", {"abc"}, "None"},
+    {"b", "match", {"abc", 1}, "<re.Match object; span=(1, 2), match='b'>"},
+    {"^b", "match", {"abc", 1}, "None"},
+    {"\\Ab", "search", {"ab", 1}, "None"},
+    {"bc", "fullmatch", {"abc", 1}, "<re.Match object; span=(1, 3), match='bc'>"},
+    {"b", "fullmatch", {"abc", 1, 2}, "<re.Match object; span=(1, 2), match='b'>"},
+    {"b", "fullmatch", {"abc", 2, 1}, "None"},
+    {"b", "fullmatch", {"abc"}, "None"},
+    {"a|ab", "fullmatch", {"ab"}, "<re.Match object; span=(0, 2), match='ab'>"},
+    {"a*", "match", {"baa", 1}, "<re.Match object; span=(1, 3), match='aa'>"},
+    {"a+", "match", {"baaa", 1, 3}, "<re.Match object; span=(1, 3), match='aa'>"},
+    {"a+", "search", {"aaa", 0, 2}, "<re.Match object; span=(0, 2), match='aa'>"},
+    {"(?=c)", "search", {"abc", 0, 2}, "None"},
+    {"$", "search", {"ab\n", 0, 2}, "<re.Match object; span=(2, 2), match=''>"},
+    {"(?<=a)b", "search", {"ab", 1}, "<re.Match object; span=(1, 2), match='b'>"},
+    {"", "fullmatch", {""}, "<re.Match object; span=(0, 0), match=''>"},
+    {"", "fullmatch", {"abc", 3}, "<re.Match object; span=(3, 3), match=''>"},
+    {"x", "search", {"abc", 5}, "None"},
+    {"", "search", {"abc", 5}, "<re.Match object; span=(3, 3), match=''>"},
+    {"", "search", {"abc", -3, -1}, "<re.Match object; span=(0, 0), match=''>"},
+    {"c", "search", {"abc", true}, "<re.Match object; span=(2, 3), match='c'>"},
+    {"c", "search", {"abc", 0, none_arg}, "<re.Match object; span=(2, 3), match='c'>"},
+    // Positions count code points, not bytes.
+    {"b", "search", {"éb"}, "<re.Match object; span=(1, 2), match='b'>"},
+    {"é+", "search", {"aééb"}, "<re.Match object; span=(1, 3), match='éé'>"},
+    {"b", "match", {"ééb", 2}, "<re.Match object; span=(2, 3), match='b'>"},
+    {"é", "search", {"aéé", 0, 2}, "<re.Match object; span=(1, 2), match='é'>"},
+    {"(?<=é)b", "search", {"éb"}, "<re.Match object; span=(1, 2), match='b'>"},
+    // The end of the text: $ also before a final newline, \Z only at the very end.
+    {"a$", "search", {"a"}, "<re.Match object; span=(0, 1), match='a'>"},
+    {"a$", "search", {"a\n"}, "<re.Match object; span=(0, 1), match='a'>"},
+    {"a$", "search", {"a\nb"}, "None"},
+    {"x\\Z", "search", {"x\n"}, "None"},
+    {"x\\Z", "search", {"x"}, "<re.Match object; span=(0, 1), match='x'>"},
+    // Braces that do not repeat are literals.
+    {"a{,3}", "fullmatch", {"aaa"}, "<re.Match object; span=(0, 3), match='aaa'>"},
+    {"a{,3}", "fullmatch", {"aaaa"}, "None"},
+    {"a{}", "search", {"xa{}"}, "<re.Match object; span=(1, 4), match='a{}'>"},
+    {"a{x}", "search", {"a{x}"}, "<re.Match object; span=(0, 4), match='a{x}'>"},
+    {"a{2", "search", {"a{2"}, "<re.Match object; span=(0, 3), match='a{2'>"},
+    {"a}", "search", {"a}"}, "<re.Match object; span=(0, 2), match='a}'>"},
+    {"\\\\", "search", {"a\\b"}, "<re.Match object; span=(1, 2), match='\\\\'>"},
+    // Unicode classes and case folding.
+    {"\\bfoo\\b", "search", {"a foo b"}, "<re.Match object; span=(2, 5), match='foo'>"},
+    {"\\d+", "search", {"x\u0663\u0664y"}, "<re.Match object; span=(1, 3), match='\u0663\u0664'>"},
+    {"\\w+", "search", {"  héllo "}, "<re.Match object; span=(2, 7), match='héllo'>"},
+    {"\\s+", "sub", {"-", "a\u00a0\u2003b"}, "'a-b'"},
+    {"(?i)straße", "search", {"STRASSE straße"}, "<re.Match object; span=(8, 14), match='straße'>"},
+    {"(?i)É", "search", {"é"}, "<re.Match object; span=(0, 1), match='é'>"},
+    {".", "search", {"\nb"}, "<re.Match object; span=(1, 2), match='b'>"},
+    {"(a)|b", "match", {"b"}, "<re.Match object; span=(0, 1), match='b'>"},
+    {"(?:a|b)*c", "search", {"ababc"}, "<re.Match object; span=(0, 5), match='ababc'>"},
+};
+
+void check_match_cases() {
+    for (const auto& c : match_cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + std::string(c.function));
+        const std::vector<RuntimeValue> args = to_values(c.args);
+        EXPECT_EQ(outcome(re_compile_value(c.function, make_str(c.pattern), args)), c.expected);
+    }
+}
+
+class ReMatchBothEngines : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { re_set_jit_enabled(GetParam()); }
+    void TearDown() override { re_set_jit_enabled(true); }
+};
+
+TEST_P(ReMatchBothEngines, MatchesPython) { check_match_cases(); }
+
+// Exponential backtracking stops at the budget with the engine's message.
+TEST_P(ReMatchBothEngines, RunawaySearchStops) {
+    const std::string text = std::string(40, 'a') + "c";
+    for (std::string_view fn : {"search", "match", "fullmatch", "findall", "split"}) {
+        SCOPED_TRACE(fn);
+        EXPECT_EQ(outcome(re_compile_value(fn, make_str("(a+)+$"), to_values({text}))),
+                  "Other(\"re.error: match limit exceeded\")");
+    }
+    EXPECT_EQ(outcome(re_compile_value("sub", make_str("(a+)+$"), to_values({"-", text}))),
+              "Other(\"re.error: match limit exceeded\")");
+}
+
+// A long repetition of a group is deep backtracking, well within the budget.
+TEST_P(ReMatchBothEngines, LongGroupRepetition) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "ab";
+    text += 'c';
+    auto m = re_compile_value("search", make_str("(?:a|b)*c"), to_values({text}));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(outcome(match_method(*m, "span", {})), "(0, 10001)");
+}
+
+INSTANTIATE_TEST_SUITE_P(JitAndInterpreter, ReMatchBothEngines, ::testing::Bool());
+
+// endpos is honoured whenever a third argument is given; later ones are ignored.
+TEST(ReMatch, FourArgumentEndpos) {
+    const RuntimeValue p = make_str("c");
+    EXPECT_EQ(outcome(re_compile_value("search", p, to_values({"abc", 0, 2, 7}))), "None");
+    EXPECT_EQ(outcome(re_compile_value("search", p, to_values({"abc", 0, none_arg, 7}))),
+              "<re.Match object; span=(2, 3), match='c'>");
+    EXPECT_EQ(outcome(re_compile_value("match", make_str("ab"), to_values({"abc", 0, 1, 7}))), "None");
+    EXPECT_EQ(outcome(re_compile_value("findall", make_str("."), to_values({"abc", 0, 2, 7}))), "['a', 'b']");
+}
+
+// A subject with bytes that are not UTF-8: they match nothing and count one position each.
+TEST(ReMatch, InvalidUtf8Subject) {
+    const RuntimeValue text = make_str("b\xff" "ab");
+    EXPECT_EQ(outcome(re_compile_value("search", make_str("a"), std::span<const RuntimeValue>(&text, 1))),
+              "<re.Match object; span=(2, 3), match='a'>");
+    EXPECT_EQ(outcome(re_compile_value("findall", make_str("."), std::span<const RuntimeValue>(&text, 1))),
+              "['b', 'a', 'b']");
+}
+
+struct PositionCase {
+    std::string_view text;
+    std::int64_t pos;
+    std::optional<std::int64_t> endpos;
+    std::size_t start, end;
+};
+
+TEST(ReMatch, CharPositionsToBytes) {
+    const PositionCase cases[] = {
+        {"abc", 0, std::nullopt, 0, 3},  {"abc", -5, std::nullopt, 0, 3}, {"abc", 9, std::nullopt, 3, 3},
+        {"abc", 1, 2, 1, 2},             {"abc", 2, -1, 2, 0},            {"éaé", 1, 2, 2, 3},
+        {"éaé", 3, 9, 5, 5},             {"0123456789abcdé", 14, 15, 14, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.pos));
+        const auto [start, end] = char_positions_to_bytes(c.text, c.pos, c.endpos);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+    }
+}
+
+TEST(ReMatch, ModeAndPatternArguments) {
+    const RuntimeValue text = make_str("abc");
+    EXPECT_EQ(outcome(pattern_match(make_str("b"), "search", text)), "<re.Match object; span=(1, 2), match='b'>");
+    EXPECT_EQ(outcome(pattern_match(make_str("b"), "scan", text)), "Unsupported(\"re.scan\")");
+    EXPECT_EQ(outcome(pattern_match(RuntimeValue::integer(5), "search", text)), "Type(\"a str is required\")");
+    EXPECT_EQ(outcome(pattern_match(make_str("b"), "search", RuntimeValue::integer(5))),
+              "Type(\"a str is required\")");
+}
+
+}  // namespace
+}  // namespace tn

@@ -1,0 +1,66 @@
+// The translation of Python patterns into the engine's dialect, text for text.
+#include <gtest/gtest.h>
+
+#include "pyre/re_translate.hpp"
+
+namespace tn {
+namespace {
+
+struct Translation {
+    std::string_view pattern;
+    bool multiline;
+    std::string_view engine_text;
+};
+
+constexpr Translation translations[] = {
+    {"abc", false, "abc"},
+    {"x\\Z", false, "x\\z"},
+    {"[\\Z]", false, "[\\Z]"},  // inside a class \Z stays as written
+    {"a$", false, "a(?:\\z|(?=\\n\\z))"},
+    {"a$", true, "a$"},
+    {"[$]", false, "[$]"},
+    {"a{,3}", false, "a{0,3}"},
+    {"a{2}", false, "a{2}"},
+    {"a{2,}", false, "a{2,}"},
+    {"a{2,5}", false, "a{2,5}"},
+    {"a{}", false, "a\\{\\}"},
+    {"a{x}", false, "a\\{x\\}"},
+    {"a{,}", false, "a\\{,\\}"},
+    {"a{ 2}", false, "a\\{ 2\\}"},
+    {"a{1,2,3}", false, "a\\{1,2,3\\}"},
+    {"a{-1}", false, "a\\{-1\\}"},
+    {"a{2", false, "a\\{2"},
+    {"a}", false, "a\\}"},
+    {"a{{2}}", false, "a\\{{2}\\}"},
+    {"[]a]", false, "[\\]a]"},
+    {"[^]a]", false, "[^\\]a]"},
+    {"[a[b]", false, "[a\\[b]"},
+    {"[a\\]b]", false, "[a\\]b]"},
+    {"[{]{2}", false, "[{]{2}"},
+    {"\\\\", false, "\\\\"},
+    {"\\é", false, "\\é"},
+    {"(?P<n>a)(?P=n)\\1", false, "(?P<n>a)(?P=n)\\1"},
+    {"é{2}$", false, "é{2}(?:\\z|(?=\\n\\z))"},
+};
+
+TEST(ReTranslate, WritesTheEngineDialect) {
+    for (const auto& c : translations) {
+        SCOPED_TRACE(c.pattern);
+        auto text = re_translate(c.pattern, c.multiline);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, c.engine_text);
+    }
+}
+
+TEST(ReTranslate, RefusesAFinalBackslash) {
+    for (std::string_view pattern : {"\\", "ab\\", "[a\\"}) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_FALSE(text);
+        EXPECT_EQ(text.error(), RuntimeError::other("re.error: bad escape (end of pattern)"));
+    }
+    EXPECT_TRUE(re_translate("ab\\\\", false));
+}
+
+}  // namespace
+}  // namespace tn

@@ -1,0 +1,36 @@
+// The one JSON reader and writer of the program (RFC 8259). The reader's error
+// texts reach the user as they stand, and the writer's number rule is what
+// answers print, so both are promised behaviour. The tree is in json_value.hpp.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/json_value.hpp"
+#include "tn/result.hpp"
+
+namespace tn {
+
+// Reading
+struct JsonError {
+    std::string description;
+    std::size_t line = 0;    // 1-based
+    std::size_t column = 0;  // 1-based, in bytes
+    std::string text() const;  // "{description} at line {line} column {column}"
+    bool operator==(const JsonError&) const = default;
+};
+// Nesting deeper than 128 arrays and objects is refused; invalid UTF-8 inside
+// strings becomes U+FFFD, one per maximal invalid subpart.
+Result<JsonValue, JsonError> json_read(std::string_view text);
+
+// Writing
+std::string json_write(const JsonValue& value);         // compact: no spaces, no newlines
+std::string json_write_pretty(const JsonValue& value);  // 2-space indent, no final newline
+void json_append_string(std::string& out, std::string_view text);  // quoted and escaped
+// The answer-number rule: shortest round-trip digits, fixed notation for
+// exponents -5..15 ("8.0", "0.00001"), else "1e+16", "1.5e-7". nullopt for
+// NaN and infinities, which callers write as null.
+std::optional<std::string> json_number_from_double(double x);
+
+}  // namespace tn

@@ -1,0 +1,163 @@
+// The shared boxes behind boxed values, and the borrow discipline of the
+// mutable containers (list, dict, set): a read holds a shared borrow for its
+// duration, a change the exclusive one; a conflicting borrow is a bug in the
+// calling code and stops with tn::Panic. The Expr, Poly and Mpf boxes live
+// with their families (pysym/sym_value.hpp, pysym/poly.hpp, pympf/mpf.hpp).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "py/runtime_value.hpp"
+#include "pyfrac/bigint.hpp"
+#include "pyfrac/rational.hpp"
+
+namespace tn {
+
+// 0: free; > 0: that many shared borrows; -1: exclusively borrowed.
+class BorrowFlag {
+public:
+    void acquire_shared() const {
+        if (state_ < 0) borrow_conflict();
+        ++state_;
+    }
+    void release_shared() const noexcept { --state_; }
+    void acquire_exclusive() const {
+        if (state_ != 0) borrow_conflict();
+        state_ = -1;
+    }
+    void release_exclusive() const noexcept { state_ = 0; }
+    bool is_free() const noexcept { return state_ == 0; }
+
+private:
+    [[noreturn]] static void borrow_conflict();
+    mutable std::int32_t state_ = 0;
+};
+
+class SharedBorrow {
+public:
+    explicit SharedBorrow(const BorrowFlag& f) : flag_(f) { flag_.acquire_shared(); }
+    ~SharedBorrow() { flag_.release_shared(); }
+    SharedBorrow(const SharedBorrow&) = delete;
+    SharedBorrow& operator=(const SharedBorrow&) = delete;
+
+private:
+    const BorrowFlag& flag_;
+};
+
+class ExclusiveBorrow {
+public:
+    explicit ExclusiveBorrow(const BorrowFlag& f) : flag_(f) { flag_.acquire_exclusive(); }
+    ~ExclusiveBorrow() { flag_.release_exclusive(); }
+    ExclusiveBorrow(const ExclusiveBorrow&) = delete;
+    ExclusiveBorrow& operator=(const ExclusiveBorrow&) = delete;
+
+private:
+    const BorrowFlag& flag_;
+};
+
+struct BigIntBox : BoxHeader {
+    BigInt number;  // never in the signed 64-bit range: make_int keeps such numbers inline
+    explicit BigIntBox(BigInt n) : BoxHeader(ValueKind::BigInt), number(std::move(n)) {}
+};
+
+struct FractionBox : BoxHeader {
+    Rational number;
+    explicit FractionBox(Rational q) : BoxHeader(ValueKind::Fraction), number(std::move(q)) {}
+};
+
+// The UTF-8 bytes follow the header in the same allocation.
+struct StrBox : BoxHeader {
+    std::size_t size;
+    char* data() noexcept { return reinterpret_cast<char*>(this + 1); }
+    const char* data() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+};
+
+struct ListBox : BoxHeader {
+    BorrowFlag borrow;
+    std::vector<RuntimeValue> items;
+    explicit ListBox(std::vector<RuntimeValue> v) : BoxHeader(ValueKind::List), items(std::move(v)) {}
+};
+
+// Nothing changes a tuple after make_tuple, so it needs no borrow flag.
+struct TupleBox : BoxHeader {
+    std::vector<RuntimeValue> items;
+    explicit TupleBox(std::vector<RuntimeValue> v) : BoxHeader(ValueKind::Tuple), items(std::move(v)) {}
+};
+
+struct DictBox : BoxHeader {
+    BorrowFlag borrow;
+    std::vector<DictItem> items;  // insertion order, each key once
+    explicit DictBox(std::vector<DictItem> v) : BoxHeader(ValueKind::Dict), items(std::move(v)) {}
+};
+
+struct SetBox : BoxHeader {
+    BorrowFlag borrow;
+    std::vector<RuntimeValue> items;  // insertion order, each element once
+    explicit SetBox(std::vector<RuntimeValue> v) : BoxHeader(ValueKind::Set), items(std::move(v)) {}
+};
+
+// A callable made by procedure code: positional arguments in, a value or an error out.
+using NativeFunction = std::function<ValueResult(std::span<const RuntimeValue>)>;
+struct FunctionBox : BoxHeader {
+    NativeFunction call;
+    explicit FunctionBox(NativeFunction f) : BoxHeader(ValueKind::Function), call(std::move(f)) {}
+};
+
+// What the text forms need of compiled patterns and matches, and the payloads
+// of the regular expression module (pyre/re_program.hpp, pyre/re_match_record.hpp),
+// which releases them.
+struct CompiledPattern;
+struct MatchRecord;
+void compiled_pattern_release(CompiledPattern* pattern) noexcept;
+void match_record_release(MatchRecord* record) noexcept;
+
+struct PatternBox : BoxHeader {
+    std::string source;
+    CompiledPattern* compiled = nullptr;  // owned; only the regex module sets it
+    explicit PatternBox(std::string s) : BoxHeader(ValueKind::Pattern), source(std::move(s)) {}
+    PatternBox(const PatternBox&) = delete;
+    PatternBox& operator=(const PatternBox&) = delete;
+    ~PatternBox() {
+        if (compiled) compiled_pattern_release(compiled);
+    }
+};
+
+struct MatchBox : BoxHeader {
+    std::size_t start_chars = 0;  // span of the whole match, in code points of the searched text
+    std::size_t end_chars = 0;
+    std::string matched;
+    MatchRecord* record = nullptr;  // owned; only the regex module sets it
+    MatchBox() : BoxHeader(ValueKind::Match) {}
+    MatchBox(const MatchBox&) = delete;
+    MatchBox& operator=(const MatchBox&) = delete;
+    ~MatchBox() {
+        if (record) match_record_release(record);
+    }
+};
+
+// Typed access to a value's box; the kind must match.
+inline const BigInt& value_bigint(const RuntimeValue& v) { return static_cast<const BigIntBox*>(v.box())->number; }
+inline const Rational& value_fraction(const RuntimeValue& v) {
+    return static_cast<const FractionBox*>(v.box())->number;
+}
+inline ListBox& value_list(const RuntimeValue& v) { return *static_cast<ListBox*>(v.box()); }
+inline const TupleBox& value_tuple(const RuntimeValue& v) { return *static_cast<const TupleBox*>(v.box()); }
+inline DictBox& value_dict(const RuntimeValue& v) { return *static_cast<DictBox*>(v.box()); }
+inline SetBox& value_set(const RuntimeValue& v) { return *static_cast<SetBox*>(v.box()); }
+inline const FunctionBox& value_function(const RuntimeValue& v) {
+    return *static_cast<const FunctionBox*>(v.box());
+}
+inline const PatternBox& value_pattern(const RuntimeValue& v) { return *static_cast<const PatternBox*>(v.box()); }
+inline const MatchBox& value_match(const RuntimeValue& v) { return *static_cast<const MatchBox*>(v.box()); }
+
+// More constructors
+RuntimeValue make_bigint_value(BigInt n);  // n must lie outside the 64-bit range; use make_int otherwise
+RuntimeValue make_fraction(Rational q);
+RuntimeValue make_set(std::vector<RuntimeValue> distinct_items);
+RuntimeValue make_function(NativeFunction f);
+ValueResult function_call(const RuntimeValue& f, std::span<const RuntimeValue> args);
+
+}  // namespace tn

@@ -1,0 +1,293 @@
+// min, max, sorted and list.sort. min and max compare with the "<" entry
+// (value_lt: it ticks the work counter and tests sets for inclusion); sorting
+// uses the general ordering value_compare and is stable.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+#include "py/boxes.hpp"
+#include "py/builtins.hpp"
+#include "py/operators.hpp"
+
+namespace tn {
+namespace {
+
+RuntimeError empty_sequence() { return RuntimeError::value("min() arg is an empty sequence"); }
+
+// Whether `candidate` replaces `best`: for max when best < candidate, for min
+// when candidate < best, so the first of equal extremes stays.
+Result<bool, RuntimeError> replaces(const RuntimeValue& best, const RuntimeValue& candidate, bool is_max) {
+    auto less = is_max ? value_lt(best, candidate) : value_lt(candidate, best);
+    if (!less) return tn::unexpected(std::move(less).error());
+    return less->bool_value();
+}
+
+ValueResult extreme_of(std::span<const RuntimeValue> items, bool is_max) {
+    if (items.empty()) return tn::unexpected(empty_sequence());
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        auto better = replaces(items[best], items[i], is_max);
+        if (!better) return tn::unexpected(std::move(better).error());
+        if (*better) best = i;
+    }
+    return items[best];
+}
+
+}  // namespace
+
+ValueResult builtin_min_max(std::span<const RuntimeValue> args, bool is_max) {
+    if (args.size() != 1) return extreme_of(args, is_max);
+    auto view = ItemsView::of(args[0]);
+    if (!view) return tn::unexpected(std::move(view).error());
+    return extreme_of(view->items(), is_max);
+}
+
+ValueResult builtin_min_max_key(const RuntimeValue& iterable, const RuntimeValue& key, bool is_max) {
+    // Collected, not viewed: the key function is procedure code and may change the iterable.
+    auto items = value_collect(iterable);
+    if (!items) return tn::unexpected(std::move(items).error());
+    if (items->empty()) return tn::unexpected(empty_sequence());
+    auto best_key = function_call(key, std::span(&items->front(), 1));
+    if (!best_key) return best_key;
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < items->size(); ++i) {
+        auto k = function_call(key, std::span(&(*items)[i], 1));
+        if (!k) return k;
+        auto better = replaces(*best_key, *k, is_max);
+        if (!better) return tn::unexpected(std::move(better).error());
+        if (*better) {
+            best = i;
+            best_key = std::move(k);
+        }
+    }
+    return std::move((*items)[best]);
+}
+
+namespace {
+
+// The kinds that share one cheap comparison. For each, the direct comparison
+// is exactly what value_compare answers for two values of that kind.
+enum class SortKeys { Floats, Ints, Strs, Mixed };
+
+SortKeys classify(std::span<const RuntimeValue> keys) {
+    const ValueKind first = keys.front().kind();
+    const bool uniform = std::ranges::all_of(keys, [first](const RuntimeValue& k) { return k.is(first); });
+    if (!uniform) return SortKeys::Mixed;
+    switch (first) {
+    case ValueKind::Float: return SortKeys::Floats;
+    case ValueKind::Int: return SortKeys::Ints;
+    case ValueKind::Str: return SortKeys::Strs;
+    default: return SortKeys::Mixed;
+    }
+}
+
+// value_compare refuses a NaN against any float. A stable sort of two or more
+// items compares every item at least once, so one NaN fails the whole sort.
+bool holds_nan(std::span<const RuntimeValue> keys) {
+    return std::ranges::any_of(keys, [](const RuntimeValue& k) { return std::isnan(k.float_value()); });
+}
+RuntimeError nan_unordered() { return RuntimeError::unsupported("nan"); }
+
+// A failed comparison counts as not-less; the sort runs to its end and the
+// error of the last failure is the answer.
+class RecordingLess {
+public:
+    explicit RecordingLess(std::optional<RuntimeError>& failure) : failure_(&failure) {}
+    bool operator()(const RuntimeValue& a, const RuntimeValue& b) const {
+        auto order = value_compare(a, b);
+        if (!order) {
+            *failure_ = std::move(order).error();
+            return false;
+        }
+        return *order == Ordering::Less;
+    }
+
+private:
+    std::optional<RuntimeError>* failure_;
+};
+
+// Sorting plain numbers: a byte-wise radix sort is linear and has no
+// unpredictable branches, which makes it several times faster than a
+// comparison sort on thousands of items; short inputs use a comparison sort.
+constexpr std::size_t radix_sort_from = 256;
+
+// Least significant byte first; stable. Passes whose byte is the same in
+// every key are skipped. `scratch` has the size of `keys`.
+void radix_sort(std::span<std::uint64_t> keys, std::span<std::uint64_t> scratch) {
+    const std::size_t n = keys.size();
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const std::uint64_t k : keys)
+        for (int d = 0; d < 8; ++d) ++counts[d][(k >> (8 * d)) & 0xFF];
+    std::uint64_t* from = keys.data();
+    std::uint64_t* to = scratch.data();
+    for (int d = 0; d < 8; ++d) {
+        std::array<std::size_t, 256>& slots = counts[d];
+        if (slots[(from[0] >> (8 * d)) & 0xFF] == n) continue;
+        std::size_t next = 0;
+        for (std::size_t& slot : slots) next += std::exchange(slot, next);
+        for (std::size_t i = 0; i < n; ++i) to[slots[(from[i] >> (8 * d)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+}
+
+constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
+
+// Radix-sorts the values through one unsigned key each; key_of and value_of are inverse.
+template <class KeyOf, class ValueOf>
+void radix_sort_values(std::vector<RuntimeValue>& items, KeyOf key_of, ValueOf value_of) {
+    const std::size_t n = items.size();
+    const auto words = std::make_unique_for_overwrite<std::uint64_t[]>(2 * n);  // every word is written first
+    const std::span keys(words.get(), n);
+    std::ranges::transform(items, keys.begin(), key_of);
+    radix_sort(keys, std::span(words.get() + n, n));
+    std::ranges::transform(keys, items.begin(), value_of);
+}
+
+void sort_int_values(std::vector<RuntimeValue>& items) {
+    if (items.size() < radix_sort_from) {
+        // Equal Ints cannot be told apart, so stability is moot.
+        std::ranges::sort(items, [](const RuntimeValue& a, const RuntimeValue& b) { return a.int_value() < b.int_value(); });
+        return;
+    }
+    // Flipping the sign bit orders two's-complement integers as unsigned keys.
+    radix_sort_values(
+        items, [](const RuntimeValue& v) { return std::bit_cast<std::uint64_t>(v.int_value()) ^ sign_bit; },
+        [](std::uint64_t k) { return RuntimeValue::integer(std::bit_cast<std::int64_t>(k ^ sign_bit)); });
+}
+
+// The values must hold no NaN. -0.0 and 0.0 are equal, so they keep their input order.
+void sort_float_values(std::vector<RuntimeValue>& items) {
+    const auto less = [](const RuntimeValue& a, const RuntimeValue& b) { return a.float_value() < b.float_value(); };
+    if (items.size() < radix_sort_from) {
+        std::ranges::stable_sort(items, less);
+        return;
+    }
+    std::vector<RuntimeValue> zeros;  // in input order
+    for (const RuntimeValue& v : items)
+        if (v.float_value() == 0.0) zeros.push_back(v);
+    // Negative doubles order as the complement of their bits, the others with
+    // the sign bit set; every -0.0 lands just before every 0.0.
+    radix_sort_values(
+        items,
+        [](const RuntimeValue& v) {
+            const auto bits = std::bit_cast<std::uint64_t>(v.float_value());
+            return bits & sign_bit ? ~bits : bits | sign_bit;
+        },
+        [](std::uint64_t k) { return RuntimeValue::floating(std::bit_cast<double>(k & sign_bit ? k & ~sign_bit : ~k)); });
+    if (!zeros.empty()) {
+        const auto first_zero = std::ranges::lower_bound(items, RuntimeValue::floating(0.0), less);
+        std::ranges::move(zeros, first_zero);
+    }
+}
+
+// Sorts the values themselves: the path of sorted() without a key.
+Result<void, RuntimeError> sort_values(std::vector<RuntimeValue>& items) {
+    if (items.size() < 2) return {};
+    switch (classify(items)) {
+    case SortKeys::Floats:
+        if (holds_nan(items)) return tn::unexpected(nan_unordered());
+        sort_float_values(items);
+        return {};
+    case SortKeys::Ints: sort_int_values(items); return {};
+    case SortKeys::Strs:
+        std::ranges::stable_sort(items, [](const RuntimeValue& a, const RuntimeValue& b) {
+            return str_view(a) < str_view(b);  // bytes as unsigned: code point order
+        });
+        return {};
+    case SortKeys::Mixed: {
+        std::optional<RuntimeError> failure;
+        std::ranges::stable_sort(items, RecordingLess(failure));
+        if (failure) return tn::unexpected(std::move(*failure));
+        return {};
+    }
+    }
+    return {};
+}
+
+// The stable order of `keys`, as positions into them: the path of the key sorts.
+Result<std::vector<std::size_t>, RuntimeError> sorted_positions(std::span<const RuntimeValue> keys) {
+    std::vector<std::size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (keys.size() < 2) return order;
+    const auto by = [&](auto less) {
+        std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); });
+    };
+    switch (classify(keys)) {
+    case SortKeys::Floats:
+        if (holds_nan(keys)) return tn::unexpected(nan_unordered());
+        by([](const RuntimeValue& a, const RuntimeValue& b) { return a.float_value() < b.float_value(); });
+        return order;
+    case SortKeys::Ints:
+        by([](const RuntimeValue& a, const RuntimeValue& b) { return a.int_value() < b.int_value(); });
+        return order;
+    case SortKeys::Strs:
+        by([](const RuntimeValue& a, const RuntimeValue& b) { return str_view(a) < str_view(b); });
+        return order;
+    case SortKeys::Mixed: {
+        std::optional<RuntimeError> failure;
+        by(RecordingLess(failure));
+        if (failure) return tn::unexpected(std::move(*failure));
+        return order;
+    }
+    }
+    return order;
+}
+
+Result<std::vector<RuntimeValue>, RuntimeError> sorted_items(const RuntimeValue& iterable) {
+    auto items = value_collect(iterable);
+    if (!items) return items;
+    if (auto sorted = sort_values(*items); !sorted) return tn::unexpected(std::move(sorted).error());
+    return items;
+}
+
+Result<std::vector<RuntimeValue>, RuntimeError> sorted_items_by_key(const RuntimeValue& iterable,
+                                                                    const RuntimeValue& key) {
+    auto items = value_collect(iterable);
+    if (!items) return items;
+    std::vector<RuntimeValue> keys;
+    keys.reserve(items->size());
+    for (const RuntimeValue& item : *items) {
+        auto k = function_call(key, std::span(&item, 1));
+        if (!k) return tn::unexpected(std::move(k).error());
+        keys.push_back(std::move(*k));
+    }
+    auto order = sorted_positions(keys);
+    if (!order) return tn::unexpected(std::move(order).error());
+    std::vector<RuntimeValue> out;
+    out.reserve(items->size());
+    for (std::size_t i : *order) out.push_back(std::move((*items)[i]));
+    return out;
+}
+
+}  // namespace
+
+ValueResult builtin_sorted(const RuntimeValue& iterable) {
+    auto items = sorted_items(iterable);
+    if (!items) return tn::unexpected(std::move(items).error());
+    return make_list(std::move(*items));
+}
+
+ValueResult builtin_sorted_key(const RuntimeValue& iterable, const RuntimeValue& key) {
+    auto items = sorted_items_by_key(iterable, key);
+    if (!items) return tn::unexpected(std::move(items).error());
+    return make_list(std::move(*items));
+}
+
+ValueResult method_list_sort(const RuntimeValue& receiver, const std::optional<RuntimeValue>& key) {
+    if (!receiver.is(ValueKind::List)) return tn::unexpected(RuntimeError::type("sort of a non-list"));
+    auto sorted = key ? sorted_items_by_key(receiver, *key) : sorted_items(receiver);
+    if (!sorted) return tn::unexpected(std::move(sorted).error());
+    ListBox& l = value_list(receiver);
+    std::vector<RuntimeValue> previous;
+    {
+        ExclusiveBorrow write(l.borrow);
+        previous = std::exchange(l.items, std::move(*sorted));
+    }
+    return RuntimeValue::none();  // `previous` is released after the borrow: freeing may read other containers
+}
+
+}  // namespace tn

@@ -1,0 +1,167 @@
+#include "py/containers.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
+#include "py/boxes.hpp"
+#include "py/builtins.hpp"
+#include "py/value_compare.hpp"
+#include "tn/panic.hpp"
+
+namespace tn {
+namespace {
+
+// Past a few dozen items the quadratic scan dominates; when every item is an
+// Int, or every item a Str, equality is plain equality of the payload and a
+// hash set gives the same survivors in the same order.
+constexpr std::size_t hashed_dedupe_from = 32;
+
+template <class Key, class KeyOf>
+std::vector<RuntimeValue> dedupe_hashed(std::vector<RuntimeValue> items, KeyOf key_of) {
+    std::unordered_set<Key> seen;
+    seen.reserve(items.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (seen.insert(key_of(items[i])).second) {
+            if (kept != i) items[kept] = std::move(items[i]);
+            ++kept;
+        }
+    items.resize(kept);
+    return items;
+}
+
+bool all_of_kind(const std::vector<RuntimeValue>& items, ValueKind k) {
+    return std::ranges::all_of(items, [k](const RuntimeValue& v) { return v.is(k); });
+}
+
+}  // namespace
+
+Result<ItemsView, RuntimeError> ItemsView::of(const RuntimeValue& iterable) {
+    ItemsView view;
+    const auto borrow = [&view](const auto& box) {
+        box.borrow.acquire_shared();
+        view.borrowed_ = &box.borrow;
+        view.items_ = box.items;
+    };
+    switch (iterable.kind()) {
+    case ValueKind::List: borrow(value_list(iterable)); break;
+    case ValueKind::Set: borrow(value_set(iterable)); break;
+    case ValueKind::Tuple: view.items_ = value_tuple(iterable).items; break;
+    default: {
+        auto items = value_collect(iterable);
+        if (!items) return tn::unexpected(std::move(items).error());
+        view.owned_ = std::move(*items);
+        view.items_ = view.owned_;
+    }
+    }
+    return view;
+}
+
+ItemsView::ItemsView(ItemsView&& o) noexcept
+    : borrowed_(std::exchange(o.borrowed_, nullptr)), items_(o.items_), owned_(std::move(o.owned_)) {
+    if (!owned_.empty()) items_ = owned_;
+    o.items_ = {};
+}
+
+ItemsView::~ItemsView() {
+    if (borrowed_) borrowed_->release_shared();
+}
+
+std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
+    if (items.size() >= hashed_dedupe_from) {
+        if (all_of_kind(items, ValueKind::Int))
+            return dedupe_hashed<std::int64_t>(std::move(items), [](const RuntimeValue& v) { return v.int_value(); });
+        if (all_of_kind(items, ValueKind::Str))
+            return dedupe_hashed<std::string_view>(std::move(items), [](const RuntimeValue& v) { return str_view(v); });
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool seen = std::any_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept),
+                                      [&](const RuntimeValue& k) { return value_eq(k, items[i]); });
+        if (seen) continue;
+        if (kept != i) items[kept] = std::move(items[i]);
+        ++kept;
+    }
+    items.resize(kept);
+    return items;
+}
+
+RuntimeValue builtin_set(std::vector<RuntimeValue> items) { return make_set(value_dedupe(std::move(items))); }
+
+ValueResult builtin_set(const RuntimeValue& iterable) {
+    auto items = value_collect(iterable);
+    if (!items) return tn::unexpected(std::move(items).error());
+    return builtin_set(std::move(*items));
+}
+
+std::optional<std::size_t> dict_find(const RuntimeValue& dict, const RuntimeValue& key) {
+    const DictBox& d = value_dict(dict);
+    SharedBorrow read(d.borrow);
+    for (std::size_t i = 0; i < d.items.size(); ++i)
+        if (value_eq(d.items[i].first, key)) return i;
+    return std::nullopt;
+}
+
+void dict_set_item(const RuntimeValue& dict, const RuntimeValue& key, RuntimeValue value) {
+    // The slot is found under a shared borrow only: comparing a key may read
+    // this very dict (a key that holds it), which an exclusive borrow would forbid.
+    const std::optional<std::size_t> slot = dict_find(dict, key);
+    DictBox& d = value_dict(dict);
+    RuntimeValue replaced;
+    {
+        ExclusiveBorrow write(d.borrow);
+        if (slot && *slot < d.items.size()) {
+            replaced = std::exchange(d.items[*slot].second, std::move(value));
+        } else {
+            d.items.emplace_back(key, std::move(value));
+        }
+    }
+    // `replaced` is released here, after the borrow: freeing it may read other containers.
+}
+
+Result<void, RuntimeError> dict_update(const RuntimeValue& dict, std::span<const DictItem> pairs) {
+    for (const DictItem& pair : pairs) dict_set_item(dict, pair.first, pair.second);
+    return {};
+}
+
+namespace {
+
+Result<void, RuntimeError> update_from_sequence(const RuntimeValue& dict, const RuntimeValue& source) {
+    auto elements = value_collect(source);
+    if (!elements) return tn::unexpected(std::move(elements).error());
+    for (const RuntimeValue& element : *elements) {
+        auto pair = value_collect(element);
+        if (!pair) return tn::unexpected(std::move(pair).error());
+        if (pair->size() != 2)
+            return tn::unexpected(RuntimeError::value(
+                fmt::format("dictionary update sequence element has length {}; 2 is required", pair->size())));
+        dict_set_item(dict, (*pair)[0], std::move((*pair)[1]));
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<void, RuntimeError> dict_update(const RuntimeValue& dict, const RuntimeValue& source) {
+    if (!dict.is(ValueKind::Dict)) throw Panic("dict_update: the target is not a dict");
+    switch (source.kind()) {
+    case ValueKind::List:
+    case ValueKind::Tuple: return update_from_sequence(dict, source);
+    case ValueKind::Dict: {
+        // Copied out first and applied after the borrow is released, so that a dict may be updated from itself.
+        std::vector<DictItem> pairs;
+        {
+            const DictBox& d = value_dict(source);
+            SharedBorrow read(d.borrow);
+            pairs = d.items;
+        }
+        return dict_update(dict, pairs);
+    }
+    default: return tn::unexpected(RuntimeError::type("'object' is not a mapping"));
+    }
+}
+
+}  // namespace tn

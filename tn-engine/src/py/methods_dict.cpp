@@ -1,0 +1,150 @@
+// The methods of dicts: pairs in insertion order, keys found by a linear scan
+// with value_eq, the stored key compared first.
+#include <string>
+#include <vector>
+
+#include "py/boxes.hpp"
+#include "py/methods.hpp"
+#include "py/value_compare.hpp"
+#include "py/value_text.hpp"
+
+namespace tn {
+namespace {
+
+using DictMethod = ValueResult (*)(const RuntimeValue& dict, std::span<const RuntimeValue> args);
+struct DictMethodEntry {
+    std::string_view name;
+    DictMethod run;
+};
+
+// Under a shared borrow only: comparing a key may read this very dict.
+std::optional<std::size_t> dict_slot(const DictBox& d, const RuntimeValue& key) {
+    SharedBorrow read(d.borrow);
+    for (std::size_t i = 0; i < d.items.size(); ++i)
+        if (value_eq(d.items[i].first, key))
+            return i;
+    return std::nullopt;
+}
+
+ValueResult dict_get(const RuntimeValue& dict, std::span<const RuntimeValue> args) {
+    auto key = take_arg(args, 0, "get");
+    if (!key)
+        return key;
+    const DictBox& d = value_dict(dict);
+    if (const auto i = dict_slot(d, *key)) {
+        SharedBorrow read(d.borrow);
+        return d.items[*i].second;
+    }
+    return args.size() > 1 ? args[1] : RuntimeValue::none();
+}
+
+ValueResult dict_pop(const RuntimeValue& dict, std::span<const RuntimeValue> args) {
+    auto key = take_arg(args, 0, "pop");
+    if (!key)
+        return key;
+    DictBox& d = value_dict(dict);
+    const auto i = dict_slot(d, *key);
+    if (!i) {
+        if (args.size() > 1)
+            return args[1];
+        return tn::unexpected(RuntimeError::key(value_repr(*key)));
+    }
+    DictItem removed;  // released after the borrow is given back
+    {
+        ExclusiveBorrow write(d.borrow);
+        removed = std::move(d.items[*i]);
+        d.items.erase(d.items.begin() + static_cast<std::ptrdiff_t>(*i));
+    }
+    return std::move(removed.second);
+}
+
+ValueResult dict_keys(const RuntimeValue& dict, std::span<const RuntimeValue>) {
+    const DictBox& d = value_dict(dict);
+    SharedBorrow read(d.borrow);
+    std::vector<RuntimeValue> out;
+    out.reserve(d.items.size());
+    for (const DictItem& item : d.items)
+        out.push_back(item.first);
+    return make_list(std::move(out));
+}
+
+ValueResult dict_values(const RuntimeValue& dict, std::span<const RuntimeValue>) {
+    const DictBox& d = value_dict(dict);
+    SharedBorrow read(d.borrow);
+    std::vector<RuntimeValue> out;
+    out.reserve(d.items.size());
+    for (const DictItem& item : d.items)
+        out.push_back(item.second);
+    return make_list(std::move(out));
+}
+
+ValueResult dict_items(const RuntimeValue& dict, std::span<const RuntimeValue>) {
+    const DictBox& d = value_dict(dict);
+    SharedBorrow read(d.borrow);
+    std::vector<RuntimeValue> out;
+    out.reserve(d.items.size());
+    for (const DictItem& item : d.items)
+        out.push_back(make_tuple({item.first, item.second}));
+    return make_list(std::move(out));
+}
+
+ValueResult dict_copy(const RuntimeValue& dict, std::span<const RuntimeValue>) {
+    const DictBox& d = value_dict(dict);
+    SharedBorrow read(d.borrow);
+    return make_dict(d.items);
+}
+
+ValueResult dict_clear(const RuntimeValue& dict, std::span<const RuntimeValue>) {
+    DictBox& d = value_dict(dict);
+    std::vector<DictItem> removed;  // released after the borrow is given back
+    {
+        ExclusiveBorrow write(d.borrow);
+        removed.swap(d.items);
+    }
+    return RuntimeValue::none();
+}
+
+// Item assignment pair by pair: a matching key keeps its place and takes the
+// new value, another key is appended. The source's pairs are copied first, so
+// a dict updated from itself stays as it was.
+ValueResult dict_update_method(const RuntimeValue& dict, std::span<const RuntimeValue> args) {
+    auto other = take_arg(args, 0, "update");
+    if (!other)
+        return other;
+    if (!other->is(ValueKind::Dict))
+        return tn::unexpected(RuntimeError::unsupported("dict.update with a non-dict"));
+    std::vector<DictItem> pairs;
+    {
+        const DictBox& source = value_dict(*other);
+        SharedBorrow read(source.borrow);
+        pairs = source.items;
+    }
+    DictBox& d = value_dict(dict);
+    for (DictItem& pair : pairs) {
+        const auto slot = dict_slot(d, pair.first);
+        RuntimeValue replaced;  // released after the borrow is given back
+        ExclusiveBorrow write(d.borrow);
+        if (slot)
+            replaced = std::exchange(d.items[*slot].second, std::move(pair.second));
+        else
+            d.items.push_back(std::move(pair));
+    }
+    return RuntimeValue::none();
+}
+
+// Last: the methods by Python name.
+constexpr DictMethodEntry dict_methods[] = {
+    {"get", dict_get},   {"pop", dict_pop},   {"keys", dict_keys},     {"values", dict_values},
+    {"items", dict_items}, {"copy", dict_copy}, {"clear", dict_clear}, {"update", dict_update_method},
+};
+
+}  // namespace
+
+ValueResult dict_method(const RuntimeValue& dict, std::string_view name, std::span<const RuntimeValue> args) {
+    for (const DictMethodEntry& e : dict_methods)
+        if (e.name == name)
+            return e.run(dict, args);
+    return tn::unexpected(no_such_method(name));
+}
+
+}  // namespace tn

@@ -1,0 +1,522 @@
+// The methods of str values. Texts are UTF-8 and every index, count and width
+// counts code points; searches run on the bytes, which is exact because no
+// UTF-8 sequence starts inside another. ASCII texts skip the decoding.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "py/boxes.hpp"
+#include "py/methods.hpp"
+#include "py/unicode_props.hpp"
+#include "py/value_compare.hpp"
+
+namespace tn {
+namespace {
+
+using Args = std::span<const RuntimeValue>;
+using StrMethod = ValueResult (*)(std::string_view text, Args args);
+struct StrMethodEntry {
+    std::string_view name;
+    StrMethod run;
+};
+
+// Padding beyond this many bytes is refused rather than left to exhaust memory.
+constexpr std::size_t max_padded_bytes = std::size_t{1} << 28;
+
+RuntimeError type_error(std::string_view message) { return RuntimeError::type(std::string(message)); }
+
+Result<std::string_view, RuntimeError> str_arg_view(Args args, std::size_t i) {
+    if (i >= args.size())
+        return tn::unexpected(type_error("missing argument"));
+    if (!args[i].is(ValueKind::Str))
+        return tn::unexpected(type_error(msg_str_required));
+    return str_view(args[i]);
+}
+
+RuntimeValue make_int_value(std::size_t n) { return RuntimeValue::integer(static_cast<std::int64_t>(n)); }
+
+bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
+
+// The byte offset where the code point ending at `end` starts.
+std::size_t utf8_prev(std::string_view s, std::size_t end) {
+    std::size_t pos = end - 1;
+    while (pos > 0 && end - pos < 4 && is_continuation(s[pos]))
+        --pos;
+    return pos;
+}
+
+// A slice bound from a start or end argument, clamped to 0..n as Python does.
+Result<std::size_t, RuntimeError> slice_bound(const RuntimeValue& arg, std::size_t n, std::size_t past_end) {
+    auto k = value_to_i64(arg);
+    if (!k)
+        return tn::unexpected(std::move(k).error());
+    const auto len = static_cast<std::int64_t>(n);
+    if (*k >= 0)
+        return static_cast<std::size_t>(std::min<std::int64_t>(*k, static_cast<std::int64_t>(past_end)));
+    return static_cast<std::size_t>(std::max<std::int64_t>(len + *k, 0));
+}
+
+// ---- searching: find, index, count, endswith
+
+// find on a range: the code-point index of the first occurrence, or nothing.
+std::optional<std::size_t> find_in(const StrSearchRange& range, std::string_view sub) {
+    const std::size_t pos = range.slice.find(sub);
+    if (pos == std::string_view::npos)
+        return std::nullopt;
+    return range.start_chars + utf8_length(range.slice.substr(0, pos));
+}
+
+Result<std::optional<StrSearchRange>, RuntimeError> search_range(std::string_view text, Args args) {
+    if (args.size() < 2)
+        return std::optional<StrSearchRange>(StrSearchRange{0, text});
+    return str_start_slice(text, args);
+}
+
+ValueResult str_find(std::string_view text, Args args) {
+    auto sub = str_arg_view(args, 0);
+    if (!sub)
+        return tn::unexpected(std::move(sub).error());
+    auto range = search_range(text, args);
+    if (!range)
+        return tn::unexpected(std::move(range).error());
+    if (!*range)
+        return RuntimeValue::integer(-1);
+    const auto at = find_in(**range, *sub);
+    return at ? make_int_value(*at) : RuntimeValue::integer(-1);
+}
+
+ValueResult str_index(std::string_view text, Args args) {
+    auto sub = str_arg_view(args, 0);
+    if (!sub)
+        return tn::unexpected(std::move(sub).error());
+    auto range = search_range(text, args);
+    if (!range)
+        return tn::unexpected(std::move(range).error());
+    if (*range)
+        if (const auto at = find_in(**range, *sub))
+            return make_int_value(*at);
+    return tn::unexpected(RuntimeError::value("substring not found"));
+}
+
+ValueResult str_count(std::string_view text, Args args) {
+    auto sub = str_arg_view(args, 0);
+    if (!sub)
+        return tn::unexpected(std::move(sub).error());
+    auto range = search_range(text, args);
+    if (!range)
+        return tn::unexpected(std::move(range).error());
+    if (!*range)
+        return RuntimeValue::integer(0);
+    const std::string_view slice = (*range)->slice;
+    if (sub->empty())
+        return make_int_value(utf8_length(slice) + 1);
+    std::size_t n = 0;
+    for (std::size_t pos = slice.find(*sub); pos != std::string_view::npos; pos = slice.find(*sub, pos + sub->size()))
+        ++n;
+    return make_int_value(n);
+}
+
+ValueResult str_endswith(std::string_view text, Args args) {
+    if (args.size() < 2 && (args.empty() || !args[0].is(ValueKind::Tuple))) {
+        auto suffix = str_arg_view(args, 0);
+        if (!suffix)
+            return tn::unexpected(std::move(suffix).error());
+        return RuntimeValue::boolean(text.ends_with(*suffix));
+    }
+    auto range = str_start_slice(text, args);
+    if (!range)
+        return tn::unexpected(std::move(range).error());
+    if (!*range)
+        return RuntimeValue::boolean(false);
+    const std::span<const RuntimeValue> candidates =
+        args[0].is(ValueKind::Tuple) ? std::span<const RuntimeValue>(value_tuple(args[0]).items) : args.first(1);
+    for (const RuntimeValue& c : candidates) {
+        if (!c.is(ValueKind::Str))
+            return tn::unexpected(type_error(msg_str_required));
+        if ((*range)->slice.ends_with(str_view(c)))
+            return RuntimeValue::boolean(true);
+    }
+    return RuntimeValue::boolean(false);
+}
+
+// ---- join and split
+
+Result<void, RuntimeError> join_into(std::string& out, std::string_view sep, std::span<const RuntimeValue> items) {
+    std::size_t total = items.empty() ? 0 : sep.size() * (items.size() - 1);
+    for (const RuntimeValue& item : items) {
+        if (!item.is(ValueKind::Str))
+            return tn::unexpected(type_error(msg_str_required));
+        total += item.extra();
+    }
+    out.reserve(total);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += sep;
+        out += str_view(items[i]);
+    }
+    return {};
+}
+
+ValueResult str_join(std::string_view text, Args args) {
+    if (args.empty())
+        return tn::unexpected(type_error("join"));
+    const RuntimeValue& iterable = args[0];
+    std::string out;
+    Result<void, RuntimeError> joined;
+    // Lists and tuples are read in place; a list under a shared borrow, as nothing else runs meanwhile.
+    if (iterable.is(ValueKind::List)) {
+        const ListBox& l = value_list(iterable);
+        SharedBorrow read(l.borrow);
+        joined = join_into(out, text, l.items);
+    } else if (iterable.is(ValueKind::Tuple)) {
+        joined = join_into(out, text, value_tuple(iterable).items);
+    } else {
+        auto items = value_collect(iterable);
+        if (!items)
+            return tn::unexpected(std::move(items).error());
+        joined = join_into(out, text, *items);
+    }
+    if (!joined)
+        return tn::unexpected(std::move(joined).error());
+    return make_str(out);
+}
+
+ValueResult split_white_space(std::string_view text) {
+    std::vector<RuntimeValue> pieces;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size()) {  // skip white space
+            std::size_t next = pos;
+            if (!uni_is_white_space(utf8_next(text, next)))
+                break;
+            pos = next;
+        }
+        const std::size_t begin = pos;
+        while (pos < text.size()) {  // the run of other code points
+            std::size_t next = pos;
+            if (uni_is_white_space(utf8_next(text, next)))
+                break;
+            pos = next;
+        }
+        if (pos > begin)
+            pieces.push_back(make_str(text.substr(begin, pos - begin)));
+    }
+    return make_list(std::move(pieces));
+}
+
+// Splits at the first max_splits occurrences of sep (all of them when negative).
+ValueResult split_at(std::string_view text, std::string_view sep, std::int64_t max_splits) {
+    std::vector<RuntimeValue> pieces;
+    auto may_split = [&] { return max_splits < 0 || static_cast<std::int64_t>(pieces.size()) < max_splits; };
+    if (sep.empty()) {
+        // An empty separator occurs before every code point and at the end.
+        if (may_split())
+            pieces.push_back(make_str(""));
+        std::size_t pos = 0;
+        while (pos < text.size() && may_split()) {
+            const std::size_t begin = pos;
+            utf8_next(text, pos);
+            pieces.push_back(make_str(text.substr(begin, pos - begin)));
+        }
+        pieces.push_back(make_str(text.substr(pos)));
+        return make_list(std::move(pieces));
+    }
+    std::size_t begin = 0;
+    for (std::size_t at = text.find(sep); at != std::string_view::npos && may_split(); at = text.find(sep, begin)) {
+        pieces.push_back(make_str(text.substr(begin, at - begin)));
+        begin = at + sep.size();
+    }
+    pieces.push_back(make_str(text.substr(begin)));
+    return make_list(std::move(pieces));
+}
+
+ValueResult str_split(std::string_view text, Args args) {
+    if (args.empty())
+        return split_white_space(text);
+    auto sep = str_arg_view(args, 0);
+    if (!sep)
+        return tn::unexpected(std::move(sep).error());
+    std::int64_t max_splits = -1;
+    if (args.size() > 1) {
+        auto m = value_to_i64(args[1]);
+        if (!m)
+            return tn::unexpected(std::move(m).error());
+        max_splits = *m;
+    }
+    return split_at(text, *sep, max_splits);
+}
+
+// ---- strip
+
+template <class Keep>
+ValueResult strip_where(std::string_view text, bool left, bool right, Keep is_stripped) {
+    std::size_t begin = 0, end = text.size();
+    if (left)
+        while (begin < end) {
+            std::size_t next = begin;
+            if (!is_stripped(utf8_next(text, next)))
+                break;
+            begin = next;
+        }
+    if (right)
+        while (end > begin) {
+            const std::size_t prev = utf8_prev(text, end);
+            std::size_t probe = prev;
+            if (!is_stripped(utf8_next(text, probe)))
+                break;
+            end = prev;
+        }
+    return make_str(text.substr(begin, end - begin));
+}
+
+ValueResult strip_method(std::string_view text, Args args, bool left, bool right) {
+    if (args.empty())
+        return strip_where(text, left, right, uni_is_white_space);
+    auto chars = str_arg_view(args, 0);
+    if (!chars)
+        return tn::unexpected(std::move(chars).error());
+    const std::u32string set = utf8_decode(*chars);
+    return strip_where(text, left, right, [&](char32_t c) { return set.find(c) != std::u32string::npos; });
+}
+
+ValueResult str_strip(std::string_view text, Args args) { return strip_method(text, args, true, true); }
+ValueResult str_lstrip(std::string_view text, Args args) { return strip_method(text, args, true, false); }
+ValueResult str_rstrip(std::string_view text, Args args) { return strip_method(text, args, false, true); }
+
+// ---- case
+
+ValueResult str_upper(std::string_view text, Args) { return make_str(uni_upper(text)); }
+ValueResult str_lower(std::string_view text, Args) { return make_str(uni_lower(text)); }
+
+// Words are cut at U+0020 only, so every space stays where it was and
+// 'x-ray' gives 'X-ray'.
+ValueResult str_title(std::string_view text, Args) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t space = std::min(text.find(' ', begin), text.size());
+        const std::string_view word = text.substr(begin, space - begin);
+        if (!word.empty()) {
+            std::size_t first_end = 0;
+            utf8_next(word, first_end);
+            out += uni_upper(word.substr(0, first_end));
+            out += uni_lower(word.substr(first_end));
+        }
+        if (space == text.size())
+            break;
+        out += ' ';
+        begin = space + 1;
+    }
+    return make_str(out);
+}
+
+// ---- replace
+
+ValueResult str_replace(std::string_view text, Args args) {
+    auto old_text = str_arg_view(args, 0);
+    if (!old_text)
+        return tn::unexpected(std::move(old_text).error());
+    auto new_text = str_arg_view(args, 1);
+    if (!new_text)
+        return tn::unexpected(std::move(new_text).error());
+    std::int64_t max_count = -1;
+    if (args.size() > 2) {
+        auto m = value_to_i64(args[2]);
+        if (!m)
+            return tn::unexpected(std::move(m).error());
+        max_count = *m;
+    }
+    std::int64_t done = 0;
+    auto may_replace = [&] { return max_count < 0 || done < max_count; };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    if (old_text->empty()) {
+        // new goes before every code point and at the end.
+        while (pos < text.size() && may_replace()) {
+            out += *new_text;
+            ++done;
+            const std::size_t begin = pos;
+            utf8_next(text, pos);
+            out += text.substr(begin, pos - begin);
+        }
+        if (may_replace())
+            out += *new_text;
+        out += text.substr(pos);
+        return make_str(out);
+    }
+    for (std::size_t at = text.find(*old_text); at != std::string_view::npos && may_replace();
+         at = text.find(*old_text, pos)) {
+        out += text.substr(pos, at - pos);
+        out += *new_text;
+        ++done;
+        pos = at + old_text->size();
+    }
+    out += text.substr(pos);
+    return make_str(out);
+}
+
+// ---- padding
+
+Result<std::int64_t, RuntimeError> width_arg(Args args, std::string_view missing_message) {
+    if (args.empty())
+        return tn::unexpected(type_error(missing_message));
+    return value_to_i64(args[0]);
+}
+
+ValueResult padded(std::string_view text, std::size_t left, std::size_t right, std::string_view fill) {
+    if ((left + right) > max_padded_bytes / std::max<std::size_t>(fill.size(), 1))
+        return tn::unexpected(RuntimeError::overflow());
+    std::string out;
+    out.reserve(text.size() + (left + right) * fill.size());
+    for (std::size_t i = 0; i < left; ++i)
+        out += fill;
+    out += text;
+    for (std::size_t i = 0; i < right; ++i)
+        out += fill;
+    return make_str(out);
+}
+
+ValueResult str_zfill(std::string_view text, Args args) {
+    auto width = width_arg(args, "zfill");
+    if (!width)
+        return tn::unexpected(std::move(width).error());
+    const std::size_t n = utf8_length(text);
+    if (*width <= static_cast<std::int64_t>(n))
+        return make_str(text);
+    const auto pad = static_cast<std::size_t>(*width) - n;
+    if (pad > max_padded_bytes)
+        return tn::unexpected(RuntimeError::overflow());
+    const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    std::string out;
+    out.reserve(text.size() + pad);
+    out += text.substr(0, sign);
+    out.append(pad, '0');
+    out += text.substr(sign);
+    return make_str(out);
+}
+
+enum class Justify { Left, Right, Center };
+
+ValueResult justify(std::string_view text, Args args, Justify how) {
+    auto width = width_arg(args, "width");
+    if (!width)
+        return tn::unexpected(std::move(width).error());
+    std::string_view fill = " ";
+    if (args.size() > 1) {
+        auto given = str_arg_view(args, 1);
+        if (!given)
+            return tn::unexpected(std::move(given).error());
+        if (!given->empty())
+            fill = given->substr(0, utf8_offset_of_char(*given, 1));
+    }
+    const std::size_t n = utf8_length(text);
+    if (*width <= static_cast<std::int64_t>(n))
+        return make_str(text);
+    const auto pad = static_cast<std::size_t>(*width) - n;
+    std::size_t left = 0;
+    switch (how) {
+    case Justify::Left: left = 0; break;
+    case Justify::Right: left = pad; break;
+    case Justify::Center: left = pad / 2 + (pad & static_cast<std::size_t>(*width) & 1); break;
+    }
+    return padded(text, left, pad - left, fill);
+}
+
+ValueResult str_ljust(std::string_view text, Args args) { return justify(text, args, Justify::Left); }
+ValueResult str_rjust(std::string_view text, Args args) { return justify(text, args, Justify::Right); }
+ValueResult str_center(std::string_view text, Args args) { return justify(text, args, Justify::Center); }
+
+// ---- predicates
+
+template <class Pred>
+bool every_code_point(std::string_view text, Pred pred) {
+    for (std::size_t pos = 0; pos < text.size();)
+        if (!pred(utf8_next(text, pos)))
+            return false;
+    return true;
+}
+
+ValueResult str_isdigit(std::string_view text, Args) {
+    return RuntimeValue::boolean(!text.empty() &&
+                                 std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }));
+}
+
+ValueResult str_isascii(std::string_view text, Args) { return RuntimeValue::boolean(utf8_is_ascii(text)); }
+
+ValueResult str_isalpha(std::string_view text, Args) {
+    return RuntimeValue::boolean(!text.empty() && every_code_point(text, uni_is_alphabetic));
+}
+
+ValueResult str_isspace(std::string_view text, Args) {
+    return RuntimeValue::boolean(!text.empty() && every_code_point(text, uni_is_white_space));
+}
+
+// Some alphabetic code point and none of the opposite case: '中'.isupper() is true.
+bool has_case(std::string_view text, bool (*opposite)(char32_t)) {
+    bool alphabetic = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = utf8_next(text, pos);
+        if (opposite(c))
+            return false;
+        alphabetic = alphabetic || uni_is_alphabetic(c);
+    }
+    return alphabetic;
+}
+
+ValueResult str_isupper(std::string_view text, Args) { return RuntimeValue::boolean(has_case(text, uni_is_lower)); }
+ValueResult str_islower(std::string_view text, Args) { return RuntimeValue::boolean(has_case(text, uni_is_upper)); }
+
+// Last: the methods by Python name; translate is served by call_method itself.
+constexpr StrMethodEntry str_methods[] = {
+    {"join", str_join},       {"find", str_find},         {"upper", str_upper},     {"lower", str_lower},
+    {"title", str_title},     {"strip", str_strip},       {"split", str_split},     {"index", str_index},
+    {"count", str_count},     {"zfill", str_zfill},       {"ljust", str_ljust},     {"rjust", str_rjust},
+    {"lstrip", str_lstrip},   {"rstrip", str_rstrip},     {"center", str_center},   {"replace", str_replace},
+    {"isdigit", str_isdigit}, {"isascii", str_isascii},   {"isalpha", str_isalpha}, {"isupper", str_isupper},
+    {"islower", str_islower}, {"isspace", str_isspace},   {"endswith", str_endswith},
+};
+
+}  // namespace
+
+Result<std::string, RuntimeError> str_method_arg(std::span<const RuntimeValue> args, std::size_t i) {
+    auto view = str_arg_view(args, i);
+    if (!view)
+        return tn::unexpected(std::move(view).error());
+    return std::string(*view);
+}
+
+Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(std::string_view text,
+                                                                     std::span<const RuntimeValue> args) {
+    const std::size_t n = utf8_length(text);
+    std::size_t start = 0, end = n;
+    if (args.size() > 1 && !args[1].is(ValueKind::None)) {
+        auto s = slice_bound(args[1], n, n + 1);
+        if (!s)
+            return tn::unexpected(std::move(s).error());
+        start = *s;
+    }
+    if (args.size() > 2 && !args[2].is(ValueKind::None)) {
+        auto e = slice_bound(args[2], n, n);
+        if (!e)
+            return tn::unexpected(std::move(e).error());
+        end = *e;
+    }
+    if (start > end)
+        return std::optional<StrSearchRange>();
+    const std::size_t begin = n == text.size() ? start : utf8_offset_of_char(text, start);
+    const std::size_t stop = n == text.size() ? end : begin + utf8_offset_of_char(text.substr(begin), end - start);
+    return std::optional<StrSearchRange>(StrSearchRange{start, text.substr(begin, stop - begin)});
+}
+
+ValueResult str_method(std::string_view text, std::string_view name, std::span<const RuntimeValue> args) {
+    for (const StrMethodEntry& e : str_methods)
+        if (e.name == name)
+            return e.run(text, args);
+    std::string message = "str.";
+    message += name;
+    return tn::unexpected(RuntimeError::unsupported(std::move(message)));
+}
+
+}  // namespace tn

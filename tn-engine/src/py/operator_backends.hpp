@@ -1,0 +1,34 @@
+// The back-ends that the operator entries try before their own steps: each
+// answers with a value, an error, or "not mine" (nullopt), and "not mine"
+// never leaves the operator layer. Also the operand classifiers the entries share.
+#pragma once
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "py/runtime_value.hpp"
+#include "py/value_compare.hpp"
+#include "pyfrac/bigint.hpp"
+#include "pyfrac/rational.hpp"
+
+namespace tn {
+
+using BackendAnswer = std::optional<ValueResult>;
+
+// op is "+", "-", "*", "/" or "**" (any text longer than one character means power).
+BackendAnswer mpf_binary_op(const RuntimeValue& a, const RuntimeValue& b, std::string_view op);  // pympf
+BackendAnswer sym_binary_op(const RuntimeValue& a, const RuntimeValue& b, std::string_view op);  // pysym
+// op is '|', '&', '^' or '-'.
+BackendAnswer set_dict_op(const RuntimeValue& a, const RuntimeValue& b, char op);
+
+// Classifiers
+std::optional<std::pair<BigInt, BigInt>> bigint_operands(const RuntimeValue& a, const RuntimeValue& b);
+std::optional<std::pair<ComplexParts, ComplexParts>> complex_operands(const RuntimeValue& a, const RuntimeValue& b);
+std::optional<std::pair<Rational, Rational>> rational_operands(const RuntimeValue& a, const RuntimeValue& b);
+std::optional<std::pair<RuntimeValue, RuntimeValue>> fraction_float_operands(const RuntimeValue& a,
+                                                                             const RuntimeValue& b);
+
+// A value's integer as a big integer (Bool, Int or BigInt), else nothing.
+std::optional<BigInt> value_as_bigint(const RuntimeValue& v);
+
+}  // namespace tn

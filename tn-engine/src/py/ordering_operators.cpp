@@ -1,0 +1,103 @@
+// The entries for < and <=: set inclusion for sets, fast paths for floats,
+// and the general ordering (value_compare) for everything else.
+#include <algorithm>
+
+#include "py/boxes.hpp"
+#include "py/operators.hpp"
+#include "py/value_compare.hpp"
+#include "py/work_limit.hpp"
+#include "pympf/mpf.hpp"
+
+namespace tn {
+namespace {
+
+bool is_small(const RuntimeValue& v) {
+    return v.is(ValueKind::Bool) || v.is(ValueKind::Int);
+}
+std::int64_t small_value(const RuntimeValue& v) {
+    return v.is(ValueKind::Bool) ? v.bool_value() : v.int_value();
+}
+
+// Every element of a equals some element of b (b's element is the stored one).
+bool set_is_subset(const RuntimeValue& a, const RuntimeValue& b) {
+    const SetBox& x = value_set(a);
+    const SetBox& y = value_set(b);
+    SharedBorrow read_x(x.borrow);
+    SharedBorrow read_y(y.borrow);
+    return std::ranges::all_of(x.items, [&](const RuntimeValue& e) {
+        return std::ranges::any_of(y.items, [&](const RuntimeValue& s) { return value_eq(s, e); });
+    });
+}
+
+// An integer against a float is compared exactly: past 2**53 a double cannot
+// tell neighbouring integers apart, and in Python 2**53 + 1 <= 2.0**53 is False.
+// Nothing when neither operand pair is small integer and float.
+std::optional<PartialOrdering> int_float_order(const RuntimeValue& a, const RuntimeValue& b) {
+    if (is_small(a) && b.is(ValueKind::Float)) return compare_i64_f64(small_value(a), b.float_value());
+    if (a.is(ValueKind::Float) && is_small(b)) {
+        switch (compare_i64_f64(small_value(b), a.float_value())) {
+            case PartialOrdering::Less: return PartialOrdering::Greater;
+            case PartialOrdering::Greater: return PartialOrdering::Less;
+            case PartialOrdering::Equal: return PartialOrdering::Equal;
+            case PartialOrdering::Unordered: return PartialOrdering::Unordered;
+        }
+    }
+    return std::nullopt;
+}
+
+bool is_float_or_small(const RuntimeValue& v) {
+    return is_small(v) || v.is(ValueKind::Float);
+}
+
+Result<std::pair<double, double>, RuntimeError> both_f64(const RuntimeValue& a, const RuntimeValue& b) {
+    const auto x = value_to_f64(a);
+    if (!x) return tn::unexpected(x.error());
+    const auto y = value_to_f64(b);
+    if (!y) return tn::unexpected(y.error());
+    return std::pair{*x, *y};
+}
+
+}  // namespace
+
+ValueResult value_lt(const RuntimeValue& a, const RuntimeValue& b) {
+    if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
+    if (a.is(ValueKind::Float) && b.is(ValueKind::Float))
+        return RuntimeValue::boolean(a.float_value() < b.float_value());
+    if (a.is(ValueKind::Set) || b.is(ValueKind::Set)) {
+        if (!a.is(ValueKind::Set) || !b.is(ValueKind::Set)) return tn::unexpected(unsupported_operand("<"));
+        return RuntimeValue::boolean(set_is_subset(a, b) && !set_is_subset(b, a));
+    }
+    if (a.is(ValueKind::Mpf) || b.is(ValueKind::Mpf))
+        return RuntimeValue::boolean(mpf_compare(a, b) == PartialOrdering::Less);
+    if (const auto order = int_float_order(a, b))
+        return RuntimeValue::boolean(*order == PartialOrdering::Less);
+    const auto order = value_compare(a, b);
+    if (!order) return tn::unexpected(order.error());
+    return RuntimeValue::boolean(*order == Ordering::Less);
+}
+
+ValueResult value_le(const RuntimeValue& a, const RuntimeValue& b) {
+    if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
+    if (a.is(ValueKind::Float) && b.is(ValueKind::Float))
+        return RuntimeValue::boolean(a.float_value() <= b.float_value());
+    if (a.is(ValueKind::Set) || b.is(ValueKind::Set)) {
+        if (!a.is(ValueKind::Set) || !b.is(ValueKind::Set)) return tn::unexpected(unsupported_operand("<="));
+        return RuntimeValue::boolean(set_is_subset(a, b));
+    }
+    if (const auto order = int_float_order(a, b))
+        return RuntimeValue::boolean(*order == PartialOrdering::Less || *order == PartialOrdering::Equal);
+    // Mpf operands among plain reals go through their nearest doubles here, unlike <.
+    const bool mpf_among_reals = (a.is(ValueKind::Mpf) || b.is(ValueKind::Mpf)) &&
+                                 (is_float_or_small(a) || a.is(ValueKind::Mpf)) &&
+                                 (is_float_or_small(b) || b.is(ValueKind::Mpf));
+    if (mpf_among_reals) {
+        const auto xy = both_f64(a, b);
+        if (!xy) return tn::unexpected(xy.error());
+        return RuntimeValue::boolean(xy->first <= xy->second);
+    }
+    const auto order = value_compare(a, b);
+    if (!order) return tn::unexpected(order.error());
+    return RuntimeValue::boolean(*order != Ordering::Greater);
+}
+
+}  // namespace tn

@@ -1,0 +1,70 @@
+// format(value, spec) for the runtime, in the manner of Python's builtin: the
+// reader of the format-spec mini-language, the padding every number shares,
+// integers of any size in every base, floats in fixed, exponent, percent and
+// general notation, complex numbers part by part and exact Fraction fixed
+// point. Locale-free: every digit comes from std::to_chars or GMP.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "py/runtime_value.hpp"
+
+namespace tn {
+
+class BigInt;
+class Rational;
+
+// Bounds. Longer widths make a spec invalid; longer precisions are refused with
+// Value "precision too big" (the digit routines hold a precision in 16 bits).
+inline constexpr std::uint32_t format_width_max = 1'048'576;       // code points
+inline constexpr std::uint64_t significant_digits_max = 65'536;    // 'g', 'G' and no type
+inline constexpr std::uint64_t fraction_digits_max = 65'535;       // 'e', 'E', 'f', 'F', '%' and Fractions
+inline constexpr char32_t format_no_type = 0xFFFF'FFFF;            // not a code point
+
+// A parsed spec: [[fill]align][sign][z][#][0][width][grouping][.precision][type]
+struct FormatSpec {
+    char32_t fill = U' ';
+    char align = 0;          // '<', '>', '=', '^', or 0 when none was given
+    char sign = '-';         // '+', '-' or ' '
+    bool alternate = false;  // '#'
+    bool zero = false;       // '0'; with no alignment it sets fill '0' and alignment '='
+    std::uint32_t width = 0;
+    char grouping = 0;  // ',', '_', or 0
+    std::optional<std::uint64_t> precision;
+    char32_t type = format_no_type;
+};
+std::optional<FormatSpec> parse_format_spec(std::string_view spec);  // nullopt: the spec is invalid
+
+// Sign, prefix and digits padded to the spec's width with its fill, by its
+// alignment or else default_align.
+std::string pad_number(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
+                       std::string_view digits, char default_align);
+
+// Integers: the text, a refusal whose message the caller turns into a Value
+// error, or a hand-over to the float formatter (float types, 's', unreadable specs).
+enum class IntFormatStatus : std::uint8_t { Text, Refused, HandOver };
+struct IntFormatOutcome {
+    IntFormatStatus status;
+    std::string text;  // the result, or the refusal message
+};
+IntFormatOutcome format_int(std::int64_t n, std::string_view spec);
+IntFormatOutcome format_int(const BigInt& n, std::string_view spec);
+
+// Floats
+// %g-style text with n significant digits (n = 0 counts as 1); "nan" whatever its sign.
+Result<std::string, RuntimeError> format_significant(double x, std::uint64_t n);
+Result<std::string, RuntimeError> format_float(double x, std::string_view spec);
+// Every integer digit and exactly p decimals; grouping is ',', '_' or 0 for none.
+Result<std::string, RuntimeError> format_fixed(double x, std::uint64_t p, char grouping = 0);
+// ',' between the groups of three digits of the leading digit run, after an optional '-'.
+std::string insert_comma_groups(std::string_view text);
+
+// Fractions: the exact text for a spec of the form '.{n}f', nullopt for any other spec.
+Result<std::optional<std::string>, RuntimeError> format_fraction_fixed(const Rational& q, std::string_view spec);
+
+// format(value, spec): a new Str value
+ValueResult format_value(const RuntimeValue& v, std::string_view spec);
+
+}  // namespace tn

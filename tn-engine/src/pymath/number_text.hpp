@@ -1,0 +1,36 @@
+// Readers of number text with Python's rules: the text of float() and of
+// Fraction(), and the refusal text of an engine input that is not a number.
+// int() literals are read in pymath/int_text.cpp; it shares the trimming and
+// the digit-limit error declared here.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "py/runtime_value.hpp"
+#include "pyfrac/rational.hpp"
+
+namespace tn {
+
+class InputValue;
+
+// Readers
+// float() text: signs, "inf"/"infinity"/"nan" in any case, "_" only between
+// digits; nothing for text that is not a float. Beyond the range gives ±inf, below it ±0.
+std::optional<double> parse_float_text(std::string_view text);
+// Fraction() text: "N/D" or a decimal with an optional exponent. Fails with Value
+// "Invalid literal for Fraction: {repr}", ZeroDivision for N/0, Unsupported
+// "a decimal exponent beyond 100000" for an effective exponent past ±100000.
+Result<Rational, RuntimeError> fraction_from_decimal(std::string_view text);
+
+// "{name}: {value's Python text} is not a number"
+std::string not_a_number_message(std::string_view name, const InputValue& value);
+
+// Shared with the int() readers
+// The text without its leading and trailing Unicode White_Space.
+std::string_view text_trim_white_space(std::string_view text);
+// Value "Exceeds the limit (4300 digits) for integer string conversion: value has {digits} digits; ..."
+RuntimeError int_digit_limit_error(std::size_t digits);
+
+}  // namespace tn

@@ -1,0 +1,236 @@
+// Running a compiled pattern: search, match and fullmatch from code-point
+// positions, the rule of successive matches (re_find_captures, findall), and
+// the re.Match values they build.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "py/boxes.hpp"
+#include "py/unicode_props.hpp"
+#include "pyre/re_api.hpp"
+#include "pyre/re_match_record.hpp"
+#include "pyre/re_program.hpp"
+#include "pyre/successive_matches.hpp"
+
+namespace tn {
+namespace {
+
+static_assert(sizeof(MatchRecord) % alignof(ByteSpan) == 0, "the spans follow the record");
+
+// Group spans of one search; patterns with few groups need no allocation.
+class SpanBuffer {
+public:
+    explicit SpanBuffer(std::size_t n) : size_(n) {
+        if (n > inline_.size()) heap_.resize(n);
+    }
+    std::span<ByteSpan> spans() noexcept {
+        return {size_ > inline_.size() ? heap_.data() : inline_.data(), size_};
+    }
+
+private:
+    std::array<ByteSpan, 8> inline_;
+    std::vector<ByteSpan> heap_;
+    std::size_t size_;
+};
+
+constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+
+bool ascii_word_at(std::string_view s, std::size_t i) noexcept {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    return (w & high_bits) == 0;
+}
+
+// Past the code point at offset, as utf8_next steps (one byte past the end).
+std::size_t next_char_end(std::string_view s, std::size_t offset) {
+    if (offset >= s.size() || static_cast<unsigned char>(s[offset]) < 0x80) return offset + 1;
+    utf8_next(s, offset);
+    return offset;
+}
+
+// Byte offset of code point n; the text's size for n at or past the end.
+std::size_t offset_of_char(std::string_view s, std::size_t n) {
+    std::size_t i = 0;
+    while (n > 0 && i < s.size()) {
+        if (n >= 8 && i + 8 <= s.size() && ascii_word_at(s, i)) {
+            i += 8;
+            n -= 8;
+            continue;
+        }
+        i = next_char_end(s, i);
+        --n;
+    }
+    return i;
+}
+
+std::size_t clamped_offset(std::string_view s, std::int64_t pos) {
+    return pos <= 0 ? 0 : offset_of_char(s, static_cast<std::size_t>(pos));
+}
+
+enum class MatchMode : std::uint8_t { Search, Match, Fullmatch };
+
+Result<MatchMode, RuntimeError> read_mode(std::string_view mode) {
+    if (mode == "search") return MatchMode::Search;
+    if (mode == "match") return MatchMode::Match;
+    if (mode == "fullmatch") return MatchMode::Fullmatch;
+    return tn::unexpected(RuntimeError::unsupported("re." + std::string(mode)));
+}
+
+const RegexProgram& program_for(const CompiledPattern& p, MatchMode mode) {
+    switch (mode) {
+    case MatchMode::Search: return p.search;
+    case MatchMode::Match: return p.match;
+    case MatchMode::Fullmatch: return p.fullmatch;
+    }
+    throw Panic("program_for: invalid MatchMode");
+}
+
+RuntimeValue group_text_or_empty(std::string_view text, ByteSpan s) {
+    if (!s.took_part()) return make_str({});
+    return make_str(text.substr(s.start, s.end - s.start));
+}
+
+// One findall element: the whole match, group 1, or a tuple of groups 1..n.
+RuntimeValue findall_item(std::string_view text, std::span<const ByteSpan> spans) {
+    if (spans.size() == 1) return group_text_or_empty(text, spans[0]);
+    if (spans.size() == 2) return group_text_or_empty(text, spans[1]);
+    std::vector<RuntimeValue> groups;
+    groups.reserve(spans.size() - 1);
+    for (std::size_t g = 1; g < spans.size(); ++g) groups.push_back(group_text_or_empty(text, spans[g]));
+    return make_tuple(std::move(groups));
+}
+
+}  // namespace
+
+MatchCursor::MatchCursor(const CompiledPattern& pattern, std::string_view subject, std::size_t start,
+                         bool drop_repeated_empty)
+    : pattern_(pattern), subject_(subject), offset_(start), drop_repeated_empty_(drop_repeated_empty),
+      size_(pattern.group_count + 1) {
+    if (size_ > inline_.size()) heap_.resize(size_);
+    data_ = size_ > inline_.size() ? heap_.data() : inline_.data();
+}
+
+Result<bool, RuntimeError> MatchCursor::next() {
+    const std::span<ByteSpan> spans(data_, size_);
+    while (offset_ <= subject_.size()) {
+        auto found = pattern_.search.find(subject_, offset_, spans);
+        if (!found || !*found) return found;
+        const ByteSpan whole = spans[0];
+        const bool empty = whole.start == whole.end;
+        offset_ = empty ? next_char_end(subject_, whole.end) : whole.end;
+        if (empty && drop_repeated_empty_ && whole.end == previous_end_) continue;
+        previous_end_ = whole.end;
+        return true;
+    }
+    return false;
+}
+
+std::size_t re_count_chars(std::string_view utf8) noexcept {
+    std::size_t n = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        if (i + 8 <= utf8.size() && ascii_word_at(utf8, i)) {
+            i += 8;
+            n += 8;
+            continue;
+        }
+        i = next_char_end(utf8, i);
+        ++n;
+    }
+    return n;
+}
+
+void match_record_release(MatchRecord* record) noexcept {
+    record->~MatchRecord();
+    ::operator delete(record);
+}
+
+RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names, std::span<const ByteSpan> spans) {
+    auto* box = new MatchBox();
+    RuntimeValue value = RuntimeValue::adopt_box(box);
+    const std::string_view subject = str_view(text);
+    const ByteSpan whole = spans[0];
+    const std::string_view matched = subject.substr(whole.start, whole.end - whole.start);
+    box->start_chars = re_count_chars(subject.substr(0, whole.start));
+    box->end_chars = box->start_chars + re_count_chars(matched);
+    box->matched.assign(matched);
+    void* memory = ::operator new(sizeof(MatchRecord) + spans.size() * sizeof(ByteSpan));
+    auto* record = new (memory) MatchRecord{text, names, spans.size()};
+    std::uninitialized_copy(spans.begin(), spans.end(), reinterpret_cast<ByteSpan*>(record + 1));
+    box->record = record;
+    return value;
+}
+
+const MatchRecord& value_match_record(const RuntimeValue& match) {
+    const MatchRecord* record = value_match(match).record;
+    if (!record) throw Panic("a re.Match without its match record");
+    return *record;
+}
+
+std::pair<std::size_t, std::size_t> char_positions_to_bytes(std::string_view text, std::int64_t pos,
+                                                            std::optional<std::int64_t> endpos) {
+    const std::size_t start = clamped_offset(text, pos);
+    const std::size_t end = endpos ? clamped_offset(text, *endpos) : text.size();
+    return {start, end};
+}
+
+ValueResult pattern_match(const RuntimeValue& pattern, std::string_view mode_name, const RuntimeValue& text,
+                          std::int64_t pos, std::optional<std::int64_t> endpos) {
+    auto mode = read_mode(mode_name);
+    if (!mode) return tn::unexpected(std::move(mode.error()));
+    auto p = pattern_ref(pattern);
+    if (!p) return tn::unexpected(std::move(p.error()));
+    if (!text.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
+    const std::string_view whole_text = str_view(text);
+    const auto [start, end] = char_positions_to_bytes(whole_text, pos, endpos);
+    if (end < start) return RuntimeValue::none();
+    SpanBuffer buffer((*p)->group_count + 1);
+    const std::span<ByteSpan> spans = buffer.spans();
+    // The anchored programs tie a match to the start offset, where \A and ^
+    // (without MULTILINE) still mean the beginning of the whole text.
+    auto found = program_for(**p, *mode).find(whole_text.substr(0, end), start, spans);
+    if (!found) return tn::unexpected(std::move(found.error()));
+    if (!*found) return RuntimeValue::none();
+    if (*mode != MatchMode::Search && spans[0].start != start) return RuntimeValue::none();  // moved by \K
+    return make_match_value(text, (*p)->group_names, spans);
+}
+
+Result<CaptureList, RuntimeError> re_find_captures(const RuntimeValue& pattern, std::string_view text) {
+    auto p = pattern_ref(pattern);
+    if (!p) return tn::unexpected(std::move(p.error()));
+    CaptureList out;
+    out.spans_per_match = (*p)->group_count + 1;
+    MatchCursor cursor(**p, text, 0, true);
+    for (;;) {
+        auto found = cursor.next();
+        if (!found) return tn::unexpected(std::move(found.error()));
+        if (!*found) return out;
+        out.spans.insert(out.spans.end(), cursor.spans().begin(), cursor.spans().end());
+    }
+}
+
+ValueResult re_findall(const RuntimeValue& pattern, const RuntimeValue& text, std::int64_t pos,
+                       std::optional<std::int64_t> endpos) {
+    auto p = pattern_ref(pattern);
+    if (!p) return tn::unexpected(std::move(p.error()));
+    if (!text.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
+    const std::string_view whole_text = str_view(text);
+    const auto [start, end] = char_positions_to_bytes(whole_text, pos, endpos);
+    // A region other than the whole text keeps every empty match; an endpos
+    // before pos leaves only the empty stretch at pos.
+    const bool whole = start == 0 && end == whole_text.size();
+    const std::size_t region_end = std::max(start, end);
+    MatchCursor cursor(**p, whole_text.substr(0, region_end), start, whole);
+    std::vector<RuntimeValue> items;
+    for (;;) {
+        auto found = cursor.next();
+        if (!found) return tn::unexpected(std::move(found.error()));
+        if (!*found) break;
+        items.push_back(findall_item(whole_text, cursor.spans()));
+    }
+    return make_list(std::move(items));
+}
+
+}  // namespace tn

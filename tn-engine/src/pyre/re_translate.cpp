@@ -1,0 +1,148 @@
+// The translation reads the pattern byte by byte: every character it treats
+// specially is ASCII, and the bytes of any other code point, escaped or not,
+// are copied unchanged, which is the same as copying the code point.
+#include "pyre/re_translate.hpp"
+
+namespace tn {
+namespace {
+
+constexpr std::string_view end_of_text_or_final_newline = "(?:\\z|(?=\\n\\z))";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_digit_run(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!is_digit(c)) return false;
+    return true;
+}
+
+// The four forms of a counted repetition: m, "m,", "m,n" and ",n".
+bool is_repetition(std::string_view content) {
+    const std::size_t comma = content.find(',');
+    if (comma == std::string_view::npos) return is_digit_run(content);
+    const std::string_view m = content.substr(0, comma);
+    const std::string_view n = content.substr(comma + 1);
+    if (m.empty()) return is_digit_run(n);
+    return is_digit_run(m) && (n.empty() || is_digit_run(n));
+}
+
+class Translator {
+public:
+    Translator(std::string_view pattern, bool multiline) : in_(pattern), multiline_(multiline) {
+        out_.reserve(pattern.size() + 16);
+    }
+
+    Result<std::string, RuntimeError> run() {
+        while (i_ < in_.size()) {
+            const char c = in_[i_];
+            if (c == '\\') {
+                if (i_ + 1 == in_.size())
+                    return tn::unexpected(RuntimeError::other("re.error: bad escape (end of pattern)"));
+                escape();
+            } else if (in_class_) {
+                class_char(c);
+            } else {
+                outside_char(c);
+            }
+        }
+        return std::move(out_);
+    }
+
+private:
+    void escape() {
+        const char next = in_[i_ + 1];
+        out_ += '\\';
+        out_ += (next == 'Z' && !in_class_) ? 'z' : next;
+        i_ += 2;
+    }
+
+    void class_char(char c) {
+        if (c == '[') {
+            out_ += "\\[";
+        } else {
+            out_ += c;
+            if (c == ']') in_class_ = false;
+        }
+        ++i_;
+    }
+
+    void outside_char(char c) {
+        switch (c) {
+        case '$':
+            if (multiline_)
+                out_ += '$';
+            else
+                out_ += end_of_text_or_final_newline;
+            ++i_;
+            return;
+        case '[': open_class(); return;
+        case '{': open_brace(); return;
+        case '}':
+            out_ += "\\}";
+            ++i_;
+            return;
+        default:
+            out_ += c;
+            ++i_;
+            return;
+        }
+    }
+
+    // A "]" right after "[" or "[^" belongs to the class.
+    void open_class() {
+        out_ += '[';
+        ++i_;
+        in_class_ = true;
+        if (i_ < in_.size() && in_[i_] == '^') {
+            out_ += '^';
+            ++i_;
+        }
+        if (i_ < in_.size() && in_[i_] == ']') {
+            out_ += "\\]";
+            ++i_;
+        }
+    }
+
+    void open_brace() {
+        const std::size_t close = next_close_brace();
+        if (close != std::string_view::npos) {
+            const std::string_view content = in_.substr(i_ + 1, close - i_ - 1);
+            if (is_repetition(content)) {
+                out_ += '{';
+                if (content.front() == ',') out_ += '0';
+                out_ += content;
+                out_ += '}';
+                i_ = close + 1;
+                return;
+            }
+        }
+        out_ += "\\{";
+        ++i_;
+    }
+
+    // The first "}" after the current "{"; remembered, so that a pattern of
+    // many braces is still read in one pass.
+    std::size_t next_close_brace() {
+        if (close_known_ && (close_ == std::string_view::npos || close_ > i_)) return close_;
+        close_ = in_.find('}', i_ + 1);
+        close_known_ = true;
+        return close_;
+    }
+
+    std::string_view in_;
+    bool multiline_;
+    std::string out_;
+    std::size_t i_ = 0;
+    bool in_class_ = false;
+    std::size_t close_ = std::string_view::npos;
+    bool close_known_ = false;
+};
+
+}  // namespace
+
+Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline) {
+    return Translator(pattern, multiline).run();
+}
+
+}  // namespace tn

@@ -1,0 +1,16 @@
+// Python's pattern language to the engine's dialect: "\Z" becomes "\z", "$"
+// without MULTILINE becomes "end, or before a final newline", brackets inside
+// a class are escaped, and braces that are not a counted repetition become
+// literals ("{,n}" gains its 0). Everything else reaches the engine as written.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "py/runtime_value.hpp"
+
+namespace tn {
+
+// Fails only on a pattern that ends in one backslash.
+Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline);
+
+}  // namespace tn

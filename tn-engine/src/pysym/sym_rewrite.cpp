@@ -1,0 +1,152 @@
+// Walks that rebuild or search an expression: expansion of products and
+// integer powers of sums, containment of a subtree, and substitution of symbols.
+#include "pysym/sym_expr.hpp"
+
+#include <algorithm>
+
+#include "tn/panic.hpp"
+
+namespace tn {
+
+namespace {
+
+// Powers of sums beyond this stay unexpanded.
+constexpr std::int64_t max_expanded_power = 64;
+
+std::span<const SymExpr> terms_of(const SymExpr& x) {
+    if (x.is(SymKind::Add)) return x.operands();
+    return {&x, 1};
+}
+
+std::optional<std::int64_t> small_positive_integer(const SymExpr& x) {
+    if (!x.is_number() || !x.number().is_integer()) return std::nullopt;
+    const BigInt n = x.number().numerator();
+    if (!n.fits_i64() || n.to_i64() < 1 || n.to_i64() > max_expanded_power) return std::nullopt;
+    return n.to_i64();
+}
+
+SymExpr expand_power(const SymExpr& x) {
+    SymExpr b = sym_expand(x.base());
+    if (b.is(SymKind::Add)) {
+        if (auto n = small_positive_integer(x.exponent())) {
+            SymExpr acc = sym_integer(1);
+            for (std::int64_t i = 0; i < *n; ++i) acc = sym_expand_mul(std::move(acc), b);
+            return acc;
+        }
+    }
+    return sym_pow(std::move(b), x.exponent());
+}
+
+}  // namespace
+
+SymExpr sym_expand_mul(SymExpr a, SymExpr b) {
+    const auto ta = terms_of(a);
+    const auto tb = terms_of(b);
+    std::vector<SymExpr> products;
+    products.reserve(ta.size() * tb.size());
+    for (const SymExpr& x : ta)
+        for (const SymExpr& y : tb) products.push_back(sym_mul(x, y));
+    return sym_sum(std::move(products));
+}
+
+SymExpr sym_expand(const SymExpr& x) {
+    switch (x.kind()) {
+        case SymKind::Add: {
+            std::vector<SymExpr> terms;
+            terms.reserve(x.operands().size());
+            for (const SymExpr& t : x.operands()) terms.push_back(sym_expand(t));
+            return sym_sum(std::move(terms));
+        }
+        case SymKind::Mul: {
+            SymExpr acc = sym_integer(1);
+            for (const SymExpr& f : x.operands()) acc = sym_expand_mul(std::move(acc), sym_expand(f));
+            return acc;
+        }
+        case SymKind::Pow: return expand_power(x);
+        case SymKind::Func: return sym_func(x.func(), sym_expand(x.argument()));
+        case SymKind::Number:
+        case SymKind::Pi:
+        case SymKind::E:
+        case SymKind::Symbol:
+        case SymKind::ComplexInfinity:
+        case SymKind::NaN: return x;
+    }
+    throw Panic("sym_expand: invalid SymKind");
+}
+
+bool sym_contains(const SymExpr& x, const SymExpr& target) {
+    if (sym_eq(x, target)) return true;
+    switch (x.kind()) {
+        case SymKind::Pow: return sym_contains(x.base(), target) || sym_contains(x.exponent(), target);
+        case SymKind::Func: return sym_contains(x.argument(), target);
+        case SymKind::Add:
+        case SymKind::Mul:
+            return std::ranges::any_of(x.operands(),
+                                       [&](const SymExpr& c) { return sym_contains(c, target); });
+        case SymKind::Number:
+        case SymKind::Pi:
+        case SymKind::E:
+        case SymKind::Symbol:
+        case SymKind::ComplexInfinity:
+        case SymKind::NaN: return false;
+    }
+    throw Panic("sym_contains: invalid SymKind");
+}
+
+namespace {
+
+// Nothing when the subtree holds no substituted symbol, so untouched subtrees
+// are shared as they are (rebuilding them could reorder an exact radical).
+std::optional<SymExpr> subs_changed(const SymExpr& x, std::span<const SymSubstitution> pairs) {
+    switch (x.kind()) {
+        case SymKind::Symbol: {
+            const auto it = std::ranges::find(pairs, x.symbol_name(), &SymSubstitution::name);
+            if (it == pairs.end()) return std::nullopt;
+            return it->replacement;
+        }
+        case SymKind::Add:
+        case SymKind::Mul: {
+            const auto ops = x.operands();
+            std::vector<SymExpr> rebuilt;
+            bool changed = false;
+            for (std::size_t i = 0; i < ops.size(); ++i) {
+                auto c = subs_changed(ops[i], pairs);
+                if (c && !changed) {
+                    changed = true;
+                    rebuilt.reserve(ops.size());
+                    rebuilt.insert(rebuilt.end(), ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+                if (changed) rebuilt.push_back(c ? std::move(*c) : ops[i]);
+            }
+            if (!changed) return std::nullopt;
+            return x.is(SymKind::Add) ? sym_sum(std::move(rebuilt)) : sym_product(std::move(rebuilt));
+        }
+        case SymKind::Pow: {
+            auto b = subs_changed(x.base(), pairs);
+            auto e = subs_changed(x.exponent(), pairs);
+            if (!b && !e) return std::nullopt;
+            return sym_pow(b ? std::move(*b) : x.base(), e ? std::move(*e) : x.exponent());
+        }
+        case SymKind::Func: {
+            auto a = subs_changed(x.argument(), pairs);
+            if (!a) return std::nullopt;
+            return sym_func(x.func(), std::move(*a));
+        }
+        case SymKind::Number:
+        case SymKind::Pi:
+        case SymKind::E:
+        case SymKind::ComplexInfinity:
+        case SymKind::NaN: return std::nullopt;
+    }
+    throw Panic("sym_subs: invalid SymKind");
+}
+
+}  // namespace
+
+SymExpr sym_subs(const SymExpr& x, std::span<const SymSubstitution> pairs) {
+    if (pairs.empty()) return x;
+    auto changed = subs_changed(x, pairs);
+    return changed ? std::move(*changed) : x;
+}
+
+}  // namespace tn

@@ -1,0 +1,22 @@
+// Expr values: a runtime value of kind Expr holds one reference to an
+// expression node in its box. The operators on them are in sym_binary_op.cpp.
+#pragma once
+#include <utility>
+
+#include "py/runtime_value.hpp"
+#include "pysym/sym_expr.hpp"
+
+namespace tn {
+
+struct ExprBox : BoxHeader {
+    SymExpr node;
+    explicit ExprBox(SymExpr n) noexcept : BoxHeader(ValueKind::Expr), node(std::move(n)) {}
+};
+
+RuntimeValue make_expr(SymExpr node);
+// The value must be of kind Expr.
+inline const SymExpr& value_expr(const RuntimeValue& v) {
+    return static_cast<const ExprBox*>(v.box())->node;
+}
+
+}  // namespace tn

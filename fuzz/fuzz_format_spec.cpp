@@ -38,7 +38,8 @@ const std::vector<tn::RuntimeValue>& fixed_values() {
 
 // The largest text any value can give: two padded parts (complex), each at
 // most the width in four-byte fills or the longest digits a precision allows.
-constexpr std::size_t longest_text = 2 * (4 * std::size_t{tn::format_width_max} + 400 + tn::significant_digits_max);
+constexpr std::size_t longest_text =
+    2 * (4 * std::size_t{tn::format_width_max} + 400 + tn::significant_digits_max);
 
 bool is_format_error(const tn::RuntimeError& e) {
     return e.kind == tn::ErrorKind::Value || e.kind == tn::ErrorKind::Unsupported ||
@@ -60,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(r->is(tn::ValueKind::Str));
         const std::string_view text = tn::str_view(*r);
         check(text.size() <= longest_text);
-        // A readable spec that an integer takes as its own pads to the full width.
-        if (parsed && v.is(tn::ValueKind::Int) && tn::format_int(v.int_value(), spec).status == tn::IntFormatStatus::Text)
+        // A readable format spec that an integer takes as its own pads to the full width.
+        if (parsed && v.is(tn::ValueKind::Int) &&
+            tn::format_int(v.int_value(), spec).status == tn::IntFormatStatus::Text)
             check(tn::utf8_length(text) >= parsed->width);
     }
     return 0;

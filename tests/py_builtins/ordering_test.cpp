@@ -129,11 +129,16 @@ TEST(BuiltinSorted, LongUniformInputsMatchTheGeneralOrder) {
     std::vector<RuntimeValue> floats, ints, strs, mixed;
     for (int i = 0; i < 3000; ++i) {
         const auto r = static_cast<std::int64_t>(next() % 2000) - 1000;
-        floats.push_back(F(static_cast<double>(r) / 8.0));
+        // Both zeros, which compare equal, must keep their input order.
+        floats.push_back(F(r == 0 && i % 2 ? -0.0 : static_cast<double>(r) / 8.0));
         ints.push_back(I(r * 1000003));
         strs.push_back(S(std::to_string(r)));
         mixed.push_back(i % 2 ? F(static_cast<double>(r) / 8.0) : I(r / 8));
     }
+    for (const double x : {inf, -inf, 5e-324, -5e-324, -0.0, 0.0, 1.7976931348623157e308})
+        floats.push_back(F(x));
+    ints.push_back(Int64Min());
+    ints.push_back(Int64Max());
     for (const auto* items : {&floats, &ints, &strs, &mixed}) {
         const auto got = builtin_sorted(L(*items));
         ASSERT_TRUE(got);

@@ -90,6 +90,9 @@ TEST(ValueSetitem, KeyComparisonMayReadTheDict) {
     ASSERT_TRUE(value_setitem(dict, T({dict}), I(2)));
     EXPECT_EQ(shown(builtin_len(dict)), "Int 1");
     EXPECT_EQ(shown(value_getitem(dict, key)), "Int 2");
+    DictBox& d = value_dict(dict);
+    ExclusiveBorrow write(d.borrow);
+    d.items.clear();  // break the cycle so the dict is freed
 }
 
 TEST(ValueSlice, PythonClamping) {

@@ -51,7 +51,7 @@ TEST(OperandClassifiers, Cases) {
     EXPECT_FALSE(bigint_operands(Pow2(64), F(1.0)));
     const auto ints = bigint_operands(B(true), Pow2(64));
     ASSERT_TRUE(ints);
-    EXPECT_EQ(bigint_cmp(ints->first, BigInt(1)), 0);
+    EXPECT_EQ(bigint_cmp(ints->first(), BigInt(1)), 0);
 
     EXPECT_FALSE(complex_operands(I(1), F(2.0)));
     EXPECT_FALSE(complex_operands(C(1, 1), S("a")));

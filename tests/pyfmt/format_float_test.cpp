@@ -22,7 +22,8 @@ struct SignificantCase {
 };
 
 TEST(FormatSignificant, WritesPercentG) {
-    const SignificantCase cases[] = {  // python3: '%.*g' % (n, x), except that a NaN is always "nan"
+    const SignificantCase cases[] = {
+        // python3: '%.*g' % (n, x), except that a NaN is always "nan"
         {1234.5678, 4, "1235"},
         {123456, 4, "1.235e+05"},
         {1000, 3, "1e+03"},
@@ -30,8 +31,8 @@ TEST(FormatSignificant, WritesPercentG) {
         {9.9996, 4, "10"},  // the exponent after rounding decides the form
         {0.0001234, 3, "0.000123"},
         {0.00001234, 3, "1.23e-05"},
-        {2.5, 1, "2"},      // ties to even, on the exact value
-        {1.0, 0, "1"},      // n = 0 counts as 1
+        {2.5, 1, "2"},  // ties to even, on the exact value
+        {1.0, 0, "1"},  // n = 0 counts as 1
         {1e300, 6, "1e+300"},
         {1.5e-300, 6, "1.5e-300"},
         {-0.5, 6, "-0.5"},
@@ -76,7 +77,8 @@ TEST(FormatFixed, WritesEveryDigit) {
         std::uint64_t p;
         char grouping;
         std::string_view want;
-    } cases[] = {  // python3: format(x, '.{p}f') with the grouping option
+    } cases[] = {
+        // python3: format(x, '.{p}f') with the grouping option
         {0.125, 2, 0, "0.12"},
         {2.5, 0, 0, "2"},
         {-0.001, 2, 0, "-0.00"},  // a negative value that rounds to zero keeps its sign
@@ -137,7 +139,8 @@ void expect_formats(const FloatCase& c) {
 }
 
 TEST(FormatFloat, FollowsPython) {
-    const FloatCase cases[] = {  // python3: format(x, spec)
+    const FloatCase cases[] = {
+        // python3: format(x, spec)
         {1.5, "", "1.5"},
         {-0.0, "", "-0.0"},
         {1.5, ".2f", "1.50"},
@@ -201,7 +204,8 @@ TEST(FormatFloat, FollowsPython) {
 // Specs whose '#', 'z', '-' or '_' the short reader cannot see go through the
 // full reader, so their precision and grouping hold.
 TEST(FormatFloat, FlagsKeepPrecisionAndGrouping) {
-    const FloatCase cases[] = {  // python3: format(x, spec)
+    const FloatCase cases[] = {
+        // python3: format(x, spec)
         {1.5, "#.2f", "1.50"},
         {1.5, "z.2f", "1.50"},
         {1.5, "-.2f", "1.50"},
@@ -222,26 +226,26 @@ TEST(FormatFloat, FlagsKeepPrecisionAndGrouping) {
 
 TEST(FormatFloat, OwnRulesWherePythonDiffers) {
     const FloatCase cases[] = {
-        {2.0, ".3", "2"},                            // no type: 'g' with 12 digits by default
+        {2.0, ".3", "2"},  // no type: 'g' with 12 digits by default
         {1.0 / 3, "+", "+0.333333333333"},
-        {1.0 / 3, "", "0.3333333333333333"},         // the empty spec is repr
-        {1.5, "E", "1.500000e+00"},                  // upper-case types write lower case
+        {1.0 / 3, "", "0.3333333333333333"},  // the empty format spec is repr
+        {1.5, "E", "1.500000e+00"},           // upper-case types write lower case
         {1e-7, "G", "1e-07"},
         {inf, "F", "inf"},
-        {1.5, "d", "1.5"},                           // unknown types give repr
+        {1.5, "d", "1.5"},  // unknown types give repr
         {1.5, "s", "1.5"},
         {1.5, "ff", "1.5"},
         {1.5, ".2ff", "1.5"},
-        {1.5, "#.0f", "2"},                          // the alternate flag keeps no point
-        {1.5, "#.3g", "1.5"},                        // nor trailing zeros
-        {-0.0, "z.1f", "-0.0"},                      // 'z' does nothing
-        {1234.5, "015,.2f", "00000001,234.50"},      // zeros added as fill are not grouped
+        {1.5, "#.0f", "2"},                      // the alternate flag keeps no point
+        {1.5, "#.3g", "1.5"},                    // nor trailing zeros
+        {-0.0, "z.1f", "-0.0"},                  // 'z' does nothing
+        {1234.5, "015,.2f", "00000001,234.50"},  // zeros added as fill are not grouped
         {nan, "+f", "+nan"},
-        {1.5, ".+2f", "1.50"},                       // the short reader takes a '+' after the point
-        {1.5, ".18446744073709551616f", "1.500000"}, // a precision beyond 64 bits is not read
-        {1.5, "x.2f", "1.5"},                        // the type part starts at the first letter
-        {1.5, "1048577.2f", "1.500000"},             // an unreadable spec: the short reader ignores the prefix
-        {1.5, ".70000d", "1.5"},                     // a precision means nothing to an unknown type
+        {1.5, ".+2f", "1.50"},                        // the short reader takes a '+' after the point
+        {1.5, ".18446744073709551616f", "1.500000"},  // a precision beyond 64 bits is not read
+        {1.5, "x.2f", "1.5"},                         // the type part starts at the first letter
+        {1.5, "1048577.2f", "1.500000"},  // an unreadable format spec: the short reader ignores the prefix
+        {1.5, ".70000d", "1.5"},          // a precision means nothing to an unknown type
     };
     for (const FloatCase& c : cases) expect_formats(c);
 }
@@ -251,12 +255,8 @@ TEST(FormatFloat, LongPrecisions) {
         std::string_view spec;
         std::size_t size;
     } accepted[] = {
-        {".65535f", 2 + 65535},
-        {".65535e", 2 + 65535 + 4},
-        {".65535%", 4 + 65535 + 1},
-        {".65536g", 3},
-        {".65536", 3},
-        {"1048576.65535f", 1048576},
+        {".65535f", 2 + 65535}, {".65535e", 2 + 65535 + 4},  {".65535%", 4 + 65535 + 1}, {".65536g", 3},
+        {".65536", 3},          {"1048576.65535f", 1048576},
     };
     for (const auto& c : accepted) {
         SCOPED_TRACE(c.spec);
@@ -264,7 +264,7 @@ TEST(FormatFloat, LongPrecisions) {
         ASSERT_TRUE(text.has_value());
         EXPECT_EQ(text->size(), c.size);
     }
-    const std::string_view refused[] = {".65536f", ".65536e", ".65536E", ".65536%", ".65537g",
+    const std::string_view refused[] = {".65536f", ".65536e",   ".65536E",   ".65536%",    ".65537g",
                                         ".65537",  "+,.70000f", "20.65536f", "#.99999999e"};
     for (const std::string_view spec : refused) {
         SCOPED_TRACE(spec);

@@ -22,7 +22,8 @@ struct IntCase {
 };
 
 TEST(FormatInt, FollowsPython) {
-    const IntCase cases[] = {  // python3: format(n, spec)
+    const IntCase cases[] = {
+        // python3: format(n, spec)
         {255, "#x", "0xff"},
         {255, "#X", "0XFF"},
         {255, "#010x", "0x000000ff"},
@@ -70,12 +71,12 @@ TEST(FormatInt, FollowsPython) {
 
 TEST(FormatInt, OwnRulesWherePythonDiffers) {
     const IntCase cases[] = {
-        {65, "5c", "A    "},          // 'c' aligns left by default
-        {65, "+#,.3c", "A"},          // sign, '#', grouping and precision mean nothing to 'c'
-        {5, "<05", "5    "},          // an explicit alignment keeps the space fill
-        {5, "z", "5"},                // 'z' is read and ignored
-        {1234, "010,", "000001,234"}, // zeros added as fill are not grouped
-        {255, "#", "255"},            // no prefix without a type
+        {65, "5c", "A    "},           // 'c' aligns left by default
+        {65, "+#,.3c", "A"},           // sign, '#', grouping and precision mean nothing to 'c'
+        {5, "<05", "5    "},           // an explicit alignment keeps the space fill
+        {5, "z", "5"},                 // 'z' is read and ignored
+        {1234, "010,", "000001,234"},  // zeros added as fill are not grouped
+        {255, "#", "255"},             // no prefix without a type
     };
     for (const IntCase& c : cases) {
         SCOPED_TRACE(c.spec);
@@ -129,14 +130,16 @@ struct BigCase {
 };
 
 TEST(FormatInt, BigIntegersFollowPython) {
-    const BigCase cases[] = {  // python3: format(n, spec)
+    const BigCase cases[] = {
+        // python3: format(n, spec)
         {"1267650600228229401496703205376", "#x", "0x10000000000000000000000000"},
         {"-1267650600228229401496703205376", "_X", "-10_0000_0000_0000_0000_0000_0000"},
         {"1267650600228229401496703205376", ",", "1,267,650,600,228,229,401,496,703,205,376"},
         {"1267650600228229401496703205376", "o", "2000000000000000000000000000000000"},
         {"-1180591620717411303424", "+,", "-1,180,591,620,717,411,303,424"},
         {"18446744073709551616", "n", "18446744073709551616"},
-        {"-18446744073709551616", "#b", "-0b10000000000000000000000000000000000000000000000000000000000000000"},
+        {"-18446744073709551616", "#b",
+         "-0b10000000000000000000000000000000000000000000000000000000000000000"},
         {"100000000000000000000000000000000000000000000000000", ">70,",
          "   100,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000"},
         {"-1000000000000000000000000000000", "=+40_", "-1_000_000_000_000_000_000_000_000_000_000"},
@@ -159,10 +162,12 @@ TEST(FormatInt, BigIntegerRefusals) {
     EXPECT_EQ(format_int(big, ",o").text, "Cannot specify ',' with 'o'.");
 }
 
-BigInt nines(std::size_t digits) { return *bigint_from_decimal(std::string(digits, '9')); }
+BigInt nines(std::size_t digits) {
+    return *bigint_from_decimal(std::string(digits, '9'));
+}
 
 TEST(FormatInt, DecimalDigitLimit) {
-    const BigInt limit = nines(4300);            // 14285 bits: counted
+    const BigInt limit = nines(4300);                  // 14285 bits: counted
     const BigInt past = bigint_add(limit, BigInt(1));  // 4301 digits, also 14285 bits
     const BigInt huge = bigint_shl(BigInt(1), 14288);  // 14289 bits: refused from the bit length
     const struct {
@@ -192,7 +197,8 @@ TEST(FormatInt, DecimalDigitLimit) {
         }
     }
     EXPECT_EQ(format_int(limit, ">5000").text, std::string(700, ' ') + std::string(4300, '9'));
-    EXPECT_EQ(format_int(bigint_neg(limit), "d").text, "-" + std::string(4300, '9'));  // the sign is not counted
+    EXPECT_EQ(format_int(bigint_neg(limit), "d").text,
+              "-" + std::string(4300, '9'));  // the sign is not counted
     EXPECT_EQ(format_int(huge, "x").text, "1" + std::string(3572, '0'));
 }
 

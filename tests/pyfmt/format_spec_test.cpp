@@ -31,13 +31,15 @@ TEST(ParseFormatSpec, ReadsEveryField) {
         {"<<", U'<', '<', '-', false, false, 0, 0, std::nullopt, none},
         {"=5", U' ', '=', '-', false, false, 5, 0, std::nullopt, none},
         {"\u00e9>10", U'\u00e9', '>', '-', false, false, 10, 0, std::nullopt, none},
-        {"\xff>3", U'\uFFFD', '>', '-', false, false, 3, 0, std::nullopt, none},  // a bad byte fills as U+FFFD
+        {"\xff>3", U'\uFFFD', '>', '-', false, false, 3, 0, std::nullopt,
+         none},  // a bad byte fills as U+FFFD
         {"+#x", U' ', 0, '+', true, false, 0, 0, std::nullopt, U'x'},
         {" z,.3e", U' ', 0, ' ', false, false, 0, ',', 3, U'e'},
         {"-_b", U' ', 0, '-', false, false, 0, '_', std::nullopt, U'b'},
         {"08.2f", U'0', '=', '-', false, true, 8, 0, 2, U'f'},
         {"0", U'0', '=', '-', false, true, 0, 0, std::nullopt, none},
-        {"<05", U' ', '<', '-', false, true, 5, 0, std::nullopt, none},  // an explicit alignment keeps the space fill
+        {"<05", U' ', '<', '-', false, true, 5, 0, std::nullopt,
+         none},  // an explicit alignment keeps the space fill
         {"x<05", U'x', '<', '-', false, true, 5, 0, std::nullopt, none},
         {"#010x", U'0', '=', '-', true, true, 10, 0, std::nullopt, U'x'},
         {"0010", U'0', '=', '-', false, true, 10, 0, std::nullopt, none},
@@ -67,12 +69,12 @@ TEST(ParseFormatSpec, ReadsEveryField) {
 
 TEST(ParseFormatSpec, RefusesUnreadableSpecs) {
     const std::string_view cases[] = {
-        "1048577",                   // width beyond the bound
-        "99999999999999999999999",   // width beyond 64 bits
-        ".",                         // a point without digits
+        "1048577",                  // width beyond the bound
+        "99999999999999999999999",  // width beyond 64 bits
+        ".",                        // a point without digits
         ".f",
-        ".18446744073709551616f",    // precision beyond 64 bits
-        "ff",                        // a type of two code points
+        ".18446744073709551616f",  // precision beyond 64 bits
+        "ff",                      // a type of two code points
         "5.2.1",
         "+++",
         "\u00e9\u00e9",
@@ -96,7 +98,7 @@ TEST(PadNumber, AlignsSignPrefixAndDigits) {
         {"=8", "-", "0x", "ff", '<', "-0x   ff"},
         {"^8", "-", "", "42", '>', "  -42   "},  // odd pads put the extra fill on the right
         {"*^7", "", "", "42", '>', "**42***"},
-        {"3", "-", "", "1234", '>', "-1234"},     // no room: nothing added
+        {"3", "-", "", "1234", '>', "-1234"},  // no room: nothing added
         {"4", "+", "", "123", '>', "+123"},
         {"\u00e9>5", "", "", "42", '<', "\u00e9\u00e9\u00e942"},  // a non-ASCII fill is one code point
         {"6", "", "", "\u00e9", '<', "\u00e9     "},              // so are non-ASCII digits

@@ -15,17 +15,33 @@ namespace {
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-RuntimeValue I(std::int64_t n) { return RuntimeValue::integer(n); }
-RuntimeValue F(double x) { return RuntimeValue::floating(x); }
-RuntimeValue B(bool b) { return RuntimeValue::boolean(b); }
-RuntimeValue C(double re, double im) { return RuntimeValue::complex(re, im); }
-RuntimeValue Q(std::int64_t n, std::uint64_t d) { return make_fraction(rational_new(n, d)); }
-RuntimeValue Pow2(std::uint64_t k) { return make_bigint_value(bigint_shl(BigInt(1), k)); }
-RuntimeValue Pow10(std::uint64_t k) { return make_bigint_value(int_pow(BigInt(10), k)); }
+RuntimeValue I(std::int64_t n) {
+    return RuntimeValue::integer(n);
+}
+RuntimeValue F(double x) {
+    return RuntimeValue::floating(x);
+}
+RuntimeValue B(bool b) {
+    return RuntimeValue::boolean(b);
+}
+RuntimeValue C(double re, double im) {
+    return RuntimeValue::complex(re, im);
+}
+RuntimeValue Q(std::int64_t n, std::uint64_t d) {
+    return make_fraction(rational_new(n, d));
+}
+RuntimeValue Pow2(std::uint64_t k) {
+    return make_bigint_value(bigint_shl(BigInt(1), k));
+}
+RuntimeValue Pow10(std::uint64_t k) {
+    return make_bigint_value(int_pow(BigInt(10), k));
+}
 
 const std::string digits_1e300 =
-    "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443"
-    "8328838781769425232353604305756447921847867069828483872009265758037378302337947880900593689532349707999450811"
+    "10000000000000000525047602552044202487044685811081591549158541155118024579889081957863713750804478640437"
+    "04443"
+    "83288387817694252323536043057564479218478670698284838720092657580373783023379478809005936895323497079994"
+    "50811"
     "19038967640880074652742780142494579258788820056842838115669472196386865459400540160.0";
 
 struct ValueCase {
@@ -44,7 +60,8 @@ void expect_text(const ValueCase& c) {
 }
 
 TEST(FormatValue, NumbersFollowPython) {
-    const ValueCase cases[] = {  // python3: format(v, spec)
+    const ValueCase cases[] = {
+        // python3: format(v, spec)
         {"True", B(true), "", "True"},
         {"False", B(false), "", "False"},
         {"True", B(true), "d", "1"},
@@ -79,10 +96,10 @@ TEST(FormatValue, NumbersFollowPython) {
 
 TEST(FormatValue, OwnRulesWherePythonDiffers) {
     const ValueCase cases[] = {
-        {"True", B(true), ".1f", "1.0"},  // a bool is the int 1
-        {"5", I(5), "s", "5.0"},          // a hand-over formats the float
-        {"1+2j", C(1, 2), "6.1f", "   1.0+   2.0j"},  // each part takes the whole spec
-        {"1+2j", C(1, 2), "+.1f", "+1.0++2.0j"},  // the imaginary text gets '+' unless it has '-'
+        {"True", B(true), ".1f", "1.0"},              // a bool is the int 1
+        {"5", I(5), "s", "5.0"},                      // a hand-over formats the float
+        {"1+2j", C(1, 2), "6.1f", "   1.0+   2.0j"},  // each part takes the whole format spec
+        {"1+2j", C(1, 2), "+.1f", "+1.0++2.0j"},      // the imaginary text gets '+' unless it has '-'
         {"1/3", Q(1, 3), "", "1/3"},
         {"3", Q(3, 1), "", "3"},
         {"'abc'", make_str("abc"), "", "abc"},
@@ -92,7 +109,7 @@ TEST(FormatValue, OwnRulesWherePythonDiffers) {
     for (const ValueCase& c : cases) expect_text(c);
 }
 
-// '.{n}f' rounds the fraction itself, half to even; every other spec goes through the float.
+// '.{n}f' rounds the fraction itself, half to even; every other format spec goes through the float.
 TEST(FormatValue, FractionsInFixedPointExactly) {
     const ValueCase cases[] = {
         {"1/8", Q(1, 8), ".2f", "0.12"},

@@ -222,9 +222,9 @@ ValueResult floor_entry(const RuntimeValue& a, const RuntimeValue& b, FloorPart 
     if (is_small(a) && is_small(b)) return small_floor(small_value(a), small_value(b), part);
     if (is_plain(a) && is_plain(b)) return float_floor(plain_double(a), plain_double(b), part);
     if (auto ints = bigint_operands(a, b)) {
-        if (ints->second.is_zero()) return zero_division();
-        return make_int(part == FloorPart::Quotient ? bigint_div_floor(ints->first, ints->second)
-                                                    : bigint_mod_floor(ints->first, ints->second));
+        if (ints->second().is_zero()) return zero_division();
+        return make_int(part == FloorPart::Quotient ? bigint_div_floor(ints->first(), ints->second())
+                                                    : bigint_mod_floor(ints->first(), ints->second()));
     }
     if (auto qs = rational_operands(a, b)) {
         if (qs->second.is_zero()) return zero_division();
@@ -268,10 +268,10 @@ ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
     if (is_small(a) && is_small(b)) {
         std::int64_t sum;
         if (!__builtin_add_overflow(small_value(a), small_value(b), &sum)) return RuntimeValue::integer(sum);
-        return make_int(bigint_add(BigInt(small_value(a)), BigInt(small_value(b))));
+        return make_int_i128(Int128{small_value(a)} + small_value(b));
     }
     if (is_plain(a) && is_plain(b)) return RuntimeValue::floating(plain_double(a) + plain_double(b));
-    if (auto ints = bigint_operands(a, b)) return make_int(bigint_add(ints->first, ints->second));
+    if (auto ints = bigint_operands(a, b)) return make_int(bigint_add(ints->first(), ints->second()));
     if (auto zs = complex_operands(a, b))
         return RuntimeValue::complex(zs->first.re + zs->second.re, zs->first.im + zs->second.im);
     if (auto qs = rational_operands(a, b)) return make_fraction(rational_add(qs->first, qs->second));
@@ -293,10 +293,10 @@ ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
         std::int64_t diff;
         if (!__builtin_sub_overflow(small_value(a), small_value(b), &diff))
             return RuntimeValue::integer(diff);
-        return make_int(bigint_sub(BigInt(small_value(a)), BigInt(small_value(b))));
+        return make_int_i128(Int128{small_value(a)} - small_value(b));
     }
     if (is_plain(a) && is_plain(b)) return RuntimeValue::floating(plain_double(a) - plain_double(b));
-    if (auto ints = bigint_operands(a, b)) return make_int(bigint_sub(ints->first, ints->second));
+    if (auto ints = bigint_operands(a, b)) return make_int(bigint_sub(ints->first(), ints->second()));
     if (auto zs = complex_operands(a, b))
         return RuntimeValue::complex(zs->first.re - zs->second.re, zs->first.im - zs->second.im);
     if (auto qs = rational_operands(a, b)) return make_fraction(rational_sub(qs->first, qs->second));
@@ -312,10 +312,10 @@ ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
         std::int64_t product;
         if (!__builtin_mul_overflow(small_value(a), small_value(b), &product))
             return RuntimeValue::integer(product);
-        return make_int(bigint_mul(BigInt(small_value(a)), BigInt(small_value(b))));
+        return make_int_i128(Int128{small_value(a)} * small_value(b));
     }
     if (is_plain(a) && is_plain(b)) return RuntimeValue::floating(plain_double(a) * plain_double(b));
-    if (auto ints = bigint_operands(a, b)) return make_int_bounded(bigint_mul(ints->first, ints->second));
+    if (auto ints = bigint_operands(a, b)) return make_int_bounded(bigint_mul(ints->first(), ints->second()));
     if (auto zs = complex_operands(a, b)) {
         const auto [p, q] = zs->first;
         const auto [r, s] = zs->second;
@@ -347,8 +347,8 @@ ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b) {
     }
     if (auto fs = fraction_float_operands(a, b)) return value_truediv(fs->first, fs->second);
     if (auto ints = bigint_operands(a, b)) {
-        if (ints->second.is_zero()) return zero_division();
-        const double x = rational_to_f64(rational_from_bigints(ints->first, ints->second));
+        if (ints->second().is_zero()) return zero_division();
+        const double x = rational_to_f64(rational_from_bigints(ints->first(), ints->second()));
         if (std::isinf(x)) return tn::unexpected(RuntimeError::overflow());
         return RuntimeValue::floating(x);
     }

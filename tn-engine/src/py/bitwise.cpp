@@ -54,7 +54,7 @@ ValueResult bitwise_entry(const RuntimeValue& a, const RuntimeValue& b, BitOp op
         if (auto r = set_dict_op(a, b, c)) return std::move(*r);
     if (a.is(ValueKind::Bool) && b.is(ValueKind::Bool))
         return RuntimeValue::boolean(apply(op, a.bool_value(), b.bool_value()));
-    if (auto ints = bigint_operands(a, b)) return make_int(apply_big(op, ints->first, ints->second));
+    if (auto ints = bigint_operands(a, b)) return make_int(apply_big(op, ints->first(), ints->second()));
     if (is_small(a) && is_small(b)) return RuntimeValue::integer(apply(op, small_value(a), small_value(b)));
     return tn::unexpected(unsupported_operand(std::string_view(&c, 1)));
 }

@@ -3,6 +3,7 @@
 // even a million-deep nest of lists frees with a flat stack.
 #include <new>
 
+#include "py/bigint_box_pool.hpp"
 #include "py/boxes.hpp"
 #include "pympf/mpf.hpp"
 #include "pysym/poly.hpp"
@@ -13,7 +14,9 @@ namespace {
 
 void free_box(BoxHeader* box) noexcept {
     switch (box->kind) {
-    case ValueKind::BigInt: delete static_cast<BigIntBox*>(box); return;
+    case ValueKind::BigInt:
+        if (!bigint_box_recycle(static_cast<BigIntBox*>(box))) delete static_cast<BigIntBox*>(box);
+        return;
     case ValueKind::Fraction: delete static_cast<FractionBox*>(box); return;
     case ValueKind::Str: {
         auto* s = static_cast<StrBox*>(box);

@@ -11,6 +11,7 @@
 #include "py/boxes.hpp"
 #include "py/builtins.hpp"
 #include "py/operators.hpp"
+#include "tn/panic.hpp"
 
 namespace tn {
 namespace {
@@ -136,76 +137,100 @@ void radix_sort(std::span<std::uint64_t> keys, std::span<std::uint64_t> scratch)
 
 constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
 
-// Radix-sorts the values through one unsigned key each; key_of and value_of are inverse.
+// A sorted copy through one unsigned key per value; key_of and value_of are inverse.
+// Two words per item. Fresh memory costs a page fault per page on its first
+// touch, which for a sort of thousands of numbers costs as much as the sort,
+// so each thread keeps one buffer of up to 1 MiB for reuse. Sorting calls no
+// other code, so the buffer is never in use twice.
+class RadixWords {
+public:
+    explicit RadixWords(std::size_t count) {
+        static constexpr std::size_t kept_words = std::size_t{1} << 17;
+        thread_local std::vector<std::uint64_t> kept;
+        if (count > kept_words) {
+            own_ = std::make_unique_for_overwrite<std::uint64_t[]>(count);
+            words_ = {own_.get(), count};
+            return;
+        }
+        if (kept.size() < count) kept.resize(count);
+        words_ = {kept.data(), count};
+    }
+    std::span<std::uint64_t> words() const noexcept { return words_; }
+
+private:
+    std::unique_ptr<std::uint64_t[]> own_;
+    std::span<std::uint64_t> words_;
+};
+
 template <class KeyOf, class ValueOf>
-void radix_sort_values(std::vector<RuntimeValue>& items, KeyOf key_of, ValueOf value_of) {
+std::vector<RuntimeValue> radix_sorted(std::span<const RuntimeValue> items, KeyOf key_of, ValueOf value_of) {
     const std::size_t n = items.size();
-    const auto words = std::make_unique_for_overwrite<std::uint64_t[]>(2 * n);  // every word is written first
-    const std::span keys(words.get(), n);
+    const RadixWords buffer(2 * n);
+    const std::span<std::uint64_t> keys = buffer.words().first(n);
     std::ranges::transform(items, keys.begin(), key_of);
-    radix_sort(keys, std::span(words.get() + n, n));
-    std::ranges::transform(keys, items.begin(), value_of);
+    radix_sort(keys, buffer.words().last(n));
+    std::vector<RuntimeValue> out;
+    out.reserve(n);
+    for (const std::uint64_t k : keys) out.push_back(value_of(k));
+    return out;
 }
 
-void sort_int_values(std::vector<RuntimeValue>& items) {
-    if (items.size() < radix_sort_from) {
-        // Equal Ints cannot be told apart, so stability is moot.
-        std::ranges::sort(items, [](const RuntimeValue& a, const RuntimeValue& b) { return a.int_value() < b.int_value(); });
-        return;
-    }
+template <class Less>
+std::vector<RuntimeValue> stably_sorted(std::span<const RuntimeValue> items, Less less) {
+    std::vector<RuntimeValue> out(items.begin(), items.end());
+    std::ranges::stable_sort(out, less);
+    return out;
+}
+
+std::vector<RuntimeValue> sorted_ints(std::span<const RuntimeValue> items) {
+    // Equal Ints cannot be told apart, so a stable sort gives what any sort would.
+    if (items.size() < radix_sort_from)
+        return stably_sorted(items, [](const RuntimeValue& a, const RuntimeValue& b) { return a.int_value() < b.int_value(); });
     // Flipping the sign bit orders two's-complement integers as unsigned keys.
-    radix_sort_values(
+    return radix_sorted(
         items, [](const RuntimeValue& v) { return std::bit_cast<std::uint64_t>(v.int_value()) ^ sign_bit; },
         [](std::uint64_t k) { return RuntimeValue::integer(std::bit_cast<std::int64_t>(k ^ sign_bit)); });
 }
 
 // The values must hold no NaN. -0.0 and 0.0 are equal, so they keep their input order.
-void sort_float_values(std::vector<RuntimeValue>& items) {
+std::vector<RuntimeValue> sorted_floats(std::span<const RuntimeValue> items) {
     const auto less = [](const RuntimeValue& a, const RuntimeValue& b) { return a.float_value() < b.float_value(); };
-    if (items.size() < radix_sort_from) {
-        std::ranges::stable_sort(items, less);
-        return;
-    }
-    std::vector<RuntimeValue> zeros;  // in input order
-    for (const RuntimeValue& v : items)
-        if (v.float_value() == 0.0) zeros.push_back(v);
+    if (items.size() < radix_sort_from) return stably_sorted(items, less);
     // Negative doubles order as the complement of their bits, the others with
     // the sign bit set; every -0.0 lands just before every 0.0.
-    radix_sort_values(
+    std::vector<RuntimeValue> out = radix_sorted(
         items,
         [](const RuntimeValue& v) {
             const auto bits = std::bit_cast<std::uint64_t>(v.float_value());
             return bits & sign_bit ? ~bits : bits | sign_bit;
         },
         [](std::uint64_t k) { return RuntimeValue::floating(std::bit_cast<double>(k & sign_bit ? k & ~sign_bit : ~k)); });
-    if (!zeros.empty()) {
-        const auto first_zero = std::ranges::lower_bound(items, RuntimeValue::floating(0.0), less);
-        std::ranges::move(zeros, first_zero);
-    }
+    auto zero = std::ranges::lower_bound(out, RuntimeValue::floating(0.0), less);
+    for (const RuntimeValue& v : items)
+        if (v.float_value() == 0.0) *zero++ = v;
+    return out;
 }
 
-// Sorts the values themselves: the path of sorted() without a key.
-Result<void, RuntimeError> sort_values(std::vector<RuntimeValue>& items) {
-    if (items.size() < 2) return {};
+// A sorted copy of the values: the path of sorted() without a key.
+Result<std::vector<RuntimeValue>, RuntimeError> sorted_copy(std::span<const RuntimeValue> items) {
+    if (items.size() < 2) return std::vector<RuntimeValue>(items.begin(), items.end());
     switch (classify(items)) {
     case SortKeys::Floats:
         if (holds_nan(items)) return tn::unexpected(nan_unordered());
-        sort_float_values(items);
-        return {};
-    case SortKeys::Ints: sort_int_values(items); return {};
+        return sorted_floats(items);
+    case SortKeys::Ints: return sorted_ints(items);
     case SortKeys::Strs:
-        std::ranges::stable_sort(items, [](const RuntimeValue& a, const RuntimeValue& b) {
+        return stably_sorted(items, [](const RuntimeValue& a, const RuntimeValue& b) {
             return str_view(a) < str_view(b);  // bytes as unsigned: code point order
         });
-        return {};
     case SortKeys::Mixed: {
         std::optional<RuntimeError> failure;
-        std::ranges::stable_sort(items, RecordingLess(failure));
+        std::vector<RuntimeValue> out = stably_sorted(items, RecordingLess(failure));
         if (failure) return tn::unexpected(std::move(*failure));
-        return {};
+        return out;
     }
     }
-    return {};
+    throw Panic("sorted_copy: invalid SortKeys");
 }
 
 // The stable order of `keys`, as positions into them: the path of the key sorts.
@@ -238,10 +263,10 @@ Result<std::vector<std::size_t>, RuntimeError> sorted_positions(std::span<const 
 }
 
 Result<std::vector<RuntimeValue>, RuntimeError> sorted_items(const RuntimeValue& iterable) {
-    auto items = value_collect(iterable);
-    if (!items) return items;
-    if (auto sorted = sort_values(*items); !sorted) return tn::unexpected(std::move(sorted).error());
-    return items;
+    // Comparisons never change a container, so the items are read in place and copied once, sorted.
+    auto view = ItemsView::of(iterable);
+    if (!view) return tn::unexpected(std::move(view).error());
+    return sorted_copy(view->items());
 }
 
 Result<std::vector<RuntimeValue>, RuntimeError> sorted_items_by_key(const RuntimeValue& iterable,

@@ -83,15 +83,18 @@ public:
     Partials& operator=(const Partials&) = delete;
 
     void add(double x) {
+        // Locals, not members, in the loop: x then stays in a register.
+        double* const p = data_;
+        const std::size_t n = size_;
         std::size_t kept = 0;
-        for (std::size_t j = 0; j < size_; ++j) {
-            double y = data_[j];
+        for (std::size_t j = 0; j < n; ++j) {
+            const double y = p[j];
             const bool y_bigger = std::fabs(y) > std::fabs(x);
             const double big = y_bigger ? y : x;
             const double small = y_bigger ? x : y;
             const double hi = x + y;
             const double lo = small - (hi - big);
-            if (lo != 0.0) data_[kept++] = lo;  // a NaN is kept too: NaN != 0.0
+            if (lo != 0.0) p[kept++] = lo;  // a NaN is kept too: NaN != 0.0
             x = hi;
         }
         size_ = kept;

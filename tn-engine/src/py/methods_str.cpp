@@ -1,6 +1,8 @@
 // The methods of str values. Texts are UTF-8 and every index, count and width
 // counts code points; searches run on the bytes, which is exact because no
 // UTF-8 sequence starts inside another. ASCII texts skip the decoding.
+#include <string.h>  // memmem: glibc's two-way search, much faster than a first-byte scan
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -35,14 +37,27 @@ Result<std::string_view, RuntimeError> str_arg_view(Args args, std::size_t i) {
 
 RuntimeValue make_int_value(std::size_t n) { return RuntimeValue::integer(static_cast<std::int64_t>(n)); }
 
+// string_view::find, by memmem.
+std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_t from = 0) {
+    if (from > hay.size())
+        return std::string_view::npos;
+    if (needle.empty())
+        return from;
+    const void* at = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - hay.data()) : std::string_view::npos;
+}
+
 bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
 
-// The byte offset where the code point ending at `end` starts.
+// The byte offset where the code point ending at `end` starts, as utf8_next
+// reads it: a bad byte is a code point of its own.
 std::size_t utf8_prev(std::string_view s, std::size_t end) {
     std::size_t pos = end - 1;
     while (pos > 0 && end - pos < 4 && is_continuation(s[pos]))
         --pos;
-    return pos;
+    std::size_t next = pos;
+    utf8_next(s, next);
+    return next == end ? pos : end - 1;
 }
 
 // A slice bound from a start or end argument, clamped to 0..n as Python does.
@@ -60,7 +75,7 @@ Result<std::size_t, RuntimeError> slice_bound(const RuntimeValue& arg, std::size
 
 // find on a range: the code-point index of the first occurrence, or nothing.
 std::optional<std::size_t> find_in(const StrSearchRange& range, std::string_view sub) {
-    const std::size_t pos = range.slice.find(sub);
+    const std::size_t pos = find_bytes(range.slice, sub);
     if (pos == std::string_view::npos)
         return std::nullopt;
     return range.start_chars + utf8_length(range.slice.substr(0, pos));
@@ -111,7 +126,8 @@ ValueResult str_count(std::string_view text, Args args) {
     if (sub->empty())
         return make_int_value(utf8_length(slice) + 1);
     std::size_t n = 0;
-    for (std::size_t pos = slice.find(*sub); pos != std::string_view::npos; pos = slice.find(*sub, pos + sub->size()))
+    for (std::size_t pos = find_bytes(slice, *sub); pos != std::string_view::npos;
+         pos = find_bytes(slice, *sub, pos + sub->size()))
         ++n;
     return make_int_value(n);
 }
@@ -140,6 +156,17 @@ ValueResult str_endswith(std::string_view text, Args args) {
 }
 
 // ---- join and split
+
+// White space at pos, advancing past the code point; ASCII is decided here
+// without the call into the Unicode tables.
+bool white_space_next(std::string_view text, std::size_t& pos) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+        ++pos;
+        return b == ' ' || (b >= 0x09 && b <= 0x0D);
+    }
+    return uni_is_white_space(utf8_next(text, pos));
+}
 
 Result<void, RuntimeError> join_into(std::string& out, std::string_view sep, std::span<const RuntimeValue> items) {
     std::size_t total = items.empty() ? 0 : sep.size() * (items.size() - 1);
@@ -187,14 +214,14 @@ ValueResult split_white_space(std::string_view text) {
     while (pos < text.size()) {
         while (pos < text.size()) {  // skip white space
             std::size_t next = pos;
-            if (!uni_is_white_space(utf8_next(text, next)))
+            if (!white_space_next(text, next))
                 break;
             pos = next;
         }
         const std::size_t begin = pos;
         while (pos < text.size()) {  // the run of other code points
             std::size_t next = pos;
-            if (uni_is_white_space(utf8_next(text, next)))
+            if (white_space_next(text, next))
                 break;
             pos = next;
         }
@@ -222,7 +249,8 @@ ValueResult split_at(std::string_view text, std::string_view sep, std::int64_t m
         return make_list(std::move(pieces));
     }
     std::size_t begin = 0;
-    for (std::size_t at = text.find(sep); at != std::string_view::npos && may_split(); at = text.find(sep, begin)) {
+    for (std::size_t at = find_bytes(text, sep); at != std::string_view::npos && may_split();
+         at = find_bytes(text, sep, begin)) {
         pieces.push_back(make_str(text.substr(begin, at - begin)));
         begin = at + sep.size();
     }
@@ -248,8 +276,8 @@ ValueResult str_split(std::string_view text, Args args) {
 
 // ---- strip
 
-template <class Keep>
-ValueResult strip_where(std::string_view text, bool left, bool right, Keep is_stripped) {
+template <class InSet>
+ValueResult strip_where(std::string_view text, bool left, bool right, InSet is_stripped) {
     std::size_t begin = 0, end = text.size();
     if (left)
         while (begin < end) {
@@ -271,7 +299,9 @@ ValueResult strip_where(std::string_view text, bool left, bool right, Keep is_st
 
 ValueResult strip_method(std::string_view text, Args args, bool left, bool right) {
     if (args.empty())
-        return strip_where(text, left, right, uni_is_white_space);
+        return strip_where(text, left, right, [](char32_t c) {
+            return c < 0x80 ? c == ' ' || (c >= 0x09 && c <= 0x0D) : uni_is_white_space(c);
+        });
     auto chars = str_arg_view(args, 0);
     if (!chars)
         return tn::unexpected(std::move(chars).error());
@@ -346,8 +376,8 @@ ValueResult str_replace(std::string_view text, Args args) {
         out += text.substr(pos);
         return make_str(out);
     }
-    for (std::size_t at = text.find(*old_text); at != std::string_view::npos && may_replace();
-         at = text.find(*old_text, pos)) {
+    for (std::size_t at = find_bytes(text, *old_text); at != std::string_view::npos && may_replace();
+         at = find_bytes(text, *old_text, pos)) {
         out += text.substr(pos, at - pos);
         out += *new_text;
         ++done;

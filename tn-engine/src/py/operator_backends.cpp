@@ -96,10 +96,21 @@ std::optional<BigInt> value_as_bigint(const RuntimeValue& v) {
     }
 }
 
-std::optional<std::pair<BigInt, BigInt>> bigint_operands(const RuntimeValue& a, const RuntimeValue& b) {
+namespace {
+const BigInt* in_place_or_widened(const RuntimeValue& v, BigInt& widened) {
+    if (v.is(ValueKind::BigInt)) return &value_bigint(v);
+    widened = BigInt(v.is(ValueKind::Bool) ? std::int64_t{v.bool_value()} : v.int_value());
+    return &widened;
+}
+}  // namespace
+
+BigIntOperands::BigIntOperands(const RuntimeValue& a, const RuntimeValue& b)
+    : first_(in_place_or_widened(a, widened_first_)), second_(in_place_or_widened(b, widened_second_)) {}
+
+std::optional<BigIntOperands> bigint_operands(const RuntimeValue& a, const RuntimeValue& b) {
     if (!a.is(ValueKind::BigInt) && !b.is(ValueKind::BigInt)) return std::nullopt;
     if (!is_integer_kind(a.kind()) || !is_integer_kind(b.kind())) return std::nullopt;
-    return std::pair{*value_as_bigint(a), *value_as_bigint(b)};
+    return std::optional<BigIntOperands>(std::in_place, a, b);
 }
 
 std::optional<std::pair<ComplexParts, ComplexParts>> complex_operands(const RuntimeValue& a,

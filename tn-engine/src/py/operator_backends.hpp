@@ -21,8 +21,25 @@ BackendAnswer sym_binary_op(const RuntimeValue& a, const RuntimeValue& b, std::s
 // op is '|', '&', '^' or '-'.
 BackendAnswer set_dict_op(const RuntimeValue& a, const RuntimeValue& b, char op);
 
+// Both operands as big integers. A BigInt operand is read where it lives, so
+// an operation on two big numbers copies neither; a small one is widened.
+class BigIntOperands {
+public:
+    BigIntOperands(const RuntimeValue& a, const RuntimeValue& b);
+    BigIntOperands(const BigIntOperands&) = delete;
+    BigIntOperands& operator=(const BigIntOperands&) = delete;
+    const BigInt& first() const noexcept { return *first_; }
+    const BigInt& second() const noexcept { return *second_; }
+
+private:
+    BigInt widened_first_, widened_second_;
+    const BigInt* first_;
+    const BigInt* second_;
+};
+
 // Classifiers
-std::optional<std::pair<BigInt, BigInt>> bigint_operands(const RuntimeValue& a, const RuntimeValue& b);
+// Some when one operand is a BigInt and both are Bool, Int or BigInt.
+std::optional<BigIntOperands> bigint_operands(const RuntimeValue& a, const RuntimeValue& b);
 std::optional<std::pair<ComplexParts, ComplexParts>> complex_operands(const RuntimeValue& a, const RuntimeValue& b);
 std::optional<std::pair<Rational, Rational>> rational_operands(const RuntimeValue& a, const RuntimeValue& b);
 std::optional<std::pair<RuntimeValue, RuntimeValue>> fraction_float_operands(const RuntimeValue& a,

@@ -6,14 +6,16 @@
 #include <cstdint>
 
 #include "py/runtime_value.hpp"
+#include "pyfrac/bigint.hpp"
 
 namespace tn {
 
-class BigInt;
 class Rational;
 
 // Integers from big-integer arithmetic: an Int when the number fits in 64 bits, else a BigInt.
 RuntimeValue make_int(BigInt n);
+// The exact result of 64-bit arithmetic that overflowed; no allocation in the common case.
+RuntimeValue make_int_i128(Int128 n);
 // The same, after refusing a magnitude beyond max_exact_bits with Unsupported "an integer beyond 64 bits".
 ValueResult make_int_bounded(BigInt n);
 inline constexpr std::uint64_t max_exact_bits = 4194304;  // 2**22

@@ -5,7 +5,6 @@
 // an allocation fails, so no size may be left open.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "py/boxes.hpp"
@@ -115,9 +114,6 @@ ValueResult small_integer_power(std::int64_t b, std::int64_t e) {
     return bigint_pow_bounded(BigInt(b), ue);
 }
 
-ValueResult big_integer_power(const BigInt& base, const BigInt& e, const RuntimeValue& base_value,
-                              const RuntimeValue& exponent_value);
-
 ValueResult float_power_step(const RuntimeValue& base, const RuntimeValue& exponent) {
     const auto x = value_to_f64(base);
     if (!x) return tn::unexpected(x.error());
@@ -136,8 +132,8 @@ ValueResult big_integer_power(const BigInt& base, const BigInt& e, const Runtime
     return bigint_pow_bounded(base, e.to_u64());
 }
 
-// Steps of a power with a Fraction operand; nothing when the exponent is not
-// integral and the float step must decide.
+// A power with a Fraction operand: exact for an integral exponent, else the
+// float step decides (and its conversions report an exponent of a wrong kind).
 ValueResult fraction_power(const RuntimeValue& base, const RuntimeValue& exponent) {
     std::int64_t e;
     if (is_small(exponent)) {
@@ -182,7 +178,7 @@ ValueResult value_pow(const RuntimeValue& base, const RuntimeValue& exponent) {
     if (base.is(ValueKind::Fraction) || exponent.is(ValueKind::Fraction))
         return fraction_power(base, exponent);
     if (auto ints = bigint_operands(base, exponent))
-        return big_integer_power(ints->first, ints->second, base, exponent);
+        return big_integer_power(ints->first(), ints->second(), base, exponent);
     if (!is_real(base) || !is_real(exponent)) return refuse();
     return float_power_step(base, exponent);
 }

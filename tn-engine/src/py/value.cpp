@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "py/bigint_box_pool.hpp"
 #include "py/boxes.hpp"
 #include "py/family_bridge.hpp"
 #include "py/runtime_value.hpp"
@@ -66,7 +67,9 @@ RuntimeValue make_float_list(std::span<const double> xs) {
 }
 RuntimeValue make_bigint_value(BigInt n) {
     if (n.fits_i64()) throw Panic("make_bigint_value: a 64-bit integer must stay inline");
-    return RuntimeValue::adopt_box(new BigIntBox(std::move(n)));
+    BigIntBox* box = bigint_box_acquire();
+    box->number = std::move(n);
+    return RuntimeValue::adopt_box(box);
 }
 RuntimeValue make_fraction(Rational q) { return RuntimeValue::adopt_box(new FractionBox(std::move(q))); }
 RuntimeValue make_function(NativeFunction f) { return RuntimeValue::adopt_box(new FunctionBox(std::move(f))); }

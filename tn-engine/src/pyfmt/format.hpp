@@ -16,14 +16,14 @@ namespace tn {
 class BigInt;
 class Rational;
 
-// Bounds. Longer widths make a spec invalid; longer precisions are refused with
-// Value "precision too big" (the digit routines hold a precision in 16 bits).
-inline constexpr std::uint32_t format_width_max = 1'048'576;       // code points
-inline constexpr std::uint64_t significant_digits_max = 65'536;    // 'g', 'G' and no type
-inline constexpr std::uint64_t fraction_digits_max = 65'535;       // 'e', 'E', 'f', 'F', '%' and Fractions
-inline constexpr char32_t format_no_type = 0xFFFF'FFFF;            // not a code point
+// Bounds, which keep every text within a few megabytes. A longer width makes a
+// format spec invalid; a longer precision is refused with Value "precision too big".
+inline constexpr std::uint32_t format_width_max = 1'048'576;     // code points
+inline constexpr std::uint64_t significant_digits_max = 65'536;  // 'g', 'G' and no type
+inline constexpr std::uint64_t fraction_digits_max = 65'535;     // 'e', 'E', 'f', 'F', '%' and Fractions
+inline constexpr char32_t format_no_type = 0xFFFF'FFFF;          // not a code point
 
-// A parsed spec: [[fill]align][sign][z][#][0][width][grouping][.precision][type]
+// A parsed format spec: [[fill]align][sign][z][#][0][width][grouping][.precision][type]
 struct FormatSpec {
     char32_t fill = U' ';
     char align = 0;          // '<', '>', '=', '^', or 0 when none was given
@@ -35,9 +35,9 @@ struct FormatSpec {
     std::optional<std::uint64_t> precision;
     char32_t type = format_no_type;
 };
-std::optional<FormatSpec> parse_format_spec(std::string_view spec);  // nullopt: the spec is invalid
+std::optional<FormatSpec> parse_format_spec(std::string_view spec);  // nullopt: the format spec is invalid
 
-// Sign, prefix and digits padded to the spec's width with its fill, by its
+// Sign, prefix and digits padded to the format spec's width with its fill, by its
 // alignment or else default_align.
 std::string pad_number(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
                        std::string_view digits, char default_align);
@@ -54,6 +54,7 @@ IntFormatOutcome format_int(const BigInt& n, std::string_view spec);
 
 // Floats
 // %g-style text with n significant digits (n = 0 counts as 1); "nan" whatever its sign.
+// Like the formatters below, it refuses a precision beyond the bounds above.
 Result<std::string, RuntimeError> format_significant(double x, std::uint64_t n);
 Result<std::string, RuntimeError> format_float(double x, std::string_view spec);
 // Every integer digit and exactly p decimals; grouping is ',', '_' or 0 for none.
@@ -61,8 +62,9 @@ Result<std::string, RuntimeError> format_fixed(double x, std::uint64_t p, char g
 // ',' between the groups of three digits of the leading digit run, after an optional '-'.
 std::string insert_comma_groups(std::string_view text);
 
-// Fractions: the exact text for a spec of the form '.{n}f', nullopt for any other spec.
-Result<std::optional<std::string>, RuntimeError> format_fraction_fixed(const Rational& q, std::string_view spec);
+// Fractions: the exact text for a format spec of the form '.{n}f', nullopt for any other format spec.
+Result<std::optional<std::string>, RuntimeError> format_fraction_fixed(const Rational& q,
+                                                                       std::string_view spec);
 
 // format(value, spec): a new Str value
 ValueResult format_value(const RuntimeValue& v, std::string_view spec);

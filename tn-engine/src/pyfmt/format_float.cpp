@@ -1,5 +1,5 @@
 // Floats in general ('g'), fixed ('f', '%') and exponent ('e') notation, and
-// the two readers of a float spec: the layout path for specs that pad, and
+// the two readers of a float format spec: the layout path for format specs that pad, and
 // the short reader for the common '.3f', '+,.2f', 'e', '.1%' and the like.
 // Every digit is std::to_chars's, correctly rounded from the double's exact
 // value with ties to even.
@@ -19,7 +19,8 @@ namespace {
 // large precision, 'f' of a large number) take a heap buffer of max_size.
 constexpr std::size_t stack_text_size = 128;
 
-void append_to_chars(std::string& out, std::size_t max_size, double x, std::chars_format form, int precision) {
+void append_to_chars(std::string& out, std::size_t max_size, double x, std::chars_format form,
+                     int precision) {
     char buf[stack_text_size];
     if (const auto res = std::to_chars(buf, buf + sizeof buf, x, form, precision); res.ec == std::errc{}) {
         out.append(buf, res.ptr);
@@ -57,7 +58,8 @@ void append_exponent(std::string& out, double x, std::uint32_t p) {
     append_to_chars(out, number_frame_size + p, x, std::chars_format::scientific, static_cast<int>(p));
 }
 
-Result<void, RuntimeError> append_significant_grouped(std::string& out, double x, std::uint64_t n, char grouping) {
+Result<void, RuntimeError> append_significant_grouped(std::string& out, double x, std::uint64_t n,
+                                                      char grouping) {
     if (n > significant_digits_max) return tn::unexpected(precision_too_big());
     if (grouping == 0) {
         append_significant(out, x, static_cast<std::uint32_t>(n));
@@ -69,7 +71,7 @@ Result<void, RuntimeError> append_significant_grouped(std::string& out, double x
     return {};
 }
 
-// What the short reader takes from a spec text: a leading '+', then ',' or
+// What the short reader takes from a format spec text: a leading '+', then ',' or
 // '_', then a prefix up to the first ASCII letter or '%', which holds the
 // precision only when it is '.', an optional '+' and digits; the rest is the type.
 struct ShortSpec {
@@ -79,7 +81,9 @@ struct ShortSpec {
     std::string_view type;
 };
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::optional<std::uint64_t> read_short_precision(std::string_view prefix) {
     if (prefix.empty() || prefix.front() != '.') return std::nullopt;
@@ -117,24 +121,24 @@ Result<void, RuntimeError> append_by_type(std::string& out, double x, const Shor
     }
     const std::uint64_t p = s.precision.value_or(6);
     switch (type.front()) {
-    case 'g':
-    case 'G': return append_significant_grouped(out, x, p, s.grouping);
-    case 'e':
-    case 'E':
-        if (p > fraction_digits_max) return tn::unexpected(precision_too_big());
-        append_exponent(out, x, static_cast<std::uint32_t>(p));
-        return {};
-    case 'f':
-    case 'F':
-        if (p > fraction_digits_max) return tn::unexpected(precision_too_big());
-        append_fixed(out, x, static_cast<std::uint32_t>(p), s.grouping);
-        return {};
-    case '%':
-        if (p > fraction_digits_max) return tn::unexpected(precision_too_big());
-        append_fixed(out, x * 100.0, static_cast<std::uint32_t>(p), s.grouping);
-        out += '%';
-        return {};
-    default: out += float_repr(x); return {};
+        case 'g':
+        case 'G': return append_significant_grouped(out, x, p, s.grouping);
+        case 'e':
+        case 'E':
+            if (p > fraction_digits_max) return tn::unexpected(precision_too_big());
+            append_exponent(out, x, static_cast<std::uint32_t>(p));
+            return {};
+        case 'f':
+        case 'F':
+            if (p > fraction_digits_max) return tn::unexpected(precision_too_big());
+            append_fixed(out, x, static_cast<std::uint32_t>(p), s.grouping);
+            return {};
+        case '%':
+            if (p > fraction_digits_max) return tn::unexpected(precision_too_big());
+            append_fixed(out, x * 100.0, static_cast<std::uint32_t>(p), s.grouping);
+            out += '%';
+            return {};
+        default: out += float_repr(x); return {};
     }
 }
 
@@ -147,7 +151,7 @@ Result<std::string, RuntimeError> format_float_short(double x, std::string_view 
 }
 
 // The short reader cannot see a width, an alignment or the space sign, and it
-// reads no precision past a '#', 'z' or explicit '-', so such specs are laid out
+// reads no precision past a '#', 'z' or explicit '-', so such format specs are laid out
 // from the full reader's fields instead.
 bool takes_layout_path(std::string_view text, const FormatSpec& spec) {
     if (spec.width != 0 || spec.align != 0 || spec.sign == ' ' || spec.alternate) return true;
@@ -158,7 +162,8 @@ bool takes_layout_path(std::string_view text, const FormatSpec& spec) {
 }
 
 Result<std::string, RuntimeError> format_float_layout(double x, const FormatSpec& spec) {
-    std::string inner;  // '+', grouping, '.' and precision, type: within the inline buffer for common specs
+    std::string
+        inner;  // '+', grouping, '.' and precision, type: within the inline buffer for common format specs
     if (spec.sign == '+') inner += '+';
     if (spec.grouping != 0) inner += spec.grouping;
     if (spec.precision) {
@@ -180,9 +185,26 @@ Result<std::string, RuntimeError> format_float_layout(double x, const FormatSpec
     return pad_number(spec, sign, "", digits, '>');
 }
 
+// '+', ',' or '_', '.' and digits, and a type letter other than 'z', each
+// optional: the common format specs, which the full reader would never lay out.
+bool is_plain_short_spec(std::string_view text) {
+    std::size_t pos = 0;
+    if (pos < text.size() && text[pos] == '+') ++pos;
+    if (pos < text.size() && (text[pos] == ',' || text[pos] == '_')) ++pos;
+    if (pos < text.size() && text[pos] == '.') {
+        const std::size_t digits_at = ++pos;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+        if (pos == digits_at) return false;
+    }
+    if (pos < text.size() && ((is_ascii_letter(text[pos]) && text[pos] != 'z') || text[pos] == '%')) ++pos;
+    return pos == text.size();
+}
+
 }  // namespace
 
-RuntimeError precision_too_big() { return RuntimeError::value("precision too big"); }
+RuntimeError precision_too_big() {
+    return RuntimeError::value("precision too big");
+}
 
 void append_significant(std::string& out, double x, std::uint32_t n) {
     if (std::isnan(x)) {  // whatever its sign bit
@@ -209,6 +231,7 @@ Result<std::string, RuntimeError> format_fixed(double x, std::uint64_t p, char g
 
 Result<std::string, RuntimeError> format_float(double x, std::string_view spec_text) {
     if (spec_text.empty()) return float_repr(x);
+    if (is_plain_short_spec(spec_text)) return format_float_short(x, spec_text);
     if (const std::optional<FormatSpec> spec = parse_format_spec(spec_text);
         spec && takes_layout_path(spec_text, *spec))
         return format_float_layout(x, *spec);

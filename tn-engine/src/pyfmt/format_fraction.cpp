@@ -10,7 +10,8 @@
 namespace tn {
 namespace {
 
-// The digit count of a spec '.', an optional '+', digits fitting 64 bits, 'f'; nullopt for any other spec.
+// The digit count of a format spec '.', an optional '+', digits fitting 64 bits, 'f'; nullopt for any other
+// format spec.
 std::optional<std::uint64_t> fraction_spec_digits(std::string_view spec) {
     if (spec.size() < 3 || spec.front() != '.' || spec.back() != 'f') return std::nullopt;
     std::string_view digits = spec.substr(1, spec.size() - 2);
@@ -34,7 +35,8 @@ BigInt scaled_round_half_even(const Rational& q, std::uint64_t n) {
 
 }  // namespace
 
-Result<std::optional<std::string>, RuntimeError> format_fraction_fixed(const Rational& q, std::string_view spec) {
+Result<std::optional<std::string>, RuntimeError> format_fraction_fixed(const Rational& q,
+                                                                       std::string_view spec) {
     const std::optional<std::uint64_t> n = fraction_spec_digits(spec);
     if (!n) return std::optional<std::string>();
     if (*n > fraction_digits_max) return tn::unexpected(precision_too_big());

@@ -21,48 +21,52 @@ enum class IntStyle : std::uint8_t { Decimal, Binary, Octal, Hex, HexUpper, Char
 
 IntStyle style_of(char32_t type) {
     switch (type) {
-    case format_no_type:
-    case U'd':
-    case U'n': return IntStyle::Decimal;
-    case U'b': return IntStyle::Binary;
-    case U'o': return IntStyle::Octal;
-    case U'x': return IntStyle::Hex;
-    case U'X': return IntStyle::HexUpper;
-    case U'c': return IntStyle::Char;
-    default: return IntStyle::NotMine;
+        case format_no_type:
+        case U'd':
+        case U'n': return IntStyle::Decimal;
+        case U'b': return IntStyle::Binary;
+        case U'o': return IntStyle::Octal;
+        case U'x': return IntStyle::Hex;
+        case U'X': return IntStyle::HexUpper;
+        case U'c': return IntStyle::Char;
+        default: return IntStyle::NotMine;
     }
 }
 
 int base_of(IntStyle style) {
     switch (style) {
-    case IntStyle::Binary: return 2;
-    case IntStyle::Octal: return 8;
-    case IntStyle::Hex:
-    case IntStyle::HexUpper: return 16;
-    case IntStyle::Decimal:
-    case IntStyle::Char:
-    case IntStyle::NotMine: return 10;
+        case IntStyle::Binary: return 2;
+        case IntStyle::Octal: return 8;
+        case IntStyle::Hex:
+        case IntStyle::HexUpper: return 16;
+        case IntStyle::Decimal:
+        case IntStyle::Char:
+        case IntStyle::NotMine: return 10;
     }
     return 10;
 }
 
 std::string_view prefix_of(IntStyle style) {
     switch (style) {
-    case IntStyle::Binary: return "0b";
-    case IntStyle::Octal: return "0o";
-    case IntStyle::Hex: return "0x";
-    case IntStyle::HexUpper: return "0X";
-    case IntStyle::Decimal:
-    case IntStyle::Char:
-    case IntStyle::NotMine: return "";
+        case IntStyle::Binary: return "0b";
+        case IntStyle::Octal: return "0o";
+        case IntStyle::Hex: return "0x";
+        case IntStyle::HexUpper: return "0X";
+        case IntStyle::Decimal:
+        case IntStyle::Char:
+        case IntStyle::NotMine: return "";
     }
     return "";
 }
 
-IntFormatOutcome hand_over() { return {IntFormatStatus::HandOver, {}}; }
-IntFormatOutcome refused(std::string_view message) { return {IntFormatStatus::Refused, std::string(message)}; }
+IntFormatOutcome hand_over() {
+    return {IntFormatStatus::HandOver, {}};
+}
+IntFormatOutcome refused(std::string_view message) {
+    return {IntFormatStatus::Refused, std::string(message)};
+}
 
-// The refusals that do not depend on the number; nullopt when the spec passes.
+// The refusals that do not depend on the number; nullopt when the format spec passes.
 std::optional<IntFormatOutcome> refuse_spec(const FormatSpec& spec, IntStyle style) {
     if (spec.precision) return refused(msg_int_precision);
     if (spec.grouping == ',' && style != IntStyle::Decimal) {
@@ -123,10 +127,12 @@ IntFormatOutcome format_int(const BigInt& n, std::string_view spec_text) {
     if (!spec) return hand_over();
     const IntStyle style = style_of(spec->type);
     if (style == IntStyle::NotMine) return hand_over();
-    if (style == IntStyle::Char) return refused(msg_char_range);  // beyond 64 bits, so beyond 0x10FFFF or negative
+    if (style == IntStyle::Char)
+        return refused(msg_char_range);  // beyond 64 bits, so beyond 0x10FFFF or negative
     if (auto refusal = refuse_spec(*spec, style)) return std::move(*refusal);
     const std::uint64_t bits = n.bit_length();
-    if (style == IntStyle::Decimal && bits >= digit_limit_refused_bits) return refused(int_str_limit_error().message);
+    if (style == IntStyle::Decimal && bits >= digit_limit_refused_bits)
+        return refused(int_str_limit_error().message);
     // GMP writes upper-case letters for a negative base.
     const int base = style == IntStyle::HexUpper ? -16 : base_of(style);
     std::string text(mpz_sizeinbase(mpz(n), base_of(style)) + 2, '\0');

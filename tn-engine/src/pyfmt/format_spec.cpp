@@ -9,16 +9,30 @@
 namespace tn {
 namespace {
 
-bool is_align(char32_t c) { return c == '<' || c == '>' || c == '=' || c == '^'; }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_align(char32_t c) {
+    return c == '<' || c == '>' || c == '=' || c == '^';
+}
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// ASCII needs no decoding, and format specs are nearly always ASCII.
+char32_t next_code_point(std::string_view text, std::size_t& pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        ++pos;
+        return byte;
+    }
+    return utf8_next(text, pos);
+}
 
 void read_fill_and_align(std::string_view text, std::size_t& pos, FormatSpec& spec) {
     if (text.empty()) return;
     std::size_t after_first = 0;
-    const char32_t first = utf8_next(text, after_first);
+    const char32_t first = next_code_point(text, after_first);
     if (after_first < text.size()) {
         std::size_t after_second = after_first;
-        const char32_t second = utf8_next(text, after_second);
+        const char32_t second = next_code_point(text, after_second);
         if (is_align(second)) {
             spec.fill = first;
             spec.align = static_cast<char>(second);
@@ -51,7 +65,9 @@ std::optional<std::uint64_t> read_number(std::string_view text, std::size_t& pos
     return n;
 }
 
-std::size_t utf8_size(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+std::size_t utf8_size(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
 
 std::size_t code_point_count(std::string_view text) {
     std::size_t n = 0;
@@ -76,7 +92,8 @@ std::optional<FormatSpec> parse_format_spec(std::string_view text) {
     FormatSpec spec;
     std::size_t pos = 0;
     read_fill_and_align(text, pos, spec);
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-' || text[pos] == ' ')) spec.sign = text[pos++];
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-' || text[pos] == ' '))
+        spec.sign = text[pos++];
     take_char(text, pos, 'z');  // negative-zero coercion is not applied
     spec.alternate = take_char(text, pos, '#');
     spec.zero = take_char(text, pos, '0');
@@ -90,7 +107,7 @@ std::optional<FormatSpec> parse_format_spec(std::string_view text) {
         if (!spec.precision || pos == digits_at) return std::nullopt;
     }
     if (pos < text.size()) {
-        spec.type = utf8_next(text, pos);
+        spec.type = next_code_point(text, pos);
         if (pos < text.size()) return std::nullopt;
     }
     if (spec.zero && spec.align == 0) {
@@ -110,24 +127,24 @@ void append_padded(std::string& out, const FormatSpec& spec, std::string_view si
     const std::size_t pad = spec.width - n;
     out.reserve(out.size() + sign.size() + prefix.size() + digits.size() + pad * utf8_size(spec.fill));
     switch (spec.align != 0 ? spec.align : default_align) {
-    case '<':
-        out.append(sign).append(prefix).append(digits);
-        append_fill(out, spec.fill, pad);
-        return;
-    case '=':
-        out.append(sign).append(prefix);
-        append_fill(out, spec.fill, pad);
-        out.append(digits);
-        return;
-    case '^':
-        append_fill(out, spec.fill, pad / 2);
-        out.append(sign).append(prefix).append(digits);
-        append_fill(out, spec.fill, pad - pad / 2);
-        return;
-    default:
-        append_fill(out, spec.fill, pad);
-        out.append(sign).append(prefix).append(digits);
-        return;
+        case '<':
+            out.append(sign).append(prefix).append(digits);
+            append_fill(out, spec.fill, pad);
+            return;
+        case '=':
+            out.append(sign).append(prefix);
+            append_fill(out, spec.fill, pad);
+            out.append(digits);
+            return;
+        case '^':
+            append_fill(out, spec.fill, pad / 2);
+            out.append(sign).append(prefix).append(digits);
+            append_fill(out, spec.fill, pad - pad / 2);
+            return;
+        default:
+            append_fill(out, spec.fill, pad);
+            out.append(sign).append(prefix).append(digits);
+            return;
     }
 }
 

@@ -1,5 +1,5 @@
 // format(value, spec) by the value's kind. Numbers go to their formatters;
-// every other kind knows only the empty spec, which gives its str text.
+// every other kind knows only the empty format spec, which gives its str text.
 #include <charconv>
 #include <cmath>
 
@@ -30,9 +30,9 @@ ValueResult format_int_value(std::int64_t n, std::string_view spec) {
     }
     IntFormatOutcome out = format_int(n, spec);
     switch (out.status) {
-    case IntFormatStatus::Text: return make_str(out.text);
-    case IntFormatStatus::Refused: return tn::unexpected(RuntimeError::value(std::move(out.text)));
-    case IntFormatStatus::HandOver: return str_result(format_float(static_cast<double>(n), spec));
+        case IntFormatStatus::Text: return make_str(out.text);
+        case IntFormatStatus::Refused: return tn::unexpected(RuntimeError::value(std::move(out.text)));
+        case IntFormatStatus::HandOver: return str_result(format_float(static_cast<double>(n), spec));
     }
     throw Panic("format_int_value: invalid IntFormatStatus");
 }
@@ -46,18 +46,18 @@ ValueResult format_bigint_value(const BigInt& n, std::string_view spec) {
     }
     IntFormatOutcome out = format_int(n, spec);
     switch (out.status) {
-    case IntFormatStatus::Text: return make_str(out.text);
-    case IntFormatStatus::Refused: return tn::unexpected(RuntimeError::value(std::move(out.text)));
-    case IntFormatStatus::HandOver: {
-        const double x = bigint_to_f64(n);
-        if (std::isinf(x)) return tn::unexpected(RuntimeError::overflow());
-        return str_result(format_float(x, spec));
-    }
+        case IntFormatStatus::Text: return make_str(out.text);
+        case IntFormatStatus::Refused: return tn::unexpected(RuntimeError::value(std::move(out.text)));
+        case IntFormatStatus::HandOver: {
+            const double x = bigint_to_f64(n);
+            if (std::isinf(x)) return tn::unexpected(RuntimeError::overflow());
+            return str_result(format_float(x, spec));
+        }
     }
     throw Panic("format_bigint_value: invalid IntFormatStatus");
 }
 
-// Each part takes the whole spec, width included; no parentheses.
+// Each part takes the whole format spec, width included; no parentheses.
 ValueResult format_complex_value(double re, double im, std::string_view spec) {
     Result<std::string, RuntimeError> real = format_float(re, spec);
     if (!real) return tn::unexpected(std::move(real).error());
@@ -81,36 +81,36 @@ ValueResult format_fraction_value(const Rational& q, std::string_view spec) {
 
 ValueResult format_value(const RuntimeValue& v, std::string_view spec) {
     switch (v.kind()) {
-    case ValueKind::Bool:
-        if (spec.empty()) return make_str(v.bool_value() ? "True" : "False");
-        return format_int_value(v.bool_value() ? 1 : 0, spec);
-    case ValueKind::Int: return format_int_value(v.int_value(), spec);
-    case ValueKind::BigInt: return format_bigint_value(value_bigint(v), spec);
-    case ValueKind::Float:
-        if (spec.empty()) return make_str(float_repr(v.float_value()));
-        return str_result(format_float(v.float_value(), spec));
-    case ValueKind::Complex:
-        if (spec.empty()) return make_str(value_str(v));
-        return format_complex_value(v.real(), v.imag(), spec);
-    case ValueKind::Fraction:
-        if (spec.empty()) return make_str(value_str(v));
-        return format_fraction_value(value_fraction(v), spec);
-    case ValueKind::Str:
-        if (spec.empty()) return clone_value(v);
-        return tn::unexpected(spec_not_supported(spec));
-    case ValueKind::None:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf:
-        if (spec.empty()) return make_str(value_str(v));
-        return tn::unexpected(spec_not_supported(spec));
+        case ValueKind::Bool:
+            if (spec.empty()) return make_str(v.bool_value() ? "True" : "False");
+            return format_int_value(v.bool_value() ? 1 : 0, spec);
+        case ValueKind::Int: return format_int_value(v.int_value(), spec);
+        case ValueKind::BigInt: return format_bigint_value(value_bigint(v), spec);
+        case ValueKind::Float:
+            if (spec.empty()) return make_str(float_repr(v.float_value()));
+            return str_result(format_float(v.float_value(), spec));
+        case ValueKind::Complex:
+            if (spec.empty()) return make_str(value_str(v));
+            return format_complex_value(v.real(), v.imag(), spec);
+        case ValueKind::Fraction:
+            if (spec.empty()) return make_str(value_str(v));
+            return format_fraction_value(value_fraction(v), spec);
+        case ValueKind::Str:
+            if (spec.empty()) return clone_value(v);
+            return tn::unexpected(spec_not_supported(spec));
+        case ValueKind::None:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf:
+            if (spec.empty()) return make_str(value_str(v));
+            return tn::unexpected(spec_not_supported(spec));
     }
     throw Panic("format_value: invalid ValueKind");
 }

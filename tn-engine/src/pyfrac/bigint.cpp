@@ -18,6 +18,23 @@ BigInt BigInt::from_u64(std::uint64_t n) {
     mpz_set_ui(mpz(r), static_cast<unsigned long>(n));
     return r;
 }
+BigInt BigInt::from_i128(Int128 n) {
+    BigInt r;
+    r.assign_i128(n);
+    return r;
+}
+void BigInt::assign_i128(Int128 n) {
+    __extension__ using UInt128 = unsigned __int128;
+    const UInt128 magnitude = n < 0 ? UInt128(0) - static_cast<UInt128>(n) : static_cast<UInt128>(n);
+    const auto low = static_cast<mp_limb_t>(magnitude);
+    const auto high = static_cast<mp_limb_t>(magnitude >> 64);
+    mp_limb_t* limbs = mpz_limbs_write(mpz(*this), 2);
+    limbs[0] = low;
+    limbs[1] = high;
+    const mp_size_t size = high ? 2 : low ? 1 : 0;
+    mpz_limbs_finish(mpz(*this), n < 0 ? -size : size);
+}
+static_assert(sizeof(mp_limb_t) == 8, "the 128-bit path assumes 64-bit limbs");
 BigInt::BigInt(const BigInt& other) { mpz_init_set(mpz(*this), mpz(other)); }
 BigInt::BigInt(BigInt&& other) noexcept {
     // Steal the limbs and leave the source a valid zero.
@@ -45,6 +62,9 @@ std::int64_t BigInt::to_i64() const {
 std::uint64_t BigInt::to_u64() const {
     if (!fits_u64()) throw Panic("BigInt::to_u64 out of range");
     return mpz_get_ui(mpz(*this));
+}
+std::size_t BigInt::allocated_limbs() const noexcept {
+    return static_cast<std::size_t>(mpz(*this)->_mp_alloc);
 }
 std::uint64_t BigInt::bit_length() const noexcept {
     return sign() == 0 ? 0 : mpz_sizeinbase(mpz(*this), 2);

@@ -10,11 +10,15 @@
 
 namespace tn {
 
+__extension__ using Int128 = __int128;  // the exact result of one 64-bit add, subtract or multiply
+
 class BigInt {
 public:
     BigInt() noexcept;  // zero, without allocating
     explicit BigInt(std::int64_t n);
     static BigInt from_u64(std::uint64_t n);
+    static BigInt from_i128(Int128 n);
+    void assign_i128(Int128 n);  // reuses the limbs already allocated
     BigInt(const BigInt& other);
     BigInt(BigInt&& other) noexcept;
     BigInt& operator=(const BigInt& other);
@@ -30,6 +34,7 @@ public:
     std::uint64_t to_u64() const;  // Panic unless fits_u64()
     // Bits of the magnitude: the position of the highest set bit counting from 1 (0 for zero).
     std::uint64_t bit_length() const noexcept;
+    std::size_t allocated_limbs() const noexcept;
 
     // The mpz_t inside, for the files that include pyfrac/gmp_access.hpp.
     void* raw() noexcept { return rep_; }

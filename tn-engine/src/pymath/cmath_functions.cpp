@@ -4,6 +4,7 @@
 // could overflow, tiny ones scaled up by 2**53 before they could underflow.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -236,18 +237,35 @@ struct CmathEntry {
     CmathFn fn;
 };
 
+// Sorted by name for the binary search.
 constexpr CmathEntry cmath_functions[] = {
-    {"sqrt", CmathFn::Sqrt},   {"exp", CmathFn::Exp},     {"log", CmathFn::Log},     {"log10", CmathFn::Log10},
-    {"sin", CmathFn::Sin},     {"cos", CmathFn::Cos},     {"tan", CmathFn::Tan},     {"asin", CmathFn::Asin},
-    {"acos", CmathFn::Acos},   {"atan", CmathFn::Atan},   {"sinh", CmathFn::Sinh},   {"cosh", CmathFn::Cosh},
-    {"tanh", CmathFn::Tanh},   {"asinh", CmathFn::Asinh}, {"acosh", CmathFn::Acosh}, {"atanh", CmathFn::Atanh},
-    {"phase", CmathFn::Phase}, {"polar", CmathFn::Polar}, {"rect", CmathFn::Rect},   {"isnan", CmathFn::Isnan},
+    {"acos", CmathFn::Acos},
+    {"acosh", CmathFn::Acosh},
+    {"asin", CmathFn::Asin},
+    {"asinh", CmathFn::Asinh},
+    {"atan", CmathFn::Atan},
+    {"atanh", CmathFn::Atanh},
+    {"cos", CmathFn::Cos},
+    {"cosh", CmathFn::Cosh},
+    {"exp", CmathFn::Exp},
+    {"isnan", CmathFn::Isnan},
+    {"log", CmathFn::Log},
+    {"log10", CmathFn::Log10},
+    {"phase", CmathFn::Phase},
+    {"polar", CmathFn::Polar},
+    {"rect", CmathFn::Rect},
+    {"sin", CmathFn::Sin},
+    {"sinh", CmathFn::Sinh},
+    {"sqrt", CmathFn::Sqrt},
+    {"tan", CmathFn::Tan},
+    {"tanh", CmathFn::Tanh},
 };
+static_assert(std::ranges::is_sorted(cmath_functions, {}, &CmathEntry::name));
 
 std::optional<CmathFn> find_cmath_function(std::string_view name) {
-    for (const CmathEntry& e : cmath_functions)
-        if (e.name == name) return e.fn;
-    return std::nullopt;
+    const auto it = std::ranges::lower_bound(cmath_functions, name, {}, &CmathEntry::name);
+    if (it == std::end(cmath_functions) || it->name != name) return std::nullopt;
+    return it->fn;
 }
 
 bool takes_argument_count(CmathFn fn, std::size_t count) {

@@ -3,6 +3,7 @@
 // integers past the double range); everything else is double arithmetic.
 #include "pymath/math_functions.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -28,21 +29,47 @@ struct MathEntry {
     MathFn fn;
 };
 
+// Sorted by name for the binary search.
 constexpr MathEntry math_functions[] = {
-    {"sqrt", MathFn::Sqrt},       {"exp", MathFn::Exp},         {"expm1", MathFn::Expm1},   {"log", MathFn::Log},
-    {"log2", MathFn::Log2},       {"log10", MathFn::Log10},     {"log1p", MathFn::Log1p},   {"sin", MathFn::Sin},
-    {"cos", MathFn::Cos},         {"tan", MathFn::Tan},         {"asin", MathFn::Asin},     {"acos", MathFn::Acos},
-    {"atan", MathFn::Atan},       {"sinh", MathFn::Sinh},       {"cosh", MathFn::Cosh},     {"tanh", MathFn::Tanh},
-    {"asinh", MathFn::Asinh},     {"acosh", MathFn::Acosh},     {"atanh", MathFn::Atanh},   {"erf", MathFn::Erf},
-    {"erfc", MathFn::Erfc},       {"gamma", MathFn::Gamma},     {"lgamma", MathFn::Lgamma}, {"fabs", MathFn::Fabs},
-    {"radians", MathFn::Radians}, {"degrees", MathFn::Degrees}, {"isnan", MathFn::Isnan},   {"isinf", MathFn::Isinf},
-    {"isfinite", MathFn::Isfinite}, {"floor", MathFn::Floor},   {"ceil", MathFn::Ceil},     {"trunc", MathFn::Trunc},
+    {"acos", MathFn::Acos},
+    {"acosh", MathFn::Acosh},
+    {"asin", MathFn::Asin},
+    {"asinh", MathFn::Asinh},
+    {"atan", MathFn::Atan},
+    {"atanh", MathFn::Atanh},
+    {"ceil", MathFn::Ceil},
+    {"cos", MathFn::Cos},
+    {"cosh", MathFn::Cosh},
+    {"degrees", MathFn::Degrees},
+    {"erf", MathFn::Erf},
+    {"erfc", MathFn::Erfc},
+    {"exp", MathFn::Exp},
+    {"expm1", MathFn::Expm1},
+    {"fabs", MathFn::Fabs},
+    {"floor", MathFn::Floor},
+    {"gamma", MathFn::Gamma},
+    {"isfinite", MathFn::Isfinite},
+    {"isinf", MathFn::Isinf},
+    {"isnan", MathFn::Isnan},
+    {"lgamma", MathFn::Lgamma},
+    {"log", MathFn::Log},
+    {"log10", MathFn::Log10},
+    {"log1p", MathFn::Log1p},
+    {"log2", MathFn::Log2},
+    {"radians", MathFn::Radians},
+    {"sin", MathFn::Sin},
+    {"sinh", MathFn::Sinh},
+    {"sqrt", MathFn::Sqrt},
+    {"tan", MathFn::Tan},
+    {"tanh", MathFn::Tanh},
+    {"trunc", MathFn::Trunc},
 };
+static_assert(std::ranges::is_sorted(math_functions, {}, &MathEntry::name));
 
 std::optional<MathFn> find_math_function(std::string_view name) {
-    for (const MathEntry& e : math_functions)
-        if (e.name == name) return e.fn;
-    return std::nullopt;
+    const auto it = std::ranges::lower_bound(math_functions, name, {}, &MathEntry::name);
+    if (it == std::end(math_functions) || it->name != name) return std::nullopt;
+    return it->fn;
 }
 
 RuntimeError unknown_function(std::string_view name) { return RuntimeError::unsupported("math." + std::string(name)); }

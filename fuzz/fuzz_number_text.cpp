@@ -44,7 +44,8 @@ std::string clean_utf8(std::string_view text) {
 }
 
 bool same_double(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return (std::isnan(a) && std::isnan(b)) ||
+           std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 void check_float_text(std::string_view text) {
@@ -87,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<double> direct = tn::parse_float_text(tn::str_view(str));
     check(f.has_value() == direct.has_value());
     if (f) check(same_double(f->float_value(), *direct));
-    for (const std::int64_t base : {2, 8, 16, 36}) (void)tn::builtin_int_base(str, tn::RuntimeValue::integer(base));
+    for (const std::int64_t base : {2, 8, 16, 36})
+        (void)tn::builtin_int_base(str, tn::RuntimeValue::integer(base));
     return 0;
 }

@@ -167,7 +167,7 @@ TEST(FunctionCell, RecursionWithoutACycle) {
         });
         sentinel.reset();
         set_weak_function(cell, factorial);
-        set_weak_function(cell, factorial);  // a second time keeps the one anchor
+        set_weak_function(cell, factorial);  // a second time replaces the weak reference
         set_weak_function(cell, I(3));       // not a function: the cell stays as it was
         EXPECT_EQ(shown(value_call(factorial, std::vector{I(5)})), "Int 120");
         EXPECT_FALSE(*freed);

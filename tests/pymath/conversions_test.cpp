@@ -11,8 +11,12 @@ namespace tn {
 namespace {
 using namespace tn::test;
 
-RuntimeValue M(double x) { return make_mpf(*value_to_mpf(F(x))); }
-RuntimeValue X(SymExpr e) { return make_expr(std::move(e)); }
+RuntimeValue M(double x) {
+    return make_mpf(*value_to_mpf(F(x)));
+}
+RuntimeValue X(SymExpr e) {
+    return make_expr(std::move(e));
+}
 
 struct OneArgCase {
     const char* trace;
@@ -118,8 +122,8 @@ TEST(BuiltinIntBase, FollowsPythonLiterals) {
         std::string want;  // python3: repr(int(text, base)), or the error
     };
     auto invalid = [](int base, std::string_view quoted) {
-        return "Value(\"invalid literal for int() with base " + std::to_string(base) + ": " + std::string(quoted) +
-               "\")";
+        return "Value(\"invalid literal for int() with base " + std::to_string(base) + ": " +
+               std::string(quoted) + "\")";
     };
     const Case cases[] = {
         {"0x1F", I(16), "31"},
@@ -172,15 +176,18 @@ TEST(BuiltinIntBase, FollowsPythonLiterals) {
 }
 
 TEST(BuiltinIntBase, RefusesNonStringsAndHugeResults) {
-    EXPECT_EQ(outcome(builtin_int_base(I(12), I(10))), "Type(\"int() can't convert non-string with explicit base\")");
+    EXPECT_EQ(outcome(builtin_int_base(I(12), I(10))),
+              "Type(\"int() can't convert non-string with explicit base\")");
     // The base is read first.
     EXPECT_EQ(outcome(builtin_int_base(I(12), F(10.0))), "Type(\"an integer is required\")");
-    EXPECT_EQ(outcome(builtin_int_base(I(12), I(37))), "Type(\"int() can't convert non-string with explicit base\")");
+    EXPECT_EQ(outcome(builtin_int_base(I(12), I(37))),
+              "Type(\"int() can't convert non-string with explicit base\")");
     const std::string bits_at_bound = "1" + std::string(4194303, '0');
     const auto at_bound = builtin_int_base(S(bits_at_bound), I(2));
     ASSERT_TRUE(at_bound.has_value());
     EXPECT_EQ(value_bigint(*at_bound).bit_length(), 4194304u);
-    EXPECT_EQ(outcome(builtin_int_base(S(bits_at_bound + "0"), I(2))), "Unsupported(\"an integer beyond 64 bits\")");
+    EXPECT_EQ(outcome(builtin_int_base(S(bits_at_bound + "0"), I(2))),
+              "Unsupported(\"an integer beyond 64 bits\")");
     EXPECT_EQ(outcome(builtin_int_base(S("z" + std::string(3000000, 'z')), I(36))),
               "Unsupported(\"an integer beyond 64 bits\")");
 }

@@ -81,9 +81,11 @@ TEST(ParseFloatText, FollowsPythonFloatLiterals) {
         {"", "none"},
         {"   ", "none"},
         {"+", "none"},
-        {"\x1c" "1", "none"},           // not White_Space
-        {"\u0661\u0662", "none"},       // only ASCII digits count
-        {"1\x80", "none"},              // a stray continuation byte stays
+        {"\x1c"
+         "1",
+         "none"},                  // not White_Space
+        {"\u0661\u0662", "none"},  // only ASCII digits count
+        {"1\x80", "none"},         // a stray continuation byte stays
         {"\xff 1", "none"},
     };
     for (const Case& c : cases) {

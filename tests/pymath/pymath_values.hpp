@@ -17,14 +17,28 @@ namespace tn::test {
 inline const double inf = std::numeric_limits<double>::infinity();
 inline const double nan = std::numeric_limits<double>::quiet_NaN();
 
-inline RuntimeValue I(std::int64_t n) { return RuntimeValue::integer(n); }
-inline RuntimeValue F(double x) { return RuntimeValue::floating(x); }
-inline RuntimeValue B(bool b) { return RuntimeValue::boolean(b); }
-inline RuntimeValue S(std::string_view s) { return make_str(s); }
-inline RuntimeValue C(double re, double im) { return RuntimeValue::complex(re, im); }
-inline RuntimeValue Q(std::int64_t n, std::uint64_t d) { return make_fraction(rational_new(n, d)); }
+inline RuntimeValue I(std::int64_t n) {
+    return RuntimeValue::integer(n);
+}
+inline RuntimeValue F(double x) {
+    return RuntimeValue::floating(x);
+}
+inline RuntimeValue B(bool b) {
+    return RuntimeValue::boolean(b);
+}
+inline RuntimeValue S(std::string_view s) {
+    return make_str(s);
+}
+inline RuntimeValue C(double re, double im) {
+    return RuntimeValue::complex(re, im);
+}
+inline RuntimeValue Q(std::int64_t n, std::uint64_t d) {
+    return make_fraction(rational_new(n, d));
+}
 // An integer value from decimal text, of any size.
-inline RuntimeValue N(std::string_view decimal) { return make_int(*bigint_from_decimal(decimal)); }
+inline RuntimeValue N(std::string_view decimal) {
+    return make_int(*bigint_from_decimal(decimal));
+}
 // 10**k as an integer value.
 inline RuntimeValue Pow10(std::uint64_t k, bool negative = false) {
     const BigInt p = int_pow(BigInt(10), k);
@@ -32,7 +46,9 @@ inline RuntimeValue Pow10(std::uint64_t k, bool negative = false) {
 }
 
 // 2**k as an integer value.
-inline RuntimeValue Pow2(std::uint64_t k) { return make_int(bigint_shl(BigInt(1), k)); }
+inline RuntimeValue Pow2(std::uint64_t k) {
+    return make_int(bigint_shl(BigInt(1), k));
+}
 
 template <class T>
 std::string outcome(const Result<T, RuntimeError>& r) {

@@ -2,6 +2,10 @@
 // compiled pattern records of its groups.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <fmt/format.h>
+
 #include "py/boxes.hpp"
 #include "pyre/pattern_cache.hpp"
 #include "pyre/re_api.hpp"
@@ -31,6 +35,21 @@ TEST(ReCompile, SameKeySharesOneProgram) {
     EXPECT_TRUE(again->same_box(*a));  // the first entry stays
 }
 
+TEST(ReCompile, EachThreadHasItsOwnCache) {
+    ASSERT_TRUE(re_compile("per thread", 0));
+    std::size_t before = 99, after = 99;
+    bool compiled = false;
+    std::thread other([&] {
+        before = pattern_cache_size();
+        compiled = re_compile("per thread", 0).has_value();
+        after = pattern_cache_size();
+    });
+    other.join();
+    EXPECT_EQ(before, 0u);
+    EXPECT_TRUE(compiled);
+    EXPECT_EQ(after, 1u);
+}
+
 TEST(ReCompile, AcceptsOnlyTheFourFlags) {
     for (std::int64_t flags : {0, 2, 8, 16, 64, 2 + 8, 2 + 8 + 16 + 64}) {
         SCOPED_TRACE(flags);
@@ -42,7 +61,7 @@ TEST(ReCompile, AcceptsOnlyTheFourFlags) {
         SCOPED_TRACE(flags);
         auto p = re_compile("a", flags);
         ASSERT_FALSE(p);
-        EXPECT_EQ(p.error(), RuntimeError::unsupported("re flags " + std::to_string(flags)));
+        EXPECT_EQ(p.error(), RuntimeError::unsupported(fmt::format("re flags {}", flags)));
     }
 }
 

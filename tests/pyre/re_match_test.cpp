@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "pyre/re_api.hpp"
 #include "pyre/re_program.hpp"
 #include "re_test_support.hpp"
@@ -152,7 +154,7 @@ TEST(ReMatch, CharPositionsToBytes) {
         {"éaé", 3, 9, 5, 5},             {"0123456789abcdé", 14, 15, 14, 16},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.pos));
+        SCOPED_TRACE(fmt::format("{} {}", c.text, c.pos));
         const auto [start, end] = char_positions_to_bytes(c.text, c.pos, c.endpos);
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(end, c.end);

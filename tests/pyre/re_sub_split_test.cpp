@@ -153,6 +153,25 @@ TEST(ReSub, ReplacementKind) {
     EXPECT_EQ(outcome(re_split(make_str("b"), RuntimeValue::integer(1))), "Type(\"a str is required\")");
 }
 
+// Every match is searched for first: an engine error past count or maxsplit,
+// or after a template that would be refused, is the answer.
+TEST(ReSub, EngineErrorWins) {
+    const RuntimeValue pattern = make_str("x|(a+)+$");
+    const std::string text = "x" + std::string(40, 'a') + "c";
+    const std::string limit = "Other(\"re.error: match limit exceeded\")";
+    EXPECT_EQ(outcome(re_compile_value("sub", pattern, to_values({"-", text, 1}))), limit);
+    EXPECT_EQ(outcome(re_compile_value("sub", pattern, to_values({"\\q", text}))), limit);
+    EXPECT_EQ(outcome(re_compile_value("split", pattern, to_values({text, 1}))), limit);
+    EXPECT_EQ(outcome(re_sub(pattern, RuntimeValue::integer(5), make_str(text))), limit);
+    int calls = 0;
+    const RuntimeValue counting = make_function([&calls](std::span<const RuntimeValue>) -> ValueResult {
+        ++calls;
+        return make_str("-");
+    });
+    EXPECT_EQ(outcome(re_sub(pattern, counting, make_str(text))), limit);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(ReFindCaptures, ByteSpans) {
     auto all = re_find_captures(make_str("(é)|(b)"), "aébé");
     ASSERT_TRUE(all);

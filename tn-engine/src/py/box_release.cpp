@@ -28,7 +28,12 @@ void free_box(BoxHeader* box) noexcept {
     case ValueKind::Tuple: delete static_cast<TupleBox*>(box); return;
     case ValueKind::Dict: delete static_cast<DictBox*>(box); return;
     case ValueKind::Set: delete static_cast<SetBox*>(box); return;
-    case ValueKind::Function: delete static_cast<FunctionBox*>(box); return;
+    case ValueKind::Function: {
+        auto* f = static_cast<FunctionBox*>(box);
+        f->call = nullptr;  // the captured state, which may hold weak references to this box
+        if (--f->weak == 0) delete f;
+        return;
+    }
     case ValueKind::Pattern: delete static_cast<PatternBox*>(box); return;
     case ValueKind::Match: delete static_cast<MatchBox*>(box); return;
     case ValueKind::Expr: delete static_cast<ExprBox*>(box); return;

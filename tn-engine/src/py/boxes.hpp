@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -101,9 +102,34 @@ struct SetBox : BoxHeader {
 
 // A callable made by procedure code: positional arguments in, a value or an error out.
 using NativeFunction = std::function<ValueResult(std::span<const RuntimeValue>)>;
+// Function boxes alone are also held weakly (an inner function that reaches
+// itself through a cell must not keep itself alive). The captured state goes
+// with the last strong reference; the box itself with the last weak one, the
+// strong references together counting as one.
 struct FunctionBox : BoxHeader {
+    std::uint32_t weak = 1;
     NativeFunction call;
     explicit FunctionBox(NativeFunction f) : BoxHeader(ValueKind::Function), call(std::move(f)) {}
+};
+
+class WeakFunction {
+public:
+    WeakFunction() noexcept = default;
+    explicit WeakFunction(const RuntimeValue& function);  // the value must be a Function
+    WeakFunction(const WeakFunction& o) noexcept : box_(o.box_) { retain(); }
+    WeakFunction(WeakFunction&& o) noexcept : box_(std::exchange(o.box_, nullptr)) {}
+    WeakFunction& operator=(WeakFunction o) noexcept {
+        std::swap(box_, o.box_);
+        return *this;
+    }
+    ~WeakFunction() { release(); }
+    // A new strong reference while the function lives, else nothing.
+    std::optional<RuntimeValue> lock() const;
+
+private:
+    void retain() const noexcept;
+    void release() noexcept;
+    FunctionBox* box_ = nullptr;
 };
 
 // What the text forms need of compiled patterns and matches, and the payloads

@@ -7,7 +7,6 @@
 // value_iter is in py/value_compare.hpp.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,8 +97,7 @@ private:
 struct FunctionCellState {
     std::uint64_t holders = 1;
     BorrowFlag borrow;
-    const BoxHeader* function = nullptr;  // valid only while `alive` has not expired
-    std::weak_ptr<const void> alive;
+    WeakFunction function;
 };
 using FunctionCell = CellHandle<FunctionCellState>;
 
@@ -111,8 +109,7 @@ struct VariableCellState {
 using VariableCell = CellHandle<VariableCellState>;
 
 FunctionCell new_function_cell();
-// A Function is held weakly from now on (any other value leaves the cell as it
-// was). Not to be called from inside that function's own call.
+// A Function is held weakly from now on (any other value leaves the cell as it was).
 void set_weak_function(const FunctionCell& cell, const RuntimeValue& value);
 std::optional<RuntimeValue> function_cell_get(const FunctionCell& cell);  // the function while it lives
 VariableCell new_variable_cell();

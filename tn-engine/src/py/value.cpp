@@ -74,6 +74,22 @@ RuntimeValue make_bigint_value(BigInt n) {
 RuntimeValue make_fraction(Rational q) { return RuntimeValue::adopt_box(new FractionBox(std::move(q))); }
 RuntimeValue make_function(NativeFunction f) { return RuntimeValue::adopt_box(new FunctionBox(std::move(f))); }
 
+WeakFunction::WeakFunction(const RuntimeValue& function) : box_(static_cast<FunctionBox*>(function.box())) {
+    if (!function.is(ValueKind::Function)) throw Panic("WeakFunction of a value that is not a function");
+    retain();
+}
+void WeakFunction::retain() const noexcept {
+    if (box_ && ++box_->weak == 0) refcount_overflow();
+}
+void WeakFunction::release() noexcept {
+    if (box_ && --box_->weak == 0) delete box_;
+}
+std::optional<RuntimeValue> WeakFunction::lock() const {
+    if (!box_ || box_->strong == 0) return std::nullopt;
+    if (++box_->strong == 0) refcount_overflow();
+    return RuntimeValue::adopt_box(box_);
+}
+
 ValueResult function_call(const RuntimeValue& f, std::span<const RuntimeValue> args) {
     if (!f.is(ValueKind::Function)) return tn::unexpected(RuntimeError::type("object is not callable"));
     return value_function(f).call(args);

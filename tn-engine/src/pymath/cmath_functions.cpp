@@ -4,7 +4,6 @@
 // could overflow, tiny ones scaled up by 2**53 before they could underflow.
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "py/operators.hpp"
 #include "py/value_compare.hpp"
 #include "pymath/math_functions.hpp"
+#include "pymath/name_table.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -36,14 +36,22 @@ constexpr double min_normal = 2.2250738585072014e-308;
 constexpr double e_constant = 2.718281828459045;
 constexpr double half_pi = std::numbers::pi / 2.0;
 
-bool is_finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
-bool is_large(Complex z) { return std::fabs(z.re) > large_double || std::fabs(z.im) > large_double; }
-bool has_infinite_part(Complex z) { return std::isinf(z.re) || std::isinf(z.im); }
+bool is_finite(Complex z) {
+    return std::isfinite(z.re) && std::isfinite(z.im);
+}
+bool is_large(Complex z) {
+    return std::fabs(z.re) > large_double || std::fabs(z.im) > large_double;
+}
+bool has_infinite_part(Complex z) {
+    return std::isinf(z.re) || std::isinf(z.im);
+}
 
 RuntimeError non_finite_argument(std::string_view fn) {
     return RuntimeError::unsupported(fmt::format("cmath.{} of an infinite or nan argument", fn));
 }
-RuntimeError domain_error() { return RuntimeError::value("math domain error"); }
+RuntimeError domain_error() {
+    return RuntimeError::value("math domain error");
+}
 
 // The principal square root of a finite z.
 Complex sqrt_finite(Complex z) {
@@ -124,7 +132,8 @@ ComplexResult complex_asinh(Complex z) {
     }
     const Complex s1 = sqrt_finite({1.0 + z.im, -z.re});
     const Complex s2 = sqrt_finite({1.0 - z.im, z.re});
-    return Complex{std::asinh(s1.re * s2.im - s1.im * s2.re), std::atan2(z.im, s1.re * s2.re - s1.im * s2.im)};
+    return Complex{std::asinh(s1.re * s2.im - s1.im * s2.re),
+                   std::atan2(z.im, s1.re * s2.re - s1.im * s2.im)};
 }
 
 ComplexResult complex_acosh(Complex z) {
@@ -196,7 +205,8 @@ ComplexResult complex_tanh(Complex z) {
     if (!is_finite(z)) return tn::unexpected(non_finite_argument("tanh"));
     const double x = z.re, y = z.im;
     if (std::fabs(x) > log_large_double)
-        return Complex{std::copysign(1.0, x), 4.0 * std::sin(y) * std::cos(y) * std::exp(-2.0 * std::fabs(x))};
+        return Complex{std::copysign(1.0, x),
+                       4.0 * std::sin(y) * std::cos(y) * std::exp(-2.0 * std::fabs(x))};
     const double tx = std::tanh(x), ty = std::tan(y), cx = 1.0 / std::cosh(x);
     const double txty = tx * ty;
     const double den = 1.0 + txty * txty;
@@ -204,8 +214,12 @@ ComplexResult complex_tanh(Complex z) {
 }
 
 // The circular functions through the hyperbolic ones of iz = -y + ix: sin z = -i sinh(iz) and so on.
-Complex times_i(Complex z) { return {-z.im, z.re}; }
-Complex times_minus_i(Complex z) { return {z.im, -z.re}; }
+Complex times_i(Complex z) {
+    return {-z.im, z.re};
+}
+Complex times_minus_i(Complex z) {
+    return {z.im, -z.re};
+}
 ComplexResult rotated_back(ComplexResult w) {
     if (!w) return w;
     return times_minus_i(*w);
@@ -228,44 +242,39 @@ ComplexResult complex_log_base(Complex z, Complex base) {
 }
 
 enum class CmathFn : std::uint8_t {
-    Sqrt, Exp, Log, Log10, Sin, Cos, Tan, Asin, Acos, Atan, Sinh, Cosh, Tanh, Asinh, Acosh, Atanh, Phase, Polar, Rect,
+    Sqrt,
+    Exp,
+    Log,
+    Log10,
+    Sin,
+    Cos,
+    Tan,
+    Asin,
+    Acos,
+    Atan,
+    Sinh,
+    Cosh,
+    Tanh,
+    Asinh,
+    Acosh,
+    Atanh,
+    Phase,
+    Polar,
+    Rect,
     Isnan,
 };
 
-struct CmathEntry {
-    std::string_view name;
-    CmathFn fn;
+constexpr NameEntry<CmathFn> cmath_functions_by_name[] = {
+    {"acos", CmathFn::Acos},   {"acosh", CmathFn::Acosh}, {"asin", CmathFn::Asin}, {"asinh", CmathFn::Asinh},
+    {"atan", CmathFn::Atan},   {"atanh", CmathFn::Atanh}, {"cos", CmathFn::Cos},   {"cosh", CmathFn::Cosh},
+    {"exp", CmathFn::Exp},     {"isnan", CmathFn::Isnan}, {"log", CmathFn::Log},   {"log10", CmathFn::Log10},
+    {"phase", CmathFn::Phase}, {"polar", CmathFn::Polar}, {"rect", CmathFn::Rect}, {"sin", CmathFn::Sin},
+    {"sinh", CmathFn::Sinh},   {"sqrt", CmathFn::Sqrt},   {"tan", CmathFn::Tan},   {"tanh", CmathFn::Tanh},
 };
-
-// Sorted by name for the binary search.
-constexpr CmathEntry cmath_functions[] = {
-    {"acos", CmathFn::Acos},
-    {"acosh", CmathFn::Acosh},
-    {"asin", CmathFn::Asin},
-    {"asinh", CmathFn::Asinh},
-    {"atan", CmathFn::Atan},
-    {"atanh", CmathFn::Atanh},
-    {"cos", CmathFn::Cos},
-    {"cosh", CmathFn::Cosh},
-    {"exp", CmathFn::Exp},
-    {"isnan", CmathFn::Isnan},
-    {"log", CmathFn::Log},
-    {"log10", CmathFn::Log10},
-    {"phase", CmathFn::Phase},
-    {"polar", CmathFn::Polar},
-    {"rect", CmathFn::Rect},
-    {"sin", CmathFn::Sin},
-    {"sinh", CmathFn::Sinh},
-    {"sqrt", CmathFn::Sqrt},
-    {"tan", CmathFn::Tan},
-    {"tanh", CmathFn::Tanh},
-};
-static_assert(std::ranges::is_sorted(cmath_functions, {}, &CmathEntry::name));
+constexpr NameTable<CmathFn, 64> cmath_functions(cmath_functions_by_name);
 
 std::optional<CmathFn> find_cmath_function(std::string_view name) {
-    const auto it = std::ranges::lower_bound(cmath_functions, name, {}, &CmathEntry::name);
-    if (it == std::end(cmath_functions) || it->name != name) return std::nullopt;
-    return it->fn;
+    return cmath_functions.find(name);
 }
 
 bool takes_argument_count(CmathFn fn, std::size_t count) {
@@ -297,26 +306,26 @@ ValueResult cmath_rect(const RuntimeValue& r_value, const RuntimeValue& phi_valu
 
 ValueResult call_on_complex(CmathFn fn, Complex z) {
     switch (fn) {
-    case CmathFn::Sqrt: return complex_value(complex_sqrt(z));
-    case CmathFn::Exp: return complex_value(complex_exp(z));
-    case CmathFn::Log: return complex_value(complex_log(z));
-    case CmathFn::Log10: return complex_value(complex_log10(z));
-    case CmathFn::Sin: return complex_value(rotated_back(complex_sinh(times_i(z))));
-    case CmathFn::Cos: return complex_value(complex_cosh(times_i(z)));
-    case CmathFn::Tan: return complex_value(rotated_back(complex_tanh(times_i(z))));
-    case CmathFn::Asin: return complex_value(rotated_back(complex_asinh(times_i(z))));
-    case CmathFn::Acos: return complex_value(complex_acos(z));
-    case CmathFn::Atan: return complex_value(rotated_back(complex_atanh(times_i(z))));
-    case CmathFn::Sinh: return complex_value(complex_sinh(z));
-    case CmathFn::Cosh: return complex_value(complex_cosh(z));
-    case CmathFn::Tanh: return complex_value(complex_tanh(z));
-    case CmathFn::Asinh: return complex_value(complex_asinh(z));
-    case CmathFn::Acosh: return complex_value(complex_acosh(z));
-    case CmathFn::Atanh: return complex_value(complex_atanh(z));
-    case CmathFn::Phase: return RuntimeValue::floating(std::atan2(z.im, z.re));
-    case CmathFn::Polar: return cmath_polar(z);
-    case CmathFn::Isnan: return RuntimeValue::boolean(std::isnan(z.re) || std::isnan(z.im));
-    case CmathFn::Rect: break;
+        case CmathFn::Sqrt: return complex_value(complex_sqrt(z));
+        case CmathFn::Exp: return complex_value(complex_exp(z));
+        case CmathFn::Log: return complex_value(complex_log(z));
+        case CmathFn::Log10: return complex_value(complex_log10(z));
+        case CmathFn::Sin: return complex_value(rotated_back(complex_sinh(times_i(z))));
+        case CmathFn::Cos: return complex_value(complex_cosh(times_i(z)));
+        case CmathFn::Tan: return complex_value(rotated_back(complex_tanh(times_i(z))));
+        case CmathFn::Asin: return complex_value(rotated_back(complex_asinh(times_i(z))));
+        case CmathFn::Acos: return complex_value(complex_acos(z));
+        case CmathFn::Atan: return complex_value(rotated_back(complex_atanh(times_i(z))));
+        case CmathFn::Sinh: return complex_value(complex_sinh(z));
+        case CmathFn::Cosh: return complex_value(complex_cosh(z));
+        case CmathFn::Tanh: return complex_value(complex_tanh(z));
+        case CmathFn::Asinh: return complex_value(complex_asinh(z));
+        case CmathFn::Acosh: return complex_value(complex_acosh(z));
+        case CmathFn::Atanh: return complex_value(complex_atanh(z));
+        case CmathFn::Phase: return RuntimeValue::floating(std::atan2(z.im, z.re));
+        case CmathFn::Polar: return cmath_polar(z);
+        case CmathFn::Isnan: return RuntimeValue::boolean(std::isnan(z.re) || std::isnan(z.im));
+        case CmathFn::Rect: break;
     }
     throw Panic("cmath_call: invalid CmathFn");
 }

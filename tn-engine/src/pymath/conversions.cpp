@@ -18,7 +18,9 @@ namespace tn {
 
 namespace {
 
-RuntimeValue int_of_rational(const Rational& q) { return make_int(bigint_div_trunc(q.numerator(), q.denominator())); }
+RuntimeValue int_of_rational(const Rational& q) {
+    return make_int(bigint_div_trunc(q.numerator(), q.denominator()));
+}
 
 // A number node is exact; any other expression is evaluated as a float first.
 ValueResult int_of_expr(const RuntimeValue& x) {
@@ -30,13 +32,15 @@ ValueResult int_of_expr(const RuntimeValue& x) {
 }
 
 ValueResult int_of_abs_i64(std::int64_t n) {
-    if (n == std::numeric_limits<std::int64_t>::min()) return make_int(BigInt::from_u64(std::uint64_t{1} << 63));
+    if (n == std::numeric_limits<std::int64_t>::min())
+        return make_int(BigInt::from_u64(std::uint64_t{1} << 63));
     return RuntimeValue::integer(n < 0 ? -n : n);
 }
 
 ValueResult complex_abs(double re, double im) {
     const double m = math_hypot(re, im);
-    if (std::isinf(m) && std::isfinite(re) && std::isfinite(im)) return tn::unexpected(RuntimeError::overflow());
+    if (std::isinf(m) && std::isfinite(re) && std::isfinite(im))
+        return tn::unexpected(RuntimeError::overflow());
     return RuntimeValue::floating(m);
 }
 
@@ -64,22 +68,23 @@ ValueResult int_from_f64(double x) {
 
 ValueResult builtin_int(const RuntimeValue& x) {
     switch (x.kind()) {
-    case ValueKind::Bool: return RuntimeValue::integer(x.bool_value() ? 1 : 0);
-    case ValueKind::Int:
-    case ValueKind::BigInt: return x;
-    case ValueKind::Float: return int_from_f64(x.float_value());
-    case ValueKind::Fraction: return int_of_rational(value_fraction(x));
-    case ValueKind::Str: return int_from_decimal_text(str_view(x));
-    case ValueKind::Expr: return int_of_expr(x);
-    case ValueKind::Mpf: return int_from_f64(mpf_to_f64(value_mpf(x)));
-    default: return tn::unexpected(unsupported_operand("int"));
+        case ValueKind::Bool: return RuntimeValue::integer(x.bool_value() ? 1 : 0);
+        case ValueKind::Int:
+        case ValueKind::BigInt: return x;
+        case ValueKind::Float: return int_from_f64(x.float_value());
+        case ValueKind::Fraction: return int_of_rational(value_fraction(x));
+        case ValueKind::Str: return int_from_decimal_text(str_view(x));
+        case ValueKind::Expr: return int_of_expr(x);
+        case ValueKind::Mpf: return int_from_f64(mpf_to_f64(value_mpf(x)));
+        default: return tn::unexpected(unsupported_operand("int"));
     }
 }
 
 ValueResult builtin_int_base(const RuntimeValue& x, const RuntimeValue& base) {
     const auto b = value_to_i64(base);
     if (!b) return tn::unexpected(b.error());
-    if (!x.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type("int() can't convert non-string with explicit base"));
+    if (!x.is(ValueKind::Str))
+        return tn::unexpected(RuntimeError::type("int() can't convert non-string with explicit base"));
     return int_from_text_in_base(str_view(x), *b);
 }
 
@@ -113,26 +118,27 @@ ValueResult builtin_complex(const RuntimeValue& a, const RuntimeValue& b) {
 
 ValueResult builtin_fraction(const RuntimeValue& x) {
     switch (x.kind()) {
-    case ValueKind::Float: return fraction_of_double(x.float_value());
-    case ValueKind::Str: return fraction_of_text(str_view(x));
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Fraction: return make_fraction(*value_to_rational(x));
-    default: return tn::unexpected(RuntimeError::type("argument should be a string or a Rational instance"));
+        case ValueKind::Float: return fraction_of_double(x.float_value());
+        case ValueKind::Str: return fraction_of_text(str_view(x));
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Fraction: return make_fraction(*value_to_rational(x));
+        default:
+            return tn::unexpected(RuntimeError::type("argument should be a string or a Rational instance"));
     }
 }
 
 ValueResult builtin_abs(const RuntimeValue& x) {
     switch (x.kind()) {
-    case ValueKind::Bool: return RuntimeValue::integer(x.bool_value() ? 1 : 0);
-    case ValueKind::Int: return int_of_abs_i64(x.int_value());
-    case ValueKind::BigInt: return make_int(bigint_abs(value_bigint(x)));
-    case ValueKind::Float: return RuntimeValue::floating(std::fabs(x.float_value()));
-    case ValueKind::Complex: return complex_abs(x.real(), x.imag());
-    case ValueKind::Fraction: return make_fraction(rational_abs(value_fraction(x)));
-    case ValueKind::Mpf: return mpf_magnitude(value_mpf(x));
-    default: return tn::unexpected(unsupported_operand("abs"));
+        case ValueKind::Bool: return RuntimeValue::integer(x.bool_value() ? 1 : 0);
+        case ValueKind::Int: return int_of_abs_i64(x.int_value());
+        case ValueKind::BigInt: return make_int(bigint_abs(value_bigint(x)));
+        case ValueKind::Float: return RuntimeValue::floating(std::fabs(x.float_value()));
+        case ValueKind::Complex: return complex_abs(x.real(), x.imag());
+        case ValueKind::Fraction: return make_fraction(rational_abs(value_fraction(x)));
+        case ValueKind::Mpf: return mpf_magnitude(value_mpf(x));
+        default: return tn::unexpected(unsupported_operand("abs"));
     }
 }
 

@@ -7,11 +7,12 @@
 namespace tn {
 
 // Constructors
-ValueResult builtin_int(const RuntimeValue& x);                            // Int or BigInt
+ValueResult builtin_int(const RuntimeValue& x);                                 // Int or BigInt
 ValueResult builtin_int_base(const RuntimeValue& x, const RuntimeValue& base);  // x must be a Str
 ValueResult builtin_float(const RuntimeValue& x);
 ValueResult builtin_complex(const RuntimeValue& re);
-ValueResult builtin_complex(const RuntimeValue& a, const RuntimeValue& b);  // keeps the sign of zeros, as Python does
+ValueResult builtin_complex(const RuntimeValue& a,
+                            const RuntimeValue& b);  // keeps the sign of zeros, as Python does
 ValueResult builtin_fraction(const RuntimeValue& x);
 
 // Magnitude: Int, Float, Fraction or Mpf by kind; a Complex gives a Float, Overflow past the double range.

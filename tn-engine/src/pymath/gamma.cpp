@@ -20,7 +20,7 @@ constexpr double pi = std::numbers::pi;
 
 // Coefficient k multiplies x**k.
 constexpr double lanczos_numerator[lanczos_terms] = {
-    23531376880.41076,  42919803642.6491,   35711959237.35567,  17921034426.03721, 6039542586.352028,
+    23531376880.41076,  42919803642.6491,   35711959237.35567,  17921034426.03721,  6039542586.352028,
     1439720407.3117216, 248874557.86205417, 31426415.585400194, 2876370.6289353725, 186056.26539522348,
     8071.672002365816,  210.82427775157936, 2.5066282746310002,
 };
@@ -57,7 +57,9 @@ constexpr double factorials[23] = {
     1124000727777607680000.0,
 };
 
-RuntimeError domain_error() { return RuntimeError::value("math domain error"); }
+RuntimeError domain_error() {
+    return RuntimeError::value("math domain error");
+}
 
 // For x >= 5 both polynomials run in 1/x, which gives the same ratio without overflow.
 double lanczos_sum(double x) {
@@ -82,12 +84,12 @@ double sin_pi(double x) {
     const double y = std::fmod(std::fabs(x), 2.0);
     double r = 0.0;
     switch (static_cast<int>(std::round(2.0 * y))) {
-    case 0: r = std::sin(pi * y); break;
-    case 1: r = std::cos(pi * (y - 0.5)); break;
-    case 2: r = std::sin(pi * (1.0 - y)); break;
-    case 3: r = -std::cos(pi * (y - 1.5)); break;
-    case 4: r = std::sin(pi * (y - 2.0)); break;
-    default: throw Panic("sin_pi: reduction out of range");
+        case 0: r = std::sin(pi * y); break;
+        case 1: r = std::cos(pi * (y - 0.5)); break;
+        case 2: r = std::sin(pi * (1.0 - y)); break;
+        case 3: r = -std::cos(pi * (y - 1.5)); break;
+        case 4: r = std::sin(pi * (y - 2.0)); break;
+        default: throw Panic("sin_pi: reduction out of range");
     }
     // An odd function: the sign of x multiplies the reduced value.
     return std::copysign(1.0, x) * r;
@@ -130,7 +132,8 @@ Result<double, RuntimeError> math_gamma(double x) {
     }
     const double y = a + lanczos_g_minus_half;
     // The rounding error of y, fed back as a first-order correction.
-    const double q = a > lanczos_g_minus_half ? (y - a) - lanczos_g_minus_half : (y - lanczos_g_minus_half) - a;
+    const double q =
+        a > lanczos_g_minus_half ? (y - a) - lanczos_g_minus_half : (y - lanczos_g_minus_half) - a;
     const double z = q * lanczos_g / y;
     double r = 0.0;
     if (x < 0.0) {

@@ -24,7 +24,9 @@ int digit_value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
     return 36;
 }
-bool is_digit_of(char c, int base) { return digit_value(c) < base; }
+bool is_digit_of(char c, int base) {
+    return digit_value(c) < base;
+}
 
 bool take_sign(std::string_view& s) {
     if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
@@ -43,7 +45,8 @@ std::optional<std::size_t> literal_digit_count(std::string_view s, int base) {
             ++digits;
             continue;
         }
-        if (s[i] != '_' || i == 0 || i + 1 == s.size() || !is_digit_of(s[i - 1], base) || !is_digit_of(s[i + 1], base))
+        if (s[i] != '_' || i == 0 || i + 1 == s.size() || !is_digit_of(s[i - 1], base) ||
+            !is_digit_of(s[i + 1], base))
             return std::nullopt;
     }
     return digits;
@@ -53,17 +56,21 @@ std::optional<std::size_t> literal_digit_count(std::string_view s, int base) {
 int prefix_base(std::string_view s) {
     if (s.size() < 2 || s[0] != '0') return 0;
     switch (s[1]) {
-    case 'b': case 'B': return 2;
-    case 'o': case 'O': return 8;
-    case 'x': case 'X': return 16;
-    default: return 0;
+        case 'b':
+        case 'B': return 2;
+        case 'o':
+        case 'O': return 8;
+        case 'x':
+        case 'X': return 16;
+        default: return 0;
     }
 }
 
 ValueResult signed_int(std::uint64_t magnitude, bool negative) {
     constexpr auto max_i64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (!negative && magnitude <= max_i64) return RuntimeValue::integer(static_cast<std::int64_t>(magnitude));
-    if (negative && magnitude <= max_i64 + 1) return RuntimeValue::integer(static_cast<std::int64_t>(0 - magnitude));
+    if (negative && magnitude <= max_i64 + 1)
+        return RuntimeValue::integer(static_cast<std::int64_t>(0 - magnitude));
     const BigInt n = BigInt::from_u64(magnitude);
     return make_int(negative ? bigint_neg(n) : n);
 }
@@ -72,7 +79,8 @@ ValueResult signed_int(std::uint64_t magnitude, bool negative) {
 // so a long text in a small base costs no conversion.
 bool certainly_beyond_bit_bound(std::size_t significant_digits, int base) {
     if (significant_digits == 0) return false;
-    const double min_bits = static_cast<double>(significant_digits - 1) * std::log2(static_cast<double>(base));
+    const double min_bits =
+        static_cast<double>(significant_digits - 1) * std::log2(static_cast<double>(base));
     return min_bits * (1.0 - 1e-9) > static_cast<double>(max_exact_bits);
 }
 
@@ -106,7 +114,8 @@ bool has_leading_zero_before_digits(std::string_view s) {
 }
 
 RuntimeError invalid_int_literal(std::int64_t base, std::string_view text) {
-    return RuntimeError::value(fmt::format("invalid literal for int() with base {}: {}", base, str_repr(text)));
+    return RuntimeError::value(
+        fmt::format("invalid literal for int() with base {}: {}", base, str_repr(text)));
 }
 
 }  // namespace
@@ -146,7 +155,8 @@ ValueResult int_from_text_in_base(std::string_view text, std::int64_t base) {
     const auto digits = literal_digit_count(s, effective);
     if (!digits || (decimal_by_default && has_leading_zero_before_digits(s)))
         return tn::unexpected(invalid_int_literal(base, text));
-    if (effective == 10 && *digits > int_max_str_digits) return tn::unexpected(int_digit_limit_error(*digits));
+    if (effective == 10 && *digits > int_max_str_digits)
+        return tn::unexpected(int_digit_limit_error(*digits));
     return int_of_digits(s, effective, negative);
 }
 

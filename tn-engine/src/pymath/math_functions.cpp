@@ -3,7 +3,6 @@
 // integers past the double range); everything else is double arithmetic.
 #include "pymath/math_functions.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "py/value_compare.hpp"
 #include "pyfrac/gmp_access.hpp"
 #include "pymath/conversions.hpp"
+#include "pymath/name_table.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -20,69 +20,78 @@ namespace tn {
 namespace {
 
 enum class MathFn : std::uint8_t {
-    Sqrt, Exp, Expm1, Log, Log2, Log10, Log1p, Sin, Cos, Tan, Asin, Acos, Atan, Sinh, Cosh, Tanh, Asinh, Acosh,
-    Atanh, Erf, Erfc, Gamma, Lgamma, Fabs, Radians, Degrees, Isnan, Isinf, Isfinite, Floor, Ceil, Trunc,
+    Sqrt,
+    Exp,
+    Expm1,
+    Log,
+    Log2,
+    Log10,
+    Log1p,
+    Sin,
+    Cos,
+    Tan,
+    Asin,
+    Acos,
+    Atan,
+    Sinh,
+    Cosh,
+    Tanh,
+    Asinh,
+    Acosh,
+    Atanh,
+    Erf,
+    Erfc,
+    Gamma,
+    Lgamma,
+    Fabs,
+    Radians,
+    Degrees,
+    Isnan,
+    Isinf,
+    Isfinite,
+    Floor,
+    Ceil,
+    Trunc,
 };
 
-struct MathEntry {
-    std::string_view name;
-    MathFn fn;
+constexpr NameEntry<MathFn> math_functions_by_name[] = {
+    {"acos", MathFn::Acos},       {"acosh", MathFn::Acosh},     {"asin", MathFn::Asin},
+    {"asinh", MathFn::Asinh},     {"atan", MathFn::Atan},       {"atanh", MathFn::Atanh},
+    {"ceil", MathFn::Ceil},       {"cos", MathFn::Cos},         {"cosh", MathFn::Cosh},
+    {"degrees", MathFn::Degrees}, {"erf", MathFn::Erf},         {"erfc", MathFn::Erfc},
+    {"exp", MathFn::Exp},         {"expm1", MathFn::Expm1},     {"fabs", MathFn::Fabs},
+    {"floor", MathFn::Floor},     {"gamma", MathFn::Gamma},     {"isfinite", MathFn::Isfinite},
+    {"isinf", MathFn::Isinf},     {"isnan", MathFn::Isnan},     {"lgamma", MathFn::Lgamma},
+    {"log", MathFn::Log},         {"log10", MathFn::Log10},     {"log1p", MathFn::Log1p},
+    {"log2", MathFn::Log2},       {"radians", MathFn::Radians}, {"sin", MathFn::Sin},
+    {"sinh", MathFn::Sinh},       {"sqrt", MathFn::Sqrt},       {"tan", MathFn::Tan},
+    {"tanh", MathFn::Tanh},       {"trunc", MathFn::Trunc},
 };
-
-// Sorted by name for the binary search.
-constexpr MathEntry math_functions[] = {
-    {"acos", MathFn::Acos},
-    {"acosh", MathFn::Acosh},
-    {"asin", MathFn::Asin},
-    {"asinh", MathFn::Asinh},
-    {"atan", MathFn::Atan},
-    {"atanh", MathFn::Atanh},
-    {"ceil", MathFn::Ceil},
-    {"cos", MathFn::Cos},
-    {"cosh", MathFn::Cosh},
-    {"degrees", MathFn::Degrees},
-    {"erf", MathFn::Erf},
-    {"erfc", MathFn::Erfc},
-    {"exp", MathFn::Exp},
-    {"expm1", MathFn::Expm1},
-    {"fabs", MathFn::Fabs},
-    {"floor", MathFn::Floor},
-    {"gamma", MathFn::Gamma},
-    {"isfinite", MathFn::Isfinite},
-    {"isinf", MathFn::Isinf},
-    {"isnan", MathFn::Isnan},
-    {"lgamma", MathFn::Lgamma},
-    {"log", MathFn::Log},
-    {"log10", MathFn::Log10},
-    {"log1p", MathFn::Log1p},
-    {"log2", MathFn::Log2},
-    {"radians", MathFn::Radians},
-    {"sin", MathFn::Sin},
-    {"sinh", MathFn::Sinh},
-    {"sqrt", MathFn::Sqrt},
-    {"tan", MathFn::Tan},
-    {"tanh", MathFn::Tanh},
-    {"trunc", MathFn::Trunc},
-};
-static_assert(std::ranges::is_sorted(math_functions, {}, &MathEntry::name));
+constexpr NameTable<MathFn, 64> math_functions(math_functions_by_name);
 
 std::optional<MathFn> find_math_function(std::string_view name) {
-    const auto it = std::ranges::lower_bound(math_functions, name, {}, &MathEntry::name);
-    if (it == std::end(math_functions) || it->name != name) return std::nullopt;
-    return it->fn;
+    return math_functions.find(name);
 }
 
-RuntimeError unknown_function(std::string_view name) { return RuntimeError::unsupported("math." + std::string(name)); }
-RuntimeError domain_error() { return RuntimeError::value("math domain error"); }
+RuntimeError unknown_function(std::string_view name) {
+    return RuntimeError::unsupported("math." + std::string(name));
+}
+RuntimeError domain_error() {
+    return RuntimeError::value("math domain error");
+}
 
-bool is_rounding(MathFn fn) { return fn == MathFn::Floor || fn == MathFn::Ceil || fn == MathFn::Trunc; }
-bool is_logarithm(MathFn fn) { return fn == MathFn::Log || fn == MathFn::Log2 || fn == MathFn::Log10; }
+bool is_rounding(MathFn fn) {
+    return fn == MathFn::Floor || fn == MathFn::Ceil || fn == MathFn::Trunc;
+}
+bool is_logarithm(MathFn fn) {
+    return fn == MathFn::Log || fn == MathFn::Log2 || fn == MathFn::Log10;
+}
 
 ValueResult round_rational(MathFn fn, const Rational& q) {
     switch (fn) {
-    case MathFn::Floor: return make_int(rational_floor(q));
-    case MathFn::Ceil: return make_int(bigint_neg(rational_floor(rational_neg(q))));
-    default: return make_int(bigint_div_trunc(q.numerator(), q.denominator()));
+        case MathFn::Floor: return make_int(rational_floor(q));
+        case MathFn::Ceil: return make_int(bigint_neg(rational_floor(rational_neg(q))));
+        default: return make_int(bigint_div_trunc(q.numerator(), q.denominator()));
     }
 }
 
@@ -132,38 +141,38 @@ ValueResult float_of(Result<double, RuntimeError> r) {
 
 ValueResult call_on_double(MathFn fn, double d) {
     switch (fn) {
-    case MathFn::Sqrt: return float_or_domain_error(!(d < 0.0), std::sqrt(d));
-    case MathFn::Exp: return guarded(d, std::exp(d));
-    case MathFn::Expm1: return guarded(d, std::expm1(d));
-    case MathFn::Log: return float_or_domain_error(!(d <= 0.0), std::log(d));
-    case MathFn::Log2: return float_or_domain_error(!(d <= 0.0), std::log2(d));
-    case MathFn::Log10: return float_or_domain_error(!(d <= 0.0), std::log10(d));
-    case MathFn::Log1p: return float_or_domain_error(!(d <= -1.0), std::log1p(d));
-    case MathFn::Sin: return float_or_domain_error(!std::isinf(d), std::sin(d));
-    case MathFn::Cos: return float_or_domain_error(!std::isinf(d), std::cos(d));
-    case MathFn::Tan: return float_or_domain_error(!std::isinf(d), std::tan(d));
-    case MathFn::Asin: return float_or_domain_error(std::fabs(d) <= 1.0, std::asin(d));
-    case MathFn::Acos: return float_or_domain_error(std::fabs(d) <= 1.0, std::acos(d));
-    case MathFn::Atan: return RuntimeValue::floating(std::atan(d));
-    case MathFn::Sinh: return guarded(d, std::sinh(d));
-    case MathFn::Cosh: return guarded(d, std::cosh(d));
-    case MathFn::Tanh: return RuntimeValue::floating(std::tanh(d));
-    case MathFn::Asinh: return RuntimeValue::floating(std::asinh(d));
-    case MathFn::Acosh: return float_or_domain_error(!(d < 1.0), std::acosh(d));
-    case MathFn::Atanh: return float_or_domain_error(!(std::fabs(d) >= 1.0), std::atanh(d));
-    case MathFn::Erf: return RuntimeValue::floating(std::erf(d));
-    case MathFn::Erfc: return RuntimeValue::floating(std::erfc(d));
-    case MathFn::Gamma: return float_of(math_gamma(d));
-    case MathFn::Lgamma: return float_of(math_lgamma(d));
-    case MathFn::Fabs: return RuntimeValue::floating(std::fabs(d));
-    case MathFn::Radians: return RuntimeValue::floating(d * 0.017453292519943295);
-    case MathFn::Degrees: return RuntimeValue::floating(d * 57.29577951308232);
-    case MathFn::Isnan: return RuntimeValue::boolean(std::isnan(d));
-    case MathFn::Isinf: return RuntimeValue::boolean(std::isinf(d));
-    case MathFn::Isfinite: return RuntimeValue::boolean(std::isfinite(d));
-    case MathFn::Floor: return int_from_f64(std::floor(d));
-    case MathFn::Ceil: return int_from_f64(std::ceil(d));
-    case MathFn::Trunc: return int_from_f64(std::trunc(d));
+        case MathFn::Sqrt: return float_or_domain_error(!(d < 0.0), std::sqrt(d));
+        case MathFn::Exp: return guarded(d, std::exp(d));
+        case MathFn::Expm1: return guarded(d, std::expm1(d));
+        case MathFn::Log: return float_or_domain_error(!(d <= 0.0), std::log(d));
+        case MathFn::Log2: return float_or_domain_error(!(d <= 0.0), std::log2(d));
+        case MathFn::Log10: return float_or_domain_error(!(d <= 0.0), std::log10(d));
+        case MathFn::Log1p: return float_or_domain_error(!(d <= -1.0), std::log1p(d));
+        case MathFn::Sin: return float_or_domain_error(!std::isinf(d), std::sin(d));
+        case MathFn::Cos: return float_or_domain_error(!std::isinf(d), std::cos(d));
+        case MathFn::Tan: return float_or_domain_error(!std::isinf(d), std::tan(d));
+        case MathFn::Asin: return float_or_domain_error(std::fabs(d) <= 1.0, std::asin(d));
+        case MathFn::Acos: return float_or_domain_error(std::fabs(d) <= 1.0, std::acos(d));
+        case MathFn::Atan: return RuntimeValue::floating(std::atan(d));
+        case MathFn::Sinh: return guarded(d, std::sinh(d));
+        case MathFn::Cosh: return guarded(d, std::cosh(d));
+        case MathFn::Tanh: return RuntimeValue::floating(std::tanh(d));
+        case MathFn::Asinh: return RuntimeValue::floating(std::asinh(d));
+        case MathFn::Acosh: return float_or_domain_error(!(d < 1.0), std::acosh(d));
+        case MathFn::Atanh: return float_or_domain_error(!(std::fabs(d) >= 1.0), std::atanh(d));
+        case MathFn::Erf: return RuntimeValue::floating(std::erf(d));
+        case MathFn::Erfc: return RuntimeValue::floating(std::erfc(d));
+        case MathFn::Gamma: return float_of(math_gamma(d));
+        case MathFn::Lgamma: return float_of(math_lgamma(d));
+        case MathFn::Fabs: return RuntimeValue::floating(std::fabs(d));
+        case MathFn::Radians: return RuntimeValue::floating(d * 0.017453292519943295);
+        case MathFn::Degrees: return RuntimeValue::floating(d * 57.29577951308232);
+        case MathFn::Isnan: return RuntimeValue::boolean(std::isnan(d));
+        case MathFn::Isinf: return RuntimeValue::boolean(std::isinf(d));
+        case MathFn::Isfinite: return RuntimeValue::boolean(std::isfinite(d));
+        case MathFn::Floor: return int_from_f64(std::floor(d));
+        case MathFn::Ceil: return int_from_f64(std::ceil(d));
+        case MathFn::Trunc: return int_from_f64(std::trunc(d));
     }
     throw Panic("math_call: invalid MathFn");
 }

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "engine/input_value.hpp"
@@ -23,11 +24,21 @@ namespace {
 
 constexpr std::int64_t max_decimal_exponent = 100000;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool all_digits(std::string_view s) { return std::all_of(s.begin(), s.end(), is_digit); }
-bool is_digit_run(std::string_view s) { return !s.empty() && all_digits(s); }
-bool is_ascii_white_space(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool all_digits(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), is_digit);
+}
+bool is_digit_run(std::string_view s) {
+    return !s.empty() && all_digits(s);
+}
+bool is_ascii_white_space(unsigned char b) {
+    return b == ' ' || (b >= '\t' && b <= '\r');
+}
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // One leading "+" or "-" is taken off; true for "-".
 bool take_sign(std::string_view& s) {
@@ -70,14 +81,15 @@ bool decimal_overflows(std::string_view s) {
     if (marker != std::string_view::npos) {
         std::string_view e = s.substr(marker + 1);
         const bool negative = take_sign(e);
-        for (const char c : e) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), std::int64_t{1} << 40);
+        for (const char c : e)
+            exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), std::int64_t{1} << 40);
         if (negative) exponent = -exponent;
     }
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t lead = mantissa.find_first_not_of("0.");
     if (lead == std::string_view::npos) return false;
-    const auto lead_power = lead < point ? static_cast<std::int64_t>(point - lead - 1)
-                                         : -static_cast<std::int64_t>(lead - point);
+    const auto lead_power =
+        lead < point ? static_cast<std::int64_t>(point - lead - 1) : -static_cast<std::int64_t>(lead - point);
     return lead_power + exponent > 0;
 }
 
@@ -109,7 +121,8 @@ Result<Rational, RuntimeError> fraction_from_ratio(std::string_view s, std::stri
     const std::string_view num = s.substr(0, slash);
     const std::string_view den = s.substr(slash + 1);
     if (!is_digit_run(num) || !is_digit_run(den)) return tn::unexpected(invalid_fraction(text));
-    if (den.find_first_not_of('0') == std::string_view::npos) return tn::unexpected(RuntimeError::zero_division());
+    if (den.find_first_not_of('0') == std::string_view::npos)
+        return tn::unexpected(RuntimeError::zero_division());
     return rational_from_bigints(digits_to_bigint(num, 10), digits_to_bigint(den, 10));
 }
 
@@ -140,7 +153,8 @@ BigInt mantissa_value(std::string_view whole, std::string_view frac) {
 
 Rational scaled_by_power_of_ten(const BigInt& m, std::int64_t shift) {
     if (m.is_zero()) return Rational();
-    if (shift >= 0) return rational_from_bigint(bigint_mul(m, int_pow(BigInt(10), static_cast<std::uint64_t>(shift))));
+    if (shift >= 0)
+        return rational_from_bigint(bigint_mul(m, int_pow(BigInt(10), static_cast<std::uint64_t>(shift))));
     return rational_from_bigints(m, int_pow(BigInt(10), static_cast<std::uint64_t>(-shift)));
 }
 
@@ -149,7 +163,8 @@ Result<Rational, RuntimeError> fraction_from_scientific(std::string_view s, std:
     const std::string_view mantissa = s.substr(0, marker);
     const std::size_t point = mantissa.find('.');
     const std::string_view whole = mantissa.substr(0, point);
-    const std::string_view frac = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    const std::string_view frac =
+        point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
     if ((whole.empty() && frac.empty()) || !all_digits(whole) || !all_digits(frac))
         return tn::unexpected(invalid_fraction(text));
     std::int64_t exponent = 0;
@@ -167,13 +182,13 @@ Result<Rational, RuntimeError> fraction_from_scientific(std::string_view s, std:
 
 std::string input_text(const InputValue& value) {
     switch (value.kind()) {
-    case InputValue::Kind::Text: return str_repr(value.as_text());
-    case InputValue::Kind::Integer: return i64_to_decimal(value.as_integer());
-    case InputValue::Kind::Float: return float_repr(value.as_float());
-    case InputValue::Kind::Null: return input_value_repr(JsonValue::null());
-    case InputValue::Kind::Bool: return input_value_repr(JsonValue::boolean(value.as_bool()));
-    case InputValue::Kind::List:
-    case InputValue::Kind::Object: return input_value_repr(value.as_json());
+        case InputValue::Kind::Text: return str_repr(value.as_text());
+        case InputValue::Kind::Integer: return i64_to_decimal(value.as_integer());
+        case InputValue::Kind::Float: return float_repr(value.as_float());
+        case InputValue::Kind::Null: return input_value_repr(JsonValue::null());
+        case InputValue::Kind::Bool: return input_value_repr(JsonValue::boolean(value.as_bool()));
+        case InputValue::Kind::List:
+        case InputValue::Kind::Object: return input_value_repr(value.as_json());
     }
     throw Panic("not_a_number_message: invalid InputValue kind");
 }
@@ -204,7 +219,8 @@ std::string_view text_trim_white_space(std::string_view text) {
         }
         // Step back to the lead byte of the last code point (at most four bytes long).
         std::size_t start = end - 1;
-        while (start > begin && end - start < 4 && is_continuation(static_cast<unsigned char>(text[start]))) --start;
+        while (start > begin && end - start < 4 && is_continuation(static_cast<unsigned char>(text[start])))
+            --start;
         std::size_t next = start;
         const char32_t c = utf8_next(text.substr(0, end), next);
         if (next != end || !uni_is_white_space(c)) break;
@@ -214,9 +230,10 @@ std::string_view text_trim_white_space(std::string_view text) {
 }
 
 RuntimeError int_digit_limit_error(std::size_t digits) {
-    return RuntimeError::value(fmt::format("Exceeds the limit ({} digits) for integer string conversion: value has {} "
-                                           "digits; use sys.set_int_max_str_digits() to increase the limit",
-                                           int_max_str_digits, digits));
+    return RuntimeError::value(
+        fmt::format("Exceeds the limit ({} digits) for integer string conversion: value has {} "
+                    "digits; use sys.set_int_max_str_digits() to increase the limit",
+                    int_max_str_digits, digits));
 }
 
 std::optional<double> parse_float_text(std::string_view text) {
@@ -244,7 +261,8 @@ std::optional<double> parse_float_text(std::string_view text) {
 Result<Rational, RuntimeError> fraction_from_decimal(std::string_view text) {
     std::string_view s = text_trim_white_space(text);
     const bool negative = take_sign(s);
-    auto q = s.find('/') != std::string_view::npos ? fraction_from_ratio(s, text) : fraction_from_scientific(s, text);
+    auto q = s.find('/') != std::string_view::npos ? fraction_from_ratio(s, text)
+                                                   : fraction_from_scientific(s, text);
     if (q && negative) *q = rational_neg(*q);
     return q;
 }

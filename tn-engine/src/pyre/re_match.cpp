@@ -2,7 +2,6 @@
 // positions, the rule of successive matches (re_find_captures, findall), and
 // the re.Match values they build.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -18,22 +17,6 @@ namespace tn {
 namespace {
 
 static_assert(sizeof(MatchRecord) % alignof(ByteSpan) == 0, "the spans follow the record");
-
-// Group spans of one search; patterns with few groups need no allocation.
-class SpanBuffer {
-public:
-    explicit SpanBuffer(std::size_t n) : size_(n) {
-        if (n > inline_.size()) heap_.resize(n);
-    }
-    std::span<ByteSpan> spans() noexcept {
-        return {size_ > inline_.size() ? heap_.data() : inline_.data(), size_};
-    }
-
-private:
-    std::array<ByteSpan, 8> inline_;
-    std::vector<ByteSpan> heap_;
-    std::size_t size_;
-};
 
 constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
 
@@ -107,13 +90,10 @@ RuntimeValue findall_item(std::string_view text, std::span<const ByteSpan> spans
 MatchCursor::MatchCursor(const CompiledPattern& pattern, std::string_view subject, std::size_t start,
                          bool drop_repeated_empty)
     : pattern_(pattern), subject_(subject), offset_(start), drop_repeated_empty_(drop_repeated_empty),
-      size_(pattern.group_count + 1) {
-    if (size_ > inline_.size()) heap_.resize(size_);
-    data_ = size_ > inline_.size() ? heap_.data() : inline_.data();
-}
+      buffer_(pattern.group_count + 1) {}
 
 Result<bool, RuntimeError> MatchCursor::next() {
-    const std::span<ByteSpan> spans(data_, size_);
+    const std::span<ByteSpan> spans = buffer_.spans();
     while (offset_ <= subject_.size()) {
         auto found = pattern_.search.find(subject_, offset_, spans);
         if (!found || !*found) return found;
@@ -127,7 +107,7 @@ Result<bool, RuntimeError> MatchCursor::next() {
     return false;
 }
 
-std::size_t re_count_chars(std::string_view utf8) noexcept {
+std::size_t re_count_chars(std::string_view utf8) {
     std::size_t n = 0;
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -207,7 +187,8 @@ Result<CaptureList, RuntimeError> re_find_captures(const RuntimeValue& pattern, 
         auto found = cursor.next();
         if (!found) return tn::unexpected(std::move(found.error()));
         if (!*found) return out;
-        out.spans.insert(out.spans.end(), cursor.spans().begin(), cursor.spans().end());
+        const std::span<const ByteSpan> spans = cursor.spans();
+        out.spans.insert(out.spans.end(), spans.begin(), spans.end());
     }
 }
 

@@ -3,6 +3,7 @@
 // context and the match data are per thread and reused, so a search
 // allocates nothing once the thread has warmed up.
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include <fmt/format.h>
 #include <pcre2.h>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ std::uint32_t anchoring_options(Anchoring a) {
 std::string engine_message(int code) {
     PCRE2_UCHAR buffer[256];
     const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
-    if (n < 0) return "error " + std::to_string(code);
+    if (n < 0) return fmt::format("error {}", code);
     return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 

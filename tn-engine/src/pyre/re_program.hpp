@@ -79,7 +79,8 @@ struct PatternRef {
 };
 Result<PatternRef, RuntimeError> pattern_ref(const RuntimeValue& pattern);
 
-// This thread's choice of JIT code (on by default); both paths give the same results.
+// This thread's choice of JIT code (on by default). Both give the same results;
+// when the JIT code runs out of budget the interpreter decides.
 void re_set_jit_enabled(bool enabled) noexcept;
 
 }  // namespace tn

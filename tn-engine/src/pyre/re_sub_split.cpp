@@ -164,8 +164,8 @@ std::string_view between(std::string_view text, std::size_t from, std::size_t to
     return text.substr(from, to - from);
 }
 
-// A replacement function may run other searches, and it sees only a text
-// whose every match was found first, so its matches are collected before the first call.
+// Every match is found before the function first runs, so an engine error
+// anywhere in the text comes back before any call.
 ValueResult sub_with_function(const PatternRef& p, const RuntimeValue& function, const RuntimeValue& text,
                               std::int64_t count) {
     const std::string_view subject = str_view(text);
@@ -255,7 +255,8 @@ ValueResult re_split(const RuntimeValue& pattern, const RuntimeValue& text, std:
         if (!*found) break;
         // Searched on past maxsplit: an engine error later in the text is still the answer.
         if (limit_reached(maxsplit, found_count++)) continue;
-        spans.insert(spans.end(), cursor.spans().begin(), cursor.spans().end());
+        const std::span<const ByteSpan> found_spans = cursor.spans();
+        spans.insert(spans.end(), found_spans.begin(), found_spans.end());
     }
     const std::size_t per_match = (*p)->group_count + 1;
     std::vector<RuntimeValue> items;

@@ -7,6 +7,7 @@
 
 #include "py/boxes.hpp"
 #include "py/operator_backends.hpp"
+#include "py/operand_kinds.hpp"
 #include "py/operators.hpp"
 #include "py/work_limit.hpp"
 #include "pympf/mpf.hpp"
@@ -21,33 +22,17 @@ namespace {
 // instead of stopping the process.
 constexpr std::uint64_t max_sequence_bytes = std::uint64_t{1} << 31;
 
-bool is_small(const RuntimeValue& v) {
-    return v.is(ValueKind::Bool) || v.is(ValueKind::Int);
-}
-std::int64_t small_value(const RuntimeValue& v) {
-    return v.is(ValueKind::Bool) ? v.bool_value() : v.int_value();
-}
 bool is_list_or_set(const RuntimeValue& v) {
     return v.is(ValueKind::List) || v.is(ValueKind::Set);
-}
-bool is_real(const RuntimeValue& v) {
-    switch (v.kind()) {
-        case ValueKind::Bool:
-        case ValueKind::Int:
-        case ValueKind::BigInt:
-        case ValueKind::Float:
-        case ValueKind::Mpf: return true;
-        default: return false;
-    }
 }
 
 // Bool, Int and Float: the operands of procedure arithmetic that none of the
 // exact or complex steps takes, so their float step needs no conversion call.
 bool is_plain(const RuntimeValue& v) {
-    return is_small(v) || v.is(ValueKind::Float);
+    return is_small_int(v) || v.is(ValueKind::Float);
 }
 double plain_double(const RuntimeValue& v) {
-    return v.is(ValueKind::Float) ? v.float_value() : static_cast<double>(small_value(v));
+    return v.is(ValueKind::Float) ? v.float_value() : static_cast<double>(small_int_value(v));
 }
 
 ValueResult refuse(std::string_view op) {
@@ -219,7 +204,7 @@ ValueResult float_floor(double x, double y, FloorPart part) {
 
 ValueResult floor_entry(const RuntimeValue& a, const RuntimeValue& b, FloorPart part) {
     const std::string_view op = part == FloorPart::Quotient ? "//" : "%";
-    if (is_small(a) && is_small(b)) return small_floor(small_value(a), small_value(b), part);
+    if (is_small_int(a) && is_small_int(b)) return small_floor(small_int_value(a), small_int_value(b), part);
     if (is_plain(a) && is_plain(b)) return float_floor(plain_double(a), plain_double(b), part);
     if (auto ints = bigint_operands(a, b)) {
         if (ints->second().is_zero()) return zero_division();
@@ -233,7 +218,7 @@ ValueResult floor_entry(const RuntimeValue& a, const RuntimeValue& b, FloorPart 
         return make_fraction(rational_sub(qs->first, rational_mul(qs->second, rational_from_bigint(f))));
     }
     if (auto fs = fraction_float_operands(a, b)) return floor_entry(fs->first, fs->second, part);
-    if (is_real(a) && is_real(b)) {
+    if (is_real_value(a) && is_real_value(b)) {
         const auto x = value_to_f64(a);
         if (!x) return tn::unexpected(x.error());
         const auto y = value_to_f64(b);
@@ -265,10 +250,10 @@ Result<std::pair<double, double>, RuntimeError> complex_div(double p, double q, 
 ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
     if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
     if (auto r = family_backends(a, b, "+")) return std::move(*r);
-    if (is_small(a) && is_small(b)) {
+    if (is_small_int(a) && is_small_int(b)) {
         std::int64_t sum;
-        if (!__builtin_add_overflow(small_value(a), small_value(b), &sum)) return RuntimeValue::integer(sum);
-        return make_int_i128(Int128{small_value(a)} + small_value(b));
+        if (!__builtin_add_overflow(small_int_value(a), small_int_value(b), &sum)) return RuntimeValue::integer(sum);
+        return make_int_i128(Int128{small_int_value(a)} + small_int_value(b));
     }
     if (is_plain(a) && is_plain(b)) return RuntimeValue::floating(plain_double(a) + plain_double(b));
     if (auto ints = bigint_operands(a, b)) return make_int(bigint_add(ints->first(), ints->second()));
@@ -276,7 +261,7 @@ ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
         return RuntimeValue::complex(zs->first.re + zs->second.re, zs->first.im + zs->second.im);
     if (auto qs = rational_operands(a, b)) return make_fraction(rational_add(qs->first, qs->second));
     if (auto fs = fraction_float_operands(a, b)) return value_add(fs->first, fs->second);
-    if (is_real(a) && is_real(b)) return float_step(a, b, [](double x, double y) { return x + y; });
+    if (is_real_value(a) && is_real_value(b)) return float_step(a, b, [](double x, double y) { return x + y; });
     if (a.is(ValueKind::Str) && b.is(ValueKind::Str)) return concat_str(a, b);
     if (a.is(ValueKind::List) && b.is(ValueKind::List)) return concat_lists(a, b);
     if (a.is(ValueKind::Tuple) && b.is(ValueKind::Tuple)) return concat_tuples(a, b);
@@ -289,11 +274,11 @@ ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
     // Under "-" the set back-end answers only for lists and sets on both sides.
     if (is_list_or_set(a) && is_list_or_set(b))
         if (auto r = set_dict_op(a, b, '-')) return std::move(*r);
-    if (is_small(a) && is_small(b)) {
+    if (is_small_int(a) && is_small_int(b)) {
         std::int64_t diff;
-        if (!__builtin_sub_overflow(small_value(a), small_value(b), &diff))
+        if (!__builtin_sub_overflow(small_int_value(a), small_int_value(b), &diff))
             return RuntimeValue::integer(diff);
-        return make_int_i128(Int128{small_value(a)} - small_value(b));
+        return make_int_i128(Int128{small_int_value(a)} - small_int_value(b));
     }
     if (is_plain(a) && is_plain(b)) return RuntimeValue::floating(plain_double(a) - plain_double(b));
     if (auto ints = bigint_operands(a, b)) return make_int(bigint_sub(ints->first(), ints->second()));
@@ -301,18 +286,18 @@ ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
         return RuntimeValue::complex(zs->first.re - zs->second.re, zs->first.im - zs->second.im);
     if (auto qs = rational_operands(a, b)) return make_fraction(rational_sub(qs->first, qs->second));
     if (auto fs = fraction_float_operands(a, b)) return value_sub(fs->first, fs->second);
-    if (is_real(a) && is_real(b)) return float_step(a, b, [](double x, double y) { return x - y; });
+    if (is_real_value(a) && is_real_value(b)) return float_step(a, b, [](double x, double y) { return x - y; });
     return refuse("-");
 }
 
 ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
     if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
     if (auto r = family_backends(a, b, "*")) return std::move(*r);
-    if (is_small(a) && is_small(b)) {
+    if (is_small_int(a) && is_small_int(b)) {
         std::int64_t product;
-        if (!__builtin_mul_overflow(small_value(a), small_value(b), &product))
+        if (!__builtin_mul_overflow(small_int_value(a), small_int_value(b), &product))
             return RuntimeValue::integer(product);
-        return make_int_i128(Int128{small_value(a)} * small_value(b));
+        return make_int_i128(Int128{small_int_value(a)} * small_int_value(b));
     }
     if (is_plain(a) && is_plain(b)) return RuntimeValue::floating(plain_double(a) * plain_double(b));
     if (auto ints = bigint_operands(a, b)) return make_int_bounded(bigint_mul(ints->first(), ints->second()));
@@ -324,7 +309,7 @@ ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
     if (auto qs = rational_operands(a, b)) return fraction_product(qs->first, qs->second);
     if (auto fs = fraction_float_operands(a, b)) return value_mul(fs->first, fs->second);
     if (auto r = repetition(a, b)) return std::move(*r);
-    if (is_real(a) && is_real(b)) return float_step(a, b, [](double x, double y) { return x * y; });
+    if (is_real_value(a) && is_real_value(b)) return float_step(a, b, [](double x, double y) { return x * y; });
     return refuse("*");
 }
 
@@ -352,7 +337,7 @@ ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b) {
         if (std::isinf(x)) return tn::unexpected(RuntimeError::overflow());
         return RuntimeValue::floating(x);
     }
-    if (is_real(a) && is_real(b)) {
+    if (is_real_value(a) && is_real_value(b)) {
         const auto y = value_to_f64(b);
         if (!y) return tn::unexpected(y.error());
         if (*y == 0.0) return zero_division();

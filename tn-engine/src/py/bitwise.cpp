@@ -8,21 +8,13 @@
 
 #include "py/boxes.hpp"
 #include "py/operator_backends.hpp"
+#include "py/operand_kinds.hpp"
 #include "py/operators.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
 namespace {
 
-bool is_small(const RuntimeValue& v) {
-    return v.is(ValueKind::Bool) || v.is(ValueKind::Int);
-}
-std::int64_t small_value(const RuntimeValue& v) {
-    return v.is(ValueKind::Bool) ? v.bool_value() : v.int_value();
-}
-bool is_integer(const RuntimeValue& v) {
-    return is_small(v) || v.is(ValueKind::BigInt);
-}
 bool is_collection(const RuntimeValue& v) {
     return v.is(ValueKind::List) || v.is(ValueKind::Set) || v.is(ValueKind::Dict);
 }
@@ -55,7 +47,7 @@ ValueResult bitwise_entry(const RuntimeValue& a, const RuntimeValue& b, BitOp op
     if (a.is(ValueKind::Bool) && b.is(ValueKind::Bool))
         return RuntimeValue::boolean(apply(op, a.bool_value(), b.bool_value()));
     if (auto ints = bigint_operands(a, b)) return make_int(apply_big(op, ints->first(), ints->second()));
-    if (is_small(a) && is_small(b)) return RuntimeValue::integer(apply(op, small_value(a), small_value(b)));
+    if (is_small_int(a) && is_small_int(b)) return RuntimeValue::integer(apply(op, small_int_value(a), small_int_value(b)));
     return tn::unexpected(unsupported_operand(std::string_view(&c, 1)));
 }
 
@@ -103,7 +95,7 @@ ValueResult value_xor(const RuntimeValue& a, const RuntimeValue& b) {
 }
 
 ValueResult value_invert(const RuntimeValue& x) {
-    if (!is_integer(x)) return tn::unexpected(unsupported_operand("unary ~"));
+    if (!is_integer_value(x)) return tn::unexpected(unsupported_operand("unary ~"));
     const auto negated = value_neg(x);
     if (!negated) return negated;
     return value_sub(*negated, RuntimeValue::integer(1));
@@ -124,8 +116,8 @@ ValueResult value_lshift(const RuntimeValue& count) {
 ValueResult value_rshift(const RuntimeValue& x, const RuntimeValue& count) {
     // Small operands stay in 64 bits: >> on a signed integer rounds toward minus
     // infinity, and a count of 63 or more leaves only the sign.
-    if (is_small(x) && (count.is(ValueKind::Bool) || (count.is(ValueKind::Int) && count.int_value() >= 0)))
-        return RuntimeValue::integer(small_value(x) >> std::min<std::int64_t>(small_value(count), 63));
+    if (is_small_int(x) && (count.is(ValueKind::Bool) || (count.is(ValueKind::Int) && count.int_value() >= 0)))
+        return RuntimeValue::integer(small_int_value(x) >> std::min<std::int64_t>(small_int_value(count), 63));
     const auto operands = shift_operands(x, count, ">>");
     if (!operands) return tn::unexpected(operands.error());
     const BigInt& number = operands->x;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "py/boxes.hpp"
+#include "py/operand_kinds.hpp"
 #include "py/operators.hpp"
 #include "py/value_compare.hpp"
 #include "py/work_limit.hpp"
@@ -11,12 +12,6 @@
 namespace tn {
 namespace {
 
-bool is_small(const RuntimeValue& v) {
-    return v.is(ValueKind::Bool) || v.is(ValueKind::Int);
-}
-std::int64_t small_value(const RuntimeValue& v) {
-    return v.is(ValueKind::Bool) ? v.bool_value() : v.int_value();
-}
 
 // Every element of a equals some element of b (b's element is the stored one).
 bool set_is_subset(const RuntimeValue& a, const RuntimeValue& b) {
@@ -33,9 +28,9 @@ bool set_is_subset(const RuntimeValue& a, const RuntimeValue& b) {
 // tell neighbouring integers apart, and in Python 2**53 + 1 <= 2.0**53 is False.
 // Nothing when neither operand pair is small integer and float.
 std::optional<PartialOrdering> int_float_order(const RuntimeValue& a, const RuntimeValue& b) {
-    if (is_small(a) && b.is(ValueKind::Float)) return compare_i64_f64(small_value(a), b.float_value());
-    if (a.is(ValueKind::Float) && is_small(b)) {
-        switch (compare_i64_f64(small_value(b), a.float_value())) {
+    if (is_small_int(a) && b.is(ValueKind::Float)) return compare_i64_f64(small_int_value(a), b.float_value());
+    if (a.is(ValueKind::Float) && is_small_int(b)) {
+        switch (compare_i64_f64(small_int_value(b), a.float_value())) {
             case PartialOrdering::Less: return PartialOrdering::Greater;
             case PartialOrdering::Greater: return PartialOrdering::Less;
             case PartialOrdering::Equal: return PartialOrdering::Equal;
@@ -46,7 +41,7 @@ std::optional<PartialOrdering> int_float_order(const RuntimeValue& a, const Runt
 }
 
 bool is_float_or_small(const RuntimeValue& v) {
-    return is_small(v) || v.is(ValueKind::Float);
+    return is_small_int(v) || v.is(ValueKind::Float);
 }
 
 Result<std::pair<double, double>, RuntimeError> both_f64(const RuntimeValue& a, const RuntimeValue& b) {

@@ -9,6 +9,7 @@
 
 #include "py/boxes.hpp"
 #include "py/operator_backends.hpp"
+#include "py/operand_kinds.hpp"
 #include "py/operators.hpp"
 
 namespace tn {
@@ -18,20 +19,8 @@ constexpr std::int64_t max_exact_exponent = 100000;
 constexpr std::uint64_t max_small_exponent = std::uint64_t{1} << 32;  // exclusive
 constexpr double max_complex_integral_exponent = 100.0;
 
-bool is_small(const RuntimeValue& v) {
-    return v.is(ValueKind::Bool) || v.is(ValueKind::Int);
-}
-std::int64_t small_value(const RuntimeValue& v) {
-    return v.is(ValueKind::Bool) ? v.bool_value() : v.int_value();
-}
-bool is_integer(const RuntimeValue& v) {
-    return is_small(v) || v.is(ValueKind::BigInt);
-}
-bool is_real(const RuntimeValue& v) {
-    return is_integer(v) || v.is(ValueKind::Float) || v.is(ValueKind::Mpf);
-}
 bool is_real_or_fraction(const RuntimeValue& v) {
-    return is_real(v) || v.is(ValueKind::Fraction);
+    return is_real_value(v) || v.is(ValueKind::Fraction);
 }
 
 RuntimeError beyond_64_bits() {
@@ -136,8 +125,8 @@ ValueResult big_integer_power(const BigInt& base, const BigInt& e, const Runtime
 // float step decides (and its conversions report an exponent of a wrong kind).
 ValueResult fraction_power(const RuntimeValue& base, const RuntimeValue& exponent) {
     std::int64_t e;
-    if (is_small(exponent)) {
-        e = small_value(exponent);
+    if (is_small_int(exponent)) {
+        e = small_int_value(exponent);
     } else if (exponent.is(ValueKind::Fraction) && value_fraction(exponent).is_integer()) {
         const auto n = exponent_to_i64(value_fraction(exponent).numerator());
         if (!n) return tn::unexpected(n.error());
@@ -146,7 +135,7 @@ ValueResult fraction_power(const RuntimeValue& base, const RuntimeValue& exponen
         if (is_real_or_fraction(base)) return float_power_step(base, exponent);
         return refuse();
     }
-    if (is_integer(base)) {
+    if (is_integer_value(base)) {
         if (e < 0) {
             auto q = rational_pow_exact(*value_to_rational(base), e);
             if (!q) return tn::unexpected(std::move(q).error());
@@ -171,15 +160,15 @@ ValueResult value_pow(const RuntimeValue& base, const RuntimeValue& exponent) {
         if (auto r = mpf_binary_op(base, exponent, "**")) return std::move(*r);
         if (auto r = sym_binary_op(base, exponent, "**")) return std::move(*r);
     }
-    if (is_small(base) && is_small(exponent))
-        return small_integer_power(small_value(base), small_value(exponent));
+    if (is_small_int(base) && is_small_int(exponent))
+        return small_integer_power(small_int_value(base), small_int_value(exponent));
     if (auto zs = complex_operands(base, exponent))
         return complex_pow(zs->first.re, zs->first.im, zs->second.re, zs->second.im);
     if (base.is(ValueKind::Fraction) || exponent.is(ValueKind::Fraction))
         return fraction_power(base, exponent);
     if (auto ints = bigint_operands(base, exponent))
         return big_integer_power(ints->first(), ints->second(), base, exponent);
-    if (!is_real(base) || !is_real(exponent)) return refuse();
+    if (!is_real_value(base) || !is_real_value(exponent)) return refuse();
     return float_power_step(base, exponent);
 }
 

@@ -5,6 +5,7 @@
 
 #include "py/boxes.hpp"
 #include "py/family_bridge.hpp"
+#include "py/operand_kinds.hpp"
 #include "pysym/sym_expr.hpp"
 
 namespace tn {
@@ -27,9 +28,7 @@ PartialOrdering compare_i64_f64(std::int64_t a, double b) noexcept {
 
 namespace {
 
-bool is_small_int(const RuntimeValue& v) { return v.is(ValueKind::Bool) || v.is(ValueKind::Int); }
 bool is_plain_real(const RuntimeValue& v) { return is_small_int(v) || v.is(ValueKind::Float); }
-std::int64_t small_int(const RuntimeValue& v) { return v.is(ValueKind::Bool) ? v.bool_value() : v.int_value(); }
 bool is_big_or_fraction(const RuntimeValue& v) {
     return v.is(ValueKind::BigInt) || v.is(ValueKind::Fraction);
 }
@@ -126,9 +125,9 @@ bool value_eq(const RuntimeValue& a, const RuntimeValue& b) {
         return order && *order == PartialOrdering::Equal;
     }
     if (is_plain_real(a) && is_plain_real(b)) {
-        if (is_small_int(a) && is_small_int(b)) return small_int(a) == small_int(b);
-        if (is_small_int(a)) return compare_i64_f64(small_int(a), b.float_value()) == PartialOrdering::Equal;
-        if (is_small_int(b)) return compare_i64_f64(small_int(b), a.float_value()) == PartialOrdering::Equal;
+        if (is_small_int(a) && is_small_int(b)) return small_int_value(a) == small_int_value(b);
+        if (is_small_int(a)) return compare_i64_f64(small_int_value(a), b.float_value()) == PartialOrdering::Equal;
+        if (is_small_int(b)) return compare_i64_f64(small_int_value(b), a.float_value()) == PartialOrdering::Equal;
         return a.float_value() == b.float_value();
     }
     return false;
@@ -164,7 +163,7 @@ Result<Ordering, RuntimeError> compare_sequences(const RuntimeValue& a, const Ru
 Result<Ordering, RuntimeError> value_compare(const RuntimeValue& a, const RuntimeValue& b) {
     const ValueKind ka = a.kind(), kb = b.kind();
     if (is_small_int(a) && is_small_int(b)) {
-        const std::int64_t x = small_int(a), y = small_int(b);
+        const std::int64_t x = small_int_value(a), y = small_int_value(b);
         return ordering_of((x > y) - (x < y));
     }
     if (ka == ValueKind::Mpf || kb == ValueKind::Mpf) return from_partial(mpf_values_compare(a, b), "nan or not a number");
@@ -182,9 +181,9 @@ Result<Ordering, RuntimeError> value_compare(const RuntimeValue& a, const Runtim
     }
     if (is_plain_real(a) && is_plain_real(b)) {
         // At least one is a float. An integer is compared exactly, not through a double.
-        if (is_small_int(a)) return from_partial(compare_i64_f64(small_int(a), b.float_value()), "nan");
+        if (is_small_int(a)) return from_partial(compare_i64_f64(small_int_value(a), b.float_value()), "nan");
         if (is_small_int(b)) {
-            auto reversed = from_partial(compare_i64_f64(small_int(b), a.float_value()), "nan");
+            auto reversed = from_partial(compare_i64_f64(small_int_value(b), a.float_value()), "nan");
             if (!reversed) return reversed;
             return static_cast<Ordering>(-static_cast<int>(*reversed));
         }

@@ -11,8 +11,8 @@ ValueResult builtin_int(const RuntimeValue& x);                                 
 ValueResult builtin_int_base(const RuntimeValue& x, const RuntimeValue& base);  // x must be a Str
 ValueResult builtin_float(const RuntimeValue& x);
 ValueResult builtin_complex(const RuntimeValue& re);
-ValueResult builtin_complex(const RuntimeValue& a,
-                            const RuntimeValue& b);  // keeps the sign of zeros, as Python does
+// Python's rule for two parts, which keeps the sign of zeros that a + b*1j would lose.
+ValueResult builtin_complex(const RuntimeValue& a, const RuntimeValue& b);
 ValueResult builtin_fraction(const RuntimeValue& x);
 
 // Magnitude: Int, Float, Fraction or Mpf by kind; a Complex gives a Float, Overflow past the double range.

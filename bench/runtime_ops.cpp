@@ -1,7 +1,13 @@
 // Nanoseconds per runtime operation; bench/runtime_ops_python.sh times the same work in CPython.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <random>
+
 #include "py/boxes.hpp"
+#include "py/builtins.hpp"
+#include "pyfmt/format.hpp"
+#include "pyre/re_api.hpp"
 #include "py/operators.hpp"
 #include "py/value_text.hpp"
 #include "pyfrac/bigint.hpp"
@@ -67,6 +73,51 @@ void clone_of_list(benchmark::State& state) {
     }
 }
 BENCHMARK(clone_of_list);
+
+void format_6g(benchmark::State& state) {
+    const RuntimeValue x = RuntimeValue::floating(1234.56789);
+    for (auto _ : state) benchmark::DoNotOptimize(format_value(x, ".6g"));
+}
+BENCHMARK(format_6g);
+
+// Floats spread over many magnitudes, as procedures produce them; fixed seed.
+RuntimeValue random_floats(std::size_t n) {
+    std::mt19937_64 rng(12345);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    std::vector<double> xs(n);
+    for (double& x : xs) x = mantissa(rng) * std::pow(10.0, exponent(rng)) * (rng() % 2 ? 1 : -1);
+    return make_float_list(xs);
+}
+
+void repr_of_list_of_1000_floats(benchmark::State& state) {
+    const RuntimeValue list = random_floats(1000);
+    for (auto _ : state) benchmark::DoNotOptimize(value_repr(list));
+}
+BENCHMARK(repr_of_list_of_1000_floats);
+
+void pattern_search_10kb(benchmark::State& state) {
+    std::string text;
+    while (text.size() < 10000) text += "R1 = 4.7 kohm, C2 = 100 nF; the output is taken across R2. ";
+    text += "Vout = 3.3 V";
+    const RuntimeValue subject = make_str(text);
+    const RuntimeValue pattern = *re_compile(R"(Vout\s*=\s*([0-9.]+)\s*V)", 0);
+    const RuntimeValue args[] = {subject};
+    for (auto _ : state) benchmark::DoNotOptimize(re_call(pattern, "search", args));
+}
+BENCHMARK(pattern_search_10kb);
+
+void sorted_10000_floats(benchmark::State& state) {
+    const RuntimeValue list = random_floats(10000);
+    for (auto _ : state) benchmark::DoNotOptimize(builtin_sorted(list));
+}
+BENCHMARK(sorted_10000_floats);
+
+void fsum_10000_floats(benchmark::State& state) {
+    const RuntimeValue list = random_floats(10000);
+    for (auto _ : state) benchmark::DoNotOptimize(math_fsum(list));
+}
+BENCHMARK(fsum_10000_floats);
 
 }  // namespace
 }  // namespace tn

@@ -26,7 +26,11 @@ struct PoolDrain {
 }  // namespace
 
 BigIntBox* bigint_box_acquire() {
-    if (pool.count == 0) return new BigIntBox(BigInt());
+    if (pool.count == 0) {
+        // Every BigInt box of a thread is made here, so the drain exists before any recycling.
+        thread_local PoolDrain drain;
+        return new BigIntBox(BigInt());
+    }
     BigIntBox* box = pool.boxes[--pool.count];
     box->strong = 1;
     return box;
@@ -34,7 +38,6 @@ BigIntBox* bigint_box_acquire() {
 
 bool bigint_box_recycle(BigIntBox* box) noexcept {
     if (pool.closed || pool.count == pool_capacity || box->number.allocated_limbs() > max_pooled_limbs) return false;
-    thread_local PoolDrain drain;  // constructed on the first recycle of the thread
     pool.boxes[pool.count++] = box;
     return true;
 }

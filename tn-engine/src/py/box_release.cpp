@@ -80,6 +80,8 @@ BoxHeader* pop(ReleaseQueue& q) {
 }  // namespace
 
 void box_destroy(BoxHeader* box) noexcept {
+    // A big integer holds no values, so it needs none of the queueing below.
+    if (box->kind == ValueKind::BigInt && bigint_box_recycle(static_cast<BigIntBox*>(box))) return;
     ReleaseQueue& q = release_queue;
     if (q.draining) {
         push(q, box);

@@ -99,7 +99,7 @@ TEST(FormatValue, OwnRulesWherePythonDiffers) {
         {"True", B(true), ".1f", "1.0"},              // a bool is the int 1
         {"5", I(5), "s", "5.0"},                      // a hand-over formats the float
         {"1+2j", C(1, 2), "6.1f", "   1.0+   2.0j"},  // each part takes the whole format spec
-        {"1+2j", C(1, 2), "+.1f", "+1.0++2.0j"},      // the imaginary text gets '+' unless it has '-'
+        {"1+2j", C(1, 2), "+.1f", "+1.0+2.0j"},       // python3: the '+' option gives one sign per part
         {"1/3", Q(1, 3), "", "1/3"},
         {"3", Q(3, 1), "", "3"},
         {"'abc'", make_str("abc"), "", "abc"},

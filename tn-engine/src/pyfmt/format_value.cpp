@@ -64,7 +64,8 @@ ValueResult format_complex_value(double re, double im, std::string_view spec) {
     const Result<std::string, RuntimeError> imag = format_float(im, spec);
     if (!imag) return tn::unexpected(imag.error());
     std::string text = std::move(*real);
-    if (imag->empty() || imag->front() != '-') text += '+';
+    // A part that already carries its sign (the '+' option) gets no second one.
+    if (imag->empty() || (imag->front() != '-' && imag->front() != '+')) text += '+';
     text += *imag;
     text += 'j';
     return make_str(text);

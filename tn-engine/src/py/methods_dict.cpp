@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "py/boxes.hpp"
+#include "py/containers.hpp"
 #include "py/methods.hpp"
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
@@ -104,9 +105,8 @@ ValueResult dict_clear(const RuntimeValue& dict, std::span<const RuntimeValue>) 
     return RuntimeValue::none();
 }
 
-// Item assignment pair by pair: a matching key keeps its place and takes the
-// new value, another key is appended. The source's pairs are copied first, so
-// a dict updated from itself stays as it was.
+// Item assignment pair by pair (dict_set_item). The source's pairs are
+// copied first, so a dict updated from itself stays as it was.
 ValueResult dict_update_method(const RuntimeValue& dict, std::span<const RuntimeValue> args) {
     auto other = take_arg(args, 0, "update");
     if (!other)
@@ -119,16 +119,7 @@ ValueResult dict_update_method(const RuntimeValue& dict, std::span<const Runtime
         SharedBorrow read(source.borrow);
         pairs = source.items;
     }
-    DictBox& d = value_dict(dict);
-    for (DictItem& pair : pairs) {
-        const auto slot = dict_slot(d, pair.first);
-        RuntimeValue replaced;  // released after the borrow is given back
-        ExclusiveBorrow write(d.borrow);
-        if (slot)
-            replaced = std::exchange(d.items[*slot].second, std::move(pair.second));
-        else
-            d.items.push_back(std::move(pair));
-    }
+    for (DictItem& pair : pairs) dict_set_item(dict, pair.first, std::move(pair.second));
     return RuntimeValue::none();
 }
 

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "coerce_outcome.hpp"
+#include "pack/procedure.hpp"
+
+namespace tn {
+namespace {
+
+using coerce_test::outcome;
+using coerce_test::value_of;
+
+InputSpec spec_of(std::string symbol, std::string type) {
+    InputSpec spec;
+    spec.symbol = std::move(symbol);
+    spec.type = std::move(type);
+    return spec;
+}
+
+struct Case {
+    const char* json;  // the request value
+    const char* expected;
+};
+
+void expect_all(const InputSpec& spec, std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(outcome(coerce_input(spec, value_of(c.json))), c.expected);
+    }
+}
+
+TEST(CoerceVector, TextAndJsonForms) {
+    const Case cases[] = {
+        {R"("1, 2, 3")", "vector [1.0, 2.0, 3.0]"},
+        {R"(" [1 2 3] ")", "vector [1.0, 2.0, 3.0]"},
+        {R"("1;2;3")", "vector [1.0, 2.0, 3.0]"},
+        {R"("1\t2\t3")", "vector [1.0, 2.0, 3.0]"},
+        {R"("1\u00a02\u20283")", "vector [1.0, 2.0, 3.0]"},
+        {R"("1,000")", "vector [1.0, 0.0]"},
+        {R"("−1e3 2.5")", "vector [-1000.0, 2.5]"},
+        {R"("")", "vector []"},
+        {R"("[]")", "vector []"},
+        {R"([1, "2", 3.5])", "vector [1.0, 2.0, 3.5]"},
+        {R"({"1": 0})", "vector [1.0]"},
+        {R"({"a": 1})", "error: num: 'a' is not a number"},
+        {R"("[1, x, y]")", "error: num: 'x' is not a number"},
+        {"[[1]]", "error: num: [1] is not a number"},
+        {"[true]", "error: num: expected a number, got True"},
+        {"5", "mismatch"},
+        {"2.5", "mismatch"},
+        {"null", "mismatch"},
+        {"true", "mismatch"},
+    };
+    expect_all(spec_of("num", "vector"), cases);
+}
+
+TEST(CoerceVector, LengthBounds) {
+    InputSpec spec = spec_of("num", "vector");
+    spec.min_length = 1;
+    spec.max_length = 12;
+    const Case cases[] = {
+        {R"("")", "error: num: needs at least 1 entries, got 0"},
+        {R"("1 2 3 4 5 6 7 8 9 10 11 12 13")", "error: num: allows at most 12 entries, got 13"},
+        {R"("x")", "error: num: 'x' is not a number"},
+        {"[4]", "vector [4.0]"},
+    };
+    expect_all(spec, cases);
+}
+
+TEST(CoerceMatrix, TextAndJsonForms) {
+    const Case cases[] = {
+        {R"("[[1, 2], [3, 4]]")", "matrix [[1.0, 2.0], [3.0, 4.0]]"},
+        {R"("[[1,2]\n ,\n [3,4]]")", "matrix [[1.0, 2.0], [3.0, 4.0]]"},
+        {R"("[[1 2] [3 4]]")", "matrix [[1.0, 2.0], [3.0, 4.0]]"},
+        {R"("1 2; 3 4")", "matrix [[1.0, 2.0], [3.0, 4.0]]"},
+        {"[[1, 2], [3, 4]]", "matrix [[1.0, 2.0], [3.0, 4.0]]"},
+        {R"(["12", "34"])", "matrix [[1.0, 2.0], [3.0, 4.0]]"},
+        {R"({"12": 0})", "matrix [[1.0, 2.0]]"},
+        {R"("5")", "matrix [[5.0]]"},
+        {R"("[[1,2],[3]]")", "error: A: expected a rectangular matrix (rows of equal length)"},
+        {R"("1 2; 3 4;")", "error: A: expected a rectangular matrix (rows of equal length)"},
+        {R"("")", "error: A: expected a rectangular matrix (rows of equal length)"},
+        {R"("[[]]")", "error: A: expected a rectangular matrix (rows of equal length)"},
+        {"[]", "error: A: expected a rectangular matrix (rows of equal length)"},
+        {"[[], []]", "error: A: expected a rectangular matrix (rows of equal length)"},
+        {R"("1 2; 3 x; 5")", "error: A: 'x' is not a number"},
+        {R"([[1, "x"], [2]])", "error: A: 'x' is not a number"},
+        {R"([[1, "x"], 5])", "mismatch"},
+        {"[5]", "mismatch"},
+        {"5", "mismatch"},
+    };
+    expect_all(spec_of("A", "matrix"), cases);
+}
+
+TEST(CoerceMatrix, LengthBoundsDoNotApply) {
+    InputSpec spec = spec_of("A", "matrix");
+    spec.max_length = 1;
+    expect_all(spec, std::array{Case{R"("1 2; 3 4")", "matrix [[1.0, 2.0], [3.0, 4.0]]"}});
+}
+
+TEST(SplitMatrixRows, CutsAtClosingThenOpeningBracket) {
+    struct Row {
+        const char* text;
+        std::vector<std::string> rows;
+    };
+    const Row rows[] = {
+        {"1, 2], [3, 4", {"1, 2", "3, 4"}},
+        {"1]  ,  [2] [3", {"1", "2", "3"}},
+        {"1],,[2", {"1],,[2"}},
+        {"][ ] [", {}},
+        {"", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(split_matrix_rows(r.text), r.rows);
+    }
+}
+
+TEST(CoerceEdges, TextForms) {
+    const Case cases[] = {
+        {R"("A-B 4; B-C 2, C-A 1")", "edges A-B 4.0; B-C 2.0; C-A 1.0"},
+        {R"("A–B")", "edges A-B"},
+        {R"("A B")", "edges A-B"},
+        {R"("  n1 - n2  3e2 ")", "edges n1-n2 300.0"},
+        {R"("A-B −2")", "edges A-B -2.0"},
+        {R"("A-B x")", "edges A-B-x"},
+        {R"("A-B;")", "edges A-B"},
+        {R"("A-B, ")", "edges A-B"},
+        {R"("A-B;;B-C")", "edges A-B; B-C"},
+        {R"("")", "edges"},
+        {R"("A-B 4; B-C")", "error: g: give a weight for every edge or for none"},
+        {R"("A B C D")", "error: g: cannot read the edge 'A B C D'; write 'A-B 4' or 'A B 4'"},
+        {R"("A-B 1.2.3; C D E F")", "error: g: cannot read the edge 'C D E F'; write 'A-B 4' or 'A B 4'"},
+        {R"("A-B 1.2.3")", "error: g: '1.2.3' is not a number"},
+        {R"("AB")", "error: g: cannot read the edge 'AB'; write 'A-B 4' or 'A B 4'"},
+    };
+    expect_all(spec_of("g", "edges"), cases);
+}
+
+TEST(CoerceEdges, JsonForms) {
+    const Case cases[] = {
+        {R"([["A", "B", 2], ["B", "C", 3]])", "edges A-B 2.0; B-C 3.0"},
+        {R"([[" A ", "B "]])", "edges A-B"},
+        {R"(["AB", "BC"])", "edges A-B; B-C"},
+        {R"(["AB5"])", "edges A-B 5.0"},
+        {"[[1, 2]]", "edges 1-2"},
+        {R"([{"A": 1, "B": 2}])", "edges A-B"},
+        {R"([["A"]])", "error: g: each edge is (u, v) or (u, v, weight); got ['A']"},
+        {R"(["ABCD"])", "error: g: each edge is (u, v) or (u, v, weight); got ['A', 'B', 'C', 'D']"},
+        {R"([["A", " "]])", "error: g: an edge needs two node names; got ['A', ' ']"},
+        {R"([["A", "B", "x"]])", "error: g: 'x' is not a number"},
+        {R"([["A", "B", 1], ["B", "C"]])", "error: g: give a weight for every edge or for none"},
+        {"[1, 2]", "mismatch"},
+        {R"([["A", "B"], null])", "mismatch"},
+        {"5", "mismatch"},
+        {"null", "mismatch"},
+    };
+    expect_all(spec_of("g", "edges"), cases);
+}
+
+TEST(CoerceEdges, LengthBounds) {
+    InputSpec spec = spec_of("g", "edges");
+    spec.min_length = 2;
+    spec.max_length = 2;
+    const Case cases[] = {
+        {R"("A-B")", "error: g: needs at least 2 entries, got 1"},
+        {R"("A-B; B-C; C-A")", "error: g: allows at most 2 entries, got 3"},
+        {R"("A-B; B-C")", "edges A-B; B-C"},
+    };
+    expect_all(spec, cases);
+}
+
+TEST(InputListText, QuotesTextsOnly) {
+    const std::vector<InputValue> items = {InputValue::text("a'b"), InputValue::integer(3), InputValue::floating(2.0),
+                                           InputValue::null()};
+    EXPECT_EQ(input_list_text(items), R"(["a'b", 3, 2.0, None])");
+    EXPECT_EQ(input_list_text({}), "[]");
+}
+
+}  // namespace
+}  // namespace tn

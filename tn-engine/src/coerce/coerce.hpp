@@ -1,0 +1,54 @@
+// Input coercion: one request input read against the type its procedure
+// declares ("text", "choice", "boolean", "integer", "vector", "matrix",
+// "edges"), giving the TypedInput that the procedure receives. Inputs of type
+// "number" are read with their unit by the solve pipeline, not here.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "coerce/typed_input.hpp"
+#include "engine/input_value.hpp"
+#include "tn/result.hpp"
+
+namespace tn {
+
+struct InputSpec;
+
+// A failure with a message (one line, no final period) or, without one, a type
+// mismatch whose message the caller writes.
+struct CoerceFailure {
+    std::optional<std::string> message;
+    static CoerceFailure mismatch() { return {}; }
+    static CoerceFailure with(std::string m) { return {std::move(m)}; }
+    bool operator==(const CoerceFailure&) const = default;
+};
+using CoerceResult = Result<TypedInput, CoerceFailure>;
+
+// Coercion
+// Reads symbol, type, choices, min, max, min_length and max_length of the spec.
+CoerceResult coerce_input(const InputSpec& spec, const InputValue& value);
+// A finite double, or the message "{symbol}: ..." of why not.
+Result<double, std::string> coerce_number(const InputValue& value, std::string_view symbol);
+bool looks_like_integer(std::string_view text);
+
+// The list types (called by coerce_input)
+CoerceResult coerce_vector(const InputSpec& spec, const InputValue& value);
+CoerceResult coerce_matrix(const InputSpec& spec, const InputValue& value);
+CoerceResult coerce_edges(const InputSpec& spec, const InputValue& value);
+// A List's elements as request values, an Object's keys as Text; none for scalars.
+std::optional<std::vector<InputValue>> input_as_list(const InputValue& value);
+std::vector<InputValue> split_vector_text(std::string_view text);  // Text pieces
+std::vector<std::string> split_matrix_rows(std::string_view text);
+// min_length and max_length applied to a count: the count, or the "entries" message.
+Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, std::uint64_t count);
+
+// Texts that messages quote
+std::string input_plain_text(const InputValue& value);  // a Text unchanged
+std::string input_repr(const InputValue& value);        // a Text quoted as Python's repr
+std::string input_list_text(std::span<const InputValue> items);  // "[" input_repr, ... "]"
+
+}  // namespace tn

@@ -1,0 +1,61 @@
+#include "engine/request.hpp"
+
+#include "json/json.hpp"
+
+namespace tn {
+namespace {
+
+// A repeated top-level key counts by its last occurrence, as a JSON object
+// read into a map would keep it.
+const JsonValue* request_member(const JsonValue& doc, std::string_view key) {
+    if (!doc.is_object()) return nullptr;
+    const JsonValue* found = nullptr;
+    for (const JsonMember& m : doc.members())
+        if (m.key == key) found = &m.value;
+    return found;
+}
+
+NamedInput named_input_from_pair(const JsonValue& item) {
+    if (!item.is_array()) return {std::string(), InputValue::null()};
+    const std::vector<JsonValue>& parts = item.items();
+    std::string name = !parts.empty() && parts[0].is_string() ? parts[0].as_string() : std::string();
+    InputValue value = parts.size() >= 2 ? input_from_json(parts[1]) : InputValue::null();
+    return {std::move(name), std::move(value)};
+}
+
+std::vector<NamedInput> request_inputs(const JsonValue* inputs) {
+    std::vector<NamedInput> out;
+    if (inputs == nullptr) return out;
+    if (inputs->is_object()) {
+        out.reserve(inputs->members().size());
+        for (const JsonMember& m : inputs->members()) out.push_back({m.key, input_from_json(m.value)});
+    } else if (inputs->is_array()) {
+        out.reserve(inputs->items().size());
+        for (const JsonValue& item : inputs->items()) out.push_back(named_input_from_pair(item));
+    }
+    return out;
+}
+
+}  // namespace
+
+EngineRequest request_from_json(const JsonValue& doc) {
+    EngineRequest request;
+    if (const JsonValue* key = request_member(doc, "key"); key != nullptr && key->is_string())
+        request.key = key->as_string();
+    request.inputs = request_inputs(request_member(doc, "inputs"));
+    if (const JsonValue* target = request_member(doc, "target"); target != nullptr && target->is_string())
+        request.target = target->as_string();
+    return request;
+}
+
+std::string canonical_request(const JsonValue& doc) {
+    std::vector<JsonValue> members;
+    members.reserve(3);
+    for (const std::string_view key : {"key", "inputs", "target"}) {
+        const JsonValue* member = request_member(doc, key);
+        members.push_back(member != nullptr ? *member : JsonValue::null());
+    }
+    return json_write(JsonValue::array(std::move(members)));
+}
+
+}  // namespace tn

@@ -1,0 +1,96 @@
+// The model pack: the JSON document that declares one subject model's quantity
+// kinds, procedures, relations and question vocabulary, read once into `Pack`
+// and then shared read-only. Reading a unit or a formula is left to units/ and
+// expr/; what the texts mean is left to the solve pipeline and the readers.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "expr/expr_tree.hpp"
+#include "json/json_value.hpp"
+#include "pack/procedure.hpp"
+#include "tn/result.hpp"
+#include "units/units.hpp"
+
+namespace tn {
+
+// Records
+struct QuantityKind {
+    std::string name{};
+    Dimension dimension{};    // exponents of kg, m, s, A, K, mol, cd, rad
+    std::string unit{};       // the SI unit values of this kind are stated in
+    bool difference = false;  // a difference of an offset quantity: offsets do not apply
+};
+
+struct SymbolDefault {
+    double value = 0.0;
+    std::string unit{};
+    std::optional<std::string> assumption{};
+    std::vector<std::string> unless{};
+};
+
+struct RelationSymbol {
+    std::string name{};
+    std::optional<SymbolDefault> default_value{};  // the document's "default"
+    std::string role = "plain";
+    std::string sign = "any";
+    std::string kind{};
+    std::string desc{};
+};
+
+struct RelationForm {
+    std::optional<ExprNode> alt{};
+    std::vector<ExprNode> variants{};
+    ExprNode form = ExprNode::num(0.0);
+    std::vector<ExprNode> terms{};
+    std::vector<ExprNode> bounded_terms{};
+};
+
+struct Relation {
+    std::vector<RelationSymbol> symbols{};  // in the order of "order"
+    std::unordered_map<std::string, std::vector<RelationForm>> forms{};
+    std::string key{};
+    std::string name{};
+    std::string equation{};
+    std::string lhs{};
+    std::vector<std::string> assumptions{};
+    std::vector<std::string> requirements{};  // the document's "requires", a C++20 keyword
+    std::vector<std::string> excludes{};
+    bool dimensions_consistent = false;
+    std::vector<ExprNode> residual_terms{};
+    std::vector<ExprNode> residual_bounded{};
+    std::string family{};
+    std::vector<std::string> examples{};
+};
+
+// A phrase of question text read as a quantity kind in a role.
+struct Label {
+    std::string kind{};
+    std::string role{};
+};
+
+// A worked question with the outcome it must give, kept as the document wrote it.
+using DocumentedForm = JsonValue;
+
+struct Pack {
+    std::unordered_map<std::string, QuantityKind> kinds{};
+    std::vector<Relation> relations{};
+    std::vector<Procedure> procedures{};
+    std::unordered_map<std::string, Label> labels{};
+    std::string model{};
+    std::string distribution{};
+    std::string version{};
+    JsonValue terms = JsonValue::null();  // the question reader's vocabulary, unread
+    std::vector<DocumentedForm> forms{};
+};
+
+// Loading. Errors are one-line texts; a built-in pack that fails is a build defect.
+Result<Pack, std::string> load_pack();  // the pack built into the executable
+Result<Pack, std::string> pack_from_text(std::string_view text);
+Result<Pack, std::string> pack_from_json(const JsonValue& doc);
+std::string_view pack_builtin_text();  // the embedded document
+
+}  // namespace tn

@@ -1,0 +1,446 @@
+// The pack loader: the document is read in a fixed order of steps (kinds,
+// relations, procedures, labels, scalars) and the first failure ends the load,
+// so the reported error is always that of the earliest malformed part.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "embed/model_pack.hpp"
+#include "json/json.hpp"
+#include "pack/pack.hpp"
+#include "py/value_text.hpp"
+
+namespace tn {
+namespace {
+
+using LoadError = std::string;
+
+// Reading rules. A value that is not an object has no keys; of repeated keys
+// the last one counts, as it does for the entries of the kinds map.
+const JsonValue* member(const JsonValue& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    const JsonValue* found = nullptr;
+    for (const JsonMember& m : object.members())
+        if (m.key == key) found = &m.value;
+    return found;
+}
+
+// A missing required tree is read as null, so that the expression reader names the fault.
+const JsonValue& member_or_null(const JsonValue& object, std::string_view key) {
+    static const JsonValue null_value = JsonValue::null();
+    const JsonValue* v = member(object, key);
+    return v ? *v : null_value;
+}
+
+std::string string_field(const JsonValue& object, std::string_view key) {
+    const JsonValue* v = member(object, key);
+    return v && v->is_string() ? v->as_string() : std::string();
+}
+
+std::vector<std::string> string_list_field(const JsonValue& object, std::string_view key) {
+    std::vector<std::string> out;
+    const JsonValue* v = member(object, key);
+    if (!v || !v->is_array()) return out;
+    for (const JsonValue& item : v->items())
+        if (item.is_string()) out.push_back(item.as_string());
+    return out;
+}
+
+bool bool_field(const JsonValue& object, std::string_view key, bool fallback) {
+    const JsonValue* v = member(object, key);
+    return v && v->is_bool() ? v->as_bool() : fallback;
+}
+
+// Items of a record list that are not objects still give a record: reading
+// their keys finds nothing, so every field keeps its default.
+const std::vector<JsonValue>& list_items(const JsonValue& object, std::string_view key) {
+    static const std::vector<JsonValue> no_items;
+    const JsonValue* v = member(object, key);
+    return v && v->is_array() ? v->items() : no_items;
+}
+
+Result<std::vector<ExprNode>, LoadError> terms_list_field(const JsonValue& object, std::string_view key) {
+    const JsonValue* v = member(object, key);
+    if (!v || !v->is_array()) return tn::unexpected(LoadError("expected a list"));
+    return expr_list_from_json(*v);
+}
+
+// Numbers. The float reader of symbol defaults takes one sign, then digits
+// with an optional point and exponent, or inf, infinity and nan in any letter
+// case; no underscores, unlike the runtime's float().
+bool is_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The value of a decimal text too large or too small for a double: infinity
+// when its leading digit stands at or above the units place, else zero.
+double beyond_range_value(std::string_view digits) {
+    const std::size_t e = digits.find_first_of("eE");
+    const std::string_view mantissa = digits.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view exponent_text = digits.substr(e + 1);
+        const bool exponent_negative = !exponent_text.empty() && exponent_text.front() == '-';
+        if (!exponent_text.empty() && (exponent_text.front() == '-' || exponent_text.front() == '+'))
+            exponent_text.remove_prefix(1);
+        for (const char c : exponent_text)  // saturate: only the sign of the place matters
+            exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+        if (exponent_negative) exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos) return 0.0;
+    const long long place =
+        first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
+    return place + exponent > 0 ? HUGE_VAL : 0.0;
+}
+
+Result<double, LoadError> read_float_text(std::string_view text) {
+    const std::string_view s = trim(text);
+    if (s.empty()) return tn::unexpected(LoadError("cannot parse float from empty string"));
+    const bool negative = s.front() == '-';
+    std::string_view body = s;
+    if (s.front() == '-' || s.front() == '+') body.remove_prefix(1);
+    // from_chars would also take a second sign and "nan(...)"; the syntax has neither.
+    const bool plain = !body.empty() && body.front() != '-' && body.front() != '+' &&
+                       body.find('(') == std::string_view::npos;
+    double x = 0.0;
+    const auto [end, ec] = plain ? std::from_chars(body.data(), body.data() + body.size(), x)
+                                 : std::from_chars_result{body.data(), std::errc::invalid_argument};
+    // Out of range is not a failure: the value rounds to infinity or zero.
+    if (end != body.data() + body.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return tn::unexpected(LoadError("invalid float literal"));
+    if (ec == std::errc::result_out_of_range) x = beyond_range_value(body);
+    return negative ? -x : x;
+}
+
+// A bound shows an integer lexeme as written in decimal, any other finite number by its float repr.
+std::optional<InputBound> bound_field(const JsonValue& object, std::string_view key) {
+    const JsonValue* v = member(object, key);
+    if (!v || !v->is_number()) return std::nullopt;
+    if (const auto n = json_number_to_i64(v->number_text()))
+        return InputBound{static_cast<double>(*n), i64_to_decimal(*n)};
+    const double x = json_number_to_double(v->number_text());
+    if (!std::isfinite(x)) return std::nullopt;
+    return InputBound{x, float_repr(x)};
+}
+
+// Only an unsigned integer lexeme is a length: 12.0, -1 and 1e1 are not.
+std::optional<std::uint64_t> length_field(const JsonValue& object, std::string_view key) {
+    const JsonValue* v = member(object, key);
+    if (!v || !v->is_number()) return std::nullopt;
+    std::string_view text = v->number_text();
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    std::uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+// Step 2: kinds
+Result<QuantityKind, LoadError> read_kind(const std::string& name, const JsonValue& v) {
+    QuantityKind kind;
+    kind.name = name;
+    std::size_t position = 0;
+    for (const JsonValue& item : list_items(v, "dim")) {
+        if (!item.is_string()) continue;
+        if (position == base_dim_count) break;
+        const auto exponent = parse_ratio(item.as_string());
+        if (!exponent) return tn::unexpected("bad dimension of " + name);
+        kind.dimension.exponents[position++] = *exponent;
+    }
+    kind.unit = string_field(v, "unit");
+    kind.difference = bool_field(v, "difference", false);
+    return kind;
+}
+
+Result<void, LoadError> read_kinds(const JsonValue& doc, Pack& pack) {
+    const JsonValue* kinds = member(doc, "kinds");
+    if (!kinds || !kinds->is_object()) return tn::unexpected(LoadError("no kinds"));
+    for (const JsonMember& m : kinds->members()) {
+        auto kind = read_kind(m.key, m.value);
+        if (!kind) return tn::unexpected(std::move(kind.error()));
+        pack.kinds.insert_or_assign(m.key, std::move(*kind));
+    }
+    return {};
+}
+
+// Step 3: relations
+Result<SymbolDefault, LoadError> read_symbol_default(const JsonValue& v, const std::string& relation_key) {
+    SymbolDefault out;
+    const JsonValue* value = member(v, "value");
+    if (value && value->is_number()) {
+        const double x = json_number_to_double(value->number_text());
+        out.value = std::isfinite(x) ? x : 0.0;
+    } else if (value && value->is_string()) {
+        auto x = read_float_text(value->as_string());
+        if (!x) return tn::unexpected(std::move(x.error()));
+        out.value = *x;
+    } else {
+        return tn::unexpected(relation_key + ": bad default");
+    }
+    out.unit = string_field(v, "unit");
+    if (const JsonValue* a = member(v, "assumption"); a && a->is_string()) out.assumption = a->as_string();
+    out.unless = string_list_field(v, "unless");
+    return out;
+}
+
+Result<RelationSymbol, LoadError> read_relation_symbol(std::string name, const JsonValue& v,
+                                                       const std::string& relation_key) {
+    RelationSymbol symbol;
+    symbol.name = std::move(name);
+    if (const JsonValue* d = member(v, "default"); d && d->is_object()) {
+        auto value = read_symbol_default(*d, relation_key);
+        if (!value) return tn::unexpected(std::move(value.error()));
+        symbol.default_value = std::move(*value);
+    }
+    if (const JsonValue* role = member(v, "role"); role && role->is_string()) symbol.role = role->as_string();
+    if (const JsonValue* sign = member(v, "sign"); sign && sign->is_string()) symbol.sign = sign->as_string();
+    symbol.kind = string_field(v, "kind");
+    symbol.desc = string_field(v, "desc");
+    return symbol;
+}
+
+Result<RelationForm, LoadError> read_relation_form(const JsonValue& v) {
+    RelationForm form;
+    if (const JsonValue* alt = member(v, "alt"); alt && alt->is_object()) {
+        auto node = expr_from_json(*alt);
+        if (!node) return tn::unexpected(std::move(node.error()));
+        form.alt = std::move(*node);
+    }
+    if (const JsonValue* variants = member(v, "variants"); variants && variants->is_array()) {
+        auto nodes = expr_list_from_json(*variants);
+        if (!nodes) return tn::unexpected(std::move(nodes.error()));
+        form.variants = std::move(*nodes);
+    }
+    auto main_form = expr_from_json(member_or_null(v, "form"));
+    if (!main_form) return tn::unexpected(std::move(main_form.error()));
+    form.form = std::move(*main_form);
+    auto terms = terms_list_field(v, "terms");
+    if (!terms) return tn::unexpected(std::move(terms.error()));
+    form.terms = std::move(*terms);
+    auto bounded = terms_list_field(v, "bounded_terms");
+    if (!bounded) return tn::unexpected(std::move(bounded.error()));
+    form.bounded_terms = std::move(*bounded);
+    return form;
+}
+
+Result<void, LoadError> read_relation_symbols(const JsonValue& v, Relation& relation) {
+    const JsonValue* symbols = member(v, "symbols");
+    if (!symbols || !symbols->is_object()) return tn::unexpected(LoadError("no symbols"));
+    const std::string relation_key = string_field(v, "key");
+    for (std::string& name : string_list_field(v, "order")) {
+        const JsonValue* symbol = member(*symbols, name);
+        if (!symbol) return tn::unexpected(relation_key + ": no symbol " + name);
+        auto read = read_relation_symbol(std::move(name), *symbol, relation_key);
+        if (!read) return tn::unexpected(std::move(read.error()));
+        relation.symbols.push_back(std::move(*read));
+    }
+    return {};
+}
+
+Result<void, LoadError> read_relation_forms(const JsonValue& v, Relation& relation) {
+    const JsonValue* forms = member(v, "forms");
+    if (!forms || !forms->is_object()) return tn::unexpected(LoadError("no forms"));
+    for (const JsonMember& m : forms->members()) {
+        if (!m.value.is_array()) return tn::unexpected(LoadError("bad forms"));
+        std::vector<RelationForm> list;
+        list.reserve(m.value.items().size());
+        for (const JsonValue& item : m.value.items()) {
+            auto form = read_relation_form(item);
+            if (!form) return tn::unexpected(std::move(form.error()));
+            list.push_back(std::move(*form));
+        }
+        relation.forms.insert_or_assign(m.key, std::move(list));
+    }
+    return {};
+}
+
+Result<Relation, LoadError> read_relation(const JsonValue& v) {
+    Relation relation;
+    if (auto symbols = read_relation_symbols(v, relation); !symbols)
+        return tn::unexpected(std::move(symbols.error()));
+    if (auto forms = read_relation_forms(v, relation); !forms)
+        return tn::unexpected(std::move(forms.error()));
+    relation.key = string_field(v, "key");
+    relation.name = string_field(v, "name");
+    relation.equation = string_field(v, "equation");
+    relation.lhs = string_field(v, "lhs");
+    relation.assumptions = string_list_field(v, "assumptions");
+    relation.requirements = string_list_field(v, "requires");
+    relation.excludes = string_list_field(v, "excludes");
+    relation.dimensions_consistent = bool_field(v, "dimensions_consistent", false);
+    auto residual_terms = terms_list_field(v, "residual_terms");
+    if (!residual_terms) return tn::unexpected(std::move(residual_terms.error()));
+    relation.residual_terms = std::move(*residual_terms);
+    auto residual_bounded = terms_list_field(v, "residual_bounded");
+    if (!residual_bounded) return tn::unexpected(std::move(residual_bounded.error()));
+    relation.residual_bounded = std::move(*residual_bounded);
+    relation.family = string_field(v, "family");
+    relation.examples = string_list_field(v, "examples");
+    return relation;
+}
+
+Result<void, LoadError> read_relations(const JsonValue& doc, Pack& pack) {
+    const JsonValue* relations = member(doc, "relations");
+    if (!relations || !relations->is_array()) return tn::unexpected(LoadError("no relations"));
+    pack.relations.reserve(relations->items().size());
+    for (const JsonValue& item : relations->items()) {
+        auto relation = read_relation(item);
+        if (!relation) return tn::unexpected(std::move(relation.error()));
+        pack.relations.push_back(std::move(*relation));
+    }
+    return {};
+}
+
+// Step 4: procedures. Only their formula trees can fail.
+InputSpec read_input(const JsonValue& v) {
+    InputSpec input;
+    input.symbol = string_field(v, "symbol");
+    input.kind = string_field(v, "kind");
+    input.meaning = string_field(v, "meaning");
+    input.required = bool_field(v, "required", true);
+    input.type = string_field(v, "type");
+    input.choices = string_list_field(v, "choices");
+    input.min = bound_field(v, "min");
+    input.max = bound_field(v, "max");
+    input.min_length = length_field(v, "min_length");
+    input.max_length = length_field(v, "max_length");
+    return input;
+}
+
+Result<OutputSpec, LoadError> read_output(const JsonValue& v) {
+    OutputSpec output;
+    if (const JsonValue* expr = member(v, "expr"); expr && !expr->is_null()) {
+        auto node = expr_from_json(*expr);
+        if (!node) return tn::unexpected(std::move(node.error()));
+        output.expr = std::move(*node);
+    }
+    output.symbol = string_field(v, "symbol");
+    output.kind = string_field(v, "kind");
+    output.meaning = string_field(v, "meaning");
+    return output;
+}
+
+Result<Condition, LoadError> read_condition(const JsonValue& v) {
+    std::string text = string_field(v, "text");
+    auto diff = expr_from_json(member_or_null(v, "diff"));
+    if (!diff) return tn::unexpected(std::move(diff.error()));
+    return Condition{std::move(text), std::move(*diff), string_field(v, "op")};
+}
+
+Result<Equation, LoadError> read_equation(const JsonValue& v) {
+    auto lhs = expr_from_json(member_or_null(v, "lhs"));
+    if (!lhs) return tn::unexpected(std::move(lhs.error()));
+    auto rhs = expr_from_json(member_or_null(v, "rhs"));
+    if (!rhs) return tn::unexpected(std::move(rhs.error()));
+    return Equation{std::move(*lhs), std::move(*rhs)};
+}
+
+// Reads every item of a record list with `read`, ending at the first failure.
+template <class T, class Read>
+Result<std::vector<T>, LoadError> read_records(const JsonValue& v, std::string_view key, Read read) {
+    const std::vector<JsonValue>& items = list_items(v, key);
+    std::vector<T> out;
+    out.reserve(items.size());
+    for (const JsonValue& item : items) {
+        auto record = read(item);
+        if (!record) return tn::unexpected(std::move(record.error()));
+        out.push_back(std::move(*record));
+    }
+    return out;
+}
+
+Result<Procedure, LoadError> read_procedure(const JsonValue& v) {
+    Procedure procedure;
+    for (const JsonValue& item : list_items(v, "inputs")) procedure.inputs.push_back(read_input(item));
+    auto outputs = read_records<OutputSpec>(v, "outputs", read_output);
+    if (!outputs) return tn::unexpected(std::move(outputs.error()));
+    procedure.outputs = std::move(*outputs);
+    auto conditions = read_records<Condition>(v, "conditions", read_condition);
+    if (!conditions) return tn::unexpected(std::move(conditions.error()));
+    procedure.conditions = std::move(*conditions);
+    auto equations = read_records<Equation>(v, "equations", read_equation);
+    if (!equations) return tn::unexpected(std::move(equations.error()));
+    procedure.equations = std::move(*equations);
+    procedure.key = string_field(v, "key");
+    procedure.name = string_field(v, "name");
+    procedure.method = string_field(v, "method");
+    procedure.primary = string_field(v, "primary");
+    procedure.assumptions = string_list_field(v, "assumptions");
+    procedure.structured_example = string_field(v, "structured_example");
+    procedure.native = bool_field(v, "native", false);
+    procedure.topic = string_field(v, "topic");
+    procedure.keywords = string_list_field(v, "keywords");
+    procedure.templates = string_list_field(v, "templates");
+    procedure.questions = string_list_field(v, "questions");
+    return procedure;
+}
+
+Result<void, LoadError> read_procedures(const JsonValue& doc, Pack& pack) {
+    auto procedures = read_records<Procedure>(doc, "procedures", read_procedure);
+    if (!procedures) return tn::unexpected(std::move(procedures.error()));
+    pack.procedures = std::move(*procedures);
+    return {};
+}
+
+// Step 5: labels. An entry that is not a [kind, role] pair is skipped, not refused.
+void read_labels(const JsonValue& doc, Pack& pack) {
+    const JsonValue* labels = member(doc, "labels");
+    if (!labels || !labels->is_object()) return;
+    pack.labels.reserve(labels->members().size());
+    for (const JsonMember& m : labels->members()) {
+        if (!m.value.is_array() || m.value.items().size() != 2) continue;
+        const JsonValue& kind = m.value.items()[0];
+        const JsonValue& role = m.value.items()[1];
+        pack.labels.insert_or_assign(m.key, Label{kind.is_string() ? kind.as_string() : std::string(),
+                                                  role.is_string() ? role.as_string() : std::string()});
+    }
+}
+
+// Step 6: scalars and the parts kept as JSON for the readers of questions.
+void read_scalars(const JsonValue& doc, Pack& pack) {
+    pack.model = string_field(doc, "model");
+    pack.distribution = string_field(doc, "distribution");
+    pack.version = string_field(doc, "version");
+    if (const JsonValue* terms = member(doc, "terms")) pack.terms = *terms;
+    pack.forms = list_items(doc, "forms");
+}
+
+}  // namespace
+
+Result<Pack, std::string> pack_from_json(const JsonValue& doc) {
+    Pack pack;
+    if (auto kinds = read_kinds(doc, pack); !kinds) return tn::unexpected(std::move(kinds.error()));
+    if (auto relations = read_relations(doc, pack); !relations)
+        return tn::unexpected(std::move(relations.error()));
+    if (auto procedures = read_procedures(doc, pack); !procedures)
+        return tn::unexpected(std::move(procedures.error()));
+    read_labels(doc, pack);
+    read_scalars(doc, pack);
+    return pack;
+}
+
+Result<Pack, std::string> pack_from_text(std::string_view text) {
+    auto doc = json_read(text);
+    if (!doc) return tn::unexpected(doc.error().text());
+    return pack_from_json(*doc);
+}
+
+std::string_view pack_builtin_text() {
+    return tn::embedded::model_pack();
+}
+
+Result<Pack, std::string> load_pack() {
+    return pack_from_text(pack_builtin_text());
+}
+
+}  // namespace tn

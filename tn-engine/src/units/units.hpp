@@ -1,0 +1,79 @@
+// The unit language of every quantity the engine reads: a fixed table of
+// symbols, SI prefixes, products, quotients, parentheses and rational powers,
+// turned into a Dimension over the eight base dimensions, a scale to SI and an
+// offset. Pure functions without state; failures are one-line messages
+// without a final period. Comparing a unit with a quantity kind is the caller's.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tn/result.hpp"
+
+namespace tn {
+
+// Exact rational exponent: reduced, den > 0, zero is 0/1.
+struct Ratio {
+    std::int64_t num = 0;
+    std::int64_t den = 1;
+    friend bool operator==(const Ratio&, const Ratio&) = default;
+};
+
+// Positions of the base dimensions in every exponent list (pack kinds use the same order).
+enum class BaseDim : std::uint8_t { Kg, M, S, A, K, Mol, Cd, Rad };
+constexpr std::size_t base_dim_count = 8;
+
+struct Dimension {
+    std::array<Ratio, base_dim_count> exponents{};
+    Ratio& operator[](BaseDim d) { return exponents[static_cast<std::size_t>(d)]; }
+    const Ratio& operator[](BaseDim d) const { return exponents[static_cast<std::size_t>(d)]; }
+    friend bool operator==(const Dimension&, const Dimension&) = default;
+};
+
+// A value v in this unit is v * scale + offset in SI; offset is 273.15 only for the Celsius forms.
+struct Unit {
+    Dimension dimension;
+    double scale = 1.0;
+    double offset = 0.0;
+};
+
+// One row of the built-in table.
+struct UnitEntry {
+    std::array<std::int8_t, base_dim_count> exponents{};
+    double scale = 1.0;
+    bool prefixable = false;
+};
+
+// Tokens of a normalised unit text; text views into the normalised string.
+enum class UnitTokenKind : std::uint8_t { Open, Close, Times, Divide, One, Power, Percent, Symbol };
+struct UnitToken {
+    UnitTokenKind kind;
+    std::string_view text;  // "^..." for Power, the symbol's bytes for Symbol
+};
+
+// Parsing. The caller's whole text is passed down so that "not a unit: {}" quotes it as given.
+Result<Unit, std::string> parse_unit(std::string_view text);
+Result<Unit, std::string> unit_parse(std::span<const UnitToken> tokens, std::size_t& pos, std::string_view whole);
+Result<Unit, std::string> unit_parse_factor(std::span<const UnitToken> tokens, std::size_t& pos,
+                                            std::string_view whole);
+
+// Table and characters
+std::optional<UnitEntry> unit_lookup(std::string_view symbol);  // byte-exact, case-sensitive
+std::string unit_char_normalize(char32_t c);                    // "²" -> "^2", "·" -> "*", others unchanged
+
+// Exact exponents. Both give none where a reduced result does not fit in 64 bits.
+std::optional<Ratio> parse_ratio(std::string_view text);  // "2", "-3", "1/2", "1.5"
+std::optional<Dimension> dim_pow(const Dimension& d, std::int64_t p, std::int64_t q);
+std::optional<Dimension> dim_mul(const Dimension& a, const Dimension& b);  // exponents added
+std::optional<Dimension> dim_div(const Dimension& a, const Dimension& b);  // exponents subtracted
+
+// SI value of v in unit u; a difference kind (a temperature difference) leaves the offset out.
+inline double unit_to_si(double v, const Unit& u, bool difference) {
+    return difference ? v * u.scale : v * u.scale + u.offset;
+}
+
+}  // namespace tn

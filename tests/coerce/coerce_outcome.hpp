@@ -4,7 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+#include <span>
+
 #include "coerce/coerce.hpp"
+#include "pack/procedure.hpp"
 #include "engine/input_value.hpp"
 #include "json/json.hpp"
 #include "py/value_text.hpp"
@@ -49,6 +54,25 @@ inline std::string outcome(const CoerceResult& r) {
         }
     };
     return std::visit(Text{}, *r);
+}
+
+inline InputSpec spec_of(std::string symbol, std::string type) {
+    InputSpec spec;
+    spec.symbol = std::move(symbol);
+    spec.type = std::move(type);
+    return spec;
+}
+
+struct Case {
+    const char* json;  // the request value
+    const char* expected;
+};
+
+inline void expect_all(const InputSpec& spec, std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(outcome(coerce_input(spec, value_of(c.json))), c.expected);
+    }
 }
 
 }  // namespace tn::coerce_test

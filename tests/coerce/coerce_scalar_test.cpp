@@ -6,27 +6,11 @@
 namespace tn {
 namespace {
 
+using coerce_test::Case;
+using coerce_test::expect_all;
 using coerce_test::outcome;
+using coerce_test::spec_of;
 using coerce_test::value_of;
-
-InputSpec spec_of(std::string symbol, std::string type) {
-    InputSpec spec;
-    spec.symbol = std::move(symbol);
-    spec.type = std::move(type);
-    return spec;
-}
-
-struct Case {
-    const char* json;  // the request value
-    const char* expected;
-};
-
-void expect_all(const InputSpec& spec, std::span<const Case> cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        EXPECT_EQ(outcome(coerce_input(spec, value_of(c.json))), c.expected);
-    }
-}
 
 TEST(CoerceInput, UnknownTypesAreRefused) {
     const Case cases[] = {{"1", "error: x: unknown input type 'number'"}};

@@ -1,0 +1,185 @@
+#include "dispatch/run_capability.hpp"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+
+#include "procedures/dc_procedures.hpp"
+#include "py/builtins.hpp"
+
+namespace ee {
+
+using tn::RunResult;
+using tn::RuntimeValue;
+
+namespace {
+
+// Runs body and finish on the input values, in the table's order.
+using CapabilityRun = RunResult (*)(std::span<RuntimeValue> values, const tn::InputMap& inputs);
+
+// How the inputs reach the body: one value each, or one dict of those present (the list capabilities).
+enum class InputForm : std::uint8_t { Values, PresentDict };
+// The value an absent last input takes; only three inputs have one.
+enum class LastDefault : std::uint8_t { Required, FloatOne, FloatZero, None };
+
+struct Capability {
+    std::string_view key;
+    std::array<std::string_view, 7> inputs;
+    InputForm form = InputForm::Values;
+    LastDefault last_default = LastDefault::Required;
+    CapabilityRun run = nullptr;  // null: no procedure is built for the key yet
+};
+
+RunResult run_voltage_divider(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return voltage_divider_finish(voltage_divider_body(std::move(v[0]), std::move(v[1]), std::move(v[2])),
+                                  inputs);
+}
+
+RunResult run_current_divider(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return current_divider_finish(current_divider_body(std::move(v[0]), std::move(v[1]), std::move(v[2])),
+                                  inputs);
+}
+
+constexpr InputForm present_dict = InputForm::PresentDict;
+
+// Sorted by key for the binary search; the inputs in the order the pack declares them.
+constexpr Capability capabilities[] = {
+    {"adc_conversion", {"Vin", "Vref", "bits"}},
+    {"base_conversion", {"value", "base"}},
+    {"bjt_divider_bias", {"VCC", "R1", "R2", "RC", "RE", "beta", "VBE"}},
+    {"bode_point", {"num", "den", "w"}},
+    {"boolean_equivalence", {"expression1", "expression2"}},
+    {"boolean_evaluate", {"expression", "values"}},
+    {"closed_loop_poles", {"num", "den", "K"}, InputForm::Values, LastDefault::FloatOne},
+    {"complex_power", {"V", "V_phase", "I", "I_phase"}},
+    {"controllability_observability", {"A", "B", "C"}},
+    {"current_divider", {"I", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_current_divider},
+    {"dc_motor", {"V", "R", "Kt", "Ke", "T", "b"}},
+    {"dc_node_voltages", {"netlist"}},
+    {"delta_to_wye", {"Rab", "Rbc", "Rca"}},
+    {"difference_amplifier", {"V1", "V2", "R1", "R2", "R3", "R4"}},
+    {"diode_circuit", {"Vs", "R", "Is", "n", "VT"}},
+    {"first_order_time_to_value", {"V0", "Vf", "tau", "v"}},
+    {"first_order_transient", {"V0", "Vf", "tau", "t"}},
+    {"gain_margin", {"num", "den"}},
+    {"gray_code", {"value", "direction"}},
+    {"inductor_energy", {"L", "I"}},
+    {"inverting_amplifier", {"Rin", "Rf", "Vin"}},
+    {"lead_compensator", {"z", "p"}},
+    {"max_power_transfer", {"Vth", "Rth"}},
+    {"mesh_currents", {"A", "b"}},
+    {"minterms_to_sop", {"minterms", "variables", "dont_cares"}, InputForm::Values, LastDefault::None},
+    {"mosfet_saturation", {"kn", "WL", "VGS", "VTH", "VDS"}},
+    {"nodal_voltages", {"A", "b"}},
+    {"noninverting_amplifier", {"Rg", "Rf", "Vin"}},
+    {"norton_equivalent", {"netlist", "node_a", "node_b"}},
+    {"opamp_integrator", {"R", "C", "Vin", "t", "V0"}},
+    {"parallel_capacitance", {"C", "unit"}, present_dict},
+    {"parallel_inductance", {"L", "unit"}, present_dict},
+    {"parallel_resistance", {"R"}, present_dict},
+    {"parallel_rlc_impedance", {"R", "L", "C", "f"}},
+    {"parallel_rlc_resonance", {"R", "L", "C"}},
+    {"phase_margin", {"num", "den"}},
+    {"phasor_sum", {"amplitudes", "phases_deg"}},
+    {"polar_to_rectangular", {"magnitude", "angle_deg"}},
+    {"power_factor_correction", {"P", "V", "f", "pf_initial", "pf_target"}},
+    {"rc_filter", {"R", "C", "f", "filter"}},
+    {"rectangular_to_polar", {"real", "imag"}},
+    {"resistor_network", {"network"}},
+    {"rms_waveform", {"shape", "amplitude", "offset"}, InputForm::Values, LastDefault::FloatZero},
+    {"routh_hurwitz", {"coefficients"}},
+    {"second_order_step", {"zeta", "wn"}},
+    {"series_capacitance", {"C", "unit"}, present_dict},
+    {"series_inductance", {"L", "unit"}, present_dict},
+    {"series_resistance", {"R"}, present_dict},
+    {"series_rlc_impedance", {"R", "L", "C", "f"}},
+    {"series_rlc_resonance", {"R", "L", "C"}},
+    {"series_rlc_step", {"R", "L", "C", "V", "t"}},
+    {"state_space_to_tf", {"A", "B", "C", "D"}},
+    {"steady_state_error", {"num", "den", "input"}},
+    {"summing_amplifier", {"V", "R", "Rf"}},
+    {"thevenin_equivalent", {"netlist", "node_a", "node_b"}},
+    {"three_phase_load", {"VL", "R", "X", "connection"}},
+    {"transformer", {"Np", "Ns", "Vp", "RL"}},
+    {"truth_table_sop", {"expression"}},
+    {"twos_complement_decode", {"pattern"}},
+    {"twos_complement_encode", {"value", "bits"}},
+    {"voltage_divider", {"Vin", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_voltage_divider},
+    {"wheatstone_bridge", {"Vs", "R1", "R2", "R3", "R4"}},
+    {"wye_to_delta", {"Ra", "Rb", "Rc"}},
+    {"zener_regulator", {"Vin", "R", "Vz", "RL"}},
+};
+static_assert(std::size(capabilities) == 64);
+static_assert(std::ranges::is_sorted(capabilities, {}, &Capability::key));
+
+const Capability* find_capability(std::string_view key) {
+    const auto* it = std::ranges::lower_bound(capabilities, key, {}, &Capability::key);
+    return it != std::end(capabilities) && it->key == key ? it : nullptr;
+}
+
+std::size_t input_count(const Capability& c) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(c.inputs, [](std::string_view s) { return !s.empty(); }));
+}
+
+RuntimeValue default_value(LastDefault d) {
+    switch (d) {
+        case LastDefault::FloatOne: return RuntimeValue::floating(1.0);
+        case LastDefault::FloatZero: return RuntimeValue::floating(0.0);
+        case LastDefault::None:
+        case LastDefault::Required: return RuntimeValue::none();
+    }
+    return RuntimeValue::none();
+}
+
+// The values in order; nothing when a required input is absent.
+std::optional<std::vector<RuntimeValue>> input_values(const Capability& c, const tn::InputMap& inputs) {
+    const std::size_t count = input_count(c);
+    std::vector<RuntimeValue> values;
+    values.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (const tn::TypedInput* input = lookup_input(inputs, c.inputs[k])) {
+            values.push_back(tn::input_to_value(*input));
+        } else if (k + 1 == count && c.last_default != LastDefault::Required) {
+            values.push_back(default_value(c.last_default));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+// The list capabilities check their own inputs, so an absent one is simply left out.
+std::vector<RuntimeValue> present_inputs_dict(const Capability& c, const tn::InputMap& inputs) {
+    std::vector<tn::DictItem> items;
+    for (std::size_t k = 0; k < input_count(c); ++k)
+        if (const tn::TypedInput* input = lookup_input(inputs, c.inputs[k]))
+            items.emplace_back(tn::make_str(c.inputs[k]), tn::input_to_value(*input));
+    std::vector<RuntimeValue> values;
+    values.push_back(tn::make_dict(std::move(items)));
+    return values;
+}
+
+}  // namespace
+
+const tn::TypedInput* lookup_input(const tn::InputMap& inputs, std::string_view symbol) {
+    // The map's keys are std::string; a transparent hasher would spare this copy, but the map type is the
+    // engine's.
+    const auto it = inputs.find(std::string(symbol));
+    return it == inputs.end() ? nullptr : &it->second;
+}
+
+RunResult run_capability(std::string_view key, const tn::InputMap& inputs) {
+    const Capability* capability = find_capability(key);
+    if (capability == nullptr || capability->run == nullptr) return tn::RunNotHandled{};
+    if (capability->form == InputForm::PresentDict) {
+        std::vector<RuntimeValue> values = present_inputs_dict(*capability, inputs);
+        return capability->run(values, inputs);
+    }
+    auto values = input_values(*capability, inputs);
+    if (!values) return tn::RunNotHandled{};
+    return capability->run(*values, inputs);
+}
+
+}  // namespace ee

@@ -1,0 +1,181 @@
+#include "procedures/procedure_support.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "py/boxes.hpp"
+#include "py/builtins.hpp"
+#include "py/operators.hpp"
+#include "py/value_text.hpp"
+#include "pymath/conversions.hpp"
+#include "pymath/math_functions.hpp"
+#include "tn/panic.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+using tn::ValueResult;
+
+ValueResult rel_diff(RuntimeValue a, RuntimeValue b) {
+    auto d = tn::value_sub(a, b);
+    if (!d) return tn::unexpected(std::move(d.error()));
+    auto n = tn::builtin_abs(*d);
+    if (!n) return tn::unexpected(std::move(n.error()));
+    auto abs_a = tn::builtin_abs(a);
+    if (!abs_a) return tn::unexpected(std::move(abs_a.error()));
+    auto abs_b = tn::builtin_abs(b);
+    if (!abs_b) return tn::unexpected(std::move(abs_b.error()));
+    const std::array<RuntimeValue, 3> scales{RuntimeValue::floating(1e-300), std::move(*abs_a),
+                                             std::move(*abs_b)};
+    auto m = tn::builtin_min_max(scales, true);
+    if (!m) return tn::unexpected(std::move(m.error()));
+    return tn::value_truediv(*n, *m);
+}
+
+static bool is_float_nan(const RuntimeValue& v) {
+    return v.is(tn::ValueKind::Float) && std::isnan(v.float_value());
+}
+
+ValueResult max_keeping_nan(const RuntimeValue& a, const RuntimeValue& b) {
+    if (is_float_nan(a)) return a;
+    if (is_float_nan(b)) return b;
+    const std::array<RuntimeValue, 2> pair{a, b};
+    return tn::builtin_min_max(pair, true);
+}
+
+// One item passes when isfinite(value) holds and 0 < value; errors of either test pass up.
+static tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& value) {
+    auto finite = tn::math_call("isfinite", value);
+    if (!finite) return tn::unexpected(std::move(finite.error()));
+    if (!tn::value_truthy(*finite)) return false;
+    auto above = tn::value_lt(RuntimeValue::integer(0), value);
+    if (!above) return tn::unexpected(std::move(above.error()));
+    return tn::value_truthy(*above);
+}
+
+tn::Result<void, RuntimeError> require_positive(const RuntimeValue& named_values) {
+    if (!named_values.is(tn::ValueKind::Dict))
+        throw tn::Panic("require_positive: the named values are not a dict");
+    // Read in place: the number tests below cannot reach this dict, so it cannot change meanwhile.
+    const std::vector<tn::DictItem>& items = tn::value_dict(named_values).items;
+    for (const auto& [name, value] : items) {
+        auto positive = is_positive_number(value);
+        if (!positive) return tn::unexpected(std::move(positive.error()));
+        if (!*positive) return tn::unexpected(RuntimeError::value(tn::value_str(name) + " must be positive"));
+    }
+    return {};
+}
+
+static void append_escaped(std::string& out, char c) {
+    switch (c) {
+        case '"': out += "\\\""; return;
+        case '\\': out += "\\\\"; return;
+        case '\n': out += "\\n"; return;
+        case '\r': out += "\\r"; return;
+        case '\t': out += "\\t"; return;
+        case '\0': out += "\\0"; return;
+        default: break;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+        static constexpr char hex[] = "0123456789abcdef";
+        out += "\\u{";
+        if (byte >= 0x10) out += hex[byte >> 4];
+        out += hex[byte & 0xf];
+        out += '}';
+        return;
+    }
+    out += c;
+}
+
+std::string debug_quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (char c : text) append_escaped(out, c);
+    out += '"';
+    return out;
+}
+
+std::string runtime_error_debug(const RuntimeError& error) {
+    static constexpr std::string_view names[] = {"Value", "ZeroDivision", "Overflow",    "Type",
+                                                 "Key",   "Index",        "Unsupported", "Other"};
+    std::string out(names[static_cast<int>(error.kind)]);
+    switch (error.kind) {
+        case tn::ErrorKind::ZeroDivision:
+        case tn::ErrorKind::Overflow:
+        case tn::ErrorKind::Index: return out;
+        case tn::ErrorKind::Value:
+        case tn::ErrorKind::Type:
+        case tn::ErrorKind::Key:
+        case tn::ErrorKind::Unsupported:
+        case tn::ErrorKind::Other: break;
+    }
+    out += '(';
+    out += debug_quoted(error.message);
+    out += ')';
+    return out;
+}
+
+std::string residual_text(double residual) {
+    if (std::isnan(residual)) return "NaN";
+    if (std::isinf(residual)) return residual < 0 ? "-inf" : "inf";
+    // The shortest digits that read back, then placed by their exponent without one.
+    std::array<char, 32> buf{};
+    const auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), residual, std::chars_format::scientific);
+    if (ec != std::errc()) return "NaN";  // cannot happen: 32 characters hold any double
+    const std::string_view sci(buf.data(), static_cast<std::size_t>(end - buf.data()));
+    const std::size_t e_pos = sci.find('e');
+    std::string_view mantissa = sci.substr(0, e_pos);
+    int exponent = 0;
+    std::from_chars(sci.data() + e_pos + 1 + (sci[e_pos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                    exponent);
+    std::string out;
+    if (mantissa.front() == '-') {
+        out += '-';
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits += c;
+    const int point = exponent + 1;  // digits before the decimal point
+    const int count = static_cast<int>(digits.size());
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (point >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(point));
+    }
+    return out;
+}
+
+bool debug_reports_enabled() {
+    return std::getenv("TN_DEBUG") != nullptr;
+}
+
+void debug_report(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    // One write per report, so that reports of concurrent solves never interleave within a line.
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace ee

@@ -1,0 +1,41 @@
+// What every procedure shares: the relative difference of self-checks, the
+// positivity check that many bodies run first, the NaN-propagating maximum for
+// combining check terms, and the debug text and reports written under TN_DEBUG.
+// The procedures themselves and their checks live in their topic's files.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "py/runtime_value.hpp"
+
+// Binds `var` to the value of a runtime operation, or returns its error from
+// the enclosing function: checks chain a dozen operations, and a function per
+// step would hide the formula.
+#define TN_TRY_VALUE(var, expr)                                                \
+    auto var##_result = (expr);                                                \
+    if (!var##_result) return tn::unexpected(std::move(var##_result.error())); \
+    tn::RuntimeValue var = std::move(*var##_result)
+
+namespace ee {
+
+// Self-check arithmetic
+// abs(a - b) / max(1e-300, abs(a), abs(b)); 0.0 when both are zero.
+tn::ValueResult rel_diff(tn::RuntimeValue a, tn::RuntimeValue b);
+// The larger of two check terms, NaN as soon as either is NaN: the library's
+// max would skip a NaN that is not first and report a broken answer as solved.
+tn::ValueResult max_keeping_nan(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
+
+// Inputs: each value of the dict must be finite and > 0, else Value "{name} must be positive".
+tn::Result<void, tn::RuntimeError> require_positive(const tn::RuntimeValue& named_values);
+
+// Diagnostics
+// Value("R2 must be positive"), ZeroDivision ...: the kind, and the message as a quoted literal.
+std::string runtime_error_debug(const tn::RuntimeError& error);
+// The text in double quotes, with quotes, backslashes and control characters escaped.
+std::string debug_quoted(std::string_view text);
+// The residual as plain decimal digits, never an exponent: 0.000002, 1, NaN, inf.
+std::string residual_text(double residual);
+bool debug_reports_enabled();              // TN_DEBUG is present, whatever its value
+void debug_report(std::string_view line);  // line and a line feed to standard error, in one write
+
+}  // namespace ee

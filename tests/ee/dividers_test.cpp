@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+#include "dispatch/run_capability.hpp"
+#include "ee_test_support.hpp"
+#include "procedures/dc_procedures.hpp"
+
+namespace {
+
+using ee_test::number_inputs;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct DividerCase {
+    const char* name;
+    const char* key;
+    tn::InputMap inputs;
+    const char* entries;  // empty: refused
+    const char* refusal;
+};
+
+TEST(Dividers, OutputsAndRefusals) {
+    const DividerCase cases[] = {
+        {"worked example", "voltage_divider", number_inputs({{"Vin", 12}, {"R1", 1000}, {"R2", 2000}}),
+         "Vout=8.0 I=0.004", ""},
+        {"equal halves", "voltage_divider", number_inputs({{"Vin", 5}, {"R1", 10000}, {"R2", 10000}}),
+         "Vout=2.5 I=0.00025", ""},
+        {"no supply", "voltage_divider", number_inputs({{"Vin", 0}, {"R1", 1000}, {"R2", 2000}}),
+         "Vout=0.0 I=0.0", ""},
+        {"negative supply", "voltage_divider", number_inputs({{"Vin", -12}, {"R1", 1000}, {"R2", 2000}}),
+         "Vout=-8.0 I=-0.004", ""},
+        {"both zero: R1 first", "voltage_divider", number_inputs({{"Vin", 12}, {"R1", 0}, {"R2", 0}}), "",
+         "R1 must be positive"},
+        {"R2 negative", "voltage_divider", number_inputs({{"Vin", 12}, {"R1", 1}, {"R2", -2}}), "",
+         "R2 must be positive"},
+        {"R2 NaN", "voltage_divider",
+         number_inputs({{"Vin", 12}, {"R1", 1}, {"R2", std::numeric_limits<double>::quiet_NaN()}}), "",
+         "R2 must be positive"},
+        {"current example", "current_divider", number_inputs({{"I", 6}, {"R1", 4}, {"R2", 2}}),
+         "I1=2.0 I2=4.0", ""},
+        {"no current", "current_divider", number_inputs({{"I", 0}, {"R1", 4}, {"R2", 2}}), "I1=0.0 I2=0.0",
+         ""},
+        {"current R2 zero", "current_divider", number_inputs({{"I", 6}, {"R1", 4}, {"R2", 0}}), "",
+         "R2 must be positive"},
+        {"current R1 infinite", "current_divider", number_inputs({{"I", 6}, {"R1", inf}, {"R2", 0}}), "",
+         "R1 must be positive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tn::RunResult result = ee::run_capability(c.key, c.inputs);
+        if (std::string_view(c.entries).empty()) {
+            const auto* refused = std::get_if<tn::RunRefused>(&result);
+            ASSERT_NE(refused, nullptr);
+            EXPECT_EQ(refused->message, c.refusal);
+            continue;
+        }
+        const auto* outputs = std::get_if<tn::RunOutputs>(&result);
+        ASSERT_NE(outputs, nullptr);
+        EXPECT_EQ(ee_test::entries_text(*outputs), c.entries);
+        EXPECT_EQ(outputs->residual, 0.0);
+    }
+}
+
+// A supply that is not finite gives outputs that are not, and the check withholds them.
+TEST(Dividers, InfiniteSupplyFailsTheCheck) {
+    const tn::InputMap cases[] = {
+        number_inputs({{"Vin", inf}, {"R1", 1000}, {"R2", 2000}}),
+        number_inputs({{"I", inf}, {"R1", 4}, {"R2", 2}}),
+    };
+    const char* keys[] = {"voltage_divider", "current_divider"};
+    const char* entries[] = {"Vout=null I=null", "I1=null I2=null"};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(keys[k]);
+        const tn::RunResult result = ee::run_capability(keys[k], cases[k]);
+        const auto* outputs = std::get_if<tn::RunOutputs>(&result);
+        ASSERT_NE(outputs, nullptr);
+        EXPECT_EQ(ee_test::entries_text(*outputs), entries[k]);
+        EXPECT_TRUE(std::isnan(outputs->residual));
+    }
+}
+
+// The checks recompute independently: a wrong output shows in the residual.
+TEST(Dividers, ChecksSeeWrongOutputs) {
+    auto dict = [](std::initializer_list<std::pair<const char*, double>> items) {
+        std::vector<tn::DictItem> pairs;
+        for (const auto& [k, v] : items) pairs.emplace_back(tn::make_str(k), tn::RuntimeValue::floating(v));
+        return tn::make_dict(std::move(pairs));
+    };
+    auto v = ee::voltage_divider_check(dict({{"Vin", 12}, {"R1", 1000}, {"R2", 2000}}),
+                                       dict({{"Vout", 9}, {"I", 0.004}}));
+    ASSERT_TRUE(v);
+    // abs(4 + 9 - 12)/12 + abs(9 - 8)/12
+    EXPECT_DOUBLE_EQ(v->float_value(), 2.0 / 12.0);
+    auto c = ee::current_divider_check(dict({{"I", 6}, {"R1", 4}, {"R2", 2}}), dict({{"I1", 2}, {"I2", 5}}));
+    ASSERT_TRUE(c);
+    // abs(2 + 5 - 6)/6 + abs(8 - 10)/24
+    EXPECT_DOUBLE_EQ(c->float_value(), 1.0 / 6.0 + 2.0 / 24.0);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ee/subject.hpp"
+#include "engine/subject_model.hpp"
+#include "json/json.hpp"
+
+namespace {
+
+const tn::JsonValue& member(const tn::JsonValue& object, std::string_view key) {
+    const tn::JsonValue* found = object.find(key);
+    static const tn::JsonValue null_value = tn::JsonValue::null();
+    if (found == nullptr) ADD_FAILURE() << "no member " << key;
+    return found != nullptr ? *found : null_value;
+}
+
+// The desktop calls the procedures with the index's example inputs and shows its outputs,
+// so every native procedure of the pack must have a record that names the same symbols.
+TEST(ModelIndex, AgreesWithThePackProcedures) {
+    auto index = tn::json_read(ee::model_index_text());
+    ASSERT_TRUE(index);
+    EXPECT_EQ(member(*index, "id").as_string(), "electrical_engineering");
+    const tn::JsonValue& caps = member(*index, "caps");
+    const tn::JsonValue& explain = member(*index, "explain");
+    for (const tn::Procedure& procedure : ee::subject_model().pack.procedures) {
+        SCOPED_TRACE(procedure.key);
+        const tn::JsonValue* record = caps.find(procedure.key);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(member(*record, "name").as_string(), procedure.name);
+        EXPECT_EQ(member(*record, "question").as_string(), procedure.questions.front());
+        const auto& outputs = member(*record, "outputs").items();
+        ASSERT_EQ(outputs.size(), procedure.outputs.size());
+        for (std::size_t k = 0; k < outputs.size(); ++k) {
+            EXPECT_EQ(member(outputs[k], "symbol").as_string(), procedure.outputs[k].symbol);
+            EXPECT_EQ(member(outputs[k], "meaning").as_string(), procedure.outputs[k].meaning);
+        }
+        const auto& example = member(*record, "example").members();
+        ASSERT_EQ(example.size(), procedure.inputs.size());
+        for (std::size_t k = 0; k < example.size(); ++k)
+            EXPECT_EQ(example[k].key, procedure.inputs[k].symbol);
+        const auto& conditions = member(*record, "conditions").items();
+        EXPECT_EQ(conditions.size(), member(*record, "cond_math").items().size());
+        EXPECT_NE(explain.find(procedure.key), nullptr);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "engine/input_quantities.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pack/pack.hpp"
+
+namespace tn {
+namespace {
+
+struct SplitCase {
+    InputValue value;
+    std::optional<QuantityReading> expected;
+};
+
+TEST(SplitQuantity, Table) {
+    const SplitCase cases[] = {
+        {InputValue::text("4.7 kohm"), QuantityReading{4.7, "kohm"}},
+        {InputValue::text("4.7e3"), QuantityReading{4700, "ohm"}},
+        {InputValue::text("-2.5E-3mA"), QuantityReading{-0.0025, "mA"}},
+        {InputValue::text(".5 V"), QuantityReading{0.5, "V"}},
+        {InputValue::text("5."), QuantityReading{5, "ohm"}},
+        {InputValue::text("5 e3"), QuantityReading{5, "e3"}},
+        {InputValue::text("1e"), QuantityReading{1, "e"}},
+        {InputValue::text("1.2.3 V"), QuantityReading{1.2, ".3 V"}},
+        {InputValue::text("\u00a0 +3 V \u3000"), QuantityReading{3, "V"}},
+        {InputValue::text("1e999 V"), QuantityReading{INFINITY, "V"}},
+        {InputValue::text("- 5"), std::nullopt},
+        {InputValue::text("abc"), std::nullopt},
+        {InputValue::text(".e5"), std::nullopt},
+        {InputValue::text(""), std::nullopt},
+        {InputValue::text("   "), std::nullopt},
+        {InputValue::integer(12), QuantityReading{12, "ohm"}},
+        {InputValue::floating(0.25), QuantityReading{0.25, "ohm"}},
+        {InputValue::boolean(true), std::nullopt},
+        {InputValue::null(), std::nullopt},
+        {InputValue::list(JsonValue::array({})), std::nullopt},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.value.kind() == InputValue::Kind::Text ? c.value.as_text() : "non-text");
+        EXPECT_EQ(split_quantity(c.value, "ohm"), c.expected);
+    }
+}
+
+struct PlainCase {
+    InputValue value;
+    std::optional<double> expected;
+};
+
+TEST(ReadPlainNumber, Table) {
+    const PlainCase cases[] = {
+        {InputValue::text("1 000"), 1000.0},      {InputValue::text("3/4"), 0.75},
+        {InputValue::text("3/0"), std::nullopt},  {InputValue::text("3/"), std::nullopt},
+        {InputValue::text("2e3"), 2000.0},        {InputValue::text("abc"), std::nullopt},
+        {InputValue::text(""), std::nullopt},     {InputValue::text("inf"), std::nullopt},
+        {InputValue::text("inf/2"), INFINITY},    {InputValue::text("-1.5"), -1.5},
+        {InputValue::text("2\u00e93"), std::nullopt},  // an accented letter is no exponent
+        {InputValue::boolean(false), 0.0},        {InputValue::integer(-7), -7.0},
+        {InputValue::null(), std::nullopt},       {InputValue::object(JsonValue::object({})), std::nullopt},
+    };
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.value.kind() == InputValue::Kind::Text ? c.value.as_text() : "non-text");
+        EXPECT_EQ(read_plain_number(c.value), c.expected);
+    }
+}
+
+RelationSymbol symbol(std::string name, std::string kind, std::string role, std::string desc) {
+    RelationSymbol s;
+    s.name = std::move(name);
+    s.kind = std::move(kind);
+    s.role = std::move(role);
+    s.desc = std::move(desc);
+    return s;
+}
+
+struct TargetCase {
+    const char* text;
+    std::optional<std::string> expected;
+};
+
+TEST(ResolveTarget, Table) {
+    const std::vector<RelationSymbol> symbols = {
+        symbol("Vin", "voltage", "input", "input voltage"),
+        symbol("Vout", "voltage", "output", "output voltage"),
+        symbol("R", "resistance", "plain", ""),
+        symbol("X", "a", "b/c", ""),
+    };
+    Pack pack;
+    pack.labels.emplace("voltage", Label{"voltage", "plain"});
+    pack.labels.emplace("load", Label{"resistance", "load"});
+    const TargetCase cases[] = {
+        {"Vout", "Vout"},
+        {"vout", std::nullopt},
+        {"voltage/output", "Vout"},
+        {"resistance/", "R"},
+        {"Resistance", "R"},
+        {"voltage", std::nullopt},
+        {"load", "R"},  // the label's kind alone when no symbol has its role
+        {"Output_Voltage", "Vout"},
+        {"voltage/Output", std::nullopt},
+        {"a/b/c", "X"},
+    };
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(resolve_target(symbols, pack, c.text), c.expected);
+    }
+}
+
+TEST(KindUnit, KnownAndUnknown) {
+    Pack pack;
+    pack.kinds.emplace("ratio", QuantityKind{"ratio", {}, "1", false});
+    EXPECT_EQ(kind_unit(pack, "ratio"), "1");
+    EXPECT_EQ(kind_unit(pack, "voltage"), "");
+}
+
+}  // namespace
+}  // namespace tn

@@ -1,0 +1,43 @@
+// A small pack built in code for the solve tests: a native divider whose run
+// entry the tests control, a formula procedure with a condition and an
+// equation, and a few quantity kinds.
+#pragma once
+#include <string>
+
+#include "engine/subject_model.hpp"
+#include "units/units.hpp"
+
+namespace tn::test {
+
+inline QuantityKind test_kind(std::string name, std::string unit, bool difference = false) {
+    QuantityKind k;
+    k.name = std::move(name);
+    k.dimension = parse_unit(unit)->dimension;
+    k.unit = std::move(unit);
+    k.difference = difference;
+    return k;
+}
+
+inline InputSpec test_input(std::string symbol, std::string kind, std::string meaning, bool required = true,
+                            std::string type = "number") {
+    InputSpec s;
+    s.symbol = std::move(symbol);
+    s.kind = std::move(kind);
+    s.meaning = std::move(meaning);
+    s.required = required;
+    s.type = std::move(type);
+    return s;
+}
+
+inline OutputSpec test_output(std::string symbol, std::string kind, std::string meaning) {
+    OutputSpec o;
+    o.symbol = std::move(symbol);
+    o.kind = std::move(kind);
+    o.meaning = std::move(meaning);
+    return o;
+}
+
+Pack make_test_pack();
+SubjectModel make_test_model();
+
+}  // namespace tn::test

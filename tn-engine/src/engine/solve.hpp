@@ -1,0 +1,23 @@
+// The engine's one entry for computing a capability: every input read and
+// checked, the procedure run (natively or by the pack's formulas), and the
+// outcome decided. Every failure is an outcome of the Answer; nothing throws.
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/answer.hpp"
+#include "engine/request.hpp"
+#include "engine/subject_model.hpp"
+
+namespace tn {
+
+// Procedures first, then relations; an unknown key is INVALID_INPUT. The target
+// is read only by the relation route.
+void solve(Answer& answer, const SubjectModel& model, std::string_view key, std::span<const NamedInput> inputs,
+           const std::optional<std::string>& target);
+void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view key,
+                     std::span<const NamedInput> inputs);
+
+}  // namespace tn

@@ -1,0 +1,54 @@
+// The record through which a subject model plugs into the engine: its parsed
+// model pack and two plain entries, one that runs a capability's procedure and
+// one that draws the subject's figures. The engine reads the record; the
+// subject library builds it once and never changes it afterwards.
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "coerce/typed_input.hpp"
+#include "json/json_value.hpp"
+#include "pack/pack.hpp"
+
+namespace tn {
+
+// The coerced inputs of one solve by input symbol (exact, case-sensitive).
+// Its iteration order is the hasher's and carries no meaning.
+using InputMap = std::unordered_map<std::string, TypedInput>;
+
+// One output of a procedure: its symbol and its value as JSON.
+struct OutputEntry {
+    std::string symbol{};
+    JsonValue value = JsonValue::null();
+};
+
+// What a run gives: the outputs with the residual of the procedure's own check,
+// the procedure's refusal, or "not handled" (unknown key, missing input, defect).
+struct RunOutputs {
+    std::vector<OutputEntry> entries{};  // in the order the body produced them
+    double residual = 0.0;               // NaN when the check failed or was not numeric
+};
+struct RunRefused {
+    std::string message{};  // as the procedure wrote it; the solve adds name and full stop
+};
+struct RunNotHandled {};
+using RunResult = std::variant<RunOutputs, RunRefused, RunNotHandled>;
+
+// Figure records belong to the figure planner; the record only carries the entry.
+struct FigureContext {};
+struct Figure {};
+
+using RunEntry = RunResult (*)(std::string_view key, const InputMap& inputs);
+using FiguresEntry = std::vector<Figure> (*)(const FigureContext& context);
+
+// A null entry means the subject offers no such service.
+struct SubjectModel {
+    Pack pack{};
+    RunEntry run = nullptr;
+    FiguresEntry figures = nullptr;
+};
+
+}  // namespace tn

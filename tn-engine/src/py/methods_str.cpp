@@ -258,20 +258,23 @@ ValueResult split_at(std::string_view text, std::string_view sep, std::int64_t m
     return make_list(std::move(pieces));
 }
 
+// An optional integer argument (maxsplit, count): `fallback` when it is absent.
+Result<std::int64_t, RuntimeError> int_arg_or(Args args, std::size_t i, std::int64_t fallback) {
+    if (args.size() <= i)
+        return fallback;
+    return value_to_i64(args[i]);
+}
+
 ValueResult str_split(std::string_view text, Args args) {
     if (args.empty())
         return split_white_space(text);
     auto sep = str_arg_view(args, 0);
     if (!sep)
         return tn::unexpected(std::move(sep).error());
-    std::int64_t max_splits = -1;
-    if (args.size() > 1) {
-        auto m = value_to_i64(args[1]);
-        if (!m)
-            return tn::unexpected(std::move(m).error());
-        max_splits = *m;
-    }
-    return split_at(text, *sep, max_splits);
+    const auto max_splits = int_arg_or(args, 1, -1);
+    if (!max_splits)
+        return tn::unexpected(max_splits.error());
+    return split_at(text, *sep, *max_splits);
 }
 
 // ---- strip
@@ -350,13 +353,10 @@ ValueResult str_replace(std::string_view text, Args args) {
     auto new_text = str_arg_view(args, 1);
     if (!new_text)
         return tn::unexpected(std::move(new_text).error());
-    std::int64_t max_count = -1;
-    if (args.size() > 2) {
-        auto m = value_to_i64(args[2]);
-        if (!m)
-            return tn::unexpected(std::move(m).error());
-        max_count = *m;
-    }
+    const auto count_arg = int_arg_or(args, 2, -1);
+    if (!count_arg)
+        return tn::unexpected(count_arg.error());
+    const std::int64_t max_count = *count_arg;
     std::int64_t done = 0;
     auto may_replace = [&] { return max_count < 0 || done < max_count; };
     std::string out;

@@ -1,5 +1,7 @@
 #include "engine/answer.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,13 +13,13 @@
 
 namespace tn {
 
-namespace {
-
 std::string spaced_kind_name(std::string_view name) {
     std::string out(name);
     std::replace(out.begin(), out.end(), '_', ' ');
     return out;
 }
+
+namespace {
 
 // The SI unit shown for a kind; "number" is never looked up, so a pack that
 // happens to list it still shows plain numbers without a unit.
@@ -70,6 +72,12 @@ Answer unreadable_quantity_answer(const InputValue& value, const QuantityKind& k
     message += kind.unit;
     message += "').";
     return answer_with_outcome(outcome::invalid_input, std::move(message));
+}
+
+Answer wrong_unit_answer(std::string_view symbol, const QuantityKind& kind, std::string_view unit_text) {
+    return answer_with_outcome(outcome::invalid_input,
+                               fmt::format("{} is a {}: its unit must be like {}, not '{}'.", symbol,
+                                           spaced_kind_name(kind.name), kind.unit, unit_text));
 }
 
 Answer internal_error_answer() {

@@ -79,6 +79,10 @@ Answer answer_with_outcome(std::string_view outcome, std::string message);
 // "INVALID_INPUT" with "{name}: {text}.": a refusal, a failed condition, a fraction where a whole number belongs.
 Answer invalid_input_answer(const Procedure& procedure, const std::vector<SiValue>& si, std::string_view text);
 Answer unreadable_quantity_answer(const InputValue& value, const QuantityKind& kind, std::string_view symbol);
+// "{symbol} is a {kind}: its unit must be like {unit}, not '{unit_text}'."
+Answer wrong_unit_answer(std::string_view symbol, const QuantityKind& kind, std::string_view unit_text);
+// A kind's name as a sentence writes it: "electric_charge" is "electric charge".
+std::string spaced_kind_name(std::string_view name);
 Answer internal_error_answer();
 // The final answer of a run: "SOLVED" when the residual is at most 1e-9, else
 // "INTERNAL_ERROR" without any value (NaN fails too).

@@ -18,12 +18,6 @@ namespace tn {
 
 namespace {
 
-std::string spaced(std::string_view text) {
-    std::string out(text);
-    std::replace(out.begin(), out.end(), '_', ' ');
-    return out;
-}
-
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\n\r\f\v");
     if (first == std::string_view::npos) return {};
@@ -45,13 +39,13 @@ std::string symbol_list(const Relation& relation, const Pack& pack) {
     std::vector<std::string> parts;
     parts.reserve(relation.symbols.size());
     for (const RelationSymbol& s : relation.symbols)
-        parts.push_back(fmt::format("{} ({}{}, {})", s.name, spaced(s.kind),
+        parts.push_back(fmt::format("{} ({}{}, {})", s.name, spaced_kind_name(s.kind),
                                     s.role == "plain" ? "" : "/" + s.role, kind_unit(pack, s.kind)));
     return join(parts, ", ");
 }
 
 std::string phrase_of(const RelationSymbol& s) {
-    return s.desc.empty() ? spaced(s.kind) : s.desc;
+    return s.desc.empty() ? spaced_kind_name(s.kind) : s.desc;
 }
 
 // The working state of one call.
@@ -84,9 +78,7 @@ std::optional<Answer> read_input(RouteState& state, const Pack& pack, const Rela
     const auto unit = parse_unit(reading->unit);
     if (!unit) return unreadable_quantity_answer(input.value, kind->second, input.name);
     if (!(unit->dimension == kind->second.dimension))
-        return answer_with_outcome(outcome::invalid_input,
-                                   fmt::format("{} is a {}: its unit must be like {}, not '{}'.", input.name,
-                                               spaced(kind->second.name), kind->second.unit, reading->unit));
+        return wrong_unit_answer(input.name, kind->second, reading->unit);
     state.set(*symbol, unit_to_si(reading->number, *unit, kind->second.difference));
     std::string raw = number_text(reading->number, number_text_value_digits);
     raw += ' ';

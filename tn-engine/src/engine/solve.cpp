@@ -34,12 +34,6 @@ Answer unknown_capability(std::string_view key) {
     return answer_with_outcome(outcome::invalid_input, fmt::format("unknown capability '{}'", key));
 }
 
-std::string spaced(std::string_view name) {
-    std::string out(name);
-    std::replace(out.begin(), out.end(), '_', ' ');
-    return out;
-}
-
 // The number of one input in SI units, or the answer that refuses it.
 Result<double, Answer> read_number_input(const Pack& pack, const InputSpec& spec, const NamedInput& input) {
     double x = 0.0;
@@ -57,9 +51,7 @@ Result<double, Answer> read_number_input(const Pack& pack, const InputSpec& spec
         auto unit = parse_unit(reading->unit);
         if (!unit) return tn::unexpected(unreadable_quantity_answer(input.value, kind, input.name));
         if (!(unit->dimension == kind.dimension))
-            return tn::unexpected(answer_with_outcome(
-                outcome::invalid_input, fmt::format("{} is a {}: its unit must be like {}, not '{}'.", input.name,
-                                                    spaced(kind.name), kind.unit, reading->unit)));
+            return tn::unexpected(wrong_unit_answer(input.name, kind, reading->unit));
         x = unit_to_si(reading->number, *unit, kind.difference);
     }
     // An infinity or NaN would only reach the procedure to fail its check.

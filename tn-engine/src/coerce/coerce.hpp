@@ -29,7 +29,7 @@ struct CoerceFailure {
 using CoerceResult = Result<TypedInput, CoerceFailure>;
 
 // Coercion
-// Reads symbol, type, choices, min, max, min_length and max_length of the spec.
+// Reads symbol, type, choices, min, max, min_length and max_length of the InputSpec.
 CoerceResult coerce_input(const InputSpec& spec, const InputValue& value);
 // A finite double, or the message "{symbol}: ..." of why not.
 Result<double, std::string> coerce_number(const InputValue& value, std::string_view symbol);

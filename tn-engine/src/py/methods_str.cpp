@@ -87,7 +87,9 @@ Result<std::optional<StrSearchRange>, RuntimeError> search_range(std::string_vie
     return str_start_slice(text, args);
 }
 
-ValueResult str_find(std::string_view text, Args args) {
+// find and index: the position of the first occurrence inside the optional
+// start and end, or none (also when the range itself is empty).
+Result<std::optional<std::size_t>, RuntimeError> first_occurrence(std::string_view text, Args args) {
     auto sub = str_arg_view(args, 0);
     if (!sub)
         return tn::unexpected(std::move(sub).error());
@@ -95,22 +97,24 @@ ValueResult str_find(std::string_view text, Args args) {
     if (!range)
         return tn::unexpected(std::move(range).error());
     if (!*range)
-        return RuntimeValue::integer(-1);
-    const auto at = find_in(**range, *sub);
-    return at ? make_int_value(*at) : RuntimeValue::integer(-1);
+        return std::nullopt;
+    return find_in(**range, *sub);
+}
+
+ValueResult str_find(std::string_view text, Args args) {
+    const auto at = first_occurrence(text, args);
+    if (!at)
+        return tn::unexpected(at.error());
+    return *at ? make_int_value(**at) : RuntimeValue::integer(-1);
 }
 
 ValueResult str_index(std::string_view text, Args args) {
-    auto sub = str_arg_view(args, 0);
-    if (!sub)
-        return tn::unexpected(std::move(sub).error());
-    auto range = search_range(text, args);
-    if (!range)
-        return tn::unexpected(std::move(range).error());
-    if (*range)
-        if (const auto at = find_in(**range, *sub))
-            return make_int_value(*at);
-    return tn::unexpected(RuntimeError::value("substring not found"));
+    const auto at = first_occurrence(text, args);
+    if (!at)
+        return tn::unexpected(at.error());
+    if (!*at)
+        return tn::unexpected(RuntimeError::value("substring not found"));
+    return make_int_value(**at);
 }
 
 ValueResult str_count(std::string_view text, Args args) {

@@ -59,34 +59,28 @@ ValueResult dict_pop(const RuntimeValue& dict, std::span<const RuntimeValue> arg
     return std::move(removed.second);
 }
 
-ValueResult dict_keys(const RuntimeValue& dict, std::span<const RuntimeValue>) {
+// keys(), values() and items(): a new list with one element per pair, read under a shared borrow.
+template <class Projection>
+ValueResult dict_list_of(const RuntimeValue& dict, Projection element) {
     const DictBox& d = value_dict(dict);
     SharedBorrow read(d.borrow);
     std::vector<RuntimeValue> out;
     out.reserve(d.items.size());
     for (const DictItem& item : d.items)
-        out.push_back(item.first);
+        out.push_back(element(item));
     return make_list(std::move(out));
+}
+
+ValueResult dict_keys(const RuntimeValue& dict, std::span<const RuntimeValue>) {
+    return dict_list_of(dict, [](const DictItem& item) { return item.first; });
 }
 
 ValueResult dict_values(const RuntimeValue& dict, std::span<const RuntimeValue>) {
-    const DictBox& d = value_dict(dict);
-    SharedBorrow read(d.borrow);
-    std::vector<RuntimeValue> out;
-    out.reserve(d.items.size());
-    for (const DictItem& item : d.items)
-        out.push_back(item.second);
-    return make_list(std::move(out));
+    return dict_list_of(dict, [](const DictItem& item) { return item.second; });
 }
 
 ValueResult dict_items(const RuntimeValue& dict, std::span<const RuntimeValue>) {
-    const DictBox& d = value_dict(dict);
-    SharedBorrow read(d.borrow);
-    std::vector<RuntimeValue> out;
-    out.reserve(d.items.size());
-    for (const DictItem& item : d.items)
-        out.push_back(make_tuple({item.first, item.second}));
-    return make_list(std::move(out));
+    return dict_list_of(dict, [](const DictItem& item) { return make_tuple({item.first, item.second}); });
 }
 
 ValueResult dict_copy(const RuntimeValue& dict, std::span<const RuntimeValue>) {

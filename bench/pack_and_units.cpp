@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ee/subject.hpp"
 #include "pack/pack.hpp"
 #include "units/units.hpp"
 
@@ -11,7 +12,7 @@ namespace tn {
 namespace {
 
 void pack_load(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(load_pack());
+    for (auto _ : state) benchmark::DoNotOptimize(pack_from_text(ee::model_pack_text()));
 }
 BENCHMARK(pack_load)->Unit(benchmark::kMicrosecond);
 

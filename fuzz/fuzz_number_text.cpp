@@ -16,8 +16,8 @@
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
 #include "pyfrac/rational.hpp"
-#include "pymath/conversions.hpp"
-#include "pymath/number_text.hpp"
+#include "tn/builtins.hpp"
+#include "pymath/number_readers.hpp"
 
 namespace {
 

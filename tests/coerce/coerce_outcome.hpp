@@ -10,7 +10,7 @@
 
 #include "coerce/coerce.hpp"
 #include "pack/procedure.hpp"
-#include "engine/input_value.hpp"
+#include "coerce/input_value.hpp"
 #include "json/json.hpp"
 #include "py/value_text.hpp"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "coerce_outcome.hpp"
 #include "pack/procedure.hpp"
 
@@ -148,6 +150,30 @@ TEST(CoerceNumber, ReadsFloatTextAndRefusesTheRest) {
         SCOPED_TRACE(c.json);
         const auto x = coerce_number(value_of(c.json), "R");
         EXPECT_EQ(x ? float_repr(*x) : x.error(), c.expected);
+    }
+}
+
+TEST(NotANumberMessage, WordsEachInputKind) {
+    struct Case {
+        InputValue value;
+        std::string_view want;
+    };
+    const Case cases[] = {
+        {InputValue::text("abc"), "R1: 'abc' is not a number"},
+        {InputValue::text("it's"), "R1: \"it's\" is not a number"},
+        {InputValue::integer(-42), "R1: -42 is not a number"},
+        {InputValue::floating(1e22), "R1: 1e+22 is not a number"},
+        {InputValue::floating(std::nan("")), "R1: nan is not a number"},
+        {InputValue::null(), "R1: None is not a number"},
+        {InputValue::boolean(true), "R1: True is not a number"},
+        {InputValue::list(JsonValue::array({JsonValue::number(1), JsonValue::string("a")})),
+         "R1: [1, 'a'] is not a number"},
+        {InputValue::object(JsonValue::object({JsonMember{"k", JsonValue::number_text("2.50")}})),
+         "R1: {'k': 2.5} is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(not_a_number_message("R1", c.value), c.want);
     }
 }
 

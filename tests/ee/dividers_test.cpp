@@ -6,7 +6,7 @@
 
 #include "dispatch/run_capability.hpp"
 #include "ee_test_support.hpp"
-#include "procedures/dc_procedures.hpp"
+#include "dc/dc_procedures.hpp"
 
 namespace {
 

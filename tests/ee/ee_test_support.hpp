@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/subject_model.hpp"
+#include "tn/subject_model.hpp"
 #include "json/json.hpp"
 
 namespace ee_test {

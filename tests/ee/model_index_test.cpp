@@ -3,7 +3,8 @@
 #include <string>
 
 #include "ee/subject.hpp"
-#include "engine/subject_model.hpp"
+#include "pack/pack.hpp"
+#include "tn/subject_model.hpp"
 #include "json/json.hpp"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(ModelIndex, AgreesWithThePackProcedures) {
     EXPECT_EQ(member(*index, "id").as_string(), "electrical_engineering");
     const tn::JsonValue& caps = member(*index, "caps");
     const tn::JsonValue& explain = member(*index, "explain");
-    for (const tn::Procedure& procedure : ee::subject_model().pack.procedures) {
+    for (const tn::Procedure& procedure : ee::subject_model().pack->procedures) {
         SCOPED_TRACE(procedure.key);
         const tn::JsonValue* record = caps.find(procedure.key);
         ASSERT_NE(record, nullptr);

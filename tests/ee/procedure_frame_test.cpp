@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "ee_test_support.hpp"
-#include "procedures/procedure_frame.hpp"
+#include "support/procedure_frame.hpp"
 #include "py/builtins.hpp"
 
 namespace {

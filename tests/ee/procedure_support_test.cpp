@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "procedures/procedure_support.hpp"
+#include "support/procedure_support.hpp"
 #include "py/value_text.hpp"
 
 namespace {

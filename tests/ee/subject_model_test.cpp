@@ -5,8 +5,9 @@
 
 #include "dispatch/run_capability.hpp"
 #include "ee/subject.hpp"
-#include "engine/subject_model.hpp"
-#include "lib/subject_build.hpp"
+#include "pack/pack.hpp"
+#include "subject/subject_build.hpp"
+#include "tn/subject_model.hpp"
 
 namespace {
 
@@ -17,13 +18,11 @@ TEST(SubjectModel, BuiltOnceForEveryThread) {
         threads.emplace_back([&seen, k] { seen[k] = &ee::subject_model(); });
     for (auto& t : threads) t.join();
     for (const auto* model : seen) EXPECT_EQ(model, seen.front());
-    EXPECT_EQ(&ee::subject_model_accessor(), seen.front());
-    EXPECT_EQ(&ee::subject_model_accessor(), &ee::subject_model_accessor());
 }
 
 TEST(SubjectModel, HoldsThePackAndBothEntries) {
     const tn::SubjectModel& model = ee::subject_model();
-    EXPECT_EQ(model.pack.model, "electrical_engineering");
+    EXPECT_EQ(model.pack->model, "electrical_engineering");
     EXPECT_EQ(model.run, &ee::run_capability);
     EXPECT_EQ(model.figures, &ee::draw_figures);
     EXPECT_TRUE(model.figures(tn::FigureContext{}).empty());
@@ -34,7 +33,7 @@ TEST(SubjectModel, DividersArePackProcedures) {
     for (const char* key : {"voltage_divider", "current_divider"}) {
         SCOPED_TRACE(key);
         bool found = false;
-        for (const auto& p : model.pack.procedures)
+        for (const auto& p : model.pack->procedures)
             if (p.key == key) found = p.native;
         EXPECT_TRUE(found);
     }

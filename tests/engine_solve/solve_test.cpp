@@ -202,7 +202,9 @@ TEST(Solve, ProceduresBeforeRelations) {
     shadowed.key = "divider";
     Relation own;
     own.key = "rel";
-    m.pack.relations = {shadowed, own};
+    Pack pack = *m.pack;
+    pack.relations = {shadowed, own};
+    m.pack = std::make_shared<const Pack>(std::move(pack));
     Answer procedure = run_solve(m, "divider", {{"Vin", t("12 V")}, {"R1", t("1 kohm")}, {"R2", t("2 kohm")}});
     EXPECT_EQ(procedure.outcome, "SOLVED");
     EXPECT_EQ(procedure.value, 8.0);

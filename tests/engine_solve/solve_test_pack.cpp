@@ -109,7 +109,7 @@ Pack make_test_pack() {
 
 SubjectModel make_test_model() {
     SubjectModel model;
-    model.pack = make_test_pack();
+    model.pack = std::make_shared<const Pack>(make_test_pack());
     model.run = &run_test;
     return model;
 }

@@ -4,7 +4,8 @@
 #pragma once
 #include <string>
 
-#include "engine/subject_model.hpp"
+#include "pack/pack.hpp"
+#include "tn/subject_model.hpp"
 #include "units/units.hpp"
 
 namespace tn::test {

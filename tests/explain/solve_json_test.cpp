@@ -8,8 +8,9 @@
 
 #include "engine/last_solved.hpp"
 #include "engine/request.hpp"
-#include "engine/subject_model.hpp"
+#include "tn/subject_model.hpp"
 #include "json/json.hpp"
+#include "ee/subject.hpp"
 #include "pack/pack.hpp"
 #include "py/work_limit.hpp"
 
@@ -63,10 +64,12 @@ RunResult divider_run(std::string_view key, const InputMap& inputs) {
 const SubjectModel& test_model() {
     static const SubjectModel model = [] {
         SubjectModel m;
-        auto pack = load_pack();
+        auto pack = pack_from_text(ee::model_pack_text());
         if (!pack) ADD_FAILURE() << pack.error();
-        if (pack) m.pack = std::move(*pack);
-        m.pack.procedures.push_back(divider_procedure());
+        if (pack) {
+            pack->procedures.push_back(divider_procedure());
+            m.pack = std::make_shared<const Pack>(std::move(*pack));
+        }
         m.run = divider_run;
         return m;
     }();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "json/json.hpp"
+#include "ee/subject.hpp"
 #include "pack/pack.hpp"
 
 namespace tn {
@@ -37,7 +38,7 @@ Dimension dimension_of(std::initializer_list<Ratio> exponents) {
 // The built-in pack
 
 TEST(BuiltinPack, LoadsWithItsCounts) {
-    auto pack = load_pack();
+    auto pack = pack_from_text(ee::model_pack_text());
     ASSERT_TRUE(pack) << pack.error();
     EXPECT_EQ(pack->kinds.size(), 51u);
     EXPECT_EQ(pack->relations.size(), 0u);
@@ -84,7 +85,7 @@ const KindCase builtin_kinds[] = {
 };
 
 TEST(BuiltinPack, KindsCarryUnitsAndDimensions) {
-    auto pack = load_pack();
+    auto pack = pack_from_text(ee::model_pack_text());
     ASSERT_TRUE(pack) << pack.error();
     for (const auto& c : builtin_kinds) {
         SCOPED_TRACE(c.name);
@@ -102,7 +103,7 @@ TEST(BuiltinPack, KindsCarryUnitsAndDimensions) {
 
 // A kind's exponents must be those of its own unit: this catches a slip in either.
 TEST(BuiltinPack, EveryKindsUnitHasItsDimension) {
-    auto pack = load_pack();
+    auto pack = pack_from_text(ee::model_pack_text());
     ASSERT_TRUE(pack) << pack.error();
     for (const auto& [name, kind] : pack->kinds) {
         SCOPED_TRACE(name);
@@ -130,7 +131,7 @@ constexpr LabelCase builtin_labels[] = {
 };
 
 TEST(BuiltinPack, LabelsReadAsKindAndRole) {
-    auto pack = load_pack();
+    auto pack = pack_from_text(ee::model_pack_text());
     ASSERT_TRUE(pack) << pack.error();
     for (const auto& c : builtin_labels) {
         SCOPED_TRACE(c.phrase);
@@ -143,7 +144,7 @@ TEST(BuiltinPack, LabelsReadAsKindAndRole) {
 
 // Labels, implied values and kind tags name kinds; a name the pack lacks is a typing slip.
 TEST(BuiltinPack, VocabularyNamesOnlyKnownKinds) {
-    auto pack = load_pack();
+    auto pack = pack_from_text(ee::model_pack_text());
     ASSERT_TRUE(pack) << pack.error();
     for (const auto& [phrase, label] : pack->labels) {
         SCOPED_TRACE(phrase);
@@ -172,7 +173,7 @@ constexpr ImpliedCase builtin_implied[] = {
 
 // The readers of questions take these as numbers with units, so the value must stay a JSON number.
 TEST(BuiltinPack, ImpliedValuesAreNumbersWithUnits) {
-    auto pack = load_pack();
+    auto pack = pack_from_text(ee::model_pack_text());
     ASSERT_TRUE(pack) << pack.error();
     const auto& implied = pack->terms.find("implied")->items();
     for (const auto& c : builtin_implied) {

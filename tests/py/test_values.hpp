@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "py/boxes.hpp"
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
 

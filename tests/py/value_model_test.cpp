@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "py/boxes.hpp"
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "py/value_text.hpp"
 #include "test_values.hpp"
 

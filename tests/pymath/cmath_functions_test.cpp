@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "pymath/math_functions.hpp"
+#include "tn/math.hpp"
 #include "pymath_values.hpp"
 
 namespace tn {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pymath/conversions.hpp"
+#include "tn/builtins.hpp"
 #include "pymath_values.hpp"
 #include "pympf/mpf.hpp"
 #include "pysym/sym_value.hpp"

@@ -7,7 +7,7 @@
 
 #include "py/boxes.hpp"
 #include "py/operators.hpp"
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "py/value_text.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "py/value_text.hpp"
 
 namespace tn::re_test {

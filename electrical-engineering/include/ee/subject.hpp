@@ -12,9 +12,9 @@ namespace ee {
 
 // Builds the record on the first call (later callers wait for that build), then gives it.
 const tn::SubjectModel& subject_model();
-// The accessor held by the desktop's table of built-in models.
-const tn::SubjectModel& subject_model_accessor();
-// The model index document (compact JSON) built into the executable.
+// The documents built into the executable: the model index (compact JSON), and
+// the model pack that the engine reads into the record.
 std::string_view model_index_text();
+std::string_view model_pack_text();
 
 }  // namespace ee

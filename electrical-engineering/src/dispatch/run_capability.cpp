@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "procedures/dc_procedures.hpp"
-#include "py/builtins.hpp"
+#include "dc/dc_procedures.hpp"
+#include "tn/builtins.hpp"
 
 namespace ee {
 

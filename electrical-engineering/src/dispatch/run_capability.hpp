@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/subject_model.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee {
 

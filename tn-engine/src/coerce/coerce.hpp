@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "coerce/typed_input.hpp"
-#include "engine/input_value.hpp"
+#include "tn/typed_input.hpp"
+#include "coerce/input_value.hpp"
 #include "tn/result.hpp"
 
 namespace tn {
@@ -50,5 +50,7 @@ Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, st
 std::string input_plain_text(const InputValue& value);  // a Text unchanged
 std::string input_repr(const InputValue& value);        // a Text quoted as Python's repr
 std::string input_list_text(std::span<const InputValue> items);  // "[" input_repr, ... "]"
+// "{name}: {input_repr} is not a number"
+std::string not_a_number_message(std::string_view name, const InputValue& value);
 
 }  // namespace tn

@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "coerce/coerce.hpp"
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 #include "pack/procedure.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
-#include "pymath/number_text.hpp"
+#include "pymath/number_readers.hpp"
 #include "pyre/re_api.hpp"
 
 namespace tn {

@@ -10,7 +10,7 @@
 #include "py/unicode_props.hpp"
 #include "py/value_text.hpp"
 #include "pyfmt/format.hpp"
-#include "pymath/number_text.hpp"
+#include "pymath/number_readers.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {

@@ -1,6 +1,8 @@
 // The texts of request values that coercion messages quote.
+#include <fmt/format.h>
+
 #include "coerce/coerce.hpp"
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 #include "py/value_text.hpp"
 #include "tn/panic.hpp"
 
@@ -32,6 +34,10 @@ std::string input_list_text(std::span<const InputValue> items) {
     }
     out += ']';
     return out;
+}
+
+std::string not_a_number_message(std::string_view name, const InputValue& value) {
+    return fmt::format("{}: {} is not a number", name, input_repr(value));
 }
 
 }  // namespace tn

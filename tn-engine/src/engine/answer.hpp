@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/input_value.hpp"
-#include "engine/subject_model.hpp"  // OutputEntry
-#include "json/json_value.hpp"
+#include "coerce/input_value.hpp"
+#include "tn/subject_model.hpp"  // OutputEntry
+#include "tn/json_value.hpp"
 
 namespace tn {
 

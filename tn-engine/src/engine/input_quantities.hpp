@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/input_value.hpp"
+#include "coerce/input_value.hpp"
 
 namespace tn {
 

@@ -8,7 +8,7 @@
 #include "engine/input_quantities.hpp"
 #include "engine/relation_eval.hpp"
 #include "engine/relation_text.hpp"
-#include "num/number_text.hpp"
+#include "tn/format.hpp"
 #include "pack/pack.hpp"
 #include "py/value_text.hpp"
 #include "tn/panic.hpp"

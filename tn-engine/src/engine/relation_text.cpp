@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/input_quantities.hpp"
-#include "num/number_text.hpp"
+#include "tn/format.hpp"
 #include "pack/pack.hpp"
 #include "tn/panic.hpp"
 

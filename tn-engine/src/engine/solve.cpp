@@ -12,17 +12,13 @@
 #include "expr/expr_estimate.hpp"
 #include "expr/expr_eval.hpp"
 #include "json/json.hpp"
+#include "pack/pack.hpp"
+#include "tn/find_by_key.hpp"
 #include "units/units.hpp"
 
 namespace tn {
 
 namespace {
-
-const Procedure* find_procedure(const Pack& pack, std::string_view key) {
-    for (const Procedure& p : pack.procedures)
-        if (p.key == key) return &p;
-    return nullptr;
-}
 
 const InputSpec* find_spec(const Procedure& procedure, std::string_view symbol) {
     for (const InputSpec& spec : procedure.inputs)
@@ -132,27 +128,29 @@ double equation_residual(const Procedure& procedure, const VarMap& values, const
 
 void solve(Answer& answer, const SubjectModel& model, std::string_view key, std::span<const NamedInput> inputs,
            const std::optional<std::string>& target) {
-    if (find_procedure(model.pack, key)) {
+    if (!model.pack) {
+        answer = unknown_capability(key);
+        return;
+    }
+    if (find_by_key(model.pack->procedures, key)) {
         solve_procedure(answer, model, key, inputs);
         return;
     }
-    for (const Relation& relation : model.pack.relations) {
-        if (relation.key == key) {
-            solve_relation_route(answer, model.pack, relation, inputs, target);
-            return;
-        }
+    if (const Relation* relation = find_by_key(model.pack->relations, key)) {
+        solve_relation_route(answer, *model.pack, *relation, inputs, target);
+        return;
     }
     answer = unknown_capability(key);
 }
 
 void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view key,
                      std::span<const NamedInput> inputs) {
-    const Pack& pack = model.pack;
-    const Procedure* found = find_procedure(pack, key);
+    const Procedure* found = model.pack ? find_by_key(model.pack->procedures, key) : nullptr;
     if (!found) {
         answer = unknown_capability(key);
         return;
     }
+    const Pack& pack = *model.pack;
     const Procedure& procedure = *found;
     VarMap values;
     std::unordered_map<std::string, std::string> texts;

@@ -9,7 +9,7 @@
 
 #include "engine/answer.hpp"
 #include "engine/request.hpp"
-#include "engine/subject_model.hpp"
+#include "tn/subject_model.hpp"
 
 namespace tn {
 

@@ -11,7 +11,7 @@
 #include "engine/last_solved.hpp"
 #include "engine/request.hpp"
 #include "engine/solve.hpp"
-#include "engine/subject_model.hpp"
+#include "tn/subject_model.hpp"
 #include "json/json.hpp"
 #include "py/work_limit.hpp"
 #include "tn/engine.hpp"

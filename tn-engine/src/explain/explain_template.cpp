@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "json/json.hpp"
-#include "num/number_text.hpp"
+#include "tn/format.hpp"
 
 namespace tn {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 #include "tn/result.hpp"
 
 namespace tn {

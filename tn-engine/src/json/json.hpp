@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 #include "tn/result.hpp"
 
 namespace tn {

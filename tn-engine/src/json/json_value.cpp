@@ -1,4 +1,4 @@
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 
 #include <algorithm>
 #include <charconv>

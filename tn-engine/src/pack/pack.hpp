@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "expr/expr_tree.hpp"
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 #include "pack/procedure.hpp"
 #include "tn/result.hpp"
 #include "units/units.hpp"
@@ -87,10 +87,8 @@ struct Pack {
     std::vector<DocumentedForm> forms{};
 };
 
-// Loading. Errors are one-line texts; a built-in pack that fails is a build defect.
-Result<Pack, std::string> load_pack();  // the pack built into the executable
+// Loading. Errors are one-line texts; load_pack (tn/subject_model.hpp) is the subjects' entry.
 Result<Pack, std::string> pack_from_text(std::string_view text);
 Result<Pack, std::string> pack_from_json(const JsonValue& doc);
-std::string_view pack_builtin_text();  // the embedded document
 
 }  // namespace tn

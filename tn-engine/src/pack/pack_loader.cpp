@@ -6,9 +6,9 @@
 #include <cmath>
 #include <system_error>
 
-#include "embed/model_pack.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
+#include "tn/subject_model.hpp"
 #include "py/value_text.hpp"
 
 namespace tn {
@@ -435,12 +435,10 @@ Result<Pack, std::string> pack_from_text(std::string_view text) {
     return pack_from_json(*doc);
 }
 
-std::string_view pack_builtin_text() {
-    return tn::embedded::model_pack();
-}
-
-Result<Pack, std::string> load_pack() {
-    return pack_from_text(pack_builtin_text());
+Result<std::shared_ptr<const Pack>, std::string> load_pack(std::string_view pack_text) {
+    auto pack = pack_from_text(pack_text);
+    if (!pack) return tn::unexpected(std::move(pack).error());
+    return std::make_shared<const Pack>(std::move(*pack));
 }
 
 }  // namespace tn

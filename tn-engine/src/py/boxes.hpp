@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
 

@@ -105,6 +105,13 @@ std::optional<std::size_t> dict_find(const RuntimeValue& dict, const RuntimeValu
     return std::nullopt;
 }
 
+std::vector<DictItem> dict_pairs(const RuntimeValue& dict) {
+    if (!dict.is(ValueKind::Dict)) throw Panic("dict_pairs: the value is not a dict");
+    const DictBox& d = value_dict(dict);
+    SharedBorrow read(d.borrow);
+    return d.items;
+}
+
 void dict_set_item(const RuntimeValue& dict, const RuntimeValue& key, RuntimeValue value) {
     // The slot is found under a shared borrow only: comparing a key may read
     // this very dict (a key that holds it), which an exclusive borrow would forbid.

@@ -1,5 +1,6 @@
 // Building sets and updating dicts, shared by the builtins, the set and dict
-// methods and the operator layer. Nothing is hashed: every presence test is a
+// methods and the operator layer (set(), dict_find and dict_set_item are in
+// tn/builtins.hpp). Nothing is hashed: every presence test is a
 // linear scan with value_eq, the stored element first, and the first of equal
 // elements is the one kept.
 #pragma once
@@ -7,7 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "py/runtime_value.hpp"
+#include "tn/builtins.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 
@@ -34,14 +36,9 @@ private:
 
 // Sets
 std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items);  // first occurrences, in order
-ValueResult builtin_set(const RuntimeValue& iterable);                   // the collector's error for a non-iterable
 RuntimeValue builtin_set(std::vector<RuntimeValue> items);
 
 // Dicts
-// The index of the first key equal to `key`, read under a shared borrow; the stored key is compared first.
-std::optional<std::size_t> dict_find(const RuntimeValue& dict, const RuntimeValue& key);
-// d[key] = value: an equal key keeps its place (and its own key object) and takes the value; else a new last pair.
-void dict_set_item(const RuntimeValue& dict, const RuntimeValue& key, RuntimeValue value);
 // d.update(source) for a Dict, or a List or Tuple of 2-item iterables; pairs before a failing element stay applied.
 Result<void, RuntimeError> dict_update(const RuntimeValue& dict, const RuntimeValue& source);
 Result<void, RuntimeError> dict_update(const RuntimeValue& dict, std::span<const DictItem> pairs);

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "py/value_compare.hpp"
 
 namespace tn {

@@ -1,7 +1,7 @@
 // The Python-style text of a request value, for the messages of input handling.
 #include <cmath>
 
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 #include "py/value_text.hpp"
 
 namespace tn {

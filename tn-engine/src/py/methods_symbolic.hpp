@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "pyfrac/rational.hpp"
 #include "pysym/poly.hpp"
 #include "pysym/sym_expr.hpp"

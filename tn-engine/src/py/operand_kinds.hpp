@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

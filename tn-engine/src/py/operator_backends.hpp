@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "py/value_compare.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"

@@ -7,7 +7,7 @@
 #include "py/bigint_box_pool.hpp"
 #include "py/boxes.hpp"
 #include "py/family_bridge.hpp"
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

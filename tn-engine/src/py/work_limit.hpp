@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "py/runtime_value.hpp"
+#include "tn/format.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 
@@ -65,8 +66,5 @@ std::string insert_comma_groups(std::string_view text);
 // Fractions: the exact text for a format spec of the form '.{n}f', nullopt for any other format spec.
 Result<std::optional<std::string>, RuntimeError> format_fraction_fixed(const Rational& q,
                                                                        std::string_view spec);
-
-// format(value, spec): a new Str value
-ValueResult format_value(const RuntimeValue& v, std::string_view spec);
 
 }  // namespace tn

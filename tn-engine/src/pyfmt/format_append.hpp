@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

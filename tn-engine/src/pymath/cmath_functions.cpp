@@ -11,7 +11,7 @@
 
 #include "py/operators.hpp"
 #include "py/value_compare.hpp"
-#include "pymath/math_functions.hpp"
+#include "tn/math.hpp"
 #include "pymath/name_table.hpp"
 #include "tn/panic.hpp"
 

@@ -1,5 +1,5 @@
 // int(), float(), complex(), Fraction() and abs() of runtime values.
-#include "pymath/conversions.hpp"
+#include "tn/builtins.hpp"
 
 #include <cmath>
 #include <limits>
@@ -9,8 +9,8 @@
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
 #include "pymath/int_text.hpp"
-#include "pymath/math_functions.hpp"
-#include "pymath/number_text.hpp"
+#include "tn/math.hpp"
+#include "pymath/number_readers.hpp"
 #include "pympf/mpf.hpp"
 #include "pysym/sym_value.hpp"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "pymath/math_functions.hpp"
+#include "tn/math.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {

@@ -11,7 +11,7 @@
 #include "py/operators.hpp"
 #include "py/value_text.hpp"
 #include "pyfrac/gmp_access.hpp"
-#include "pymath/number_text.hpp"
+#include "pymath/number_readers.hpp"
 
 namespace tn {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "pyfrac/bigint.hpp"
 
 namespace tn {

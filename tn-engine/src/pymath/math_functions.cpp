@@ -1,7 +1,7 @@
 // math module functions by name, one argument each. Integers and fractions keep
 // exact answers where Python's math does (floor, ceil, trunc; logarithms of
 // integers past the double range); everything else is double arithmetic.
-#include "pymath/math_functions.hpp"
+#include "tn/math.hpp"
 
 #include <cmath>
 #include <optional>
@@ -11,7 +11,7 @@
 #include "py/operators.hpp"
 #include "py/value_compare.hpp"
 #include "pyfrac/gmp_access.hpp"
-#include "pymath/conversions.hpp"
+#include "tn/builtins.hpp"
 #include "pymath/name_table.hpp"
 #include "tn/panic.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "pymath/math_functions.hpp"
+#include "tn/math.hpp"
 
 namespace tn {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "pyre/re_api.hpp"
 
 struct pcre2_real_code_8;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "py/operators.hpp"
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "pyfrac/rational.hpp"
 #include "pysym/sym_expr.hpp"
 

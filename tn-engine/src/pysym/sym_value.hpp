@@ -3,7 +3,7 @@
 #pragma once
 #include <utility>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "pysym/sym_expr.hpp"
 
 namespace tn {

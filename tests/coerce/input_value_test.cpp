@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/input_value.hpp"
+#include "coerce/input_value.hpp"
 #include "json/json.hpp"
 
 namespace tn {

@@ -1,14 +1,12 @@
-#include "procedures/procedure_frame.hpp"
+#include "support/procedure_frame.hpp"
 
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "procedures/procedure_support.hpp"
-#include "py/boxes.hpp"
-#include "py/builtins.hpp"
-#include "py/value_compare.hpp"
-#include "py/value_text.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
+#include "tn/format.hpp"
 
 namespace ee {
 
@@ -52,7 +50,7 @@ static std::optional<RunResult> unfinished_result(const tn::ValueResult& body_re
 }
 
 static std::vector<tn::OutputEntry> output_entries(const RuntimeValue& outputs) {
-    const auto& items = tn::value_dict(outputs).items;
+    const std::vector<tn::DictItem> items = tn::dict_pairs(outputs);
     std::vector<tn::OutputEntry> entries;
     entries.reserve(items.size());
     for (const auto& [key, value] : items) entries.push_back({tn::value_str(key), tn::value_to_json(value)});

@@ -1,6 +1,6 @@
 // float() and Fraction() text, read with Python's rules, and the wording of an
 // input that is not a number.
-#include "pymath/number_text.hpp"
+#include "pymath/number_readers.hpp"
 
 #include <fmt/format.h>
 
@@ -11,8 +11,7 @@
 #include <iterator>
 #include <limits>
 
-#include "engine/input_value.hpp"
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_text.hpp"
 #include "pymath/int_text.hpp"
@@ -180,18 +179,6 @@ Result<Rational, RuntimeError> fraction_from_scientific(std::string_view s, std:
     return scaled_by_power_of_ten(mantissa_value(whole, frac), shift);
 }
 
-std::string input_text(const InputValue& value) {
-    switch (value.kind()) {
-        case InputValue::Kind::Text: return str_repr(value.as_text());
-        case InputValue::Kind::Integer: return i64_to_decimal(value.as_integer());
-        case InputValue::Kind::Float: return float_repr(value.as_float());
-        case InputValue::Kind::Null: return input_value_repr(JsonValue::null());
-        case InputValue::Kind::Bool: return input_value_repr(JsonValue::boolean(value.as_bool()));
-        case InputValue::Kind::List:
-        case InputValue::Kind::Object: return input_value_repr(value.as_json());
-    }
-    throw Panic("not_a_number_message: invalid InputValue kind");
-}
 
 }  // namespace
 
@@ -267,8 +254,5 @@ Result<Rational, RuntimeError> fraction_from_decimal(std::string_view text) {
     return q;
 }
 
-std::string not_a_number_message(std::string_view name, const InputValue& value) {
-    return fmt::format("{}: {} is not a number", name, input_text(value));
-}
 
 }  // namespace tn

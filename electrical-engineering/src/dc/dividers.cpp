@@ -3,12 +3,11 @@
 // any sign passes, and a non-finite one fails the check instead.
 #include <array>
 
-#include "procedures/dc_procedures.hpp"
-#include "procedures/procedure_frame.hpp"
-#include "procedures/procedure_support.hpp"
-#include "py/builtins.hpp"
-#include "py/operators.hpp"
-#include "pymath/conversions.hpp"
+#include "dc/dc_procedures.hpp"
+#include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
+#include "tn/operators.hpp"
 
 namespace ee {
 

@@ -1,4 +1,4 @@
-#include "engine/input_value.hpp"
+#include "coerce/input_value.hpp"
 
 #include <cmath>
 #include <limits>

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json_value.hpp"
+#include "tn/json_value.hpp"
 
 namespace tn {
 

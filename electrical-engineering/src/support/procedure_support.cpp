@@ -1,4 +1,4 @@
-#include "procedures/procedure_support.hpp"
+#include "support/procedure_support.hpp"
 
 #include <unistd.h>
 
@@ -8,12 +8,10 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "py/boxes.hpp"
-#include "py/builtins.hpp"
-#include "py/operators.hpp"
-#include "py/value_text.hpp"
-#include "pymath/conversions.hpp"
-#include "pymath/math_functions.hpp"
+#include "tn/builtins.hpp"
+#include "tn/format.hpp"
+#include "tn/operators.hpp"
+#include "tn/math.hpp"
 #include "tn/panic.hpp"
 
 namespace ee {
@@ -62,9 +60,7 @@ static tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& val
 tn::Result<void, RuntimeError> require_positive(const RuntimeValue& named_values) {
     if (!named_values.is(tn::ValueKind::Dict))
         throw tn::Panic("require_positive: the named values are not a dict");
-    // Read in place: the number tests below cannot reach this dict, so it cannot change meanwhile.
-    const std::vector<tn::DictItem>& items = tn::value_dict(named_values).items;
-    for (const auto& [name, value] : items) {
+    for (const auto& [name, value] : tn::dict_pairs(named_values)) {
         auto positive = is_positive_number(value);
         if (!positive) return tn::unexpected(std::move(positive.error()));
         if (!*positive) return tn::unexpected(RuntimeError::value(tn::value_str(name) + " must be positive"));

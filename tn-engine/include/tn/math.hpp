@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

@@ -2,8 +2,8 @@
 // run's RunResult and confirms the outputs with the capability's own check.
 // Bodies and checks are each topic's; the dispatcher calls the finishes.
 #pragma once
-#include "engine/subject_model.hpp"
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee {
 

@@ -1,17 +1,19 @@
-// The record through which a subject model plugs into the engine: its parsed
-// model pack and two plain entries, one that runs a capability's procedure and
-// one that draws the subject's figures. The engine reads the record; the
-// subject library builds it once and never changes it afterwards.
+// The record through which a subject model plugs into the engine: its model
+// pack as the engine read it, and two plain entries, one that runs a
+// capability's procedure and one that draws the subject's figures. The subject
+// library builds the record once and never changes it afterwards; the engine
+// only reads it.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
-#include "coerce/typed_input.hpp"
-#include "json/json_value.hpp"
-#include "pack/pack.hpp"
+#include "tn/json_value.hpp"
+#include "tn/result.hpp"
+#include "tn/typed_input.hpp"
 
 namespace tn {
 
@@ -44,9 +46,14 @@ struct Figure {};
 using RunEntry = RunResult (*)(std::string_view key, const InputMap& inputs);
 using FiguresEntry = std::vector<Figure> (*)(const FigureContext& context);
 
+// The engine's reading of a model pack; what it holds is the engine's own.
+struct Pack;
+// Reads a subject's pack document; the error is one line that names the fault.
+Result<std::shared_ptr<const Pack>, std::string> load_pack(std::string_view pack_text);
+
 // A null entry means the subject offers no such service.
 struct SubjectModel {
-    Pack pack{};
+    std::shared_ptr<const Pack> pack{};
     RunEntry run = nullptr;
     FiguresEntry figures = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "num/number_text.hpp"
+#include "tn/format.hpp"
 
 #include "pyfmt/format_append.hpp"
 

@@ -1,5 +1,5 @@
 // Readers of number text with Python's rules: the text of float() and of
-// Fraction(), and the refusal text of an engine input that is not a number.
+// Fraction().
 // int() literals are read in pymath/int_text.cpp; it shares the trimming and
 // the digit-limit error declared here.
 #pragma once
@@ -8,12 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 #include "pyfrac/rational.hpp"
 
 namespace tn {
-
-class InputValue;
 
 // Readers
 // float() text: signs, "inf"/"infinity"/"nan" in any case, "_" only between
@@ -23,9 +21,6 @@ std::optional<double> parse_float_text(std::string_view text);
 // "Invalid literal for Fraction: {repr}", ZeroDivision for N/0, Unsupported
 // "a decimal exponent beyond 100000" for an effective exponent past ±100000.
 Result<Rational, RuntimeError> fraction_from_decimal(std::string_view text);
-
-// "{name}: {value's Python text} is not a number"
-std::string not_a_number_message(std::string_view name, const InputValue& value);
 
 // Shared with the int() readers
 // The text without its leading and trailing Unicode White_Space.

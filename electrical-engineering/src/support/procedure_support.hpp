@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "py/runtime_value.hpp"
+#include "tn/runtime_value.hpp"
 
 // Binds `var` to the value of a runtime operation, or returns its error from
 // the enclosing function: checks chain a dozen operations, and a function per

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/input_value.hpp"
-#include "json/json_value.hpp"
-#include "pymath/number_text.hpp"
+#include "tn/json_value.hpp"
+#include "pymath/number_readers.hpp"
 #include "pymath_values.hpp"
 
 namespace tn {
@@ -176,30 +175,6 @@ TEST(FractionFromDecimal, ExponentBoundsAreInclusive) {
     EXPECT_EQ(*fraction_from_decimal("1.5e100001"), rational_mul(p, rational_new(15, 1)));
     EXPECT_EQ(*fraction_from_decimal("-1e-100000"), rational_neg(rational_reciprocal(p)));
     EXPECT_EQ(*fraction_from_decimal("0.1e-99999"), rational_reciprocal(p));
-}
-
-TEST(NotANumberMessage, WordsEachInputKind) {
-    struct Case {
-        InputValue value;
-        std::string_view want;
-    };
-    const Case cases[] = {
-        {InputValue::text("abc"), "R1: 'abc' is not a number"},
-        {InputValue::text("it's"), "R1: \"it's\" is not a number"},
-        {InputValue::integer(-42), "R1: -42 is not a number"},
-        {InputValue::floating(1e22), "R1: 1e+22 is not a number"},
-        {InputValue::floating(nan), "R1: nan is not a number"},
-        {InputValue::null(), "R1: None is not a number"},
-        {InputValue::boolean(true), "R1: True is not a number"},
-        {InputValue::list(JsonValue::array({JsonValue::number(1), JsonValue::string("a")})),
-         "R1: [1, 'a'] is not a number"},
-        {InputValue::object(JsonValue::object({JsonMember{"k", JsonValue::number_text("2.50")}})),
-         "R1: {'k': 2.5} is not a number"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.want);
-        EXPECT_EQ(not_a_number_message("R1", c.value), c.want);
-    }
 }
 
 TEST(TextTrimWhiteSpace, RemovesUnicodeWhiteSpaceOnly) {

@@ -60,6 +60,9 @@ JsonValue json_array_of_values(std::span<const RuntimeValue> values);
 // The value a procedure receives for a coerced input
 RuntimeValue input_to_value(const TypedInput& input);
 
+// Methods by Python name, with positional arguments: receiver.name(*args)
+ValueResult call_method(const RuntimeValue& receiver, std::string_view name, std::span<const RuntimeValue> args);
+
 // Numeric constructors
 ValueResult builtin_int(const RuntimeValue& x);                                 // Int or BigInt
 ValueResult builtin_int_base(const RuntimeValue& x, const RuntimeValue& base);  // x must be a Str

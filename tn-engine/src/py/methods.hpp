@@ -1,8 +1,7 @@
-// Methods by Python name: procedure code calls call_method with a receiver,
-// the method's name and positional arguments, and gets a new value or a
-// RuntimeError. Containers, numbers and str are served here; patterns and
-// matches go whole to the regex module, expressions and polynomials to the
-// tables of py/methods_symbolic.hpp. Receivers and arguments are borrowed.
+// The method families behind call_method (tn/builtins.hpp): containers,
+// numbers and str are served here; patterns and matches go whole to the regex
+// module, expressions and polynomials to the tables of py/methods_symbolic.hpp.
+// Receivers and arguments are borrowed.
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -10,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "tn/builtins.hpp"
 #include "tn/runtime_value.hpp"
 
 namespace tn {
 
 // Dispatch
-ValueResult call_method(const RuntimeValue& receiver, std::string_view name, std::span<const RuntimeValue> args);
 // A clone of args[i]; Type "{method}() missing an argument" past the end.
 ValueResult take_arg(std::span<const RuntimeValue> args, std::size_t i, std::string_view method);
 RuntimeError no_such_method(std::string_view name);  // Unsupported "method .{name}"

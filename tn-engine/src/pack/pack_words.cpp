@@ -23,7 +23,7 @@ constexpr Word<InputType> input_type_words[] = {
 };
 
 constexpr Word<ConditionOp> condition_op_words[] = {
-    {ConditionOp::Greater, ">"},   {ConditionOp::Less, "<"},      {ConditionOp::GreaterEqual, ">="},
+    {ConditionOp::Greater, ">"},    {ConditionOp::Less, "<"},      {ConditionOp::GreaterEqual, ">="},
     {ConditionOp::LessEqual, "<="}, {ConditionOp::NotEqual, "!="},
 };
 

@@ -90,7 +90,8 @@ struct Pack {
     std::vector<DocumentedForm> forms{};
 };
 
-// The pack's words of a sign rule ("any", "positive", "nonnegative"), as input_type_name
+// The pack's words of a sign rule ("any", "positive", "nonnegative"), written in
+// messages and read by the loader; none for a word the vocabulary lacks.
 std::string_view sign_rule_name(SignRule sign);
 std::optional<SignRule> sign_rule_from_name(std::string_view word);
 

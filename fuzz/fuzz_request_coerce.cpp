@@ -22,7 +22,9 @@ void check(bool ok) {
 
 std::vector<tn::InputSpec> fixed_specs() {
     std::vector<tn::InputSpec> specs;
-    for (const char* type : {"text", "choice", "boolean", "integer", "vector", "matrix", "edges", "number"}) {
+    using tn::InputType;
+    for (const InputType type : {InputType::Text, InputType::Choice, InputType::Boolean, InputType::Integer,
+                                 InputType::Vector, InputType::Matrix, InputType::Edges, InputType::Number}) {
         tn::InputSpec spec;
         spec.symbol = "x";
         spec.type = type;

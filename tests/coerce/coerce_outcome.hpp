@@ -1,6 +1,8 @@
 // Shared by the coercion tests: a request value from JSON text and one text for
 // any coercion outcome, so that each table row names its expected result whole.
 #pragma once
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -56,10 +58,13 @@ inline std::string outcome(const CoerceResult& r) {
     return std::visit(Text{}, *r);
 }
 
-inline InputSpec spec_of(std::string symbol, std::string type) {
+// `type` is the pack's word, so that the rows read as the document does.
+inline InputSpec spec_of(std::string symbol, std::string_view type) {
     InputSpec spec;
     spec.symbol = std::move(symbol);
-    spec.type = std::move(type);
+    const std::optional<InputType> parsed = input_type_from_name(type);
+    if (!parsed) throw std::runtime_error("unknown input type in a test case");
+    spec.type = *parsed;
     return spec;
 }
 

@@ -59,7 +59,7 @@ TEST(SolveRelation, NoFormForTheTarget) {
 
 TEST(SolveRelation, GivenInputBreaksItsSignRule) {
     Relation r = ohm_relation();
-    r.symbols[1].sign = "nonnegative";
+    r.symbols[1].sign = SignRule::Nonnegative;
     const auto v = solve_relation(r, "V", {{"I", -2.0}, {"R", 3.0}});
     ASSERT_FALSE(v.has_value());
     EXPECT_EQ(v.error().kind, DomainFailureKind::InputViolates);
@@ -155,7 +155,7 @@ TEST(SolveRelation, ValueWithinItsRoundingErrorIsZero) {
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->value, 50.0);
     EXPECT_LT(kept->bound, 50.0);
-    r.symbols[0].sign = "positive";
+    r.symbols[0].sign = SignRule::Positive;
     const auto positive = solve_relation(r, "x", {{"a", 1e16}, {"b", 3.0}});
     ASSERT_FALSE(positive.has_value());
     EXPECT_EQ(positive.error().kind, DomainFailureKind::ResultViolates);

@@ -1,7 +1,10 @@
 // Small packs and relations for the relation tests: the built-in pack holds no relations.
 #pragma once
 #include <initializer_list>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pack/pack.hpp"
@@ -34,12 +37,15 @@ inline Pack sample_pack() {
     return pack;
 }
 
-inline RelationSymbol symbol_of(std::string name, std::string kind, std::string sign = "any",
+// `sign` is the pack's word, so that the fixtures read as the document does.
+inline RelationSymbol symbol_of(std::string name, std::string kind, std::string_view sign = "any",
                                 std::string desc = "", std::string role = "plain") {
     RelationSymbol s;
     s.name = std::move(name);
     s.kind = std::move(kind);
-    s.sign = std::move(sign);
+    const std::optional<SignRule> parsed = sign_rule_from_name(sign);
+    if (!parsed) throw std::runtime_error("unknown sign rule in a test fixture");
+    s.sign = *parsed;
     s.desc = std::move(desc);
     s.role = std::move(role);
     return s;

@@ -20,13 +20,13 @@ inline QuantityKind test_kind(std::string name, std::string unit, bool differenc
 }
 
 inline InputSpec test_input(std::string symbol, std::string kind, std::string meaning, bool required = true,
-                            std::string type = "number") {
+                            InputType type = InputType::Number) {
     InputSpec s;
     s.symbol = std::move(symbol);
     s.kind = std::move(kind);
     s.meaning = std::move(meaning);
     s.required = required;
-    s.type = std::move(type);
+    s.type = type;
     return s;
 }
 

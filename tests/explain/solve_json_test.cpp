@@ -23,9 +23,9 @@ namespace {
 Procedure divider_procedure() {
     Procedure p{"voltage_divider"};
     p.inputs = {
-        InputSpec{"Vin", "voltage", "input voltage", true, "number"},
-        InputSpec{"R1", "resistance", "top resistor (from the input to the output)", true, "number"},
-        InputSpec{"R2", "resistance", "bottom resistor (from the output to ground)", true, "number"},
+        InputSpec{"Vin", "voltage", "input voltage", true, InputType::Number},
+        InputSpec{"R1", "resistance", "top resistor (from the input to the output)", true, InputType::Number},
+        InputSpec{"R2", "resistance", "bottom resistor (from the output to ground)", true, InputType::Number},
     };
     p.outputs = {
         OutputSpec{"Vout", "voltage", "output voltage across R2 (unloaded)"},

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/answer.hpp"
 #include "json/json.hpp"
 #include "ee/subject.hpp"
 #include "pack/pack.hpp"
+#include "tn/panic.hpp"
 
 namespace tn {
 namespace {
@@ -35,36 +43,45 @@ Dimension dimension_of(std::initializer_list<Ratio> exponents) {
     return d;
 }
 
-// The built-in pack
+// The built-in pack. Its sizes change with every edit of the data, so these
+// tests check what the data must keep: names that resolve, keys that are unique.
 
-TEST(BuiltinPack, LoadsWithItsCounts) {
+const Pack& builtin_pack() {
+    static const Pack pack = [] {
+        auto loaded = pack_from_text(ee::model_pack_text());
+        if (!loaded) throw std::runtime_error("the built-in pack does not load: " + loaded.error());
+        return std::move(*loaded);
+    }();
+    return pack;
+}
+
+bool contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The first name that appears twice, or nothing.
+std::optional<std::string> repeated(const std::vector<std::string>& names) {
+    std::set<std::string_view> seen;
+    for (const std::string& name : names)
+        if (!seen.insert(name).second) return name;
+    return std::nullopt;
+}
+
+TEST(BuiltinPack, LoadsWithItsIdentityAndTheReadersParts) {
     auto pack = pack_from_text(ee::model_pack_text());
     ASSERT_TRUE(pack) << pack.error();
-    EXPECT_EQ(pack->kinds.size(), 51u);
-    EXPECT_EQ(pack->relations.size(), 0u);
-    EXPECT_EQ(pack->labels.size(), 317u);
     EXPECT_EQ(pack->model, "electrical_engineering");
     EXPECT_EQ(pack->distribution, "electrical-engineering-torven");
     EXPECT_EQ(pack->version, "1.5.0");
     const JsonValue& terms = pack->terms;
     ASSERT_TRUE(terms.is_object());
-    struct TermCount {
-        std::string_view key;
-        std::size_t count;
-    };
-    constexpr TermCount term_counts[] = {
-        {"context", 442},          {"implied", 20}, {"refine", 46},
-        {"role_default_tags", 16}, {"sign", 7},     {"unsupported", 0},
-    };
-    for (const auto& c : term_counts) {
-        SCOPED_TRACE(c.key);
-        const JsonValue* list = terms.find(c.key);
-        ASSERT_TRUE(list && list->is_array());
-        EXPECT_EQ(list->items().size(), c.count);
+    for (const std::string_view key : {"context", "implied", "refine", "role_default_tags", "sign", "unsupported"}) {
+        SCOPED_TRACE(key);
+        const JsonValue* list = terms.find(key);
+        EXPECT_TRUE(list && list->is_array());
     }
     const JsonValue* kind_tags = terms.find("kind_tags");
-    ASSERT_TRUE(kind_tags && kind_tags->is_object());
-    EXPECT_EQ(kind_tags->members().size(), 6u);
+    EXPECT_TRUE(kind_tags && kind_tags->is_object());
 }
 
 struct KindCase {
@@ -96,9 +113,14 @@ TEST(BuiltinPack, KindsCarryUnitsAndDimensions) {
         EXPECT_EQ(it->second.dimension, c.dimension);
         EXPECT_EQ(it->second.difference, c.difference);
     }
-    int differences = 0;
-    for (const auto& [name, kind] : pack->kinds) differences += kind.difference;
-    EXPECT_EQ(differences, 1);
+    // Only a temperature has units with an offset, so only its difference can be one.
+    const Dimension temperature = parse_unit("K")->dimension;
+    for (const auto& [name, kind] : pack->kinds) {
+        SCOPED_TRACE(name);
+        if (kind.difference) {
+            EXPECT_EQ(kind.dimension, temperature);
+        }
+    }
 }
 
 // A kind's exponents must be those of its own unit: this catches a slip in either.
@@ -157,6 +179,125 @@ TEST(BuiltinPack, VocabularyNamesOnlyKnownKinds) {
     for (const JsonMember& m : pack->terms.find("kind_tags")->members()) {
         SCOPED_TRACE(m.key);
         EXPECT_TRUE(pack->kinds.contains(m.key));
+    }
+}
+
+// A tag that no context phrase gives could never switch a role's default on.
+TEST(BuiltinPack, RoleDefaultTagsAreContextTags) {
+    const JsonValue& terms = builtin_pack().terms;
+    std::set<std::string> tags;
+    for (const JsonValue& c : terms.find("context")->items()) {
+        ASSERT_TRUE(c.find("phrase") && c.find("phrase")->is_string());
+        ASSERT_TRUE(c.find("tag") && c.find("tag")->is_string());
+        tags.insert(c.find("tag")->as_string());
+    }
+    for (const JsonValue& tag : terms.find("role_default_tags")->items()) {
+        ASSERT_TRUE(tag.is_string());
+        EXPECT_TRUE(tags.contains(tag.as_string())) << tag.as_string();
+    }
+}
+
+// An implied value is converted with its kind, so its unit must have the kind's dimension.
+TEST(BuiltinPack, ImpliedUnitsFitTheirKinds) {
+    const Pack& pack = builtin_pack();
+    for (const JsonValue& implied : pack.terms.find("implied")->items()) {
+        SCOPED_TRACE(implied.find("phrase")->as_string());
+        const auto kind = pack.kinds.find(implied.find("kind")->as_string());
+        ASSERT_NE(kind, pack.kinds.end());
+        auto unit = parse_unit(implied.find("unit")->as_string());
+        ASSERT_TRUE(unit) << unit.error();
+        EXPECT_EQ(unit->dimension, kind->second.dimension);
+    }
+}
+
+// The solve looks procedures up first, so a relation sharing a procedure's key could never be reached.
+TEST(BuiltinPack, CapabilityKeysAreUnique) {
+    const Pack& pack = builtin_pack();
+    std::vector<std::string> keys;
+    for (const Procedure& p : pack.procedures) keys.push_back(p.key);
+    for (const Relation& r : pack.relations) keys.push_back(r.key);
+    for (const std::string& key : keys) EXPECT_FALSE(key.empty());
+    EXPECT_EQ(repeated(keys), std::nullopt);
+}
+
+// The kinds that are no quantity kind: plain numbers, and whole numbers.
+bool is_plain_kind(std::string_view kind) {
+    return kind == "number" || kind == "integer";
+}
+
+// A kind the pack lacks reads as a plain number without a word, so every name must resolve.
+TEST(BuiltinPack, ProceduresNameDeclaredKindsAndTheirOwnSymbols) {
+    const Pack& pack = builtin_pack();
+    for (const Procedure& p : pack.procedures) {
+        SCOPED_TRACE(p.key);
+        std::vector<std::string> symbols;
+        for (const InputSpec& input : p.inputs) {
+            SCOPED_TRACE(input.symbol);
+            EXPECT_TRUE(pack.kinds.contains(input.kind) || is_plain_kind(input.kind));
+            EXPECT_EQ(input.type == InputType::Choice, !input.choices.empty());
+            if (input.min && input.max) {
+                EXPECT_LE(input.min->value, input.max->value);
+            }
+            symbols.push_back(input.symbol);
+        }
+        std::vector<std::string> outputs;
+        for (const OutputSpec& output : p.outputs) {
+            SCOPED_TRACE(output.symbol);
+            EXPECT_TRUE(pack.kinds.contains(output.kind) || output.kind == "number");
+            outputs.push_back(output.symbol);
+            symbols.push_back(output.symbol);
+        }
+        EXPECT_EQ(repeated(symbols), std::nullopt);
+        EXPECT_TRUE(contains(outputs, p.primary)) << p.primary;
+        // The example shown when an input is missing must call this procedure with every required input.
+        EXPECT_TRUE(p.structured_example.starts_with("solve('" + p.key + "'")) << p.structured_example;
+        for (const InputSpec& input : p.inputs) {
+            if (input.required) {
+                EXPECT_NE(p.structured_example.find(input.symbol + "="), std::string::npos) << input.symbol;
+            }
+        }
+    }
+    for (const Relation& r : pack.relations) {
+        SCOPED_TRACE(r.key);
+        for (const RelationSymbol& s : r.symbols) EXPECT_TRUE(pack.kinds.contains(s.kind)) << s.name;
+    }
+}
+
+// The worked questions are replayed against the solve, so each must name a capability,
+// its inputs and an outcome the answers can have.
+TEST(BuiltinPack, DocumentedFormsNameExistingCapabilities) {
+    const Pack& pack = builtin_pack();
+    constexpr std::string_view outcomes[] = {outcome::solved,       outcome::invalid_input,
+                                             outcome::needs_input,  outcome::out_of_scope,
+                                             outcome::internal_error, outcome::unrecognized_format,
+                                             outcome::ambiguous};
+    for (const DocumentedForm& form : pack.forms) {
+        ASSERT_TRUE(form.find("q") && form.find("q")->is_string());
+        SCOPED_TRACE(form.find("q")->as_string());
+        const JsonValue* outcome = form.find("outcome");
+        ASSERT_TRUE(outcome && outcome->is_string());
+        EXPECT_NE(std::find(std::begin(outcomes), std::end(outcomes), outcome->as_string()), std::end(outcomes));
+        const JsonValue* key = form.find("key");
+        if (!key) continue;
+        ASSERT_TRUE(key->is_string());
+        const auto procedure = std::find_if(pack.procedures.begin(), pack.procedures.end(),
+                                            [&](const Procedure& p) { return p.key == key->as_string(); });
+        ASSERT_NE(procedure, pack.procedures.end()) << key->as_string();
+        std::vector<std::string> symbols;
+        for (const InputSpec& input : procedure->inputs) symbols.push_back(input.symbol);
+        std::vector<const JsonValue*> input_maps{form.find("inputs")};
+        if (const JsonValue* checks = form.find("checks"))
+            for (const JsonValue& check : checks->items()) input_maps.push_back(check.find("inputs"));
+        for (const JsonValue* inputs : input_maps) {
+            ASSERT_TRUE(inputs && inputs->is_object());
+            for (const JsonMember& m : inputs->members()) EXPECT_TRUE(contains(symbols, m.key)) << m.key;
+            if (outcome->as_string() != outcome::solved) continue;
+            for (const InputSpec& input : procedure->inputs) {
+                if (input.required) {
+                    EXPECT_TRUE(inputs->find(input.symbol)) << input.symbol;
+                }
+            }
+        }
     }
 }
 
@@ -274,6 +415,102 @@ TEST(PackLoader, ErrorTextsInStepOrder) {
         ASSERT_FALSE(pack);
         EXPECT_EQ(pack.error(), c.error);
     }
+}
+
+// A word of a closed vocabulary that the vocabulary lacks: one row per field,
+// each naming the record, the field and the word. Case and spaces count.
+TEST(PackLoader, UnknownWordsAreRefused) {
+    const LoadErrorCase cases[] = {
+        {"input type", with_procedure(R"({"key": "adc", "inputs": [{"symbol": "bits", "type": "int"}]})"),
+         "adc: unknown type int"},
+        {"input type in another case", with_procedure(R"({"key": "adc", "inputs": [{"type": "Text"}]})"),
+         "adc: unknown type Text"},
+        {"input type empty", with_procedure(R"({"key": "adc", "inputs": [{"type": ""}]})"), "adc: unknown type "},
+        {"input type before outputs", with_procedure(R"({"key": "adc", "inputs": [{"type": "real"}],
+            "outputs": [{"expr": 5}]})"),
+         "adc: unknown type real"},
+        {"condition op", with_procedure(R"({"key": "adc", "conditions": [{"diff": {"s": "x"}, "op": "=>"}]})"),
+         "adc: unknown op =>"},
+        {"condition op with spaces", with_procedure(R"({"key": "adc", "conditions": [{"diff": {"s": "x"},
+            "op": " > "}]})"),
+         "adc: unknown op  > "},
+        {"condition without op", with_procedure(R"({"key": "adc", "conditions": [{"diff": {"s": "x"}}]})"),
+         "adc: no op"},
+        {"condition op not a text", with_procedure(R"({"key": "adc", "conditions": [{"diff": {"s": "x"},
+            "op": 1}]})"),
+         "adc: no op"},
+        {"relation sign", with_relation(R"({"key": "ohm", "symbols": {"R": {"sign": "Positive"}}, "order": ["R"],
+            "forms": {}})"),
+         "ohm: unknown sign Positive"},
+        {"relation sign spelt apart", with_relation(R"({"key": "ohm", "symbols": {"R": {"sign": "non_negative"}},
+            "order": ["R"], "forms": {}})"),
+         "ohm: unknown sign non_negative"},
+        {"relations fail before procedures", R"({"kinds": {}, "relations": [{"key": "ohm", "symbols": {"R":
+            {"sign": "strict"}}, "order": ["R"], "forms": {}}], "procedures": [{"key": "adc",
+            "inputs": [{"type": "int"}]}]})",
+         "ohm: unknown sign strict"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pack = pack_from_text(c.document);
+        ASSERT_FALSE(pack);
+        EXPECT_EQ(pack.error(), c.error);
+    }
+}
+
+// A word field that is absent or not a text keeps its default, as other fields do.
+TEST(PackLoader, WordFieldsThatAreNoTextKeepTheirDefaults) {
+    const Pack procedures = load_text(with_procedure(R"({"inputs": [{"symbol": "a"}, {"symbol": "b", "type": 5}]})"));
+    EXPECT_EQ(procedures.procedures.at(0).inputs.at(0).type, InputType::Number);
+    EXPECT_EQ(procedures.procedures.at(0).inputs.at(1).type, InputType::Number);
+    const Pack relations = load_text(with_relation(R"({"symbols": {"x": {}, "y": {"sign": true}}, "order": ["x", "y"],
+        "forms": {}, "residual_terms": [], "residual_bounded": []})"));
+    EXPECT_EQ(relations.relations.at(0).symbols.at(0).sign, SignRule::Any);
+    EXPECT_EQ(relations.relations.at(0).symbols.at(1).sign, SignRule::Any);
+}
+
+// Each enumerator with the word the pack writes for it, both ways; the entries
+// past the last enumerator must find no word, so these rows are the whole table.
+template <class E>
+struct WordCase {
+    E value;
+    std::string_view word;
+};
+constexpr WordCase<InputType> input_type_cases[] = {
+    {InputType::Number, "number"}, {InputType::Integer, "integer"}, {InputType::Choice, "choice"},
+    {InputType::Text, "text"},     {InputType::Boolean, "boolean"}, {InputType::Vector, "vector"},
+    {InputType::Matrix, "matrix"}, {InputType::Edges, "edges"},
+};
+constexpr WordCase<ConditionOp> condition_op_cases[] = {
+    {ConditionOp::Greater, ">"},    {ConditionOp::Less, "<"},      {ConditionOp::GreaterEqual, ">="},
+    {ConditionOp::LessEqual, "<="}, {ConditionOp::NotEqual, "!="},
+};
+constexpr WordCase<SignRule> sign_rule_cases[] = {
+    {SignRule::Any, "any"}, {SignRule::Positive, "positive"}, {SignRule::Nonnegative, "nonnegative"}};
+
+template <class E, std::size_t N>
+void expect_round_trips(const WordCase<E> (&cases)[N], std::string_view (*name)(E),
+                        std::optional<E> (*from_name)(std::string_view)) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(name(c.value), c.word);
+        EXPECT_EQ(from_name(c.word), c.value);
+        EXPECT_EQ(from_name(name(c.value)), c.value);
+        std::string upper(c.word);
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return static_cast<char>(std::toupper(ch)); });
+        if (upper != c.word) {
+            EXPECT_EQ(from_name(upper), std::nullopt);
+        }
+        EXPECT_EQ(from_name(" " + std::string(c.word)), std::nullopt);
+    }
+    EXPECT_THROW(name(static_cast<E>(N)), Panic);
+    EXPECT_EQ(from_name(""), std::nullopt);
+}
+
+TEST(PackWords, EveryEnumeratorRoundTrips) {
+    expect_round_trips(input_type_cases, input_type_name, input_type_from_name);
+    expect_round_trips(condition_op_cases, condition_op_name, condition_op_from_name);
+    expect_round_trips(sign_rule_cases, sign_rule_name, sign_rule_from_name);
 }
 
 // Documents that load, and the field rules
@@ -413,7 +650,9 @@ TEST(PackLoader, ProcedureFields) {
     EXPECT_EQ(p.inputs[0].symbol, "Vin");
     EXPECT_EQ(p.inputs[0].kind, "voltage");
     EXPECT_EQ(p.inputs[0].meaning, "input");
-    EXPECT_EQ(p.inputs[0].type, "number");
+    EXPECT_EQ(p.inputs[0].type, InputType::Number);
+    EXPECT_EQ(p.inputs[1].type, InputType::Integer);
+    EXPECT_EQ(p.inputs[2].type, InputType::Choice);
     EXPECT_TRUE(p.inputs[0].required);
     EXPECT_FALSE(p.inputs[1].required);
     EXPECT_EQ(p.inputs[1].max->text, "32");
@@ -422,6 +661,7 @@ TEST(PackLoader, ProcedureFields) {
     EXPECT_EQ(p.inputs[2].min_length, 1u);
     EXPECT_EQ(p.inputs[3].symbol, "");  // an item that is not an object keeps every default
     EXPECT_TRUE(p.inputs[3].required);
+    EXPECT_EQ(p.inputs[3].type, InputType::Number);
 
     ASSERT_EQ(p.outputs.size(), 3u);
     EXPECT_FALSE(p.outputs[0].expr);
@@ -433,7 +673,7 @@ TEST(PackLoader, ProcedureFields) {
     ASSERT_EQ(p.conditions.size(), 1u);
     EXPECT_EQ(p.conditions[0].text, "Vin below Vref");
     EXPECT_EQ(p.conditions[0].diff, ExprNode::var("Vin"));
-    EXPECT_EQ(p.conditions[0].op, ">=");
+    EXPECT_EQ(p.conditions[0].op, ConditionOp::GreaterEqual);
     ASSERT_EQ(p.equations.size(), 1u);
     EXPECT_EQ(p.equations[0].lhs, ExprNode::var("a"));
     EXPECT_EQ(p.equations[0].rhs, ExprNode::num(1.0));
@@ -481,11 +721,11 @@ TEST(PackLoader, RelationFields) {
     EXPECT_EQ(r.symbols[0].name, "V");
     EXPECT_FALSE(r.symbols[0].default_value);
     EXPECT_EQ(r.symbols[0].role, "plain");
-    EXPECT_EQ(r.symbols[0].sign, "any");
+    EXPECT_EQ(r.symbols[0].sign, SignRule::Any);
     EXPECT_EQ(r.symbols[0].kind, "voltage");
     EXPECT_EQ(r.symbols[0].desc, "voltage");
     EXPECT_EQ(r.symbols[1].role, "through");
-    EXPECT_EQ(r.symbols[1].sign, "positive");
+    EXPECT_EQ(r.symbols[1].sign, SignRule::Positive);
     ASSERT_TRUE(r.symbols[1].default_value);
     EXPECT_EQ(r.symbols[1].default_value->value, 2.5);
     EXPECT_EQ(r.symbols[1].default_value->unit, "A");

@@ -7,6 +7,7 @@
 
 #include "dc/dc_procedures.hpp"
 #include "tn/builtins.hpp"
+#include "tn/panic.hpp"
 
 namespace ee {
 
@@ -161,6 +162,14 @@ std::vector<RuntimeValue> present_inputs_dict(const Capability& c, const tn::Inp
     return values;
 }
 
+std::optional<std::vector<RuntimeValue>> body_values(const Capability& c, const tn::InputMap& inputs) {
+    switch (c.form) {
+        case InputForm::Values: return input_values(c, inputs);
+        case InputForm::PresentDict: return present_inputs_dict(c, inputs);
+    }
+    throw tn::Panic("body_values: invalid InputForm");
+}
+
 }  // namespace
 
 const tn::TypedInput* lookup_input(const tn::InputMap& inputs, std::string_view symbol) {
@@ -173,13 +182,28 @@ const tn::TypedInput* lookup_input(const tn::InputMap& inputs, std::string_view 
 RunResult run_capability(std::string_view key, const tn::InputMap& inputs) {
     const Capability* capability = find_capability(key);
     if (capability == nullptr || capability->run == nullptr) return tn::RunNotHandled{};
-    if (capability->form == InputForm::PresentDict) {
-        std::vector<RuntimeValue> values = present_inputs_dict(*capability, inputs);
-        return capability->run(values, inputs);
-    }
-    auto values = input_values(*capability, inputs);
+    auto values = body_values(*capability, inputs);
     if (!values) return tn::RunNotHandled{};
     return capability->run(*values, inputs);
+}
+
+std::vector<std::string_view> dispatch_built_keys() {
+    std::vector<std::string_view> keys;
+    for (const Capability& c : capabilities)
+        if (c.run != nullptr) keys.push_back(c.key);
+    return keys;
+}
+
+std::span<const std::string_view> dispatch_input_symbols(std::string_view key) {
+    const Capability* capability = find_capability(key);
+    if (capability == nullptr) return {};
+    return std::span(capability->inputs).first(input_count(*capability));
+}
+
+std::optional<std::vector<RuntimeValue>> dispatch_input_values(std::string_view key, const tn::InputMap& inputs) {
+    const Capability* capability = find_capability(key);
+    if (capability == nullptr) return std::nullopt;
+    return body_values(*capability, inputs);
 }
 
 }  // namespace ee

@@ -3,14 +3,28 @@
 // compute is theirs; this file only fixes how they are called.
 #pragma once
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "tn/subject_model.hpp"
+
+namespace tn {
+class RuntimeValue;
+}
 
 namespace ee {
 
 // An unknown key, a missing required input or a defect: NotHandled.
 tn::RunResult run_capability(std::string_view key, const tn::InputMap& inputs);
 const tn::TypedInput* lookup_input(const tn::InputMap& inputs, std::string_view symbol);  // null when absent
+
+// The dispatch table, read by the checks against the pack
+std::vector<std::string_view> dispatch_built_keys();  // the rows with a procedure, in key order
+std::span<const std::string_view> dispatch_input_symbols(std::string_view key);  // empty for an unknown key
+// What a row's body receives, procedure built or not: the inputs in order with an absent last
+// one defaulted, or one dict of those present; none for an unknown key or a missing required input.
+std::optional<std::vector<tn::RuntimeValue>> dispatch_input_values(std::string_view key,
+                                                                   const tn::InputMap& inputs);
 
 }  // namespace ee

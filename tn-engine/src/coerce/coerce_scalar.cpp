@@ -136,15 +136,18 @@ Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, st
 }
 
 CoerceResult coerce_input(const InputSpec& spec, const InputValue& value) {
-    const std::string_view type = spec.type;
-    if (type == "text") return coerce_text(spec, value);
-    if (type == "edges") return coerce_edges(spec, value);
-    if (type == "vector") return coerce_vector(spec, value);
-    if (type == "matrix") return coerce_matrix(spec, value);
-    if (type == "choice") return coerce_choice(spec, value);
-    if (type == "integer") return coerce_integer(spec, value);
-    if (type == "boolean") return coerce_boolean(spec, value);
-    return fail(fmt::format("{}: unknown input type {}", spec.symbol, str_repr(type)));
+    switch (spec.type) {
+    case InputType::Text: return coerce_text(spec, value);
+    case InputType::Edges: return coerce_edges(spec, value);
+    case InputType::Vector: return coerce_vector(spec, value);
+    case InputType::Matrix: return coerce_matrix(spec, value);
+    case InputType::Choice: return coerce_choice(spec, value);
+    case InputType::Integer: return coerce_integer(spec, value);
+    case InputType::Boolean: return coerce_boolean(spec, value);
+    case InputType::Number:  // read with its unit by the solve pipeline: no type this reader knows
+        return fail(fmt::format("{}: unknown input type {}", spec.symbol, str_repr(input_type_name(spec.type))));
+    }
+    throw Panic("coerce_input: invalid InputType");
 }
 
 bool looks_like_integer(std::string_view text) {

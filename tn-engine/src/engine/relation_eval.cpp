@@ -36,11 +36,10 @@ std::optional<ComplexValue> finite_value(const ExprNode& node, const VarMap& var
     return *v;
 }
 
-const std::string& sign_rule_of(const Relation& relation, std::string_view name) {
-    static const std::string any = "any";
+SignRule sign_rule_of(const Relation& relation, std::string_view name) {
     for (const RelationSymbol& s : relation.symbols)
         if (s.name == name) return s.sign;
-    return any;
+    return SignRule::Any;
 }
 
 DomainFailure failure(DomainFailureKind kind, std::string_view symbol) {
@@ -103,7 +102,7 @@ class FormTrial {
     }
 
   private:
-    bool positive_rule() const { return sign_ == "positive"; }
+    bool positive_rule() const { return sign_ == SignRule::Positive; }
 
     // The form itself when finite, else its alternative, else its first finite variant.
     std::optional<Choice> first_finite(const RelationForm& form, const ComplexValue& value) const {
@@ -242,7 +241,7 @@ class FormTrial {
         const std::optional<double> s = expr_sign(*e, given_);
         if (!s)
             findings_.cancellation = true;
-        else if ((*s < 0.0 && sign_ == "nonnegative") || (*s <= 0.0 && positive_rule()))
+        else if (!relation_sign_allows(sign_, *s))
             findings_.impossible = std::pair{*s, *l};
         else
             findings_.out_of_range = *l;
@@ -251,18 +250,18 @@ class FormTrial {
     const Relation& relation_;
     std::string_view target_;
     const VarMap& given_;
-    const std::string& sign_;
+    SignRule sign_;
     Findings& findings_;
     std::vector<Accepted>& accepted_;
 };
 
-Result<RelationValue, DomainFailure> verdict(std::string_view target, std::string_view sign,
+Result<RelationValue, DomainFailure> verdict(std::string_view target, SignRule sign,
                                              const std::vector<Accepted>& accepted, Findings& findings) {
     if (accepted.size() == 1) {
         const Accepted& a = accepted.front();
         if (!std::isfinite(a.bound) || a.bound < std::fabs(a.value)) return RelationValue{a.value, a.bound};
         // The bound covers zero: the value cannot be told from it.
-        if (sign == "positive") {
+        if (sign == SignRule::Positive) {
             DomainFailure f = failure(DomainFailureKind::ResultViolates, target);
             f.values.push_back(0.0);
             return tn::unexpected(std::move(f));
@@ -296,10 +295,13 @@ Result<RelationValue, DomainFailure> verdict(std::string_view target, std::strin
 
 }  // namespace
 
-bool relation_sign_allows(std::string_view sign, double value) {
-    if (sign == "nonnegative") return !(value < 0.0);
-    if (sign == "positive") return !(value <= 0.0);
-    return true;
+bool relation_sign_allows(SignRule sign, double value) {
+    switch (sign) {
+    case SignRule::Any: return true;
+    case SignRule::Positive: return !(value <= 0.0);
+    case SignRule::Nonnegative: return !(value < 0.0);
+    }
+    throw Panic("relation_sign_allows: invalid SignRule");
 }
 
 std::optional<RelationResidual> relation_residual(const Relation& relation, const VarMap& values) {

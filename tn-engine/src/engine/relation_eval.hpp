@@ -16,6 +16,7 @@
 namespace tn {
 
 struct Relation;
+enum class SignRule : std::uint8_t;
 
 // Why a relation gave no usable value; every failure names its symbol.
 enum class DomainFailureKind : std::uint8_t {
@@ -44,8 +45,8 @@ struct RelationResidual {
     double bound = 0.0;     // relative
 };
 
-// Sign rules: "nonnegative" (>= 0), "positive" (> 0), anything else none; NaN passes every rule.
-bool relation_sign_allows(std::string_view sign, double value);
+// Sign rules: Nonnegative (>= 0), Positive (> 0), Any none; NaN passes every rule.
+bool relation_sign_allows(SignRule sign, double value);
 
 // Evaluation; the given map is never changed.
 Result<RelationValue, DomainFailure> solve_relation(const Relation& relation, std::string_view target,

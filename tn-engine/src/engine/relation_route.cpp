@@ -124,7 +124,7 @@ std::string short_failure_text(const Relation& relation, const DomainFailure& f)
             return fmt::format(
                 "{} = {} violates '{}'.", f.symbol,
                 number_text(f.values.empty() ? 0.0 : f.values.front(), number_text_value_digits),
-                s == nullptr ? std::string() : s->sign);
+                s == nullptr ? std::string_view() : sign_rule_name(s->sign));
         }
         case DomainFailureKind::SeveralValues:
             return fmt::format("{} admissible values for {} ({}); the branch is not determined.",

@@ -33,10 +33,13 @@ std::string message_unit(const Pack& pack, const RelationSymbol& s) {
     return unit;
 }
 
-std::string_view requirement_of(std::string_view sign) {
-    if (sign == "nonnegative") return "zero or more";
-    if (sign == "positive") return "greater than zero";
-    return "valid";
+std::string_view requirement_of(SignRule sign) {
+    switch (sign) {
+    case SignRule::Any: return "valid";
+    case SignRule::Positive: return "greater than zero";
+    case SignRule::Nonnegative: return "zero or more";
+    }
+    throw Panic("requirement_of: invalid SignRule");
 }
 
 // floor(L) as a whole number; adding 0.0 turns a negative zero into 0.

@@ -14,6 +14,7 @@
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "tn/find_by_key.hpp"
+#include "tn/panic.hpp"
 #include "units/units.hpp"
 
 namespace tn {
@@ -62,13 +63,14 @@ bool condition_holds(const Condition& condition, const VarMap& values) {
     if (auto v = expr_eval(condition.diff, values)) {
         if (std::fabs(v->im) <= 1e-12 * std::max(std::fabs(v->re), 1.0)) c = v->re;
     }
-    const std::string& op = condition.op;
-    if (op == ">") return c > 0;
-    if (op == "<") return c < 0;
-    if (op == ">=") return c >= 0;
-    if (op == "<=") return c <= 0;
-    if (op == "!=") return std::fabs(c) > 1e-12;
-    return false;
+    switch (condition.op) {
+    case ConditionOp::Greater: return c > 0;
+    case ConditionOp::Less: return c < 0;
+    case ConditionOp::GreaterEqual: return c >= 0;
+    case ConditionOp::LessEqual: return c <= 0;
+    case ConditionOp::NotEqual: return std::fabs(c) > 1e-12;
+    }
+    throw Panic("condition_holds: invalid ConditionOp");
 }
 
 bool zero_or_subnormal(double x) { return x == 0.0 || std::fpclassify(x) == FP_SUBNORMAL; }
@@ -172,7 +174,7 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
                                                                              input.name, key, list));
             return;
         }
-        if (spec->type.empty() || spec->type == "number") {
+        if (spec->type == InputType::Number) {
             auto x = read_number_input(pack, *spec, input);
             if (!x) {
                 answer = std::move(x.error());
@@ -181,14 +183,15 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
             auto [it, fresh] = values.insert_or_assign(spec->symbol, *x);
             if (fresh) given.push_back(spec->symbol);
             typed.insert_or_assign(spec->symbol, TypedInput(TypedNumber{*x}));
-        } else if (spec->type == "choice" || procedure.native) {
+        } else if (spec->type == InputType::Choice || procedure.native) {
             auto coerced = coerce_input(*spec, input.value);
             if (!coerced) {
                 const CoerceFailure& failure = coerced.error();
                 answer = answer_with_outcome(outcome::invalid_input,
                                              failure.message ? fmt::format("{}.", *failure.message)
                                                              : fmt::format("{}: expected a {}, got {}.", input.name,
-                                                                           spec->type, input_repr(input.value)));
+                                                                           input_type_name(spec->type),
+                                                                           input_repr(input.value)));
                 return;
             }
             if (const std::string* text = std::get_if<std::string>(&*coerced))
@@ -197,7 +200,8 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
         } else {
             answer = answer_with_outcome(
                 outcome::invalid_input,
-                fmt::format("{}: a {} input is not supported by this build.", input.name, spec->type));
+                fmt::format("{}: a {} input is not supported by this build.", input.name,
+                            input_type_name(spec->type)));
             return;
         }
     }

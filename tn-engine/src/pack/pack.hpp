@@ -32,11 +32,14 @@ struct SymbolDefault {
     std::vector<std::string> unless{};
 };
 
+// The values a relation symbol may take: any, greater than zero, or zero or more.
+enum class SignRule : std::uint8_t { Any, Positive, Nonnegative };
+
 struct RelationSymbol {
     std::string name{};
     std::optional<SymbolDefault> default_value{};  // the document's "default"
-    std::string role = "plain";
-    std::string sign = "any";
+    std::string role = "plain";  // open: the roles of the labels, such as "initial"
+    SignRule sign = SignRule::Any;
     std::string kind{};
     std::string desc{};
 };
@@ -86,6 +89,11 @@ struct Pack {
     JsonValue terms = JsonValue::null();  // the question reader's vocabulary, unread
     std::vector<DocumentedForm> forms{};
 };
+
+// The pack's words of a sign rule ("any", "positive", "nonnegative"), written in
+// messages and read by the loader; none for a word the vocabulary lacks.
+std::string_view sign_rule_name(SignRule sign);
+std::optional<SignRule> sign_rule_from_name(std::string_view word);
 
 // Loading. Errors are one-line texts; load_pack (tn/subject_model.hpp) is the subjects' entry.
 Result<Pack, std::string> pack_from_text(std::string_view text);

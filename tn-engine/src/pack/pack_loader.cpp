@@ -52,6 +52,22 @@ bool bool_field(const JsonValue& object, std::string_view key, bool fallback) {
     return v && v->is_bool() ? v->as_bool() : fallback;
 }
 
+// A word of a closed vocabulary, read by `from_name`. Absent or not a text it
+// keeps `fallback` as other fields keep their defaults, and with no fallback
+// it is refused; a text the vocabulary lacks is refused, naming the record,
+// the field and the word.
+template <class E>
+Result<E, LoadError> word_field(const JsonValue& object, std::string_view field, std::optional<E> fallback,
+                                std::optional<E> (*from_name)(std::string_view), const std::string& record_key) {
+    const JsonValue* v = member(object, field);
+    if (!v || !v->is_string()) {
+        if (fallback) return *fallback;
+        return tn::unexpected(record_key + ": no " + std::string(field));
+    }
+    if (const std::optional<E> value = from_name(v->as_string())) return *value;
+    return tn::unexpected(record_key + ": unknown " + std::string(field) + " " + v->as_string());
+}
+
 // Items of a record list that are not objects still give a record: reading
 // their keys finds nothing, so every field keeps its default.
 const std::vector<JsonValue>& list_items(const JsonValue& object, std::string_view key) {
@@ -203,7 +219,9 @@ Result<RelationSymbol, LoadError> read_relation_symbol(std::string name, const J
         symbol.default_value = std::move(*value);
     }
     if (const JsonValue* role = member(v, "role"); role && role->is_string()) symbol.role = role->as_string();
-    if (const JsonValue* sign = member(v, "sign"); sign && sign->is_string()) symbol.sign = sign->as_string();
+    auto sign = word_field(v, "sign", std::optional{SignRule::Any}, sign_rule_from_name, relation_key);
+    if (!sign) return tn::unexpected(std::move(sign.error()));
+    symbol.sign = *sign;
     symbol.kind = string_field(v, "kind");
     symbol.desc = string_field(v, "desc");
     return symbol;
@@ -301,14 +319,16 @@ Result<void, LoadError> read_relations(const JsonValue& doc, Pack& pack) {
     return {};
 }
 
-// Step 4: procedures. Only their formula trees can fail.
-InputSpec read_input(const JsonValue& v) {
+// Step 4: procedures. Only their formula trees and their words can fail.
+Result<InputSpec, LoadError> read_input(const JsonValue& v, const std::string& procedure_key) {
+    auto type = word_field(v, "type", std::optional{InputType::Number}, input_type_from_name, procedure_key);
+    if (!type) return tn::unexpected(std::move(type.error()));
     InputSpec input;
     input.symbol = string_field(v, "symbol");
     input.kind = string_field(v, "kind");
     input.meaning = string_field(v, "meaning");
     input.required = bool_field(v, "required", true);
-    input.type = string_field(v, "type");
+    input.type = *type;
     input.choices = string_list_field(v, "choices");
     input.min = bound_field(v, "min");
     input.max = bound_field(v, "max");
@@ -330,11 +350,13 @@ Result<OutputSpec, LoadError> read_output(const JsonValue& v) {
     return output;
 }
 
-Result<Condition, LoadError> read_condition(const JsonValue& v) {
+Result<Condition, LoadError> read_condition(const JsonValue& v, const std::string& procedure_key) {
     std::string text = string_field(v, "text");
     auto diff = expr_from_json(member_or_null(v, "diff"));
     if (!diff) return tn::unexpected(std::move(diff.error()));
-    return Condition{std::move(text), std::move(*diff), string_field(v, "op")};
+    auto op = word_field<ConditionOp>(v, "op", std::nullopt, condition_op_from_name, procedure_key);
+    if (!op) return tn::unexpected(std::move(op.error()));
+    return Condition{std::move(text), std::move(*diff), *op};
 }
 
 Result<Equation, LoadError> read_equation(const JsonValue& v) {
@@ -361,17 +383,21 @@ Result<std::vector<T>, LoadError> read_records(const JsonValue& v, std::string_v
 
 Result<Procedure, LoadError> read_procedure(const JsonValue& v) {
     Procedure procedure;
-    for (const JsonValue& item : list_items(v, "inputs")) procedure.inputs.push_back(read_input(item));
+    procedure.key = string_field(v, "key");  // first: the refusals of a word name the procedure
+    const auto input = [&procedure](const JsonValue& item) { return read_input(item, procedure.key); };
+    const auto condition = [&procedure](const JsonValue& item) { return read_condition(item, procedure.key); };
+    auto inputs = read_records<InputSpec>(v, "inputs", input);
+    if (!inputs) return tn::unexpected(std::move(inputs.error()));
+    procedure.inputs = std::move(*inputs);
     auto outputs = read_records<OutputSpec>(v, "outputs", read_output);
     if (!outputs) return tn::unexpected(std::move(outputs.error()));
     procedure.outputs = std::move(*outputs);
-    auto conditions = read_records<Condition>(v, "conditions", read_condition);
+    auto conditions = read_records<Condition>(v, "conditions", condition);
     if (!conditions) return tn::unexpected(std::move(conditions.error()));
     procedure.conditions = std::move(*conditions);
     auto equations = read_records<Equation>(v, "equations", read_equation);
     if (!equations) return tn::unexpected(std::move(equations.error()));
     procedure.equations = std::move(*equations);
-    procedure.key = string_field(v, "key");
     procedure.name = string_field(v, "name");
     procedure.method = string_field(v, "method");
     procedure.primary = string_field(v, "primary");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expr/expr_tree.hpp"
@@ -19,12 +20,16 @@ struct InputBound {
     std::string text{};
 };
 
+// How a request value is read for an input: a Number with its unit by the
+// solve pipeline, every other type by coercion (coerce/coerce.hpp).
+enum class InputType : std::uint8_t { Number, Integer, Choice, Text, Boolean, Vector, Matrix, Edges };
+
 struct InputSpec {
     std::string symbol{};
     std::string kind{};  // a quantity kind name, or "number"
     std::string meaning{};
     bool required = true;
-    std::string type{};  // "number", "integer", "choice", "text", "vector", "matrix", ...
+    InputType type = InputType::Number;  // the document's "type"; absent, it is a number
     std::vector<std::string> choices{};
     std::optional<InputBound> min{};
     std::optional<InputBound> max{};
@@ -39,12 +44,15 @@ struct OutputSpec {
     std::optional<ExprNode> expr{};  // none: the procedure computes the output
 };
 
-// The quantity `diff` compared with zero by `op` (">", "<", ">=", "<=", "!=").
-// A record built in code starts from the constant 0 where the pack requires a tree.
+// The comparison of a condition's quantity with zero: ">", "<", ">=", "<=", "!=".
+enum class ConditionOp : std::uint8_t { Greater, Less, GreaterEqual, LessEqual, NotEqual };
+
+// The quantity `diff` compared with zero by `op`. A record built in code starts
+// from the constant 0 and ">" where the pack requires a tree and a word.
 struct Condition {
     std::string text{};
     ExprNode diff = ExprNode::num(0.0);
-    std::string op{};
+    ConditionOp op = ConditionOp::Greater;
 };
 
 struct Equation {
@@ -69,5 +77,12 @@ struct Procedure {
     std::vector<std::string> templates{};
     std::vector<std::string> questions{};
 };
+
+// The pack's words for the closed vocabularies of a procedure, written in
+// messages and read by the loader; none for a word the vocabulary lacks.
+std::string_view input_type_name(InputType type);
+std::optional<InputType> input_type_from_name(std::string_view word);
+std::string_view condition_op_name(ConditionOp op);
+std::optional<ConditionOp> condition_op_from_name(std::string_view word);
 
 }  // namespace tn

@@ -1,6 +1,6 @@
 // Integer literals as int() reads them: base 10 with "_" between digits, or a
 // base from 2 to 36 with its optional 0b/0o/0x prefix, under the 4300-digit
-// limit of decimal text. builtin_int and builtin_int_base (pymath/conversions.hpp)
+// limit of decimal text. builtin_int and builtin_int_base (tn/builtins.hpp)
 // hand their Str arguments here.
 #pragma once
 #include <string_view>

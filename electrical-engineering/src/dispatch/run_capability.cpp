@@ -7,6 +7,7 @@
 
 #include "dc/dc_procedures.hpp"
 #include "tn/builtins.hpp"
+#include "tn/find_by_key.hpp"
 #include "tn/panic.hpp"
 
 namespace ee {
@@ -44,7 +45,7 @@ RunResult run_current_divider(std::span<RuntimeValue> v, const tn::InputMap& inp
 
 constexpr InputForm present_dict = InputForm::PresentDict;
 
-// Sorted by key for the binary search; the inputs in the order the pack declares them.
+// By key; the inputs in the order the pack declares them.
 constexpr Capability capabilities[] = {
     {"adc_conversion", {"Vin", "Vref", "bits"}},
     {"base_conversion", {"value", "base"}},
@@ -112,11 +113,9 @@ constexpr Capability capabilities[] = {
     {"zener_regulator", {"Vin", "R", "Vz", "RL"}},
 };
 static_assert(std::size(capabilities) == 64);
-static_assert(std::ranges::is_sorted(capabilities, {}, &Capability::key));
 
 const Capability* find_capability(std::string_view key) {
-    const auto* it = std::ranges::lower_bound(capabilities, key, {}, &Capability::key);
-    return it != std::end(capabilities) && it->key == key ? it : nullptr;
+    return tn::find_by_key(capabilities, key);
 }
 
 std::size_t input_count(const Capability& c) {

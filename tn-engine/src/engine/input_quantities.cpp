@@ -84,7 +84,10 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
         return QuantityReading{value.as_float(), std::string(default_unit)};
     case InputValue::Kind::Text:
         break;
-    default:
+    case InputValue::Kind::Null:
+    case InputValue::Kind::Bool:
+    case InputValue::Kind::List:
+    case InputValue::Kind::Object:
         return std::nullopt;
     }
     std::string_view text = value.as_text();
@@ -135,7 +138,9 @@ std::optional<double> read_plain_number(const InputValue& value) {
         return value.as_bool() ? 1.0 : 0.0;
     case InputValue::Kind::Text:
         break;
-    default:
+    case InputValue::Kind::Null:
+    case InputValue::Kind::List:
+    case InputValue::Kind::Object:
         return std::nullopt;
     }
     std::string_view text = value.as_text();

@@ -371,8 +371,17 @@ ValueResult value_neg(const RuntimeValue& x) {
         case ValueKind::Expr: return make_expr(sym_neg(value_expr(x)));
         case ValueKind::Poly: return make_poly(poly_neg(value_poly(x)));
         case ValueKind::Mpf: return mpf_negated(value_mpf(x));
-        default: return refuse("unary -");
+        case ValueKind::None:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match: return refuse("unary -");
     }
+    throw Panic("value_neg: invalid ValueKind");
 }
 
 }  // namespace tn

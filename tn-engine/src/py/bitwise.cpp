@@ -61,7 +61,21 @@ Result<std::int64_t, RuntimeError> shift_count(const RuntimeValue& count, std::s
         case ValueKind::BigInt:
             if (value_bigint(count).sign() > 0) return std::numeric_limits<std::int64_t>::max();
             break;
-        default: return tn::unexpected(unsupported_operand(op));
+        case ValueKind::None:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return tn::unexpected(unsupported_operand(op));
     }
     return tn::unexpected(RuntimeError::value("negative shift count"));
 }

@@ -11,8 +11,21 @@ ValueResult attr_real(const RuntimeValue& v) {
     case ValueKind::BigInt:
     case ValueKind::Float: return v;
     case ValueKind::Complex: return RuntimeValue::floating(v.real());
-    default: return tn::unexpected(RuntimeError::type("object has no attribute 'real'"));
+    case ValueKind::None:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object has no attribute 'real'"));
     }
+    throw Panic("attr_real: invalid ValueKind");
 }
 
 ValueResult attr_imag(const RuntimeValue& v) {
@@ -22,8 +35,21 @@ ValueResult attr_imag(const RuntimeValue& v) {
     case ValueKind::BigInt: return RuntimeValue::integer(0);
     case ValueKind::Float: return RuntimeValue::floating(0.0);
     case ValueKind::Complex: return RuntimeValue::floating(v.imag());
-    default: return tn::unexpected(RuntimeError::type("object has no attribute 'imag'"));
+    case ValueKind::None:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object has no attribute 'imag'"));
     }
+    throw Panic("attr_imag: invalid ValueKind");
 }
 
 bool value_is(const RuntimeValue& a, const RuntimeValue& b) {
@@ -38,8 +64,18 @@ bool value_is(const RuntimeValue& a, const RuntimeValue& b) {
     case ValueKind::Tuple:
     case ValueKind::Dict:
     case ValueKind::Set: return a.same_box(b);
-    default: return false;  // every other kind makes a new object for each result
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return false;  // these kinds make a new object for each result
     }
+    throw Panic("value_is: invalid ValueKind");
 }
 
 ValueResult value_call(const RuntimeValue& f, std::span<const RuntimeValue> args) { return function_call(f, args); }

@@ -56,8 +56,22 @@ Result<std::int64_t, RuntimeError> combination_size(const RuntimeValue& r) {
         if (r.int_value() < 0) return tn::unexpected(RuntimeError::value("r must be non-negative"));
         return r.int_value();
     case ValueKind::BigInt: return tn::unexpected(RuntimeError::unsupported(std::string(msg_beyond_64_bits)));
-    default: return tn::unexpected(RuntimeError::type(std::string(msg_integer_required)));
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type(std::string(msg_integer_required)));
     }
+    throw Panic("combination_size: invalid ValueKind");
 }
 
 // Whether C(n, r) passes `bound`, for r <= n, without building the number:

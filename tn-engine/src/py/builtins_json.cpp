@@ -84,8 +84,23 @@ JsonValue json_of_container(const RuntimeValue& v) {
         return json_array_of_values(s.items);
     }
     case ValueKind::Tuple: return json_array_of_values(value_tuple(v).items);
-    default: return json_of_dict(value_dict(v));
+    case ValueKind::Dict: return json_of_dict(value_dict(v));
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: throw Panic("json_of_container: not a container");
     }
+    throw Panic("json_of_container: invalid ValueKind");
 }
 
 }  // namespace

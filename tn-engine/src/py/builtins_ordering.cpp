@@ -81,8 +81,23 @@ SortKeys classify(std::span<const RuntimeValue> keys) {
     case ValueKind::Float: return SortKeys::Floats;
     case ValueKind::Int: return SortKeys::Ints;
     case ValueKind::Str: return SortKeys::Strs;
-    default: return SortKeys::Mixed;
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::BigInt:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return SortKeys::Mixed;
     }
+    throw Panic("classify: invalid ValueKind");
 }
 
 // value_compare refuses a NaN against any float. A stable sort of two or more

@@ -28,8 +28,22 @@ double summand(const RuntimeValue& v) {
     case ValueKind::Int: return static_cast<double>(v.int_value());
     case ValueKind::Bool: return v.bool_value() ? 1.0 : 0.0;
     case ValueKind::BigInt: return bigint_to_f64(value_bigint(v));
-    default: return mpf_value_to_f64(v);
+    case ValueKind::Mpf: return mpf_value_to_f64(v);
+    case ValueKind::None:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly: throw Panic("summand: not a float-summable kind");
     }
+    throw Panic("summand: invalid ValueKind");
 }
 
 RuntimeValue compensated_sum(double f, std::span<const RuntimeValue> items) {

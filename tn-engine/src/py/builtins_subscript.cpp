@@ -80,16 +80,45 @@ ValueResult value_getitem(const RuntimeValue& container, const RuntimeValue& key
     case ValueKind::Tuple: return sequence_getitem(value_tuple(container).items, key);
     case ValueKind::Dict: return dict_getitem(container, key);
     case ValueKind::Match: return match_group(container, key);
-    default: return tn::unexpected(not_subscriptable());
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(not_subscriptable());
     }
+    throw Panic("value_getitem: invalid ValueKind");
 }
 
 Result<void, RuntimeError> value_setitem(const RuntimeValue& container, const RuntimeValue& key, RuntimeValue value) {
     switch (container.kind()) {
     case ValueKind::List: return list_setitem(container, key, std::move(value));
     case ValueKind::Dict: dict_set_item(container, key, std::move(value)); return {};
-    default: return tn::unexpected(RuntimeError::type("object does not support item assignment"));
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::Tuple:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object does not support item assignment"));
     }
+    throw Panic("value_setitem: invalid ValueKind");
 }
 
 namespace {
@@ -169,8 +198,21 @@ bool is_container(const RuntimeValue& v) {
     case ValueKind::Tuple:
     case ValueKind::Set:
     case ValueKind::Dict: return true;
-    default: return false;
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return false;
     }
+    throw Panic("is_container: invalid ValueKind");
 }
 
 // Byte offsets of every code point, and the text's size after the last.
@@ -224,12 +266,27 @@ ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start
         }
         return make_list(std::move(taken));
     }
-    default: {
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: {
         auto items = value_collect(v);
         if (!items) return tn::unexpected(std::move(items).error());
         return make_list(taken_items(*items, slice_walk(items->size(), start, stop, stride)));
     }
     }
+    throw Panic("value_slice: invalid ValueKind");
 }
 
 ValueResult builtin_len(const RuntimeValue& v) {
@@ -252,8 +309,21 @@ ValueResult builtin_len(const RuntimeValue& v) {
         SharedBorrow read(d.borrow);
         return sized(d.items.size());
     }
-    default: return tn::unexpected(RuntimeError::type("object has no len()"));
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object has no len()"));
     }
+    throw Panic("builtin_len: invalid ValueKind");
 }
 
 namespace {
@@ -282,12 +352,25 @@ Result<bool, RuntimeError> value_contains(const RuntimeValue& container, const R
         SharedBorrow read(s.borrow);
         return holds_equal(s.items, item);
     }
-    default: {
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: {
         auto items = value_collect(container);
         if (!items) return tn::unexpected(std::move(items).error());
         return holds_equal(*items, item);
     }
     }
+    throw Panic("value_contains: invalid ValueKind");
 }
 
 ValueResult value_iadd(const RuntimeValue& target, const RuntimeValue& operand) {

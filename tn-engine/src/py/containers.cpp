@@ -50,7 +50,21 @@ Result<ItemsView, RuntimeError> ItemsView::of(const RuntimeValue& iterable) {
     case ValueKind::List: borrow(value_list(iterable)); break;
     case ValueKind::Set: borrow(value_set(iterable)); break;
     case ValueKind::Tuple: view.items_ = value_tuple(iterable).items; break;
-    default: {
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::Dict:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: {
         auto items = value_collect(iterable);
         if (!items) return tn::unexpected(std::move(items).error());
         view.owned_ = std::move(*items);
@@ -167,8 +181,23 @@ Result<void, RuntimeError> dict_update(const RuntimeValue& dict, const RuntimeVa
         }
         return dict_update(dict, pairs);
     }
-    default: return tn::unexpected(RuntimeError::type("'object' is not a mapping"));
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("'object' is not a mapping"));
     }
+    throw Panic("dict_update: invalid ValueKind");
 }
 
 }  // namespace tn

@@ -28,8 +28,24 @@ ValueResult number_method(const RuntimeValue& number, std::string_view name) {
     case ValueKind::Bool: return RuntimeValue::integer(number.bool_value() ? 1 : 0);
     // Negation flips the sign bit, so 2 + 0j gives -0.0 and 2 - 0j gives +0.0.
     case ValueKind::Complex: return RuntimeValue::complex(number.real(), -number.imag());
-    default: return clone_value(number);
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Fraction: return clone_value(number);
+    case ValueKind::None:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: throw Panic("number_method: not a number");
     }
+    throw Panic("number_method: invalid ValueKind");
 }
 
 ValueResult call_method(const RuntimeValue& receiver, std::string_view name, std::span<const RuntimeValue> args) {

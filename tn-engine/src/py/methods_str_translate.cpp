@@ -71,8 +71,23 @@ Result<void, RuntimeError> append_mapped(std::string& out, const RuntimeValue& m
         return {};
     }
     case ValueKind::Str: out += str_view(mapped); return {};
-    default: return tn::unexpected(RuntimeError::type("character mapping must return integer, None or str"));
+    case ValueKind::Bool:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("character mapping must return integer, None or str"));
     }
+    throw Panic("append_mapped: invalid ValueKind");
 }
 
 }  // namespace

@@ -20,8 +20,19 @@ Result<double, RuntimeError> value_to_f64(const RuntimeValue& v) {
     case ValueKind::Fraction: return rational_to_f64(value_fraction(v));
     case ValueKind::Expr: return expr_value_to_f64(v);
     case ValueKind::Mpf: return mpf_value_to_f64(v);
-    default: return tn::unexpected(RuntimeError::type(std::string(msg_number_required)));
+    case ValueKind::None:
+    case ValueKind::Complex:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Poly: return tn::unexpected(RuntimeError::type(std::string(msg_number_required)));
     }
+    throw Panic("value_to_f64: invalid ValueKind");
 }
 
 std::optional<ComplexParts> value_as_complex(const RuntimeValue& v) {
@@ -38,8 +49,18 @@ std::optional<ComplexParts> value_as_complex(const RuntimeValue& v) {
         if (!x) return std::nullopt;
         return ComplexParts{*x, 0.0};
     }
-    default: return std::nullopt;
+    case ValueKind::None:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Poly: return std::nullopt;
     }
+    throw Panic("value_as_complex: invalid ValueKind");
 }
 
 std::optional<Rational> value_to_rational(const RuntimeValue& v) {
@@ -48,8 +69,22 @@ std::optional<Rational> value_to_rational(const RuntimeValue& v) {
     case ValueKind::Int: return rational_from_i64(v.int_value());
     case ValueKind::BigInt: return rational_from_bigint(value_bigint(v));
     case ValueKind::Fraction: return value_fraction(v);
-    default: return std::nullopt;
+    case ValueKind::None:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return std::nullopt;
     }
+    throw Panic("value_to_rational: invalid ValueKind");
 }
 
 Result<Rational, RuntimeError> rational_from_f64(double x) {

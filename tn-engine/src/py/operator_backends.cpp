@@ -92,8 +92,23 @@ std::optional<BigInt> value_as_bigint(const RuntimeValue& v) {
         case ValueKind::Bool: return BigInt(v.bool_value() ? 1 : 0);
         case ValueKind::Int: return BigInt(v.int_value());
         case ValueKind::BigInt: return value_bigint(v);
-        default: return std::nullopt;
+        case ValueKind::None:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return std::nullopt;
     }
+    throw Panic("value_as_bigint: invalid ValueKind");
 }
 
 namespace {

@@ -20,8 +20,20 @@ std::optional<SymExpr> sym_from_value(const RuntimeValue& v) {
         return sym_number(rational_from_finite_f64(x));
     }
     case ValueKind::Expr: return value_expr(v);
-    default: return std::nullopt;
+    case ValueKind::None:
+    case ValueKind::Complex:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return std::nullopt;
     }
+    throw Panic("sym_from_value: invalid ValueKind");
 }
 
 }  // namespace tn

@@ -145,8 +145,23 @@ Result<std::int64_t, RuntimeError> value_to_i64(const RuntimeValue& v) {
     case ValueKind::Bool: return v.bool_value() ? 1 : 0;
     case ValueKind::Int: return v.int_value();
     case ValueKind::BigInt: return tn::unexpected(RuntimeError::unsupported(std::string(msg_beyond_64_bits)));
-    default: return tn::unexpected(RuntimeError::type(std::string(msg_integer_required)));
+    case ValueKind::None:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type(std::string(msg_integer_required)));
     }
+    throw Panic("value_to_i64: invalid ValueKind");
 }
 
 ValueResult value_as_str(const RuntimeValue& v) {

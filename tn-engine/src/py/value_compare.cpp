@@ -93,8 +93,22 @@ bool containers_eq(const RuntimeValue& a, const RuntimeValue& b) {
         }
         return true;
     }
-    default: return false;
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return false;
     }
+    throw Panic("containers_eq: invalid ValueKind");
 }
 
 }  // namespace
@@ -269,8 +283,21 @@ Result<std::vector<RuntimeValue>, RuntimeError> value_collect(const RuntimeValue
         for (const DictItem& item : d.items) keys.push_back(item.first);
         return keys;
     }
-    default: return tn::unexpected(RuntimeError::type("object is not iterable"));
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object is not iterable"));
     }
+    throw Panic("value_collect: invalid ValueKind");
 }
 
 Result<ValueIterator, RuntimeError> ValueIterator::over(const RuntimeValue& iterable) {

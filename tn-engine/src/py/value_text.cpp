@@ -177,8 +177,22 @@ std::string sequence_repr(const RuntimeValue& v) {
         }
         return out + "}";
     }
-    default: throw Panic("sequence_repr: not a container");
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::Fraction:
+    case ValueKind::Str:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: throw Panic("sequence_repr: not a container");
     }
+    throw Panic("sequence_repr: invalid ValueKind");
 }
 
 std::string fraction_repr(const Rational& q) {
@@ -228,8 +242,24 @@ std::string value_str(const RuntimeValue& v) {
         if (q.is_integer()) return bigint_to_decimal(q.numerator());
         return bigint_to_decimal(q.numerator()) + "/" + bigint_to_decimal(q.denominator());
     }
-    default: return value_repr(v);
+    case ValueKind::None:
+    case ValueKind::Bool:
+    case ValueKind::Int:
+    case ValueKind::BigInt:
+    case ValueKind::Float:
+    case ValueKind::Complex:
+    case ValueKind::List:
+    case ValueKind::Tuple:
+    case ValueKind::Dict:
+    case ValueKind::Set:
+    case ValueKind::Function:
+    case ValueKind::Pattern:
+    case ValueKind::Match:
+    case ValueKind::Expr:
+    case ValueKind::Poly:
+    case ValueKind::Mpf: return value_repr(v);
     }
+    throw Panic("value_str: invalid ValueKind");
 }
 
 std::vector<std::string> repr_each(std::span<const RuntimeValue> values) {

@@ -76,8 +76,18 @@ ValueResult builtin_int(const RuntimeValue& x) {
         case ValueKind::Str: return int_from_decimal_text(str_view(x));
         case ValueKind::Expr: return int_of_expr(x);
         case ValueKind::Mpf: return int_from_f64(mpf_to_f64(value_mpf(x)));
-        default: return tn::unexpected(unsupported_operand("int"));
+        case ValueKind::None:
+        case ValueKind::Complex:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Poly: return tn::unexpected(unsupported_operand("int"));
     }
+    throw Panic("builtin_int: invalid ValueKind");
 }
 
 ValueResult builtin_int_base(const RuntimeValue& x, const RuntimeValue& base) {
@@ -124,9 +134,21 @@ ValueResult builtin_fraction(const RuntimeValue& x) {
         case ValueKind::Int:
         case ValueKind::BigInt:
         case ValueKind::Fraction: return make_fraction(*value_to_rational(x));
-        default:
+        case ValueKind::None:
+        case ValueKind::Complex:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf:
             return tn::unexpected(RuntimeError::type("argument should be a string or a Rational instance"));
     }
+    throw Panic("builtin_fraction: invalid ValueKind");
 }
 
 ValueResult builtin_abs(const RuntimeValue& x) {
@@ -138,8 +160,19 @@ ValueResult builtin_abs(const RuntimeValue& x) {
         case ValueKind::Complex: return complex_abs(x.real(), x.imag());
         case ValueKind::Fraction: return make_fraction(rational_abs(value_fraction(x)));
         case ValueKind::Mpf: return mpf_magnitude(value_mpf(x));
-        default: return tn::unexpected(unsupported_operand("abs"));
+        case ValueKind::None:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly: return tn::unexpected(unsupported_operand("abs"));
     }
+    throw Panic("builtin_abs: invalid ValueKind");
 }
 
 }  // namespace tn

@@ -87,12 +87,12 @@ bool is_logarithm(MathFn fn) {
     return fn == MathFn::Log || fn == MathFn::Log2 || fn == MathFn::Log10;
 }
 
+// Only the rounding functions reach here (is_rounding).
 ValueResult round_rational(MathFn fn, const Rational& q) {
-    switch (fn) {
-        case MathFn::Floor: return make_int(rational_floor(q));
-        case MathFn::Ceil: return make_int(bigint_neg(rational_floor(rational_neg(q))));
-        default: return make_int(bigint_div_trunc(q.numerator(), q.denominator()));
-    }
+    if (fn == MathFn::Floor) return make_int(rational_floor(q));
+    if (fn == MathFn::Ceil) return make_int(bigint_neg(rational_floor(rational_neg(q))));
+    if (fn == MathFn::Trunc) return make_int(bigint_div_trunc(q.numerator(), q.denominator()));
+    throw Panic("round_rational: not a rounding function");
 }
 
 double logarithm(MathFn fn, double x) {

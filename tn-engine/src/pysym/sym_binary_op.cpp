@@ -21,8 +21,21 @@ bool has_exact_node(const RuntimeValue& v) {
         case ValueKind::BigInt:
         case ValueKind::Fraction:
         case ValueKind::Expr: return true;
-        default: return false;
+        case ValueKind::None:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return false;
     }
+    throw Panic("has_exact_node: invalid ValueKind");
 }
 
 std::optional<SymExpr> operand_node(const RuntimeValue& v) {

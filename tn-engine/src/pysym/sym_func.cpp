@@ -46,8 +46,17 @@ std::optional<SymExpr> trig_exact(SymFunc f, const SymExpr& arg) {
         case SymFunc::Sec: return exact_quotient(sym_integer(1), std::move(*c));
         case SymFunc::Csc: return exact_quotient(sym_integer(1), std::move(*s));
         case SymFunc::Cot: return exact_quotient(std::move(*c), std::move(*s));
-        default: throw Panic("trig_exact: not a trigonometric function");
+        case SymFunc::Asin:
+        case SymFunc::Acos:
+        case SymFunc::Atan:
+        case SymFunc::Sinh:
+        case SymFunc::Cosh:
+        case SymFunc::Tanh:
+        case SymFunc::Exp:
+        case SymFunc::Log:
+        case SymFunc::Abs: throw Panic("trig_exact: not a trigonometric function");
     }
+    throw Panic("trig_exact: invalid SymFunc");
 }
 
 std::optional<SymExpr> exact_value(SymFunc f, const SymExpr& arg) {

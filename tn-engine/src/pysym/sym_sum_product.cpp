@@ -252,13 +252,14 @@ SymExpr sym_product(std::vector<SymExpr> factors) {
                 }
                 break;
             case SymKind::ComplexInfinity: return sym_complex_infinity();
+            // Merged exponents can make nan (x**zoo * x**zoo), which absorbs the product as a factor would.
+            case SymKind::NaN: return sym_nan();
             case SymKind::Pi:
             case SymKind::E:
             case SymKind::Symbol:
             case SymKind::Add:
             case SymKind::Pow:
-            case SymKind::Func:
-            case SymKind::NaN: out.push_back(std::move(power)); break;
+            case SymKind::Func: out.push_back(std::move(power)); break;
         }
     }
     if (coefficient.is_zero()) return sym_integer(0);

@@ -108,6 +108,7 @@ TEST(SymProduct, FoldsMergesAndSorts) {
              return sym_product(list({nan(), num(0)}));
          },
          "nan"},
+        {"merged exponents make nan", [] { return pw(x(), zoo()) * y() * pw(x(), zoo()); }, "nan"},
         {"2 * (x + 1)",
          [] {
              return sym_product(list({num(2), x() + 1}));

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "pyfrac/gmp_access.hpp"
+#include "pysym/sym_canonical.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -266,7 +267,8 @@ SymCoefficientSplit sym_split_coefficient(const SymExpr& x) {
             if (ops.size() == 2) return {ops[0].number(), ops[1]};
             // The remaining factors are already canonical: built directly, not re-folded.
             return {ops[0].number(),
-                    sym_list_node(SymKind::Mul, std::vector<SymExpr>(ops.begin() + 1, ops.end()))};
+                    sym_checked(sym_list_node(SymKind::Mul, std::vector<SymExpr>(ops.begin() + 1, ops.end())),
+                                "sym_split_coefficient")};
         }
     }
     return {rational_from_i64(1), x};

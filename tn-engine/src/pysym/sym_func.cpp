@@ -2,6 +2,7 @@
 // and negated form that drive the symmetries, and the exact sine table.
 #include "pysym/sym_expr.hpp"
 
+#include "pysym/sym_canonical.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -148,7 +149,7 @@ SymExpr sym_func(SymFunc f, SymExpr arg) {
             return symmetry == Symmetry::Odd ? sym_neg(std::move(fy)) : fy;
         }
     }
-    return sym_func_node(f, std::move(arg));
+    return sym_checked(sym_func_node(f, std::move(arg)), "sym_func");
 }
 
 bool sym_reads_negative(const SymExpr& x) {

@@ -5,6 +5,7 @@
 
 #include "py/operators.hpp"
 #include "pyfrac/gmp_access.hpp"
+#include "pysym/sym_canonical.hpp"
 #include "pysym/sym_expr.hpp"
 
 namespace tn {
@@ -55,11 +56,14 @@ SymExpr radical_part(const BigInt& cn, const BigInt& cd, const BigInt& r, const 
     const Rational up = rational_from_bigints(r, q);
     std::vector<SymExpr> parts;
     if (!(cn == BigInt(1)))
-        parts.push_back(sym_pow_node(sym_number(rational_from_bigint(cn)), sym_number(up)));
+        parts.push_back(sym_checked(sym_pow_node(sym_number(rational_from_bigint(cn)), sym_number(up)),
+                                    "sym_pow_numbers"));
     if (!(cd == BigInt(1)))
-        parts.push_back(sym_pow_node(sym_number(rational_from_bigint(cd)), sym_number(rational_neg(up))));
+        parts.push_back(
+            sym_checked(sym_pow_node(sym_number(rational_from_bigint(cd)), sym_number(rational_neg(up))),
+                        "sym_pow_numbers"));
     if (parts.size() == 1) return std::move(parts[0]);
-    return sym_list_node(SymKind::Mul, std::move(parts));
+    return sym_checked(sym_list_node(SymKind::Mul, std::move(parts)), "sym_pow_numbers");
 }
 
 std::optional<SymExpr> root_power(const Rational& b, const Rational& e) {
@@ -177,7 +181,7 @@ SymExpr sym_pow(SymExpr base, SymExpr exponent) {
                 return sym_func(SymFunc::Exp, sym_mul(base.argument(), std::move(exponent)));
         }
     }
-    return sym_pow_node(std::move(base), std::move(exponent));
+    return sym_checked(sym_pow_node(std::move(base), std::move(exponent)), "sym_pow");
 }
 
 std::vector<SymExpr> sym_pow_factors(std::span<const SymExpr> factors, const SymExpr& n) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "py/operators.hpp"
+#include "pysym/sym_canonical.hpp"
 #include "pysym/sym_expr.hpp"
 
 namespace tn {
@@ -101,7 +102,7 @@ SymExpr sym_sum(std::vector<SymExpr> terms) {
     if (out.empty()) return sym_integer(0);
     if (out.size() == 1) return std::move(out[0]);
     sort_canonical(out);
-    return sym_list_node(SymKind::Add, std::move(out));
+    return sym_checked(sym_list_node(SymKind::Add, std::move(out)), "sym_sum");
 }
 
 SymExpr sym_add(SymExpr a, SymExpr b) {
@@ -127,8 +128,10 @@ SymExpr sym_with_coefficient(Rational c, SymExpr r) {
     // canonical product folds the two numbers.
     if (r.is_number() || (r.is(SymKind::Mul) && r.operands()[0].is_number()))
         return sym_mul(sym_number(std::move(c)), std::move(r));
-    if (r.is(SymKind::Mul)) return list_with_coefficient(std::move(c), r.operands());
-    return list_with_coefficient(std::move(c), std::span<const SymExpr>(&r, 1));
+    if (r.is(SymKind::Mul))
+        return sym_checked(list_with_coefficient(std::move(c), r.operands()), "sym_with_coefficient");
+    return sym_checked(list_with_coefficient(std::move(c), std::span<const SymExpr>(&r, 1)),
+                       "sym_with_coefficient");
 }
 
 std::vector<SymExpr> sym_distribute_coefficient(const Rational& c, std::span<const SymExpr> terms) {
@@ -162,7 +165,7 @@ bool fold_into(Rational& coefficient, const Rational& q) {
 
 // A number too large to fold stays a factor, as the unevaluated power n**1.
 SymExpr unfolded_number(Rational q) {
-    return sym_pow_node(sym_number(std::move(q)), sym_integer(1));
+    return sym_checked(sym_pow_node(sym_number(std::move(q)), sym_integer(1)), "sym_product");
 }
 
 ProductAbsorb absorbing_product(const std::vector<SymExpr>& factors) {
@@ -249,18 +252,19 @@ SymExpr sym_product(std::vector<SymExpr> factors) {
                 }
                 break;
             case SymKind::ComplexInfinity: return sym_complex_infinity();
+            // Merged exponents can make nan (x**zoo * x**zoo), which absorbs the product as a factor would.
+            case SymKind::NaN: return sym_nan();
             case SymKind::Pi:
             case SymKind::E:
             case SymKind::Symbol:
             case SymKind::Add:
             case SymKind::Pow:
-            case SymKind::Func:
-            case SymKind::NaN: out.push_back(std::move(power)); break;
+            case SymKind::Func: out.push_back(std::move(power)); break;
         }
     }
     if (coefficient.is_zero()) return sym_integer(0);
     if (out.size() >= 2) sort_canonical(out);
-    return assemble_product(std::move(coefficient), std::move(out));
+    return sym_checked(assemble_product(std::move(coefficient), std::move(out)), "sym_product");
 }
 
 SymExpr sym_mul(SymExpr a, SymExpr b) {

@@ -1,7 +1,7 @@
 // Values to JSON, coerced inputs to values, keyword arguments, next_str_item and the shared cells.
 #include <gtest/gtest.h>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "json/json.hpp"
 #include "py/builtins.hpp"
 #include "pympf/mpf.hpp"

@@ -1,7 +1,7 @@
 // x[i], x[i] = v, slices, len, in, +=, set() and dict.update. Expected texts: python3 on the same operands.
 #include <gtest/gtest.h>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "py/builtins.hpp"
 #include "py/containers.hpp"
 

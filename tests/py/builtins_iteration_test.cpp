@@ -1,7 +1,7 @@
 // zip, reversed, enumerate, combinations, real and imag, is, and calls. Expected texts: python3.
 #include <gtest/gtest.h>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "py/builtins.hpp"
 
 namespace tn::test {

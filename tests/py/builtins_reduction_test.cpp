@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "py/builtins.hpp"
 #include "pympf/mpf.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "../py/test_values.hpp"
+#include "test_values.hpp"
 #include "py/operators.hpp"
 #include "py/value_text.hpp"
 

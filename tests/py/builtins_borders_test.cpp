@@ -11,8 +11,6 @@
 namespace tn::test {
 namespace {
 
-RuntimeValue D(std::vector<DictItem> pairs) { return make_dict(std::move(pairs)); }
-
 TEST(ValueToJson, EveryKind) {
     const RuntimeValue x_plus_1 = make_expr(sym_add(sym_symbol("x"), sym_integer(1)));
     const RuntimeValue list_in_tuple = T({L({I(1)}), S("a")});

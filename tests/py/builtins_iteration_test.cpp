@@ -9,8 +9,6 @@ namespace {
 
 const std::string beyond = beyond_64_bits();
 
-RuntimeValue D(std::vector<DictItem> pairs) { return make_dict(std::move(pairs)); }
-
 TEST(BuiltinZip, ShortestArgumentDecides) {
     const RuntimeValue three = L({I(1), I(2), I(3)});
     EXPECT_EQ(shown(builtin_zip(std::vector{three, S("ab")})), "List [(1, 'a'), (2, 'b')]");

@@ -10,8 +10,6 @@ namespace {
 
 const std::string beyond = beyond_64_bits();
 
-RuntimeValue D(std::vector<DictItem> pairs) { return make_dict(std::move(pairs)); }
-
 TEST(ValueGetitem, ByContainerKind) {
     const RuntimeValue dict = D({{S("x"), I(1)}, {F(2.0), S("two")}});
     struct Case {

@@ -43,9 +43,6 @@ inline void expect_cases(std::initializer_list<BinaryCase> cases) {
     }
 }
 
-inline constexpr double inf = std::numeric_limits<double>::infinity();
-inline const double nan = std::numeric_limits<double>::quiet_NaN();
-
 // -(2**k) - add... as an integer value (a BigInt for k >= 64, except -(2**63)).
 inline RuntimeValue NegPow2(std::uint64_t k, std::int64_t add = 0) {
     return make_int(bigint_sub(bigint_neg(bigint_shl(BigInt(1), k)), BigInt(add)));

@@ -15,14 +15,11 @@
 #include "coerce/input_value.hpp"
 #include "json/json.hpp"
 #include "py/value_text.hpp"
+#include "test_json.hpp"
 
 namespace tn::coerce_test {
 
-inline InputValue value_of(std::string_view json) {
-    auto doc = json_read(json);
-    if (!doc) throw std::runtime_error("bad JSON in a test case");
-    return input_from_json(*doc);
-}
+inline InputValue value_of(std::string_view json) { return input_from_json(test::json_of(json)); }
 
 inline std::string numbers_text(const std::vector<double>& xs) {
     std::string out = "[";

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "json/json.hpp"
+#include "test_json.hpp"
 
 namespace tn {
 namespace {
 
-JsonValue read_json(std::string_view text) {
-    auto doc = json_read(text);
-    if (!doc) ADD_FAILURE() << "bad test JSON: " << doc.error().text();
-    return doc ? std::move(*doc) : JsonValue::null();
-}
+using test::json_of;
 
 struct FillCase {
     const char* args;
@@ -84,7 +81,7 @@ const FillCase fill_cases[] = {
 TEST(ExplainTemplate, FillsTemplates) {
     for (const FillCase& c : fill_cases) {
         SCOPED_TRACE(std::string(c.args) + " | " + c.template_text);
-        EXPECT_EQ(fill_template(c.template_text, read_json(c.args)), c.expected);
+        EXPECT_EQ(fill_template(c.template_text, json_of(c.args)), c.expected);
     }
 }
 
@@ -124,7 +121,7 @@ TEST(ExplainTemplate, ParsesPlaceholders) {
 
 TEST(ExplainTemplate, DisplaysNullAsNothing) {
     EXPECT_EQ(display_value(JsonValue::null()), std::nullopt);
-    EXPECT_EQ(display_value(read_json(R"({"re":1e-7,"im":-2.5e10})")), "1e-07 - 2.5e+10i");
+    EXPECT_EQ(display_value(json_of(R"({"re":1e-7,"im":-2.5e10})")), "1e-07 - 2.5e+10i");
 }
 
 }  // namespace

@@ -5,20 +5,14 @@
 #include <string_view>
 
 #include "expr/expr_estimate.hpp"
-#include "json/json.hpp"
+#include "expr_test_trees.hpp"
 
 namespace tn {
 namespace {
 
 constexpr double eps = 2.220446049250313e-16;
 
-ExprNode tree(std::string_view json) {
-    auto doc = json_read(json);
-    if (!doc) throw Panic("test JSON does not read: " + doc.error().text());
-    auto node = expr_from_json(*doc);
-    if (!node) throw Panic("test tree does not read: " + node.error());
-    return std::move(*node);
-}
+using test::tree;
 
 // Trees shared by several tables
 constexpr std::string_view exp_1000 = R"({"f": "exp", "a": [{"n": 1000}]})";

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "expr/expr_eval.hpp"
-#include "json/json.hpp"
+#include "expr_test_trees.hpp"
 
 namespace tn {
 namespace {
@@ -15,13 +15,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double eps = 2.220446049250313e-16;
 
-ExprNode tree(std::string_view json) {
-    auto doc = json_read(json);
-    if (!doc) throw Panic("test JSON does not read: " + doc.error().text());
-    auto node = expr_from_json(*doc);
-    if (!node) throw Panic("test tree does not read: " + node.error());
-    return std::move(*node);
-}
+using test::tree;
 
 // Equal as doubles, NaN matching NaN.
 void expect_same(double actual, double expected) {

@@ -6,15 +6,12 @@
 
 #include "expr/expr_tree.hpp"
 #include "json/json.hpp"
+#include "test_json.hpp"
 
 namespace tn {
 namespace {
 
-Result<ExprNode, std::string> read(std::string_view json) {
-    auto doc = json_read(json);
-    if (!doc) throw Panic("test JSON does not read: " + doc.error().text());
-    return expr_from_json(*doc);
-}
+Result<ExprNode, std::string> read(std::string_view json) { return expr_from_json(test::json_of(json)); }
 
 std::vector<ExprNode> nodes(std::initializer_list<ExprNode> list) { return std::vector<ExprNode>(list); }
 

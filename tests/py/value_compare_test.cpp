@@ -12,8 +12,6 @@ namespace tn {
 namespace {
 using namespace tn::test;
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
 struct EqCase {
     const char* name;
     RuntimeValue a, b;

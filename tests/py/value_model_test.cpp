@@ -16,7 +16,6 @@ using namespace tn::test;
 TEST(ValueModel, LayoutIsOneTagAndTwoWords) { EXPECT_EQ(sizeof(RuntimeValue), 24u); }
 
 TEST(ValueModel, Truthiness) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
         RuntimeValue v;

@@ -47,7 +47,6 @@ TEST(ValueText, FloatReprMatchesPython) {
 }
 
 TEST(ValueText, ComplexReprMatchesPython) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double re, im;
         const char* repr;  // python3: repr(complex(re, im))

@@ -9,33 +9,12 @@
 #include "pyfmt/format.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
+#include "test_values.hpp"
 
 namespace tn {
 namespace {
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
-RuntimeValue I(std::int64_t n) {
-    return RuntimeValue::integer(n);
-}
-RuntimeValue F(double x) {
-    return RuntimeValue::floating(x);
-}
-RuntimeValue B(bool b) {
-    return RuntimeValue::boolean(b);
-}
-RuntimeValue C(double re, double im) {
-    return RuntimeValue::complex(re, im);
-}
-RuntimeValue Q(std::int64_t n, std::uint64_t d) {
-    return make_fraction(rational_new(n, d));
-}
-RuntimeValue Pow2(std::uint64_t k) {
-    return make_bigint_value(bigint_shl(BigInt(1), k));
-}
-RuntimeValue Pow10(std::uint64_t k) {
-    return make_bigint_value(int_pow(BigInt(10), k));
-}
+using namespace tn::test;
 
 const std::string digits_1e300 =
     "10000000000000000525047602552044202487044685811081591549158541155118024579889081957863713750804478640437"

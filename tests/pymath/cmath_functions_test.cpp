@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tn/math.hpp"
-#include "pymath_values.hpp"
+#include "test_values.hpp"
 
 namespace tn {
 namespace {

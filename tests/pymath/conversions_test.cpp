@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tn/builtins.hpp"
-#include "pymath_values.hpp"
+#include "test_values.hpp"
 #include "pympf/mpf.hpp"
-#include "pysym/sym_value.hpp"
+#include "sym_values.hpp"
 
 namespace tn {
 namespace {
 using namespace tn::test;
-
-RuntimeValue M(double x) {
-    return make_mpf(*value_to_mpf(F(x)));
-}
-RuntimeValue X(SymExpr e) {
-    return make_expr(std::move(e));
-}
 
 struct OneArgCase {
     const char* trace;
@@ -50,9 +44,9 @@ TEST(BuiltinInt, OfNumbersAndOtherKinds) {
         {"inf", F(-inf), "Overflow"},
         {"Fraction(-7, 2)", Q(-7, 2), "-3"},
         {"Fraction(7, 2)", Q(7, 2), "3"},
-        {"Expr -7/2", X(sym_number(rational_new(-7, 2))), "-3"},
-        {"Expr pi", X(sym_pi()), "3"},
-        {"Expr x", X(sym_symbol("x")), "Type(\"Cannot convert expression to float\")"},
+        {"Expr -7/2", E(sym_number(rational_new(-7, 2))), "-3"},
+        {"Expr pi", E(sym_pi()), "3"},
+        {"Expr x", E(sym_symbol("x")), "Type(\"Cannot convert expression to float\")"},
         {"mpf -2.5", M(-2.5), "-2"},
         {"None", RuntimeValue::none(), "Type(\"unsupported operand for int\")"},
         {"1j", C(0, 1), "Type(\"unsupported operand for int\")"},

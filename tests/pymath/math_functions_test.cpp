@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tn/math.hpp"
-#include "pymath_values.hpp"
+#include "test_values.hpp"
 
 namespace tn {
 namespace {
@@ -77,14 +78,14 @@ TEST(MathCall, LogarithmsOfHugeIntegers) {
     const MathCase cases[] = {
         {"log", Pow10(400), "921.0340371976182"},
         {"log10", Pow10(400), "400.0"},
-        {"log2", N("1" + std::string(603, '0')), "2003.1226412170795"},
+        {"log2", Big("1" + std::string(603, '0')), "2003.1226412170795"},
         // Within the double range the argument is converted first.
         {"log", Pow2(1023), "709.0895657128241"},
         // Rounds to 2**1024 as a double: the leading bits carry into the next power of two.
         {"log", make_int(bigint_sub(bigint_shl(BigInt(1), 1024), BigInt(1))), "709.782712893384"},
         {"log", Pow10(400, true), "Value(\"math domain error\")"},
         {"log2", Pow10(400, true), "Value(\"math domain error\")"},
-        {"log", N("-9223372036854775809"), "Value(\"math domain error\")"},
+        {"log", Big("-9223372036854775809"), "Value(\"math domain error\")"},
     };
     expect_math(cases);
 }

@@ -5,7 +5,7 @@
 
 #include "tn/json_value.hpp"
 #include "pymath/number_readers.hpp"
-#include "pymath_values.hpp"
+#include "test_values.hpp"
 
 namespace tn {
 namespace {

@@ -11,19 +11,12 @@
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
 #include "pympf/mpf.hpp"
+#include "test_values.hpp"
 
 namespace tn {
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
-RuntimeValue I(std::int64_t n) { return RuntimeValue::integer(n); }
-RuntimeValue F(double x) { return RuntimeValue::floating(x); }
-// An mpf value holding the double x exactly (at the initial precision no operation makes one).
-RuntimeValue M(double x) { return make_mpf(*value_to_mpf(F(x))); }
-RuntimeValue fraction_value(std::int64_t n, std::uint64_t d) { return make_fraction(rational_new(n, d)); }
-RuntimeValue bigint_value(std::string_view decimal) { return make_bigint_value(*bigint_from_decimal(decimal)); }
+using namespace tn::test;
 
 struct FloatCase {
     const char* name;
@@ -38,9 +31,9 @@ TEST(MpfBinaryOp, FloatsAtTheInitialPrecision) {
         {"m(0.1) + 0.2, exact sum rounded once", M(0.1), F(0.2), "+", 0.30000000000000004},
         {"True - m", RuntimeValue::boolean(true), M(0.25), "-", 0.75},
         {"1 - 2**-60 rounds to 1", M(1.0), F(std::ldexp(1.0, -60)), "-", 1.0},
-        {"m * 2**70", M(1.5), bigint_value("1180591620717411303424"), "*", 1.770887431076117e+21},
+        {"m * 2**70", M(1.5), Big("1180591620717411303424"), "*", 1.770887431076117e+21},
         {"m(1e308) * 10 overflows the double only", M(1e308), I(10), "*", inf},
-        {"Fraction(1, 3) + m", fraction_value(1, 3), M(0.0), "+", 0.3333333333333333},
+        {"Fraction(1, 3) + m", Q(1, 3), M(0.0), "+", 0.3333333333333333},
         {"1 / m", I(1), M(3.0), "/", 0.3333333333333333},
         {"m / inf", M(1.0), F(inf), "/", 0.0},
         {"inf / m", F(-inf), M(2.0), "/", -inf},
@@ -131,7 +124,7 @@ TEST(MpfBinaryOp, Errors) {
 
 TEST(MpfBinaryOp, NotMine) {
     EXPECT_FALSE(mpf_binary_op(I(1), F(2.0), "+").has_value());
-    EXPECT_FALSE(mpf_binary_op(make_str("a"), fraction_value(1, 2), "*").has_value());
+    EXPECT_FALSE(mpf_binary_op(make_str("a"), Q(1, 2), "*").has_value());
     // The complex step of the entry takes these.
     EXPECT_FALSE(mpf_binary_op(M(1.0), RuntimeValue::complex(1, 1), "+").has_value());
     EXPECT_FALSE(mpf_binary_op(RuntimeValue::complex(1, 1), M(1.0), "**").has_value());

@@ -13,17 +13,18 @@
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
 #include "pympf/mpf.hpp"
+#include "test_values.hpp"
 
 namespace tn {
 namespace {
 
+using test::Big;
+using test::inf;
+using test::nan;
+using test::Q;
+
 using Words = std::vector<std::uint64_t>;
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
-RuntimeValue bigint_value(std::string_view decimal) { return make_bigint_value(*bigint_from_decimal(decimal)); }
-RuntimeValue fraction_value(std::int64_t n, std::uint64_t d) { return make_fraction(rational_new(n, d)); }
 Mpf mpf_of(double x) { return *value_to_mpf(RuntimeValue::floating(x)); }
 
 struct Parts {
@@ -160,13 +161,13 @@ TEST(MpfConversion, ValuesAtTheConversionPrecision) {
         {"2**63 - 1 exactly", RuntimeValue::integer(INT64_MAX), {false, 63, {0xFFFFFFFFFFFFFFFE}}},
         {"0.1 exactly", RuntimeValue::floating(0.1), {false, -3, {0xCCCCCCCCCCCCD000}}},
         {"subnormal exactly", RuntimeValue::floating(5e-324), {false, -1073, {top_bit}}},
-        {"Fraction(1, 3): 64 bits, rounded up", fraction_value(1, 3), {false, -1, {0xAAAAAAAAAAAAAAAB}}},
-        {"Fraction(-7, 2)", fraction_value(-7, 2), {true, 2, {0xE000000000000000}}},
+        {"Fraction(1, 3): 64 bits, rounded up", Q(1, 3), {false, -1, {0xAAAAAAAAAAAAAAAB}}},
+        {"Fraction(-7, 2)", Q(-7, 2), {true, 2, {0xE000000000000000}}},
         // python3: 2**65 + 3, 2**65 + 2, 2**65 + 6 rounded to 64 bits
-        {"2**65 + 3 rounds up", bigint_value("36893488147419103235"), {false, 66, {0x8000000000000001}}},
-        {"2**65 + 2 ties to even", bigint_value("36893488147419103234"), {false, 66, {0x8000000000000000}}},
-        {"2**65 + 6 ties to even, up", bigint_value("36893488147419103238"), {false, 66, {0x8000000000000002}}},
-        {"-12345678901234567890123", bigint_value("-12345678901234567890123"), {true, 74, {0xA750AD939D9C5091}}},
+        {"2**65 + 3 rounds up", Big("36893488147419103235"), {false, 66, {0x8000000000000001}}},
+        {"2**65 + 2 ties to even", Big("36893488147419103234"), {false, 66, {0x8000000000000000}}},
+        {"2**65 + 6 ties to even, up", Big("36893488147419103238"), {false, 66, {0x8000000000000002}}},
+        {"-12345678901234567890123", Big("-12345678901234567890123"), {true, 74, {0xA750AD939D9C5091}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,10 +255,10 @@ TEST(MpfCompare, ByExactValue) {
     const RuntimeValue third54 = make_mpf(Mpf::from_parts(false, -1, Words{0xAAAAAAAAAAAAAC00}));
     const CompareCase cases[] = {
         {"0.5 < 1", half, RuntimeValue::integer(1), PartialOrdering::Less},
-        {"0.5 == Fraction(1, 2)", half, fraction_value(1, 2), PartialOrdering::Equal},
+        {"0.5 == Fraction(1, 2)", half, Q(1, 2), PartialOrdering::Equal},
         {"True > 0.5", RuntimeValue::boolean(true), half, PartialOrdering::Greater},
-        {"1/3 at 54 bits > Fraction(1, 3) at 64", third54, fraction_value(1, 3), PartialOrdering::Greater},
-        {"inf > 2**100", make_mpf(mpf_of(inf)), bigint_value("1267650600228229401496703205376"),
+        {"1/3 at 54 bits > Fraction(1, 3) at 64", third54, Q(1, 3), PartialOrdering::Greater},
+        {"inf > 2**100", make_mpf(mpf_of(inf)), Big("1267650600228229401496703205376"),
          PartialOrdering::Greater},
         {"-inf == -inf", make_mpf(mpf_of(-inf)), RuntimeValue::floating(-inf), PartialOrdering::Equal},
         {"-0 == 0", make_mpf(mpf_of(-0.0)), RuntimeValue::integer(0), PartialOrdering::Equal},
@@ -292,7 +293,7 @@ TEST(MpfState, MpfrRangeAndFlagsRestored) {
     const mpfr_exp_t emax = mpfr_get_emax();
     mpfr_clear_flags();
     (void)round_mpf_to_bits(Mpf::from_parts(false, INT32_MAX - 1, Words{~std::uint64_t{0}}), 10);
-    (void)value_to_mpf(fraction_value(1, 3));
+    (void)value_to_mpf(Q(1, 3));
     (void)mpf_compare(make_mpf(Mpf(64)), RuntimeValue::integer(1));
     EXPECT_EQ(mpfr_get_emin(), emin);
     EXPECT_EQ(mpfr_get_emax(), emax);
@@ -317,11 +318,11 @@ TEST(MpfState, SlotsAppearOnFirstUse) {
         (void)value_to_mpf(RuntimeValue::integer(1));
         (void)value_to_mpf(RuntimeValue::floating(0.5));
         EXPECT_FALSE(mpf_constant_cache_exists());
-        (void)value_to_mpf(bigint_value("36893488147419103235"));  // read through decimal text
+        (void)value_to_mpf(Big("36893488147419103235"));  // read through decimal text
         EXPECT_TRUE(mpf_constant_cache_exists());
     }).join();
     std::thread([] {
-        (void)value_to_mpf(fraction_value(1, 3));
+        (void)value_to_mpf(Q(1, 3));
         EXPECT_TRUE(mpf_constant_cache_exists());
     }).join();
 }

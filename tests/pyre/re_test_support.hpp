@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "test_values.hpp"
 #include "tn/runtime_value.hpp"
-#include "py/value_text.hpp"
 
 namespace tn::re_test {
 
@@ -31,6 +31,6 @@ inline std::vector<RuntimeValue> to_values(std::initializer_list<Arg> args) {
     return out;
 }
 
-inline std::string outcome(const ValueResult& r) { return r ? value_repr(*r) : r.error().debug_text(); }
+using test::outcome;
 
 }  // namespace tn::re_test

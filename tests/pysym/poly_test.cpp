@@ -9,17 +9,13 @@
 #include "pysym/poly.hpp"
 #include "pysym/sym_value.hpp"
 #include "sym_builders.hpp"
+#include "sym_values.hpp"
 
 namespace tn::test {
 namespace {
 
 Poly poly_of(std::vector<Rational> cs, std::string_view gen = "x") {
     return Poly{std::move(cs), sym(gen), std::nullopt};
-}
-Poly ints(std::initializer_list<std::int64_t> cs, std::string_view gen = "x") {
-    std::vector<Rational> out;
-    for (std::int64_t c : cs) out.push_back(rational_from_i64(c));
-    return poly_of(std::move(out), gen);
 }
 std::string text(const Poly& p) {
     return sym_to_text(poly_to_sym(p));
@@ -37,46 +33,46 @@ TEST(PolyRing, Operations) {
     const Case cases[] = {
         {"(1 + 2x) + (3 - 2x) drops the zero",
          [] {
-             return poly_add(ints({1, 2}), ints({3, -2}));
+             return poly_add(int_poly({1, 2}), int_poly({3, -2}));
          },
          "4"},
         {"over the longer length",
          [] {
-             return poly_add(ints({1}), ints({0, 0, 5}));
+             return poly_add(int_poly({1}), int_poly({0, 0, 5}));
          },
          "5*x**2 + 1"},
         {"a + (-a) is zero",
          [] {
-             return poly_add(ints({1, 2}), poly_neg(ints({1, 2})));
+             return poly_add(int_poly({1, 2}), poly_neg(int_poly({1, 2})));
          },
          "0"},
         {"-(1 - 2x)",
          [] {
-             return poly_neg(ints({1, -2}));
+             return poly_neg(int_poly({1, -2}));
          },
          "2*x - 1"},
         {"(1 + x)(1 - x)",
          [] {
-             return *poly_mul(ints({1, 1}), ints({1, -1}));
+             return *poly_mul(int_poly({1, 1}), int_poly({1, -1}));
          },
          "-x**2 + 1"},
         {"times zero",
          [] {
-             return *poly_mul(ints({1, 1}), ints({}));
+             return *poly_mul(int_poly({1, 1}), int_poly({}));
          },
          "0"},
         {"(x + 1)**0",
          [] {
-             return *poly_pow(ints({1, 1}), 0);
+             return *poly_pow(int_poly({1, 1}), 0);
          },
          "1"},
         {"(x + 1)**3",
          [] {
-             return *poly_pow(ints({1, 1}), 3);
+             return *poly_pow(int_poly({1, 1}), 3);
          },
          "x**3 + 3*x**2 + 3*x + 1"},
-        {"0**0", [] { return *poly_pow(ints({}), 0); }, "1"},
-        {"0**2", [] { return *poly_pow(ints({}), 2); }, "0"},
+        {"0**0", [] { return *poly_pow(int_poly({}), 0); }, "1"},
+        {"0**2", [] { return *poly_pow(int_poly({}), 2); }, "0"},
         {"(x/2 + 1/3)**2",
          [] {
              return *poly_pow(poly_of({rational_new(1, 3), rational_new(1, 2)}), 2);
@@ -90,14 +86,14 @@ TEST(PolyRing, Operations) {
 }
 
 TEST(PolyRing, ResultsTakeTheLeftGenerator) {
-    EXPECT_EQ(poly_add(ints({1}, "t"), ints({0, 1}, "x")).generator_name(), "t");
-    EXPECT_EQ(poly_mul(ints({0, 1}, "t"), ints({0, 1}, "x"))->generator_name(), "t");
-    EXPECT_EQ(poly_pow(ints({0, 1}, "t"), 2)->generator_name(), "t");
-    EXPECT_EQ(poly_neg(ints({0, 1}, "t")).generator_name(), "t");
+    EXPECT_EQ(poly_add(int_poly({1}, "t"), int_poly({0, 1}, "x")).generator_name(), "t");
+    EXPECT_EQ(poly_mul(int_poly({0, 1}, "t"), int_poly({0, 1}, "x"))->generator_name(), "t");
+    EXPECT_EQ(poly_pow(int_poly({0, 1}, "t"), 2)->generator_name(), "t");
+    EXPECT_EQ(poly_neg(int_poly({0, 1}, "t")).generator_name(), "t");
 }
 
 TEST(PolyRing, NegatesCoefficientExpressions) {
-    Poly p = ints({0, 1});
+    Poly p = int_poly({0, 1});
     p.coefficient_exprs = list({sym_sqrt(num(2)), num(1)});
     const Poly n = poly_neg(p);
     ASSERT_TRUE(n.coefficient_exprs);
@@ -112,21 +108,21 @@ TEST(PolyRing, DeclinesWhatCouldPassTheBounds) {
     const Poly big = poly_of({two_to(2097152), rational_from_i64(1)});  // a coefficient of 2097153 bits
     EXPECT_FALSE(poly_mul(big, big));
     EXPECT_FALSE(poly_pow(big, 2));
-    EXPECT_TRUE(poly_mul(big, ints({1, 1})));
-    EXPECT_FALSE(poly_pow(ints({1, 1}), std::uint64_t{1} << 40));
-    EXPECT_FALSE(poly_pow(ints({1, 1}), ~std::uint64_t{0}));
+    EXPECT_TRUE(poly_mul(big, int_poly({1, 1})));
+    EXPECT_FALSE(poly_pow(int_poly({1, 1}), std::uint64_t{1} << 40));
+    EXPECT_FALSE(poly_pow(int_poly({1, 1}), ~std::uint64_t{0}));
     // 4096 * 2048 coefficient products pass the work bound.
     const Poly wide = poly_of(std::vector<Rational>(4096, rational_from_i64(1)));
     const Poly half_wide = poly_of(std::vector<Rational>(2048, rational_from_i64(1)));
     EXPECT_FALSE(poly_mul(wide, half_wide));
-    EXPECT_TRUE(poly_mul(wide, ints({1, 1})));
+    EXPECT_TRUE(poly_mul(wide, int_poly({1, 1})));
 }
 
 TEST(PolyToSym, Terms) {
-    EXPECT_EQ(text(ints({1, 2, 1})), "x**2 + 2*x + 1");
-    EXPECT_EQ(text(ints({})), "0");
-    EXPECT_EQ(text(ints({0, 1})), "x");
-    EXPECT_EQ(text(ints({-1, 0, 3}, "t")), "3*t**2 - 1");
+    EXPECT_EQ(text(int_poly({1, 2, 1})), "x**2 + 2*x + 1");
+    EXPECT_EQ(text(int_poly({})), "0");
+    EXPECT_EQ(text(int_poly({0, 1})), "x");
+    EXPECT_EQ(text(int_poly({-1, 0, 3}, "t")), "3*t**2 - 1");
     EXPECT_EQ(text(poly_of({rational_new(1, 2)})), "1/2");
 }
 
@@ -141,7 +137,7 @@ TEST(ValueToPoly, Conversions) {
     const Case cases[] = {
         {"a Poly keeps its own generator",
          [] {
-             return make_poly(ints({1, 1}, "t"));
+             return make_poly(int_poly({1, 1}, "t"));
          },
          "t + 1", "t"},
         {"an int", [] { return RuntimeValue::integer(3); }, "3"},
@@ -185,7 +181,7 @@ TEST(ValueToPoly, AskTheRegisteredAlgebra) {
 }
 
 TEST(ValueToSym, Conversions) {
-    EXPECT_EQ(sym_to_text(*value_to_sym(make_poly(ints({1, 0, 1})))), "x**2 + 1");
+    EXPECT_EQ(sym_to_text(*value_to_sym(make_poly(int_poly({1, 0, 1})))), "x**2 + 1");
     EXPECT_EQ(sym_to_text(*value_to_sym(RuntimeValue::integer(-4))), "-4");
     EXPECT_EQ(sym_to_text(*value_to_sym(make_expr(x() * y()))), "x*y");
     EXPECT_EQ(value_to_sym(make_str("x")).error(), RuntimeError::type("cannot use str as an expression"));
@@ -204,16 +200,16 @@ TEST(ValueToVariable, Conversions) {
 }
 
 TEST(PolyValue, GenericEntries) {
-    const RuntimeValue p = make_poly(ints({1, 2, 1}));
+    const RuntimeValue p = make_poly(int_poly({1, 2, 1}));
     EXPECT_EQ(value_repr(p), "Poly(x**2 + 2*x + 1, x, domain='QQ')");
     EXPECT_EQ(value_str(p), "Poly(x**2 + 2*x + 1, x, domain='QQ')");
-    EXPECT_EQ(value_repr(make_poly(ints({}))), "Poly(0, x, domain='QQ')");
+    EXPECT_EQ(value_repr(make_poly(int_poly({}))), "Poly(0, x, domain='QQ')");
     EXPECT_TRUE(value_truthy(p));
-    EXPECT_FALSE(value_truthy(make_poly(ints({}))));
-    EXPECT_TRUE(value_eq(p, make_poly(ints({1, 2, 1}))));
-    EXPECT_FALSE(value_eq(p, make_poly(ints({1, 2, 1}, "t"))));
-    EXPECT_FALSE(value_eq(p, make_poly(ints({1, 2}))));
-    Poly with_exprs = ints({1, 2, 1});
+    EXPECT_FALSE(value_truthy(make_poly(int_poly({}))));
+    EXPECT_TRUE(value_eq(p, make_poly(int_poly({1, 2, 1}))));
+    EXPECT_FALSE(value_eq(p, make_poly(int_poly({1, 2, 1}, "t"))));
+    EXPECT_FALSE(value_eq(p, make_poly(int_poly({1, 2}))));
+    Poly with_exprs = int_poly({1, 2, 1});
     with_exprs.coefficient_exprs = list({num(1), num(2), num(1)});
     EXPECT_FALSE(value_eq(p, make_poly(with_exprs)));
     EXPECT_TRUE(value_eq(make_poly(with_exprs), make_poly(with_exprs)));

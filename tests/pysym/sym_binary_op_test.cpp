@@ -8,18 +8,11 @@
 #include "pysym/poly.hpp"
 #include "pysym/sym_value.hpp"
 #include "sym_builders.hpp"
+#include "sym_values.hpp"
 
 namespace tn::test {
 namespace {
 
-RuntimeValue X() {
-    return make_expr(x());
-}
-RuntimeValue P(std::initializer_list<std::int64_t> cs, std::string_view gen = "x") {
-    Poly p{{}, sym(gen), std::nullopt};
-    for (std::int64_t c : cs) p.coefficients.push_back(rational_from_i64(c));
-    return make_poly(std::move(p));
-}
 RuntimeValue Q(std::int64_t n, std::uint64_t d) {
     return make_fraction(rational_new(n, d));
 }

@@ -2,7 +2,12 @@
 // and a structural text that shows a tree exactly as stored, e.g.
 // Mul(1/2, Pow(3, 1/2)), so that tables can state the canonical form.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pysym/sym_expr.hpp"
@@ -92,6 +97,20 @@ inline std::string tree(const SymExpr& e) {
         case SymKind::Func: return std::string(sym_func_name(e.func())) + "(" + tree(e.argument()) + ")";
     }
     return "?";
+}
+
+// A row of the tables that state the canonical form of what a builder makes.
+struct BuiltCase {
+    std::string_view what;
+    std::function<SymExpr()> build;
+    std::string_view tree;
+};
+
+inline void expect_trees(std::span<const BuiltCase> cases) {
+    for (const BuiltCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tree(c.build()), c.tree);
+    }
 }
 
 }  // namespace tn::test

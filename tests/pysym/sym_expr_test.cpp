@@ -13,12 +13,6 @@ SymExpr ex(SymExpr a) {
     return sym_func(SymFunc::Exp, std::move(a));
 }
 
-struct BuiltCase {
-    std::string_view what;
-    std::function<SymExpr()> build;
-    std::string_view tree;
-};
-
 TEST(SymSum, FoldsMergesAndSorts) {
     const BuiltCase cases[] = {
         {"sum of no terms", [] { return sym_sum({}); }, "0"},
@@ -78,10 +72,7 @@ TEST(SymSum, FoldsMergesAndSorts) {
         {"like products", [] { return x() * y() + 3 * (x() * y()); }, "Mul(4, x, y)"},
         {"numbers before pi", [] { return pi() + 2; }, "Add(2, pi)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
 }
 
 TEST(SymProduct, FoldsMergesAndSorts) {
@@ -165,10 +156,7 @@ TEST(SymProduct, FoldsMergesAndSorts) {
          },
          "Mul(2, x, Add(1, x))"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
 }
 
 // A coefficient product that could pass max_exact_bits is not formed: GMP would
@@ -206,10 +194,7 @@ TEST(SymCoefficient, WithCoefficient) {
         {"folds a coefficient", [] { return sym_with_coefficient(rational_new(1, 2), 2 * x() * y()); },
          "Mul(x, y)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
 }
 
 TEST(SymCoefficient, DistributesInOrder) {

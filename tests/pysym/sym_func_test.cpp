@@ -9,12 +9,6 @@
 namespace tn::test {
 namespace {
 
-struct BuiltCase {
-    std::string_view what;
-    std::function<SymExpr()> build;
-    std::string_view tree;
-};
-
 SymExpr pi_times(std::int64_t n, std::uint64_t d) {
     return num(n, d) * pi();
 }
@@ -86,10 +80,7 @@ TEST(SymFunc, ExactValuesAndSymmetries) {
         {"cos(nan)", [] { return f(Cos, nan()); }, "nan"},
         {"Abs(nan)", [] { return f(Abs, nan()); }, "nan"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
 }
 
 TEST(SinOfPiMultiple, Table) {
@@ -189,10 +180,7 @@ TEST(SymExpand, ProductsAndPowersOfSums) {
          "Pow(Add(x, Pow(x, 2)), y)"},
         {"atoms stay", [] { return sym_expand(pi()); }, "pi"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
 }
 
 TEST(SymExpand, MulMultipliesEveryPair) {

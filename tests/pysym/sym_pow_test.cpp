@@ -9,12 +9,6 @@
 namespace tn::test {
 namespace {
 
-struct BuiltCase {
-    std::string_view what;
-    std::function<SymExpr()> build;
-    std::string_view tree;
-};
-
 SymExpr big(std::string_view decimal) {
     return sym_number(rational_from_bigint(*bigint_from_decimal(decimal)));
 }
@@ -69,10 +63,7 @@ TEST(SymPow, Rules) {
         {"(x**2)**y", [] { return pw(pw(x(), num(2)), y()); }, "Pow(Pow(x, 2), y)"},
         {"(x + 1)**2", [] { return pw(x() + 1, num(2)); }, "Pow(Add(1, x), 2)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
 }
 
 TEST(SymPowNumbers, ExactRoots) {
@@ -93,10 +84,7 @@ TEST(SymPowNumbers, ExactRoots) {
         {"2**100 cube root", [] { return pw(big("1267650600228229401496703205376"), num(1, 3)); },
          "Mul(8589934592, Pow(2, 1/3))"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
 }
 
 // GMP aborts the process when an allocation fails, so a power that could pass
@@ -125,10 +113,7 @@ TEST(SymPowNumbers, DeclinesWhatCouldNotBeBounded) {
          "Mul(x, Pow(2, 2097153))"},
         {"squaring a declined power", [] { return pw(pw(num(2), num(2097153)), num(2)); }, "Pow(2, 4194306)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
 }
 
 TEST(SymPowNumbers, ComputesUpToTheBound) {
@@ -205,10 +190,7 @@ TEST(SymPow, SmallConstructors) {
         {"sqrt(x)", [] { return sym_sqrt(x()); }, "Pow(x, 1/2)"},
         {"-(x + 1)", [] { return -(x() + 1); }, "Add(-1, Mul(-1, x))"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree(c.build()), c.tree);
-    }
+    expect_trees(cases);
     EXPECT_TRUE(sym_is_one(num(1)));
     EXPECT_TRUE(sym_is_one(pw(x(), num(0))));
     EXPECT_FALSE(sym_is_one(num(1, 2)));

@@ -1,15 +1,13 @@
 // zip, reversed, enumerate, combinations, real and imag, is, and calls. Expected texts: python3.
 #include <gtest/gtest.h>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "py/builtins.hpp"
 
 namespace tn::test {
 namespace {
 
 const std::string beyond = beyond_64_bits();
-
-RuntimeValue D(std::vector<DictItem> pairs) { return make_dict(std::move(pairs)); }
 
 TEST(BuiltinZip, ShortestArgumentDecides) {
     const RuntimeValue three = L({I(1), I(2), I(3)});

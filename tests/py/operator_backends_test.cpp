@@ -7,10 +7,6 @@
 namespace tn::test {
 namespace {
 
-RuntimeValue Set(std::vector<RuntimeValue> v) {
-    return make_set(std::move(v));
-}
-
 TEST(SetDictOp, ListsAndSets) {
     expect_cases({
         {"[1, 2, 2] | [3]", value_or, L({I(1), I(2), I(2)}), L({I(3)}), "Set {1, 2, 3}"},

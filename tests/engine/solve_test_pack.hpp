@@ -3,12 +3,18 @@
 // equation, and a few quantity kinds.
 #pragma once
 #include <string>
+#include <variant>
 
 #include "pack/pack.hpp"
 #include "tn/subject_model.hpp"
 #include "units/units.hpp"
 
 namespace tn::test {
+
+// The SI value of a number input, as a stand-in run entry reads it.
+inline double si_of(const InputMap& inputs, const std::string& symbol) {
+    return std::get<TypedNumber>(inputs.at(symbol)).si;
+}
 
 inline QuantityKind test_kind(std::string name, std::string unit, bool difference = false) {
     QuantityKind k;

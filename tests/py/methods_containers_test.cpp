@@ -8,23 +8,6 @@
 namespace tn::test {
 namespace {
 
-struct MutationCase {
-    RuntimeValue receiver;
-    std::string_view name;
-    std::vector<RuntimeValue> args;
-    std::string_view result;  // repr of the result, or the error's diagnostic text
-    std::string_view after;   // repr of the receiver after the call
-};
-
-void run_mutation_cases(const std::vector<MutationCase>& cases) {
-    for (const MutationCase& c : cases) {
-        const std::string before = value_repr(c.receiver);
-        SCOPED_TRACE(before + "." + std::string(c.name));
-        EXPECT_EQ(call(c.receiver, c.name, c.args), c.result);
-        EXPECT_EQ(value_repr(c.receiver), c.after);
-    }
-}
-
 TEST(ListMethods, ResultsAndReceiver) {
     const std::vector<MutationCase> cases = {  // python3 where Python has the method
         {L({I(1)}), "append", {S("x")}, "None", "[1, 'x']"},

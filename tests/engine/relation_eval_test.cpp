@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "relation_fixtures.hpp"
 
@@ -89,33 +91,37 @@ TEST(SolveRelation, TwoRootsWithAndWithoutASignRule) {
     EXPECT_LT(positive->bound, 1e-12);
 }
 
-TEST(SolveRelation, OnlyValuesAgainstTheSignRule) {
-    const auto v = solve_relation(constant_relation({num(-3.0), num(-5.0)}, "positive", -3.0), "x", {});
-    ASSERT_FALSE(v.has_value());
-    EXPECT_EQ(v.error().kind, DomainFailureKind::ResultViolates);
-    EXPECT_EQ(v.error().values, (std::vector<double>{-3.0, -5.0}));
-}
-
-TEST(SolveRelation, NearlyEqualValuesCountOnce) {
-    const auto v = solve_relation(constant_relation({num(2.0), num(2.0000000001)}, "any", 2.0), "x", {});
-    ASSERT_TRUE(v.has_value());
-    EXPECT_EQ(v->value, 2.0);
-}
-
-TEST(SolveRelation, SmallImaginaryPartsAreRounding) {
-    const auto real = solve_relation(constant_relation({ExprNode::complex(5.0, 1e-12)}, "any", 5.0), "x", {});
-    ASSERT_TRUE(real.has_value());
-    EXPECT_EQ(real->value, 5.0);
-    const auto complex =
-        solve_relation(constant_relation({ExprNode::complex(5.0, 1e-3)}, "any", 5.0), "x", {});
-    ASSERT_FALSE(complex.has_value());
-    EXPECT_EQ(complex.error().kind, DomainFailureKind::NoRealValue);
-}
-
-TEST(SolveRelation, ValueFailingTheResidualIsSkipped) {
-    const auto v = solve_relation(constant_relation({num(7.0)}, "any", 5.0), "x", {});
-    ASSERT_FALSE(v.has_value());
-    EXPECT_EQ(v.error().kind, DomainFailureKind::NoRealValue);
+// Which of the forms' values count: the sign rule, values that agree to rounding,
+// imaginary parts of rounding size, and the residual check.
+TEST(SolveRelation, WhichValuesOfTheFormsCount) {
+    struct Case {
+        const char* what;
+        std::vector<ExprNode> forms;
+        const char* sign;
+        double residual_constant;
+        std::optional<double> value;  // none: the solve fails
+        DomainFailureKind failure = DomainFailureKind::NoRealValue;
+        std::vector<double> failure_values{};
+    };
+    const Case cases[] = {
+        {"only values against the sign rule", {num(-3.0), num(-5.0)}, "positive", -3.0, std::nullopt,
+         DomainFailureKind::ResultViolates, {-3.0, -5.0}},
+        {"nearly equal values count once", {num(2.0), num(2.0000000001)}, "any", 2.0, 2.0},
+        {"a small imaginary part is rounding", {ExprNode::complex(5.0, 1e-12)}, "any", 5.0, 5.0},
+        {"a larger one is no real value", {ExprNode::complex(5.0, 1e-3)}, "any", 5.0, std::nullopt},
+        {"a value failing the residual is skipped", {num(7.0)}, "any", 5.0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto v = solve_relation(constant_relation(c.forms, c.sign, c.residual_constant), "x", {});
+        ASSERT_EQ(v.has_value(), c.value.has_value());
+        if (v) {
+            EXPECT_EQ(v->value, *c.value);
+        } else {
+            EXPECT_EQ(v.error().kind, c.failure);
+            EXPECT_EQ(v.error().values, c.failure_values);
+        }
+    }
 }
 
 TEST(SolveRelation, BeyondTheDoubleRange) {

@@ -8,24 +8,14 @@
 
 #include "method_cases.hpp"
 #include "py/methods_symbolic.hpp"
-#include "pysym/sym_value.hpp"
+#include "sym_values.hpp"
 
 namespace tn::test {
 namespace {
 
 SymExpr sx() { return sym_symbol("x"); }
-RuntimeValue X() { return make_expr(sx()); }
 RuntimeValue Y() { return make_expr(sym_symbol("y")); }
-RuntimeValue E(SymExpr e) { return make_expr(std::move(e)); }
 SymExpr x_plus(std::int64_t n) { return sym_add(sx(), sym_integer(n)); }
-
-Poly poly_of(std::initializer_list<std::int64_t> cs) {
-    Poly p{{}, sx(), std::nullopt};
-    for (std::int64_t c : cs)
-        p.coefficients.push_back(rational_from_i64(c));
-    return p;
-}
-RuntimeValue P(std::initializer_list<std::int64_t> cs) { return make_poly(poly_of(cs)); }
 
 // Registers stand-ins for the algebra while a test runs.
 class WithHooks : public ::testing::Test {
@@ -43,14 +33,14 @@ protected:
                 return tn::unexpected(RuntimeError::type("integrate without a variable"));
             return make_expr(sym_mul(e, sym_integer(static_cast<std::int64_t>(args.size()))));
         };
-        h.poly_diff = [](const Poly&) { return poly_of({7}); };
-        h.poly_monic = [](const Poly&) { return poly_of({0, 1}); };
-        h.poly_sqf_part = [](const Poly&) { return poly_of({1, 1}); };
-        h.poly_integrate = [](const Poly&) { return poly_of({0, 0, 1}); };
+        h.poly_diff = [](const Poly&) { return int_poly({7}); };
+        h.poly_monic = [](const Poly&) { return int_poly({0, 1}); };
+        h.poly_sqf_part = [](const Poly&) { return int_poly({1, 1}); };
+        h.poly_integrate = [](const Poly&) { return int_poly({0, 0, 1}); };
         h.poly_sqf_list = [](const Poly&) {
             PolySqfList out{rational_new(3, 2), {}};
-            out.factors.emplace_back(poly_of({1, 1}), 2u);
-            out.factors.emplace_back(poly_of({0, 1}), 1u);
+            out.factors.emplace_back(int_poly({1, 1}), 2u);
+            out.factors.emplace_back(int_poly({0, 1}), 1u);
             return out;
         };
         set_symbolic_method_hooks(h);

@@ -1,7 +1,7 @@
 // Values to JSON, coerced inputs to values, keyword arguments, next_str_item and the shared cells.
 #include <gtest/gtest.h>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "json/json.hpp"
 #include "py/builtins.hpp"
 #include "pympf/mpf.hpp"
@@ -10,8 +10,6 @@
 
 namespace tn::test {
 namespace {
-
-RuntimeValue D(std::vector<DictItem> pairs) { return make_dict(std::move(pairs)); }
 
 TEST(ValueToJson, EveryKind) {
     const RuntimeValue x_plus_1 = make_expr(sym_add(sym_symbol("x"), sym_integer(1)));

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "../py/test_values.hpp"
+#include "test_values.hpp"
 #include "py/operators.hpp"
 #include "py/value_text.hpp"
 
@@ -42,9 +42,6 @@ inline void expect_cases(std::initializer_list<BinaryCase> cases) {
         EXPECT_EQ(shown(c.op(c.a, c.b)), c.expected);
     }
 }
-
-inline constexpr double inf = std::numeric_limits<double>::infinity();
-inline const double nan = std::numeric_limits<double>::quiet_NaN();
 
 // -(2**k) - add... as an integer value (a BigInt for k >= 64, except -(2**63)).
 inline RuntimeValue NegPow2(std::uint64_t k, std::int64_t add = 0) {

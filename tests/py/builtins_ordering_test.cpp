@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "py/builtins.hpp"
 #include "py/work_limit.hpp"
 

@@ -13,6 +13,7 @@
 #include "ee/subject.hpp"
 #include "pack/pack.hpp"
 #include "py/work_limit.hpp"
+#include "solve_test_pack.hpp"
 
 namespace tn {
 namespace {
@@ -41,7 +42,7 @@ Procedure divider_procedure() {
     return p;
 }
 
-double si_of(const InputMap& inputs, const char* symbol) { return std::get<TypedNumber>(inputs.at(symbol)).si; }
+using test::si_of;
 
 constexpr int divider_run_ticks = 7;
 

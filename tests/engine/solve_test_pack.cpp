@@ -6,16 +6,12 @@ namespace tn::test {
 
 namespace {
 
-double number_of(const InputMap& inputs, const std::string& symbol) {
-    return std::get<TypedNumber>(inputs.at(symbol)).si;
-}
-
 // Stands in for a subject's dispatcher: the divider, its refusal, and a key it does not handle.
 RunResult run_test(std::string_view key, const InputMap& inputs) {
     if (key == "divider") {
-        const double vin = number_of(inputs, "Vin");
-        const double r1 = number_of(inputs, "R1");
-        const double r2 = number_of(inputs, "R2");
+        const double vin = si_of(inputs, "Vin");
+        const double r1 = si_of(inputs, "R1");
+        const double r2 = si_of(inputs, "R2");
         if (!(r2 > 0)) return RunRefused{"R2 must be positive"};
         const double vout = vin * r2 / (r1 + r2);
         RunOutputs out;

@@ -7,17 +7,9 @@
 namespace tn::test {
 namespace {
 
-struct SetCase {
-    RuntimeValue receiver;
-    std::string_view name;
-    std::vector<RuntimeValue> args;
-    std::string_view result;  // repr of the result, or the error's diagnostic text
-    std::string_view after;   // repr of the receiver after the call
-};
-
 TEST(SetMethods, ResultsAndReceiver) {
     auto s123 = [] { return Set({I(1), I(2), I(3)}); };
-    const std::vector<SetCase> cases = {
+    const std::vector<MutationCase> cases = {
         {s123(), "add", {F(2.0)}, "None", "{1, 2, 3}"},
         {s123(), "add", {I(0)}, "None", "{1, 2, 3, 0}"},
         {s123(), "add", {}, "Type(\"add() missing an argument\")", "{1, 2, 3}"},
@@ -61,11 +53,7 @@ TEST(SetMethods, ResultsAndReceiver) {
         {s123(), "update", {L({I(4)}), N()}, "Type(\"object is not iterable\")", "{1, 2, 3}"},
         {s123(), "remove", {I(1), I(5)}, "None", "{2, 3}"},
     };
-    for (const SetCase& c : cases) {
-        SCOPED_TRACE(std::string(c.name));
-        EXPECT_EQ(call(c.receiver, c.name, c.args), c.result);
-        EXPECT_EQ(value_repr(c.receiver), c.after);
-    }
+    run_mutation_cases(cases);
 }
 
 // The snapshot lets a set take itself as an argument.

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "py/builtins.hpp"
 #include "pympf/mpf.hpp"
 
@@ -12,7 +12,6 @@ namespace tn::test {
 namespace {
 
 std::vector<RuntimeValue> tenths(int n) { return std::vector<RuntimeValue>(static_cast<std::size_t>(n), F(0.1)); }
-RuntimeValue M(double x) { return make_mpf(*value_to_mpf(F(x))); }
 
 TEST(BuiltinSum, ExactThenCompensatedThenPlus) {
     struct Case {

@@ -1,7 +1,7 @@
 // x[i], x[i] = v, slices, len, in, +=, set() and dict.update. Expected texts: python3 on the same operands.
 #include <gtest/gtest.h>
 
-#include "../py_ops/op_cases.hpp"
+#include "op_cases.hpp"
 #include "py/builtins.hpp"
 #include "py/containers.hpp"
 
@@ -9,8 +9,6 @@ namespace tn::test {
 namespace {
 
 const std::string beyond = beyond_64_bits();
-
-RuntimeValue D(std::vector<DictItem> pairs) { return make_dict(std::move(pairs)); }
 
 TEST(ValueGetitem, ByContainerKind) {
     const RuntimeValue dict = D({{S("x"), I(1)}, {F(2.0), S("two")}});

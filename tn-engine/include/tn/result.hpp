@@ -1,6 +1,7 @@
 // tn::Result<T, E>: a value or an error, with the interface of std::expected
 // (libstdc++ 12's <expected> does not compile under clang 14). When the
-// toolchain allows, this becomes an alias of std::expected.
+// toolchain allows, this becomes an alias of std::expected. TN_TRY, at the
+// end, is the one way to pass an error up unchanged.
 #pragma once
 #include <memory>
 #include <type_traits>

@@ -33,23 +33,23 @@ static RuntimeValue two_outputs(std::string_view a, RuntimeValue va, std::string
 // x * scale / (r1 + r2), the sum computed here each time
 static ValueResult divided(const RuntimeValue& x, const RuntimeValue& scale, const RuntimeValue& r1,
                            const RuntimeValue& r2) {
-    TN_TRY_VALUE(product, tn::value_mul(x, scale));
-    TN_TRY_VALUE(sum, tn::value_add(r1, r2));
+    TN_TRY(auto product, tn::value_mul(x, scale));
+    TN_TRY(auto sum, tn::value_add(r1, r2));
     return tn::value_truediv(product, sum);
 }
 
 ValueResult voltage_divider_body(RuntimeValue vin, RuntimeValue r1, RuntimeValue r2) {
-    if (auto ok = require_positive(resistor_pair(r1, r2)); !ok) return tn::unexpected(std::move(ok.error()));
-    TN_TRY_VALUE(vout, divided(vin, r2, r1, r2));
-    TN_TRY_VALUE(sum, tn::value_add(r1, r2));
-    TN_TRY_VALUE(current, tn::value_truediv(vin, sum));
+    TN_TRY(require_positive(resistor_pair(r1, r2)));
+    TN_TRY(auto vout, divided(vin, r2, r1, r2));
+    TN_TRY(auto sum, tn::value_add(r1, r2));
+    TN_TRY(auto current, tn::value_truediv(vin, sum));
     return two_outputs("Vout", std::move(vout), "I", std::move(current));
 }
 
 ValueResult current_divider_body(RuntimeValue i, RuntimeValue r1, RuntimeValue r2) {
-    if (auto ok = require_positive(resistor_pair(r1, r2)); !ok) return tn::unexpected(std::move(ok.error()));
-    TN_TRY_VALUE(i1, divided(i, r2, r1, r2));
-    TN_TRY_VALUE(i2, divided(i, r1, r1, r2));
+    TN_TRY(require_positive(resistor_pair(r1, r2)));
+    TN_TRY(auto i1, divided(i, r2, r1, r2));
+    TN_TRY(auto i2, divided(i, r1, r1, r2));
     return two_outputs("I1", std::move(i1), "I2", std::move(i2));
 }
 
@@ -59,45 +59,45 @@ static ValueResult item(const RuntimeValue& dict, std::string_view key) {
 
 // abs(deviation) / max(abs(scale), 1e-300)
 static ValueResult relative_to(const RuntimeValue& deviation, const RuntimeValue& scale) {
-    TN_TRY_VALUE(size, tn::builtin_abs(deviation));
-    TN_TRY_VALUE(abs_scale, tn::builtin_abs(scale));
+    TN_TRY(auto size, tn::builtin_abs(deviation));
+    TN_TRY(auto abs_scale, tn::builtin_abs(scale));
     const std::array<RuntimeValue, 2> bounds{std::move(abs_scale), RuntimeValue::floating(1e-300)};
-    TN_TRY_VALUE(denominator, tn::builtin_min_max(bounds, true));
+    TN_TRY(auto denominator, tn::builtin_min_max(bounds, true));
     return tn::value_truediv(size, denominator);
 }
 
 // Kirchhoff's voltage law around the divider, and Ohm's law on R2.
 ValueResult voltage_divider_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY_VALUE(vout, item(outputs, "Vout"));
-    TN_TRY_VALUE(current, item(outputs, "I"));
-    TN_TRY_VALUE(vin, item(inputs, "Vin"));
-    TN_TRY_VALUE(r1, item(inputs, "R1"));
-    TN_TRY_VALUE(r2, item(inputs, "R2"));
-    TN_TRY_VALUE(drop1, tn::value_mul(current, r1));
-    TN_TRY_VALUE(loop, tn::value_add(drop1, vout));
-    TN_TRY_VALUE(loop_error, tn::value_sub(loop, vin));
-    TN_TRY_VALUE(r1_term, relative_to(loop_error, vin));
-    TN_TRY_VALUE(drop2, tn::value_mul(current, r2));
-    TN_TRY_VALUE(ohm_error, tn::value_sub(vout, drop2));
-    TN_TRY_VALUE(r2_term, relative_to(ohm_error, vin));
+    TN_TRY(auto vout, item(outputs, "Vout"));
+    TN_TRY(auto current, item(outputs, "I"));
+    TN_TRY(auto vin, item(inputs, "Vin"));
+    TN_TRY(auto r1, item(inputs, "R1"));
+    TN_TRY(auto r2, item(inputs, "R2"));
+    TN_TRY(auto drop1, tn::value_mul(current, r1));
+    TN_TRY(auto loop, tn::value_add(drop1, vout));
+    TN_TRY(auto loop_error, tn::value_sub(loop, vin));
+    TN_TRY(auto r1_term, relative_to(loop_error, vin));
+    TN_TRY(auto drop2, tn::value_mul(current, r2));
+    TN_TRY(auto ohm_error, tn::value_sub(vout, drop2));
+    TN_TRY(auto r2_term, relative_to(ohm_error, vin));
     return tn::value_add(r1_term, r2_term);
 }
 
 // Kirchhoff's current law at the pair, and one voltage across both branches.
 ValueResult current_divider_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY_VALUE(i1, item(outputs, "I1"));
-    TN_TRY_VALUE(i2, item(outputs, "I2"));
-    TN_TRY_VALUE(total, item(inputs, "I"));
-    TN_TRY_VALUE(r1, item(inputs, "R1"));
-    TN_TRY_VALUE(r2, item(inputs, "R2"));
-    TN_TRY_VALUE(branch_sum, tn::value_add(i1, i2));
-    TN_TRY_VALUE(kcl_error, tn::value_sub(branch_sum, total));
-    TN_TRY_VALUE(kcl_term, relative_to(kcl_error, total));
-    TN_TRY_VALUE(v1, tn::value_mul(i1, r1));
-    TN_TRY_VALUE(v2, tn::value_mul(i2, r2));
-    TN_TRY_VALUE(voltage_error, tn::value_sub(v1, v2));
-    TN_TRY_VALUE(supply_voltage, tn::value_mul(total, r1));
-    TN_TRY_VALUE(voltage_term, relative_to(voltage_error, supply_voltage));
+    TN_TRY(auto i1, item(outputs, "I1"));
+    TN_TRY(auto i2, item(outputs, "I2"));
+    TN_TRY(auto total, item(inputs, "I"));
+    TN_TRY(auto r1, item(inputs, "R1"));
+    TN_TRY(auto r2, item(inputs, "R2"));
+    TN_TRY(auto branch_sum, tn::value_add(i1, i2));
+    TN_TRY(auto kcl_error, tn::value_sub(branch_sum, total));
+    TN_TRY(auto kcl_term, relative_to(kcl_error, total));
+    TN_TRY(auto v1, tn::value_mul(i1, r1));
+    TN_TRY(auto v2, tn::value_mul(i2, r2));
+    TN_TRY(auto voltage_error, tn::value_sub(v1, v2));
+    TN_TRY(auto supply_voltage, tn::value_mul(total, r1));
+    TN_TRY(auto voltage_term, relative_to(voltage_error, supply_voltage));
     return tn::value_add(kcl_term, voltage_term);
 }
 

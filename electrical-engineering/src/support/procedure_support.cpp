@@ -21,19 +21,14 @@ using tn::RuntimeValue;
 using tn::ValueResult;
 
 ValueResult rel_diff(RuntimeValue a, RuntimeValue b) {
-    auto d = tn::value_sub(a, b);
-    if (!d) return tn::unexpected(std::move(d.error()));
-    auto n = tn::builtin_abs(*d);
-    if (!n) return tn::unexpected(std::move(n.error()));
-    auto abs_a = tn::builtin_abs(a);
-    if (!abs_a) return tn::unexpected(std::move(abs_a.error()));
-    auto abs_b = tn::builtin_abs(b);
-    if (!abs_b) return tn::unexpected(std::move(abs_b.error()));
-    const std::array<RuntimeValue, 3> scales{RuntimeValue::floating(1e-300), std::move(*abs_a),
-                                             std::move(*abs_b)};
-    auto m = tn::builtin_min_max(scales, true);
-    if (!m) return tn::unexpected(std::move(m.error()));
-    return tn::value_truediv(*n, *m);
+    TN_TRY(auto d, tn::value_sub(a, b));
+    TN_TRY(auto n, tn::builtin_abs(d));
+    TN_TRY(auto abs_a, tn::builtin_abs(a));
+    TN_TRY(auto abs_b, tn::builtin_abs(b));
+    const std::array<RuntimeValue, 3> scales{RuntimeValue::floating(1e-300), std::move(abs_a),
+                                             std::move(abs_b)};
+    TN_TRY(auto m, tn::builtin_min_max(scales, true));
+    return tn::value_truediv(n, m);
 }
 
 static bool is_float_nan(const RuntimeValue& v) {
@@ -49,21 +44,18 @@ ValueResult max_keeping_nan(const RuntimeValue& a, const RuntimeValue& b) {
 
 // One item passes when isfinite(value) holds and 0 < value; errors of either test pass up.
 static tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& value) {
-    auto finite = tn::math_call("isfinite", value);
-    if (!finite) return tn::unexpected(std::move(finite.error()));
-    if (!tn::value_truthy(*finite)) return false;
-    auto above = tn::value_lt(RuntimeValue::integer(0), value);
-    if (!above) return tn::unexpected(std::move(above.error()));
-    return tn::value_truthy(*above);
+    TN_TRY(auto finite, tn::math_call("isfinite", value));
+    if (!tn::value_truthy(finite)) return false;
+    TN_TRY(auto above, tn::value_lt(RuntimeValue::integer(0), value));
+    return tn::value_truthy(above);
 }
 
 tn::Result<void, RuntimeError> require_positive(const RuntimeValue& named_values) {
     if (!named_values.is(tn::ValueKind::Dict))
         throw tn::Panic("require_positive: the named values are not a dict");
     for (const auto& [name, value] : tn::dict_pairs(named_values)) {
-        auto positive = is_positive_number(value);
-        if (!positive) return tn::unexpected(std::move(positive.error()));
-        if (!*positive) return tn::unexpected(RuntimeError::value(tn::value_str(name) + " must be positive"));
+        TN_TRY(auto positive, is_positive_number(value));
+        if (!positive) return tn::unexpected(RuntimeError::value(tn::value_str(name) + " must be positive"));
     }
     return {};
 }

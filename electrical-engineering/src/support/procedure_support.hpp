@@ -8,14 +8,6 @@
 
 #include "tn/runtime_value.hpp"
 
-// Binds `var` to the value of a runtime operation, or returns its error from
-// the enclosing function: checks chain a dozen operations, and a function per
-// step would hide the formula.
-#define TN_TRY_VALUE(var, expr)                                                \
-    auto var##_result = (expr);                                                \
-    if (!var##_result) return tn::unexpected(std::move(var##_result.error())); \
-    tn::RuntimeValue var = std::move(*var##_result)
-
 namespace ee {
 
 // Self-check arithmetic

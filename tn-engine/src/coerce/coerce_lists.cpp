@@ -48,9 +48,8 @@ Result<std::vector<double>, std::string> numbers_of(const Items& items, std::str
     std::vector<double> out;
     out.reserve(items.size());
     for (const InputValue& item : items) {
-        auto x = coerce_number(item, symbol);
-        if (!x) return tn::unexpected(std::move(x.error()));
-        out.push_back(*x);
+        TN_TRY(auto x, coerce_number(item, symbol));
+        out.push_back(x);
     }
     return out;
 }
@@ -156,9 +155,8 @@ Result<Edge, std::string> edge_from_raw(const InputSpec& spec, const Items& raw)
         return tn::unexpected(
             fmt::format("{}: an edge needs two node names; got {}", spec.symbol, input_list_text(raw)));
     if (raw.size() == 3) {
-        auto weight = coerce_number(raw[2], spec.symbol);
-        if (!weight) return tn::unexpected(std::move(weight.error()));
-        edge.weight = *weight;
+        TN_TRY(auto weight, coerce_number(raw[2], spec.symbol));
+        edge.weight = weight;
     }
     return edge;
 }
@@ -264,11 +262,10 @@ CoerceResult coerce_matrix(const InputSpec& spec, const InputValue& value) {
 }
 
 CoerceResult coerce_edges(const InputSpec& spec, const InputValue& value) {
-    auto raw = raw_edges(spec, value);
-    if (!raw) return tn::unexpected(std::move(raw.error()));
+    TN_TRY(auto raw, raw_edges(spec, value));
     std::vector<Edge> edges;
-    edges.reserve(raw->size());
-    for (const Items& items : *raw) {
+    edges.reserve(raw.size());
+    for (const Items& items : raw) {
         auto edge = edge_from_raw(spec, items);
         if (!edge) return fail(std::move(edge.error()));
         edges.push_back(std::move(*edge));

@@ -108,10 +108,9 @@ Result<std::int64_t, std::string> whole_number(const InputSpec& spec, const Inpu
     case InputValue::Kind::Null: case InputValue::Kind::List: case InputValue::Kind::Object:
     case InputValue::Kind::Float: break;
     }
-    auto x = coerce_number(value, spec.symbol);
-    if (!x) return tn::unexpected(std::move(x.error()));
-    if (*x != std::trunc(*x) || std::fabs(*x) > exact_integer_limit) return tn::unexpected(not_exact());
-    return static_cast<std::int64_t>(*x);
+    TN_TRY(auto x, coerce_number(value, spec.symbol));
+    if (x != std::trunc(x) || std::fabs(x) > exact_integer_limit) return tn::unexpected(not_exact());
+    return static_cast<std::int64_t>(x);
 }
 
 CoerceResult coerce_integer(const InputSpec& spec, const InputValue& value) {

@@ -98,9 +98,8 @@ ValueResult apply_function(FuncKind kind, ComplexValue z) {
         // A rounding-level imaginary part is taken as real.
         if (std::fabs(c) > std::fmax(std::fabs(a), 1.0) * 1e-12)
             return tn::unexpected(std::string("LambertW of a complex number"));
-        auto w = lambert_w(a, kind == FuncKind::LambertWLower);
-        if (!w) return tn::unexpected(std::move(w.error()));
-        return ComplexValue{*w, 0.0};
+        TN_TRY(auto w, lambert_w(a, kind == FuncKind::LambertWLower));
+        return ComplexValue{w, 0.0};
     }
     }
     throw Panic("apply_function: invalid FuncKind");
@@ -172,9 +171,8 @@ ValueResult eval(const ExprNode& node, const Vars& vars) {
     case ExprKind::Ratio: return ComplexValue{node.numerator() / node.denominator(), 0.0};
     case ExprKind::Complex: return ComplexValue{node.re(), node.im()};
     case ExprKind::Var: {
-        const auto v = var_value(node, vars);
-        if (!v) return tn::unexpected(v.error());
-        return ComplexValue{*v, 0.0};
+        TN_TRY(const auto v, var_value(node, vars));
+        return ComplexValue{v, 0.0};
     }
     case ExprKind::Sum: return eval_sum(node, vars);
     case ExprKind::Product: return eval_product(node, vars);
@@ -308,10 +306,9 @@ BoundedResult bounded_func(const ExprNode& node, const Vars& vars) {
     if (node.args().empty()) return tn::unexpected(std::string(expr_missing_argument_message));
     const auto arg = bounded(node.args().front(), vars);
     if (!arg) return arg;
-    const auto v = eval(node, vars);
-    if (!v) return tn::unexpected(v.error());
-    const double bound = propagated_error(node.func_kind(), *arg, *v) + two_eps * complex_abs(*v);
-    return BoundedValue{v->re, v->im, bound};
+    TN_TRY(const auto v, eval(node, vars));
+    const double bound = propagated_error(node.func_kind(), *arg, v) + two_eps * complex_abs(v);
+    return BoundedValue{v.re, v.im, bound};
 }
 
 template <class Vars>
@@ -321,9 +318,8 @@ BoundedResult bounded(const ExprNode& node, const Vars& vars) {
     case ExprKind::Ratio: return stored({node.numerator() / node.denominator(), 0.0});
     case ExprKind::Complex: return stored({node.re(), node.im()});
     case ExprKind::Var: {
-        const auto v = var_value(node, vars);
-        if (!v) return tn::unexpected(v.error());
-        return stored({*v, 0.0});
+        TN_TRY(const auto v, var_value(node, vars));
+        return stored({v, 0.0});
     }
     case ExprKind::Sum: return bounded_sum(node, vars);
     case ExprKind::Product: return bounded_product(node, vars);

@@ -131,9 +131,7 @@ NodeResult read_pair(const JsonValue& list, ExprKind kind, double second_default
 }
 
 NodeResult read_power(const JsonValue& list) {
-    auto operands = expr_list_from_json(list);
-    if (!operands) return tn::unexpected(std::move(operands.error()));
-    std::vector<ExprNode>& nodes = *operands;
+    TN_TRY(std::vector<ExprNode> nodes, expr_list_from_json(list));
     if (nodes.size() < 2) return tn::unexpected(std::string("bad power"));
     // Leading operands beyond the last two are checked above but not kept.
     ExprNode exponent = std::move(nodes.back());
@@ -163,12 +161,10 @@ Result<FuncKind, std::string> function_kind(std::string_view name, const JsonVal
 // The name is checked before the arguments are read; a name that is not text reads as "".
 NodeResult read_function(const JsonValue& name_value, const JsonValue& args) {
     const std::string_view name = name_value.is_string() ? std::string_view(name_value.as_string()) : "";
-    auto kind = function_kind(name, args);
-    if (!kind) return tn::unexpected(std::move(kind.error()));
-    auto nodes = expr_list_from_json(args);
-    if (!nodes) return tn::unexpected(std::move(nodes.error()));
-    if (nodes->empty()) return tn::unexpected(std::string(expr_missing_argument_message));
-    return ExprNode::func(*kind, std::move(*nodes));
+    TN_TRY(auto kind, function_kind(name, args));
+    TN_TRY(auto nodes, expr_list_from_json(args));
+    if (nodes.empty()) return tn::unexpected(std::string(expr_missing_argument_message));
+    return ExprNode::func(kind, std::move(nodes));
 }
 
 }  // namespace
@@ -178,9 +174,8 @@ Result<std::vector<ExprNode>, std::string> expr_list_from_json(const JsonValue& 
     std::vector<ExprNode> nodes;
     nodes.reserve(value.items().size());
     for (const JsonValue& item : value.items()) {
-        auto node = expr_from_json(item);
-        if (!node) return tn::unexpected(std::move(node.error()));
-        nodes.push_back(std::move(*node));
+        TN_TRY(auto node, expr_from_json(item));
+        nodes.push_back(std::move(node));
     }
     return nodes;
 }
@@ -206,14 +201,12 @@ Result<ExprNode, std::string> expr_from_json(const JsonValue& value) {
         return ExprNode::var(s->as_string());
     }
     if (const JsonValue* terms = value.find("+")) {
-        auto nodes = expr_list_from_json(*terms);
-        if (!nodes) return tn::unexpected(std::move(nodes.error()));
-        return ExprNode::sum(std::move(*nodes));
+        TN_TRY(auto nodes, expr_list_from_json(*terms));
+        return ExprNode::sum(std::move(nodes));
     }
     if (const JsonValue* factors = value.find("*")) {
-        auto nodes = expr_list_from_json(*factors);
-        if (!nodes) return tn::unexpected(std::move(nodes.error()));
-        return ExprNode::product(std::move(*nodes));
+        TN_TRY(auto nodes, expr_list_from_json(*factors));
+        return ExprNode::product(std::move(nodes));
     }
     if (const JsonValue* operands = value.find("^")) return read_power(*operands);
     const JsonValue* f = value.find("f");

@@ -182,9 +182,8 @@ Result<void, LoadError> read_kinds(const JsonValue& doc, Pack& pack) {
     const JsonValue* kinds = member(doc, "kinds");
     if (!kinds || !kinds->is_object()) return tn::unexpected(LoadError("no kinds"));
     for (const JsonMember& m : kinds->members()) {
-        auto kind = read_kind(m.key, m.value);
-        if (!kind) return tn::unexpected(std::move(kind.error()));
-        pack.kinds.insert_or_assign(m.key, std::move(*kind));
+        TN_TRY(auto kind, read_kind(m.key, m.value));
+        pack.kinds.insert_or_assign(m.key, std::move(kind));
     }
     return {};
 }
@@ -197,9 +196,8 @@ Result<SymbolDefault, LoadError> read_symbol_default(const JsonValue& v, const s
         const double x = json_number_to_double(value->number_text());
         out.value = std::isfinite(x) ? x : 0.0;
     } else if (value && value->is_string()) {
-        auto x = read_float_text(value->as_string());
-        if (!x) return tn::unexpected(std::move(x.error()));
-        out.value = *x;
+        TN_TRY(auto x, read_float_text(value->as_string()));
+        out.value = x;
     } else {
         return tn::unexpected(relation_key + ": bad default");
     }
@@ -214,14 +212,11 @@ Result<RelationSymbol, LoadError> read_relation_symbol(std::string name, const J
     RelationSymbol symbol;
     symbol.name = std::move(name);
     if (const JsonValue* d = member(v, "default"); d && d->is_object()) {
-        auto value = read_symbol_default(*d, relation_key);
-        if (!value) return tn::unexpected(std::move(value.error()));
-        symbol.default_value = std::move(*value);
+        TN_TRY(auto value, read_symbol_default(*d, relation_key));
+        symbol.default_value = std::move(value);
     }
     if (const JsonValue* role = member(v, "role"); role && role->is_string()) symbol.role = role->as_string();
-    auto sign = word_field(v, "sign", std::optional{SignRule::Any}, sign_rule_from_name, relation_key);
-    if (!sign) return tn::unexpected(std::move(sign.error()));
-    symbol.sign = *sign;
+    TN_TRY(symbol.sign, word_field(v, "sign", std::optional{SignRule::Any}, sign_rule_from_name, relation_key));
     symbol.kind = string_field(v, "kind");
     symbol.desc = string_field(v, "desc");
     return symbol;
@@ -230,24 +225,19 @@ Result<RelationSymbol, LoadError> read_relation_symbol(std::string name, const J
 Result<RelationForm, LoadError> read_relation_form(const JsonValue& v) {
     RelationForm form;
     if (const JsonValue* alt = member(v, "alt"); alt && alt->is_object()) {
-        auto node = expr_from_json(*alt);
-        if (!node) return tn::unexpected(std::move(node.error()));
-        form.alt = std::move(*node);
+        TN_TRY(auto node, expr_from_json(*alt));
+        form.alt = std::move(node);
     }
     if (const JsonValue* variants = member(v, "variants"); variants && variants->is_array()) {
-        auto nodes = expr_list_from_json(*variants);
-        if (!nodes) return tn::unexpected(std::move(nodes.error()));
-        form.variants = std::move(*nodes);
+        TN_TRY(auto nodes, expr_list_from_json(*variants));
+        form.variants = std::move(nodes);
     }
-    auto main_form = expr_from_json(member_or_null(v, "form"));
-    if (!main_form) return tn::unexpected(std::move(main_form.error()));
-    form.form = std::move(*main_form);
-    auto terms = terms_list_field(v, "terms");
-    if (!terms) return tn::unexpected(std::move(terms.error()));
-    form.terms = std::move(*terms);
-    auto bounded = terms_list_field(v, "bounded_terms");
-    if (!bounded) return tn::unexpected(std::move(bounded.error()));
-    form.bounded_terms = std::move(*bounded);
+    TN_TRY(auto main_form, expr_from_json(member_or_null(v, "form")));
+    form.form = std::move(main_form);
+    TN_TRY(auto terms, terms_list_field(v, "terms"));
+    form.terms = std::move(terms);
+    TN_TRY(auto bounded, terms_list_field(v, "bounded_terms"));
+    form.bounded_terms = std::move(bounded);
     return form;
 }
 
@@ -258,9 +248,8 @@ Result<void, LoadError> read_relation_symbols(const JsonValue& v, Relation& rela
     for (std::string& name : string_list_field(v, "order")) {
         const JsonValue* symbol = member(*symbols, name);
         if (!symbol) return tn::unexpected(relation_key + ": no symbol " + name);
-        auto read = read_relation_symbol(std::move(name), *symbol, relation_key);
-        if (!read) return tn::unexpected(std::move(read.error()));
-        relation.symbols.push_back(std::move(*read));
+        TN_TRY(auto read, read_relation_symbol(std::move(name), *symbol, relation_key));
+        relation.symbols.push_back(std::move(read));
     }
     return {};
 }
@@ -273,9 +262,8 @@ Result<void, LoadError> read_relation_forms(const JsonValue& v, Relation& relati
         std::vector<RelationForm> list;
         list.reserve(m.value.items().size());
         for (const JsonValue& item : m.value.items()) {
-            auto form = read_relation_form(item);
-            if (!form) return tn::unexpected(std::move(form.error()));
-            list.push_back(std::move(*form));
+            TN_TRY(auto form, read_relation_form(item));
+            list.push_back(std::move(form));
         }
         relation.forms.insert_or_assign(m.key, std::move(list));
     }
@@ -284,10 +272,8 @@ Result<void, LoadError> read_relation_forms(const JsonValue& v, Relation& relati
 
 Result<Relation, LoadError> read_relation(const JsonValue& v) {
     Relation relation;
-    if (auto symbols = read_relation_symbols(v, relation); !symbols)
-        return tn::unexpected(std::move(symbols.error()));
-    if (auto forms = read_relation_forms(v, relation); !forms)
-        return tn::unexpected(std::move(forms.error()));
+    TN_TRY(read_relation_symbols(v, relation));
+    TN_TRY(read_relation_forms(v, relation));
     relation.key = string_field(v, "key");
     relation.name = string_field(v, "name");
     relation.equation = string_field(v, "equation");
@@ -296,12 +282,10 @@ Result<Relation, LoadError> read_relation(const JsonValue& v) {
     relation.requirements = string_list_field(v, "requires");
     relation.excludes = string_list_field(v, "excludes");
     relation.dimensions_consistent = bool_field(v, "dimensions_consistent", false);
-    auto residual_terms = terms_list_field(v, "residual_terms");
-    if (!residual_terms) return tn::unexpected(std::move(residual_terms.error()));
-    relation.residual_terms = std::move(*residual_terms);
-    auto residual_bounded = terms_list_field(v, "residual_bounded");
-    if (!residual_bounded) return tn::unexpected(std::move(residual_bounded.error()));
-    relation.residual_bounded = std::move(*residual_bounded);
+    TN_TRY(auto residual_terms, terms_list_field(v, "residual_terms"));
+    relation.residual_terms = std::move(residual_terms);
+    TN_TRY(auto residual_bounded, terms_list_field(v, "residual_bounded"));
+    relation.residual_bounded = std::move(residual_bounded);
     relation.family = string_field(v, "family");
     relation.examples = string_list_field(v, "examples");
     return relation;
@@ -312,23 +296,21 @@ Result<void, LoadError> read_relations(const JsonValue& doc, Pack& pack) {
     if (!relations || !relations->is_array()) return tn::unexpected(LoadError("no relations"));
     pack.relations.reserve(relations->items().size());
     for (const JsonValue& item : relations->items()) {
-        auto relation = read_relation(item);
-        if (!relation) return tn::unexpected(std::move(relation.error()));
-        pack.relations.push_back(std::move(*relation));
+        TN_TRY(auto relation, read_relation(item));
+        pack.relations.push_back(std::move(relation));
     }
     return {};
 }
 
 // Step 4: procedures. Only their formula trees and their words can fail.
 Result<InputSpec, LoadError> read_input(const JsonValue& v, const std::string& procedure_key) {
-    auto type = word_field(v, "type", std::optional{InputType::Number}, input_type_from_name, procedure_key);
-    if (!type) return tn::unexpected(std::move(type.error()));
+    TN_TRY(auto type, word_field(v, "type", std::optional{InputType::Number}, input_type_from_name, procedure_key));
     InputSpec input;
     input.symbol = string_field(v, "symbol");
     input.kind = string_field(v, "kind");
     input.meaning = string_field(v, "meaning");
     input.required = bool_field(v, "required", true);
-    input.type = *type;
+    input.type = type;
     input.choices = string_list_field(v, "choices");
     input.min = bound_field(v, "min");
     input.max = bound_field(v, "max");
@@ -340,9 +322,8 @@ Result<InputSpec, LoadError> read_input(const JsonValue& v, const std::string& p
 Result<OutputSpec, LoadError> read_output(const JsonValue& v) {
     OutputSpec output;
     if (const JsonValue* expr = member(v, "expr"); expr && !expr->is_null()) {
-        auto node = expr_from_json(*expr);
-        if (!node) return tn::unexpected(std::move(node.error()));
-        output.expr = std::move(*node);
+        TN_TRY(auto node, expr_from_json(*expr));
+        output.expr = std::move(node);
     }
     output.symbol = string_field(v, "symbol");
     output.kind = string_field(v, "kind");
@@ -352,19 +333,15 @@ Result<OutputSpec, LoadError> read_output(const JsonValue& v) {
 
 Result<Condition, LoadError> read_condition(const JsonValue& v, const std::string& procedure_key) {
     std::string text = string_field(v, "text");
-    auto diff = expr_from_json(member_or_null(v, "diff"));
-    if (!diff) return tn::unexpected(std::move(diff.error()));
-    auto op = word_field<ConditionOp>(v, "op", std::nullopt, condition_op_from_name, procedure_key);
-    if (!op) return tn::unexpected(std::move(op.error()));
-    return Condition{std::move(text), std::move(*diff), *op};
+    TN_TRY(auto diff, expr_from_json(member_or_null(v, "diff")));
+    TN_TRY(auto op, word_field<ConditionOp>(v, "op", std::nullopt, condition_op_from_name, procedure_key));
+    return Condition{std::move(text), std::move(diff), op};
 }
 
 Result<Equation, LoadError> read_equation(const JsonValue& v) {
-    auto lhs = expr_from_json(member_or_null(v, "lhs"));
-    if (!lhs) return tn::unexpected(std::move(lhs.error()));
-    auto rhs = expr_from_json(member_or_null(v, "rhs"));
-    if (!rhs) return tn::unexpected(std::move(rhs.error()));
-    return Equation{std::move(*lhs), std::move(*rhs)};
+    TN_TRY(auto lhs, expr_from_json(member_or_null(v, "lhs")));
+    TN_TRY(auto rhs, expr_from_json(member_or_null(v, "rhs")));
+    return Equation{std::move(lhs), std::move(rhs)};
 }
 
 // Reads every item of a record list with `read`, ending at the first failure.
@@ -374,9 +351,8 @@ Result<std::vector<T>, LoadError> read_records(const JsonValue& v, std::string_v
     std::vector<T> out;
     out.reserve(items.size());
     for (const JsonValue& item : items) {
-        auto record = read(item);
-        if (!record) return tn::unexpected(std::move(record.error()));
-        out.push_back(std::move(*record));
+        TN_TRY(auto record, read(item));
+        out.push_back(std::move(record));
     }
     return out;
 }
@@ -386,18 +362,14 @@ Result<Procedure, LoadError> read_procedure(const JsonValue& v) {
     procedure.key = string_field(v, "key");  // first: the refusals of a word name the procedure
     const auto input = [&procedure](const JsonValue& item) { return read_input(item, procedure.key); };
     const auto condition = [&procedure](const JsonValue& item) { return read_condition(item, procedure.key); };
-    auto inputs = read_records<InputSpec>(v, "inputs", input);
-    if (!inputs) return tn::unexpected(std::move(inputs.error()));
-    procedure.inputs = std::move(*inputs);
-    auto outputs = read_records<OutputSpec>(v, "outputs", read_output);
-    if (!outputs) return tn::unexpected(std::move(outputs.error()));
-    procedure.outputs = std::move(*outputs);
-    auto conditions = read_records<Condition>(v, "conditions", condition);
-    if (!conditions) return tn::unexpected(std::move(conditions.error()));
-    procedure.conditions = std::move(*conditions);
-    auto equations = read_records<Equation>(v, "equations", read_equation);
-    if (!equations) return tn::unexpected(std::move(equations.error()));
-    procedure.equations = std::move(*equations);
+    TN_TRY(auto inputs, read_records<InputSpec>(v, "inputs", input));
+    procedure.inputs = std::move(inputs);
+    TN_TRY(auto outputs, read_records<OutputSpec>(v, "outputs", read_output));
+    procedure.outputs = std::move(outputs);
+    TN_TRY(auto conditions, read_records<Condition>(v, "conditions", condition));
+    procedure.conditions = std::move(conditions);
+    TN_TRY(auto equations, read_records<Equation>(v, "equations", read_equation));
+    procedure.equations = std::move(equations);
     procedure.name = string_field(v, "name");
     procedure.method = string_field(v, "method");
     procedure.primary = string_field(v, "primary");
@@ -412,9 +384,8 @@ Result<Procedure, LoadError> read_procedure(const JsonValue& v) {
 }
 
 Result<void, LoadError> read_procedures(const JsonValue& doc, Pack& pack) {
-    auto procedures = read_records<Procedure>(doc, "procedures", read_procedure);
-    if (!procedures) return tn::unexpected(std::move(procedures.error()));
-    pack.procedures = std::move(*procedures);
+    TN_TRY(auto procedures, read_records<Procedure>(doc, "procedures", read_procedure));
+    pack.procedures = std::move(procedures);
     return {};
 }
 
@@ -445,11 +416,9 @@ void read_scalars(const JsonValue& doc, Pack& pack) {
 
 Result<Pack, std::string> pack_from_json(const JsonValue& doc) {
     Pack pack;
-    if (auto kinds = read_kinds(doc, pack); !kinds) return tn::unexpected(std::move(kinds.error()));
-    if (auto relations = read_relations(doc, pack); !relations)
-        return tn::unexpected(std::move(relations.error()));
-    if (auto procedures = read_procedures(doc, pack); !procedures)
-        return tn::unexpected(std::move(procedures.error()));
+    TN_TRY(read_kinds(doc, pack));
+    TN_TRY(read_relations(doc, pack));
+    TN_TRY(read_procedures(doc, pack));
     read_labels(doc, pack);
     read_scalars(doc, pack);
     return pack;
@@ -462,9 +431,8 @@ Result<Pack, std::string> pack_from_text(std::string_view text) {
 }
 
 Result<std::shared_ptr<const Pack>, std::string> load_pack(std::string_view pack_text) {
-    auto pack = pack_from_text(pack_text);
-    if (!pack) return tn::unexpected(std::move(pack).error());
-    return std::make_shared<const Pack>(std::move(*pack));
+    TN_TRY(auto pack, pack_from_text(pack_text));
+    return std::make_shared<const Pack>(std::move(pack));
 }
 
 }  // namespace tn

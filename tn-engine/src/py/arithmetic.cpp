@@ -56,11 +56,9 @@ BackendAnswer family_backends(const RuntimeValue& a, const RuntimeValue& b, std:
 // The float step: a converted first, then b; the first error is returned.
 template <class Op>
 ValueResult float_step(const RuntimeValue& a, const RuntimeValue& b, Op op) {
-    const auto x = value_to_f64(a);
-    if (!x) return tn::unexpected(x.error());
-    const auto y = value_to_f64(b);
-    if (!y) return tn::unexpected(y.error());
-    return RuntimeValue::floating(op(*x, *y));
+    TN_TRY(const auto x, value_to_f64(a));
+    TN_TRY(const auto y, value_to_f64(b));
+    return RuntimeValue::floating(op(x, y));
 }
 
 template <class Items>
@@ -197,9 +195,8 @@ ValueResult small_floor(std::int64_t a, std::int64_t b, FloorPart part) {
 }
 
 ValueResult float_floor(double x, double y, FloorPart part) {
-    const auto dm = float_divmod(x, y);
-    if (!dm) return tn::unexpected(dm.error());
-    return RuntimeValue::floating(part == FloorPart::Quotient ? dm->div : dm->mod);
+    TN_TRY(const auto dm, float_divmod(x, y));
+    return RuntimeValue::floating(part == FloorPart::Quotient ? dm.div : dm.mod);
 }
 
 ValueResult floor_entry(const RuntimeValue& a, const RuntimeValue& b, FloorPart part) {
@@ -219,11 +216,9 @@ ValueResult floor_entry(const RuntimeValue& a, const RuntimeValue& b, FloorPart 
     }
     if (auto fs = fraction_float_operands(a, b)) return floor_entry(fs->first, fs->second, part);
     if (is_real_value(a) && is_real_value(b)) {
-        const auto x = value_to_f64(a);
-        if (!x) return tn::unexpected(x.error());
-        const auto y = value_to_f64(b);
-        if (!y) return tn::unexpected(y.error());
-        return float_floor(*x, *y, part);
+        TN_TRY(const auto x, value_to_f64(a));
+        TN_TRY(const auto y, value_to_f64(b));
+        return float_floor(x, y, part);
     }
     return refuse(op);
 }
@@ -248,7 +243,7 @@ Result<std::pair<double, double>, RuntimeError> complex_div(double p, double q, 
 }
 
 ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
-    if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
+    TN_TRY(work_tick());
     if (auto r = family_backends(a, b, "+")) return std::move(*r);
     if (is_small_int(a) && is_small_int(b)) {
         std::int64_t sum;
@@ -269,7 +264,7 @@ ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
 }
 
 ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
-    if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
+    TN_TRY(work_tick());
     if (auto r = family_backends(a, b, "-")) return std::move(*r);
     // Under "-" the set back-end answers only for lists and sets on both sides.
     if (is_list_or_set(a) && is_list_or_set(b))
@@ -291,7 +286,7 @@ ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
 }
 
 ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
-    if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
+    TN_TRY(work_tick());
     if (auto r = family_backends(a, b, "*")) return std::move(*r);
     if (is_small_int(a) && is_small_int(b)) {
         std::int64_t product;
@@ -314,7 +309,7 @@ ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
 }
 
 ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b) {
-    if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
+    TN_TRY(work_tick());
     if (auto r = family_backends(a, b, "/")) return std::move(*r);
     if (is_plain(a) && is_plain(b)) {
         const double y = plain_double(b);
@@ -322,9 +317,8 @@ ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b) {
         return RuntimeValue::floating(plain_double(a) / y);
     }
     if (auto zs = complex_operands(a, b)) {
-        const auto quotient = complex_div(zs->first.re, zs->first.im, zs->second.re, zs->second.im);
-        if (!quotient) return tn::unexpected(quotient.error());
-        return RuntimeValue::complex(quotient->first, quotient->second);
+        TN_TRY(const auto quotient, complex_div(zs->first.re, zs->first.im, zs->second.re, zs->second.im));
+        return RuntimeValue::complex(quotient.first, quotient.second);
     }
     if (auto qs = rational_operands(a, b)) {
         if (qs->second.is_zero()) return zero_division();
@@ -338,12 +332,10 @@ ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b) {
         return RuntimeValue::floating(x);
     }
     if (is_real_value(a) && is_real_value(b)) {
-        const auto y = value_to_f64(b);
-        if (!y) return tn::unexpected(y.error());
-        if (*y == 0.0) return zero_division();
-        const auto x = value_to_f64(a);
-        if (!x) return tn::unexpected(x.error());
-        return RuntimeValue::floating(*x / *y);
+        TN_TRY(const auto y, value_to_f64(b));
+        if (y == 0.0) return zero_division();
+        TN_TRY(const auto x, value_to_f64(a));
+        return RuntimeValue::floating(x / y);
     }
     return refuse("/");
 }

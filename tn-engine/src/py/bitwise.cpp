@@ -91,9 +91,8 @@ Result<ShiftOperands, RuntimeError> shift_operands(const RuntimeValue& x, const 
                                                    std::string_view op) {
     auto big = value_as_bigint(x);
     if (!big) return tn::unexpected(unsupported_operand(op));
-    const auto n = shift_count(count, op);
-    if (!n) return tn::unexpected(n.error());
-    return ShiftOperands{std::move(*big), *n};
+    TN_TRY(const auto n, shift_count(count, op));
+    return ShiftOperands{std::move(*big), n};
 }
 
 }  // namespace
@@ -117,9 +116,8 @@ ValueResult value_invert(const RuntimeValue& x) {
 
 // The shifted number is always 1, a valid operand, so only the count needs checking.
 ValueResult value_lshift(const RuntimeValue& count) {
-    const auto n = shift_count(count, "<<");
-    if (!n) return tn::unexpected(n.error());
-    const auto bits = static_cast<std::uint64_t>(*n);
+    TN_TRY(const auto n, shift_count(count, "<<"));
+    const auto bits = static_cast<std::uint64_t>(n);
     if (bits < 63) return RuntimeValue::integer(std::int64_t{1} << bits);
     // The result's bit length is 1 + n; n < 2**63, so the sum cannot wrap.
     if (bits + 1 > max_exact_bits)
@@ -132,10 +130,9 @@ ValueResult value_rshift(const RuntimeValue& x, const RuntimeValue& count) {
     // infinity, and a count of 63 or more leaves only the sign.
     if (is_small_int(x) && (count.is(ValueKind::Bool) || (count.is(ValueKind::Int) && count.int_value() >= 0)))
         return RuntimeValue::integer(small_int_value(x) >> std::min<std::int64_t>(small_int_value(count), 63));
-    const auto operands = shift_operands(x, count, ">>");
-    if (!operands) return tn::unexpected(operands.error());
-    const BigInt& number = operands->x;
-    const auto n = static_cast<std::uint64_t>(operands->n);
+    TN_TRY(const auto operands, shift_operands(x, count, ">>"));
+    const BigInt& number = operands.x;
+    const auto n = static_cast<std::uint64_t>(operands.n);
     if (n < number.bit_length()) return make_int(bigint_shr_floor(number, n));
     return RuntimeValue::integer(number.sign() < 0 ? -1 : 0);
 }

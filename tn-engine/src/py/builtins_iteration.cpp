@@ -13,10 +13,9 @@ ValueResult builtin_zip(std::span<const RuntimeValue> iterables) {
     columns.reserve(iterables.size());
     std::size_t shortest = iterables.empty() ? 0 : SIZE_MAX;
     for (const RuntimeValue& iterable : iterables) {
-        auto items = value_collect(iterable);
-        if (!items) return tn::unexpected(std::move(items).error());
-        shortest = std::min(shortest, items->size());
-        columns.push_back(std::move(*items));
+        TN_TRY(auto items, value_collect(iterable));
+        shortest = std::min(shortest, items.size());
+        columns.push_back(std::move(items));
     }
     std::vector<RuntimeValue> rows;
     rows.reserve(shortest);
@@ -30,19 +29,17 @@ ValueResult builtin_zip(std::span<const RuntimeValue> iterables) {
 }
 
 ValueResult builtin_reversed(const RuntimeValue& iterable) {
-    auto items = value_collect(iterable);
-    if (!items) return tn::unexpected(std::move(items).error());
-    std::ranges::reverse(*items);
-    return make_list(std::move(*items));
+    TN_TRY(auto items, value_collect(iterable));
+    std::ranges::reverse(items);
+    return make_list(std::move(items));
 }
 
 ValueResult builtin_enumerate(const RuntimeValue& iterable) {
-    auto items = value_collect(iterable);
-    if (!items) return tn::unexpected(std::move(items).error());
+    TN_TRY(auto items, value_collect(iterable));
     std::vector<RuntimeValue> pairs;
-    pairs.reserve(items->size());
-    for (std::size_t i = 0; i < items->size(); ++i)
-        pairs.push_back(make_tuple({RuntimeValue::integer(static_cast<std::int64_t>(i)), std::move((*items)[i])}));
+    pairs.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        pairs.push_back(make_tuple({RuntimeValue::integer(static_cast<std::int64_t>(i)), std::move(items[i])}));
     return make_list(std::move(pairs));
 }
 
@@ -91,12 +88,10 @@ bool binomial_exceeds(std::uint64_t n, std::uint64_t r, std::uint64_t bound) {
 }  // namespace
 
 ValueResult itertools_combinations(const RuntimeValue& iterable, const RuntimeValue& r) {
-    auto items = value_collect(iterable);
-    if (!items) return tn::unexpected(std::move(items).error());
-    const auto size = combination_size(r);
-    if (!size) return tn::unexpected(size.error());
-    const std::size_t n = items->size();
-    const auto k = static_cast<std::uint64_t>(*size);
+    TN_TRY(auto items, value_collect(iterable));
+    TN_TRY(const auto size, combination_size(r));
+    const std::size_t n = items.size();
+    const auto k = static_cast<std::uint64_t>(size);
     if (k > n) return make_list({});
     // Counted before generating: a walk past the bound would fail after all its work.
     if (binomial_exceeds(n, k, max_combinations))
@@ -108,7 +103,7 @@ ValueResult itertools_combinations(const RuntimeValue& iterable, const RuntimeVa
     for (;;) {
         std::vector<RuntimeValue> combination;
         combination.reserve(k);
-        for (std::size_t p : positions) combination.push_back((*items)[p]);
+        for (std::size_t p : positions) combination.push_back(items[p]);
         out.push_back(make_tuple(std::move(combination)));
         // The rightmost position that can still move right moves one step; those after it follow it.
         std::size_t i = k;

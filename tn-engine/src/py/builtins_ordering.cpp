@@ -21,18 +21,16 @@ RuntimeError empty_sequence() { return RuntimeError::value("min() arg is an empt
 // Whether `candidate` replaces `best`: for max when best < candidate, for min
 // when candidate < best, so the first of equal extremes stays.
 Result<bool, RuntimeError> replaces(const RuntimeValue& best, const RuntimeValue& candidate, bool is_max) {
-    auto less = is_max ? value_lt(best, candidate) : value_lt(candidate, best);
-    if (!less) return tn::unexpected(std::move(less).error());
-    return less->bool_value();
+    TN_TRY(auto less, is_max ? value_lt(best, candidate) : value_lt(candidate, best));
+    return less.bool_value();
 }
 
 ValueResult extreme_of(std::span<const RuntimeValue> items, bool is_max) {
     if (items.empty()) return tn::unexpected(empty_sequence());
     std::size_t best = 0;
     for (std::size_t i = 1; i < items.size(); ++i) {
-        auto better = replaces(items[best], items[i], is_max);
-        if (!better) return tn::unexpected(std::move(better).error());
-        if (*better) best = i;
+        TN_TRY(auto better, replaces(items[best], items[i], is_max));
+        if (better) best = i;
     }
     return items[best];
 }
@@ -41,30 +39,27 @@ ValueResult extreme_of(std::span<const RuntimeValue> items, bool is_max) {
 
 ValueResult builtin_min_max(std::span<const RuntimeValue> args, bool is_max) {
     if (args.size() != 1) return extreme_of(args, is_max);
-    auto view = ItemsView::of(args[0]);
-    if (!view) return tn::unexpected(std::move(view).error());
-    return extreme_of(view->items(), is_max);
+    TN_TRY(auto view, ItemsView::of(args[0]));
+    return extreme_of(view.items(), is_max);
 }
 
 ValueResult builtin_min_max_key(const RuntimeValue& iterable, const RuntimeValue& key, bool is_max) {
     // Collected, not viewed: the key function is procedure code and may change the iterable.
-    auto items = value_collect(iterable);
-    if (!items) return tn::unexpected(std::move(items).error());
-    if (items->empty()) return tn::unexpected(empty_sequence());
-    auto best_key = function_call(key, std::span(&items->front(), 1));
+    TN_TRY(auto items, value_collect(iterable));
+    if (items.empty()) return tn::unexpected(empty_sequence());
+    auto best_key = function_call(key, std::span(&items.front(), 1));
     if (!best_key) return best_key;
     std::size_t best = 0;
-    for (std::size_t i = 1; i < items->size(); ++i) {
-        auto k = function_call(key, std::span(&(*items)[i], 1));
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        auto k = function_call(key, std::span(&items[i], 1));
         if (!k) return k;
-        auto better = replaces(*best_key, *k, is_max);
-        if (!better) return tn::unexpected(std::move(better).error());
-        if (*better) {
+        TN_TRY(auto better, replaces(*best_key, *k, is_max));
+        if (better) {
             best = i;
             best_key = std::move(k);
         }
     }
-    return std::move((*items)[best]);
+    return std::move(items[best]);
 }
 
 namespace {
@@ -279,9 +274,8 @@ Result<std::vector<std::size_t>, RuntimeError> sorted_positions(std::span<const 
 
 Result<std::vector<RuntimeValue>, RuntimeError> sorted_items(const RuntimeValue& iterable) {
     // Comparisons never change a container, so the items are read in place and copied once, sorted.
-    auto view = ItemsView::of(iterable);
-    if (!view) return tn::unexpected(std::move(view).error());
-    return sorted_copy(view->items());
+    TN_TRY(auto view, ItemsView::of(iterable));
+    return sorted_copy(view.items());
 }
 
 Result<std::vector<RuntimeValue>, RuntimeError> sorted_items_by_key(const RuntimeValue& iterable,
@@ -291,41 +285,36 @@ Result<std::vector<RuntimeValue>, RuntimeError> sorted_items_by_key(const Runtim
     std::vector<RuntimeValue> keys;
     keys.reserve(items->size());
     for (const RuntimeValue& item : *items) {
-        auto k = function_call(key, std::span(&item, 1));
-        if (!k) return tn::unexpected(std::move(k).error());
-        keys.push_back(std::move(*k));
+        TN_TRY(auto k, function_call(key, std::span(&item, 1)));
+        keys.push_back(std::move(k));
     }
-    auto order = sorted_positions(keys);
-    if (!order) return tn::unexpected(std::move(order).error());
+    TN_TRY(auto order, sorted_positions(keys));
     std::vector<RuntimeValue> out;
     out.reserve(items->size());
-    for (std::size_t i : *order) out.push_back(std::move((*items)[i]));
+    for (std::size_t i : order) out.push_back(std::move((*items)[i]));
     return out;
 }
 
 }  // namespace
 
 ValueResult builtin_sorted(const RuntimeValue& iterable) {
-    auto items = sorted_items(iterable);
-    if (!items) return tn::unexpected(std::move(items).error());
-    return make_list(std::move(*items));
+    TN_TRY(auto items, sorted_items(iterable));
+    return make_list(std::move(items));
 }
 
 ValueResult builtin_sorted_key(const RuntimeValue& iterable, const RuntimeValue& key) {
-    auto items = sorted_items_by_key(iterable, key);
-    if (!items) return tn::unexpected(std::move(items).error());
-    return make_list(std::move(*items));
+    TN_TRY(auto items, sorted_items_by_key(iterable, key));
+    return make_list(std::move(items));
 }
 
 ValueResult method_list_sort(const RuntimeValue& receiver, const std::optional<RuntimeValue>& key) {
     if (!receiver.is(ValueKind::List)) return tn::unexpected(RuntimeError::type("sort of a non-list"));
-    auto sorted = key ? sorted_items_by_key(receiver, *key) : sorted_items(receiver);
-    if (!sorted) return tn::unexpected(std::move(sorted).error());
+    TN_TRY(auto sorted, key ? sorted_items_by_key(receiver, *key) : sorted_items(receiver));
     ListBox& l = value_list(receiver);
     std::vector<RuntimeValue> previous;
     {
         ExclusiveBorrow write(l.borrow);
-        previous = std::exchange(l.items, std::move(*sorted));
+        previous = std::exchange(l.items, std::move(sorted));
     }
     return RuntimeValue::none();  // `previous` is released after the borrow: freeing may read other containers
 }

@@ -65,9 +65,8 @@ RuntimeValue compensated_sum(double f, std::span<const RuntimeValue> items) {
 
 ValueResult builtin_sum(const RuntimeValue& iterable, std::optional<RuntimeValue> start) {
     RuntimeValue total = start ? std::move(*start) : RuntimeValue::integer(0);
-    auto view = ItemsView::of(iterable);
-    if (!view) return tn::unexpected(std::move(view).error());
-    const std::span<const RuntimeValue> items = view->items();
+    TN_TRY(auto view, ItemsView::of(iterable));
+    const std::span<const RuntimeValue> items = view.items();
     std::size_t i = 0;
     for (; i < items.size() && (total.is(ValueKind::Int) || total.is(ValueKind::BigInt)) && is_integer(items[i]); ++i) {
         auto next = value_add(total, items[i]);
@@ -160,17 +159,15 @@ private:
 }  // namespace
 
 ValueResult math_fsum(const RuntimeValue& iterable) {
-    auto view = ItemsView::of(iterable);
-    if (!view) return tn::unexpected(std::move(view).error());
+    TN_TRY(auto view, ItemsView::of(iterable));
     Partials partials;
-    for (const RuntimeValue& item : view->items()) {
+    for (const RuntimeValue& item : view.items()) {
         if (item.is(ValueKind::Float)) {
             partials.add(item.float_value());
             continue;
         }
-        auto x = value_to_f64(item);
-        if (!x) return tn::unexpected(std::move(x).error());
-        partials.add(*x);
+        TN_TRY(auto x, value_to_f64(item));
+        partials.add(x);
     }
     return RuntimeValue::floating(partials.total());
 }

@@ -16,9 +16,7 @@ RuntimeError not_subscriptable() { return RuntimeError::type("object is not subs
 
 // A negative index counts from the end once; anything still outside 0..count-1 is an Index error.
 Result<std::size_t, RuntimeError> element_position(const RuntimeValue& index, std::size_t count) {
-    auto i = value_to_i64(index);
-    if (!i) return tn::unexpected(std::move(i).error());
-    std::int64_t position = *i;
+    TN_TRY(std::int64_t position, value_to_i64(index));
     if (position < 0) position += static_cast<std::int64_t>(count);
     if (position < 0 || static_cast<std::uint64_t>(position) >= count) return tn::unexpected(RuntimeError::index());
     return static_cast<std::size_t>(position);
@@ -27,19 +25,17 @@ Result<std::size_t, RuntimeError> element_position(const RuntimeValue& index, st
 ValueResult str_getitem(const RuntimeValue& s, const RuntimeValue& index) {
     const std::string_view text = str_view(s);
     const bool ascii = utf8_is_ascii(text);
-    auto position = element_position(index, ascii ? text.size() : utf8_length(text));
-    if (!position) return tn::unexpected(std::move(position).error());
-    if (ascii) return make_str(text.substr(*position, 1));
-    std::size_t begin = utf8_offset_of_char(text, *position);
+    TN_TRY(auto position, element_position(index, ascii ? text.size() : utf8_length(text)));
+    if (ascii) return make_str(text.substr(position, 1));
+    std::size_t begin = utf8_offset_of_char(text, position);
     std::size_t end = begin;
     utf8_next(text, end);
     return make_str(text.substr(begin, end - begin));
 }
 
 ValueResult sequence_getitem(const std::vector<RuntimeValue>& items, const RuntimeValue& index) {
-    auto position = element_position(index, items.size());
-    if (!position) return tn::unexpected(std::move(position).error());
-    return items[*position];
+    TN_TRY(auto position, element_position(index, items.size()));
+    return items[position];
 }
 
 ValueResult dict_getitem(const RuntimeValue& dict, const RuntimeValue& key) {
@@ -57,12 +53,11 @@ Result<void, RuntimeError> list_setitem(const RuntimeValue& list, const RuntimeV
         SharedBorrow read(l.borrow);
         count = l.items.size();
     }
-    auto position = element_position(index, count);
-    if (!position) return tn::unexpected(std::move(position).error());
+    TN_TRY(auto position, element_position(index, count));
     RuntimeValue replaced;
     {
         ExclusiveBorrow write(l.borrow);
-        replaced = std::exchange(l.items[*position], std::move(value));
+        replaced = std::exchange(l.items[position], std::move(value));
     }
     return {};  // `replaced` is released after the borrow: freeing it may read other containers
 }
@@ -241,7 +236,7 @@ ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start
     if (step && *step == 0) {
         // The collector's refusal of a non-iterable comes first, as it does for every other slice.
         if (!is_container(v))
-            if (auto items = value_collect(v); !items) return tn::unexpected(std::move(items).error());
+            TN_TRY(value_collect(v));
         return tn::unexpected(RuntimeError::value("slice step cannot be zero"));
     }
     const std::int64_t stride = step.value_or(1);
@@ -281,9 +276,8 @@ ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start
     case ValueKind::Expr:
     case ValueKind::Poly:
     case ValueKind::Mpf: {
-        auto items = value_collect(v);
-        if (!items) return tn::unexpected(std::move(items).error());
-        return make_list(taken_items(*items, slice_walk(items->size(), start, stop, stride)));
+        TN_TRY(auto items, value_collect(v));
+        return make_list(taken_items(items, slice_walk(items.size(), start, stop, stride)));
     }
     }
     throw Panic("value_slice: invalid ValueKind");
@@ -365,9 +359,8 @@ Result<bool, RuntimeError> value_contains(const RuntimeValue& container, const R
     case ValueKind::Expr:
     case ValueKind::Poly:
     case ValueKind::Mpf: {
-        auto items = value_collect(container);
-        if (!items) return tn::unexpected(std::move(items).error());
-        return holds_equal(*items, item);
+        TN_TRY(auto items, value_collect(container));
+        return holds_equal(items, item);
     }
     }
     throw Panic("value_contains: invalid ValueKind");
@@ -377,12 +370,11 @@ ValueResult value_iadd(const RuntimeValue& target, const RuntimeValue& operand) 
     const bool extends = target.is(ValueKind::List) && (operand.is(ValueKind::List) || operand.is(ValueKind::Tuple));
     if (!extends) return value_add(target, operand);
     // Collected before the exclusive borrow, so that x += x reads x first and doubles it.
-    auto items = value_collect(operand);
-    if (!items) return tn::unexpected(std::move(items).error());
+    TN_TRY(auto items, value_collect(operand));
     ListBox& l = value_list(target);
     {
         ExclusiveBorrow write(l.borrow);
-        l.items.insert(l.items.end(), std::make_move_iterator(items->begin()), std::make_move_iterator(items->end()));
+        l.items.insert(l.items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     }
     return target;
 }

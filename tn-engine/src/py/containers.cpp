@@ -65,9 +65,8 @@ Result<ItemsView, RuntimeError> ItemsView::of(const RuntimeValue& iterable) {
     case ValueKind::Expr:
     case ValueKind::Poly:
     case ValueKind::Mpf: {
-        auto items = value_collect(iterable);
-        if (!items) return tn::unexpected(std::move(items).error());
-        view.owned_ = std::move(*items);
+        TN_TRY(auto items, value_collect(iterable));
+        view.owned_ = std::move(items);
         view.items_ = view.owned_;
     }
     }
@@ -106,9 +105,8 @@ std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
 RuntimeValue builtin_set(std::vector<RuntimeValue> items) { return make_set(value_dedupe(std::move(items))); }
 
 ValueResult builtin_set(const RuntimeValue& iterable) {
-    auto items = value_collect(iterable);
-    if (!items) return tn::unexpected(std::move(items).error());
-    return builtin_set(std::move(*items));
+    TN_TRY(auto items, value_collect(iterable));
+    return builtin_set(std::move(items));
 }
 
 std::optional<std::size_t> dict_find(const RuntimeValue& dict, const RuntimeValue& key) {
@@ -151,15 +149,13 @@ Result<void, RuntimeError> dict_update(const RuntimeValue& dict, std::span<const
 namespace {
 
 Result<void, RuntimeError> update_from_sequence(const RuntimeValue& dict, const RuntimeValue& source) {
-    auto elements = value_collect(source);
-    if (!elements) return tn::unexpected(std::move(elements).error());
-    for (const RuntimeValue& element : *elements) {
-        auto pair = value_collect(element);
-        if (!pair) return tn::unexpected(std::move(pair).error());
-        if (pair->size() != 2)
+    TN_TRY(auto elements, value_collect(source));
+    for (const RuntimeValue& element : elements) {
+        TN_TRY(auto pair, value_collect(element));
+        if (pair.size() != 2)
             return tn::unexpected(RuntimeError::value(
-                fmt::format("dictionary update sequence element has length {}; 2 is required", pair->size())));
-        dict_set_item(dict, (*pair)[0], std::move((*pair)[1]));
+                fmt::format("dictionary update sequence element has length {}; 2 is required", pair.size())));
+        dict_set_item(dict, pair[0], std::move(pair[1]));
     }
     return {};
 }

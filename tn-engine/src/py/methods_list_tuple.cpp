@@ -84,12 +84,10 @@ ValueResult list_extend(const RuntimeValue& list, std::span<const RuntimeValue> 
     if (!source)
         return source;
     // Collected before the borrow is taken, so a list can extend itself.
-    auto items = value_collect(*source);
-    if (!items)
-        return tn::unexpected(std::move(items).error());
+    TN_TRY(auto items, value_collect(*source));
     ListBox& l = value_list(list);
     ExclusiveBorrow write(l.borrow);
-    l.items.insert(l.items.end(), std::make_move_iterator(items->begin()), std::make_move_iterator(items->end()));
+    l.items.insert(l.items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     return RuntimeValue::none();
 }
 
@@ -102,10 +100,8 @@ ValueResult list_insert(const RuntimeValue& list, std::span<const RuntimeValue> 
     auto x = take_arg(args, 1, "insert");
     if (!x)
         return x;
-    auto i = value_to_i64(*index);
-    if (!i)
-        return tn::unexpected(std::move(i).error());
-    std::int64_t p = *i >= 0 ? *i : std::max<std::int64_t>(*i + len, 0);
+    TN_TRY(auto i, value_to_i64(*index));
+    std::int64_t p = i >= 0 ? i : std::max<std::int64_t>(i + len, 0);
     p = std::min(p, len);
     ExclusiveBorrow write(l.borrow);
     l.items.insert(l.items.begin() + static_cast<std::ptrdiff_t>(p), std::move(*x));
@@ -119,10 +115,8 @@ ValueResult list_pop(const RuntimeValue& list, std::span<const RuntimeValue> arg
         return tn::unexpected(RuntimeError::index());
     std::int64_t i = len - 1;
     if (!args.empty()) {
-        auto given = value_to_i64(args[0]);
-        if (!given)
-            return tn::unexpected(std::move(given).error());
-        i = *given < 0 ? *given + len : *given;
+        TN_TRY(auto given, value_to_i64(args[0]));
+        i = given < 0 ? given + len : given;
     }
     if (i < 0 || i >= len)
         return tn::unexpected(RuntimeError::index());
@@ -173,21 +167,17 @@ ValueResult list_update(const RuntimeValue& list, std::span<const RuntimeValue> 
     auto source = take_arg(args, 0, "update");
     if (!source)
         return source;
-    auto items = value_collect(*source);
-    if (!items)
-        return tn::unexpected(std::move(items).error());
+    TN_TRY(auto items, value_collect(*source));
     ListBox& l = value_list(list);
-    for (RuntimeValue& x : *items)
+    for (RuntimeValue& x : items)
         if (!list_find(l, x))
             list_push(l, std::move(x));
     return RuntimeValue::none();
 }
 
 ValueResult list_index(const RuntimeValue& list, std::span<const RuntimeValue> args) {
-    auto items = value_collect(list);
-    if (!items)
-        return tn::unexpected(std::move(items).error());
-    return seq_index(*items, args);
+    TN_TRY(auto items, value_collect(list));
+    return seq_index(items, args);
 }
 
 ValueResult list_count(const RuntimeValue& list, std::span<const RuntimeValue> args) {

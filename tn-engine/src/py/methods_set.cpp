@@ -227,10 +227,8 @@ ValueResult set_method(const RuntimeValue& set, std::string_view name, std::span
     if (!takes_single_element(name)) {
         collected.reserve(args.size());
         for (const RuntimeValue& arg : args) {
-            auto items = value_collect(arg);
-            if (!items)
-                return tn::unexpected(std::move(items).error());
-            collected.push_back(std::move(*items));
+            TN_TRY(auto items, value_collect(arg));
+            collected.push_back(std::move(items));
         }
     }
     const SetCall call{set, snapshot, args, collected};

@@ -62,13 +62,11 @@ std::size_t utf8_prev(std::string_view s, std::size_t end) {
 
 // A slice bound from a start or end argument, clamped to 0..n as Python does.
 Result<std::size_t, RuntimeError> slice_bound(const RuntimeValue& arg, std::size_t n, std::size_t past_end) {
-    auto k = value_to_i64(arg);
-    if (!k)
-        return tn::unexpected(std::move(k).error());
+    TN_TRY(auto k, value_to_i64(arg));
     const auto len = static_cast<std::int64_t>(n);
-    if (*k >= 0)
-        return static_cast<std::size_t>(std::min<std::int64_t>(*k, static_cast<std::int64_t>(past_end)));
-    return static_cast<std::size_t>(std::max<std::int64_t>(len + *k, 0));
+    if (k >= 0)
+        return static_cast<std::size_t>(std::min<std::int64_t>(k, static_cast<std::int64_t>(past_end)));
+    return static_cast<std::size_t>(std::max<std::int64_t>(len + k, 0));
 }
 
 // ---- searching: find, index, count, endswith
@@ -90,70 +88,54 @@ Result<std::optional<StrSearchRange>, RuntimeError> search_range(std::string_vie
 // find and index: the position of the first occurrence inside the optional
 // start and end, or none (also when the range itself is empty).
 Result<std::optional<std::size_t>, RuntimeError> first_occurrence(std::string_view text, Args args) {
-    auto sub = str_arg_view(args, 0);
-    if (!sub)
-        return tn::unexpected(std::move(sub).error());
-    auto range = search_range(text, args);
+    TN_TRY(auto sub, str_arg_view(args, 0));
+    TN_TRY(auto range, search_range(text, args));
     if (!range)
-        return tn::unexpected(std::move(range).error());
-    if (!*range)
         return std::nullopt;
-    return find_in(**range, *sub);
+    return find_in(*range, sub);
 }
 
 ValueResult str_find(std::string_view text, Args args) {
-    const auto at = first_occurrence(text, args);
-    if (!at)
-        return tn::unexpected(at.error());
-    return *at ? make_int_value(**at) : RuntimeValue::integer(-1);
+    TN_TRY(const auto at, first_occurrence(text, args));
+    return at ? make_int_value(*at) : RuntimeValue::integer(-1);
 }
 
 ValueResult str_index(std::string_view text, Args args) {
-    const auto at = first_occurrence(text, args);
+    TN_TRY(const auto at, first_occurrence(text, args));
     if (!at)
-        return tn::unexpected(at.error());
-    if (!*at)
         return tn::unexpected(RuntimeError::value("substring not found"));
-    return make_int_value(**at);
+    return make_int_value(*at);
 }
 
 ValueResult str_count(std::string_view text, Args args) {
-    auto sub = str_arg_view(args, 0);
-    if (!sub)
-        return tn::unexpected(std::move(sub).error());
-    auto range = search_range(text, args);
+    TN_TRY(auto sub, str_arg_view(args, 0));
+    TN_TRY(auto range, search_range(text, args));
     if (!range)
-        return tn::unexpected(std::move(range).error());
-    if (!*range)
         return RuntimeValue::integer(0);
-    const std::string_view slice = (*range)->slice;
-    if (sub->empty())
+    const std::string_view slice = range->slice;
+    if (sub.empty())
         return make_int_value(utf8_length(slice) + 1);
     std::size_t n = 0;
-    for (std::size_t pos = find_bytes(slice, *sub); pos != std::string_view::npos;
-         pos = find_bytes(slice, *sub, pos + sub->size()))
+    for (std::size_t pos = find_bytes(slice, sub); pos != std::string_view::npos;
+         pos = find_bytes(slice, sub, pos + sub.size()))
         ++n;
     return make_int_value(n);
 }
 
 ValueResult str_endswith(std::string_view text, Args args) {
     if (args.size() < 2 && (args.empty() || !args[0].is(ValueKind::Tuple))) {
-        auto suffix = str_arg_view(args, 0);
-        if (!suffix)
-            return tn::unexpected(std::move(suffix).error());
-        return RuntimeValue::boolean(text.ends_with(*suffix));
+        TN_TRY(auto suffix, str_arg_view(args, 0));
+        return RuntimeValue::boolean(text.ends_with(suffix));
     }
-    auto range = str_start_slice(text, args);
+    TN_TRY(auto range, str_start_slice(text, args));
     if (!range)
-        return tn::unexpected(std::move(range).error());
-    if (!*range)
         return RuntimeValue::boolean(false);
     const std::span<const RuntimeValue> candidates =
         args[0].is(ValueKind::Tuple) ? std::span<const RuntimeValue>(value_tuple(args[0]).items) : args.first(1);
     for (const RuntimeValue& c : candidates) {
         if (!c.is(ValueKind::Str))
             return tn::unexpected(type_error(msg_str_required));
-        if ((*range)->slice.ends_with(str_view(c)))
+        if (range->slice.ends_with(str_view(c)))
             return RuntimeValue::boolean(true);
     }
     return RuntimeValue::boolean(false);
@@ -193,22 +175,17 @@ ValueResult str_join(std::string_view text, Args args) {
         return tn::unexpected(type_error("join"));
     const RuntimeValue& iterable = args[0];
     std::string out;
-    Result<void, RuntimeError> joined;
     // Lists and tuples are read in place; a list under a shared borrow, as nothing else runs meanwhile.
     if (iterable.is(ValueKind::List)) {
         const ListBox& l = value_list(iterable);
         SharedBorrow read(l.borrow);
-        joined = join_into(out, text, l.items);
+        TN_TRY(join_into(out, text, l.items));
     } else if (iterable.is(ValueKind::Tuple)) {
-        joined = join_into(out, text, value_tuple(iterable).items);
+        TN_TRY(join_into(out, text, value_tuple(iterable).items));
     } else {
-        auto items = value_collect(iterable);
-        if (!items)
-            return tn::unexpected(std::move(items).error());
-        joined = join_into(out, text, *items);
+        TN_TRY(auto items, value_collect(iterable));
+        TN_TRY(join_into(out, text, items));
     }
-    if (!joined)
-        return tn::unexpected(std::move(joined).error());
     return make_str(out);
 }
 
@@ -272,13 +249,9 @@ Result<std::int64_t, RuntimeError> int_arg_or(Args args, std::size_t i, std::int
 ValueResult str_split(std::string_view text, Args args) {
     if (args.empty())
         return split_white_space(text);
-    auto sep = str_arg_view(args, 0);
-    if (!sep)
-        return tn::unexpected(std::move(sep).error());
-    const auto max_splits = int_arg_or(args, 1, -1);
-    if (!max_splits)
-        return tn::unexpected(max_splits.error());
-    return split_at(text, *sep, *max_splits);
+    TN_TRY(auto sep, str_arg_view(args, 0));
+    TN_TRY(const auto max_splits, int_arg_or(args, 1, -1));
+    return split_at(text, sep, max_splits);
 }
 
 // ---- strip
@@ -309,10 +282,8 @@ ValueResult strip_method(std::string_view text, Args args, bool left, bool right
         return strip_where(text, left, right, [](char32_t c) {
             return c < 0x80 ? c == ' ' || (c >= 0x09 && c <= 0x0D) : uni_is_white_space(c);
         });
-    auto chars = str_arg_view(args, 0);
-    if (!chars)
-        return tn::unexpected(std::move(chars).error());
-    const std::u32string set = utf8_decode(*chars);
+    TN_TRY(auto chars, str_arg_view(args, 0));
+    const std::u32string set = utf8_decode(chars);
     return strip_where(text, left, right, [&](char32_t c) { return set.find(c) != std::u32string::npos; });
 }
 
@@ -351,41 +322,34 @@ ValueResult str_title(std::string_view text, Args) {
 // ---- replace
 
 ValueResult str_replace(std::string_view text, Args args) {
-    auto old_text = str_arg_view(args, 0);
-    if (!old_text)
-        return tn::unexpected(std::move(old_text).error());
-    auto new_text = str_arg_view(args, 1);
-    if (!new_text)
-        return tn::unexpected(std::move(new_text).error());
-    const auto count_arg = int_arg_or(args, 2, -1);
-    if (!count_arg)
-        return tn::unexpected(count_arg.error());
-    const std::int64_t max_count = *count_arg;
+    TN_TRY(auto old_text, str_arg_view(args, 0));
+    TN_TRY(auto new_text, str_arg_view(args, 1));
+    TN_TRY(const std::int64_t max_count, int_arg_or(args, 2, -1));
     std::int64_t done = 0;
     auto may_replace = [&] { return max_count < 0 || done < max_count; };
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
-    if (old_text->empty()) {
+    if (old_text.empty()) {
         // new goes before every code point and at the end.
         while (pos < text.size() && may_replace()) {
-            out += *new_text;
+            out += new_text;
             ++done;
             const std::size_t begin = pos;
             utf8_next(text, pos);
             out += text.substr(begin, pos - begin);
         }
         if (may_replace())
-            out += *new_text;
+            out += new_text;
         out += text.substr(pos);
         return make_str(out);
     }
-    for (std::size_t at = find_bytes(text, *old_text); at != std::string_view::npos && may_replace();
-         at = find_bytes(text, *old_text, pos)) {
+    for (std::size_t at = find_bytes(text, old_text); at != std::string_view::npos && may_replace();
+         at = find_bytes(text, old_text, pos)) {
         out += text.substr(pos, at - pos);
-        out += *new_text;
+        out += new_text;
         ++done;
-        pos = at + old_text->size();
+        pos = at + old_text.size();
     }
     out += text.substr(pos);
     return make_str(out);
@@ -413,13 +377,11 @@ ValueResult padded(std::string_view text, std::size_t left, std::size_t right, s
 }
 
 ValueResult str_zfill(std::string_view text, Args args) {
-    auto width = width_arg(args, "zfill");
-    if (!width)
-        return tn::unexpected(std::move(width).error());
+    TN_TRY(auto width, width_arg(args, "zfill"));
     const std::size_t n = utf8_length(text);
-    if (*width <= static_cast<std::int64_t>(n))
+    if (width <= static_cast<std::int64_t>(n))
         return make_str(text);
-    const auto pad = static_cast<std::size_t>(*width) - n;
+    const auto pad = static_cast<std::size_t>(width) - n;
     if (pad > max_padded_bytes)
         return tn::unexpected(RuntimeError::overflow());
     const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
@@ -434,26 +396,22 @@ ValueResult str_zfill(std::string_view text, Args args) {
 enum class Justify { Left, Right, Center };
 
 ValueResult justify(std::string_view text, Args args, Justify how) {
-    auto width = width_arg(args, "width");
-    if (!width)
-        return tn::unexpected(std::move(width).error());
+    TN_TRY(auto width, width_arg(args, "width"));
     std::string_view fill = " ";
     if (args.size() > 1) {
-        auto given = str_arg_view(args, 1);
-        if (!given)
-            return tn::unexpected(std::move(given).error());
-        if (!given->empty())
-            fill = given->substr(0, utf8_offset_of_char(*given, 1));
+        TN_TRY(auto given, str_arg_view(args, 1));
+        if (!given.empty())
+            fill = given.substr(0, utf8_offset_of_char(given, 1));
     }
     const std::size_t n = utf8_length(text);
-    if (*width <= static_cast<std::int64_t>(n))
+    if (width <= static_cast<std::int64_t>(n))
         return make_str(text);
-    const auto pad = static_cast<std::size_t>(*width) - n;
+    const auto pad = static_cast<std::size_t>(width) - n;
     std::size_t left = 0;
     switch (how) {
     case Justify::Left: left = 0; break;
     case Justify::Right: left = pad; break;
-    case Justify::Center: left = pad / 2 + (pad & static_cast<std::size_t>(*width) & 1); break;
+    case Justify::Center: left = pad / 2 + (pad & static_cast<std::size_t>(width) & 1); break;
     }
     return padded(text, left, pad - left, fill);
 }
@@ -515,10 +473,8 @@ constexpr StrMethodEntry str_methods[] = {
 }  // namespace
 
 Result<std::string, RuntimeError> str_method_arg(std::span<const RuntimeValue> args, std::size_t i) {
-    auto view = str_arg_view(args, i);
-    if (!view)
-        return tn::unexpected(std::move(view).error());
-    return std::string(*view);
+    TN_TRY(auto view, str_arg_view(args, i));
+    return std::string(view);
 }
 
 Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(std::string_view text,
@@ -526,16 +482,12 @@ Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(std::string_
     const std::size_t n = utf8_length(text);
     std::size_t start = 0, end = n;
     if (args.size() > 1 && !args[1].is(ValueKind::None)) {
-        auto s = slice_bound(args[1], n, n + 1);
-        if (!s)
-            return tn::unexpected(std::move(s).error());
-        start = *s;
+        TN_TRY(auto s, slice_bound(args[1], n, n + 1));
+        start = s;
     }
     if (args.size() > 2 && !args[2].is(ValueKind::None)) {
-        auto e = slice_bound(args[2], n, n);
-        if (!e)
-            return tn::unexpected(std::move(e).error());
-        end = *e;
+        TN_TRY(auto e, slice_bound(args[2], n, n));
+        end = e;
     }
     if (start > end)
         return std::optional<StrSearchRange>();

@@ -118,9 +118,7 @@ ValueResult str_translate(std::string_view text, std::span<const RuntimeValue> a
             out += text.substr(begin, pos - begin);
             continue;
         }
-        auto appended = append_mapped(out, *mapped);
-        if (!appended)
-            return tn::unexpected(std::move(appended).error());
+        TN_TRY(append_mapped(out, *mapped));
     }
     return make_str(out);
 }

@@ -41,13 +41,9 @@ Result<std::vector<SymSubstitution>, RuntimeError> collect_subs_pairs(std::span<
     std::vector<SymSubstitution> pairs;
     pairs.reserve(items.size());
     for (const DictItem& item : items) {
-        auto name = value_to_variable(item.first);
-        if (!name)
-            return tn::unexpected(std::move(name).error());
-        auto replacement = value_to_sym(item.second);
-        if (!replacement)
-            return tn::unexpected(std::move(replacement).error());
-        pairs.push_back({std::move(*name), std::move(*replacement)});
+        TN_TRY(auto name, value_to_variable(item.first));
+        TN_TRY(auto replacement, value_to_sym(item.second));
+        pairs.push_back({std::move(name), std::move(replacement)});
     }
     return pairs;
 }
@@ -62,22 +58,16 @@ Result<std::vector<SymSubstitution>, RuntimeError> subs_pairs(Args args) {
         SharedBorrow read(d.borrow);
         return collect_subs_pairs(d.items);
     }
-    auto name = value_to_variable(args[0]);
-    if (!name)
-        return tn::unexpected(std::move(name).error());
-    auto replacement = value_to_sym(args[1]);
-    if (!replacement)
-        return tn::unexpected(std::move(replacement).error());
+    TN_TRY(auto name, value_to_variable(args[0]));
+    TN_TRY(auto replacement, value_to_sym(args[1]));
     std::vector<SymSubstitution> pairs;
-    pairs.push_back({std::move(*name), std::move(*replacement)});
+    pairs.push_back({std::move(name), std::move(replacement)});
     return pairs;
 }
 
 ValueResult expr_subs(const RuntimeValue& expr, Args args) {
-    auto pairs = subs_pairs(args);
-    if (!pairs)
-        return tn::unexpected(std::move(pairs).error());
-    return make_expr(sym_subs(value_expr(expr), *pairs));
+    TN_TRY(auto pairs, subs_pairs(args));
+    return make_expr(sym_subs(value_expr(expr), pairs));
 }
 
 ValueResult expr_diff(const RuntimeValue& expr, Args args) {
@@ -164,10 +154,8 @@ ValueResult poly_eval(const RuntimeValue& poly, Args args) {
         if (node && node->is_number())
             return make_expr(sym_number(poly_eval_exact(p, node->number())));
     }
-    auto point = value_to_f64(x);
-    if (!point)
-        return tn::unexpected(std::move(point).error());
-    return RuntimeValue::floating(poly_eval_f64(p, *point));
+    TN_TRY(auto point, value_to_f64(x));
+    return RuntimeValue::floating(poly_eval_f64(p, point));
 }
 
 ValueResult poly_degree(const RuntimeValue& poly, Args) {

@@ -48,8 +48,7 @@ ValueResult merged_dicts(const RuntimeValue& a, const RuntimeValue& b) {
     RuntimeValue merged = make_dict(std::move(first));
     const DictBox& later = value_dict(b);
     SharedBorrow read(later.borrow);
-    if (auto updated = dict_update(merged, later.items); !updated)
-        return tn::unexpected(std::move(updated.error()));
+    TN_TRY(dict_update(merged, later.items));
     return merged;
 }
 

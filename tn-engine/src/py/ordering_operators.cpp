@@ -45,17 +45,15 @@ bool is_float_or_small(const RuntimeValue& v) {
 }
 
 Result<std::pair<double, double>, RuntimeError> both_f64(const RuntimeValue& a, const RuntimeValue& b) {
-    const auto x = value_to_f64(a);
-    if (!x) return tn::unexpected(x.error());
-    const auto y = value_to_f64(b);
-    if (!y) return tn::unexpected(y.error());
-    return std::pair{*x, *y};
+    TN_TRY(const auto x, value_to_f64(a));
+    TN_TRY(const auto y, value_to_f64(b));
+    return std::pair{x, y};
 }
 
 }  // namespace
 
 ValueResult value_lt(const RuntimeValue& a, const RuntimeValue& b) {
-    if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
+    TN_TRY(work_tick());
     if (a.is(ValueKind::Float) && b.is(ValueKind::Float))
         return RuntimeValue::boolean(a.float_value() < b.float_value());
     if (a.is(ValueKind::Set) || b.is(ValueKind::Set)) {
@@ -66,13 +64,12 @@ ValueResult value_lt(const RuntimeValue& a, const RuntimeValue& b) {
         return RuntimeValue::boolean(mpf_compare(a, b) == PartialOrdering::Less);
     if (const auto order = int_float_order(a, b))
         return RuntimeValue::boolean(*order == PartialOrdering::Less);
-    const auto order = value_compare(a, b);
-    if (!order) return tn::unexpected(order.error());
-    return RuntimeValue::boolean(*order == Ordering::Less);
+    TN_TRY(const auto order, value_compare(a, b));
+    return RuntimeValue::boolean(order == Ordering::Less);
 }
 
 ValueResult value_le(const RuntimeValue& a, const RuntimeValue& b) {
-    if (auto tick = work_tick(); !tick) return tn::unexpected(std::move(tick).error());
+    TN_TRY(work_tick());
     if (a.is(ValueKind::Float) && b.is(ValueKind::Float))
         return RuntimeValue::boolean(a.float_value() <= b.float_value());
     if (a.is(ValueKind::Set) || b.is(ValueKind::Set)) {
@@ -86,13 +83,11 @@ ValueResult value_le(const RuntimeValue& a, const RuntimeValue& b) {
                                  (is_float_or_small(a) || a.is(ValueKind::Mpf)) &&
                                  (is_float_or_small(b) || b.is(ValueKind::Mpf));
     if (mpf_among_reals) {
-        const auto xy = both_f64(a, b);
-        if (!xy) return tn::unexpected(xy.error());
-        return RuntimeValue::boolean(xy->first <= xy->second);
+        TN_TRY(const auto xy, both_f64(a, b));
+        return RuntimeValue::boolean(xy.first <= xy.second);
     }
-    const auto order = value_compare(a, b);
-    if (!order) return tn::unexpected(order.error());
-    return RuntimeValue::boolean(*order != Ordering::Greater);
+    TN_TRY(const auto order, value_compare(a, b));
+    return RuntimeValue::boolean(order != Ordering::Greater);
 }
 
 }  // namespace tn

@@ -53,9 +53,8 @@ Parts complex_power_unsigned(Parts base, std::uint64_t n) {
 Result<Parts, RuntimeError> complex_power_integral(Parts base, std::int64_t n) {
     if (n >= 1) return complex_power_unsigned(base, static_cast<std::uint64_t>(n));
     const Parts p = complex_power_unsigned(base, static_cast<std::uint64_t>(-n));
-    const auto q = complex_div(1.0, 0.0, p.re, p.im);
-    if (!q) return tn::unexpected(q.error());
-    return Parts{q->first, q->second};
+    TN_TRY(const auto q, complex_div(1.0, 0.0, p.re, p.im));
+    return Parts{q.first, q.second};
 }
 
 Result<Parts, RuntimeError> complex_power_general(double a, double b, double c, double d) {
@@ -104,11 +103,9 @@ ValueResult small_integer_power(std::int64_t b, std::int64_t e) {
 }
 
 ValueResult float_power_step(const RuntimeValue& base, const RuntimeValue& exponent) {
-    const auto x = value_to_f64(base);
-    if (!x) return tn::unexpected(x.error());
-    const auto y = value_to_f64(exponent);
-    if (!y) return tn::unexpected(y.error());
-    return float_pow(*x, *y);
+    TN_TRY(const auto x, value_to_f64(base));
+    TN_TRY(const auto y, value_to_f64(exponent));
+    return float_pow(x, y);
 }
 
 ValueResult big_integer_power(const BigInt& base, const BigInt& e, const RuntimeValue& base_value,
@@ -128,26 +125,23 @@ ValueResult fraction_power(const RuntimeValue& base, const RuntimeValue& exponen
     if (is_small_int(exponent)) {
         e = small_int_value(exponent);
     } else if (exponent.is(ValueKind::Fraction) && value_fraction(exponent).is_integer()) {
-        const auto n = exponent_to_i64(value_fraction(exponent).numerator());
-        if (!n) return tn::unexpected(n.error());
-        e = *n;
+        TN_TRY(const auto n, exponent_to_i64(value_fraction(exponent).numerator()));
+        e = n;
     } else {
         if (is_real_or_fraction(base)) return float_power_step(base, exponent);
         return refuse();
     }
     if (is_integer_value(base)) {
         if (e < 0) {
-            auto q = rational_pow_exact(*value_to_rational(base), e);
-            if (!q) return tn::unexpected(std::move(q).error());
-            return make_fraction(std::move(*q));
+            TN_TRY(auto q, rational_pow_exact(*value_to_rational(base), e));
+            return make_fraction(std::move(q));
         }
         return value_pow(base, RuntimeValue::integer(e));
     }
     if (base.is(ValueKind::Float) || base.is(ValueKind::Mpf)) return float_power_step(base, exponent);
     if (base.is(ValueKind::Fraction)) {
-        auto q = rational_pow_exact(value_fraction(base), e);
-        if (!q) return tn::unexpected(std::move(q).error());
-        return make_fraction(std::move(*q));
+        TN_TRY(auto q, rational_pow_exact(value_fraction(base), e));
+        return make_fraction(std::move(q));
     }
     return refuse();
 }
@@ -188,13 +182,12 @@ ValueResult float_pow(double x, double y) {
 
 ValueResult complex_pow(double a, double b, double c, double d) {
     const bool integral = d == 0.0 && c == std::trunc(c) && std::fabs(c) <= max_complex_integral_exponent;
-    const auto z = integral ? complex_power_integral({a, b}, static_cast<std::int64_t>(c))
-                            : complex_power_general(a, b, c, d);
-    if (!z) return tn::unexpected(z.error());
+    TN_TRY(const auto z, integral ? complex_power_integral({a, b}, static_cast<std::int64_t>(c))
+                                  : complex_power_general(a, b, c, d));
     const bool inputs_finite = std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
-    if (inputs_finite && !(std::isfinite(z->re) && std::isfinite(z->im)))
+    if (inputs_finite && !(std::isfinite(z.re) && std::isfinite(z.im)))
         return tn::unexpected(RuntimeError::overflow());
-    return RuntimeValue::complex(z->re, z->im);
+    return RuntimeValue::complex(z.re, z.im);
 }
 
 ValueResult bigint_pow_bounded(const BigInt& base, std::uint64_t e) {

@@ -162,14 +162,12 @@ Result<Ordering, RuntimeError> compare_doubles(double x, double y) {
 }
 
 Result<Ordering, RuntimeError> compare_sequences(const RuntimeValue& a, const RuntimeValue& b) {
-    auto xs = value_collect(a);
-    if (!xs) return tn::unexpected(std::move(xs).error());
-    auto ys = value_collect(b);
-    if (!ys) return tn::unexpected(std::move(ys).error());
-    const std::size_t n = std::min(xs->size(), ys->size());
+    TN_TRY(auto xs, value_collect(a));
+    TN_TRY(auto ys, value_collect(b));
+    const std::size_t n = std::min(xs.size(), ys.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (!value_eq((*xs)[i], (*ys)[i])) return value_compare((*xs)[i], (*ys)[i]);
-    return ordering_of((xs->size() > ys->size()) - (xs->size() < ys->size()));
+        if (!value_eq(xs[i], ys[i])) return value_compare(xs[i], ys[i]);
+    return ordering_of((xs.size() > ys.size()) - (xs.size() < ys.size()));
 }
 
 }  // namespace
@@ -182,16 +180,13 @@ Result<Ordering, RuntimeError> value_compare(const RuntimeValue& a, const Runtim
     }
     if (ka == ValueKind::Mpf || kb == ValueKind::Mpf) return from_partial(mpf_values_compare(a, b), "nan or not a number");
     if (ka == ValueKind::Expr || kb == ValueKind::Expr) {
-        auto x = value_to_f64(a);
-        if (!x) return tn::unexpected(std::move(x).error());
-        auto y = value_to_f64(b);
-        if (!y) return tn::unexpected(std::move(y).error());
-        return compare_doubles(*x, *y);
+        TN_TRY(auto x, value_to_f64(a));
+        TN_TRY(auto y, value_to_f64(b));
+        return compare_doubles(x, y);
     }
     if (is_big_or_fraction(a) || is_big_or_fraction(b)) {
-        auto order = exact_compare(a, b);
-        if (!order) return tn::unexpected(std::move(order).error());
-        return from_partial(*order, "nan");
+        TN_TRY(auto order, exact_compare(a, b));
+        return from_partial(order, "nan");
     }
     if (is_plain_real(a) && is_plain_real(b)) {
         // At least one is a float. An integer is compared exactly, not through a double.
@@ -231,12 +226,10 @@ Result<PartialOrdering, RuntimeError> exact_compare(const RuntimeValue& a, const
         return b.float_value() > 0 ? PartialOrdering::Less : PartialOrdering::Greater;
     if (a.is(ValueKind::Float) && std::isinf(a.float_value()))
         return a.float_value() > 0 ? PartialOrdering::Greater : PartialOrdering::Less;
-    auto x = exact_side(a);
-    if (!x) return tn::unexpected(std::move(x).error());
-    auto y = exact_side(b);
-    if (!y) return tn::unexpected(std::move(y).error());
-    if (!*x || !*y) return PartialOrdering::Unordered;
-    return static_cast<PartialOrdering>(rational_cmp(**x, **y));
+    TN_TRY(auto x, exact_side(a));
+    TN_TRY(auto y, exact_side(b));
+    if (!x || !y) return PartialOrdering::Unordered;
+    return static_cast<PartialOrdering>(rational_cmp(*x, *y));
 }
 
 namespace {
@@ -306,9 +299,8 @@ Result<ValueIterator, RuntimeError> ValueIterator::over(const RuntimeValue& iter
         it.list_ = iterable;
         return it;
     }
-    auto items = value_collect(iterable);
-    if (!items) return tn::unexpected(std::move(items).error());
-    it.items_ = std::move(*items);
+    TN_TRY(auto items, value_collect(iterable));
+    it.items_ = std::move(items);
     return it;
 }
 

@@ -145,7 +145,7 @@ Result<void, RuntimeError> append_by_type(std::string& out, double x, const Shor
 Result<std::string, RuntimeError> format_float_short(double x, std::string_view spec_text) {
     const ShortSpec s = read_short_spec(spec_text);
     std::string out;
-    if (auto done = append_by_type(out, x, s); !done) return tn::unexpected(std::move(done).error());
+    TN_TRY(append_by_type(out, x, s));
     if (s.plus && (out.empty() || out.front() != '-')) out.insert(out.begin(), '+');
     return out;
 }

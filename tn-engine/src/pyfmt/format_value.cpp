@@ -18,8 +18,8 @@ RuntimeError spec_not_supported(std::string_view spec) {
 }
 
 ValueResult str_result(const Result<std::string, RuntimeError>& text) {
-    if (!text) return tn::unexpected(text.error());
-    return make_str(*text);
+    TN_TRY(const std::string& s, text);
+    return make_str(s);
 }
 
 ValueResult format_int_value(std::int64_t n, std::string_view spec) {
@@ -40,9 +40,8 @@ ValueResult format_int_value(std::int64_t n, std::string_view spec) {
 ValueResult format_bigint_value(const BigInt& n, std::string_view spec) {
     if (spec.empty() || spec == "d") return str_result(bigint_repr(n));
     if (spec == "," || spec == ",d") {
-        const Result<std::string, RuntimeError> text = bigint_repr(n);
-        if (!text) return tn::unexpected(text.error());
-        return make_str(insert_comma_groups(*text));
+        TN_TRY(const std::string text, bigint_repr(n));
+        return make_str(insert_comma_groups(text));
     }
     IntFormatOutcome out = format_int(n, spec);
     switch (out.status) {
@@ -59,22 +58,19 @@ ValueResult format_bigint_value(const BigInt& n, std::string_view spec) {
 
 // Each part takes the whole format spec, width included; no parentheses.
 ValueResult format_complex_value(double re, double im, std::string_view spec) {
-    Result<std::string, RuntimeError> real = format_float(re, spec);
-    if (!real) return tn::unexpected(std::move(real).error());
-    const Result<std::string, RuntimeError> imag = format_float(im, spec);
-    if (!imag) return tn::unexpected(imag.error());
-    std::string text = std::move(*real);
+    TN_TRY(std::string real, format_float(re, spec));
+    TN_TRY(const std::string imag, format_float(im, spec));
+    std::string text = std::move(real);
     // A part that already carries its sign (the '+' option) gets no second one.
-    if (imag->empty() || (imag->front() != '-' && imag->front() != '+')) text += '+';
-    text += *imag;
+    if (imag.empty() || (imag.front() != '-' && imag.front() != '+')) text += '+';
+    text += imag;
     text += 'j';
     return make_str(text);
 }
 
 ValueResult format_fraction_value(const Rational& q, std::string_view spec) {
-    Result<std::optional<std::string>, RuntimeError> exact = format_fraction_fixed(q, spec);
-    if (!exact) return tn::unexpected(std::move(exact).error());
-    if (*exact) return make_str(**exact);
+    TN_TRY(std::optional<std::string> exact, format_fraction_fixed(q, spec));
+    if (exact) return make_str(*exact);
     return str_result(format_float(rational_to_f64(q), spec));
 }
 

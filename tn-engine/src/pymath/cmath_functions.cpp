@@ -108,9 +108,8 @@ ComplexResult complex_exp(Complex z) {
 
 ComplexResult complex_log(Complex z) {
     if (!is_finite(z)) return tn::unexpected(non_finite_argument("log"));
-    const auto re = log_modulus(z);
-    if (!re) return tn::unexpected(re.error());
-    return Complex{*re, std::atan2(z.im, z.re)};
+    TN_TRY(const auto re, log_modulus(z));
+    return Complex{re, std::atan2(z.im, z.re)};
 }
 
 ComplexResult complex_acos(Complex z) {
@@ -236,9 +235,8 @@ ComplexResult complex_log_base(Complex z, Complex base) {
     if (!num) return num;
     const auto den = complex_log(base);
     if (!den) return den;
-    const auto q = complex_div(num->re, num->im, den->re, den->im);
-    if (!q) return tn::unexpected(q.error());
-    return Complex{q->first, q->second};
+    TN_TRY(const auto q, complex_div(num->re, num->im, den->re, den->im));
+    return Complex{q.first, q.second};
 }
 
 enum class CmathFn : std::uint8_t {
@@ -284,8 +282,8 @@ bool takes_argument_count(CmathFn fn, std::size_t count) {
 }
 
 ValueResult complex_value(ComplexResult r) {
-    if (!r) return tn::unexpected(std::move(r).error());
-    return RuntimeValue::complex(r->re, r->im);
+    TN_TRY(const auto z, std::move(r));
+    return RuntimeValue::complex(z.re, z.im);
 }
 
 ValueResult cmath_polar(Complex z) {
@@ -295,13 +293,11 @@ ValueResult cmath_polar(Complex z) {
 }
 
 ValueResult cmath_rect(const RuntimeValue& r_value, const RuntimeValue& phi_value) {
-    const auto r = value_to_f64(r_value);
-    if (!r) return tn::unexpected(r.error());
-    const auto phi = value_to_f64(phi_value);
-    if (!phi) return tn::unexpected(phi.error());
-    if (!std::isfinite(*r) || !std::isfinite(*phi)) return tn::unexpected(non_finite_argument("rect"));
-    if (*phi == 0.0) return RuntimeValue::complex(*r, *r * *phi);
-    return RuntimeValue::complex(*r * std::cos(*phi), *r * std::sin(*phi));
+    TN_TRY(const auto r, value_to_f64(r_value));
+    TN_TRY(const auto phi, value_to_f64(phi_value));
+    if (!std::isfinite(r) || !std::isfinite(phi)) return tn::unexpected(non_finite_argument("rect"));
+    if (phi == 0.0) return RuntimeValue::complex(r, r * phi);
+    return RuntimeValue::complex(r * std::cos(phi), r * std::sin(phi));
 }
 
 ValueResult call_on_complex(CmathFn fn, Complex z) {

@@ -26,9 +26,8 @@ RuntimeValue int_of_rational(const Rational& q) {
 ValueResult int_of_expr(const RuntimeValue& x) {
     const SymExpr& node = value_expr(x);
     if (node.is_number()) return int_of_rational(node.number());
-    const auto d = value_to_f64(x);
-    if (!d) return tn::unexpected(d.error());
-    return int_from_f64(*d);
+    TN_TRY(const auto d, value_to_f64(x));
+    return int_from_f64(d);
 }
 
 ValueResult int_of_abs_i64(std::int64_t n) {
@@ -45,15 +44,13 @@ ValueResult complex_abs(double re, double im) {
 }
 
 ValueResult fraction_of_double(double x) {
-    auto q = rational_from_f64(x);
-    if (!q) return tn::unexpected(std::move(q).error());
-    return make_fraction(std::move(*q));
+    TN_TRY(auto q, rational_from_f64(x));
+    return make_fraction(std::move(q));
 }
 
 ValueResult fraction_of_text(std::string_view text) {
-    auto q = fraction_from_decimal(text);
-    if (!q) return tn::unexpected(std::move(q).error());
-    return make_fraction(std::move(*q));
+    TN_TRY(auto q, fraction_from_decimal(text));
+    return make_fraction(std::move(q));
 }
 
 }  // namespace
@@ -91,11 +88,10 @@ ValueResult builtin_int(const RuntimeValue& x) {
 }
 
 ValueResult builtin_int_base(const RuntimeValue& x, const RuntimeValue& base) {
-    const auto b = value_to_i64(base);
-    if (!b) return tn::unexpected(b.error());
+    TN_TRY(const auto b, value_to_i64(base));
     if (!x.is(ValueKind::Str))
         return tn::unexpected(RuntimeError::type("int() can't convert non-string with explicit base"));
-    return int_from_text_in_base(str_view(x), *b);
+    return int_from_text_in_base(str_view(x), b);
 }
 
 ValueResult builtin_float(const RuntimeValue& x) {
@@ -104,9 +100,8 @@ ValueResult builtin_float(const RuntimeValue& x) {
         if (const auto d = parse_float_text(text)) return RuntimeValue::floating(*d);
         return tn::unexpected(RuntimeError::value("could not convert string to float: " + str_repr(text)));
     }
-    const auto d = value_to_f64(x);
-    if (!d) return tn::unexpected(d.error());
-    return RuntimeValue::floating(*d);
+    TN_TRY(const auto d, value_to_f64(x));
+    return RuntimeValue::floating(d);
 }
 
 ValueResult builtin_complex(const RuntimeValue& re) {

@@ -135,8 +135,8 @@ ValueResult float_or_domain_error(bool in_domain, double r) {
 }
 
 ValueResult float_of(Result<double, RuntimeError> r) {
-    if (!r) return tn::unexpected(std::move(r).error());
-    return RuntimeValue::floating(*r);
+    TN_TRY(const double x, std::move(r));
+    return RuntimeValue::floating(x);
 }
 
 ValueResult call_on_double(MathFn fn, double d) {
@@ -193,9 +193,8 @@ ValueResult math_call(std::string_view name, const RuntimeValue& x) {
         if (n.sign() < 0) return tn::unexpected(domain_error());
         return RuntimeValue::floating(log_of_huge(*fn, n));
     }
-    const auto d = value_to_f64(x);
-    if (!d) return tn::unexpected(d.error());
-    return call_on_double(*fn, *d);
+    TN_TRY(const auto d, value_to_f64(x));
+    return call_on_double(*fn, d);
 }
 
 ValueResult math_call(std::string_view name, std::span<const RuntimeValue> args) {

@@ -104,9 +104,8 @@ BackendAnswer mpf_binary_op(const RuntimeValue& a, const RuntimeValue& b, std::s
     const auto x = MpfOperand::of(a);
     const auto y = MpfOperand::of(b);
     if (!x || !y) return ValueResult(tn::unexpected(RuntimeError::type("unsupported operand type(s) for " + std::string(op))));
-    auto r = mpf_arithmetic(x->get(), y->get(), op, mpf_working_precision());
-    if (!r) return ValueResult(tn::unexpected(std::move(r).error()));
-    return ValueResult(wrap_mpf_result(std::move(*r)));
+    TN_TRY(auto r, mpf_arithmetic(x->get(), y->get(), op, mpf_working_precision()));
+    return ValueResult(wrap_mpf_result(std::move(r)));
 }
 
 }  // namespace tn

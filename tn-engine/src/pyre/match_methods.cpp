@@ -88,9 +88,8 @@ enum class PositionPart : std::uint8_t { Start, End, Span };
 ValueResult match_position(const RuntimeValue& match, std::span<const RuntimeValue> args, PositionPart part) {
     std::size_t group = 0;
     if (!args.empty()) {
-        auto n = group_number(value_match_record(match), args[0]);
-        if (!n) return tn::unexpected(std::move(n.error()));
-        group = *n;
+        TN_TRY(auto n, group_number(value_match_record(match), args[0]));
+        group = n;
     }
     const auto [start, end] = group_position(match, group);
     switch (part) {
@@ -105,9 +104,8 @@ ValueResult match_position(const RuntimeValue& match, std::span<const RuntimeVal
 
 ValueResult match_group(const RuntimeValue& match, const RuntimeValue& key) {
     const MatchRecord& m = value_match_record(match);
-    auto group = group_number(m, key);
-    if (!group) return tn::unexpected(std::move(group.error()));
-    return group_text(m, *group, RuntimeValue::none());
+    TN_TRY(auto group, group_number(m, key));
+    return group_text(m, group, RuntimeValue::none());
 }
 
 ValueResult match_method(const RuntimeValue& match, std::string_view name, std::span<const RuntimeValue> args) {

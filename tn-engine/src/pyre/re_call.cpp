@@ -27,19 +27,16 @@ Result<std::int64_t, RuntimeError> int_arg(std::span<const RuntimeValue> args, s
 // endpos is the third argument when it is there and not None; later ones are ignored.
 Result<std::optional<std::int64_t>, RuntimeError> endpos_arg(std::span<const RuntimeValue> args) {
     if (args.size() < 3 || args[2].is(ValueKind::None)) return std::optional<std::int64_t>();
-    auto endpos = value_to_i64(args[2]);
-    if (!endpos) return tn::unexpected(std::move(endpos.error()));
-    return std::optional<std::int64_t>(*endpos);
+    TN_TRY(auto endpos, value_to_i64(args[2]));
+    return std::optional<std::int64_t>(endpos);
 }
 
 ValueResult call_search_family(const RuntimeValue& pattern, PatternFunction fn, std::string_view name,
                                std::span<const RuntimeValue> args) {
-    auto pos = int_arg(args, 1);
-    if (!pos) return tn::unexpected(std::move(pos.error()));
-    auto endpos = endpos_arg(args);
-    if (!endpos) return tn::unexpected(std::move(endpos.error()));
-    if (fn == PatternFunction::Findall) return re_findall(pattern, args[0], *pos, *endpos);
-    return pattern_match(pattern, name, args[0], *pos, *endpos);
+    TN_TRY(auto pos, int_arg(args, 1));
+    TN_TRY(auto endpos, endpos_arg(args));
+    if (fn == PatternFunction::Findall) return re_findall(pattern, args[0], pos, endpos);
+    return pattern_match(pattern, name, args[0], pos, endpos);
 }
 
 }  // namespace
@@ -57,14 +54,12 @@ ValueResult re_call(const RuntimeValue& pattern, std::string_view name, std::spa
     case PatternFunction::Fullmatch:
     case PatternFunction::Findall: return call_search_family(pattern, *fn, name, args);
     case PatternFunction::Split: {
-        auto maxsplit = int_arg(args, 1);
-        if (!maxsplit) return tn::unexpected(std::move(maxsplit.error()));
-        return re_split(pattern, args[0], *maxsplit);
+        TN_TRY(auto maxsplit, int_arg(args, 1));
+        return re_split(pattern, args[0], maxsplit);
     }
     case PatternFunction::Sub: {
-        auto count = int_arg(args, 2);
-        if (!count) return tn::unexpected(std::move(count.error()));
-        return re_sub(pattern, args[0], args[1], *count);
+        TN_TRY(auto count, int_arg(args, 2));
+        return re_sub(pattern, args[0], args[1], count);
     }
     }
     throw Panic("re_call: invalid PatternFunction");

@@ -39,19 +39,16 @@ Result<RegexProgram, RuntimeError> compile_program(std::string_view text, Anchor
 
 // The three programs of one engine text; the search program's groups are the pattern's.
 Result<std::unique_ptr<CompiledPattern>, RuntimeError> build_programs(std::string_view text, std::int64_t flags) {
-    auto search = compile_program(text, Anchoring::None);
-    if (!search) return tn::unexpected(std::move(search.error()));
-    auto match = compile_program(text, Anchoring::Start);
-    if (!match) return tn::unexpected(std::move(match.error()));
-    auto fullmatch = compile_program(text, Anchoring::Both);
-    if (!fullmatch) return tn::unexpected(std::move(fullmatch.error()));
+    TN_TRY(auto search, compile_program(text, Anchoring::None));
+    TN_TRY(auto match, compile_program(text, Anchoring::Start));
+    TN_TRY(auto fullmatch, compile_program(text, Anchoring::Both));
     auto compiled = std::make_unique<CompiledPattern>();
-    compiled->group_count = search->capture_count();
-    auto names = search->group_names();
+    compiled->group_count = search.capture_count();
+    auto names = search.group_names();
     if (!names.empty()) compiled->group_names = std::make_shared<const std::vector<GroupName>>(std::move(names));
-    compiled->search = std::move(*search);
-    compiled->match = std::move(*match);
-    compiled->fullmatch = std::move(*fullmatch);
+    compiled->search = std::move(search);
+    compiled->match = std::move(match);
+    compiled->fullmatch = std::move(fullmatch);
     compiled->flags = flags;
     return compiled;
 }
@@ -62,20 +59,18 @@ Result<std::unique_ptr<CompiledPattern>, RuntimeError> compiled_pattern_build(st
                                                                                std::int64_t flags) {
     if ((flags & ~accepted_flags) != 0)
         return tn::unexpected(RuntimeError::unsupported(fmt::format("re flags {}", flags)));
-    auto translated = re_translate(pattern, (flags & re_multiline) != 0);
-    if (!translated) return tn::unexpected(std::move(translated.error()));
-    return build_programs(flags_prefix(flags) + *translated, flags);
+    TN_TRY(auto translated, re_translate(pattern, (flags & re_multiline) != 0));
+    return build_programs(flags_prefix(flags) + translated, flags);
 }
 
 void compiled_pattern_release(CompiledPattern* pattern) noexcept { delete pattern; }
 
 ValueResult re_compile(std::string_view pattern, std::int64_t flags) {
     if (const RuntimeValue* cached = pattern_cache_find(pattern, flags)) return *cached;
-    auto compiled = compiled_pattern_build(pattern, flags);
-    if (!compiled) return tn::unexpected(std::move(compiled.error()));
+    TN_TRY(auto compiled, compiled_pattern_build(pattern, flags));
     auto* box = new PatternBox(std::string(pattern));
     RuntimeValue value = RuntimeValue::adopt_box(box);
-    box->compiled = compiled->release();
+    box->compiled = compiled.release();
     pattern_cache_insert(pattern, flags, value);
     return value;
 }
@@ -87,10 +82,9 @@ Result<PatternRef, RuntimeError> pattern_ref(const RuntimeValue& pattern) {
         return pattern_ref(make_str(value_pattern(pattern).source));
     }
     if (!pattern.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
-    auto compiled = re_compile(str_view(pattern), 0);
-    if (!compiled) return tn::unexpected(std::move(compiled.error()));
-    const CompiledPattern* program = value_pattern(*compiled).compiled;
-    return PatternRef{std::move(*compiled), program};
+    TN_TRY(auto compiled, re_compile(str_view(pattern), 0));
+    const CompiledPattern* program = value_pattern(compiled).compiled;
+    return PatternRef{std::move(compiled), program};
 }
 
 }  // namespace tn

@@ -158,35 +158,30 @@ std::pair<std::size_t, std::size_t> char_positions_to_bytes(std::string_view tex
 
 ValueResult pattern_match(const RuntimeValue& pattern, std::string_view mode_name, const RuntimeValue& text,
                           std::int64_t pos, std::optional<std::int64_t> endpos) {
-    auto mode = read_mode(mode_name);
-    if (!mode) return tn::unexpected(std::move(mode.error()));
-    auto p = pattern_ref(pattern);
-    if (!p) return tn::unexpected(std::move(p.error()));
+    TN_TRY(auto mode, read_mode(mode_name));
+    TN_TRY(auto p, pattern_ref(pattern));
     if (!text.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
     const std::string_view whole_text = str_view(text);
     const auto [start, end] = char_positions_to_bytes(whole_text, pos, endpos);
     if (end < start) return RuntimeValue::none();
-    SpanBuffer buffer((*p)->group_count + 1);
+    SpanBuffer buffer(p->group_count + 1);
     const std::span<ByteSpan> spans = buffer.spans();
     // The anchored programs tie a match to the start offset, where \A and ^
     // (without MULTILINE) still mean the beginning of the whole text.
-    auto found = program_for(**p, *mode).find(whole_text.substr(0, end), start, spans);
-    if (!found) return tn::unexpected(std::move(found.error()));
-    if (!*found) return RuntimeValue::none();
-    if (*mode != MatchMode::Search && spans[0].start != start) return RuntimeValue::none();  // moved by \K
-    return make_match_value(text, (*p)->group_names, spans);
+    TN_TRY(auto found, program_for(*p, mode).find(whole_text.substr(0, end), start, spans));
+    if (!found) return RuntimeValue::none();
+    if (mode != MatchMode::Search && spans[0].start != start) return RuntimeValue::none();  // moved by \K
+    return make_match_value(text, p->group_names, spans);
 }
 
 Result<CaptureList, RuntimeError> re_find_captures(const RuntimeValue& pattern, std::string_view text) {
-    auto p = pattern_ref(pattern);
-    if (!p) return tn::unexpected(std::move(p.error()));
+    TN_TRY(auto p, pattern_ref(pattern));
     CaptureList out;
-    out.spans_per_match = (*p)->group_count + 1;
-    MatchCursor cursor(**p, text, 0, true);
+    out.spans_per_match = p->group_count + 1;
+    MatchCursor cursor(*p, text, 0, true);
     for (;;) {
-        auto found = cursor.next();
-        if (!found) return tn::unexpected(std::move(found.error()));
-        if (!*found) return out;
+        TN_TRY(auto found, cursor.next());
+        if (!found) return out;
         const std::span<const ByteSpan> spans = cursor.spans();
         out.spans.insert(out.spans.end(), spans.begin(), spans.end());
     }
@@ -194,8 +189,7 @@ Result<CaptureList, RuntimeError> re_find_captures(const RuntimeValue& pattern, 
 
 ValueResult re_findall(const RuntimeValue& pattern, const RuntimeValue& text, std::int64_t pos,
                        std::optional<std::int64_t> endpos) {
-    auto p = pattern_ref(pattern);
-    if (!p) return tn::unexpected(std::move(p.error()));
+    TN_TRY(auto p, pattern_ref(pattern));
     if (!text.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
     const std::string_view whole_text = str_view(text);
     const auto [start, end] = char_positions_to_bytes(whole_text, pos, endpos);
@@ -203,12 +197,11 @@ ValueResult re_findall(const RuntimeValue& pattern, const RuntimeValue& text, st
     // before pos leaves only the empty stretch at pos.
     const bool whole = start == 0 && end == whole_text.size();
     const std::size_t region_end = std::max(start, end);
-    MatchCursor cursor(**p, whole_text.substr(0, region_end), start, whole);
+    MatchCursor cursor(*p, whole_text.substr(0, region_end), start, whole);
     std::vector<RuntimeValue> items;
     for (;;) {
-        auto found = cursor.next();
-        if (!found) return tn::unexpected(std::move(found.error()));
-        if (!*found) break;
+        TN_TRY(auto found, cursor.next());
+        if (!found) break;
         items.push_back(findall_item(whole_text, cursor.spans()));
     }
     return make_list(std::move(items));

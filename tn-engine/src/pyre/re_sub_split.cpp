@@ -58,8 +58,7 @@ class ReplacementTemplate {
 public:
     static Result<ReplacementTemplate, RuntimeError> parse(std::string_view text, const CompiledPattern& pattern) {
         ReplacementTemplate t;
-        auto ok = t.read(text, pattern);
-        if (!ok) return tn::unexpected(std::move(ok.error()));
+        TN_TRY(t.read(text, pattern));
         return t;
     }
 
@@ -169,18 +168,16 @@ std::string_view between(std::string_view text, std::size_t from, std::size_t to
 ValueResult sub_with_function(const PatternRef& p, const RuntimeValue& function, const RuntimeValue& text,
                               std::int64_t count) {
     const std::string_view subject = str_view(text);
-    auto matches = re_find_captures(p.value, subject);
-    if (!matches) return tn::unexpected(std::move(matches.error()));
+    TN_TRY(auto matches, re_find_captures(p.value, subject));
     std::string out;
     out.reserve(subject.size());
     std::size_t position = 0;
-    for (std::size_t i = 0; i < matches->size() && !limit_reached(count, static_cast<std::int64_t>(i)); ++i) {
-        const std::span<const ByteSpan> spans = (*matches)[i];
+    for (std::size_t i = 0; i < matches.size() && !limit_reached(count, static_cast<std::int64_t>(i)); ++i) {
+        const std::span<const ByteSpan> spans = matches[i];
         out.append(between(subject, position, spans[0].start));
         const RuntimeValue match = make_match_value(text, p->group_names, spans);
-        auto result = function_call(function, std::span<const RuntimeValue>(&match, 1));
-        if (!result) return tn::unexpected(std::move(result.error()));
-        out += value_str(*result);
+        TN_TRY(auto result, function_call(function, std::span<const RuntimeValue>(&match, 1)));
+        out += value_str(result);
         position = spans[0].end;
     }
     out.append(subject.substr(position));
@@ -199,9 +196,8 @@ ValueResult sub_with_template(const PatternRef& p, const RuntimeValue& repl, std
     std::int64_t done = 0;
     MatchCursor cursor(*p, subject, 0, true);
     for (;;) {
-        auto found = cursor.next();
-        if (!found) return tn::unexpected(std::move(found.error()));
-        if (!*found) break;
+        TN_TRY(auto found, cursor.next());
+        if (!found) break;
         if (refusal || limit_reached(count, done)) continue;
         const std::span<const ByteSpan> spans = cursor.spans();
         if (!templ) {
@@ -230,35 +226,32 @@ ValueResult sub_with_template(const PatternRef& p, const RuntimeValue& repl, std
 
 ValueResult re_sub(const RuntimeValue& pattern, const RuntimeValue& repl, const RuntimeValue& text,
                    std::int64_t count) {
-    auto p = pattern_ref(pattern);
-    if (!p) return tn::unexpected(std::move(p.error()));
+    TN_TRY(auto p, pattern_ref(pattern));
     if (!text.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
     // Held here, so that a replacement function cannot release them under us.
     const RuntimeValue subject = text;
     const RuntimeValue replacement = repl;
-    if (replacement.is(ValueKind::Function)) return sub_with_function(*p, replacement, subject, count);
-    return sub_with_template(*p, replacement, str_view(subject), count);
+    if (replacement.is(ValueKind::Function)) return sub_with_function(p, replacement, subject, count);
+    return sub_with_template(p, replacement, str_view(subject), count);
 }
 
 ValueResult re_split(const RuntimeValue& pattern, const RuntimeValue& text, std::int64_t maxsplit) {
-    auto p = pattern_ref(pattern);
-    if (!p) return tn::unexpected(std::move(p.error()));
+    TN_TRY(auto p, pattern_ref(pattern));
     if (!text.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
     const std::string_view subject = str_view(text);
     SplitScratch scratch;
     std::vector<ByteSpan>& spans = scratch.spans;
-    MatchCursor cursor(**p, subject, 0, true);
+    MatchCursor cursor(*p, subject, 0, true);
     std::int64_t found_count = 0;
     for (;;) {
-        auto found = cursor.next();
-        if (!found) return tn::unexpected(std::move(found.error()));
-        if (!*found) break;
+        TN_TRY(auto found, cursor.next());
+        if (!found) break;
         // Searched on past maxsplit: an engine error later in the text is still the answer.
         if (limit_reached(maxsplit, found_count++)) continue;
         const std::span<const ByteSpan> found_spans = cursor.spans();
         spans.insert(spans.end(), found_spans.begin(), found_spans.end());
     }
-    const std::size_t per_match = (*p)->group_count + 1;
+    const std::size_t per_match = p->group_count + 1;
     std::vector<RuntimeValue> items;
     items.reserve(spans.size() + 1);  // one piece before each match and one per group, then the rest
     std::size_t position = 0;

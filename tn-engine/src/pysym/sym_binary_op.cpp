@@ -104,11 +104,9 @@ ValueResult poly_operands(const RuntimeValue& a, const RuntimeValue& b, std::str
     } else if (is_power(op) && a.is(ValueKind::Poly)) {
         if (auto p = poly_power(value_poly(a), b)) return make_poly(std::move(*p));
     }
-    auto sa = operand_sym(a);
-    if (!sa) return tn::unexpected(std::move(sa.error()));
-    auto sb = operand_sym(b);
-    if (!sb) return tn::unexpected(std::move(sb.error()));
-    return make_expr(apply_symbolic(std::move(*sa), std::move(*sb), op));
+    TN_TRY(auto sa, operand_sym(a));
+    TN_TRY(auto sb, operand_sym(b));
+    return make_expr(apply_symbolic(std::move(sa), std::move(sb), op));
 }
 
 ValueResult expr_operands(const RuntimeValue& a, const RuntimeValue& b, std::string_view op) {

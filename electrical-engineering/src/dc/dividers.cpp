@@ -14,7 +14,9 @@ namespace ee {
 using tn::RuntimeValue;
 using tn::ValueResult;
 
-static RuntimeValue resistor_pair(const RuntimeValue& r1, const RuntimeValue& r2) {
+namespace {
+
+RuntimeValue resistor_pair(const RuntimeValue& r1, const RuntimeValue& r2) {
     std::vector<tn::DictItem> items;
     items.reserve(2);
     items.emplace_back(tn::make_str("R1"), r1);
@@ -22,7 +24,7 @@ static RuntimeValue resistor_pair(const RuntimeValue& r1, const RuntimeValue& r2
     return tn::make_dict(std::move(items));
 }
 
-static RuntimeValue two_outputs(std::string_view a, RuntimeValue va, std::string_view b, RuntimeValue vb) {
+RuntimeValue two_outputs(std::string_view a, RuntimeValue va, std::string_view b, RuntimeValue vb) {
     std::vector<tn::DictItem> items;
     items.reserve(2);
     items.emplace_back(tn::make_str(a), std::move(va));
@@ -31,12 +33,14 @@ static RuntimeValue two_outputs(std::string_view a, RuntimeValue va, std::string
 }
 
 // x * scale / (r1 + r2), the sum computed here each time
-static ValueResult divided(const RuntimeValue& x, const RuntimeValue& scale, const RuntimeValue& r1,
+ValueResult divided(const RuntimeValue& x, const RuntimeValue& scale, const RuntimeValue& r1,
                            const RuntimeValue& r2) {
     TN_TRY(auto product, tn::value_mul(x, scale));
     TN_TRY(auto sum, tn::value_add(r1, r2));
     return tn::value_truediv(product, sum);
 }
+
+}  // namespace
 
 ValueResult voltage_divider_body(RuntimeValue vin, RuntimeValue r1, RuntimeValue r2) {
     TN_TRY(require_positive(resistor_pair(r1, r2)));
@@ -53,18 +57,22 @@ ValueResult current_divider_body(RuntimeValue i, RuntimeValue r1, RuntimeValue r
     return two_outputs("I1", std::move(i1), "I2", std::move(i2));
 }
 
-static ValueResult item(const RuntimeValue& dict, std::string_view key) {
+namespace {
+
+ValueResult item(const RuntimeValue& dict, std::string_view key) {
     return tn::value_getitem(dict, tn::make_str(key));
 }
 
 // abs(deviation) / max(abs(scale), 1e-300)
-static ValueResult relative_to(const RuntimeValue& deviation, const RuntimeValue& scale) {
+ValueResult relative_to(const RuntimeValue& deviation, const RuntimeValue& scale) {
     TN_TRY(auto size, tn::builtin_abs(deviation));
     TN_TRY(auto abs_scale, tn::builtin_abs(scale));
     const std::array<RuntimeValue, 2> bounds{std::move(abs_scale), RuntimeValue::floating(1e-300)};
     TN_TRY(auto denominator, tn::builtin_min_max(bounds, true));
     return tn::value_truediv(size, denominator);
 }
+
+}  // namespace
 
 // Kirchhoff's voltage law around the divider, and Ohm's law on R2.
 ValueResult voltage_divider_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {

@@ -23,10 +23,14 @@ RuntimeValue check_inputs_dict(const tn::InputMap& inputs) {
     return tn::make_dict(std::move(items));
 }
 
-static double check_failure(const tn::RuntimeError& error) {
+namespace {
+
+double check_failure(const tn::RuntimeError& error) {
     if (debug_reports_enabled()) debug_report("check error: " + runtime_error_debug(error));
     return std::numeric_limits<double>::quiet_NaN();
 }
+
+}  // namespace
 
 double check_residual(tn::ValueResult check_result) {
     if (check_result) {
@@ -37,8 +41,10 @@ double check_residual(tn::ValueResult check_result) {
     return check_failure(check_result.error());
 }
 
+namespace {
+
 // Steps before the check: a refusal, a defect, or the outputs of a dict.
-static std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result) {
+std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result) {
     if (!body_result) {
         const tn::RuntimeError& error = body_result.error();
         if (error.kind == tn::ErrorKind::Value) return tn::RunRefused{error.message};
@@ -49,7 +55,7 @@ static std::optional<RunResult> unfinished_result(const tn::ValueResult& body_re
     return std::nullopt;
 }
 
-static std::vector<tn::OutputEntry> output_entries(const RuntimeValue& outputs) {
+std::vector<tn::OutputEntry> output_entries(const RuntimeValue& outputs) {
     const std::vector<tn::DictItem> items = tn::dict_pairs(outputs);
     std::vector<tn::OutputEntry> entries;
     entries.reserve(items.size());
@@ -57,12 +63,14 @@ static std::vector<tn::OutputEntry> output_entries(const RuntimeValue& outputs) 
     return entries;
 }
 
-static RunResult outputs_with_residual(std::vector<tn::OutputEntry> entries, double residual) {
+RunResult outputs_with_residual(std::vector<tn::OutputEntry> entries, double residual) {
     // "not at most" the limit, so that NaN is reported as well
     if (debug_reports_enabled() && !(residual <= solved_residual_limit))
         debug_report("check failed: residual " + residual_text(residual));
     return tn::RunOutputs{std::move(entries), residual};
 }
+
+}  // namespace
 
 RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, ValueCheck check) {
     if (auto done = unfinished_result(body_result)) return std::move(*done);

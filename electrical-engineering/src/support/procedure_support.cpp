@@ -31,9 +31,13 @@ ValueResult rel_diff(RuntimeValue a, RuntimeValue b) {
     return tn::value_truediv(n, m);
 }
 
-static bool is_float_nan(const RuntimeValue& v) {
+namespace {
+
+bool is_float_nan(const RuntimeValue& v) {
     return v.is(tn::ValueKind::Float) && std::isnan(v.float_value());
 }
+
+}  // namespace
 
 ValueResult max_keeping_nan(const RuntimeValue& a, const RuntimeValue& b) {
     if (is_float_nan(a)) return a;
@@ -42,13 +46,17 @@ ValueResult max_keeping_nan(const RuntimeValue& a, const RuntimeValue& b) {
     return tn::builtin_min_max(pair, true);
 }
 
+namespace {
+
 // One item passes when isfinite(value) holds and 0 < value; errors of either test pass up.
-static tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& value) {
+tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& value) {
     TN_TRY(auto finite, tn::math_call("isfinite", value));
     if (!tn::value_truthy(finite)) return false;
     TN_TRY(auto above, tn::value_lt(RuntimeValue::integer(0), value));
     return tn::value_truthy(above);
 }
+
+}  // namespace
 
 tn::Result<void, RuntimeError> require_positive(const RuntimeValue& named_values) {
     if (!named_values.is(tn::ValueKind::Dict))
@@ -60,7 +68,9 @@ tn::Result<void, RuntimeError> require_positive(const RuntimeValue& named_values
     return {};
 }
 
-static void append_escaped(std::string& out, char c) {
+namespace {
+
+void append_escaped(std::string& out, char c) {
     switch (c) {
         case '"': out += "\\\""; return;
         case '\\': out += "\\\\"; return;
@@ -81,6 +91,8 @@ static void append_escaped(std::string& out, char c) {
     }
     out += c;
 }
+
+}  // namespace
 
 std::string debug_quoted(std::string_view text) {
     std::string out;

@@ -18,10 +18,11 @@ BENCHMARK(pack_load)->Unit(benchmark::kMicrosecond);
 
 // The unit texts that inputs and the pack's kinds use, repeated to 1,000.
 std::vector<std::string> typical_units() {
-    const char* samples[] = {"V",     "kohm",  "mA",     "uF",       "nF",    "mH",  "Hz",      "kHz",
-                             "rad/s", "W",     "mV",     "ohm",      "Mohm",  "s",   "ms",      "us",
-                             "A/V",   "V/V",   "m^2",    "kg*m/s^2", "J/(mol*K)", "degC", "S",  "F/m",
-                             "Wb",    "T",     "V*s",    "A^2*s^4/(kg*m^2)", "1/s", "pF", "GHz", "kV"};
+    const char* samples[] = {"V",    "kohm",  "mA",  "uF",  "nF",  "mH",       "Hz",
+                             "kHz",  "rad/s", "W",   "mV",  "ohm", "Mohm",     "s",
+                             "ms",   "us",    "A/V", "V/V", "m^2", "kg*m/s^2", "J/(mol*K)",
+                             "degC", "S",     "F/m", "Wb",  "T",   "V*s",      "A^2*s^4/(kg*m^2)",
+                             "1/s",  "pF",    "GHz", "kV"};
     std::vector<std::string> out;
     while (out.size() < 1000)
         for (const char* s : samples)

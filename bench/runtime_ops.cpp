@@ -6,11 +6,11 @@
 
 #include "py/boxes.hpp"
 #include "py/builtins.hpp"
-#include "pyfmt/format.hpp"
-#include "pyre/re_api.hpp"
 #include "py/operators.hpp"
 #include "py/value_text.hpp"
+#include "pyfmt/format.hpp"
 #include "pyfrac/bigint.hpp"
+#include "pyre/re_api.hpp"
 
 namespace tn {
 namespace {

@@ -18,8 +18,16 @@ void check(bool ok) {
 
 bool is_reader_message(std::string_view text) {
     constexpr std::string_view whole[] = {
-        "an expression node must be an object", "bad number", "bad complex", "bad ratio", "bad symbol", "bad list",
-        "bad power", "bad LambertW arguments", "bad LambertW branch", "unknown expression node",
+        "an expression node must be an object",
+        "bad number",
+        "bad complex",
+        "bad ratio",
+        "bad symbol",
+        "bad list",
+        "bad power",
+        "bad LambertW arguments",
+        "bad LambertW branch",
+        "unknown expression node",
         tn::expr_missing_argument_message,
     };
     constexpr std::string_view prefixed[] = {"unknown constant ", "unsupported LambertW branch ",

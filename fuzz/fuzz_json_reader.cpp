@@ -22,7 +22,8 @@ void check_number(const std::string& text) {
     if (std::isfinite(x)) {
         const std::optional<std::string> shortest = tn::json_number_from_double(x);
         check(shortest.has_value() && tn::json_is_number_text(*shortest));
-        check(std::bit_cast<std::uint64_t>(tn::json_number_to_double(*shortest)) == std::bit_cast<std::uint64_t>(x));
+        check(std::bit_cast<std::uint64_t>(tn::json_number_to_double(*shortest)) ==
+              std::bit_cast<std::uint64_t>(x));
     }
     if (const std::optional<std::int64_t> n = tn::json_number_to_i64(text))
         check(text == "-0" || tn::JsonValue::number(*n).number_text() == text);
@@ -30,14 +31,16 @@ void check_number(const std::string& text) {
 
 void check_numbers(const tn::JsonValue& value) {
     switch (value.kind()) {
-    case tn::JsonKind::Number: check_number(value.number_text()); return;
-    case tn::JsonKind::Array:
-        for (const tn::JsonValue& item : value.items()) check_numbers(item);
-        return;
-    case tn::JsonKind::Object:
-        for (const tn::JsonMember& member : value.members()) check_numbers(member.value);
-        return;
-    case tn::JsonKind::Null: case tn::JsonKind::Bool: case tn::JsonKind::String: return;
+        case tn::JsonKind::Number: check_number(value.number_text()); return;
+        case tn::JsonKind::Array:
+            for (const tn::JsonValue& item : value.items()) check_numbers(item);
+            return;
+        case tn::JsonKind::Object:
+            for (const tn::JsonMember& member : value.members()) check_numbers(member.value);
+            return;
+        case tn::JsonKind::Null:
+        case tn::JsonKind::Bool:
+        case tn::JsonKind::String: return;
     }
 }
 

@@ -16,8 +16,8 @@
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
 #include "pyfrac/rational.hpp"
-#include "tn/builtins.hpp"
 #include "pymath/number_readers.hpp"
+#include "tn/builtins.hpp"
 
 namespace {
 

@@ -31,7 +31,8 @@ void check_outcome(const tn::ValueResult& r) {
     if (!r) check(!r.error().message.empty() || r.error().kind == tn::ErrorKind::Index);
 }
 
-void run_functions(const tn::RuntimeValue& pattern, const tn::RuntimeValue& text, const tn::RuntimeValue& repl) {
+void run_functions(const tn::RuntimeValue& pattern, const tn::RuntimeValue& text,
+                   const tn::RuntimeValue& repl) {
     const tn::RuntimeValue one[] = {text};
     auto found = tn::pattern_method(pattern, "search", one);
     check_outcome(found);

@@ -31,7 +31,9 @@ bool is_unit_message(std::string_view m) {
            m.starts_with("unknown unit: ");
 }
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same_bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 void check_unit(std::string_view text) {
     const auto unit = tn::parse_unit(text);

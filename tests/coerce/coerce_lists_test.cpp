@@ -154,8 +154,8 @@ TEST(CoerceEdges, LengthBounds) {
 }
 
 TEST(InputListText, QuotesTextsOnly) {
-    const std::vector<InputValue> items = {InputValue::text("a'b"), InputValue::integer(3), InputValue::floating(2.0),
-                                           InputValue::null()};
+    const std::vector<InputValue> items = {InputValue::text("a'b"), InputValue::integer(3),
+                                           InputValue::floating(2.0), InputValue::null()};
     EXPECT_EQ(input_list_text(items), R"(["a'b", 3, 2.0, None])");
     EXPECT_EQ(input_list_text({}), "[]");
 }

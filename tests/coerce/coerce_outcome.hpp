@@ -11,15 +11,17 @@
 #include <span>
 
 #include "coerce/coerce.hpp"
-#include "pack/procedure.hpp"
 #include "coerce/input_value.hpp"
 #include "json/json.hpp"
+#include "pack/procedure.hpp"
 #include "py/value_text.hpp"
 #include "test_json.hpp"
 
 namespace tn::coerce_test {
 
-inline InputValue value_of(std::string_view json) { return input_from_json(test::json_of(json)); }
+inline InputValue value_of(std::string_view json) {
+    return input_from_json(test::json_of(json));
+}
 
 inline std::string numbers_text(const std::vector<double>& xs) {
     std::string out = "[";

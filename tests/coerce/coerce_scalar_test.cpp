@@ -56,9 +56,15 @@ TEST(CoerceChoice, MatchesIgnoringCaseAndGivesTheDeclaredSpelling) {
 
 TEST(CoerceBoolean, ReadsWordsAndDigits) {
     const Case cases[] = {
-        {R"("Yes")", "bool True"},      {R"(" 1 ")", "bool True"},  {R"("TRUE")", "bool True"},
-        {R"("No")", "bool False"},      {R"("0")", "bool False"},   {R"("false")", "bool False"},
-        {"true", "bool True"},          {"false", "bool False"},    {"1", "bool True"},
+        {R"("Yes")", "bool True"},
+        {R"(" 1 ")", "bool True"},
+        {R"("TRUE")", "bool True"},
+        {R"("No")", "bool False"},
+        {R"("0")", "bool False"},
+        {R"("false")", "bool False"},
+        {"true", "bool True"},
+        {"false", "bool False"},
+        {"1", "bool True"},
         {"0", "bool False"},
         {R"("maybe")", "error: flag: expected true or false, got 'maybe'"},
         {"1.0", "error: flag: expected true or false, got 1.0"},
@@ -80,11 +86,13 @@ TEST(CoerceInteger, AcceptsOnlyWholeNumbersWrittenExactly) {
         {"2.0", "int 2"},
         {"-12", "int -12"},
         {"9007199254740992.0", "int 9007199254740992"},
-        {"9007199254740994.0", "error: bits: expected a whole number written exactly, got 9007199254740994.0"},
+        {"9007199254740994.0",
+         "error: bits: expected a whole number written exactly, got 9007199254740994.0"},
         {R"("12.5")", "error: bits: expected a whole number written exactly, got '12.5'"},
         {"2.5", "error: bits: expected a whole number written exactly, got 2.5"},
         {R"("1e300")", "error: bits: expected a whole number written exactly, got '1e300'"},
-        {R"("99999999999999999999")", "error: bits: expected a whole number written exactly, got '99999999999999999999'"},
+        {R"("99999999999999999999")",
+         "error: bits: expected a whole number written exactly, got '99999999999999999999'"},
         {"true", "error: bits: expected a whole number, got True"},
         {R"("abc")", "error: bits: 'abc' is not a number"},
         {R"("nan")", "error: bits: 'nan' is not a finite number"},
@@ -115,9 +123,9 @@ TEST(LooksLikeInteger, DigitsWithGroupSeparators) {
         bool expected;
     };
     const Row rows[] = {
-        {"1,000", true}, {"-5", true},   {"−5", true},  {"+7", true},   {"1_000", true}, {" 12 ", true},
-        {"1.0", false},  {"1e3", false}, {",100", false}, {"", false},  {"--5", false},  {"+", false},
-        {"12a", false},
+        {"1,000", true}, {"-5", true},   {"−5", true},   {"+7", true},    {"1_000", true},
+        {" 12 ", true},  {"1.0", false}, {"1e3", false}, {",100", false}, {"", false},
+        {"--5", false},  {"+", false},   {"12a", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);

@@ -12,7 +12,9 @@ namespace {
 
 using test::make_test_pack;
 
-const Procedure& divider(const Pack& pack) { return pack.procedures.front(); }
+const Procedure& divider(const Pack& pack) {
+    return pack.procedures.front();
+}
 
 std::vector<AnswerValue> divider_values(JsonValue primary) {
     std::vector<AnswerValue> v;
@@ -22,8 +24,8 @@ std::vector<AnswerValue> divider_values(JsonValue primary) {
 }
 
 Answer solved_with(const Pack& pack, const Procedure& p, JsonValue primary, double residual) {
-    return solved_answer(p, divider_values(std::move(primary)), residual, {{"Vin", 12.0}}, {"Vin"}, {{"Vin", 12.0}},
-                         {}, pack);
+    return solved_answer(p, divider_values(std::move(primary)), residual, {{"Vin", 12.0}}, {"Vin"},
+                         {{"Vin", 12.0}}, {}, pack);
 }
 
 struct ResidualCase {
@@ -118,12 +120,15 @@ TEST(SolvedAnswer, RowsNumbersThenDeclaredTextsThenSortedRest) {
 
 TEST(AnswerBuilders, Messages) {
     const Pack pack = make_test_pack();
-    Answer unreadable = unreadable_quantity_answer(InputValue::text("abc"), pack.kinds.at("resistance"), "R1");
+    Answer unreadable =
+        unreadable_quantity_answer(InputValue::text("abc"), pack.kinds.at("resistance"), "R1");
     EXPECT_EQ(unreadable.outcome, "INVALID_INPUT");
-    EXPECT_EQ(unreadable.message, "cannot read R1='abc': give a number and a unit of resistance (e.g. '3 ohm').");
+    EXPECT_EQ(unreadable.message,
+              "cannot read R1='abc': give a number and a unit of resistance (e.g. '3 ohm').");
     Answer spaced =
         unreadable_quantity_answer(InputValue::integer(5), pack.kinds.at("temperature_difference"), "dT");
-    EXPECT_EQ(spaced.message, "cannot read dT=5: give a number and a unit of temperature difference (e.g. '3 K').");
+    EXPECT_EQ(spaced.message,
+              "cannot read dT=5: give a number and a unit of temperature difference (e.g. '3 K').");
 
     Answer refused = invalid_input_answer(divider(pack), {{"Vin", 12.0}}, "R2 must be positive");
     EXPECT_EQ(refused.outcome, "INVALID_INPUT");
@@ -135,7 +140,8 @@ TEST(AnswerBuilders, Messages) {
     Answer internal = internal_error_answer();
     EXPECT_EQ(internal.outcome, "INTERNAL_ERROR");
     EXPECT_EQ(internal.message,
-              "Internal error: this is a defect in the engine, not a property of your question. Please report it with "
+              "Internal error: this is a defect in the engine, not a property of your question. Please "
+              "report it with "
               "the question.");
 }
 

@@ -50,14 +50,21 @@ struct PlainCase {
 
 TEST(ReadPlainNumber, Table) {
     const PlainCase cases[] = {
-        {InputValue::text("1 000"), 1000.0},      {InputValue::text("3/4"), 0.75},
-        {InputValue::text("3/0"), std::nullopt},  {InputValue::text("3/"), std::nullopt},
-        {InputValue::text("2e3"), 2000.0},        {InputValue::text("abc"), std::nullopt},
-        {InputValue::text(""), std::nullopt},     {InputValue::text("inf"), std::nullopt},
-        {InputValue::text("inf/2"), INFINITY},    {InputValue::text("-1.5"), -1.5},
+        {InputValue::text("1 000"), 1000.0},
+        {InputValue::text("3/4"), 0.75},
+        {InputValue::text("3/0"), std::nullopt},
+        {InputValue::text("3/"), std::nullopt},
+        {InputValue::text("2e3"), 2000.0},
+        {InputValue::text("abc"), std::nullopt},
+        {InputValue::text(""), std::nullopt},
+        {InputValue::text("inf"), std::nullopt},
+        {InputValue::text("inf/2"), INFINITY},
+        {InputValue::text("-1.5"), -1.5},
         {InputValue::text("2\u00e93"), std::nullopt},  // an accented letter is no exponent
-        {InputValue::boolean(false), 0.0},        {InputValue::integer(-7), -7.0},
-        {InputValue::null(), std::nullopt},       {InputValue::object(JsonValue::object({})), std::nullopt},
+        {InputValue::boolean(false), 0.0},
+        {InputValue::integer(-7), -7.0},
+        {InputValue::null(), std::nullopt},
+        {InputValue::object(JsonValue::object({})), std::nullopt},
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.value.kind() == InputValue::Kind::Text ? c.value.as_text() : "non-text");

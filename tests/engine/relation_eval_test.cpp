@@ -104,8 +104,13 @@ TEST(SolveRelation, WhichValuesOfTheFormsCount) {
         std::vector<double> failure_values{};
     };
     const Case cases[] = {
-        {"only values against the sign rule", {num(-3.0), num(-5.0)}, "positive", -3.0, std::nullopt,
-         DomainFailureKind::ResultViolates, {-3.0, -5.0}},
+        {"only values against the sign rule",
+         {num(-3.0), num(-5.0)},
+         "positive",
+         -3.0,
+         std::nullopt,
+         DomainFailureKind::ResultViolates,
+         {-3.0, -5.0}},
         {"nearly equal values count once", {num(2.0), num(2.0000000001)}, "any", 2.0, 2.0},
         {"a small imaginary part is rounding", {ExprNode::complex(5.0, 1e-12)}, "any", 5.0, 5.0},
         {"a larger one is no real value", {ExprNode::complex(5.0, 1e-3)}, "any", 5.0, std::nullopt},

@@ -6,8 +6,12 @@
 namespace tn {
 namespace {
 
-EngineRequest read(std::string_view text) { return request_from_json(*json_read(text)); }
-std::string identity(std::string_view text) { return canonical_request(*json_read(text)); }
+EngineRequest read(std::string_view text) {
+    return request_from_json(*json_read(text));
+}
+std::string identity(std::string_view text) {
+    return canonical_request(*json_read(text));
+}
 
 TEST(EngineRequest, InputsAsListOfPairs) {
     const EngineRequest r = read(R"({"key":"k","inputs":[["R1",1000],["R2","2 kohm"],["x"],5]})");
@@ -33,8 +37,8 @@ TEST(EngineRequest, PairsWithoutTextNameGetTheEmptyName) {
 }
 
 TEST(EngineRequest, InputsAsObjectKeepOrderAndForms) {
-    const EngineRequest r =
-        read(R"({"target":"Vout","inputs":{"Vin":{"value":12,"unit":"V"},"R2":1.5,"R1":[1,2]},"key":"voltage_divider"})");
+    const EngineRequest r = read(
+        R"({"target":"Vout","inputs":{"Vin":{"value":12,"unit":"V"},"R2":1.5,"R1":[1,2]},"key":"voltage_divider"})");
     EXPECT_EQ(r.key, "voltage_divider");
     EXPECT_EQ(r.target, "Vout");
     ASSERT_EQ(r.inputs.size(), 3u);
@@ -93,7 +97,10 @@ TEST(CanonicalRequest, WritesKeyInputsTargetAsGiven) {
 TEST(CanonicalRequest, SameRequestWrittenDifferentlyHasOneIdentity) {
     const std::string base = identity(R"({"key":"k","inputs":{"a":1,"b":"2 V"},"target":"c"})");
     EXPECT_EQ(identity(R"({"target":"c","inputs":{"a":1,"b":"2 V"},"key":"k","note":"x"})"), base);
-    EXPECT_EQ(identity("{\n  \"key\" : \"k\",\n  \"inputs\" : { \"a\" : 1, \"b\" : \"2 V\" },\n  \"target\" : \"c\"\n}"), base);
+    EXPECT_EQ(
+        identity(
+            "{\n  \"key\" : \"k\",\n  \"inputs\" : { \"a\" : 1, \"b\" : \"2 V\" },\n  \"target\" : \"c\"\n}"),
+        base);
     EXPECT_NE(identity(R"({"key":"k","inputs":{"b":"2 V","a":1},"target":"c"})"), base);
 }
 

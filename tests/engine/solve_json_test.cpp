@@ -6,14 +6,14 @@
 #include <string>
 #include <thread>
 
+#include "ee/subject.hpp"
 #include "engine/last_solved.hpp"
 #include "engine/request.hpp"
-#include "tn/subject_model.hpp"
 #include "json/json.hpp"
-#include "ee/subject.hpp"
 #include "pack/pack.hpp"
 #include "py/work_limit.hpp"
 #include "solve_test_pack.hpp"
+#include "tn/subject_model.hpp"
 
 namespace tn {
 namespace {
@@ -121,9 +121,12 @@ const RequestCase request_cases[] = {
      R"j({"outcome":"INVALID_INPUT","message":"unknown capability 'no_such_thing'","value":null,"unit":null})j"},
     {"{}", R"j({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})j"},
     {"[1,2]", R"j({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})j"},
-    {"", R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: EOF while parsing a value at line 1 column 1"})j"},
-    {"{", R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: EOF while parsing an object at line 1 column 2"})j"},
-    {"{}x", R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: trailing characters at line 1 column 3"})j"},
+    {"",
+     R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: EOF while parsing a value at line 1 column 1"})j"},
+    {"{",
+     R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: EOF while parsing an object at line 1 column 2"})j"},
+    {"{}x",
+     R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: trailing characters at line 1 column 3"})j"},
 };
 
 TEST(SolveJson, AnswersRequests) {

@@ -17,7 +17,9 @@ struct In {
     InputValue value;
 };
 
-InputValue t(const char* s) { return InputValue::text(s); }
+InputValue t(const char* s) {
+    return InputValue::text(s);
+}
 
 Answer run_solve(const SubjectModel& model, std::string_view key, std::vector<In> given,
                  std::optional<std::string> target = std::nullopt) {
@@ -46,29 +48,68 @@ TEST(Solve, OutcomesAndMessages) {
     const std::string failed(failed_check_message);
     const MessageCase cases[] = {
         {"solved", "divider", {{"Vin", t("12 V")}, {"R1", t("1 kohm")}, {"R2", t("2 kohm")}}, "SOLVED", ""},
-        {"refusal", "divider", {{"Vin", t("12 V")}, {"R1", t("1 kohm")}, {"R2", t("0 ohm")}}, "INVALID_INPUT",
+        {"refusal",
+         "divider",
+         {{"Vin", t("12 V")}, {"R1", t("1 kohm")}, {"R2", t("0 ohm")}},
+         "INVALID_INPUT",
          "Voltage divider: R2 must be positive."},
-        {"one missing", "divider", {{"Vin", t("12 V")}, {"R1", t("1 kohm")}}, "NEEDS_INPUT",
+        {"one missing",
+         "divider",
+         {{"Vin", t("12 V")}, {"R1", t("1 kohm")}},
+         "NEEDS_INPUT",
          "divider needs R2 (bottom resistor). Example: Vin=12 V, R1=1 kohm, R2=2 kohm."},
-        {"two missing", "divider", {{"Vin", t("12 V")}}, "NEEDS_INPUT",
+        {"two missing",
+         "divider",
+         {{"Vin", t("12 V")}},
+         "NEEDS_INPUT",
          "divider needs R1, R2 (top resistor; bottom resistor). Example: Vin=12 V, R1=1 kohm, R2=2 kohm."},
-        {"unknown input by case", "divider", {{"r1", t("1 kohm")}}, "INVALID_INPUT",
-         "'r1' is not an input of divider. It takes: Vin (input voltage), R1 (top resistor), R2 (bottom resistor), "
+        {"unknown input by case",
+         "divider",
+         {{"r1", t("1 kohm")}},
+         "INVALID_INPUT",
+         "'r1' is not an input of divider. It takes: Vin (input voltage), R1 (top resistor), R2 (bottom "
+         "resistor), "
          "mode (mode), bad (forces a failed check)."},
-        {"wrong unit kind", "divider", {{"R1", t("5 V")}}, "INVALID_INPUT",
+        {"wrong unit kind",
+         "divider",
+         {{"R1", t("5 V")}},
+         "INVALID_INPUT",
          "R1 is a resistance: its unit must be like ohm, not 'V'."},
-        {"unreadable number", "divider", {{"R1", t("abc")}}, "INVALID_INPUT",
+        {"unreadable number",
+         "divider",
+         {{"R1", t("abc")}},
+         "INVALID_INPUT",
          "cannot read R1='abc': give a number and a unit of resistance (e.g. '3 ohm')."},
-        {"unreadable unit", "divider", {{"R1", t("5 qqq")}}, "INVALID_INPUT",
+        {"unreadable unit",
+         "divider",
+         {{"R1", t("5 qqq")}},
+         "INVALID_INPUT",
          "cannot read R1='5 qqq': give a number and a unit of resistance (e.g. '3 ohm')."},
-        {"unreadable before missing", "divider", {{"Vin", InputValue::null()}}, "INVALID_INPUT",
+        {"unreadable before missing",
+         "divider",
+         {{"Vin", InputValue::null()}},
+         "INVALID_INPUT",
          "cannot read Vin=None: give a number and a unit of voltage (e.g. '3 V')."},
-        {"overflowing text", "divider", {{"Vin", t("1e999 V")}}, "INVALID_INPUT", "Vin: '1e999 V' is not a finite number."},
-        {"overflowing scale", "divider", {{"Vin", t("1e306 kV")}}, "INVALID_INPUT",
+        {"overflowing text",
+         "divider",
+         {{"Vin", t("1e999 V")}},
+         "INVALID_INPUT",
+         "Vin: '1e999 V' is not a finite number."},
+        {"overflowing scale",
+         "divider",
+         {{"Vin", t("1e306 kV")}},
+         "INVALID_INPUT",
          "Vin: '1e306 kV' is not a finite number."},
-        {"nan float", "divider", {{"Vin", InputValue::floating(std::nan(""))}}, "INVALID_INPUT",
+        {"nan float",
+         "divider",
+         {{"Vin", InputValue::floating(std::nan(""))}},
+         "INVALID_INPUT",
          "Vin: nan is not a finite number."},
-        {"choice message", "divider", {{"mode", t("x")}}, "INVALID_INPUT", "mode: one of Ideal, Loaded; got 'x'."},
+        {"choice message",
+         "divider",
+         {{"mode", t("x")}},
+         "INVALID_INPUT",
+         "mode: one of Ideal, Loaded; got 'x'."},
         {"unknown capability", "nope", {{"zzz", t("x")}}, "INVALID_INPUT", "unknown capability 'nope'"},
         {"key is case-sensitive", "Divider", {}, "INVALID_INPUT", "unknown capability 'Divider'"},
         {"not handled", "unhandled", {}, "INTERNAL_ERROR", internal.c_str()},
@@ -78,16 +119,28 @@ TEST(Solve, OutcomesAndMessages) {
          "INTERNAL_ERROR",
          failed.c_str()},
         {"formula", "ohm", {{"V", t("10 V")}, {"R", t("5 ohm")}}, "SOLVED", ""},
-        {"condition", "ohm", {{"V", t("10 V")}, {"R", t("0 ohm")}}, "INVALID_INPUT",
+        {"condition",
+         "ohm",
+         {{"V", t("10 V")}, {"R", t("0 ohm")}},
+         "INVALID_INPUT",
          "Ohm's law: the condition R > 0 does not hold for these inputs."},
-        {"whole number", "ohm", {{"V", t("10 V")}, {"R", t("5 ohm")}, {"n", InputValue::floating(2.5)}},
-         "INVALID_INPUT", "Ohm's law: n must be a whole number."},
+        {"whole number",
+         "ohm",
+         {{"V", t("10 V")}, {"R", t("5 ohm")}, {"n", InputValue::floating(2.5)}},
+         "INVALID_INPUT",
+         "Ohm's law: n must be a whole number."},
         {"plain not a number", "ohm", {{"k", t("abc")}}, "INVALID_INPUT", "k='abc' is not a number."},
         {"plain division by zero", "ohm", {{"k", t("3/0")}}, "INVALID_INPUT", "k='3/0' is not a number."},
-        {"plain list", "ohm", {{"k", InputValue::list(JsonValue::array({}))}}, "INVALID_INPUT",
+        {"plain list",
+         "ohm",
+         {{"k", InputValue::list(JsonValue::array({}))}},
+         "INVALID_INPUT",
          "k=[] is not a number."},
         {"plain infinite", "ohm", {{"k", t("inf/2")}}, "INVALID_INPUT", "k: 'inf/2' is not a finite number."},
-        {"unsupported type", "ohm", {{"v", t("1, 2")}}, "INVALID_INPUT",
+        {"unsupported type",
+         "ohm",
+         {{"v", t("1, 2")}},
+         "INVALID_INPUT",
          "v: a vector input is not supported by this build."},
     };
     for (const MessageCase& c : cases) {
@@ -104,9 +157,10 @@ TEST(Solve, OutcomesAndMessages) {
 }
 
 TEST(Solve, DividerAnswerFields) {
-    Answer a = run_solve(model(), "divider",
-                         {{"Vin", t("12 V")}, {"R1", t("1 kohm")}, {"R2", t("2 kohm")}, {"mode", t("loaded")}},
-                         std::string("ignored"));
+    Answer a =
+        run_solve(model(), "divider",
+                  {{"Vin", t("12 V")}, {"R1", t("1 kohm")}, {"R2", t("2 kohm")}, {"mode", t("loaded")}},
+                  std::string("ignored"));
     ASSERT_EQ(a.outcome, "SOLVED");
     EXPECT_EQ(a.value, 8.0);
     EXPECT_EQ(a.unit, "V");
@@ -138,7 +192,8 @@ TEST(Solve, RepeatedInputKeepsLastValueAtFirstPlace) {
 }
 
 TEST(Solve, RefusalCarriesProcedureAndSiValues) {
-    Answer a = run_solve(model(), "divider", {{"Vin", InputValue::integer(12)}, {"R1", t("1e3")}, {"R2", t("-1")}});
+    Answer a =
+        run_solve(model(), "divider", {{"Vin", InputValue::integer(12)}, {"R1", t("1e3")}, {"R2", t("-1")}});
     EXPECT_EQ(a.solved_for, "Vout");
     ASSERT_EQ(a.si.size(), 3u);
     EXPECT_EQ(a.si[0].value, 12.0);
@@ -205,7 +260,8 @@ TEST(Solve, ProceduresBeforeRelations) {
     Pack pack = *m.pack;
     pack.relations = {shadowed, own};
     m.pack = std::make_shared<const Pack>(std::move(pack));
-    Answer procedure = run_solve(m, "divider", {{"Vin", t("12 V")}, {"R1", t("1 kohm")}, {"R2", t("2 kohm")}});
+    Answer procedure =
+        run_solve(m, "divider", {{"Vin", t("12 V")}, {"R1", t("1 kohm")}, {"R2", t("2 kohm")}});
     EXPECT_EQ(procedure.outcome, "SOLVED");
     EXPECT_EQ(procedure.value, 8.0);
     Answer relation = run_solve(m, "rel", {});
@@ -231,7 +287,8 @@ TEST(Solve, FormulaOutputChecks) {
     const FormulaCase cases[] = {
         {"negated", 0.0, "SOLVED", ""},
         {"tiny", 3.0, "INVALID_INPUT",
-         "tiny: with these inputs, y comes out at about 1e-400, smaller than the smallest number this program can "
+         "tiny: with these inputs, y comes out at about 1e-400, smaller than the smallest number this "
+         "program can "
          "represent (about 1e-308): it is effectively zero."},
         {"root", -4.0, "INVALID_INPUT", "root: y has no real value for these inputs."},
         {"reciprocal", 0.0, "INTERNAL_ERROR", internal.c_str()},

@@ -39,12 +39,14 @@ Pack make_test_pack() {
     divider.native = true;
     divider.assumptions = {"no load"};
     divider.structured_example = "Vin=12 V, R1=1 kohm, R2=2 kohm";
-    divider.inputs = {test_input("Vin", "voltage", "input voltage"), test_input("R1", "resistance", "top resistor"),
+    divider.inputs = {test_input("Vin", "voltage", "input voltage"),
+                      test_input("R1", "resistance", "top resistor"),
                       test_input("R2", "resistance", "bottom resistor"),
                       test_input("mode", "text", "mode", false, InputType::Choice),
                       test_input("bad", "number", "forces a failed check", false)};
     divider.inputs[3].choices = {"Ideal", "Loaded"};
-    divider.outputs = {test_output("Vout", "voltage", "output voltage"), test_output("ratio", "text", "ratio")};
+    divider.outputs = {test_output("Vout", "voltage", "output voltage"),
+                       test_output("ratio", "text", "ratio")};
     pack.procedures.push_back(divider);
 
     Procedure unhandled;
@@ -57,12 +59,16 @@ Pack make_test_pack() {
     ohm.key = "ohm";
     ohm.name = "Ohm's law";
     ohm.primary = "I";
-    ohm.inputs = {test_input("V", "voltage", "voltage"), test_input("R", "resistance", "resistance"),
-                  test_input("n", "integer", "count", false), test_input("T", "temperature", "temperature", false),
+    ohm.inputs = {test_input("V", "voltage", "voltage"),
+                  test_input("R", "resistance", "resistance"),
+                  test_input("n", "integer", "count", false),
+                  test_input("T", "temperature", "temperature", false),
                   test_input("dT", "temperature_difference", "rise", false),
-                  test_input("k", "number", "factor", false), test_input("v", "vector", "list", false, InputType::Vector)};
+                  test_input("k", "number", "factor", false),
+                  test_input("v", "vector", "list", false, InputType::Vector)};
     ohm.outputs = {test_output("I", "current", "current")};
-    ohm.outputs[0].expr = ExprNode::product({ExprNode::var("V"), ExprNode::power(ExprNode::var("R"), ExprNode::num(-1))});
+    ohm.outputs[0].expr =
+        ExprNode::product({ExprNode::var("V"), ExprNode::power(ExprNode::var("R"), ExprNode::num(-1))});
     Condition positive;
     positive.text = "R > 0";
     positive.diff = ExprNode::var("R");

@@ -37,10 +37,12 @@ TEST(ExprLogMagnitude, FromTheStructureWhereTheValueOverflows) {
         {cube_1e200, std::nullopt, 600},
         {huge_plus_one, std::nullopt, 600},
         {huge_minus_huge, std::nullopt, std::nullopt},
-        {R"({"+": [{"*": [{"n": 1e300}, {"n": 1e300}]}, {"*": [{"n": 1e290}, {"n": 1e290}]}]})", std::nullopt, 600},
+        {R"({"+": [{"*": [{"n": 1e300}, {"n": 1e300}]}, {"*": [{"n": 1e290}, {"n": 1e290}]}]})", std::nullopt,
+         600},
         {R"({"+": [{"*": [{"n": 1e300}, {"n": 1e300}]}, {"*": [{"n": 1e295}, {"n": 1e295}]}]})", std::nullopt,
          std::nullopt},  // within 17 decades
-        {R"({"+": [{"*": [{"n": 1e300}, {"n": 1e300}]}, {"n": 0}]})", std::nullopt, std::nullopt},  // 0 has no estimate
+        {R"({"+": [{"*": [{"n": 1e300}, {"n": 1e300}]}, {"n": 0}]})", std::nullopt,
+         std::nullopt},  // 0 has no estimate
         {R"({"+": [{"n": 1}, {"n": 2}]})", 0.47712125471966244, 0.47712125471966244},
         {R"({"c": [3, 4]})", 0.6989700043360189, 0.6989700043360189},
         {R"({"n": 5e-324})", -323.3062153431158, -323.3062153431158},
@@ -111,7 +113,7 @@ TEST(ExprTrust, ValueReliableAndMagnitudeAccurate) {
         {R"({"n": 1})", 0, true, true},
         {R"({"n": 0})", 0, true, true},  // an exact zero with bound 0
         {zero_within_bound, 1, false, false},
-        {R"({"+": [{"n": 281474976710656}, {"n": -281474976710655}]})", 0, true, true},      // bound about 1/4
+        {R"({"+": [{"n": 281474976710656}, {"n": -281474976710655}]})", 0, true, true},  // bound about 1/4
         // bound about 1; the sum's log magnitude (0) rests on exact terms, so it is still accurate
         {R"({"+": [{"n": 1125899906842624}, {"n": -1125899906842623}]})", 0, false, true},
         {exp_1000, 0, false, true},
@@ -120,10 +122,10 @@ TEST(ExprTrust, ValueReliableAndMagnitudeAccurate) {
         {huge_plus_one, 0, false, true},
         {huge_minus_huge, 0, false, false},
         // an exponent uncertain by about 1.3 moves 1e200^y by far more than half a decade
-        {R"({"^": [{"n": 1e200}, {"+": [{"s": "x"}, {"*": [{"n": -1}, {"s": "x"}]}, {"n": 3}]}]})", 1e15, false,
-         false},
-        {R"({"f": "exp", "a": [{"+": [{"s": "x"}, {"*": [{"n": -1}, {"s": "x"}]}, {"n": 1000}]}]})", 1e17, false,
-         false},
+        {R"({"^": [{"n": 1e200}, {"+": [{"s": "x"}, {"*": [{"n": -1}, {"s": "x"}]}, {"n": 3}]}]})", 1e15,
+         false, false},
+        {R"({"f": "exp", "a": [{"+": [{"s": "x"}, {"*": [{"n": -1}, {"s": "x"}]}, {"n": 1000}]}]})", 1e17,
+         false, false},
         {R"({"f": "exp", "a": [{"c": [1000, 1]}]})", 0, false, false},
         {R"({"s": "y"})", 0, false, false},
     };

@@ -11,11 +11,17 @@
 namespace tn {
 namespace {
 
-Result<ExprNode, std::string> read(std::string_view json) { return expr_from_json(test::json_of(json)); }
+Result<ExprNode, std::string> read(std::string_view json) {
+    return expr_from_json(test::json_of(json));
+}
 
-std::vector<ExprNode> nodes(std::initializer_list<ExprNode> list) { return std::vector<ExprNode>(list); }
+std::vector<ExprNode> nodes(std::initializer_list<ExprNode> list) {
+    return std::vector<ExprNode>(list);
+}
 
-ExprNode x() { return ExprNode::var("x"); }
+ExprNode x() {
+    return ExprNode::var("x");
+}
 
 struct ReadCase {
     std::string_view json;
@@ -44,8 +50,10 @@ TEST(ExprFromJson, ReadsEachVariant) {
         {R"({"^": [{"s": "x"}, {"q": [1, 3]}]})", ExprNode::power(x(), ExprNode::ratio(1, 3))},
         {R"({"^": [{"n": 1}, {"n": 2}, {"n": 3}]})", ExprNode::power(ExprNode::num(2), ExprNode::num(3))},
         {R"({"f": "sin", "a": [{"*": [{"s": "w"}, {"s": "t"}]}]})",
-         ExprNode::func(FuncKind::Sin, nodes({ExprNode::product(nodes({ExprNode::var("w"), ExprNode::var("t")}))}))},
-        {R"({"f": "cos", "a": [{"s": "x"}, {"n": 5}]})", ExprNode::func(FuncKind::Cos, nodes({x(), ExprNode::num(5)}))},
+         ExprNode::func(FuncKind::Sin,
+                        nodes({ExprNode::product(nodes({ExprNode::var("w"), ExprNode::var("t")}))}))},
+        {R"({"f": "cos", "a": [{"s": "x"}, {"n": 5}]})",
+         ExprNode::func(FuncKind::Cos, nodes({x(), ExprNode::num(5)}))},
         {R"({"f": "LambertW", "a": [{"s": "x"}]})", ExprNode::func(FuncKind::LambertW, nodes({x()}))},
         {R"({"f": "LambertW", "a": [{"s": "x"}, {"n": 0}]})",
          ExprNode::func(FuncKind::LambertW, nodes({x(), ExprNode::num(0)}))},
@@ -70,8 +78,8 @@ TEST(ExprFromJson, ReadsEachVariant) {
 }
 
 TEST(ExprFromJson, ReadsEveryFunctionName) {
-    const std::string_view names[] = {"sin", "cos",   "tan", "asin",  "acos", "atan", "exp",
-                                      "expm1", "log", "log1p", "Abs", "sinh", "cosh", "tanh"};
+    const std::string_view names[] = {"sin",   "cos", "tan",   "asin", "acos", "atan", "exp",
+                                      "expm1", "log", "log1p", "Abs",  "sinh", "cosh", "tanh"};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i]);
         const auto node = read(R"({"f": ")" + std::string(names[i]) + R"(", "a": [{"s": "x"}]})");
@@ -107,7 +115,8 @@ TEST(ExprFromJson, RefusesWithItsMessage) {
         {R"({"^": [{"n": 1}]})", "bad power"},
         {R"({"^": []})", "bad power"},
         {R"({"^": 2})", "bad list"},
-        {R"({"^": [{"k": "tau"}, {"n": 1}, {"n": 2}]})", "unknown constant tau"},  // dropped operands are still read
+        {R"({"^": [{"k": "tau"}, {"n": 1}, {"n": 2}]})",
+         "unknown constant tau"},  // dropped operands are still read
         {R"({"f": "sqrt", "a": [{"s": "x"}]})", "unsupported function sqrt"},
         {R"({"f": 3, "a": [{"s": "x"}]})", "unsupported function "},
         {R"({"f": "sin", "a": 1})", "bad list"},
@@ -115,7 +124,8 @@ TEST(ExprFromJson, RefusesWithItsMessage) {
         {R"({"f": "sin", "a": [{"s": "x"}, {"q": 1}]})", "unknown expression node"},
         {R"({"f": "LambertW", "a": [{"s": "x"}, {"n": -2}]})", "unsupported LambertW branch -2"},
         {R"({"f": "LambertW", "a": [{"s": "x"}, {"n": 0.5}]})", "unsupported LambertW branch 0.5"},
-        {R"({"f": "LambertW", "a": [{"s": "x"}, {"n": 1e20}]})", "unsupported LambertW branch 100000000000000000000"},
+        {R"({"f": "LambertW", "a": [{"s": "x"}, {"n": 1e20}]})",
+         "unsupported LambertW branch 100000000000000000000"},
         {R"({"f": "LambertW", "a": [{"s": "x"}, {"s": "b"}]})", "bad LambertW branch"},
         {R"({"f": "LambertW", "a": [{"s": "x"}, {"n": "0"}]})", "bad LambertW branch"},
         {R"({"f": "LambertW", "a": [{"s": "x"}, -1]})", "bad LambertW branch"},

@@ -16,7 +16,8 @@ struct Keyed {
 };
 
 TEST(FindByKey, ExactBytesFirstMatch) {
-    const std::vector<Keyed> entries = {{"voltage_divider", 1}, {"current_divider", 2}, {"voltage_divider", 3}};
+    const std::vector<Keyed> entries = {
+        {"voltage_divider", 1}, {"current_divider", 2}, {"voltage_divider", 3}};
     EXPECT_EQ(find_by_key(entries, "voltage_divider"), &entries[0]);  // the earlier of two
     EXPECT_EQ(find_by_key(entries, "current_divider"), &entries[1]);
     EXPECT_EQ(find_by_key(entries, "Voltage_Divider"), nullptr);

@@ -71,13 +71,16 @@ constexpr StringCase strings[] = {
     // Invalid UTF-8: one U+FFFD per maximal invalid subpart.
     {"\"\xFF\"", "\xEF\xBF\xBD"},
     {"\"\x80\x80\"", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    {"\"\xC0\xAF\"", "\xEF\xBF\xBD\xEF\xBF\xBD"},                          // overlong '/'
-    {"\"\xE0\x80\xAF\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong, 3 bytes
-    {"\"\xED\xA0\x80\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},          // encoded surrogate
+    {"\"\xC0\xAF\"", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong '/'
+    {"\"\xE0\x80\xAF\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong, 3 bytes
+    {"\"\xED\xA0\x80\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // encoded surrogate
     {"\"\xF4\x90\x80\x80\"", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
-    {"\"a\xE2\x82" "b\"", "a\xEF\xBF\xBD" "b"},                                      // truncated, 3 bytes
-    {"\"\xF0\x9F\x98\"", "\xEF\xBF\xBD"},                                  // truncated before the quote
-    {"\"\xF0\x9F\x98\\n\"", "\xEF\xBF\xBD\n"},                             // truncated before an escape
+    {"\"a\xE2\x82"
+     "b\"",
+     "a\xEF\xBF\xBD"
+     "b"},                                      // truncated, 3 bytes
+    {"\"\xF0\x9F\x98\"", "\xEF\xBF\xBD"},       // truncated before the quote
+    {"\"\xF0\x9F\x98\\n\"", "\xEF\xBF\xBD\n"},  // truncated before an escape
 };
 
 TEST(JsonRead, DecodesStringsToValidUtf8) {
@@ -90,7 +93,9 @@ TEST(JsonRead, DecodesStringsToValidUtf8) {
 }
 
 TEST(JsonRead, ReplacesInvalidUtf8InKeys) {
-    const auto doc = tn::json_read("{\"\xFF" "k\":1}");
+    const auto doc = tn::json_read(
+        "{\"\xFF"
+        "k\":1}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->members().size(), 1u);
     EXPECT_EQ(doc->members()[0].key, "\xEF\xBF\xBDk");
@@ -125,7 +130,9 @@ constexpr ErrorCase errors[] = {
     {".5", "expected value at line 1 column 1"},
     {"]", "expected value at line 1 column 1"},
     {"[,1]", "expected value at line 1 column 2"},
-    {"\xEF\xBB\xBF" "1", "expected value at line 1 column 1"},  // a byte-order mark is not whitespace
+    {"\xEF\xBB\xBF"
+     "1",
+     "expected value at line 1 column 1"},  // a byte-order mark is not whitespace
     {"\f1", "expected value at line 1 column 1"},
     {"{\"a\" 1}", "expected `:` at line 1 column 6"},
     {"[1 2]", "expected `,` or `]` at line 1 column 4"},

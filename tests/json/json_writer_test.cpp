@@ -113,12 +113,14 @@ TEST(JsonNumberFromDouble, WritesShortestTextThatReadsBack) {
         ASSERT_TRUE(text);
         EXPECT_EQ(*text, c.text);
         EXPECT_TRUE(tn::json_is_number_text(*text));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(tn::json_number_to_double(*text)), std::bit_cast<std::uint64_t>(c.x));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(tn::json_number_to_double(*text)),
+                  std::bit_cast<std::uint64_t>(c.x));
     }
 }
 
 TEST(JsonNumberFromDouble, RefusesNanAndInfinities) {
-    for (double x : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    for (double x :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(x);
         EXPECT_FALSE(tn::json_number_from_double(x));
         EXPECT_TRUE(tn::JsonValue::number_or_null(x).is_null());

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ee/subject.hpp"
 #include "engine/answer.hpp"
 #include "json/json.hpp"
-#include "ee/subject.hpp"
 #include "pack/pack.hpp"
 #include "tn/panic.hpp"
 
@@ -75,7 +75,8 @@ TEST(BuiltinPack, LoadsWithItsIdentityAndTheReadersParts) {
     EXPECT_EQ(pack->version, "1.5.0");
     const JsonValue& terms = pack->terms;
     ASSERT_TRUE(terms.is_object());
-    for (const std::string_view key : {"context", "implied", "refine", "role_default_tags", "sign", "unsupported"}) {
+    for (const std::string_view key :
+         {"context", "implied", "refine", "role_default_tags", "sign", "unsupported"}) {
         SCOPED_TRACE(key);
         const JsonValue* list = terms.find(key);
         EXPECT_TRUE(list && list->is_array());
@@ -267,16 +268,16 @@ TEST(BuiltinPack, ProceduresNameDeclaredKindsAndTheirOwnSymbols) {
 // its inputs and an outcome the answers can have.
 TEST(BuiltinPack, DocumentedFormsNameExistingCapabilities) {
     const Pack& pack = builtin_pack();
-    constexpr std::string_view outcomes[] = {outcome::solved,       outcome::invalid_input,
-                                             outcome::needs_input,  outcome::out_of_scope,
-                                             outcome::internal_error, outcome::unrecognized_format,
-                                             outcome::ambiguous};
+    constexpr std::string_view outcomes[] = {
+        outcome::solved,         outcome::invalid_input,       outcome::needs_input, outcome::out_of_scope,
+        outcome::internal_error, outcome::unrecognized_format, outcome::ambiguous};
     for (const DocumentedForm& form : pack.forms) {
         ASSERT_TRUE(form.find("q") && form.find("q")->is_string());
         SCOPED_TRACE(form.find("q")->as_string());
         const JsonValue* outcome = form.find("outcome");
         ASSERT_TRUE(outcome && outcome->is_string());
-        EXPECT_NE(std::find(std::begin(outcomes), std::end(outcomes), outcome->as_string()), std::end(outcomes));
+        EXPECT_NE(std::find(std::begin(outcomes), std::end(outcomes), outcome->as_string()),
+                  std::end(outcomes));
         const JsonValue* key = form.find("key");
         if (!key) continue;
         ASSERT_TRUE(key->is_string());
@@ -425,11 +426,13 @@ TEST(PackLoader, UnknownWordsAreRefused) {
          "adc: unknown type int"},
         {"input type in another case", with_procedure(R"({"key": "adc", "inputs": [{"type": "Text"}]})"),
          "adc: unknown type Text"},
-        {"input type empty", with_procedure(R"({"key": "adc", "inputs": [{"type": ""}]})"), "adc: unknown type "},
+        {"input type empty", with_procedure(R"({"key": "adc", "inputs": [{"type": ""}]})"),
+         "adc: unknown type "},
         {"input type before outputs", with_procedure(R"({"key": "adc", "inputs": [{"type": "real"}],
             "outputs": [{"expr": 5}]})"),
          "adc: unknown type real"},
-        {"condition op", with_procedure(R"({"key": "adc", "conditions": [{"diff": {"s": "x"}, "op": "=>"}]})"),
+        {"condition op",
+         with_procedure(R"({"key": "adc", "conditions": [{"diff": {"s": "x"}, "op": "=>"}]})"),
          "adc: unknown op =>"},
         {"condition op with spaces", with_procedure(R"({"key": "adc", "conditions": [{"diff": {"s": "x"},
             "op": " > "}]})"),
@@ -439,10 +442,12 @@ TEST(PackLoader, UnknownWordsAreRefused) {
         {"condition op not a text", with_procedure(R"({"key": "adc", "conditions": [{"diff": {"s": "x"},
             "op": 1}]})"),
          "adc: no op"},
-        {"relation sign", with_relation(R"({"key": "ohm", "symbols": {"R": {"sign": "Positive"}}, "order": ["R"],
+        {"relation sign",
+         with_relation(R"({"key": "ohm", "symbols": {"R": {"sign": "Positive"}}, "order": ["R"],
             "forms": {}})"),
          "ohm: unknown sign Positive"},
-        {"relation sign spelt apart", with_relation(R"({"key": "ohm", "symbols": {"R": {"sign": "non_negative"}},
+        {"relation sign spelt apart",
+         with_relation(R"({"key": "ohm", "symbols": {"R": {"sign": "non_negative"}},
             "order": ["R"], "forms": {}})"),
          "ohm: unknown sign non_negative"},
         {"relations fail before procedures", R"({"kinds": {}, "relations": [{"key": "ohm", "symbols": {"R":
@@ -460,10 +465,12 @@ TEST(PackLoader, UnknownWordsAreRefused) {
 
 // A word field that is absent or not a text keeps its default, as other fields do.
 TEST(PackLoader, WordFieldsThatAreNoTextKeepTheirDefaults) {
-    const Pack procedures = load_text(with_procedure(R"({"inputs": [{"symbol": "a"}, {"symbol": "b", "type": 5}]})"));
+    const Pack procedures =
+        load_text(with_procedure(R"({"inputs": [{"symbol": "a"}, {"symbol": "b", "type": 5}]})"));
     EXPECT_EQ(procedures.procedures.at(0).inputs.at(0).type, InputType::Number);
     EXPECT_EQ(procedures.procedures.at(0).inputs.at(1).type, InputType::Number);
-    const Pack relations = load_text(with_relation(R"({"symbols": {"x": {}, "y": {"sign": true}}, "order": ["x", "y"],
+    const Pack relations =
+        load_text(with_relation(R"({"symbols": {"x": {}, "y": {"sign": true}}, "order": ["x", "y"],
         "forms": {}, "residual_terms": [], "residual_bounded": []})"));
     EXPECT_EQ(relations.relations.at(0).symbols.at(0).sign, SignRule::Any);
     EXPECT_EQ(relations.relations.at(0).symbols.at(1).sign, SignRule::Any);
@@ -497,7 +504,8 @@ void expect_round_trips(const WordCase<E> (&cases)[N], std::string_view (*name)(
         EXPECT_EQ(from_name(c.word), c.value);
         EXPECT_EQ(from_name(name(c.value)), c.value);
         std::string upper(c.word);
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return static_cast<char>(std::toupper(ch)); });
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](char ch) { return static_cast<char>(std::toupper(ch)); });
         if (upper != c.word) {
             EXPECT_EQ(from_name(upper), std::nullopt);
         }

@@ -17,10 +17,11 @@ TEST(BigIntBoxPool, RecycledBoxesHoldTheirNewValue) {
         std::vector<RuntimeValue> kept;
         for (std::int64_t k = 1; k <= 100; ++k) {
             const RuntimeValue sum = *value_add(I(INT64_MAX), I(k));
-            EXPECT_EQ(value_repr(sum), std::to_string(9223372036854775807ULL + static_cast<unsigned long long>(k)));
+            EXPECT_EQ(value_repr(sum),
+                      std::to_string(9223372036854775807ULL + static_cast<unsigned long long>(k)));
             const RuntimeValue product = *value_mul(I(INT64_MIN), I(k + 1));
-            EXPECT_EQ(value_repr(product), "-" + bigint_to_decimal(bigint_mul(BigInt::from_u64(1ULL << 63),
-                                                                               BigInt(k + 1))));
+            EXPECT_EQ(value_repr(product),
+                      "-" + bigint_to_decimal(bigint_mul(BigInt::from_u64(1ULL << 63), BigInt(k + 1))));
             if (k % 3 == 0) kept.push_back(sum);  // some stay alive while others are recycled
         }
         // A big number released into the pool and a small one made next must not share limbs.

@@ -1,8 +1,8 @@
 // Values to JSON, coerced inputs to values, keyword arguments, next_str_item and the shared cells.
 #include <gtest/gtest.h>
 
-#include "op_cases.hpp"
 #include "json/json.hpp"
+#include "op_cases.hpp"
 #include "py/builtins.hpp"
 #include "pympf/mpf.hpp"
 #include "pysym/poly.hpp"
@@ -155,14 +155,15 @@ TEST(FunctionCell, RecursionWithoutACycle) {
     auto sentinel = std::make_shared<Sentinel>();
     sentinel->flag = freed;
     {
-        RuntimeValue factorial = make_function([cell, sentinel](std::span<const RuntimeValue> args) -> ValueResult {
-            if (args[0].int_value() <= 1) return I(1);
-            const std::optional<RuntimeValue> self = function_cell_get(cell);
-            if (!self) return tn::unexpected(RuntimeError::other("gone"));
-            auto smaller = value_call(*self, std::vector{I(args[0].int_value() - 1)});
-            if (!smaller) return smaller;
-            return value_mul(args[0], *smaller);
-        });
+        RuntimeValue factorial =
+            make_function([cell, sentinel](std::span<const RuntimeValue> args) -> ValueResult {
+                if (args[0].int_value() <= 1) return I(1);
+                const std::optional<RuntimeValue> self = function_cell_get(cell);
+                if (!self) return tn::unexpected(RuntimeError::other("gone"));
+                auto smaller = value_call(*self, std::vector{I(args[0].int_value() - 1)});
+                if (!smaller) return smaller;
+                return value_mul(args[0], *smaller);
+            });
         sentinel.reset();
         set_weak_function(cell, factorial);
         set_weak_function(cell, factorial);  // a second time replaces the weak reference

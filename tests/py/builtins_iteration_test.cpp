@@ -15,7 +15,8 @@ TEST(BuiltinZip, ShortestArgumentDecides) {
     EXPECT_EQ(shown(builtin_zip(std::vector{three})), "List [(1,), (2,), (3,)]");
     EXPECT_EQ(shown(builtin_zip({})), "List []");
     EXPECT_EQ(shown(builtin_zip(std::vector{three, L({})})), "List []");
-    EXPECT_EQ(shown(builtin_zip(std::vector{three, I(4), RuntimeValue::none()})), R"(Type("object is not iterable"))");
+    EXPECT_EQ(shown(builtin_zip(std::vector{three, I(4), RuntimeValue::none()})),
+              R"(Type("object is not iterable"))");
 }
 
 TEST(BuiltinReversedAndEnumerate, GiveNewLists) {
@@ -49,7 +50,8 @@ TEST(ItertoolsCombinations, LexicographicPositions) {
         {"combinations('abcd', 3)", S("abcd"), I(3),
          "List [('a', 'b', 'c'), ('a', 'b', 'd'), ('a', 'c', 'd'), ('b', 'c', 'd')]"},
         {"combinations([1, 2, 3], -1)", three, I(-1), R"(Value("r must be non-negative"))"},
-        {"combinations([1, 2, 3], None)", three, RuntimeValue::none(), R"(Type("unsupported operand for combinations"))"},
+        {"combinations([1, 2, 3], None)", three, RuntimeValue::none(),
+         R"(Type("unsupported operand for combinations"))"},
         {"combinations([1, 2, 3], 2**64)", three, Pow2(64), beyond},
         {"combinations([1, 2, 3], 1.0)", three, F(1.0), R"(Type("an integer is required"))"},
         {"combinations(5, None)", I(5), RuntimeValue::none(), R"(Type("object is not iterable"))"},
@@ -88,7 +90,8 @@ TEST(Attributes, RealAndImag) {
         {"3+4j", C(3, 4), "Float 3.0", "Float 4.0"},
         {"Fraction(1, 2)", Q(1, 2), R"(Type("object has no attribute 'real'"))",
          R"(Type("object has no attribute 'imag'"))"},
-        {"'a'", S("a"), R"(Type("object has no attribute 'real'"))", R"(Type("object has no attribute 'imag'"))"},
+        {"'a'", S("a"), R"(Type("object has no attribute 'real'"))",
+         R"(Type("object has no attribute 'imag'"))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

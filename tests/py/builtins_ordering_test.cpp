@@ -17,13 +17,15 @@ RuntimeValue length_key() {
 RuntimeValue lower_key() {
     return make_function([](std::span<const RuntimeValue> args) -> ValueResult {
         std::string text(str_view(args[0]));
-        std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+        std::ranges::transform(text, text.begin(),
+                               [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
         return make_str(text);
     });
 }
 RuntimeValue failing_key() {
-    return make_function(
-        [](std::span<const RuntimeValue>) -> ValueResult { return tn::unexpected(RuntimeError::value("key failed")); });
+    return make_function([](std::span<const RuntimeValue>) -> ValueResult {
+        return tn::unexpected(RuntimeError::value("key failed"));
+    });
 }
 const RuntimeValue not_callable = I(5);
 
@@ -102,8 +104,8 @@ TEST(BuiltinSorted, AscendingAndStable) {
          "List [Fraction(1, 2), True, 1.5, 2]"},
         {"sorted([1, 1.0, True])", L({I(1), F(1.0), B(true)}), "List [1, 1.0, True]"},
         {"sorted(['é', 'z', 'a', 'Z'])", L({S("é"), S("z"), S("a"), S("Z")}), "List ['Z', 'a', 'z', 'é']"},
-        {"sorted([(2, 'a'), (1, 'b'), (1, 'a')])", L({T({I(2), S("a")}), T({I(1), S("b")}), T({I(1), S("a")})}),
-         "List [(1, 'a'), (1, 'b'), (2, 'a')]"},
+        {"sorted([(2, 'a'), (1, 'b'), (1, 'a')])",
+         L({T({I(2), S("a")}), T({I(1), S("b")}), T({I(1), S("a")})}), "List [(1, 'a'), (1, 'b'), (2, 'a')]"},
         {"sorted({'b': 1, 'a': 2})", make_dict({{S("b"), I(1)}, {S("a"), I(2)}}), "List ['a', 'b']"},
         {"sorted('cab')", S("cab"), "List ['a', 'b', 'c']"},
         {"sorted(['x'])", L({S("x")}), "List ['x']"},
@@ -160,7 +162,8 @@ TEST(BuiltinSortedKey, KeysDecideItemsStay) {
         std::string_view expected;
     };
     const Case cases[] = {
-        {"sorted(['b', 'A', 'a'], key=str.lower)", L({S("b"), S("A"), S("a")}), lower_key(), "List ['A', 'a', 'b']"},
+        {"sorted(['b', 'A', 'a'], key=str.lower)", L({S("b"), S("A"), S("a")}), lower_key(),
+         "List ['A', 'a', 'b']"},
         {"sorted(['bb', 'a', 'ccc', 'dd'], key=len)", L({S("bb"), S("a"), S("ccc"), S("dd")}), length_key(),
          "List ['a', 'bb', 'dd', 'ccc']"},
         {"sorted([], key=5)", L({}), not_callable, "List []"},

@@ -11,7 +11,9 @@
 namespace tn::test {
 namespace {
 
-std::vector<RuntimeValue> tenths(int n) { return std::vector<RuntimeValue>(static_cast<std::size_t>(n), F(0.1)); }
+std::vector<RuntimeValue> tenths(int n) {
+    return std::vector<RuntimeValue>(static_cast<std::size_t>(n), F(0.1));
+}
 
 TEST(BuiltinSum, ExactThenCompensatedThenPlus) {
     struct Case {

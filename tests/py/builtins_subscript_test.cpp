@@ -122,7 +122,8 @@ TEST(ValueSlice, PythonClamping) {
         {"'abcdef'[-2:-5:-1]", S("abcdef"), at(-2), at(-5), at(-1), "Str 'edc'"},
         {"''[::-1]", S(""), none, none, at(-1), "Str ''"},
         {"(1, 2, 3)[::-1]", T({I(1), I(2), I(3)}), none, none, at(-1), "Tuple (3, 2, 1)"},
-        {"list({'a': 1, 'b': 2})[::-1]", D({{S("a"), I(1)}, {S("b"), I(2)}}), none, none, at(-1), "List ['b', 'a']"},
+        {"list({'a': 1, 'b': 2})[::-1]", D({{S("a"), I(1)}, {S("b"), I(2)}}), none, none, at(-1),
+         "List ['b', 'a']"},
         {"l[::0]", five, none, none, at(0), R"(Value("slice step cannot be zero"))"},
         {"5[::0]", I(5), none, none, at(0), R"(Type("object is not iterable"))"},
         {"5[1:]", I(5), at(1), none, none, R"(Type("object is not iterable"))"},
@@ -227,8 +228,10 @@ TEST(BuiltinSet, KeepsTheFirstOfEqualItems) {
     const auto distinct = builtin_set(L(many));
     ASSERT_TRUE(distinct);
     EXPECT_EQ(shown(builtin_len(*distinct)), "Int 40");
-    EXPECT_EQ(shown(value_getitem(value_slice(*distinct, 37, std::nullopt, std::nullopt).value(), I(0))), "Int 37");
-    EXPECT_EQ(shown(value_getitem(value_slice(*distinct, 38, std::nullopt, std::nullopt).value(), I(0))), "Int -38");
+    EXPECT_EQ(shown(value_getitem(value_slice(*distinct, 37, std::nullopt, std::nullopt).value(), I(0))),
+              "Int 37");
+    EXPECT_EQ(shown(value_getitem(value_slice(*distinct, 38, std::nullopt, std::nullopt).value(), I(0))),
+              "Int -38");
 }
 
 TEST(DictUpdate, FromSequencesOfPairs) {
@@ -246,7 +249,8 @@ TEST(DictUpdate, FromSequencesOfPairs) {
     const Case cases[] = {
         {"[('x', 1), ('a', 1, 2)]", L({T({S("x"), I(1)}), T({S("a"), I(1), I(2)})}),
          R"(Value("dictionary update sequence element has length 3; 2 is required"))"},
-        {"['abc']", L({S("abc")}), R"(Value("dictionary update sequence element has length 3; 2 is required"))"},
+        {"['abc']", L({S("abc")}),
+         R"(Value("dictionary update sequence element has length 3; 2 is required"))"},
         {"[1]", L({I(1)}), R"(Type("object is not iterable"))"},
         {"5", I(5), R"(Type("'object' is not a mapping"))"},
         {"'ab'", S("ab"), R"(Type("'object' is not a mapping"))"},

@@ -12,11 +12,13 @@
 
 namespace tn::test {
 
-inline ValueResult invoke(const RuntimeValue& receiver, std::string_view name, const std::vector<RuntimeValue>& args) {
+inline ValueResult invoke(const RuntimeValue& receiver, std::string_view name,
+                          const std::vector<RuntimeValue>& args) {
     return call_method(receiver, name, args);
 }
 
-inline std::string call(const RuntimeValue& receiver, std::string_view name, const std::vector<RuntimeValue>& args) {
+inline std::string call(const RuntimeValue& receiver, std::string_view name,
+                        const std::vector<RuntimeValue>& args) {
     return outcome(call_method(receiver, name, args));
 }
 

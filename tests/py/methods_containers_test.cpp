@@ -9,7 +9,8 @@ namespace tn::test {
 namespace {
 
 TEST(ListMethods, ResultsAndReceiver) {
-    const std::vector<MutationCase> cases = {  // python3 where Python has the method
+    const std::vector<MutationCase> cases = {
+        // python3 where Python has the method
         {L({I(1)}), "append", {S("x")}, "None", "[1, 'x']"},
         {L({I(1)}), "append", {S("x"), S("y")}, "None", "[1, 'x']"},
         {L({}), "append", {}, "Type(\"append() missing an argument\")", "[]"},
@@ -104,7 +105,10 @@ TEST(DictMethods, ResultsAndReceiver) {
         {ab(), "clear", {}, "None", "{}"},
         {ab(), "update", {D({{S("b"), I(20)}, {S("c"), I(3)}})}, "None", "{'a': 1, 'b': 20, 'c': 3}"},
         {D({{I(1), S("x")}}), "update", {D({{B(true), S("y")}})}, "None", "{1: 'y'}"},
-        {ab(), "update", {L({T({S("c"), I(3)})})}, "Unsupported(\"dict.update with a non-dict\")",
+        {ab(),
+         "update",
+         {L({T({S("c"), I(3)})})},
+         "Unsupported(\"dict.update with a non-dict\")",
          "{'a': 1, 'b': 2}"},
         {ab(), "update", {}, "Type(\"update() missing an argument\")", "{'a': 1, 'b': 2}"},
         {ab(), "setdefault", {S("a")}, "Unsupported(\"method .setdefault\")", "{'a': 1, 'b': 2}"},

@@ -15,9 +15,11 @@ TEST(MethodDispatch, Conjugate) {
         std::string_view expected;
     };
     const std::vector<Case> cases = {
-        {B(true), "1"},          {B(false), "0"},       {I(-4), "-4"},
-        {Pow2(70), "1180591620717411303424"}, {F(2.5), "2.5"}, {Q(1, 3), "Fraction(1, 3)"},
-        {C(2, 3), "(2-3j)"},     {C(2, -0.0), "(2+0j)"}, {C(2, 0.0), "(2-0j)"},
+        {B(true), "1"},        {B(false), "0"},
+        {I(-4), "-4"},         {Pow2(70), "1180591620717411303424"},
+        {F(2.5), "2.5"},       {Q(1, 3), "Fraction(1, 3)"},
+        {C(2, 3), "(2-3j)"},   {C(2, -0.0), "(2+0j)"},
+        {C(2, 0.0), "(2-0j)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -42,8 +44,8 @@ TEST(MethodDispatch, NamesAKindDoesNotHave) {
         {L({}), "sort", "Unsupported(\"method .sort\")"},
         {L({}), "Append", "Unsupported(\"method .Append\")"},
         {D({}), "setdefault", "Unsupported(\"method .setdefault\")"},
-        {make_function([](std::span<const RuntimeValue>) -> ValueResult { return RuntimeValue::none(); }), "call",
-         "Unsupported(\"method .call\")"},
+        {make_function([](std::span<const RuntimeValue>) -> ValueResult { return RuntimeValue::none(); }),
+         "call", "Unsupported(\"method .call\")"},
         {N(), "conjugate", "Unsupported(\"method .conjugate\")"},
         {S("x"), "conjugate", "Unsupported(\"str.conjugate\")"},
     };

@@ -26,7 +26,8 @@ void run_str_cases(const std::vector<StrCase>& cases) {
 }
 
 TEST(StrMethods, FollowPython) {
-    const std::vector<StrCase> cases = {  // python3: repr(text.name(*args))
+    const std::vector<StrCase> cases = {
+        // python3: repr(text.name(*args))
         {"héllo", "find", {S("l")}, "2"},
         {"héllo", "index", {S("lo"), I(-3)}, "3"},
         {"abc", "find", {S(""), I(3)}, "3"},
@@ -158,7 +159,11 @@ TEST(StrMethods, OwnRules) {
         {"\u0663", "isdigit", {}, "False"},
         {"\u0345\u2160\u24b6", "isalpha", {}, "True"},
         {"\u0300", "isalpha", {}, "False"},
-        {"a\x1f" "b", "split", {}, "['a\\x1fb']"},
+        {"a\x1f"
+         "b",
+         "split",
+         {},
+         "['a\\x1fb']"},
         {"\x1fx\x1f", "strip", {}, "'\\x1fx\\x1f'"},
         {"\x1c", "isspace", {}, "False"},
         {"ab", "split", {S("")}, "['', 'a', 'b', '']"},

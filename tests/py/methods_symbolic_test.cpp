@@ -13,24 +13,28 @@
 namespace tn::test {
 namespace {
 
-SymExpr sx() { return sym_symbol("x"); }
-RuntimeValue Y() { return make_expr(sym_symbol("y")); }
-SymExpr x_plus(std::int64_t n) { return sym_add(sx(), sym_integer(n)); }
+SymExpr sx() {
+    return sym_symbol("x");
+}
+RuntimeValue Y() {
+    return make_expr(sym_symbol("y"));
+}
+SymExpr x_plus(std::int64_t n) {
+    return sym_add(sx(), sym_integer(n));
+}
 
 // Registers stand-ins for the algebra while a test runs.
 class WithHooks : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SymbolicMethodHooks h;
         h.sympy_call = [](std::string_view name, std::span<const RuntimeValue> args) -> ValueResult {
             std::string text(name);
-            for (const RuntimeValue& a : args)
-                text += " " + value_repr(a);
+            for (const RuntimeValue& a : args) text += " " + value_repr(a);
             return make_str(text);
         };
         h.sym_integrate = [](const SymExpr& e, std::span<const RuntimeValue> args) -> ValueResult {
-            if (args.empty())
-                return tn::unexpected(RuntimeError::type("integrate without a variable"));
+            if (args.empty()) return tn::unexpected(RuntimeError::type("integrate without a variable"));
             return make_expr(sym_mul(e, sym_integer(static_cast<std::int64_t>(args.size()))));
         };
         h.poly_diff = [](const Poly&) { return int_poly({7}); };
@@ -80,7 +84,10 @@ TEST(ExprMethods, ServedFromTheNodes) {
         {E(x_plus(1)), "subs", {I(5), I(1)}, "Type(\"a variable is expected\")"},
         {E(x_plus(1)), "subs", {X(), L({})}, "Type(\"cannot use list as an expression\")"},
         {E(x_plus(1)), "subs", {D({{E(x_plus(1)), I(1)}})}, "Type(\"a variable is expected\")"},
-        {E(x_plus(1)), "subs", {D({{S("x"), F(1.5)}, {S("y"), N()}})}, "Type(\"cannot use NoneType as an expression\")"},
+        {E(x_plus(1)),
+         "subs",
+         {D({{S("x"), F(1.5)}, {S("y"), N()}})},
+         "Type(\"cannot use NoneType as an expression\")"},
         {E(sym_pow(x_plus(1), sym_integer(2))), "expand", {}, "x**2 + 2*x + 1"},
         {xy, "expand", {I(1)}, "x*y + 2*x"},
         {E(x_plus(1)), "as_expr", {}, "x + 1"},
@@ -149,7 +156,9 @@ TEST_F(WithHooks, PolyMethodsCallTheAlgebra) {
         {P({1, 2, 3}), "monic", {}, "Poly(x, x, domain='QQ')"},
         {P({1, 2, 3}), "sqf_part", {}, "Poly(x + 1, x, domain='QQ')"},
         {P({1, 2, 3}), "integrate", {}, "Poly(x**2, x, domain='QQ')"},
-        {P({1, 2, 3}), "sqf_list", {},
+        {P({1, 2, 3}),
+         "sqf_list",
+         {},
          "(3/2, [(Poly(x + 1, x, domain='QQ'), 2), (Poly(x, x, domain='QQ'), 1)])"},
     };
     run_sym_cases(cases);

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "test_values.hpp"
 #include "py/operators.hpp"
 #include "py/value_text.hpp"
+#include "test_values.hpp"
 
 namespace tn::test {
 

@@ -10,11 +10,11 @@ namespace tn::test {
 namespace {
 
 TEST(UnicodeProps, WhiteSpaceIsTheFixedSet) {
-    const char32_t white[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20,   0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
-                              0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    const char32_t white[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,   0x1680,
+                              0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+                              0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
     std::size_t count = 0;
-    for (char32_t c = 0; c < 0x110000; ++c)
-        count += uni_is_white_space(c);
+    for (char32_t c = 0; c < 0x110000; ++c) count += uni_is_white_space(c);
     EXPECT_EQ(count, std::size(white));
     for (char32_t c : white) {
         SCOPED_TRACE(static_cast<int>(c));
@@ -31,12 +31,18 @@ TEST(UnicodeProps, DerivedProperties) {
         int digit;
     };
     constexpr Case cases[] = {
-        {'a', true, false, true, false, -1},     {'Z', true, true, false, false, -1},
-        {'7', false, false, false, true, 7},     {0x0663, false, false, false, true, 3},   // Arabic-Indic three
-        {0x0345, true, false, true, false, -1},  {0x2160, true, true, false, false, -1},  // Roman numeral one
-        {0x24B6, true, true, false, false, -1},  {0x0300, false, false, false, false, -1},
-        {0x4E2D, true, false, false, false, -1}, {0x00DF, true, false, true, false, -1},
-        {0x00AA, true, false, true, false, -1},  {'_', false, false, false, false, -1},
+        {'a', true, false, true, false, -1},
+        {'Z', true, true, false, false, -1},
+        {'7', false, false, false, true, 7},
+        {0x0663, false, false, false, true, 3},  // Arabic-Indic three
+        {0x0345, true, false, true, false, -1},
+        {0x2160, true, true, false, false, -1},  // Roman numeral one
+        {0x24B6, true, true, false, false, -1},
+        {0x0300, false, false, false, false, -1},
+        {0x4E2D, true, false, false, false, -1},
+        {0x00DF, true, false, true, false, -1},
+        {0x00AA, true, false, true, false, -1},
+        {'_', false, false, false, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.c));
@@ -52,7 +58,8 @@ TEST(UnicodeProps, FullCaseMappings) {
     struct Case {
         std::string_view text, upper, lower, folded;
     };
-    constexpr Case cases[] = {  // python3: s.upper(), s.lower(), s.casefold()
+    constexpr Case cases[] = {
+        // python3: s.upper(), s.lower(), s.casefold()
         {"straße", "STRASSE", "straße", "strasse"},
         {"ǆ", "Ǆ", "ǆ", "ǆ"},
         {"\u0390", "\u0399\u0308\u0301", "\u0390", "\u03b9\u0308\u0301"},
@@ -80,8 +87,7 @@ TEST(UnicodeProps, Utf8) {
         EXPECT_EQ(utf8_offset_of_char(text, i), offsets[i]) << i;
     std::string out;
     for (char32_t c : U"aé中😀")
-        if (c)
-            utf8_append(out, c);
+        if (c) utf8_append(out, c);
     EXPECT_EQ(out, text);
     EXPECT_TRUE(utf8_is_ascii("abc"));
     EXPECT_FALSE(utf8_is_ascii(text));
@@ -95,10 +101,14 @@ TEST(UnicodeProps, InvalidUtf8) {
         std::u32string_view decoded;
     };
     const Case cases[] = {
-        {"\xff" "a", U"\uFFFDa"},
-        {"\xc3", U"\uFFFD"},                    // truncated
-        {"\xe4\xb8" "a", U"\uFFFD\uFFFDa"},     // truncated three-byte sequence
-        {"\xc0\x80", U"\uFFFD\uFFFD"},          // overlong
+        {"\xff"
+         "a",
+         U"\uFFFDa"},
+        {"\xc3", U"\uFFFD"},  // truncated
+        {"\xe4\xb8"
+         "a",
+         U"\uFFFD\uFFFDa"},                       // truncated three-byte sequence
+        {"\xc0\x80", U"\uFFFD\uFFFD"},            // overlong
         {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
     };
     for (const Case& c : cases) {
@@ -107,7 +117,10 @@ TEST(UnicodeProps, InvalidUtf8) {
         EXPECT_EQ(utf8_length(c.bytes), c.decoded.size());
         EXPECT_EQ(utf8_offset_of_char(c.bytes, c.decoded.size()), c.bytes.size());
     }
-    EXPECT_EQ(uni_upper("\xff" "é"), "\uFFFD" "É");
+    EXPECT_EQ(uni_upper("\xff"
+                        "é"),
+              "\uFFFD"
+              "É");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ struct EqCase {
 };
 
 TEST(ValueEq, AcrossKinds) {
-    const RuntimeValue f = make_function([](std::span<const RuntimeValue>) -> ValueResult { return RuntimeValue(); });
+    const RuntimeValue f =
+        make_function([](std::span<const RuntimeValue>) -> ValueResult { return RuntimeValue(); });
     const EqCase cases[] = {
         {"True == 1", B(true), I(1), true},
         {"1 == 1.0", I(1), F(1.0), true},
@@ -87,7 +88,11 @@ TEST(ValueCompare, GeneralOrdering) {
         {"2**53 + 1 > 2.0**53", I((1LL << 53) + 1), F(9007199254740992.0), Ordering::Greater, {}},
         {"2.0**53 < 2**53 + 1", F(9007199254740992.0), I((1LL << 53) + 1), Ordering::Less, {}},
         {"2**63 - 1 < 2.0**63", I(INT64_MAX), F(9223372036854775808.0), Ordering::Less, {}},
-        {"2**53 + 1 > 2**53 + 0.5 (rounded double)", I((1LL << 53) + 1), F(9007199254740992.5), Ordering::Greater, {}},
+        {"2**53 + 1 > 2**53 + 0.5 (rounded double)",
+         I((1LL << 53) + 1),
+         F(9007199254740992.5),
+         Ordering::Greater,
+         {}},
         {"(1, 'x') < (1, 2)", T({I(1), S("x")}), T({I(1), I(2)}), std::nullopt, not_ordered},
         {"1 < 'a'", I(1), S("a"), std::nullopt, not_ordered},
         {"2**70 < 'a'", Pow2(70), S("a"), std::nullopt, RuntimeError::type("unsupported operand for <")},

@@ -5,15 +5,17 @@
 #include <memory>
 
 #include "py/boxes.hpp"
-#include "tn/runtime_value.hpp"
 #include "py/value_text.hpp"
 #include "test_values.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 namespace {
 using namespace tn::test;
 
-TEST(ValueModel, LayoutIsOneTagAndTwoWords) { EXPECT_EQ(sizeof(RuntimeValue), 24u); }
+TEST(ValueModel, LayoutIsOneTagAndTwoWords) {
+    EXPECT_EQ(sizeof(RuntimeValue), 24u);
+}
 
 TEST(ValueModel, Truthiness) {
     struct Case {
@@ -40,8 +42,8 @@ TEST(ValueModel, Truthiness) {
         {"()", T({}), false},
         {"{}", make_dict({}), false},
         {"set()", make_set({}), false},
-        {"function", make_function([](std::span<const RuntimeValue>) -> ValueResult { return RuntimeValue(); }),
-         true},
+        {"function",
+         make_function([](std::span<const RuntimeValue>) -> ValueResult { return RuntimeValue(); }), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

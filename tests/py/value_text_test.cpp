@@ -52,9 +52,10 @@ TEST(ValueText, ComplexReprMatchesPython) {
         const char* repr;  // python3: repr(complex(re, im))
     };
     const Case cases[] = {
-        {1, 2, "(1+2j)"},        {0, 1, "1j"},           {-0.0, 1, "(-0+1j)"},   {1.5, -0.5, "(1.5-0.5j)"},
-        {0, nan, "nanj"},        {nan, HUGE_VAL, "(nan+infj)"}, {1e16, 1, "(1e+16+1j)"}, {0.0, -0.0, "-0j"},
-        {-0.0, -0.0, "(-0-0j)"}, {2, -0.0, "(2-0j)"},
+        {1, 2, "(1+2j)"},          {0, 1, "1j"},       {-0.0, 1, "(-0+1j)"},
+        {1.5, -0.5, "(1.5-0.5j)"}, {0, nan, "nanj"},   {nan, HUGE_VAL, "(nan+infj)"},
+        {1e16, 1, "(1e+16+1j)"},   {0.0, -0.0, "-0j"}, {-0.0, -0.0, "(-0-0j)"},
+        {2, -0.0, "(2-0j)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.repr);
@@ -106,7 +107,8 @@ TEST(ValueText, ContainersAndScalars) {
         {make_dict({{S("a"), L({I(1), I(2)})}}), "{'a': [1, 2]}"},
         {Q(1, 3), "Fraction(1, 3)"},
         {Q(-4, 2), "Fraction(-2, 1)"},
-        {make_function([](std::span<const RuntimeValue>) -> ValueResult { return RuntimeValue(); }), "<function>"},
+        {make_function([](std::span<const RuntimeValue>) -> ValueResult { return RuntimeValue(); }),
+         "<function>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.repr);
@@ -125,9 +127,10 @@ TEST(ValueText, IntegerDigitLimit) {
     EXPECT_EQ(ten_4300.bit_length(), 14285u);
     EXPECT_EQ(value_repr(make_bigint_value(ten_4300)), "<int of 14285 bits>");
     EXPECT_EQ(value_repr(make_bigint_value(bigint_neg(ten_4300))), "<int of 14285 bits>");
-    EXPECT_EQ(bigint_repr(ten_4300).error().message,
-              "Exceeds the limit (4300 digits) for integer string conversion; use sys.set_int_max_str_digits() "
-              "to increase the limit");
+    EXPECT_EQ(
+        bigint_repr(ten_4300).error().message,
+        "Exceeds the limit (4300 digits) for integer string conversion; use sys.set_int_max_str_digits() "
+        "to increase the limit");
     const BigInt two_14284 = bigint_shl(BigInt(1), 14284);  // 4300 digits, 14285 bits: counted, allowed
     EXPECT_EQ(value_repr(make_bigint_value(two_14284)).size(), 4300u);
     EXPECT_EQ(value_repr(make_bigint_value(bigint_shl(BigInt(1), 20000))), "<int of 20001 bits>");

@@ -48,7 +48,6 @@ TEST(Rational, TruncationFloorComparisonPowers) {
     EXPECT_EQ(bigint_to_decimal(int_pow(BigInt(-2), 3)), "-8");
 }
 
-
 Rational from_texts(const char* num, const char* den) {
     return rational_from_bigints(*bigint_from_decimal(num), *bigint_from_decimal(den));
 }
@@ -69,12 +68,13 @@ TEST(Rational, ToDoubleRoundsToNearestEvenOnce) {
         {pow2(53, 1), "1", 9007199254740992.0},  // tie: to even
         {pow2(53, 3), "1", 9007199254740996.0},  // tie: to even, upwards
         {"1", pow2(1074), 5e-324},
-        {"3", pow2(1075), 1e-323},     // subnormal tie, rounded once
-        {"1", pow2(1075), 0.0},        // exactly half the smallest subnormal: to even
+        {"3", pow2(1075), 1e-323},  // subnormal tie, rounded once
+        {"1", pow2(1075), 0.0},     // exactly half the smallest subnormal: to even
         {"1", pow2(1076), 0.0},
         {pow2(1075, 1), pow2(2150), 5e-324},  // just above the half
         {"1", bigint_to_decimal(bigint_mul(BigInt(3), bigint_shl(BigInt(1), 1070))), 2.5e-323},
-        {bigint_to_decimal(bigint_sub(bigint_shl(BigInt(1), 1024), bigint_add(bigint_shl(BigInt(1), 971), BigInt(1)))),
+        {bigint_to_decimal(
+             bigint_sub(bigint_shl(BigInt(1), 1024), bigint_add(bigint_shl(BigInt(1), 971), BigInt(1)))),
          "1", 1.7976931348623157e+308},
     };
     for (const Case& c : cases) {
@@ -94,8 +94,8 @@ TEST(BigInt, ToDoubleRoundsToNearestEven) {
         double expected;  // python3: float(n)
     };
     const Case cases[] = {
-        {pow2(64, (1 << 11) + 1), 1.8446744073709556e+19},  // above the tie: up
-        {"-" + pow2(64, 1 << 11), -1.8446744073709552e+19},  // tie: to even (down)
+        {pow2(64, (1 << 11) + 1), 1.8446744073709556e+19},         // above the tie: up
+        {"-" + pow2(64, 1 << 11), -1.8446744073709552e+19},        // tie: to even (down)
         {pow2(64, (1 << 12) + (1 << 11)), 1.844674407370956e+19},  // tie: to even (up)
         {pow2(53, 1), 9007199254740992.0},
     };

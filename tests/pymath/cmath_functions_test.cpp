@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "tn/math.hpp"
 #include "test_values.hpp"
+#include "tn/math.hpp"
 
 namespace tn {
 namespace {

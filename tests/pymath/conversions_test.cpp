@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "tn/builtins.hpp"
-#include "test_values.hpp"
 #include "pympf/mpf.hpp"
 #include "sym_values.hpp"
+#include "test_values.hpp"
+#include "tn/builtins.hpp"
 
 namespace tn {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tn/math.hpp"
 #include "test_values.hpp"
+#include "tn/math.hpp"
 
 namespace tn {
 namespace {

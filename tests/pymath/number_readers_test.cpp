@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "tn/json_value.hpp"
 #include "pymath/number_readers.hpp"
 #include "test_values.hpp"
+#include "tn/json_value.hpp"
 
 namespace tn {
 namespace {

@@ -25,7 +25,9 @@ using test::Q;
 
 using Words = std::vector<std::uint64_t>;
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
-Mpf mpf_of(double x) { return *value_to_mpf(RuntimeValue::floating(x)); }
+Mpf mpf_of(double x) {
+    return *value_to_mpf(RuntimeValue::floating(x));
+}
 
 struct Parts {
     bool negative;
@@ -69,25 +71,53 @@ struct RoundCase {
 TEST(MpfRound, HalfToEvenOnTheWords) {
     const RoundCase cases[] = {
         // 1.xyz in binary is 0.1xyz * 2**1
-        {"1.011 to 3 bits: guard and parity", {false, 1, {0xB000000000000000}}, 3, {false, 1, {0xC000000000000000}}},
-        {"1.001 to 3 bits: guard alone", {false, 1, {0x9000000000000000}}, 3, {false, 1, {0x8000000000000000}}},
-        {"1.0011 to 3 bits: guard and sticky", {false, 1, {0x9800000000000000}}, 3, {false, 1, {0xA000000000000000}}},
-        {"1.111 to 3 bits: carry out, exponent up", {false, 1, {0xF000000000000000}}, 3, {false, 2, {top_bit}}},
+        {"1.011 to 3 bits: guard and parity",
+         {false, 1, {0xB000000000000000}},
+         3,
+         {false, 1, {0xC000000000000000}}},
+        {"1.001 to 3 bits: guard alone",
+         {false, 1, {0x9000000000000000}},
+         3,
+         {false, 1, {0x8000000000000000}}},
+        {"1.0011 to 3 bits: guard and sticky",
+         {false, 1, {0x9800000000000000}},
+         3,
+         {false, 1, {0xA000000000000000}}},
+        {"1.111 to 3 bits: carry out, exponent up",
+         {false, 1, {0xF000000000000000}},
+         3,
+         {false, 2, {top_bit}}},
         {"1.010 to 3 bits: no guard", {true, 1, {0xA000000000000000}}, 3, {true, 1, {0xA000000000000000}}},
-        {"sticky in a lower word", {false, 0, {0x8000000000000000, 0x8000000000000001}}, 64,
+        {"sticky in a lower word",
+         {false, 0, {0x8000000000000000, 0x8000000000000001}},
+         64,
          {false, 0, {0x8000000000000001, 0}}},
-        {"tie across words, even", {false, 0, {0x8000000000000000, 0x8000000000000000}}, 64,
+        {"tie across words, even",
+         {false, 0, {0x8000000000000000, 0x8000000000000000}},
+         64,
          {false, 0, {0x8000000000000000, 0}}},
-        {"carry through two words", {true, 9, {~std::uint64_t{0}, ~std::uint64_t{0}}}, 127, {true, 10, {top_bit, 0}}},
-        {"kept bits end inside the second word", {false, 3, {top_bit, 0xFFFF800000000000}}, 80,
+        {"carry through two words",
+         {true, 9, {~std::uint64_t{0}, ~std::uint64_t{0}}},
+         127,
+         {true, 10, {top_bit, 0}}},
+        {"kept bits end inside the second word",
+         {false, 3, {top_bit, 0xFFFF800000000000}},
+         80,
          {false, 3, {top_bit + 1, 0}}},
         {"no bits asked for", {false, 1, {0xB000000000000000}}, 0, {false, 1, {0xB000000000000000}}},
-        {"as many bits as the words hold", {false, 1, {0xB000000000000001}}, 64, {false, 1, {0xB000000000000001}}},
-        {"more bits than the words hold", {false, 1, {0xB000000000000001}}, 100, {false, 1, {0xB000000000000001}}},
+        {"as many bits as the words hold",
+         {false, 1, {0xB000000000000001}},
+         64,
+         {false, 1, {0xB000000000000001}}},
+        {"more bits than the words hold",
+         {false, 1, {0xB000000000000001}},
+         100,
+         {false, 1, {0xB000000000000001}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        expect_parts(round_mpf_to_bits(Mpf::from_parts(c.in.negative, c.in.exponent, c.in.words), c.bits), c.out);
+        expect_parts(round_mpf_to_bits(Mpf::from_parts(c.in.negative, c.in.exponent, c.in.words), c.bits),
+                     c.out);
     }
 }
 
@@ -179,7 +209,8 @@ TEST(MpfConversion, ValuesAtTheConversionPrecision) {
 }
 
 TEST(MpfConversion, KindsWithoutAnMpf) {
-    for (const RuntimeValue& v : {make_str("1"), RuntimeValue::complex(1, 0), RuntimeValue(), make_list({})}) {
+    for (const RuntimeValue& v :
+         {make_str("1"), RuntimeValue::complex(1, 0), RuntimeValue(), make_list({})}) {
         SCOPED_TRACE(value_type_name(v));
         EXPECT_FALSE(value_to_mpf(v).has_value());
         EXPECT_FALSE(MpfOperand::of(v).has_value());
@@ -207,7 +238,9 @@ TEST(MpfConversion, DecimalTextAtAGivenPrecision) {
 }
 
 // 1/3 at 117 bits: 0.1010...1 (117 bits) * 2**-1
-Mpf third_at_117_bits() { return Mpf::from_parts(false, -1, Words{0xAAAAAAAAAAAAAAAA, 0xAAAAAAAAAAAAA800}); }
+Mpf third_at_117_bits() {
+    return Mpf::from_parts(false, -1, Words{0xAAAAAAAAAAAAAAAA, 0xAAAAAAAAAAAAA800});
+}
 
 TEST(MpfWrap, FloatBelow54Bits) {
     for (const std::uint32_t p : {0u, 53u}) {
@@ -300,7 +333,9 @@ TEST(MpfState, MpfrRangeAndFlagsRestored) {
     EXPECT_EQ(mpfr_flags_save(), 0u);
 }
 
-TEST(MpfState, MpfrKeepsItsStatePerThread) { EXPECT_TRUE(mpfr_buildopt_tls_p()); }
+TEST(MpfState, MpfrKeepsItsStatePerThread) {
+    EXPECT_TRUE(mpfr_buildopt_tls_p());
+}
 
 TEST(MpfState, FreshThreadCreatesNeitherSlot) {
     std::thread([] {

@@ -66,8 +66,9 @@ TEST(ReCall, BigIntegerArguments) {
     const RuntimeValue text = make_str("abc");
     const RuntimeValue dash = make_str("-");
     EXPECT_EQ(outcome(pattern_method(*p, "search", std::vector<RuntimeValue>{text, big})), beyond);
-    EXPECT_EQ(outcome(pattern_method(*p, "match", std::vector<RuntimeValue>{text, RuntimeValue::integer(0), big})),
-              beyond);
+    EXPECT_EQ(
+        outcome(pattern_method(*p, "match", std::vector<RuntimeValue>{text, RuntimeValue::integer(0), big})),
+        beyond);
     EXPECT_EQ(outcome(pattern_method(*p, "split", std::vector<RuntimeValue>{text, big})), beyond);
     EXPECT_EQ(outcome(pattern_method(*p, "sub", std::vector<RuntimeValue>{dash, text, big})), beyond);
 }
@@ -76,7 +77,8 @@ TEST(ReCall, ModuleEntry) {
     auto compiled = re_compile_value("compile", make_str("a+"), {});
     ASSERT_TRUE(compiled);
     EXPECT_EQ(value_repr(*compiled), "re.compile('a+')");
-    EXPECT_EQ(outcome(re_compile_value("compile", RuntimeValue::integer(5), {})), "Type(\"a str is required\")");
+    EXPECT_EQ(outcome(re_compile_value("compile", RuntimeValue::integer(5), {})),
+              "Type(\"a str is required\")");
     EXPECT_EQ(outcome(re_compile_value("search", RuntimeValue::integer(5), to_values({"a"}))),
               "Type(\"a str is required\")");
     EXPECT_EQ(outcome(re_compile_value("search", make_str("(a"), to_values({"a"}))).substr(0, 17),

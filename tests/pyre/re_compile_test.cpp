@@ -18,7 +18,9 @@ namespace {
 using re_test::outcome;
 using re_test::to_values;
 
-const CompiledPattern& program_of(const RuntimeValue& pattern) { return *value_pattern(pattern).compiled; }
+const CompiledPattern& program_of(const RuntimeValue& pattern) {
+    return *value_pattern(pattern).compiled;
+}
 
 TEST(ReCompile, SameKeySharesOneProgram) {
     auto a = re_compile("(x)+cache", 0);
@@ -80,7 +82,8 @@ TEST(ReCompile, FlagsReachTheEngine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(outcome(re_compile_value("search", make_str(c.pattern), to_values({c.text}), c.flags)), c.search);
+        EXPECT_EQ(outcome(re_compile_value("search", make_str(c.pattern), to_values({c.text}), c.flags)),
+                  c.search);
     }
 }
 

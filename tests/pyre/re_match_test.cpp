@@ -90,12 +90,14 @@ void check_match_cases() {
 }
 
 class ReMatchBothEngines : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override { re_set_jit_enabled(GetParam()); }
     void TearDown() override { re_set_jit_enabled(true); }
 };
 
-TEST_P(ReMatchBothEngines, MatchesPython) { check_match_cases(); }
+TEST_P(ReMatchBothEngines, MatchesPython) {
+    check_match_cases();
+}
 
 // Exponential backtracking stops at the budget with the engine's message.
 TEST_P(ReMatchBothEngines, RunawaySearchStops) {
@@ -133,7 +135,9 @@ TEST(ReMatch, FourArgumentEndpos) {
 
 // A subject with bytes that are not UTF-8: they match nothing and count one position each.
 TEST(ReMatch, InvalidUtf8Subject) {
-    const RuntimeValue text = make_str("b\xff" "ab");
+    const RuntimeValue text = make_str(
+        "b\xff"
+        "ab");
     EXPECT_EQ(outcome(re_compile_value("search", make_str("a"), std::span<const RuntimeValue>(&text, 1))),
               "<re.Match object; span=(2, 3), match='a'>");
     EXPECT_EQ(outcome(re_compile_value("findall", make_str("."), std::span<const RuntimeValue>(&text, 1))),
@@ -149,9 +153,14 @@ struct PositionCase {
 
 TEST(ReMatch, CharPositionsToBytes) {
     const PositionCase cases[] = {
-        {"abc", 0, std::nullopt, 0, 3},  {"abc", -5, std::nullopt, 0, 3}, {"abc", 9, std::nullopt, 3, 3},
-        {"abc", 1, 2, 1, 2},             {"abc", 2, -1, 2, 0},            {"éaé", 1, 2, 2, 3},
-        {"éaé", 3, 9, 5, 5},             {"0123456789abcdé", 14, 15, 14, 16},
+        {"abc", 0, std::nullopt, 0, 3},
+        {"abc", -5, std::nullopt, 0, 3},
+        {"abc", 9, std::nullopt, 3, 3},
+        {"abc", 1, 2, 1, 2},
+        {"abc", 2, -1, 2, 0},
+        {"éaé", 1, 2, 2, 3},
+        {"éaé", 3, 9, 5, 5},
+        {"0123456789abcdé", 14, 15, 14, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{} {}", c.text, c.pos));
@@ -163,9 +172,11 @@ TEST(ReMatch, CharPositionsToBytes) {
 
 TEST(ReMatch, ModeAndPatternArguments) {
     const RuntimeValue text = make_str("abc");
-    EXPECT_EQ(outcome(pattern_match(make_str("b"), "search", text)), "<re.Match object; span=(1, 2), match='b'>");
+    EXPECT_EQ(outcome(pattern_match(make_str("b"), "search", text)),
+              "<re.Match object; span=(1, 2), match='b'>");
     EXPECT_EQ(outcome(pattern_match(make_str("b"), "scan", text)), "Unsupported(\"re.scan\")");
-    EXPECT_EQ(outcome(pattern_match(RuntimeValue::integer(5), "search", text)), "Type(\"a str is required\")");
+    EXPECT_EQ(outcome(pattern_match(RuntimeValue::integer(5), "search", text)),
+              "Type(\"a str is required\")");
     EXPECT_EQ(outcome(pattern_match(make_str("b"), "search", RuntimeValue::integer(5))),
               "Type(\"a str is required\")");
 }

@@ -37,7 +37,7 @@ const CallCase successive_cases[] = {
     {"a", "sub", {"-", "banana", 2}, "'b-n-na'"},
     {"a", "sub", {"-", "banana", 0}, "'b-n-n-'"},
     {"a", "sub", {"-", "banana", -1}, "'b-n-n-'"},  // python3 replaces nothing for a negative count
-    {"x*", "sub", {"-", "abxd"}, "'-a-b-d-'"},     // python3: '-a-b--d-'
+    {"x*", "sub", {"-", "abxd"}, "'-a-b-d-'"},      // python3: '-a-b--d-'
     {"", "sub", {"-", "abc"}, "'-a-b-c-'"},
     {"é", "sub", {"e", "héé"}, "'hee'"},
     {"z", "sub", {"-", "abc"}, "'abc'"},
@@ -75,7 +75,9 @@ const CallCase template_cases[] = {
     {"(b)", "sub", {"\\g<zz>", "abc"}, "Other(\"re.error: unknown group name 'zz'\")"},
     {"(b)", "sub", {"\\g<>", "abc"}, "Other(\"re.error: unknown group name ''\")"},
     {"(b)", "sub", {"\\g<-1>", "abc"}, "Other(\"re.error: unknown group name '-1'\")"},
-    {"(b)", "sub", {"\\g<99999999999999999999>", "abc"},
+    {"(b)",
+     "sub",
+     {"\\g<99999999999999999999>", "abc"},
      "Other(\"re.error: unknown group name '99999999999999999999'\")"},
     {"b", "sub", {"\\b", "abc"}, "Other(\"re.error: bad escape \\\\b\")"},  // python3 inserts a backspace
     {"b", "sub", {"\\q", "abc"}, "Other(\"re.error: bad escape \\\\q\")"},
@@ -92,15 +94,19 @@ void check(std::span<const CallCase> cases) {
 }
 
 class ReSuccessiveBothEngines : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override { re_set_jit_enabled(GetParam()); }
     void TearDown() override { re_set_jit_enabled(true); }
 };
 
-TEST_P(ReSuccessiveBothEngines, FindallSubSplit) { check(successive_cases); }
+TEST_P(ReSuccessiveBothEngines, FindallSubSplit) {
+    check(successive_cases);
+}
 INSTANTIATE_TEST_SUITE_P(JitAndInterpreter, ReSuccessiveBothEngines, ::testing::Bool());
 
-TEST(ReSub, Templates) { check(template_cases); }
+TEST(ReSub, Templates) {
+    check(template_cases);
+}
 
 RuntimeValue doubling_function() {
     return make_function([](std::span<const RuntimeValue> args) -> ValueResult {
@@ -118,8 +124,9 @@ TEST(ReSub, ReplacementFunction) {
     const RuntimeValue none = make_function([](std::span<const RuntimeValue>) -> ValueResult { return {}; });
     EXPECT_EQ(outcome(re_sub(make_str("b"), none, make_str("abc"))), "'aNonec'");  // python3: 'ac'
 
-    const RuntimeValue failing = make_function(
-        [](std::span<const RuntimeValue>) -> ValueResult { return tn::unexpected(RuntimeError::value("no")); });
+    const RuntimeValue failing = make_function([](std::span<const RuntimeValue>) -> ValueResult {
+        return tn::unexpected(RuntimeError::value("no"));
+    });
     EXPECT_EQ(outcome(re_sub(make_str("b"), failing, make_str("abc"))), "Value(\"no\")");
     EXPECT_EQ(outcome(re_sub(make_str("z"), failing, make_str("abc"))), "'abc'");
 }
@@ -148,8 +155,10 @@ TEST(ReSub, FunctionGetsAFullMatch) {
 TEST(ReSub, ReplacementKind) {
     const RuntimeValue five = RuntimeValue::integer(5);
     EXPECT_EQ(outcome(re_sub(make_str("z"), five, make_str("abc"))), "'abc'");
-    EXPECT_EQ(outcome(re_sub(make_str("b"), five, make_str("abc"))), "Type(\"repl must be a str or a function\")");
-    EXPECT_EQ(outcome(re_sub(make_str("b"), make_str("-"), RuntimeValue::integer(1))), "Type(\"a str is required\")");
+    EXPECT_EQ(outcome(re_sub(make_str("b"), five, make_str("abc"))),
+              "Type(\"repl must be a str or a function\")");
+    EXPECT_EQ(outcome(re_sub(make_str("b"), make_str("-"), RuntimeValue::integer(1))),
+              "Type(\"a str is required\")");
     EXPECT_EQ(outcome(re_split(make_str("b"), RuntimeValue::integer(1))), "Type(\"a str is required\")");
 }
 

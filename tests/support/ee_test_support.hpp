@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "tn/subject_model.hpp"
 #include "json/json.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee_test {
 

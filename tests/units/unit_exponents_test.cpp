@@ -127,9 +127,10 @@ const CombineCase combine_cases[] = {
      dim_of({{S, 1, 2}, {A, 1}, {K, -1}}), dim_of({{S, 1, 6}, {A, 1}, {K, 1}})},
     {"coprime denominators", dim_of({{M, 1, 3037000500}}), dim_of({{M, 1, 3037000501}}), std::nullopt,
      std::nullopt},
-    {"numerator overflow", dim_of({{M, i64_max}}), dim_of({{M, 1}}), std::nullopt, dim_of({{M, i64_max - 1}})},
-    {"common denominator fits", dim_of({{M, i64_max, 2}}), dim_of({{M, 1, 2}}), dim_of({{M, INT64_C(1) << 62}}),
-     dim_of({{M, (i64_max - 1) / 2}})},
+    {"numerator overflow", dim_of({{M, i64_max}}), dim_of({{M, 1}}), std::nullopt,
+     dim_of({{M, i64_max - 1}})},
+    {"common denominator fits", dim_of({{M, i64_max, 2}}), dim_of({{M, 1, 2}}),
+     dim_of({{M, INT64_C(1) << 62}}), dim_of({{M, (i64_max - 1) / 2}})},
 };
 
 TEST(UnitExponents, DimMulAndDiv) {

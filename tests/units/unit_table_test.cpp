@@ -79,7 +79,7 @@ struct PrefixCase {
 };
 
 constexpr PrefixCase prefix_cases[] = {
-    {"G", 1e9},  {"M", 1e6},          {"k", 1e3},          {"c", 0.01}, {"m", 0.001}, {"u", 1e-6},
+    {"G", 1e9},       {"M", 1e6},       {"k", 1e3},  {"c", 0.01},  {"m", 0.001}, {"u", 1e-6},
     {"\u00B5", 1e-6}, {"\u03BC", 1e-6}, {"n", 1e-9}, {"p", 1e-12}, {"f", 1e-15},
 };
 
@@ -113,7 +113,8 @@ TEST(UnitTable, HoldsEverySymbol) {
 }
 
 TEST(UnitTable, LookupIsExactAndBounded) {
-    for (const std::string_view text : {"", "Ohm", "OHM", "hz", "HZ", "mmhg", "mmHgx", "\u2126", "\u00B0", "deg"}) {
+    for (const std::string_view text :
+         {"", "Ohm", "OHM", "hz", "HZ", "mmhg", "mmHgx", "\u2126", "\u00B0", "deg"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(unit_lookup(text).has_value());
     }
@@ -139,9 +140,10 @@ TEST(UnitTable, EveryPrefixBeforeEverySymbol) {
             } else {
                 ASSERT_FALSE(unit.has_value());
                 // "%" is a token of its own: "k%" is the unknown symbol "k", "m%" two symbols side by side.
-                const std::string expected = c.symbol != "%"          ? "unknown unit: " + text
-                                             : unit_lookup(p.prefix) ? "not a unit: " + text
-                                                                     : "unknown unit: " + std::string(p.prefix);
+                const std::string expected = c.symbol != "%" ? "unknown unit: " + text
+                                             : unit_lookup(p.prefix)
+                                                 ? "not a unit: " + text
+                                                 : "unknown unit: " + std::string(p.prefix);
                 EXPECT_EQ(unit.error(), expected);
             }
         }

@@ -3,8 +3,8 @@
 // RuntimeError (Value: a refusal for the user); a finish is finish_procedure
 // with the capability's own check.
 #pragma once
-#include "tn/subject_model.hpp"
 #include "tn/runtime_value.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee {
 

@@ -34,7 +34,7 @@ RuntimeValue two_outputs(std::string_view a, RuntimeValue va, std::string_view b
 
 // x * scale / (r1 + r2), the sum computed here each time
 ValueResult divided(const RuntimeValue& x, const RuntimeValue& scale, const RuntimeValue& r1,
-                           const RuntimeValue& r2) {
+                    const RuntimeValue& r2) {
     TN_TRY(auto product, tn::value_mul(x, scale));
     TN_TRY(auto sum, tn::value_add(r1, r2));
     return tn::value_truediv(product, sum);

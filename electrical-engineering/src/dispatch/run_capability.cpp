@@ -199,7 +199,8 @@ std::span<const std::string_view> dispatch_input_symbols(std::string_view key) {
     return std::span(capability->inputs).first(input_count(*capability));
 }
 
-std::optional<std::vector<RuntimeValue>> dispatch_input_values(std::string_view key, const tn::InputMap& inputs) {
+std::optional<std::vector<RuntimeValue>> dispatch_input_values(std::string_view key,
+                                                               const tn::InputMap& inputs) {
     const Capability* capability = find_capability(key);
     if (capability == nullptr) return std::nullopt;
     return body_values(*capability, inputs);

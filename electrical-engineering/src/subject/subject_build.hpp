@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tn/subject_model.hpp"
 #include "tn/result.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee {
 
-void build_subject_model(tn::SubjectModel& model, tn::Result<std::shared_ptr<const tn::Pack>, std::string> loaded);
+void build_subject_model(tn::SubjectModel& model,
+                         tn::Result<std::shared_ptr<const tn::Pack>, std::string> loaded);
 // The fatal message for a pack that failed to load with `error`.
 std::string bundled_data_invalid_message(const std::string& error);
 // The figure drawer: no figure is drawn yet, so every context gives an empty list.

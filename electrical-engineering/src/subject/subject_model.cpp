@@ -20,7 +20,8 @@ std::string bundled_data_invalid_message(const std::string& error) {
     return "the bundled model data is not valid: " + debug_quoted(error);
 }
 
-void build_subject_model(tn::SubjectModel& model, tn::Result<std::shared_ptr<const tn::Pack>, std::string> loaded) {
+void build_subject_model(tn::SubjectModel& model,
+                         tn::Result<std::shared_ptr<const tn::Pack>, std::string> loaded) {
     if (!loaded) {
         const std::string line = bundled_data_invalid_message(loaded.error()) + "\n";
         [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());

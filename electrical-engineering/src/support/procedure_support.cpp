@@ -10,8 +10,8 @@
 
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
-#include "tn/operators.hpp"
 #include "tn/math.hpp"
+#include "tn/operators.hpp"
 #include "tn/panic.hpp"
 
 namespace ee {

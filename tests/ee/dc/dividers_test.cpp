@@ -4,9 +4,9 @@
 #include <limits>
 #include <variant>
 
+#include "dc/dc_procedures.hpp"
 #include "dispatch/run_capability.hpp"
 #include "ee_test_support.hpp"
-#include "dc/dc_procedures.hpp"
 
 namespace {
 

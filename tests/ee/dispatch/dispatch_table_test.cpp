@@ -18,8 +18,8 @@
 #include "dispatch/run_capability.hpp"
 #include "ee/subject.hpp"
 #include "pack/pack.hpp"
-#include "tn/runtime_value.hpp"
 #include "tn/format.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ee/subject.hpp"
+#include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "tn/subject_model.hpp"
-#include "json/json.hpp"
 
 namespace {
 

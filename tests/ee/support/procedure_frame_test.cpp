@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "ee_test_support.hpp"
-#include "support/procedure_frame.hpp"
 #include "py/builtins.hpp"
+#include "support/procedure_frame.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "support/procedure_support.hpp"
 #include "py/value_text.hpp"
+#include "support/procedure_support.hpp"
 
 namespace {
 

@@ -20,10 +20,11 @@ namespace tn {
 
 // Subscripts and containers. Indices follow value_to_i64 and count code points in a Str.
 ValueResult value_getitem(const RuntimeValue& container, const RuntimeValue& key);
-Result<void, RuntimeError> value_setitem(const RuntimeValue& container, const RuntimeValue& key, RuntimeValue value);
+Result<void, RuntimeError> value_setitem(const RuntimeValue& container, const RuntimeValue& key,
+                                         RuntimeValue value);
 // A Str gives a Str, a Tuple a Tuple, every other iterable a List; never fails for positions out of range.
-ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
-                        std::optional<std::int64_t> step);
+ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start,
+                        std::optional<std::int64_t> stop, std::optional<std::int64_t> step);
 ValueResult builtin_len(const RuntimeValue& v);
 Result<bool, RuntimeError> value_contains(const RuntimeValue& container, const RuntimeValue& item);
 // A List target with a List or Tuple operand is extended in place and returned itself.
@@ -32,14 +33,16 @@ ValueResult value_iadd(const RuntimeValue& target, const RuntimeValue& operand);
 // Iteration: new lists where Python gives lazy iterators
 ValueResult builtin_zip(std::span<const RuntimeValue> iterables);
 ValueResult builtin_reversed(const RuntimeValue& iterable);
-ValueResult builtin_enumerate(const RuntimeValue& iterable);             // 2-tuples counted from 0
-ValueResult itertools_combinations(const RuntimeValue& iterable, const RuntimeValue& r);  // at most 10,000,000
+ValueResult builtin_enumerate(const RuntimeValue& iterable);  // 2-tuples counted from 0
+ValueResult itertools_combinations(const RuntimeValue& iterable,
+                                   const RuntimeValue& r);  // at most 10,000,000
 inline constexpr std::uint64_t max_combinations = 10'000'000;
 
 // Attributes, identity, calls
 ValueResult attr_real(const RuntimeValue& v);
 ValueResult attr_imag(const RuntimeValue& v);
-bool value_is(const RuntimeValue& a, const RuntimeValue& b);  // only None, bools, Ints in -5..256 and one shared box
+bool value_is(const RuntimeValue& a,
+              const RuntimeValue& b);  // only None, bools, Ints in -5..256 and one shared box
 ValueResult value_call(const RuntimeValue& f, std::span<const RuntimeValue> args);
 
 // Ordering and reduction. min and max compare with value_lt (each comparison
@@ -48,7 +51,8 @@ ValueResult builtin_min_max(std::span<const RuntimeValue> args, bool is_max);  /
 ValueResult builtin_min_max_key(const RuntimeValue& iterable, const RuntimeValue& key, bool is_max);
 ValueResult builtin_sorted(const RuntimeValue& iterable);
 ValueResult builtin_sorted_key(const RuntimeValue& iterable, const RuntimeValue& key);
-ValueResult method_list_sort(const RuntimeValue& receiver, const std::optional<RuntimeValue>& key = std::nullopt);
+ValueResult method_list_sort(const RuntimeValue& receiver,
+                             const std::optional<RuntimeValue>& key = std::nullopt);
 // Integers exactly, then number items in compensated floating point, else by "+".
 ValueResult builtin_sum(const RuntimeValue& iterable, std::optional<RuntimeValue> start = std::nullopt);
 ValueResult math_fsum(const RuntimeValue& iterable);  // the correctly rounded sum, as a Float
@@ -61,7 +65,8 @@ JsonValue json_array_of_values(std::span<const RuntimeValue> values);
 RuntimeValue input_to_value(const TypedInput& input);
 
 // Methods by Python name, with positional arguments: receiver.name(*args)
-ValueResult call_method(const RuntimeValue& receiver, std::string_view name, std::span<const RuntimeValue> args);
+ValueResult call_method(const RuntimeValue& receiver, std::string_view name,
+                        std::span<const RuntimeValue> args);
 
 // Numeric constructors
 ValueResult builtin_int(const RuntimeValue& x);                                 // Int or BigInt
@@ -85,7 +90,8 @@ ValueResult builtin_set(const RuntimeValue& iterable);  // the collector's error
 std::vector<DictItem> dict_pairs(const RuntimeValue& dict);
 // The index of the first key equal to `key`; the stored key is compared first.
 std::optional<std::size_t> dict_find(const RuntimeValue& dict, const RuntimeValue& key);
-// d[key] = value: an equal key keeps its place (and its own key object) and takes the value; else a new last pair.
+// d[key] = value: an equal key keeps its place (and its own key object) and takes the value; else a new last
+// pair.
 void dict_set_item(const RuntimeValue& dict, const RuntimeValue& key, RuntimeValue value);
 
 // Numeric views
@@ -102,11 +108,11 @@ Result<std::vector<RuntimeValue>, RuntimeError> value_collect(const RuntimeValue
 // A list is walked live (elements appended during the walk are reached); any
 // other iterable is collected when the iterator is made.
 class ValueIterator {
-public:
+  public:
     static Result<ValueIterator, RuntimeError> over(const RuntimeValue& iterable);
     std::optional<RuntimeValue> next();  // nothing at the end
 
-private:
+  private:
     RuntimeValue list_;  // None unless walking a list
     std::vector<RuntimeValue> items_;
     std::size_t index_ = 0;
@@ -114,6 +120,8 @@ private:
 inline Result<ValueIterator, RuntimeError> value_iter(const RuntimeValue& iterable) {
     return ValueIterator::over(iterable);
 }
-inline std::optional<RuntimeValue> value_iter_next(ValueIterator& it) { return it.next(); }
+inline std::optional<RuntimeValue> value_iter_next(ValueIterator& it) {
+    return it.next();
+}
 
 }  // namespace tn

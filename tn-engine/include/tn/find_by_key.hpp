@@ -10,7 +10,8 @@ namespace tn {
 
 // A pointer to the entry, or nullptr.
 template <std::ranges::forward_range Entries>
-auto find_by_key(Entries&& entries, std::string_view key) -> decltype(std::addressof(*std::ranges::begin(entries))) {
+auto find_by_key(Entries&& entries, std::string_view key)
+    -> decltype(std::addressof(*std::ranges::begin(entries))) {
     for (auto& entry : entries)
         if (entry.key == key) return std::addressof(entry);
     return nullptr;

@@ -17,7 +17,7 @@ enum class JsonKind : std::uint8_t { Null, Bool, Number, String, Array, Object }
 struct JsonMember;
 
 class JsonValue {
-public:
+  public:
     // Construction
     static JsonValue null();
     static JsonValue boolean(bool b);
@@ -49,7 +49,7 @@ public:
     void append_item(JsonValue item);
     void append_member(std::string key, JsonValue value);
 
-private:
+  private:
     explicit JsonValue(JsonKind kind);  // out of line: data_ needs JsonMember complete
     void require(JsonKind kind, const char* entry) const;
 

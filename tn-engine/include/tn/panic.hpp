@@ -7,7 +7,7 @@
 namespace tn {
 
 class Panic : public std::runtime_error {
-public:
+  public:
     explicit Panic(const std::string& what) : std::runtime_error(what) {}
 };
 

@@ -17,8 +17,24 @@ namespace tn {
 
 // The tag values are stable: some tables are indexed by them.
 enum class ValueKind : std::uint8_t {
-    None, Bool, Int, BigInt, Float, Complex, Fraction, Str, List, Tuple, Dict, Set,
-    Function, Pattern, Match, Expr, Poly, Mpf,
+    None,
+    Bool,
+    Int,
+    BigInt,
+    Float,
+    Complex,
+    Fraction,
+    Str,
+    List,
+    Tuple,
+    Dict,
+    Set,
+    Function,
+    Pattern,
+    Match,
+    Expr,
+    Poly,
+    Mpf,
 };
 inline constexpr int value_kind_count = 18;
 
@@ -38,7 +54,8 @@ struct RuntimeError {
     static RuntimeError unsupported(std::string m) { return {ErrorKind::Unsupported, std::move(m)}; }
     static RuntimeError other(std::string m) { return {ErrorKind::Other, std::move(m)}; }
 
-    // Diagnostic text: the kind's name, then for kinds with a message the message quoted: Type("a str is required").
+    // Diagnostic text: the kind's name, then for kinds with a message the message quoted: Type("a str is
+    // required").
     std::string debug_text() const;
     friend bool operator==(const RuntimeError&, const RuntimeError&) = default;
 };
@@ -63,12 +80,27 @@ void box_destroy(BoxHeader* box) noexcept;
 [[noreturn]] void refcount_overflow();
 
 class RuntimeValue {
-public:
-    RuntimeValue() noexcept : kind_(ValueKind::None) { a_.i = 0; b_.u = 0; }
+  public:
+    RuntimeValue() noexcept : kind_(ValueKind::None) {
+        a_.i = 0;
+        b_.u = 0;
+    }
     static RuntimeValue none() noexcept { return {}; }
-    static RuntimeValue boolean(bool v) noexcept { RuntimeValue r(ValueKind::Bool); r.a_.i = v; return r; }
-    static RuntimeValue integer(std::int64_t v) noexcept { RuntimeValue r(ValueKind::Int); r.a_.i = v; return r; }
-    static RuntimeValue floating(double v) noexcept { RuntimeValue r(ValueKind::Float); r.a_.f = v; return r; }
+    static RuntimeValue boolean(bool v) noexcept {
+        RuntimeValue r(ValueKind::Bool);
+        r.a_.i = v;
+        return r;
+    }
+    static RuntimeValue integer(std::int64_t v) noexcept {
+        RuntimeValue r(ValueKind::Int);
+        r.a_.i = v;
+        return r;
+    }
+    static RuntimeValue floating(double v) noexcept {
+        RuntimeValue r(ValueKind::Float);
+        r.a_.f = v;
+        return r;
+    }
     static RuntimeValue complex(double re, double im) noexcept {
         RuntimeValue r(ValueKind::Complex);
         r.a_.f = re;
@@ -84,7 +116,9 @@ public:
     }
 
     RuntimeValue(const RuntimeValue& o) noexcept : kind_(o.kind_), a_(o.a_), b_(o.b_) { retain(); }
-    RuntimeValue(RuntimeValue&& o) noexcept : kind_(o.kind_), a_(o.a_), b_(o.b_) { o.kind_ = ValueKind::None; }
+    RuntimeValue(RuntimeValue&& o) noexcept : kind_(o.kind_), a_(o.a_), b_(o.b_) {
+        o.kind_ = ValueKind::None;
+    }
     RuntimeValue& operator=(const RuntimeValue& o) noexcept {
         RuntimeValue copy(o);
         swap(copy);
@@ -118,10 +152,15 @@ public:
     // Boxed payloads.
     BoxHeader* box() const noexcept { return a_.box; }
     std::uint64_t extra() const noexcept { return b_.u; }  // a Str's byte length
-    bool same_box(const RuntimeValue& o) const noexcept { return is_boxed() && o.is_boxed() && a_.box == o.a_.box; }
+    bool same_box(const RuntimeValue& o) const noexcept {
+        return is_boxed() && o.is_boxed() && a_.box == o.a_.box;
+    }
 
-private:
-    explicit RuntimeValue(ValueKind k) noexcept : kind_(k) { a_.i = 0; b_.u = 0; }
+  private:
+    explicit RuntimeValue(ValueKind k) noexcept : kind_(k) {
+        a_.i = 0;
+        b_.u = 0;
+    }
     void retain() const noexcept {
         if (is_boxed() && ++a_.box->strong == 0) refcount_overflow();
     }
@@ -153,8 +192,12 @@ RuntimeValue make_dict(std::vector<DictItem> items);  // trusts the caller: keys
 RuntimeValue make_float_list(std::span<const double> xs);
 
 // Sharing: a new reference to the same box (inline kinds are copied).
-inline RuntimeValue clone_value(const RuntimeValue& v) noexcept { return v; }
-inline void drop_value(RuntimeValue& v) noexcept { v = RuntimeValue(); }
+inline RuntimeValue clone_value(const RuntimeValue& v) noexcept {
+    return v;
+}
+inline void drop_value(RuntimeValue& v) noexcept {
+    v = RuntimeValue();
+}
 
 // Truth testing, type names, argument conversions
 bool value_truthy(const RuntimeValue& v);

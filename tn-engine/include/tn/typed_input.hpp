@@ -20,7 +20,7 @@ struct TypedNumber {
     double si;
 };
 using TypedMatrix = std::vector<std::vector<double>>;
-using TypedInput = std::variant<TypedNumber, std::int64_t, std::string, bool, std::vector<double>, TypedMatrix,
-                                std::vector<Edge>>;
+using TypedInput = std::variant<TypedNumber, std::int64_t, std::string, bool, std::vector<double>,
+                                TypedMatrix, std::vector<Edge>>;
 
 }  // namespace tn

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tn/typed_input.hpp"
 #include "coerce/input_value.hpp"
 #include "tn/result.hpp"
+#include "tn/typed_input.hpp"
 
 namespace tn {
 
@@ -47,8 +47,8 @@ std::vector<std::string> split_matrix_rows(std::string_view text);
 Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, std::uint64_t count);
 
 // Texts that messages quote
-std::string input_plain_text(const InputValue& value);  // a Text unchanged
-std::string input_repr(const InputValue& value);        // a Text quoted as Python's repr
+std::string input_plain_text(const InputValue& value);           // a Text unchanged
+std::string input_repr(const InputValue& value);                 // a Text quoted as Python's repr
 std::string input_list_text(std::span<const InputValue> items);  // "[" input_repr, ... "]"
 // "{name}: {input_repr} is not a number"
 std::string not_a_number_message(std::string_view name, const InputValue& value);

@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "coerce/coerce.hpp"
-#include "tn/json_value.hpp"
 #include "pack/procedure.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
 #include "pymath/number_readers.hpp"
 #include "pyre/re_api.hpp"
+#include "tn/json_value.hpp"
 
 namespace tn {
 namespace {
@@ -24,8 +24,12 @@ constexpr std::string_view edge_with_space = R"(\s*(\S+)\s+(\S+)(?:\s+([-+−]?[
 
 using Items = std::vector<InputValue>;
 
-CoerceResult fail(std::string message) { return tn::unexpected(CoerceFailure::with(std::move(message))); }
-CoerceResult mismatch() { return tn::unexpected(CoerceFailure::mismatch()); }
+CoerceResult fail(std::string message) {
+    return tn::unexpected(CoerceFailure::with(std::move(message)));
+}
+CoerceResult mismatch() {
+    return tn::unexpected(CoerceFailure::mismatch());
+}
 
 // Python's list() of a string: one text per character.
 Items text_characters(std::string_view text) {
@@ -54,7 +58,9 @@ Result<std::vector<double>, std::string> numbers_of(const Items& items, std::str
     return out;
 }
 
-bool is_vector_separator(char32_t c) { return c == ',' || c == ';' || uni_is_white_space(c); }
+bool is_vector_separator(char32_t c) {
+    return c == ',' || c == ';' || uni_is_white_space(c);
+}
 
 std::vector<Items> matrix_rows_from_text(std::string_view text) {
     std::string_view t = text_trim_white_space(text);
@@ -66,7 +72,8 @@ std::vector<Items> matrix_rows_from_text(std::string_view text) {
     } else {
         for (std::size_t start = 0;;) {
             const std::size_t semi = t.find(';', start);
-            rows.emplace_back(t.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
+            rows.emplace_back(
+                t.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
             if (semi == std::string_view::npos) break;
             start = semi + 1;
         }
@@ -121,11 +128,12 @@ Result<std::vector<Items>, CoerceFailure> raw_edges_from_text(const InputSpec& s
         if (trimmed.empty()) continue;
         Items raw;
         switch (match_edge(*patterns, piece, raw)) {
-        case EdgeMatch::Matched: edges.push_back(std::move(raw)); break;
-        case EdgeMatch::PatternError: return tn::unexpected(CoerceFailure::mismatch());
-        case EdgeMatch::NoMatch:
-            return tn::unexpected(CoerceFailure::with(fmt::format(
-                "{}: cannot read the edge {}; write 'A-B 4' or 'A B 4'", spec.symbol, str_repr(trimmed))));
+            case EdgeMatch::Matched: edges.push_back(std::move(raw)); break;
+            case EdgeMatch::PatternError: return tn::unexpected(CoerceFailure::mismatch());
+            case EdgeMatch::NoMatch:
+                return tn::unexpected(
+                    CoerceFailure::with(fmt::format("{}: cannot read the edge {}; write 'A-B 4' or 'A B 4'",
+                                                    spec.symbol, str_repr(trimmed))));
         }
     }
     return edges;
@@ -147,8 +155,8 @@ Result<std::vector<Items>, CoerceFailure> raw_edges(const InputSpec& spec, const
 
 Result<Edge, std::string> edge_from_raw(const InputSpec& spec, const Items& raw) {
     if (raw.size() != 2 && raw.size() != 3)
-        return tn::unexpected(
-            fmt::format("{}: each edge is (u, v) or (u, v, weight); got {}", spec.symbol, input_list_text(raw)));
+        return tn::unexpected(fmt::format("{}: each edge is (u, v) or (u, v, weight); got {}", spec.symbol,
+                                          input_list_text(raw)));
     Edge edge{std::string(text_trim_white_space(input_plain_text(raw[0]))),
               std::string(text_trim_white_space(input_plain_text(raw[1]))), std::nullopt};
     if (edge.u.empty() || edge.v.empty())
@@ -166,17 +174,20 @@ Result<Edge, std::string> edge_from_raw(const InputSpec& spec, const Items& raw)
 std::optional<std::vector<InputValue>> input_as_list(const InputValue& value) {
     Items out;
     switch (value.kind()) {
-    case InputValue::Kind::List:
-        out.reserve(value.as_json().items().size());
-        for (const JsonValue& item : value.as_json().items()) out.push_back(input_from_json(item));
-        return out;
-    case InputValue::Kind::Object:
-        out.reserve(value.as_json().members().size());
-        for (const JsonMember& member : value.as_json().members()) out.push_back(InputValue::text(member.key));
-        return out;
-    case InputValue::Kind::Null: case InputValue::Kind::Bool: case InputValue::Kind::Text:
-    case InputValue::Kind::Integer: case InputValue::Kind::Float:
-        return std::nullopt;
+        case InputValue::Kind::List:
+            out.reserve(value.as_json().items().size());
+            for (const JsonValue& item : value.as_json().items()) out.push_back(input_from_json(item));
+            return out;
+        case InputValue::Kind::Object:
+            out.reserve(value.as_json().members().size());
+            for (const JsonMember& member : value.as_json().members())
+                out.push_back(InputValue::text(member.key));
+            return out;
+        case InputValue::Kind::Null:
+        case InputValue::Kind::Bool:
+        case InputValue::Kind::Text:
+        case InputValue::Kind::Integer:
+        case InputValue::Kind::Float: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -189,7 +200,8 @@ std::vector<InputValue> split_vector_text(std::string_view text) {
     for (std::size_t pos = 0; pos < t.size();) {
         const std::size_t here = pos;
         if (!is_vector_separator(utf8_next(t, pos))) continue;
-        if (here > piece_start) out.push_back(InputValue::text(std::string(t.substr(piece_start, here - piece_start))));
+        if (here > piece_start)
+            out.push_back(InputValue::text(std::string(t.substr(piece_start, here - piece_start))));
         piece_start = pos;
     }
     if (t.size() > piece_start) out.push_back(InputValue::text(std::string(t.substr(piece_start))));
@@ -211,7 +223,8 @@ std::vector<std::string> split_matrix_rows(std::string_view text) {
         if (!text_trim_white_space(row).empty()) rows.emplace_back(row);
     };
     std::size_t row_start = 0;
-    for (std::size_t close = text.find(']'); close != std::string_view::npos; close = text.find(']', close + 1)) {
+    for (std::size_t close = text.find(']'); close != std::string_view::npos;
+         close = text.find(']', close + 1)) {
         std::size_t pos = skip_white_space(close + 1);
         if (pos < text.size() && text[pos] == ',') pos = skip_white_space(pos + 1);
         if (pos >= text.size() || text[pos] != '[') continue;
@@ -229,7 +242,8 @@ CoerceResult coerce_vector(const InputSpec& spec, const InputValue& value) {
     if (!items) return mismatch();
     auto numbers = numbers_of(*items, spec.symbol);
     if (!numbers) return fail(std::move(numbers.error()));
-    if (auto counted = coerce_check_length(spec, numbers->size()); !counted) return fail(std::move(counted.error()));
+    if (auto counted = coerce_check_length(spec, numbers->size()); !counted)
+        return fail(std::move(counted.error()));
     return TypedInput(std::move(*numbers));
 }
 
@@ -255,9 +269,11 @@ CoerceResult coerce_matrix(const InputSpec& spec, const InputValue& value) {
         matrix.push_back(std::move(*numbers));
     }
     const bool rectangular = !matrix.empty() && !matrix.front().empty() &&
-                             std::all_of(matrix.begin(), matrix.end(),
-                                         [&](const std::vector<double>& r) { return r.size() == matrix.front().size(); });
-    if (!rectangular) return fail(fmt::format("{}: expected a rectangular matrix (rows of equal length)", spec.symbol));
+                             std::all_of(matrix.begin(), matrix.end(), [&](const std::vector<double>& r) {
+                                 return r.size() == matrix.front().size();
+                             });
+    if (!rectangular)
+        return fail(fmt::format("{}: expected a rectangular matrix (rows of equal length)", spec.symbol));
     return TypedInput(std::move(matrix));
 }
 
@@ -270,10 +286,12 @@ CoerceResult coerce_edges(const InputSpec& spec, const InputValue& value) {
         if (!edge) return fail(std::move(edge.error()));
         edges.push_back(std::move(*edge));
     }
-    const auto weighted = std::count_if(edges.begin(), edges.end(), [](const Edge& e) { return e.weight.has_value(); });
+    const auto weighted =
+        std::count_if(edges.begin(), edges.end(), [](const Edge& e) { return e.weight.has_value(); });
     if (weighted != 0 && static_cast<std::size_t>(weighted) != edges.size())
         return fail(fmt::format("{}: give a weight for every edge or for none", spec.symbol));
-    if (auto counted = coerce_check_length(spec, edges.size()); !counted) return fail(std::move(counted.error()));
+    if (auto counted = coerce_check_length(spec, edges.size()); !counted)
+        return fail(std::move(counted.error()));
     return TypedInput(std::move(edges));
 }
 

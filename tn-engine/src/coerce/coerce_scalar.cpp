@@ -16,10 +16,12 @@
 namespace tn {
 namespace {
 
-constexpr std::string_view minus_sign = "\u2212";  // the typographic minus that users paste
+constexpr std::string_view minus_sign = "\u2212";           // the typographic minus that users paste
 constexpr double exact_integer_limit = 9007199254740992.0;  // 2**53: past it a double skips integers
 
-CoerceResult fail(std::string message) { return tn::unexpected(CoerceFailure::with(std::move(message))); }
+CoerceResult fail(std::string message) {
+    return tn::unexpected(CoerceFailure::with(std::move(message)));
+}
 
 std::string replace_minus_sign(std::string_view text) {
     std::string out;
@@ -93,20 +95,24 @@ std::optional<std::int64_t> integer_from_text(std::string_view text) {
 
 Result<std::int64_t, std::string> whole_number(const InputSpec& spec, const InputValue& value) {
     const auto not_exact = [&] {
-        return fmt::format("{}: expected a whole number written exactly, got {}", spec.symbol, input_repr(value));
+        return fmt::format("{}: expected a whole number written exactly, got {}", spec.symbol,
+                           input_repr(value));
     };
     switch (value.kind()) {
-    case InputValue::Kind::Bool:
-        return tn::unexpected(fmt::format("{}: expected a whole number, got {}", spec.symbol, input_plain_text(value)));
-    case InputValue::Kind::Integer: return value.as_integer();
-    case InputValue::Kind::Text:
-        if (looks_like_integer(value.as_text())) {
-            if (const auto n = integer_from_text(value.as_text())) return *n;
-            return tn::unexpected(not_exact());
-        }
-        break;
-    case InputValue::Kind::Null: case InputValue::Kind::List: case InputValue::Kind::Object:
-    case InputValue::Kind::Float: break;
+        case InputValue::Kind::Bool:
+            return tn::unexpected(
+                fmt::format("{}: expected a whole number, got {}", spec.symbol, input_plain_text(value)));
+        case InputValue::Kind::Integer: return value.as_integer();
+        case InputValue::Kind::Text:
+            if (looks_like_integer(value.as_text())) {
+                if (const auto n = integer_from_text(value.as_text())) return *n;
+                return tn::unexpected(not_exact());
+            }
+            break;
+        case InputValue::Kind::Null:
+        case InputValue::Kind::List:
+        case InputValue::Kind::Object:
+        case InputValue::Kind::Float: break;
     }
     TN_TRY(auto x, coerce_number(value, spec.symbol));
     if (x != std::trunc(x) || std::fabs(x) > exact_integer_limit) return tn::unexpected(not_exact());
@@ -118,9 +124,11 @@ CoerceResult coerce_integer(const InputSpec& spec, const InputValue& value) {
     if (!n) return fail(std::move(n.error()));
     const double x = static_cast<double>(*n);
     if (spec.min && spec.min->value > x)
-        return fail(fmt::format("{}: must be at least {}, got {}", spec.symbol, spec.min->text, six_digits(x)));
+        return fail(
+            fmt::format("{}: must be at least {}, got {}", spec.symbol, spec.min->text, six_digits(x)));
     if (spec.max && x > spec.max->value)
-        return fail(fmt::format("{}: must be at most {}, got {}", spec.symbol, spec.max->text, six_digits(x)));
+        return fail(
+            fmt::format("{}: must be at most {}, got {}", spec.symbol, spec.max->text, six_digits(x)));
     return TypedInput(*n);
 }
 
@@ -128,23 +136,26 @@ CoerceResult coerce_integer(const InputSpec& spec, const InputValue& value) {
 
 Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, std::uint64_t count) {
     if (spec.min_length && count < *spec.min_length)
-        return tn::unexpected(fmt::format("{}: needs at least {} entries, got {}", spec.symbol, *spec.min_length, count));
+        return tn::unexpected(
+            fmt::format("{}: needs at least {} entries, got {}", spec.symbol, *spec.min_length, count));
     if (spec.max_length && count > *spec.max_length)
-        return tn::unexpected(fmt::format("{}: allows at most {} entries, got {}", spec.symbol, *spec.max_length, count));
+        return tn::unexpected(
+            fmt::format("{}: allows at most {} entries, got {}", spec.symbol, *spec.max_length, count));
     return count;
 }
 
 CoerceResult coerce_input(const InputSpec& spec, const InputValue& value) {
     switch (spec.type) {
-    case InputType::Text: return coerce_text(spec, value);
-    case InputType::Edges: return coerce_edges(spec, value);
-    case InputType::Vector: return coerce_vector(spec, value);
-    case InputType::Matrix: return coerce_matrix(spec, value);
-    case InputType::Choice: return coerce_choice(spec, value);
-    case InputType::Integer: return coerce_integer(spec, value);
-    case InputType::Boolean: return coerce_boolean(spec, value);
-    case InputType::Number:  // read with its unit by the solve pipeline: no type this reader knows
-        return fail(fmt::format("{}: unknown input type {}", spec.symbol, str_repr(input_type_name(spec.type))));
+        case InputType::Text: return coerce_text(spec, value);
+        case InputType::Edges: return coerce_edges(spec, value);
+        case InputType::Vector: return coerce_vector(spec, value);
+        case InputType::Matrix: return coerce_matrix(spec, value);
+        case InputType::Choice: return coerce_choice(spec, value);
+        case InputType::Integer: return coerce_integer(spec, value);
+        case InputType::Boolean: return coerce_boolean(spec, value);
+        case InputType::Number:  // read with its unit by the solve pipeline: no type this reader knows
+            return fail(
+                fmt::format("{}: unknown input type {}", spec.symbol, str_repr(input_type_name(spec.type))));
     }
     throw Panic("coerce_input: invalid InputType");
 }
@@ -163,20 +174,27 @@ bool looks_like_integer(std::string_view text) {
 
 Result<double, std::string> coerce_number(const InputValue& value, std::string_view symbol) {
     switch (value.kind()) {
-    case InputValue::Kind::Integer: return static_cast<double>(value.as_integer());
-    case InputValue::Kind::Float:
-        if (std::isfinite(value.as_float())) return value.as_float();
-        return tn::unexpected(fmt::format("{}: {} is not a finite number", symbol, float_repr(value.as_float())));
-    case InputValue::Kind::Text: {
-        const std::optional<double> x = parse_float_text(without_chars(replace_minus_sign(value.as_text()), ","));
-        if (!x) return tn::unexpected(fmt::format("{}: {} is not a number", symbol, input_repr(value)));
-        if (!std::isfinite(*x)) return tn::unexpected(fmt::format("{}: {} is not a finite number", symbol, input_repr(value)));
-        return *x;
-    }
-    case InputValue::Kind::Bool:
-        return tn::unexpected(fmt::format("{}: expected a number, got {}", symbol, input_plain_text(value)));
-    case InputValue::Kind::Null: case InputValue::Kind::List: case InputValue::Kind::Object:
-        return tn::unexpected(fmt::format("{}: {} is not a number", symbol, input_plain_text(value)));
+        case InputValue::Kind::Integer: return static_cast<double>(value.as_integer());
+        case InputValue::Kind::Float:
+            if (std::isfinite(value.as_float())) return value.as_float();
+            return tn::unexpected(
+                fmt::format("{}: {} is not a finite number", symbol, float_repr(value.as_float())));
+        case InputValue::Kind::Text: {
+            const std::optional<double> x =
+                parse_float_text(without_chars(replace_minus_sign(value.as_text()), ","));
+            if (!x) return tn::unexpected(fmt::format("{}: {} is not a number", symbol, input_repr(value)));
+            if (!std::isfinite(*x))
+                return tn::unexpected(
+                    fmt::format("{}: {} is not a finite number", symbol, input_repr(value)));
+            return *x;
+        }
+        case InputValue::Kind::Bool:
+            return tn::unexpected(
+                fmt::format("{}: expected a number, got {}", symbol, input_plain_text(value)));
+        case InputValue::Kind::Null:
+        case InputValue::Kind::List:
+        case InputValue::Kind::Object:
+            return tn::unexpected(fmt::format("{}: {} is not a number", symbol, input_plain_text(value)));
     }
     throw Panic("coerce_number: invalid InputValue kind");
 }

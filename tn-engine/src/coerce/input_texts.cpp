@@ -2,21 +2,21 @@
 #include <fmt/format.h>
 
 #include "coerce/coerce.hpp"
-#include "tn/json_value.hpp"
 #include "py/value_text.hpp"
+#include "tn/json_value.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
 
 std::string input_plain_text(const InputValue& value) {
     switch (value.kind()) {
-    case InputValue::Kind::Text: return value.as_text();
-    case InputValue::Kind::Integer: return i64_to_decimal(value.as_integer());
-    case InputValue::Kind::Float: return float_repr(value.as_float());
-    case InputValue::Kind::Null: return "None";
-    case InputValue::Kind::Bool: return value.as_bool() ? "True" : "False";
-    case InputValue::Kind::List:
-    case InputValue::Kind::Object: return input_value_repr(value.as_json());
+        case InputValue::Kind::Text: return value.as_text();
+        case InputValue::Kind::Integer: return i64_to_decimal(value.as_integer());
+        case InputValue::Kind::Float: return float_repr(value.as_float());
+        case InputValue::Kind::Null: return "None";
+        case InputValue::Kind::Bool: return value.as_bool() ? "True" : "False";
+        case InputValue::Kind::List:
+        case InputValue::Kind::Object: return input_value_repr(value.as_json());
     }
     throw Panic("input_plain_text: invalid InputValue kind");
 }

@@ -11,7 +11,7 @@
 namespace tn {
 
 class InputValue {
-public:
+  public:
     enum class Kind : std::uint8_t { Null, Bool, List, Object, Text, Integer, Float };
 
     static InputValue null() { return InputValue(std::monostate()); }
@@ -27,9 +27,11 @@ public:
     const std::string& as_text() const { return std::get<std::string>(data_); }
     std::int64_t as_integer() const { return std::get<std::int64_t>(data_); }
     double as_float() const { return std::get<double>(data_); }
-    const JsonValue& as_json() const { return std::get<Json>(data_).value; }  // List or Object: copied unchanged
+    const JsonValue& as_json() const {
+        return std::get<Json>(data_).value;
+    }  // List or Object: copied unchanged
 
-private:
+  private:
     struct Json {
         Kind kind;
         JsonValue value;

@@ -50,7 +50,8 @@ Answer answer_with_outcome(std::string_view outcome, std::string message) {
     return a;
 }
 
-Answer invalid_input_answer(const Procedure& procedure, const std::vector<SiValue>& si, std::string_view text) {
+Answer invalid_input_answer(const Procedure& procedure, const std::vector<SiValue>& si,
+                            std::string_view text) {
     std::string message = procedure.name;
     message += ": ";
     message += text;
@@ -61,7 +62,8 @@ Answer invalid_input_answer(const Procedure& procedure, const std::vector<SiValu
     return a;
 }
 
-Answer unreadable_quantity_answer(const InputValue& value, const QuantityKind& kind, std::string_view symbol) {
+Answer unreadable_quantity_answer(const InputValue& value, const QuantityKind& kind,
+                                  std::string_view symbol) {
     std::string message = "cannot read ";
     message += symbol;
     message += '=';
@@ -127,9 +129,11 @@ Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values
     for (const std::string& name : numeric_names) {
         const InputSpec* spec = find_input(procedure, name);
         auto it = si_values.find(name);
-        a.rows.push_back(QuantityRow{name, spec ? shown_unit(pack, spec->kind) : std::string(),
-                                     it != si_values.end() ? it->second : std::numeric_limits<double>::quiet_NaN(),
-                                     {}});
+        a.rows.push_back(
+            QuantityRow{name,
+                        spec ? shown_unit(pack, spec->kind) : std::string(),
+                        it != si_values.end() ? it->second : std::numeric_limits<double>::quiet_NaN(),
+                        {}});
     }
     if (!texts.empty()) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -149,8 +153,8 @@ Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values
     return a;
 }
 
-std::vector<AnswerValue> answer_values_from_outputs(std::vector<OutputEntry> outputs, const Procedure& procedure,
-                                                    const Pack& pack) {
+std::vector<AnswerValue> answer_values_from_outputs(std::vector<OutputEntry> outputs,
+                                                    const Procedure& procedure, const Pack& pack) {
     std::vector<AnswerValue> values;
     values.reserve(outputs.size());
     for (OutputEntry& entry : outputs) {
@@ -166,6 +170,8 @@ std::vector<AnswerValue> answer_values_from_outputs(std::vector<OutputEntry> out
     return values;
 }
 
-Answer clone_answer(const Answer& answer) { return answer; }
+Answer clone_answer(const Answer& answer) {
+    return answer;
+}
 
 }  // namespace tn

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "coerce/input_value.hpp"
-#include "tn/subject_model.hpp"  // OutputEntry
 #include "tn/json_value.hpp"
+#include "tn/subject_model.hpp"  // OutputEntry
 
 namespace tn {
 
@@ -76,8 +76,10 @@ inline constexpr std::string_view failed_check_message =
 
 // Builders
 Answer answer_with_outcome(std::string_view outcome, std::string message);
-// "INVALID_INPUT" with "{name}: {text}.": a refusal, a failed condition, a fraction where a whole number belongs.
-Answer invalid_input_answer(const Procedure& procedure, const std::vector<SiValue>& si, std::string_view text);
+// "INVALID_INPUT" with "{name}: {text}.": a refusal, a failed condition, a fraction where a whole number
+// belongs.
+Answer invalid_input_answer(const Procedure& procedure, const std::vector<SiValue>& si,
+                            std::string_view text);
 Answer unreadable_quantity_answer(const InputValue& value, const QuantityKind& kind, std::string_view symbol);
 // "{symbol} is a {kind}: its unit must be like {unit}, not '{unit_text}'."
 Answer wrong_unit_answer(std::string_view symbol, const QuantityKind& kind, std::string_view unit_text);
@@ -90,8 +92,8 @@ Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values
                      std::vector<SiValue> si, const std::vector<std::string>& numeric_names,
                      const std::unordered_map<std::string, double>& si_values,
                      const std::unordered_map<std::string, std::string>& texts, const Pack& pack);
-std::vector<AnswerValue> answer_values_from_outputs(std::vector<OutputEntry> outputs, const Procedure& procedure,
-                                                    const Pack& pack);
+std::vector<AnswerValue> answer_values_from_outputs(std::vector<OutputEntry> outputs,
+                                                    const Procedure& procedure, const Pack& pack);
 Answer clone_answer(const Answer& answer);  // deep, field by field
 
 // input_repr (the text of an input value inside messages) is coerce/coerce.hpp's.

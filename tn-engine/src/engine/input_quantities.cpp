@@ -11,7 +11,9 @@ namespace tn {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trim_white_space(std::string_view text) {
     std::size_t begin = 0;
@@ -78,17 +80,14 @@ std::string lower_key(std::string_view text) {
 
 std::optional<QuantityReading> split_quantity(const InputValue& value, std::string_view default_unit) {
     switch (value.kind()) {
-    case InputValue::Kind::Integer:
-        return QuantityReading{static_cast<double>(value.as_integer()), std::string(default_unit)};
-    case InputValue::Kind::Float:
-        return QuantityReading{value.as_float(), std::string(default_unit)};
-    case InputValue::Kind::Text:
-        break;
-    case InputValue::Kind::Null:
-    case InputValue::Kind::Bool:
-    case InputValue::Kind::List:
-    case InputValue::Kind::Object:
-        return std::nullopt;
+        case InputValue::Kind::Integer:
+            return QuantityReading{static_cast<double>(value.as_integer()), std::string(default_unit)};
+        case InputValue::Kind::Float: return QuantityReading{value.as_float(), std::string(default_unit)};
+        case InputValue::Kind::Text: break;
+        case InputValue::Kind::Null:
+        case InputValue::Kind::Bool:
+        case InputValue::Kind::List:
+        case InputValue::Kind::Object: return std::nullopt;
     }
     std::string_view text = value.as_text();
     std::size_t pos = 0;
@@ -118,7 +117,8 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
     std::string_view number = text.substr(start, pos - start);
     if (number.front() == '+') number.remove_prefix(1);
     double x = 0.0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), x, std::chars_format::general);
+    auto [end, ec] =
+        std::from_chars(number.data(), number.data() + number.size(), x, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         x = out_of_range_value(number);
     } else if (ec != std::errc() || end != number.data() + number.size()) {
@@ -130,18 +130,13 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
 
 std::optional<double> read_plain_number(const InputValue& value) {
     switch (value.kind()) {
-    case InputValue::Kind::Integer:
-        return static_cast<double>(value.as_integer());
-    case InputValue::Kind::Float:
-        return value.as_float();
-    case InputValue::Kind::Bool:
-        return value.as_bool() ? 1.0 : 0.0;
-    case InputValue::Kind::Text:
-        break;
-    case InputValue::Kind::Null:
-    case InputValue::Kind::List:
-    case InputValue::Kind::Object:
-        return std::nullopt;
+        case InputValue::Kind::Integer: return static_cast<double>(value.as_integer());
+        case InputValue::Kind::Float: return value.as_float();
+        case InputValue::Kind::Bool: return value.as_bool() ? 1.0 : 0.0;
+        case InputValue::Kind::Text: break;
+        case InputValue::Kind::Null:
+        case InputValue::Kind::List:
+        case InputValue::Kind::Object: return std::nullopt;
     }
     std::string_view text = value.as_text();
     std::string packed;

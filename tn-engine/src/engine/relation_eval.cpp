@@ -297,9 +297,9 @@ Result<RelationValue, DomainFailure> verdict(std::string_view target, SignRule s
 
 bool relation_sign_allows(SignRule sign, double value) {
     switch (sign) {
-    case SignRule::Any: return true;
-    case SignRule::Positive: return !(value <= 0.0);
-    case SignRule::Nonnegative: return !(value < 0.0);
+        case SignRule::Any: return true;
+        case SignRule::Positive: return !(value <= 0.0);
+        case SignRule::Nonnegative: return !(value < 0.0);
     }
     throw Panic("relation_sign_allows: invalid SignRule");
 }

@@ -8,9 +8,9 @@
 #include "engine/input_quantities.hpp"
 #include "engine/relation_eval.hpp"
 #include "engine/relation_text.hpp"
-#include "tn/format.hpp"
 #include "pack/pack.hpp"
 #include "py/value_text.hpp"
+#include "tn/format.hpp"
 #include "tn/panic.hpp"
 #include "units/units.hpp"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/input_quantities.hpp"
-#include "tn/format.hpp"
 #include "pack/pack.hpp"
+#include "tn/format.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -35,9 +35,9 @@ std::string message_unit(const Pack& pack, const RelationSymbol& s) {
 
 std::string_view requirement_of(SignRule sign) {
     switch (sign) {
-    case SignRule::Any: return "valid";
-    case SignRule::Positive: return "greater than zero";
-    case SignRule::Nonnegative: return "zero or more";
+        case SignRule::Any: return "valid";
+        case SignRule::Positive: return "greater than zero";
+        case SignRule::Nonnegative: return "zero or more";
     }
     throw Panic("requirement_of: invalid SignRule");
 }

@@ -39,7 +39,8 @@ Result<double, Answer> read_number_input(const Pack& pack, const InputSpec& spec
         auto plain = read_plain_number(input.value);
         if (!plain)
             return tn::unexpected(answer_with_outcome(
-                outcome::invalid_input, fmt::format("{}={} is not a number.", input.name, input_repr(input.value))));
+                outcome::invalid_input,
+                fmt::format("{}={} is not a number.", input.name, input_repr(input.value))));
         x = *plain;
     } else {
         const QuantityKind& kind = kind_it->second;
@@ -54,7 +55,8 @@ Result<double, Answer> read_number_input(const Pack& pack, const InputSpec& spec
     // An infinity or NaN would only reach the procedure to fail its check.
     if (!std::isfinite(x))
         return tn::unexpected(answer_with_outcome(
-            outcome::invalid_input, fmt::format("{}: {} is not a finite number.", input.name, input_repr(input.value))));
+            outcome::invalid_input,
+            fmt::format("{}: {} is not a finite number.", input.name, input_repr(input.value))));
     return x;
 }
 
@@ -64,35 +66,40 @@ bool condition_holds(const Condition& condition, const VarMap& values) {
         if (std::fabs(v->im) <= 1e-12 * std::max(std::fabs(v->re), 1.0)) c = v->re;
     }
     switch (condition.op) {
-    case ConditionOp::Greater: return c > 0;
-    case ConditionOp::Less: return c < 0;
-    case ConditionOp::GreaterEqual: return c >= 0;
-    case ConditionOp::LessEqual: return c <= 0;
-    case ConditionOp::NotEqual: return std::fabs(c) > 1e-12;
+        case ConditionOp::Greater: return c > 0;
+        case ConditionOp::Less: return c < 0;
+        case ConditionOp::GreaterEqual: return c >= 0;
+        case ConditionOp::LessEqual: return c <= 0;
+        case ConditionOp::NotEqual: return std::fabs(c) > 1e-12;
     }
     throw Panic("condition_holds: invalid ConditionOp");
 }
 
-bool zero_or_subnormal(double x) { return x == 0.0 || std::fpclassify(x) == FP_SUBNORMAL; }
+bool zero_or_subnormal(double x) {
+    return x == 0.0 || std::fpclassify(x) == FP_SUBNORMAL;
+}
 
 // The formula outputs, or the refusal or defect answer that stops them.
 Result<std::vector<AnswerValue>, Answer> evaluate_outputs(const Procedure& procedure, const Pack& pack,
-                                                          const VarMap& values, const std::vector<SiValue>& si) {
+                                                          const VarMap& values,
+                                                          const std::vector<SiValue>& si) {
     std::vector<AnswerValue> out;
     out.reserve(procedure.outputs.size());
     for (const OutputSpec& spec : procedure.outputs) {
         if (!spec.expr) return tn::unexpected(internal_error_answer());
         auto v = expr_eval(*spec.expr, values);
-        if (!v || !std::isfinite(v->re) || !std::isfinite(v->im)) return tn::unexpected(internal_error_answer());
+        if (!v || !std::isfinite(v->re) || !std::isfinite(v->im))
+            return tn::unexpected(internal_error_answer());
         if (std::fabs(v->im) > 1e-12 * std::max(std::fabs(v->re), 1.0))
-            return tn::unexpected(
-                invalid_input_answer(procedure, si, fmt::format("{} has no real value for these inputs", spec.symbol)));
+            return tn::unexpected(invalid_input_answer(
+                procedure, si, fmt::format("{} has no real value for these inputs", spec.symbol)));
         if (zero_or_subnormal(v->re)) {
             auto e = expr_log_magnitude(*spec.expr, values);
             if (e && std::isfinite(*e) && *e < -307)
                 return tn::unexpected(invalid_input_answer(
                     procedure, si,
-                    fmt::format("with these inputs, {} comes out at about 1e{}, smaller than the smallest number this "
+                    fmt::format("with these inputs, {} comes out at about 1e{}, smaller than the smallest "
+                                "number this "
                                 "program can represent (about 1e-308): it is effectively zero",
                                 spec.symbol, static_cast<long long>(std::floor(*e)))));
         }
@@ -105,7 +112,8 @@ Result<std::vector<AnswerValue>, Answer> evaluate_outputs(const Procedure& proce
     return out;
 }
 
-double equation_residual(const Procedure& procedure, const VarMap& values, const std::vector<AnswerValue>& outputs) {
+double equation_residual(const Procedure& procedure, const VarMap& values,
+                         const std::vector<AnswerValue>& outputs) {
     if (procedure.equations.empty()) return 0.0;
     VarMap extended = values;
     for (const AnswerValue& v : outputs)
@@ -128,8 +136,8 @@ double equation_residual(const Procedure& procedure, const VarMap& values, const
 
 }  // namespace
 
-void solve(Answer& answer, const SubjectModel& model, std::string_view key, std::span<const NamedInput> inputs,
-           const std::optional<std::string>& target) {
+void solve(Answer& answer, const SubjectModel& model, std::string_view key,
+           std::span<const NamedInput> inputs, const std::optional<std::string>& target) {
     if (!model.pack) {
         answer = unknown_capability(key);
         return;
@@ -170,8 +178,9 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
                 list += s.meaning;
                 list += ')';
             }
-            answer = answer_with_outcome(outcome::invalid_input, fmt::format("'{}' is not an input of {}. It takes: {}.",
-                                                                             input.name, key, list));
+            answer = answer_with_outcome(
+                outcome::invalid_input,
+                fmt::format("'{}' is not an input of {}. It takes: {}.", input.name, key, list));
             return;
         }
         if (spec->type == InputType::Number) {
@@ -187,21 +196,20 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
             auto coerced = coerce_input(*spec, input.value);
             if (!coerced) {
                 const CoerceFailure& failure = coerced.error();
-                answer = answer_with_outcome(outcome::invalid_input,
-                                             failure.message ? fmt::format("{}.", *failure.message)
-                                                             : fmt::format("{}: expected a {}, got {}.", input.name,
-                                                                           input_type_name(spec->type),
-                                                                           input_repr(input.value)));
+                answer = answer_with_outcome(
+                    outcome::invalid_input,
+                    failure.message ? fmt::format("{}.", *failure.message)
+                                    : fmt::format("{}: expected a {}, got {}.", input.name,
+                                                  input_type_name(spec->type), input_repr(input.value)));
                 return;
             }
             if (const std::string* text = std::get_if<std::string>(&*coerced))
                 texts.insert_or_assign(spec->symbol, *text);
             typed.insert_or_assign(spec->symbol, std::move(*coerced));
         } else {
-            answer = answer_with_outcome(
-                outcome::invalid_input,
-                fmt::format("{}: a {} input is not supported by this build.", input.name,
-                            input_type_name(spec->type)));
+            answer = answer_with_outcome(outcome::invalid_input,
+                                         fmt::format("{}: a {} input is not supported by this build.",
+                                                     input.name, input_type_name(spec->type)));
             return;
         }
     }
@@ -218,8 +226,9 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
         meanings += spec.meaning;
     }
     if (!missing.empty()) {
-        answer = answer_with_outcome(outcome::needs_input, fmt::format("{} needs {} ({}). Example: {}.", key, missing,
-                                                                       meanings, procedure.structured_example));
+        answer = answer_with_outcome(outcome::needs_input,
+                                     fmt::format("{} needs {} ({}). Example: {}.", key, missing, meanings,
+                                                 procedure.structured_example));
         return;
     }
 
@@ -232,7 +241,8 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
         auto it = values.find(spec.symbol);
         if (it == values.end()) continue;
         if (!(it->second == std::trunc(it->second))) {
-            answer = invalid_input_answer(procedure, si, fmt::format("{} must be a whole number", spec.symbol));
+            answer =
+                invalid_input_answer(procedure, si, fmt::format("{} must be a whole number", spec.symbol));
             return;
         }
     }
@@ -240,7 +250,8 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
     for (const Condition& condition : procedure.conditions) {
         if (!condition_holds(condition, values)) {
             answer = invalid_input_answer(
-                procedure, si, fmt::format("the condition {} does not hold for these inputs", condition.text));
+                procedure, si,
+                fmt::format("the condition {} does not hold for these inputs", condition.text));
             return;
         }
     }
@@ -273,7 +284,8 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
         outputs = std::move(*evaluated);
         residual = equation_residual(procedure, values, outputs);
     }
-    answer = solved_answer(procedure, std::move(outputs), residual, std::move(si), given, values, texts, pack);
+    answer =
+        solved_answer(procedure, std::move(outputs), residual, std::move(si), given, values, texts, pack);
 }
 
 }  // namespace tn

@@ -15,8 +15,8 @@ namespace tn {
 
 // Procedures first, then relations; an unknown key is INVALID_INPUT. The target
 // is read only by the relation route.
-void solve(Answer& answer, const SubjectModel& model, std::string_view key, std::span<const NamedInput> inputs,
-           const std::optional<std::string>& target);
+void solve(Answer& answer, const SubjectModel& model, std::string_view key,
+           std::span<const NamedInput> inputs, const std::optional<std::string>& target);
 void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view key,
                      std::span<const NamedInput> inputs);
 

@@ -11,10 +11,10 @@
 #include "engine/last_solved.hpp"
 #include "engine/request.hpp"
 #include "engine/solve.hpp"
-#include "tn/subject_model.hpp"
 #include "json/json.hpp"
 #include "py/work_limit.hpp"
 #include "tn/engine.hpp"
+#include "tn/subject_model.hpp"
 
 namespace tn {
 namespace {
@@ -131,7 +131,9 @@ std::string answer_json(const Answer& a) {
     return out;
 }
 
-const std::optional<LastSolved>& last_solved() noexcept { return last_solved_slot(); }
+const std::optional<LastSolved>& last_solved() noexcept {
+    return last_solved_slot();
+}
 
 const LastSolved* last_solved_for(std::string_view request) noexcept {
     const std::optional<LastSolved>& slot = last_solved_slot();

@@ -11,7 +11,9 @@ namespace {
 bool is_identifier_start(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-bool is_identifier_char(char c) { return is_identifier_start(c) || (c >= '0' && c <= '9'); }
+bool is_identifier_char(char c) {
+    return is_identifier_start(c) || (c >= '0' && c <= '9');
+}
 
 std::optional<PlaceholderKind> kind_from_text(std::string_view kind) {
     if (kind == "in") return PlaceholderKind::In;
@@ -85,12 +87,12 @@ bool append_object(std::string& out, const JsonValue& object) {
 // Appends the display text; false (with out partly written) when there is none.
 bool append_display(std::string& out, const JsonValue& value) {
     switch (value.kind()) {
-    case JsonKind::Null: return false;
-    case JsonKind::Bool: out += value.as_bool() ? "yes" : "no"; return true;
-    case JsonKind::Number: append_number_display(out, value); return true;
-    case JsonKind::String: out += value.as_string(); return true;
-    case JsonKind::Array: return append_array(out, value);
-    case JsonKind::Object: return append_object(out, value);
+        case JsonKind::Null: return false;
+        case JsonKind::Bool: out += value.as_bool() ? "yes" : "no"; return true;
+        case JsonKind::Number: append_number_display(out, value); return true;
+        case JsonKind::String: out += value.as_string(); return true;
+        case JsonKind::Array: return append_array(out, value);
+        case JsonKind::Object: return append_object(out, value);
     }
     return false;
 }
@@ -112,13 +114,13 @@ struct QuantityGroups {
 
 const JsonValue* find_quantity(const QuantityGroups& groups, const Placeholder& p) {
     switch (p.kind) {
-    case PlaceholderKind::In: return find_in(groups.inputs, p.name);
-    case PlaceholderKind::Out: return find_in(groups.outputs, p.name);
-    case PlaceholderKind::Val:
-    case PlaceholderKind::Unit: {
-        const JsonValue* found = find_in(groups.outputs, p.name);
-        return found != nullptr ? found : find_in(groups.inputs, p.name);
-    }
+        case PlaceholderKind::In: return find_in(groups.inputs, p.name);
+        case PlaceholderKind::Out: return find_in(groups.outputs, p.name);
+        case PlaceholderKind::Val:
+        case PlaceholderKind::Unit: {
+            const JsonValue* found = find_in(groups.outputs, p.name);
+            return found != nullptr ? found : find_in(groups.inputs, p.name);
+        }
     }
     return nullptr;
 }

@@ -8,7 +8,9 @@
 
 namespace tn {
 
-double complex_abs(ComplexValue z) { return std::hypot(z.re, z.im); }
+double complex_abs(ComplexValue z) {
+    return std::hypot(z.re, z.im);
+}
 
 ComplexValue complex_log(ComplexValue z) {
     if (z.re > 0.0 && z.im == 0.0) return {std::log(z.re), 0.0};
@@ -44,8 +46,8 @@ namespace {
 ComplexValue inverse_sine_log(ComplexValue z) {
     const double a = z.re;
     const double b = z.im;
-    const ComplexValue w = b == 0.0 ? ComplexValue{1.0 - a * a, 0.0}
-                                    : ComplexValue{1.0 - (a * a - b * b), -2.0 * a * b};
+    const ComplexValue w =
+        b == 0.0 ? ComplexValue{1.0 - a * a, 0.0} : ComplexValue{1.0 - (a * a - b * b), -2.0 * a * b};
     const ComplexValue s = complex_pow(w, {0.5, 0.0});
     return complex_log({s.re - b, s.im + a});
 }

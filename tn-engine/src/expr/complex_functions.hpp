@@ -6,7 +6,7 @@
 
 namespace tn {
 
-double complex_abs(ComplexValue z);  // hypot, without intermediate overflow
+double complex_abs(ComplexValue z);        // hypot, without intermediate overflow
 ComplexValue complex_log(ComplexValue z);  // principal branch
 ComplexValue complex_exp(ComplexValue z);
 ComplexValue complex_sin(ComplexValue z);

@@ -161,28 +161,32 @@ std::optional<double> expr_log10_value(const ExprNode& node, const VarMap& vars)
 
 std::optional<double> expr_log_magnitude(const ExprNode& node, const VarMap& vars) {
     switch (node.kind()) {
-    case ExprKind::Sum: return sum_log_magnitude(node, vars);
-    case ExprKind::Product: return product_log_magnitude(node, vars);
-    case ExprKind::Power: return power_log_magnitude(node, vars);
-    case ExprKind::Func:
-        if (is_exp_node(node)) return exp_log_magnitude(node, vars);
-        return expr_log10_value(node, vars);
-    case ExprKind::Num: case ExprKind::Ratio: case ExprKind::Complex: case ExprKind::Var:
-        return expr_log10_value(node, vars);
+        case ExprKind::Sum: return sum_log_magnitude(node, vars);
+        case ExprKind::Product: return product_log_magnitude(node, vars);
+        case ExprKind::Power: return power_log_magnitude(node, vars);
+        case ExprKind::Func:
+            if (is_exp_node(node)) return exp_log_magnitude(node, vars);
+            return expr_log10_value(node, vars);
+        case ExprKind::Num:
+        case ExprKind::Ratio:
+        case ExprKind::Complex:
+        case ExprKind::Var: return expr_log10_value(node, vars);
     }
     throw Panic("expr_log_magnitude: invalid ExprKind");
 }
 
 std::optional<double> expr_sign(const ExprNode& node, const VarMap& vars) {
     switch (node.kind()) {
-    case ExprKind::Sum: return sum_sign(node, vars);
-    case ExprKind::Product: return product_sign(node, vars);
-    case ExprKind::Power: return power_sign(node, vars);
-    case ExprKind::Func:
-        if (is_exp_node(node)) return 1.0;
-        return numeric_sign(node, vars);
-    case ExprKind::Num: case ExprKind::Ratio: case ExprKind::Complex: case ExprKind::Var:
-        return numeric_sign(node, vars);
+        case ExprKind::Sum: return sum_sign(node, vars);
+        case ExprKind::Product: return product_sign(node, vars);
+        case ExprKind::Power: return power_sign(node, vars);
+        case ExprKind::Func:
+            if (is_exp_node(node)) return 1.0;
+            return numeric_sign(node, vars);
+        case ExprKind::Num:
+        case ExprKind::Ratio:
+        case ExprKind::Complex:
+        case ExprKind::Var: return numeric_sign(node, vars);
     }
     throw Panic("expr_sign: invalid ExprKind");
 }
@@ -197,34 +201,41 @@ bool expr_value_reliable(const ExprNode& node, const VarMap& vars) {
 
 bool expr_magnitude_accurate(const ExprNode& node, const VarMap& vars) {
     switch (node.kind()) {
-    case ExprKind::Sum: return sum_magnitude_accurate(node, vars);
-    case ExprKind::Product: return all_accurate(node.factors(), vars);
-    case ExprKind::Power: return power_magnitude_accurate(node, vars);
-    case ExprKind::Func:
-        if (is_exp_node(node)) return exp_magnitude_accurate(node, vars);
-        return expr_value_reliable(node, vars);
-    case ExprKind::Num: case ExprKind::Ratio: case ExprKind::Complex: case ExprKind::Var:
-        return expr_value_reliable(node, vars);
+        case ExprKind::Sum: return sum_magnitude_accurate(node, vars);
+        case ExprKind::Product: return all_accurate(node.factors(), vars);
+        case ExprKind::Power: return power_magnitude_accurate(node, vars);
+        case ExprKind::Func:
+            if (is_exp_node(node)) return exp_magnitude_accurate(node, vars);
+            return expr_value_reliable(node, vars);
+        case ExprKind::Num:
+        case ExprKind::Ratio:
+        case ExprKind::Complex:
+        case ExprKind::Var: return expr_value_reliable(node, vars);
     }
     throw Panic("expr_magnitude_accurate: invalid ExprKind");
 }
 
 bool expr_has_log1p(const ExprNode& node) {
     switch (node.kind()) {
-    case ExprKind::Func:
-        if (node.func_kind() == FuncKind::Log1p) return true;
-        [[fallthrough]];
-    case ExprKind::Sum: case ExprKind::Product: case ExprKind::Power:
-        for (const ExprNode& child : node.children())
-            if (expr_has_log1p(child)) return true;
-        return false;
-    case ExprKind::Num: case ExprKind::Ratio: case ExprKind::Complex: case ExprKind::Var: return false;
+        case ExprKind::Func:
+            if (node.func_kind() == FuncKind::Log1p) return true;
+            [[fallthrough]];
+        case ExprKind::Sum:
+        case ExprKind::Product:
+        case ExprKind::Power:
+            for (const ExprNode& child : node.children())
+                if (expr_has_log1p(child)) return true;
+            return false;
+        case ExprKind::Num:
+        case ExprKind::Ratio:
+        case ExprKind::Complex:
+        case ExprKind::Var: return false;
     }
     throw Panic("expr_has_log1p: invalid ExprKind");
 }
 
-std::optional<TermSums> eval_terms_at(const std::vector<ExprNode>& terms, const VarMap& vars, std::string_view name,
-                                      double value) {
+std::optional<TermSums> eval_terms_at(const std::vector<ExprNode>& terms, const VarMap& vars,
+                                      std::string_view name, double value) {
     const VarOverride rebound{vars, name, value};
     TermSums sums;
     for (const ExprNode& term : terms) {

@@ -12,7 +12,8 @@
 namespace tn {
 
 // Magnitudes, as base-10 logarithms
-std::optional<double> expr_log10_value(const ExprNode& node, const VarMap& vars);    // of the evaluated value only
+std::optional<double> expr_log10_value(const ExprNode& node,
+                                       const VarMap& vars);  // of the evaluated value only
 std::optional<double> expr_log_magnitude(const ExprNode& node, const VarMap& vars);  // finite past overflow
 
 // +1.0 or -1.0, the sign of the real value
@@ -30,7 +31,7 @@ struct TermSums {
     double value_sum = 0.0;
     double bound_sum = 0.0;
 };
-std::optional<TermSums> eval_terms_at(const std::vector<ExprNode>& terms, const VarMap& vars, std::string_view name,
-                                      double value);
+std::optional<TermSums> eval_terms_at(const std::vector<ExprNode>& terms, const VarMap& vars,
+                                      std::string_view name, double value);
 
 }  // namespace tn

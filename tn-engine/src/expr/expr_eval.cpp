@@ -14,9 +14,9 @@ namespace tn {
 
 namespace {
 
-constexpr double eps = 2.220446049250313e-16;       // 2^-52: rounding of a stored or computed value
-constexpr double two_eps = 4.440892098500626e-16;   // 2^-51: rounding added after a function
-constexpr double tiny = 2.2250738585072014e-308;    // smallest normal double: floor of divisors
+constexpr double eps = 2.220446049250313e-16;      // 2^-52: rounding of a stored or computed value
+constexpr double two_eps = 4.440892098500626e-16;  // 2^-51: rounding added after a function
+constexpr double tiny = 2.2250738585072014e-308;   // smallest normal double: floor of divisors
 constexpr double two_e = 5.43656365691809;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -70,37 +70,37 @@ ValueResult apply_function(FuncKind kind, ComplexValue z) {
     const double a = z.re;
     const double c = z.im;
     switch (kind) {
-    case FuncKind::Sin: return complex_sin(z);
-    case FuncKind::Cos: return complex_cos(z);
-    case FuncKind::Tan: return complex_tan(z);
-    case FuncKind::Asin: return complex_asin(z);
-    case FuncKind::Acos: return complex_acos(z);
-    case FuncKind::Atan:
-        if (!(c == 0.0)) return tn::unexpected(std::string("complex atan"));
-        return ComplexValue{std::atan(a), 0.0};
-    case FuncKind::Exp: return complex_exp(z);
-    case FuncKind::Expm1: {
-        if (c == 0.0) return ComplexValue{std::expm1(a), 0.0};
-        const ComplexValue ez = complex_exp(z);
-        return ComplexValue{ez.re - 1.0, ez.im};
-    }
-    case FuncKind::Log: return complex_log(z);
-    case FuncKind::Log1p:
-        if (a > -1.0 && c == 0.0) return ComplexValue{std::log1p(a), 0.0};
-        return complex_log({1.0 + a, c});
-    case FuncKind::Abs: return ComplexValue{complex_abs(z), 0.0};
-    // The hyperbolic functions are real only: an imaginary part is not used.
-    case FuncKind::Sinh: return ComplexValue{std::sinh(a), 0.0};
-    case FuncKind::Cosh: return ComplexValue{std::cosh(a), 0.0};
-    case FuncKind::Tanh: return ComplexValue{std::tanh(a), 0.0};
-    case FuncKind::LambertW:
-    case FuncKind::LambertWLower: {
-        // A rounding-level imaginary part is taken as real.
-        if (std::fabs(c) > std::fmax(std::fabs(a), 1.0) * 1e-12)
-            return tn::unexpected(std::string("LambertW of a complex number"));
-        TN_TRY(auto w, lambert_w(a, kind == FuncKind::LambertWLower));
-        return ComplexValue{w, 0.0};
-    }
+        case FuncKind::Sin: return complex_sin(z);
+        case FuncKind::Cos: return complex_cos(z);
+        case FuncKind::Tan: return complex_tan(z);
+        case FuncKind::Asin: return complex_asin(z);
+        case FuncKind::Acos: return complex_acos(z);
+        case FuncKind::Atan:
+            if (!(c == 0.0)) return tn::unexpected(std::string("complex atan"));
+            return ComplexValue{std::atan(a), 0.0};
+        case FuncKind::Exp: return complex_exp(z);
+        case FuncKind::Expm1: {
+            if (c == 0.0) return ComplexValue{std::expm1(a), 0.0};
+            const ComplexValue ez = complex_exp(z);
+            return ComplexValue{ez.re - 1.0, ez.im};
+        }
+        case FuncKind::Log: return complex_log(z);
+        case FuncKind::Log1p:
+            if (a > -1.0 && c == 0.0) return ComplexValue{std::log1p(a), 0.0};
+            return complex_log({1.0 + a, c});
+        case FuncKind::Abs: return ComplexValue{complex_abs(z), 0.0};
+        // The hyperbolic functions are real only: an imaginary part is not used.
+        case FuncKind::Sinh: return ComplexValue{std::sinh(a), 0.0};
+        case FuncKind::Cosh: return ComplexValue{std::cosh(a), 0.0};
+        case FuncKind::Tanh: return ComplexValue{std::tanh(a), 0.0};
+        case FuncKind::LambertW:
+        case FuncKind::LambertWLower: {
+            // A rounding-level imaginary part is taken as real.
+            if (std::fabs(c) > std::fmax(std::fabs(a), 1.0) * 1e-12)
+                return tn::unexpected(std::string("LambertW of a complex number"));
+            TN_TRY(auto w, lambert_w(a, kind == FuncKind::LambertWLower));
+            return ComplexValue{w, 0.0};
+        }
     }
     throw Panic("apply_function: invalid FuncKind");
 }
@@ -137,7 +137,8 @@ template <class Vars>
 ValueResult eval_power(const ExprNode& node, const Vars& vars) {
     const auto base = eval(node.base(), vars);
     if (!base) return base;
-    if (is_real_cube_root_exponent(node.exponent())) return one_third_power(*base, node.exponent().numerator());
+    if (is_real_cube_root_exponent(node.exponent()))
+        return one_third_power(*base, node.exponent().numerator());
     const auto exponent = eval(node.exponent(), vars);
     if (!exponent) return exponent;
     return complex_pow(*base, *exponent);
@@ -158,7 +159,8 @@ template <class Vars>
 ValueResult eval_func(const ExprNode& node, const Vars& vars) {
     if (node.args().empty()) return tn::unexpected(std::string(expr_missing_argument_message));
     const ExprNode& arg = node.args().front();
-    if (node.func_kind() == FuncKind::Log && arg.kind() == ExprKind::Power) return eval_log_of_power(arg, vars);
+    if (node.func_kind() == FuncKind::Log && arg.kind() == ExprKind::Power)
+        return eval_log_of_power(arg, vars);
     const auto z = eval(arg, vars);
     if (!z) return z;
     return apply_function(node.func_kind(), *z);
@@ -167,17 +169,17 @@ ValueResult eval_func(const ExprNode& node, const Vars& vars) {
 template <class Vars>
 ValueResult eval(const ExprNode& node, const Vars& vars) {
     switch (node.kind()) {
-    case ExprKind::Num: return ComplexValue{node.num_value(), 0.0};
-    case ExprKind::Ratio: return ComplexValue{node.numerator() / node.denominator(), 0.0};
-    case ExprKind::Complex: return ComplexValue{node.re(), node.im()};
-    case ExprKind::Var: {
-        TN_TRY(const auto v, var_value(node, vars));
-        return ComplexValue{v, 0.0};
-    }
-    case ExprKind::Sum: return eval_sum(node, vars);
-    case ExprKind::Product: return eval_product(node, vars);
-    case ExprKind::Power: return eval_power(node, vars);
-    case ExprKind::Func: return eval_func(node, vars);
+        case ExprKind::Num: return ComplexValue{node.num_value(), 0.0};
+        case ExprKind::Ratio: return ComplexValue{node.numerator() / node.denominator(), 0.0};
+        case ExprKind::Complex: return ComplexValue{node.re(), node.im()};
+        case ExprKind::Var: {
+            TN_TRY(const auto v, var_value(node, vars));
+            return ComplexValue{v, 0.0};
+        }
+        case ExprKind::Sum: return eval_sum(node, vars);
+        case ExprKind::Product: return eval_product(node, vars);
+        case ExprKind::Power: return eval_power(node, vars);
+        case ExprKind::Func: return eval_func(node, vars);
     }
     throw Panic("expr_eval: invalid ExprKind");
 }
@@ -187,7 +189,9 @@ ValueResult eval(const ExprNode& node, const Vars& vars) {
 template <class Vars>
 BoundedResult bounded(const ExprNode& node, const Vars& vars);
 
-BoundedValue stored(ComplexValue v) { return {v.re, v.im, complex_abs(v) * eps}; }
+BoundedValue stored(ComplexValue v) {
+    return {v.re, v.im, complex_abs(v) * eps};
+}
 
 template <class Vars>
 BoundedResult bounded_sum(const ExprNode& node, const Vars& vars) {
@@ -276,27 +280,31 @@ double propagated_error(FuncKind kind, const BoundedValue& arg, ComplexValue v) 
     const double b0 = arg.bound;
     const double mv = complex_abs(v);
     switch (kind) {
-    case FuncKind::Sin: case FuncKind::Cos: case FuncKind::Abs: case FuncKind::Tanh: return b0;
-    case FuncKind::Tan: return b0 * (mv * mv + 1.0);
-    case FuncKind::Asin:
-    case FuncKind::Acos: {
-        const double spread = b0 * (1.0 / std::fmax(std::sqrt(std::fabs(1.0 - x * x)), tiny));
-        const double clamp = std::sqrt(2.0 * b0);
-        return clamp < spread ? clamp : spread;
-    }
-    case FuncKind::Atan: return b0 * (1.0 / (x * x + 1.0));
-    case FuncKind::Exp: return b0 * mv;
-    case FuncKind::Expm1: return b0 * std::fmax(mv + 1.0, std::exp(x));  // fmax skips a NaN e^x
-    case FuncKind::Log: return b0 * (1.0 / std::hypot(arg.re, arg.im));
-    case FuncKind::Log1p: return b0 * (1.0 / std::fmax(std::fabs(x + 1.0), tiny));
-    case FuncKind::Sinh: case FuncKind::Cosh: return b0 * std::cosh(x);
-    case FuncKind::LambertW:
-    case FuncKind::LambertWLower: {
-        const double slope = std::fabs((v.re + 1.0) * std::exp(v.re));
-        const double spread = b0 * (1.0 / std::fmax(slope, tiny));
-        const double clamp = std::sqrt(two_e * b0);
-        return clamp < spread ? clamp : spread;
-    }
+        case FuncKind::Sin:
+        case FuncKind::Cos:
+        case FuncKind::Abs:
+        case FuncKind::Tanh: return b0;
+        case FuncKind::Tan: return b0 * (mv * mv + 1.0);
+        case FuncKind::Asin:
+        case FuncKind::Acos: {
+            const double spread = b0 * (1.0 / std::fmax(std::sqrt(std::fabs(1.0 - x * x)), tiny));
+            const double clamp = std::sqrt(2.0 * b0);
+            return clamp < spread ? clamp : spread;
+        }
+        case FuncKind::Atan: return b0 * (1.0 / (x * x + 1.0));
+        case FuncKind::Exp: return b0 * mv;
+        case FuncKind::Expm1: return b0 * std::fmax(mv + 1.0, std::exp(x));  // fmax skips a NaN e^x
+        case FuncKind::Log: return b0 * (1.0 / std::hypot(arg.re, arg.im));
+        case FuncKind::Log1p: return b0 * (1.0 / std::fmax(std::fabs(x + 1.0), tiny));
+        case FuncKind::Sinh:
+        case FuncKind::Cosh: return b0 * std::cosh(x);
+        case FuncKind::LambertW:
+        case FuncKind::LambertWLower: {
+            const double slope = std::fabs((v.re + 1.0) * std::exp(v.re));
+            const double spread = b0 * (1.0 / std::fmax(slope, tiny));
+            const double clamp = std::sqrt(two_e * b0);
+            return clamp < spread ? clamp : spread;
+        }
     }
     throw Panic("propagated_error: invalid FuncKind");
 }
@@ -314,24 +322,26 @@ BoundedResult bounded_func(const ExprNode& node, const Vars& vars) {
 template <class Vars>
 BoundedResult bounded(const ExprNode& node, const Vars& vars) {
     switch (node.kind()) {
-    case ExprKind::Num: return stored({node.num_value(), 0.0});
-    case ExprKind::Ratio: return stored({node.numerator() / node.denominator(), 0.0});
-    case ExprKind::Complex: return stored({node.re(), node.im()});
-    case ExprKind::Var: {
-        TN_TRY(const auto v, var_value(node, vars));
-        return stored({v, 0.0});
-    }
-    case ExprKind::Sum: return bounded_sum(node, vars);
-    case ExprKind::Product: return bounded_product(node, vars);
-    case ExprKind::Power: return bounded_power(node, vars);
-    case ExprKind::Func: return bounded_func(node, vars);
+        case ExprKind::Num: return stored({node.num_value(), 0.0});
+        case ExprKind::Ratio: return stored({node.numerator() / node.denominator(), 0.0});
+        case ExprKind::Complex: return stored({node.re(), node.im()});
+        case ExprKind::Var: {
+            TN_TRY(const auto v, var_value(node, vars));
+            return stored({v, 0.0});
+        }
+        case ExprKind::Sum: return bounded_sum(node, vars);
+        case ExprKind::Product: return bounded_product(node, vars);
+        case ExprKind::Power: return bounded_power(node, vars);
+        case ExprKind::Func: return bounded_func(node, vars);
     }
     throw Panic("expr_eval_bounded: invalid ExprKind");
 }
 
 }  // namespace
 
-Result<ComplexValue, std::string> expr_eval(const ExprNode& node, const VarMap& vars) { return eval(node, vars); }
+Result<ComplexValue, std::string> expr_eval(const ExprNode& node, const VarMap& vars) {
+    return eval(node, vars);
+}
 
 Result<BoundedValue, std::string> expr_eval_bounded(const ExprNode& node, const VarMap& vars) {
     return bounded(node, vars);

@@ -12,13 +12,17 @@ namespace tn {
 
 // Construction
 
-ExprNode ExprNode::num(double value) { return ExprNode(ExprKind::Num, value, 0.0); }
+ExprNode ExprNode::num(double value) {
+    return ExprNode(ExprKind::Num, value, 0.0);
+}
 
 ExprNode ExprNode::ratio(double numerator, double denominator) {
     return ExprNode(ExprKind::Ratio, numerator, denominator);
 }
 
-ExprNode ExprNode::complex(double re, double im) { return ExprNode(ExprKind::Complex, re, im); }
+ExprNode ExprNode::complex(double re, double im) {
+    return ExprNode(ExprKind::Complex, re, im);
+}
 
 ExprNode ExprNode::var(std::string name) {
     ExprNode node(ExprKind::Var, 0.0, 0.0);
@@ -57,10 +61,20 @@ struct FuncName {
 
 // LambertW is not here: its branch comes from the arguments.
 constexpr std::array<FuncName, 14> plain_functions = {{
-    {"sin", FuncKind::Sin},     {"cos", FuncKind::Cos},     {"tan", FuncKind::Tan},     {"asin", FuncKind::Asin},
-    {"acos", FuncKind::Acos},   {"atan", FuncKind::Atan},   {"exp", FuncKind::Exp},     {"expm1", FuncKind::Expm1},
-    {"log", FuncKind::Log},     {"log1p", FuncKind::Log1p}, {"Abs", FuncKind::Abs},     {"sinh", FuncKind::Sinh},
-    {"cosh", FuncKind::Cosh},   {"tanh", FuncKind::Tanh},
+    {"sin", FuncKind::Sin},
+    {"cos", FuncKind::Cos},
+    {"tan", FuncKind::Tan},
+    {"asin", FuncKind::Asin},
+    {"acos", FuncKind::Acos},
+    {"atan", FuncKind::Atan},
+    {"exp", FuncKind::Exp},
+    {"expm1", FuncKind::Expm1},
+    {"log", FuncKind::Log},
+    {"log1p", FuncKind::Log1p},
+    {"Abs", FuncKind::Abs},
+    {"sinh", FuncKind::Sinh},
+    {"cosh", FuncKind::Cosh},
+    {"tanh", FuncKind::Tanh},
 }};
 
 std::optional<FuncKind> plain_function(std::string_view name) {
@@ -73,12 +87,22 @@ std::optional<FuncKind> plain_function(std::string_view name) {
 
 std::string_view func_kind_name(FuncKind kind) {
     switch (kind) {
-    case FuncKind::LambertW:
-    case FuncKind::LambertWLower: return "LambertW";
-    case FuncKind::Sin: case FuncKind::Cos: case FuncKind::Tan: case FuncKind::Asin: case FuncKind::Acos:
-    case FuncKind::Atan: case FuncKind::Exp: case FuncKind::Expm1: case FuncKind::Log: case FuncKind::Log1p:
-    case FuncKind::Abs: case FuncKind::Sinh: case FuncKind::Cosh: case FuncKind::Tanh:
-        return plain_functions[static_cast<std::size_t>(kind)].name;
+        case FuncKind::LambertW:
+        case FuncKind::LambertWLower: return "LambertW";
+        case FuncKind::Sin:
+        case FuncKind::Cos:
+        case FuncKind::Tan:
+        case FuncKind::Asin:
+        case FuncKind::Acos:
+        case FuncKind::Atan:
+        case FuncKind::Exp:
+        case FuncKind::Expm1:
+        case FuncKind::Log:
+        case FuncKind::Log1p:
+        case FuncKind::Abs:
+        case FuncKind::Sinh:
+        case FuncKind::Cosh:
+        case FuncKind::Tanh: return plain_functions[static_cast<std::size_t>(kind)].name;
     }
     throw Panic("func_kind_name: invalid FuncKind");
 }
@@ -109,7 +133,8 @@ std::optional<double> finite_number(const JsonValue& value) {
 // Plain decimal notation with the shortest digits that read back: -2, 0.5.
 std::string plain_decimal(double x) {
     std::array<char, 400> buffer{};  // the longest fixed form of a double is 310 characters
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed);
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed);
     if (ec != std::errc()) throw Panic("plain_decimal: buffer too small");
     return std::string(buffer.data(), end);
 }
@@ -122,7 +147,8 @@ NodeResult read_constant(const JsonValue& name) {
 }
 
 // The pair of "q" and "c"; a list that is too short has no reading.
-NodeResult read_pair(const JsonValue& list, ExprKind kind, double second_default, std::string_view short_message) {
+NodeResult read_pair(const JsonValue& list, ExprKind kind, double second_default,
+                     std::string_view short_message) {
     const std::vector<JsonValue>& items = list.items();
     if (items.size() < 2) return tn::unexpected(std::string(short_message));
     const double first = finite_number(items[0]).value_or(0.0);

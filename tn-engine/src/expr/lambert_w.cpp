@@ -10,7 +10,7 @@ namespace tn {
 namespace {
 
 constexpr double e_high = 2.718281828459045;
-constexpr double e_low = 1.4456468917292502e-16;  // e = e_high + e_low to twice the precision
+constexpr double e_low = 1.4456468917292502e-16;                // e = e_high + e_low to twice the precision
 constexpr double branch_point_slack = -1.7763568394002505e-15;  // -2^-49
 constexpr double step_tolerance = 8.881784197001252e-16;        // 2^-50
 constexpr int max_halley_steps = 64;
@@ -49,7 +49,8 @@ Result<double, std::string> halley(double x, double w) {
         if (std::fabs(delta) <= (std::fabs(w) + 1.0) * step_tolerance) return w;
     }
     // Stalled or out of steps: keep w only when it solves w e^w = x closely.
-    if (std::isfinite(w) && std::fabs(w * std::exp(w) - x) <= std::fmax(std::fabs(x), 1e-300) * 1e-13) return w;
+    if (std::isfinite(w) && std::fabs(w * std::exp(w) - x) <= std::fmax(std::fabs(x), 1e-300) * 1e-13)
+        return w;
     return tn::unexpected(std::string("LambertW did not converge"));
 }
 

@@ -15,8 +15,8 @@ namespace tn {
 // Reading
 struct JsonError {
     std::string description;
-    std::size_t line = 0;    // 1-based
-    std::size_t column = 0;  // 1-based, in bytes
+    std::size_t line = 0;      // 1-based
+    std::size_t column = 0;    // 1-based, in bytes
     std::string text() const;  // "{description} at line {line} column {column}"
     bool operator==(const JsonError&) const = default;
 };
@@ -25,8 +25,8 @@ struct JsonError {
 Result<JsonValue, JsonError> json_read(std::string_view text);
 
 // Writing
-std::string json_write(const JsonValue& value);         // compact: no spaces, no newlines
-std::string json_write_pretty(const JsonValue& value);  // 2-space indent, no final newline
+std::string json_write(const JsonValue& value);                    // compact: no spaces, no newlines
+std::string json_write_pretty(const JsonValue& value);             // 2-space indent, no final newline
 void json_append_string(std::string& out, std::string_view text);  // quoted and escaped
 // The answer-number rule: shortest round-trip digits, fixed notation for
 // exponents -5..15 ("8.0", "0.00001"), else "1e+16", "1.5e-7". nullopt for

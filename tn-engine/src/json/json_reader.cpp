@@ -34,7 +34,8 @@ constexpr std::string_view invalid_escape = "invalid escape";
 constexpr std::string_view invalid_number = "invalid number";
 constexpr std::string_view invalid_code_point = "invalid unicode code point";
 constexpr std::string_view lone_leading_surrogate = "lone leading surrogate in hex escape";
-constexpr std::string_view control_in_string = "control character (\\u0000-\\u001F) found while parsing a string";
+constexpr std::string_view control_in_string =
+    "control character (\\u0000-\\u001F) found while parsing a string";
 constexpr std::string_view recursion_limit = "recursion limit exceeded";
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
@@ -50,8 +51,12 @@ Unexpected<Fault> fault(std::string_view description, std::size_t offset) {
     return Unexpected<Fault>(Fault{description, offset});
 }
 
-bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_whitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hex_digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -60,8 +65,12 @@ int hex_digit_value(char c) {
     return -1;
 }
 
-bool is_high_surrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool is_high_surrogate(std::uint32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_low_surrogate(std::uint32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 void append_utf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -118,7 +127,7 @@ Utf8Step utf8_step(std::string_view text, std::size_t pos) {
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view text) : text_(text) {}
 
     Result<JsonValue, Fault> read_document() {
@@ -129,7 +138,7 @@ public:
         return value;
     }
 
-private:
+  private:
     bool at_end() const { return pos_ >= text_.size(); }
     char peek() const { return text_[pos_]; }
     void skip_whitespace() {
@@ -141,23 +150,23 @@ private:
         skip_whitespace();
         if (at_end()) return fault(eof_value, pos_);
         switch (peek()) {
-        case '[':
-            if (depth == max_depth) return fault(recursion_limit, pos_);
-            return read_array(depth + 1);
-        case '{':
-            if (depth == max_depth) return fault(recursion_limit, pos_);
-            return read_object(depth + 1);
-        case '"': {
-            Result<std::string, Fault> text = read_string();
-            if (!text) return Unexpected<Fault>(text.error());
-            return JsonValue::string(std::move(*text));
-        }
-        case 't': return read_literal("true", JsonValue::boolean(true));
-        case 'f': return read_literal("false", JsonValue::boolean(false));
-        case 'n': return read_literal("null", JsonValue::null());
-        default:
-            if (peek() == '-' || is_digit(peek())) return read_number();
-            return fault(expected_value, pos_);
+            case '[':
+                if (depth == max_depth) return fault(recursion_limit, pos_);
+                return read_array(depth + 1);
+            case '{':
+                if (depth == max_depth) return fault(recursion_limit, pos_);
+                return read_object(depth + 1);
+            case '"': {
+                Result<std::string, Fault> text = read_string();
+                if (!text) return Unexpected<Fault>(text.error());
+                return JsonValue::string(std::move(*text));
+            }
+            case 't': return read_literal("true", JsonValue::boolean(true));
+            case 'f': return read_literal("false", JsonValue::boolean(false));
+            case 'n': return read_literal("null", JsonValue::null());
+            default:
+                if (peek() == '-' || is_digit(peek())) return read_number();
+                return fault(expected_value, pos_);
         }
     }
 
@@ -298,16 +307,16 @@ private:
         const char c = peek();
         ++pos_;
         switch (c) {
-        case '"': out += '"'; return {};
-        case '\\': out += '\\'; return {};
-        case '/': out += '/'; return {};
-        case 'b': out += '\b'; return {};
-        case 'f': out += '\f'; return {};
-        case 'n': out += '\n'; return {};
-        case 'r': out += '\r'; return {};
-        case 't': out += '\t'; return {};
-        case 'u': return read_unicode_escape(out);
-        default: return fault(invalid_escape, pos_ - 1);
+            case '"': out += '"'; return {};
+            case '\\': out += '\\'; return {};
+            case '/': out += '/'; return {};
+            case 'b': out += '\b'; return {};
+            case 'f': out += '\f'; return {};
+            case 'n': out += '\n'; return {};
+            case 'r': out += '\r'; return {};
+            case 't': out += '\t'; return {};
+            case 'u': return read_unicode_escape(out);
+            default: return fault(invalid_escape, pos_ - 1);
         }
     }
 
@@ -365,7 +374,9 @@ JsonError json_error_at(std::string_view text, const Fault& f) {
 
 }  // namespace
 
-std::string JsonError::text() const { return fmt::format("{} at line {} column {}", description, line, column); }
+std::string JsonError::text() const {
+    return fmt::format("{} at line {} column {}", description, line, column);
+}
 
 Result<JsonValue, JsonError> json_read(std::string_view text) {
     Result<JsonValue, Fault> value = Reader(text).read_document();

@@ -13,16 +13,18 @@ namespace tn {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 const char* kind_name(JsonKind kind) {
     switch (kind) {
-    case JsonKind::Null: return "null";
-    case JsonKind::Bool: return "bool";
-    case JsonKind::Number: return "number";
-    case JsonKind::String: return "string";
-    case JsonKind::Array: return "array";
-    case JsonKind::Object: return "object";
+        case JsonKind::Null: return "null";
+        case JsonKind::Bool: return "bool";
+        case JsonKind::Number: return "number";
+        case JsonKind::String: return "string";
+        case JsonKind::Array: return "array";
+        case JsonKind::Object: return "object";
     }
     throw Panic("JsonValue: invalid JsonKind");  // only a corrupted tag gets here
 }
@@ -33,7 +35,9 @@ const char* kind_name(JsonKind kind) {
 
 JsonValue::JsonValue(JsonKind kind) : kind_(kind) {}
 
-JsonValue JsonValue::null() { return JsonValue(JsonKind::Null); }
+JsonValue JsonValue::null() {
+    return JsonValue(JsonKind::Null);
+}
 
 JsonValue JsonValue::boolean(bool b) {
     JsonValue v(JsonKind::Bool);
@@ -172,7 +176,8 @@ std::optional<NumberParts> number_parts(std::string_view text) {
     }
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         ++pos;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) parts.exp_negative = text[pos++] == '-';
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            parts.exp_negative = text[pos++] == '-';
         const std::size_t exp_len = digit_run(text, pos);
         if (exp_len == 0) return std::nullopt;
         parts.exp_digits = text.substr(pos, exp_len);
@@ -198,7 +203,9 @@ std::int64_t leading_digit_power(const NumberParts& p) {
 
 }  // namespace
 
-bool json_is_number_text(std::string_view text) { return number_parts(text).has_value(); }
+bool json_is_number_text(std::string_view text) {
+    return number_parts(text).has_value();
+}
 
 std::optional<std::int64_t> json_number_to_i64(std::string_view text) {
     const std::optional<NumberParts> parts = number_parts(text);

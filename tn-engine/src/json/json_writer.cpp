@@ -17,14 +17,14 @@ constexpr std::size_t pretty_indent = 2;
 // Every byte that needs no escape is copied in one stretch, UTF-8 and 0x7F included.
 std::string_view escape_for(unsigned char c) {
     switch (c) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case '\b': return "\\b";
-    case '\t': return "\\t";
-    case '\n': return "\\n";
-    case '\f': return "\\f";
-    case '\r': return "\\r";
-    default: return {};
+        case '"': return "\\\"";
+        case '\\': return "\\\\";
+        case '\b': return "\\b";
+        case '\t': return "\\t";
+        case '\n': return "\\n";
+        case '\f': return "\\f";
+        case '\r': return "\\r";
+        default: return {};
     }
 }
 
@@ -71,12 +71,12 @@ void write_object(std::string& out, const JsonValue& value, int indent) {
 
 void write_value(std::string& out, const JsonValue& value, int indent) {
     switch (value.kind()) {
-    case JsonKind::Null: out += "null"; return;
-    case JsonKind::Bool: out += value.as_bool() ? "true" : "false"; return;
-    case JsonKind::Number: out += value.number_text(); return;
-    case JsonKind::String: json_append_string(out, value.as_string()); return;
-    case JsonKind::Array: write_array(out, value, indent); return;
-    case JsonKind::Object: write_object(out, value, indent); return;
+        case JsonKind::Null: out += "null"; return;
+        case JsonKind::Bool: out += value.as_bool() ? "true" : "false"; return;
+        case JsonKind::Number: out += value.number_text(); return;
+        case JsonKind::String: json_append_string(out, value.as_string()); return;
+        case JsonKind::Array: write_array(out, value, indent); return;
+        case JsonKind::Object: write_object(out, value, indent); return;
     }
     throw Panic("json_write: invalid JsonKind");  // only a corrupted tag gets here
 }

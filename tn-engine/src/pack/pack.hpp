@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "expr/expr_tree.hpp"
-#include "tn/json_value.hpp"
 #include "pack/procedure.hpp"
+#include "tn/json_value.hpp"
 #include "tn/result.hpp"
 #include "units/units.hpp"
 
@@ -38,7 +38,7 @@ enum class SignRule : std::uint8_t { Any, Positive, Nonnegative };
 struct RelationSymbol {
     std::string name{};
     std::optional<SymbolDefault> default_value{};  // the document's "default"
-    std::string role = "plain";  // open: the roles of the labels, such as "initial"
+    std::string role = "plain";                    // open: the roles of the labels, such as "initial"
     SignRule sign = SignRule::Any;
     std::string kind{};
     std::string desc{};

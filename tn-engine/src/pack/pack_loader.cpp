@@ -8,8 +8,8 @@
 
 #include "json/json.hpp"
 #include "pack/pack.hpp"
-#include "tn/subject_model.hpp"
 #include "py/value_text.hpp"
+#include "tn/subject_model.hpp"
 
 namespace tn {
 namespace {
@@ -58,7 +58,8 @@ bool bool_field(const JsonValue& object, std::string_view key, bool fallback) {
 // the field and the word.
 template <class E>
 Result<E, LoadError> word_field(const JsonValue& object, std::string_view field, std::optional<E> fallback,
-                                std::optional<E> (*from_name)(std::string_view), const std::string& record_key) {
+                                std::optional<E> (*from_name)(std::string_view),
+                                const std::string& record_key) {
     const JsonValue* v = member(object, field);
     if (!v || !v->is_string()) {
         if (fallback) return *fallback;
@@ -216,7 +217,8 @@ Result<RelationSymbol, LoadError> read_relation_symbol(std::string name, const J
         symbol.default_value = std::move(value);
     }
     if (const JsonValue* role = member(v, "role"); role && role->is_string()) symbol.role = role->as_string();
-    TN_TRY(symbol.sign, word_field(v, "sign", std::optional{SignRule::Any}, sign_rule_from_name, relation_key));
+    TN_TRY(symbol.sign,
+           word_field(v, "sign", std::optional{SignRule::Any}, sign_rule_from_name, relation_key));
     symbol.kind = string_field(v, "kind");
     symbol.desc = string_field(v, "desc");
     return symbol;
@@ -304,7 +306,8 @@ Result<void, LoadError> read_relations(const JsonValue& doc, Pack& pack) {
 
 // Step 4: procedures. Only their formula trees and their words can fail.
 Result<InputSpec, LoadError> read_input(const JsonValue& v, const std::string& procedure_key) {
-    TN_TRY(auto type, word_field(v, "type", std::optional{InputType::Number}, input_type_from_name, procedure_key));
+    TN_TRY(auto type,
+           word_field(v, "type", std::optional{InputType::Number}, input_type_from_name, procedure_key));
     InputSpec input;
     input.symbol = string_field(v, "symbol");
     input.kind = string_field(v, "kind");
@@ -361,7 +364,9 @@ Result<Procedure, LoadError> read_procedure(const JsonValue& v) {
     Procedure procedure;
     procedure.key = string_field(v, "key");  // first: the refusals of a word name the procedure
     const auto input = [&procedure](const JsonValue& item) { return read_input(item, procedure.key); };
-    const auto condition = [&procedure](const JsonValue& item) { return read_condition(item, procedure.key); };
+    const auto condition = [&procedure](const JsonValue& item) {
+        return read_condition(item, procedure.key);
+    };
     TN_TRY(auto inputs, read_records<InputSpec>(v, "inputs", input));
     procedure.inputs = std::move(inputs);
     TN_TRY(auto outputs, read_records<OutputSpec>(v, "outputs", read_output));

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "py/boxes.hpp"
-#include "py/operator_backends.hpp"
 #include "py/operand_kinds.hpp"
+#include "py/operator_backends.hpp"
 #include "py/operators.hpp"
 #include "py/work_limit.hpp"
 #include "pympf/mpf.hpp"
@@ -247,7 +247,8 @@ ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
     if (auto r = family_backends(a, b, "+")) return std::move(*r);
     if (is_small_int(a) && is_small_int(b)) {
         std::int64_t sum;
-        if (!__builtin_add_overflow(small_int_value(a), small_int_value(b), &sum)) return RuntimeValue::integer(sum);
+        if (!__builtin_add_overflow(small_int_value(a), small_int_value(b), &sum))
+            return RuntimeValue::integer(sum);
         return make_int_i128(Int128{small_int_value(a)} + small_int_value(b));
     }
     if (is_plain(a) && is_plain(b)) return RuntimeValue::floating(plain_double(a) + plain_double(b));
@@ -256,7 +257,8 @@ ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
         return RuntimeValue::complex(zs->first.re + zs->second.re, zs->first.im + zs->second.im);
     if (auto qs = rational_operands(a, b)) return make_fraction(rational_add(qs->first, qs->second));
     if (auto fs = fraction_float_operands(a, b)) return value_add(fs->first, fs->second);
-    if (is_real_value(a) && is_real_value(b)) return float_step(a, b, [](double x, double y) { return x + y; });
+    if (is_real_value(a) && is_real_value(b))
+        return float_step(a, b, [](double x, double y) { return x + y; });
     if (a.is(ValueKind::Str) && b.is(ValueKind::Str)) return concat_str(a, b);
     if (a.is(ValueKind::List) && b.is(ValueKind::List)) return concat_lists(a, b);
     if (a.is(ValueKind::Tuple) && b.is(ValueKind::Tuple)) return concat_tuples(a, b);
@@ -281,7 +283,8 @@ ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
         return RuntimeValue::complex(zs->first.re - zs->second.re, zs->first.im - zs->second.im);
     if (auto qs = rational_operands(a, b)) return make_fraction(rational_sub(qs->first, qs->second));
     if (auto fs = fraction_float_operands(a, b)) return value_sub(fs->first, fs->second);
-    if (is_real_value(a) && is_real_value(b)) return float_step(a, b, [](double x, double y) { return x - y; });
+    if (is_real_value(a) && is_real_value(b))
+        return float_step(a, b, [](double x, double y) { return x - y; });
     return refuse("-");
 }
 
@@ -304,7 +307,8 @@ ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
     if (auto qs = rational_operands(a, b)) return fraction_product(qs->first, qs->second);
     if (auto fs = fraction_float_operands(a, b)) return value_mul(fs->first, fs->second);
     if (auto r = repetition(a, b)) return std::move(*r);
-    if (is_real_value(a) && is_real_value(b)) return float_step(a, b, [](double x, double y) { return x * y; });
+    if (is_real_value(a) && is_real_value(b))
+        return float_step(a, b, [](double x, double y) { return x * y; });
     return refuse("*");
 }
 

@@ -37,7 +37,8 @@ BigIntBox* bigint_box_acquire() {
 }
 
 bool bigint_box_recycle(BigIntBox* box) noexcept {
-    if (pool.closed || pool.count == pool_capacity || box->number.allocated_limbs() > max_pooled_limbs) return false;
+    if (pool.closed || pool.count == pool_capacity || box->number.allocated_limbs() > max_pooled_limbs)
+        return false;
     pool.boxes[pool.count++] = box;
     return true;
 }

@@ -5,7 +5,7 @@
 
 namespace tn {
 
-BigIntBox* bigint_box_acquire();              // a box with one reference and some value; never null
+BigIntBox* bigint_box_acquire();                   // a box with one reference and some value; never null
 bool bigint_box_recycle(BigIntBox* box) noexcept;  // false: the caller frees the box itself
 
 }  // namespace tn

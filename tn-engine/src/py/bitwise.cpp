@@ -7,8 +7,8 @@
 #include <string>
 
 #include "py/boxes.hpp"
-#include "py/operator_backends.hpp"
 #include "py/operand_kinds.hpp"
+#include "py/operator_backends.hpp"
 #include "py/operators.hpp"
 #include "tn/panic.hpp"
 
@@ -47,7 +47,8 @@ ValueResult bitwise_entry(const RuntimeValue& a, const RuntimeValue& b, BitOp op
     if (a.is(ValueKind::Bool) && b.is(ValueKind::Bool))
         return RuntimeValue::boolean(apply(op, a.bool_value(), b.bool_value()));
     if (auto ints = bigint_operands(a, b)) return make_int(apply_big(op, ints->first(), ints->second()));
-    if (is_small_int(a) && is_small_int(b)) return RuntimeValue::integer(apply(op, small_int_value(a), small_int_value(b)));
+    if (is_small_int(a) && is_small_int(b))
+        return RuntimeValue::integer(apply(op, small_int_value(a), small_int_value(b)));
     return tn::unexpected(unsupported_operand(std::string_view(&c, 1)));
 }
 
@@ -128,8 +129,10 @@ ValueResult value_lshift(const RuntimeValue& count) {
 ValueResult value_rshift(const RuntimeValue& x, const RuntimeValue& count) {
     // Small operands stay in 64 bits: >> on a signed integer rounds toward minus
     // infinity, and a count of 63 or more leaves only the sign.
-    if (is_small_int(x) && (count.is(ValueKind::Bool) || (count.is(ValueKind::Int) && count.int_value() >= 0)))
-        return RuntimeValue::integer(small_int_value(x) >> std::min<std::int64_t>(small_int_value(count), 63));
+    if (is_small_int(x) &&
+        (count.is(ValueKind::Bool) || (count.is(ValueKind::Int) && count.int_value() >= 0)))
+        return RuntimeValue::integer(small_int_value(x) >>
+                                     std::min<std::int64_t>(small_int_value(count), 63));
     TN_TRY(const auto operands, shift_operands(x, count, ">>"));
     const BigInt& number = operands.x;
     const auto n = static_cast<std::uint64_t>(operands.n);

@@ -14,36 +14,36 @@ namespace {
 
 void free_box(BoxHeader* box) noexcept {
     switch (box->kind) {
-    case ValueKind::BigInt:
-        if (!bigint_box_recycle(static_cast<BigIntBox*>(box))) delete static_cast<BigIntBox*>(box);
-        return;
-    case ValueKind::Fraction: delete static_cast<FractionBox*>(box); return;
-    case ValueKind::Str: {
-        auto* s = static_cast<StrBox*>(box);
-        s->~StrBox();
-        ::operator delete(s);
-        return;
-    }
-    case ValueKind::List: delete static_cast<ListBox*>(box); return;
-    case ValueKind::Tuple: delete static_cast<TupleBox*>(box); return;
-    case ValueKind::Dict: delete static_cast<DictBox*>(box); return;
-    case ValueKind::Set: delete static_cast<SetBox*>(box); return;
-    case ValueKind::Function: {
-        auto* f = static_cast<FunctionBox*>(box);
-        f->call = nullptr;  // the captured state, which may hold weak references to this box
-        if (--f->weak == 0) delete f;
-        return;
-    }
-    case ValueKind::Pattern: delete static_cast<PatternBox*>(box); return;
-    case ValueKind::Match: delete static_cast<MatchBox*>(box); return;
-    case ValueKind::Expr: delete static_cast<ExprBox*>(box); return;
-    case ValueKind::Poly: delete static_cast<PolyBox*>(box); return;
-    case ValueKind::Mpf: delete static_cast<MpfBox*>(box); return;
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::Float:
-    case ValueKind::Complex: break;
+        case ValueKind::BigInt:
+            if (!bigint_box_recycle(static_cast<BigIntBox*>(box))) delete static_cast<BigIntBox*>(box);
+            return;
+        case ValueKind::Fraction: delete static_cast<FractionBox*>(box); return;
+        case ValueKind::Str: {
+            auto* s = static_cast<StrBox*>(box);
+            s->~StrBox();
+            ::operator delete(s);
+            return;
+        }
+        case ValueKind::List: delete static_cast<ListBox*>(box); return;
+        case ValueKind::Tuple: delete static_cast<TupleBox*>(box); return;
+        case ValueKind::Dict: delete static_cast<DictBox*>(box); return;
+        case ValueKind::Set: delete static_cast<SetBox*>(box); return;
+        case ValueKind::Function: {
+            auto* f = static_cast<FunctionBox*>(box);
+            f->call = nullptr;  // the captured state, which may hold weak references to this box
+            if (--f->weak == 0) delete f;
+            return;
+        }
+        case ValueKind::Pattern: delete static_cast<PatternBox*>(box); return;
+        case ValueKind::Match: delete static_cast<MatchBox*>(box); return;
+        case ValueKind::Expr: delete static_cast<ExprBox*>(box); return;
+        case ValueKind::Poly: delete static_cast<PolyBox*>(box); return;
+        case ValueKind::Mpf: delete static_cast<MpfBox*>(box); return;
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::Float:
+        case ValueKind::Complex: break;
     }
     std::terminate();  // an inline kind never has a box: memory is corrupted
 }

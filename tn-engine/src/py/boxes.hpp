@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "tn/runtime_value.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 
 // 0: free; > 0: that many shared borrows; -1: exclusively borrowed.
 class BorrowFlag {
-public:
+  public:
     void acquire_shared() const {
         if (state_ < 0) borrow_conflict();
         ++state_;
@@ -32,30 +32,30 @@ public:
     void release_exclusive() const noexcept { state_ = 0; }
     bool is_free() const noexcept { return state_ == 0; }
 
-private:
+  private:
     [[noreturn]] static void borrow_conflict();
     mutable std::int32_t state_ = 0;
 };
 
 class SharedBorrow {
-public:
+  public:
     explicit SharedBorrow(const BorrowFlag& f) : flag_(f) { flag_.acquire_shared(); }
     ~SharedBorrow() { flag_.release_shared(); }
     SharedBorrow(const SharedBorrow&) = delete;
     SharedBorrow& operator=(const SharedBorrow&) = delete;
 
-private:
+  private:
     const BorrowFlag& flag_;
 };
 
 class ExclusiveBorrow {
-public:
+  public:
     explicit ExclusiveBorrow(const BorrowFlag& f) : flag_(f) { flag_.acquire_exclusive(); }
     ~ExclusiveBorrow() { flag_.release_exclusive(); }
     ExclusiveBorrow(const ExclusiveBorrow&) = delete;
     ExclusiveBorrow& operator=(const ExclusiveBorrow&) = delete;
 
-private:
+  private:
     const BorrowFlag& flag_;
 };
 
@@ -113,7 +113,7 @@ struct FunctionBox : BoxHeader {
 };
 
 class WeakFunction {
-public:
+  public:
     WeakFunction() noexcept = default;
     explicit WeakFunction(const RuntimeValue& function);  // the value must be a Function
     WeakFunction(const WeakFunction& o) noexcept : box_(o.box_) { retain(); }
@@ -126,7 +126,7 @@ public:
     // A new strong reference while the function lives, else nothing.
     std::optional<RuntimeValue> lock() const;
 
-private:
+  private:
     void retain() const noexcept;
     void release() noexcept;
     FunctionBox* box_ = nullptr;
@@ -165,19 +165,33 @@ struct MatchBox : BoxHeader {
 };
 
 // Typed access to a value's box; the kind must match.
-inline const BigInt& value_bigint(const RuntimeValue& v) { return static_cast<const BigIntBox*>(v.box())->number; }
+inline const BigInt& value_bigint(const RuntimeValue& v) {
+    return static_cast<const BigIntBox*>(v.box())->number;
+}
 inline const Rational& value_fraction(const RuntimeValue& v) {
     return static_cast<const FractionBox*>(v.box())->number;
 }
-inline ListBox& value_list(const RuntimeValue& v) { return *static_cast<ListBox*>(v.box()); }
-inline const TupleBox& value_tuple(const RuntimeValue& v) { return *static_cast<const TupleBox*>(v.box()); }
-inline DictBox& value_dict(const RuntimeValue& v) { return *static_cast<DictBox*>(v.box()); }
-inline SetBox& value_set(const RuntimeValue& v) { return *static_cast<SetBox*>(v.box()); }
+inline ListBox& value_list(const RuntimeValue& v) {
+    return *static_cast<ListBox*>(v.box());
+}
+inline const TupleBox& value_tuple(const RuntimeValue& v) {
+    return *static_cast<const TupleBox*>(v.box());
+}
+inline DictBox& value_dict(const RuntimeValue& v) {
+    return *static_cast<DictBox*>(v.box());
+}
+inline SetBox& value_set(const RuntimeValue& v) {
+    return *static_cast<SetBox*>(v.box());
+}
 inline const FunctionBox& value_function(const RuntimeValue& v) {
     return *static_cast<const FunctionBox*>(v.box());
 }
-inline const PatternBox& value_pattern(const RuntimeValue& v) { return *static_cast<const PatternBox*>(v.box()); }
-inline const MatchBox& value_match(const RuntimeValue& v) { return *static_cast<const MatchBox*>(v.box()); }
+inline const PatternBox& value_pattern(const RuntimeValue& v) {
+    return *static_cast<const PatternBox*>(v.box());
+}
+inline const MatchBox& value_match(const RuntimeValue& v) {
+    return *static_cast<const MatchBox*>(v.box());
+}
 
 // More constructors
 RuntimeValue make_bigint_value(BigInt n);  // n must lie outside the 64-bit range; use make_int otherwise

@@ -11,9 +11,9 @@
 
 #include "py/boxes.hpp"
 #include "py/containers.hpp"
-#include "tn/runtime_value.hpp"
 #include "py/value_compare.hpp"
 #include "tn/builtins.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 
@@ -28,7 +28,7 @@ std::optional<std::string> next_str_item(ValueIterator& items);
 // as the cells never leave the thread that made them.
 template <class Cell>
 class CellHandle {
-public:
+  public:
     CellHandle() : cell_(new Cell()) {}
     CellHandle(const CellHandle& o) noexcept : cell_(o.cell_) { ++cell_->holders; }
     CellHandle& operator=(const CellHandle& o) noexcept {
@@ -43,7 +43,7 @@ public:
     Cell* operator->() const noexcept { return cell_; }
     bool same_cell(const CellHandle& o) const noexcept { return cell_ == o.cell_; }
 
-private:
+  private:
     Cell* cell_;
 };
 

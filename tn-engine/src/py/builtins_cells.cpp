@@ -5,7 +5,9 @@
 
 namespace tn {
 
-FunctionCell new_function_cell() { return FunctionCell(); }
+FunctionCell new_function_cell() {
+    return FunctionCell();
+}
 
 void set_weak_function(const FunctionCell& cell, const RuntimeValue& value) {
     if (!value.is(ValueKind::Function)) return;
@@ -23,7 +25,9 @@ std::optional<RuntimeValue> function_cell_get(const FunctionCell& cell) {
     return cell->function.lock();
 }
 
-VariableCell new_variable_cell() { return VariableCell(); }
+VariableCell new_variable_cell() {
+    return VariableCell();
+}
 
 ValueResult cell_get(const VariableCell& cell) {
     SharedBorrow read(cell->borrow);

@@ -38,10 +38,14 @@ struct InputConversion {
 
 }  // namespace
 
-RuntimeValue input_to_value(const TypedInput& input) { return std::visit(InputConversion{}, input); }
+RuntimeValue input_to_value(const TypedInput& input) {
+    return std::visit(InputConversion{}, input);
+}
 
 std::optional<RuntimeValue> take_kwarg(KeywordArgs& kwargs, std::string_view name) {
-    const auto named = [name](const DictItem& pair) { return pair.first.is(ValueKind::Str) && str_view(pair.first) == name; };
+    const auto named = [name](const DictItem& pair) {
+        return pair.first.is(ValueKind::Str) && str_view(pair.first) == name;
+    };
     const auto it = std::ranges::find_if(kwargs, named);
     if (it == kwargs.end()) return std::nullopt;
     RuntimeValue value = std::move(it->second);

@@ -39,7 +39,8 @@ ValueResult builtin_enumerate(const RuntimeValue& iterable) {
     std::vector<RuntimeValue> pairs;
     pairs.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
-        pairs.push_back(make_tuple({RuntimeValue::integer(static_cast<std::int64_t>(i)), std::move(items[i])}));
+        pairs.push_back(
+            make_tuple({RuntimeValue::integer(static_cast<std::int64_t>(i)), std::move(items[i])}));
     return make_list(std::move(pairs));
 }
 
@@ -47,26 +48,27 @@ namespace {
 
 Result<std::int64_t, RuntimeError> combination_size(const RuntimeValue& r) {
     switch (r.kind()) {
-    case ValueKind::None: return tn::unexpected(unsupported_operand("combinations"));
-    case ValueKind::Bool: return r.bool_value() ? 1 : 0;
-    case ValueKind::Int:
-        if (r.int_value() < 0) return tn::unexpected(RuntimeError::value("r must be non-negative"));
-        return r.int_value();
-    case ValueKind::BigInt: return tn::unexpected(RuntimeError::unsupported(std::string(msg_beyond_64_bits)));
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type(std::string(msg_integer_required)));
+        case ValueKind::None: return tn::unexpected(unsupported_operand("combinations"));
+        case ValueKind::Bool: return r.bool_value() ? 1 : 0;
+        case ValueKind::Int:
+            if (r.int_value() < 0) return tn::unexpected(RuntimeError::value("r must be non-negative"));
+            return r.int_value();
+        case ValueKind::BigInt:
+            return tn::unexpected(RuntimeError::unsupported(std::string(msg_beyond_64_bits)));
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return tn::unexpected(RuntimeError::type(std::string(msg_integer_required)));
     }
     throw Panic("combination_size: invalid ValueKind");
 }

@@ -17,13 +17,17 @@ namespace tn {
 namespace {
 
 // Adding 0.0 turns -0.0 into 0.0; NaN and the infinities become null.
-JsonValue json_of_float(double x) { return JsonValue::number_or_null(x + 0.0); }
+JsonValue json_of_float(double x) {
+    return JsonValue::number_or_null(x + 0.0);
+}
 
 JsonValue json_of_expr(const SymExpr& node) {
     std::vector<SymExpr> symbols;
     sym_free_symbols(node, symbols);
     if (symbols.empty()) {
-        static const SymbolLookup no_symbols = [](std::string_view) -> std::optional<double> { return std::nullopt; };
+        static const SymbolLookup no_symbols = [](std::string_view) -> std::optional<double> {
+            return std::nullopt;
+        };
         if (const std::optional<double> x = sym_to_f64(node, no_symbols)) return json_of_float(*x);
     }
     return JsonValue::string(sym_to_text(node));
@@ -35,9 +39,10 @@ constexpr std::size_t max_json_depth = 1000;
 thread_local std::vector<const BoxHeader*> json_active;
 
 class JsonEnter {
-public:
+  public:
     explicit JsonEnter(const BoxHeader* box) {
-        entered_ = json_active.size() < max_json_depth && std::ranges::find(json_active, box) == json_active.end();
+        entered_ =
+            json_active.size() < max_json_depth && std::ranges::find(json_active, box) == json_active.end();
         if (entered_) json_active.push_back(box);
     }
     ~JsonEnter() {
@@ -47,7 +52,7 @@ public:
     JsonEnter& operator=(const JsonEnter&) = delete;
     bool entered() const { return entered_; }
 
-private:
+  private:
     bool entered_;
 };
 
@@ -73,32 +78,32 @@ JsonValue json_of_container(const RuntimeValue& v) {
     JsonEnter guard(v.box());
     if (!guard.entered()) return JsonValue::null();
     switch (v.kind()) {
-    case ValueKind::List: {
-        const ListBox& l = value_list(v);
-        SharedBorrow read(l.borrow);
-        return json_array_of_values(l.items);
-    }
-    case ValueKind::Set: {
-        const SetBox& s = value_set(v);
-        SharedBorrow read(s.borrow);
-        return json_array_of_values(s.items);
-    }
-    case ValueKind::Tuple: return json_array_of_values(value_tuple(v).items);
-    case ValueKind::Dict: return json_of_dict(value_dict(v));
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: throw Panic("json_of_container: not a container");
+        case ValueKind::List: {
+            const ListBox& l = value_list(v);
+            SharedBorrow read(l.borrow);
+            return json_array_of_values(l.items);
+        }
+        case ValueKind::Set: {
+            const SetBox& s = value_set(v);
+            SharedBorrow read(s.borrow);
+            return json_array_of_values(s.items);
+        }
+        case ValueKind::Tuple: return json_array_of_values(value_tuple(v).items);
+        case ValueKind::Dict: return json_of_dict(value_dict(v));
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: throw Panic("json_of_container: not a container");
     }
     throw Panic("json_of_container: invalid ValueKind");
 }
@@ -107,32 +112,32 @@ JsonValue json_of_container(const RuntimeValue& v) {
 
 JsonValue value_to_json(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::None:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match: return JsonValue::null();
-    case ValueKind::Bool: return JsonValue::boolean(v.bool_value());
-    case ValueKind::Int: return JsonValue::number(v.int_value());
-    case ValueKind::BigInt: {
-        auto digits = bigint_repr(value_bigint(v));
-        return digits ? JsonValue::number_text(std::move(*digits)) : JsonValue::null();
-    }
-    case ValueKind::Float: return json_of_float(v.float_value());
-    case ValueKind::Complex: {
-        std::vector<JsonMember> parts;
-        parts.push_back({"re", json_of_float(v.real())});
-        parts.push_back({"im", json_of_float(v.imag())});
-        return JsonValue::object(std::move(parts));
-    }
-    case ValueKind::Fraction: return json_of_float(rational_to_f64(value_fraction(v)));
-    case ValueKind::Mpf: return json_of_float(mpf_value_to_f64(v));
-    case ValueKind::Str: return JsonValue::string(std::string(str_view(v)));
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Set:
-    case ValueKind::Dict: return json_of_container(v);
-    case ValueKind::Expr: return json_of_expr(value_expr(v));
-    case ValueKind::Poly: return JsonValue::string(sym_to_text(poly_to_sym(value_poly(v))));
+        case ValueKind::None:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match: return JsonValue::null();
+        case ValueKind::Bool: return JsonValue::boolean(v.bool_value());
+        case ValueKind::Int: return JsonValue::number(v.int_value());
+        case ValueKind::BigInt: {
+            auto digits = bigint_repr(value_bigint(v));
+            return digits ? JsonValue::number_text(std::move(*digits)) : JsonValue::null();
+        }
+        case ValueKind::Float: return json_of_float(v.float_value());
+        case ValueKind::Complex: {
+            std::vector<JsonMember> parts;
+            parts.push_back({"re", json_of_float(v.real())});
+            parts.push_back({"im", json_of_float(v.imag())});
+            return JsonValue::object(std::move(parts));
+        }
+        case ValueKind::Fraction: return json_of_float(rational_to_f64(value_fraction(v)));
+        case ValueKind::Mpf: return json_of_float(mpf_value_to_f64(v));
+        case ValueKind::Str: return JsonValue::string(std::string(str_view(v)));
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Set:
+        case ValueKind::Dict: return json_of_container(v);
+        case ValueKind::Expr: return json_of_expr(value_expr(v));
+        case ValueKind::Poly: return JsonValue::string(sym_to_text(poly_to_sym(value_poly(v))));
     }
     return JsonValue::null();
 }

@@ -16,7 +16,9 @@
 namespace tn {
 namespace {
 
-RuntimeError empty_sequence() { return RuntimeError::value("min() arg is an empty sequence"); }
+RuntimeError empty_sequence() {
+    return RuntimeError::value("min() arg is an empty sequence");
+}
 
 // Whether `candidate` replaces `best`: for max when best < candidate, for min
 // when candidate < best, so the first of equal extremes stays.
@@ -73,24 +75,24 @@ SortKeys classify(std::span<const RuntimeValue> keys) {
     const bool uniform = std::ranges::all_of(keys, [first](const RuntimeValue& k) { return k.is(first); });
     if (!uniform) return SortKeys::Mixed;
     switch (first) {
-    case ValueKind::Float: return SortKeys::Floats;
-    case ValueKind::Int: return SortKeys::Ints;
-    case ValueKind::Str: return SortKeys::Strs;
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::BigInt:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return SortKeys::Mixed;
+        case ValueKind::Float: return SortKeys::Floats;
+        case ValueKind::Int: return SortKeys::Ints;
+        case ValueKind::Str: return SortKeys::Strs;
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::BigInt:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return SortKeys::Mixed;
     }
     throw Panic("classify: invalid ValueKind");
 }
@@ -100,12 +102,14 @@ SortKeys classify(std::span<const RuntimeValue> keys) {
 bool holds_nan(std::span<const RuntimeValue> keys) {
     return std::ranges::any_of(keys, [](const RuntimeValue& k) { return std::isnan(k.float_value()); });
 }
-RuntimeError nan_unordered() { return RuntimeError::unsupported("nan"); }
+RuntimeError nan_unordered() {
+    return RuntimeError::unsupported("nan");
+}
 
 // A failed comparison counts as not-less; the sort runs to its end and the
 // error of the last failure is the answer.
 class RecordingLess {
-public:
+  public:
     explicit RecordingLess(std::optional<RuntimeError>& failure) : failure_(&failure) {}
     bool operator()(const RuntimeValue& a, const RuntimeValue& b) const {
         auto order = value_compare(a, b);
@@ -116,7 +120,7 @@ public:
         return *order == Ordering::Less;
     }
 
-private:
+  private:
     std::optional<RuntimeError>* failure_;
 };
 
@@ -153,7 +157,7 @@ constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
 // so each thread keeps one buffer of up to 1 MiB for reuse. Sorting calls no
 // other code, so the buffer is never in use twice.
 class RadixWords {
-public:
+  public:
     explicit RadixWords(std::size_t count) {
         static constexpr std::size_t kept_words = std::size_t{1} << 17;
         thread_local std::vector<std::uint64_t> kept;
@@ -167,7 +171,7 @@ public:
     }
     std::span<std::uint64_t> words() const noexcept { return words_; }
 
-private:
+  private:
     std::unique_ptr<std::uint64_t[]> own_;
     std::span<std::uint64_t> words_;
 };
@@ -195,7 +199,9 @@ std::vector<RuntimeValue> stably_sorted(std::span<const RuntimeValue> items, Les
 std::vector<RuntimeValue> sorted_ints(std::span<const RuntimeValue> items) {
     // Equal Ints cannot be told apart, so a stable sort gives what any sort would.
     if (items.size() < radix_sort_from)
-        return stably_sorted(items, [](const RuntimeValue& a, const RuntimeValue& b) { return a.int_value() < b.int_value(); });
+        return stably_sorted(items, [](const RuntimeValue& a, const RuntimeValue& b) {
+            return a.int_value() < b.int_value();
+        });
     // Flipping the sign bit orders two's-complement integers as unsigned keys.
     return radix_sorted(
         items, [](const RuntimeValue& v) { return std::bit_cast<std::uint64_t>(v.int_value()) ^ sign_bit; },
@@ -204,7 +210,9 @@ std::vector<RuntimeValue> sorted_ints(std::span<const RuntimeValue> items) {
 
 // The values must hold no NaN. -0.0 and 0.0 are equal, so they keep their input order.
 std::vector<RuntimeValue> sorted_floats(std::span<const RuntimeValue> items) {
-    const auto less = [](const RuntimeValue& a, const RuntimeValue& b) { return a.float_value() < b.float_value(); };
+    const auto less = [](const RuntimeValue& a, const RuntimeValue& b) {
+        return a.float_value() < b.float_value();
+    };
     if (items.size() < radix_sort_from) return stably_sorted(items, less);
     // Negative doubles order as the complement of their bits, the others with
     // the sign bit set; every -0.0 lands just before every 0.0.
@@ -214,7 +222,9 @@ std::vector<RuntimeValue> sorted_floats(std::span<const RuntimeValue> items) {
             const auto bits = std::bit_cast<std::uint64_t>(v.float_value());
             return bits & sign_bit ? ~bits : bits | sign_bit;
         },
-        [](std::uint64_t k) { return RuntimeValue::floating(std::bit_cast<double>(k & sign_bit ? k & ~sign_bit : ~k)); });
+        [](std::uint64_t k) {
+            return RuntimeValue::floating(std::bit_cast<double>(k & sign_bit ? k & ~sign_bit : ~k));
+        });
     auto zero = std::ranges::lower_bound(out, RuntimeValue::floating(0.0), less);
     for (const RuntimeValue& v : items)
         if (v.float_value() == 0.0) *zero++ = v;
@@ -225,20 +235,20 @@ std::vector<RuntimeValue> sorted_floats(std::span<const RuntimeValue> items) {
 Result<std::vector<RuntimeValue>, RuntimeError> sorted_copy(std::span<const RuntimeValue> items) {
     if (items.size() < 2) return std::vector<RuntimeValue>(items.begin(), items.end());
     switch (classify(items)) {
-    case SortKeys::Floats:
-        if (holds_nan(items)) return tn::unexpected(nan_unordered());
-        return sorted_floats(items);
-    case SortKeys::Ints: return sorted_ints(items);
-    case SortKeys::Strs:
-        return stably_sorted(items, [](const RuntimeValue& a, const RuntimeValue& b) {
-            return str_view(a) < str_view(b);  // bytes as unsigned: code point order
-        });
-    case SortKeys::Mixed: {
-        std::optional<RuntimeError> failure;
-        std::vector<RuntimeValue> out = stably_sorted(items, RecordingLess(failure));
-        if (failure) return tn::unexpected(std::move(*failure));
-        return out;
-    }
+        case SortKeys::Floats:
+            if (holds_nan(items)) return tn::unexpected(nan_unordered());
+            return sorted_floats(items);
+        case SortKeys::Ints: return sorted_ints(items);
+        case SortKeys::Strs:
+            return stably_sorted(items, [](const RuntimeValue& a, const RuntimeValue& b) {
+                return str_view(a) < str_view(b);  // bytes as unsigned: code point order
+            });
+        case SortKeys::Mixed: {
+            std::optional<RuntimeError> failure;
+            std::vector<RuntimeValue> out = stably_sorted(items, RecordingLess(failure));
+            if (failure) return tn::unexpected(std::move(*failure));
+            return out;
+        }
     }
     throw Panic("sorted_copy: invalid SortKeys");
 }
@@ -252,22 +262,24 @@ Result<std::vector<std::size_t>, RuntimeError> sorted_positions(std::span<const 
         std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); });
     };
     switch (classify(keys)) {
-    case SortKeys::Floats:
-        if (holds_nan(keys)) return tn::unexpected(nan_unordered());
-        by([](const RuntimeValue& a, const RuntimeValue& b) { return a.float_value() < b.float_value(); });
-        return order;
-    case SortKeys::Ints:
-        by([](const RuntimeValue& a, const RuntimeValue& b) { return a.int_value() < b.int_value(); });
-        return order;
-    case SortKeys::Strs:
-        by([](const RuntimeValue& a, const RuntimeValue& b) { return str_view(a) < str_view(b); });
-        return order;
-    case SortKeys::Mixed: {
-        std::optional<RuntimeError> failure;
-        by(RecordingLess(failure));
-        if (failure) return tn::unexpected(std::move(*failure));
-        return order;
-    }
+        case SortKeys::Floats:
+            if (holds_nan(keys)) return tn::unexpected(nan_unordered());
+            by([](const RuntimeValue& a, const RuntimeValue& b) {
+                return a.float_value() < b.float_value();
+            });
+            return order;
+        case SortKeys::Ints:
+            by([](const RuntimeValue& a, const RuntimeValue& b) { return a.int_value() < b.int_value(); });
+            return order;
+        case SortKeys::Strs:
+            by([](const RuntimeValue& a, const RuntimeValue& b) { return str_view(a) < str_view(b); });
+            return order;
+        case SortKeys::Mixed: {
+            std::optional<RuntimeError> failure;
+            by(RecordingLess(failure));
+            if (failure) return tn::unexpected(std::move(*failure));
+            return order;
+        }
     }
     return order;
 }
@@ -316,7 +328,8 @@ ValueResult method_list_sort(const RuntimeValue& receiver, const std::optional<R
         ExclusiveBorrow write(l.borrow);
         previous = std::exchange(l.items, std::move(sorted));
     }
-    return RuntimeValue::none();  // `previous` is released after the borrow: freeing may read other containers
+    return RuntimeValue::none();  // `previous` is released after the borrow: freeing may read other
+                                  // containers
 }
 
 }  // namespace tn

@@ -24,24 +24,24 @@ bool is_float_summable(const RuntimeValue& v) {
 // range counts as an infinity here rather than an overflow.
 double summand(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::Float: return v.float_value();
-    case ValueKind::Int: return static_cast<double>(v.int_value());
-    case ValueKind::Bool: return v.bool_value() ? 1.0 : 0.0;
-    case ValueKind::BigInt: return bigint_to_f64(value_bigint(v));
-    case ValueKind::Mpf: return mpf_value_to_f64(v);
-    case ValueKind::None:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly: throw Panic("summand: not a float-summable kind");
+        case ValueKind::Float: return v.float_value();
+        case ValueKind::Int: return static_cast<double>(v.int_value());
+        case ValueKind::Bool: return v.bool_value() ? 1.0 : 0.0;
+        case ValueKind::BigInt: return bigint_to_f64(value_bigint(v));
+        case ValueKind::Mpf: return mpf_value_to_f64(v);
+        case ValueKind::None:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly: throw Panic("summand: not a float-summable kind");
     }
     throw Panic("summand: invalid ValueKind");
 }
@@ -68,7 +68,9 @@ ValueResult builtin_sum(const RuntimeValue& iterable, std::optional<RuntimeValue
     TN_TRY(auto view, ItemsView::of(iterable));
     const std::span<const RuntimeValue> items = view.items();
     std::size_t i = 0;
-    for (; i < items.size() && (total.is(ValueKind::Int) || total.is(ValueKind::BigInt)) && is_integer(items[i]); ++i) {
+    for (; i < items.size() && (total.is(ValueKind::Int) || total.is(ValueKind::BigInt)) &&
+           is_integer(items[i]);
+         ++i) {
         auto next = value_add(total, items[i]);
         if (!next) return next;
         total = std::move(*next);
@@ -90,7 +92,7 @@ namespace {
 // The partials of an exact running sum: non-overlapping doubles in increasing
 // magnitude. A few dozen suffice for ordinary data, so they start on the stack.
 class Partials {
-public:
+  public:
     Partials() : data_(inline_) {}
     Partials(const Partials&) = delete;
     Partials& operator=(const Partials&) = delete;
@@ -136,7 +138,7 @@ public:
         return hi;
     }
 
-private:
+  private:
     void push(double x) {
         if (size_ == capacity_) grow();
         data_[size_++] = x;

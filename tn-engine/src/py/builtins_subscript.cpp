@@ -12,13 +12,16 @@
 namespace tn {
 namespace {
 
-RuntimeError not_subscriptable() { return RuntimeError::type("object is not subscriptable"); }
+RuntimeError not_subscriptable() {
+    return RuntimeError::type("object is not subscriptable");
+}
 
 // A negative index counts from the end once; anything still outside 0..count-1 is an Index error.
 Result<std::size_t, RuntimeError> element_position(const RuntimeValue& index, std::size_t count) {
     TN_TRY(std::int64_t position, value_to_i64(index));
     if (position < 0) position += static_cast<std::int64_t>(count);
-    if (position < 0 || static_cast<std::uint64_t>(position) >= count) return tn::unexpected(RuntimeError::index());
+    if (position < 0 || static_cast<std::uint64_t>(position) >= count)
+        return tn::unexpected(RuntimeError::index());
     return static_cast<std::size_t>(position);
 }
 
@@ -46,7 +49,8 @@ ValueResult dict_getitem(const RuntimeValue& dict, const RuntimeValue& key) {
     return tn::unexpected(RuntimeError::key(value_repr(key)));
 }
 
-Result<void, RuntimeError> list_setitem(const RuntimeValue& list, const RuntimeValue& index, RuntimeValue value) {
+Result<void, RuntimeError> list_setitem(const RuntimeValue& list, const RuntimeValue& index,
+                                        RuntimeValue value) {
     ListBox& l = value_list(list);
     std::size_t count;
     {
@@ -66,52 +70,54 @@ Result<void, RuntimeError> list_setitem(const RuntimeValue& list, const RuntimeV
 
 ValueResult value_getitem(const RuntimeValue& container, const RuntimeValue& key) {
     switch (container.kind()) {
-    case ValueKind::Str: return str_getitem(container, key);
-    case ValueKind::List: {
-        const ListBox& l = value_list(container);
-        SharedBorrow read(l.borrow);
-        return sequence_getitem(l.items, key);
-    }
-    case ValueKind::Tuple: return sequence_getitem(value_tuple(container).items, key);
-    case ValueKind::Dict: return dict_getitem(container, key);
-    case ValueKind::Match: return match_group(container, key);
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return tn::unexpected(not_subscriptable());
+        case ValueKind::Str: return str_getitem(container, key);
+        case ValueKind::List: {
+            const ListBox& l = value_list(container);
+            SharedBorrow read(l.borrow);
+            return sequence_getitem(l.items, key);
+        }
+        case ValueKind::Tuple: return sequence_getitem(value_tuple(container).items, key);
+        case ValueKind::Dict: return dict_getitem(container, key);
+        case ValueKind::Match: return match_group(container, key);
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return tn::unexpected(not_subscriptable());
     }
     throw Panic("value_getitem: invalid ValueKind");
 }
 
-Result<void, RuntimeError> value_setitem(const RuntimeValue& container, const RuntimeValue& key, RuntimeValue value) {
+Result<void, RuntimeError> value_setitem(const RuntimeValue& container, const RuntimeValue& key,
+                                         RuntimeValue value) {
     switch (container.kind()) {
-    case ValueKind::List: return list_setitem(container, key, std::move(value));
-    case ValueKind::Dict: dict_set_item(container, key, std::move(value)); return {};
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::Tuple:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object does not support item assignment"));
+        case ValueKind::List: return list_setitem(container, key, std::move(value));
+        case ValueKind::Dict: dict_set_item(container, key, std::move(value)); return {};
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::Tuple:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf:
+            return tn::unexpected(RuntimeError::type("object does not support item assignment"));
     }
     throw Panic("value_setitem: invalid ValueKind");
 }
@@ -146,28 +152,29 @@ std::int64_t clamp_backward(std::optional<std::int64_t> bound, std::int64_t n, s
     return std::min<std::int64_t>(b, n - 1);
 }
 
-SliceWalk slice_walk(std::size_t item_count, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
-                     std::int64_t step) {
+SliceWalk slice_walk(std::size_t item_count, std::optional<std::int64_t> start,
+                     std::optional<std::int64_t> stop, std::int64_t step) {
     const auto n = static_cast<std::int64_t>(item_count);
     SliceWalk walk;
     walk.step = step;
     if (step > 0) {
         walk.start = clamp_forward(start, n, 0);
         const std::int64_t end = clamp_forward(stop, n, n);
-        if (walk.start < end)
-            walk.count = static_cast<std::size_t>((end - walk.start - 1) / step) + 1;
+        if (walk.start < end) walk.count = static_cast<std::size_t>((end - walk.start - 1) / step) + 1;
     } else {
         walk.start = clamp_backward(start, n, n - 1);
         const std::int64_t end = clamp_backward(stop, n, -1);
         // -step would overflow for the most negative step, so the magnitude is taken unsigned.
         const std::uint64_t magnitude = 0 - static_cast<std::uint64_t>(step);
         if (walk.start > end)
-            walk.count = static_cast<std::size_t>(static_cast<std::uint64_t>(walk.start - end - 1) / magnitude) + 1;
+            walk.count =
+                static_cast<std::size_t>(static_cast<std::uint64_t>(walk.start - end - 1) / magnitude) + 1;
     }
     return walk;
 }
 
-ValueResult str_slice(std::string_view text, const SliceWalk& walk, bool ascii, std::span<const std::size_t> offsets) {
+ValueResult str_slice(std::string_view text, const SliceWalk& walk, bool ascii,
+                      std::span<const std::size_t> offsets) {
     std::string out;
     if (walk.count == 0) return make_str(out);
     if (walk.step == 1) {
@@ -188,24 +195,24 @@ ValueResult str_slice(std::string_view text, const SliceWalk& walk, bool ascii, 
 
 bool is_container(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::Str:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Set:
-    case ValueKind::Dict: return true;
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return false;
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Set:
+        case ValueKind::Dict: return true;
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return false;
     }
     throw Panic("is_container: invalid ValueKind");
 }
@@ -231,54 +238,53 @@ std::vector<RuntimeValue> taken_items(std::span<const RuntimeValue> items, const
 
 }  // namespace
 
-ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
-                        std::optional<std::int64_t> step) {
+ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start,
+                        std::optional<std::int64_t> stop, std::optional<std::int64_t> step) {
     if (step && *step == 0) {
         // The collector's refusal of a non-iterable comes first, as it does for every other slice.
-        if (!is_container(v))
-            TN_TRY(value_collect(v));
+        if (!is_container(v)) TN_TRY(value_collect(v));
         return tn::unexpected(RuntimeError::value("slice step cannot be zero"));
     }
     const std::int64_t stride = step.value_or(1);
     switch (v.kind()) {
-    case ValueKind::Str: {
-        const std::string_view text = str_view(v);
-        const bool ascii = utf8_is_ascii(text);
-        const std::vector<std::size_t> offsets = ascii ? std::vector<std::size_t>() : char_offsets(text);
-        const std::size_t n = ascii ? text.size() : offsets.size() - 1;
-        return str_slice(text, slice_walk(n, start, stop, stride), ascii, offsets);
-    }
-    case ValueKind::Tuple: {
-        const auto& items = value_tuple(v).items;
-        return make_tuple(taken_items(items, slice_walk(items.size(), start, stop, stride)));
-    }
-    case ValueKind::List: {
-        const ListBox& l = value_list(v);
-        std::vector<RuntimeValue> taken;
-        {
-            SharedBorrow read(l.borrow);
-            taken = taken_items(l.items, slice_walk(l.items.size(), start, stop, stride));
+        case ValueKind::Str: {
+            const std::string_view text = str_view(v);
+            const bool ascii = utf8_is_ascii(text);
+            const std::vector<std::size_t> offsets = ascii ? std::vector<std::size_t>() : char_offsets(text);
+            const std::size_t n = ascii ? text.size() : offsets.size() - 1;
+            return str_slice(text, slice_walk(n, start, stop, stride), ascii, offsets);
         }
-        return make_list(std::move(taken));
-    }
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: {
-        TN_TRY(auto items, value_collect(v));
-        return make_list(taken_items(items, slice_walk(items.size(), start, stop, stride)));
-    }
+        case ValueKind::Tuple: {
+            const auto& items = value_tuple(v).items;
+            return make_tuple(taken_items(items, slice_walk(items.size(), start, stop, stride)));
+        }
+        case ValueKind::List: {
+            const ListBox& l = value_list(v);
+            std::vector<RuntimeValue> taken;
+            {
+                SharedBorrow read(l.borrow);
+                taken = taken_items(l.items, slice_walk(l.items.size(), start, stop, stride));
+            }
+            return make_list(std::move(taken));
+        }
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: {
+            TN_TRY(auto items, value_collect(v));
+            return make_list(taken_items(items, slice_walk(items.size(), start, stop, stride)));
+        }
     }
     throw Panic("value_slice: invalid ValueKind");
 }
@@ -286,36 +292,36 @@ ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start
 ValueResult builtin_len(const RuntimeValue& v) {
     const auto sized = [](std::size_t n) { return RuntimeValue::integer(static_cast<std::int64_t>(n)); };
     switch (v.kind()) {
-    case ValueKind::Str: return sized(utf8_length(str_view(v)));
-    case ValueKind::List: {
-        const ListBox& l = value_list(v);
-        SharedBorrow read(l.borrow);
-        return sized(l.items.size());
-    }
-    case ValueKind::Tuple: return sized(value_tuple(v).items.size());
-    case ValueKind::Set: {
-        const SetBox& s = value_set(v);
-        SharedBorrow read(s.borrow);
-        return sized(s.items.size());
-    }
-    case ValueKind::Dict: {
-        const DictBox& d = value_dict(v);
-        SharedBorrow read(d.borrow);
-        return sized(d.items.size());
-    }
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object has no len()"));
+        case ValueKind::Str: return sized(utf8_length(str_view(v)));
+        case ValueKind::List: {
+            const ListBox& l = value_list(v);
+            SharedBorrow read(l.borrow);
+            return sized(l.items.size());
+        }
+        case ValueKind::Tuple: return sized(value_tuple(v).items.size());
+        case ValueKind::Set: {
+            const SetBox& s = value_set(v);
+            SharedBorrow read(s.borrow);
+            return sized(s.items.size());
+        }
+        case ValueKind::Dict: {
+            const DictBox& d = value_dict(v);
+            SharedBorrow read(d.borrow);
+            return sized(d.items.size());
+        }
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object has no len()"));
     }
     throw Panic("builtin_len: invalid ValueKind");
 }
@@ -330,51 +336,54 @@ bool holds_equal(std::span<const RuntimeValue> stored, const RuntimeValue& item)
 
 Result<bool, RuntimeError> value_contains(const RuntimeValue& container, const RuntimeValue& item) {
     switch (container.kind()) {
-    case ValueKind::Str:
-        if (!item.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
-        // Valid UTF-8 never matches across a character boundary, so a byte search finds characters.
-        return str_view(container).find(str_view(item)) != std::string_view::npos;
-    case ValueKind::Dict: return dict_find(container, item).has_value();
-    case ValueKind::List: {
-        const ListBox& l = value_list(container);
-        SharedBorrow read(l.borrow);
-        return holds_equal(l.items, item);
-    }
-    case ValueKind::Tuple: return holds_equal(value_tuple(container).items, item);
-    case ValueKind::Set: {
-        const SetBox& s = value_set(container);
-        SharedBorrow read(s.borrow);
-        return holds_equal(s.items, item);
-    }
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: {
-        TN_TRY(auto items, value_collect(container));
-        return holds_equal(items, item);
-    }
+        case ValueKind::Str:
+            if (!item.is(ValueKind::Str))
+                return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
+            // Valid UTF-8 never matches across a character boundary, so a byte search finds characters.
+            return str_view(container).find(str_view(item)) != std::string_view::npos;
+        case ValueKind::Dict: return dict_find(container, item).has_value();
+        case ValueKind::List: {
+            const ListBox& l = value_list(container);
+            SharedBorrow read(l.borrow);
+            return holds_equal(l.items, item);
+        }
+        case ValueKind::Tuple: return holds_equal(value_tuple(container).items, item);
+        case ValueKind::Set: {
+            const SetBox& s = value_set(container);
+            SharedBorrow read(s.borrow);
+            return holds_equal(s.items, item);
+        }
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: {
+            TN_TRY(auto items, value_collect(container));
+            return holds_equal(items, item);
+        }
     }
     throw Panic("value_contains: invalid ValueKind");
 }
 
 ValueResult value_iadd(const RuntimeValue& target, const RuntimeValue& operand) {
-    const bool extends = target.is(ValueKind::List) && (operand.is(ValueKind::List) || operand.is(ValueKind::Tuple));
+    const bool extends =
+        target.is(ValueKind::List) && (operand.is(ValueKind::List) || operand.is(ValueKind::Tuple));
     if (!extends) return value_add(target, operand);
     // Collected before the exclusive borrow, so that x += x reads x first and doubles it.
     TN_TRY(auto items, value_collect(operand));
     ListBox& l = value_list(target);
     {
         ExclusiveBorrow write(l.borrow);
-        l.items.insert(l.items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        l.items.insert(l.items.end(), std::make_move_iterator(items.begin()),
+                       std::make_move_iterator(items.end()));
     }
     return target;
 }

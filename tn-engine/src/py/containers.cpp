@@ -47,28 +47,28 @@ Result<ItemsView, RuntimeError> ItemsView::of(const RuntimeValue& iterable) {
         view.items_ = box.items;
     };
     switch (iterable.kind()) {
-    case ValueKind::List: borrow(value_list(iterable)); break;
-    case ValueKind::Set: borrow(value_set(iterable)); break;
-    case ValueKind::Tuple: view.items_ = value_tuple(iterable).items; break;
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::Dict:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: {
-        TN_TRY(auto items, value_collect(iterable));
-        view.owned_ = std::move(items);
-        view.items_ = view.owned_;
-    }
+        case ValueKind::List: borrow(value_list(iterable)); break;
+        case ValueKind::Set: borrow(value_set(iterable)); break;
+        case ValueKind::Tuple: view.items_ = value_tuple(iterable).items; break;
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::Dict:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: {
+            TN_TRY(auto items, value_collect(iterable));
+            view.owned_ = std::move(items);
+            view.items_ = view.owned_;
+        }
     }
     return view;
 }
@@ -86,9 +86,11 @@ ItemsView::~ItemsView() {
 std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
     if (items.size() >= hashed_dedupe_from) {
         if (all_of_kind(items, ValueKind::Int))
-            return dedupe_hashed<std::int64_t>(std::move(items), [](const RuntimeValue& v) { return v.int_value(); });
+            return dedupe_hashed<std::int64_t>(std::move(items),
+                                               [](const RuntimeValue& v) { return v.int_value(); });
         if (all_of_kind(items, ValueKind::Str))
-            return dedupe_hashed<std::string_view>(std::move(items), [](const RuntimeValue& v) { return str_view(v); });
+            return dedupe_hashed<std::string_view>(std::move(items),
+                                                   [](const RuntimeValue& v) { return str_view(v); });
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -102,7 +104,9 @@ std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
     return items;
 }
 
-RuntimeValue builtin_set(std::vector<RuntimeValue> items) { return make_set(value_dedupe(std::move(items))); }
+RuntimeValue builtin_set(std::vector<RuntimeValue> items) {
+    return make_set(value_dedupe(std::move(items)));
+}
 
 ValueResult builtin_set(const RuntimeValue& iterable) {
     TN_TRY(auto items, value_collect(iterable));
@@ -165,33 +169,34 @@ Result<void, RuntimeError> update_from_sequence(const RuntimeValue& dict, const 
 Result<void, RuntimeError> dict_update(const RuntimeValue& dict, const RuntimeValue& source) {
     if (!dict.is(ValueKind::Dict)) throw Panic("dict_update: the target is not a dict");
     switch (source.kind()) {
-    case ValueKind::List:
-    case ValueKind::Tuple: return update_from_sequence(dict, source);
-    case ValueKind::Dict: {
-        // Copied out first and applied after the borrow is released, so that a dict may be updated from itself.
-        std::vector<DictItem> pairs;
-        {
-            const DictBox& d = value_dict(source);
-            SharedBorrow read(d.borrow);
-            pairs = d.items;
+        case ValueKind::List:
+        case ValueKind::Tuple: return update_from_sequence(dict, source);
+        case ValueKind::Dict: {
+            // Copied out first and applied after the borrow is released, so that a dict may be updated from
+            // itself.
+            std::vector<DictItem> pairs;
+            {
+                const DictBox& d = value_dict(source);
+                SharedBorrow read(d.borrow);
+                pairs = d.items;
+            }
+            return dict_update(dict, pairs);
         }
-        return dict_update(dict, pairs);
-    }
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("'object' is not a mapping"));
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("'object' is not a mapping"));
     }
     throw Panic("dict_update: invalid ValueKind");
 }

@@ -20,14 +20,14 @@ class BorrowFlag;
 // held until the view goes, so the caller must not change that container (nor
 // call code that might) while the view lives.
 class ItemsView {
-public:
+  public:
     static Result<ItemsView, RuntimeError> of(const RuntimeValue& iterable);
     ItemsView(ItemsView&& o) noexcept;
     ItemsView& operator=(ItemsView&&) = delete;
     ~ItemsView();
     std::span<const RuntimeValue> items() const noexcept { return items_; }
 
-private:
+  private:
     ItemsView() = default;
     const BorrowFlag* borrowed_ = nullptr;
     std::span<const RuntimeValue> items_;
@@ -39,7 +39,8 @@ std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items);  // fir
 RuntimeValue builtin_set(std::vector<RuntimeValue> items);
 
 // Dicts
-// d.update(source) for a Dict, or a List or Tuple of 2-item iterables; pairs before a failing element stay applied.
+// d.update(source) for a Dict, or a List or Tuple of 2-item iterables; pairs before a failing element stay
+// applied.
 Result<void, RuntimeError> dict_update(const RuntimeValue& dict, const RuntimeValue& source);
 Result<void, RuntimeError> dict_update(const RuntimeValue& dict, std::span<const DictItem> pairs);
 

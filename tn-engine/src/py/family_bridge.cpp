@@ -13,15 +13,23 @@ bool expr_truthy(const RuntimeValue& v) {
     const SymExpr& node = value_expr(v);
     return !node.is_number() || !node.number().is_zero();
 }
-bool poly_truthy(const RuntimeValue& v) { return !value_poly(v).coefficients.empty(); }
-bool mpf_truthy(const RuntimeValue& v) { return !value_mpf(v).is_zero(); }  // NaN and infinities are true
+bool poly_truthy(const RuntimeValue& v) {
+    return !value_poly(v).coefficients.empty();
+}
+bool mpf_truthy(const RuntimeValue& v) {
+    return !value_mpf(v).is_zero();
+}  // NaN and infinities are true
 
-std::string expr_repr(const RuntimeValue& v) { return sym_to_text(value_expr(v)); }
+std::string expr_repr(const RuntimeValue& v) {
+    return sym_to_text(value_expr(v));
+}
 std::string poly_repr(const RuntimeValue& v) {
     const Poly& p = value_poly(v);
     return "Poly(" + sym_to_text(poly_to_sym(p)) + ", " + std::string(p.generator_name()) + ", domain='QQ')";
 }
-std::string mpf_repr(const RuntimeValue& v) { return "mpf('" + float_repr(mpf_to_f64(value_mpf(v))) + "')"; }
+std::string mpf_repr(const RuntimeValue& v) {
+    return "mpf('" + float_repr(mpf_to_f64(value_mpf(v))) + "')";
+}
 
 bool poly_eq(const RuntimeValue& a, const RuntimeValue& b) {
     const Poly& p = value_poly(a);
@@ -37,12 +45,18 @@ bool poly_eq(const RuntimeValue& a, const RuntimeValue& b) {
     return true;
 }
 
-double mpf_value_to_f64(const RuntimeValue& v) { return mpf_to_f64(value_mpf(v)); }
-PartialOrdering mpf_values_compare(const RuntimeValue& a, const RuntimeValue& b) { return mpf_compare(a, b); }
+double mpf_value_to_f64(const RuntimeValue& v) {
+    return mpf_to_f64(value_mpf(v));
+}
+PartialOrdering mpf_values_compare(const RuntimeValue& a, const RuntimeValue& b) {
+    return mpf_compare(a, b);
+}
 
 Result<double, RuntimeError> expr_value_to_f64(const RuntimeValue& v) {
     // The runtime's own lookup knows no symbol, so only constant expressions evaluate.
-    static const SymbolLookup no_symbols = [](std::string_view) -> std::optional<double> { return std::nullopt; };
+    static const SymbolLookup no_symbols = [](std::string_view) -> std::optional<double> {
+        return std::nullopt;
+    };
     const std::optional<double> x = sym_to_f64(value_expr(v), no_symbols);
     if (!x) return tn::unexpected(RuntimeError::type("Cannot convert expression to float"));
     return *x;

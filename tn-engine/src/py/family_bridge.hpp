@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "tn/runtime_value.hpp"
 #include "py/value_compare.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

@@ -1,8 +1,8 @@
 // The Python-style text of a request value, for the messages of input handling.
 #include <cmath>
 
-#include "tn/json_value.hpp"
 #include "py/value_text.hpp"
+#include "tn/json_value.hpp"
 
 namespace tn {
 
@@ -16,28 +16,28 @@ std::string number_repr(const std::string& text) {
 
 std::string input_value_repr(const JsonValue& v) {
     switch (v.kind()) {
-    case JsonKind::Null: return "None";
-    case JsonKind::Bool: return v.as_bool() ? "True" : "False";
-    case JsonKind::Number: return number_repr(v.number_text());
-    case JsonKind::String: return str_repr(v.as_string());
-    case JsonKind::Array: {
-        std::string out = "[";
-        for (std::size_t i = 0; i < v.items().size(); ++i) {
-            if (i) out += ", ";
-            out += input_value_repr(v.items()[i]);
+        case JsonKind::Null: return "None";
+        case JsonKind::Bool: return v.as_bool() ? "True" : "False";
+        case JsonKind::Number: return number_repr(v.number_text());
+        case JsonKind::String: return str_repr(v.as_string());
+        case JsonKind::Array: {
+            std::string out = "[";
+            for (std::size_t i = 0; i < v.items().size(); ++i) {
+                if (i) out += ", ";
+                out += input_value_repr(v.items()[i]);
+            }
+            return out + "]";
         }
-        return out + "]";
-    }
-    case JsonKind::Object: {
-        std::string out = "{";
-        for (std::size_t i = 0; i < v.members().size(); ++i) {
-            if (i) out += ", ";
-            out += str_repr(v.members()[i].key);
-            out += ": ";
-            out += input_value_repr(v.members()[i].value);
+        case JsonKind::Object: {
+            std::string out = "{";
+            for (std::size_t i = 0; i < v.members().size(); ++i) {
+                if (i) out += ", ";
+                out += str_repr(v.members()[i].key);
+                out += ": ";
+                out += input_value_repr(v.members()[i].value);
+            }
+            return out + "}";
         }
-        return out + "}";
-    }
     }
     throw Panic("input_value_repr: invalid JsonKind");
 }

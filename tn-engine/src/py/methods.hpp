@@ -26,7 +26,8 @@ std::optional<std::size_t> items_find(std::span<const RuntimeValue> items, const
 // The families call_method hands each receiver kind to; the receiver must be of that kind.
 ValueResult number_method(const RuntimeValue& number, std::string_view name);  // "conjugate"
 ValueResult list_method(const RuntimeValue& list, std::string_view name, std::span<const RuntimeValue> args);
-ValueResult tuple_method(const RuntimeValue& tuple, std::string_view name, std::span<const RuntimeValue> args);
+ValueResult tuple_method(const RuntimeValue& tuple, std::string_view name,
+                         std::span<const RuntimeValue> args);
 ValueResult dict_method(const RuntimeValue& dict, std::string_view name, std::span<const RuntimeValue> args);
 // Collects every argument first (except for add, remove and discard), so a
 // non-iterable argument fails before an unknown name does.
@@ -46,6 +47,6 @@ struct StrSearchRange {
     std::string_view slice;
 };
 Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(std::string_view text,
-                                                                     std::span<const RuntimeValue> args);
+                                                                    std::span<const RuntimeValue> args);
 
 }  // namespace tn

@@ -22,15 +22,13 @@ struct DictMethodEntry {
 std::optional<std::size_t> dict_slot(const DictBox& d, const RuntimeValue& key) {
     SharedBorrow read(d.borrow);
     for (std::size_t i = 0; i < d.items.size(); ++i)
-        if (value_eq(d.items[i].first, key))
-            return i;
+        if (value_eq(d.items[i].first, key)) return i;
     return std::nullopt;
 }
 
 ValueResult dict_get(const RuntimeValue& dict, std::span<const RuntimeValue> args) {
     auto key = take_arg(args, 0, "get");
-    if (!key)
-        return key;
+    if (!key) return key;
     const DictBox& d = value_dict(dict);
     if (const auto i = dict_slot(d, *key)) {
         SharedBorrow read(d.borrow);
@@ -41,13 +39,11 @@ ValueResult dict_get(const RuntimeValue& dict, std::span<const RuntimeValue> arg
 
 ValueResult dict_pop(const RuntimeValue& dict, std::span<const RuntimeValue> args) {
     auto key = take_arg(args, 0, "pop");
-    if (!key)
-        return key;
+    if (!key) return key;
     DictBox& d = value_dict(dict);
     const auto i = dict_slot(d, *key);
     if (!i) {
-        if (args.size() > 1)
-            return args[1];
+        if (args.size() > 1) return args[1];
         return tn::unexpected(RuntimeError::key(value_repr(*key)));
     }
     DictItem removed;  // released after the borrow is given back
@@ -66,8 +62,7 @@ ValueResult dict_list_of(const RuntimeValue& dict, Projection element) {
     SharedBorrow read(d.borrow);
     std::vector<RuntimeValue> out;
     out.reserve(d.items.size());
-    for (const DictItem& item : d.items)
-        out.push_back(element(item));
+    for (const DictItem& item : d.items) out.push_back(element(item));
     return make_list(std::move(out));
 }
 
@@ -103,8 +98,7 @@ ValueResult dict_clear(const RuntimeValue& dict, std::span<const RuntimeValue>) 
 // copied first, so a dict updated from itself stays as it was.
 ValueResult dict_update_method(const RuntimeValue& dict, std::span<const RuntimeValue> args) {
     auto other = take_arg(args, 0, "update");
-    if (!other)
-        return other;
+    if (!other) return other;
     if (!other->is(ValueKind::Dict))
         return tn::unexpected(RuntimeError::unsupported("dict.update with a non-dict"));
     std::vector<DictItem> pairs;
@@ -119,7 +113,7 @@ ValueResult dict_update_method(const RuntimeValue& dict, std::span<const Runtime
 
 // Last: the methods by Python name.
 constexpr DictMethodEntry dict_methods[] = {
-    {"get", dict_get},   {"pop", dict_pop},   {"keys", dict_keys},     {"values", dict_values},
+    {"get", dict_get},     {"pop", dict_pop},   {"keys", dict_keys},   {"values", dict_values},
     {"items", dict_items}, {"copy", dict_copy}, {"clear", dict_clear}, {"update", dict_update_method},
 };
 
@@ -127,8 +121,7 @@ constexpr DictMethodEntry dict_methods[] = {
 
 ValueResult dict_method(const RuntimeValue& dict, std::string_view name, std::span<const RuntimeValue> args) {
     for (const DictMethodEntry& e : dict_methods)
-        if (e.name == name)
-            return e.run(dict, args);
+        if (e.name == name) return e.run(dict, args);
     return tn::unexpected(no_such_method(name));
 }
 

@@ -14,8 +14,7 @@ namespace tn {
 
 std::optional<std::size_t> items_find(std::span<const RuntimeValue> items, const RuntimeValue& x) {
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (value_eq(items[i], x))
-            return i;
+        if (value_eq(items[i], x)) return i;
     return std::nullopt;
 }
 
@@ -49,45 +48,42 @@ RuntimeValue list_take_at(ListBox& l, std::size_t i) {
     return out;
 }
 
-RuntimeError not_in_list(const RuntimeValue& x) { return RuntimeError::value(value_repr(x) + " is not in list"); }
+RuntimeError not_in_list(const RuntimeValue& x) {
+    return RuntimeError::value(value_repr(x) + " is not in list");
+}
 
 ValueResult seq_index(std::span<const RuntimeValue> items, std::span<const RuntimeValue> args) {
     auto x = take_arg(args, 0, "index");
-    if (!x)
-        return x;
+    if (!x) return x;
     const auto i = items_find(items, *x);
-    if (!i)
-        return tn::unexpected(not_in_list(*x));
+    if (!i) return tn::unexpected(not_in_list(*x));
     return RuntimeValue::integer(static_cast<std::int64_t>(*i));
 }
 
 ValueResult seq_count(std::span<const RuntimeValue> items, std::span<const RuntimeValue> args) {
     auto x = take_arg(args, 0, "count");
-    if (!x)
-        return x;
+    if (!x) return x;
     std::int64_t n = 0;
-    for (const RuntimeValue& item : items)
-        n += value_eq(item, *x);
+    for (const RuntimeValue& item : items) n += value_eq(item, *x);
     return RuntimeValue::integer(n);
 }
 
 ValueResult list_append(const RuntimeValue& list, std::span<const RuntimeValue> args) {
     auto x = take_arg(args, 0, "append");
-    if (!x)
-        return x;
+    if (!x) return x;
     list_push(value_list(list), std::move(*x));
     return RuntimeValue::none();
 }
 
 ValueResult list_extend(const RuntimeValue& list, std::span<const RuntimeValue> args) {
     auto source = take_arg(args, 0, "extend");
-    if (!source)
-        return source;
+    if (!source) return source;
     // Collected before the borrow is taken, so a list can extend itself.
     TN_TRY(auto items, value_collect(*source));
     ListBox& l = value_list(list);
     ExclusiveBorrow write(l.borrow);
-    l.items.insert(l.items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    l.items.insert(l.items.end(), std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
     return RuntimeValue::none();
 }
 
@@ -95,11 +91,9 @@ ValueResult list_insert(const RuntimeValue& list, std::span<const RuntimeValue> 
     ListBox& l = value_list(list);
     const auto len = static_cast<std::int64_t>(list_size(l));
     auto index = take_arg(args, 0, "insert");
-    if (!index)
-        return index;
+    if (!index) return index;
     auto x = take_arg(args, 1, "insert");
-    if (!x)
-        return x;
+    if (!x) return x;
     TN_TRY(auto i, value_to_i64(*index));
     std::int64_t p = i >= 0 ? i : std::max<std::int64_t>(i + len, 0);
     p = std::min(p, len);
@@ -118,34 +112,29 @@ ValueResult list_pop(const RuntimeValue& list, std::span<const RuntimeValue> arg
         TN_TRY(auto given, value_to_i64(args[0]));
         i = given < 0 ? given + len : given;
     }
-    if (i < 0 || i >= len)
-        return tn::unexpected(RuntimeError::index());
+    if (i < 0 || i >= len) return tn::unexpected(RuntimeError::index());
     return list_take_at(l, static_cast<std::size_t>(i));
 }
 
 ValueResult list_popleft(const RuntimeValue& list, std::span<const RuntimeValue>) {
     ListBox& l = value_list(list);
-    if (list_size(l) == 0)
-        return tn::unexpected(RuntimeError::index());
+    if (list_size(l) == 0) return tn::unexpected(RuntimeError::index());
     return list_take_at(l, 0);
 }
 
 ValueResult list_remove(const RuntimeValue& list, std::span<const RuntimeValue> args) {
     auto x = take_arg(args, 0, "remove");
-    if (!x)
-        return x;
+    if (!x) return x;
     ListBox& l = value_list(list);
     const auto i = list_find(l, *x);
-    if (!i)
-        return tn::unexpected(RuntimeError::value("list.remove(x): x not in list"));
+    if (!i) return tn::unexpected(RuntimeError::value("list.remove(x): x not in list"));
     RuntimeValue removed = list_take_at(l, *i);  // released after the borrow is given back
     return RuntimeValue::none();
 }
 
 ValueResult list_discard(const RuntimeValue& list, std::span<const RuntimeValue> args) {
     auto x = take_arg(args, 0, "discard");
-    if (!x)
-        return x;
+    if (!x) return x;
     ListBox& l = value_list(list);
     if (const auto i = list_find(l, *x)) {
         RuntimeValue removed = list_take_at(l, *i);
@@ -155,23 +144,19 @@ ValueResult list_discard(const RuntimeValue& list, std::span<const RuntimeValue>
 
 ValueResult list_add(const RuntimeValue& list, std::span<const RuntimeValue> args) {
     auto x = take_arg(args, 0, "add");
-    if (!x)
-        return x;
+    if (!x) return x;
     ListBox& l = value_list(list);
-    if (!list_find(l, *x))
-        list_push(l, std::move(*x));
+    if (!list_find(l, *x)) list_push(l, std::move(*x));
     return RuntimeValue::none();
 }
 
 ValueResult list_update(const RuntimeValue& list, std::span<const RuntimeValue> args) {
     auto source = take_arg(args, 0, "update");
-    if (!source)
-        return source;
+    if (!source) return source;
     TN_TRY(auto items, value_collect(*source));
     ListBox& l = value_list(list);
     for (RuntimeValue& x : items)
-        if (!list_find(l, x))
-            list_push(l, std::move(x));
+        if (!list_find(l, x)) list_push(l, std::move(x));
     return RuntimeValue::none();
 }
 
@@ -217,20 +202,19 @@ ValueResult tuple_count(const RuntimeValue& tuple, std::span<const RuntimeValue>
     return seq_count(value_tuple(tuple).items, args);
 }
 
-ValueResult run_entry(std::span<const SeqMethodEntry> table, const RuntimeValue& receiver, std::string_view name,
-                      std::span<const RuntimeValue> args) {
+ValueResult run_entry(std::span<const SeqMethodEntry> table, const RuntimeValue& receiver,
+                      std::string_view name, std::span<const RuntimeValue> args) {
     for (const SeqMethodEntry& e : table)
-        if (e.name == name)
-            return e.run(receiver, args);
+        if (e.name == name) return e.run(receiver, args);
     return tn::unexpected(no_such_method(name));
 }
 
 // Last: the methods by Python name. sort is not one of them (sorted() is a builtin).
 constexpr SeqMethodEntry list_methods[] = {
-    {"append", list_append}, {"extend", list_extend}, {"insert", list_insert}, {"pop", list_pop},
-    {"popleft", list_popleft}, {"remove", list_remove}, {"discard", list_discard}, {"add", list_add},
-    {"update", list_update}, {"index", list_index}, {"count", list_count}, {"copy", list_copy},
-    {"clear", list_clear}, {"reverse", list_reverse},
+    {"append", list_append},   {"extend", list_extend},   {"insert", list_insert},   {"pop", list_pop},
+    {"popleft", list_popleft}, {"remove", list_remove},   {"discard", list_discard}, {"add", list_add},
+    {"update", list_update},   {"index", list_index},     {"count", list_count},     {"copy", list_copy},
+    {"clear", list_clear},     {"reverse", list_reverse},
 };
 constexpr SeqMethodEntry tuple_methods[] = {
     {"index", tuple_index},
@@ -243,7 +227,8 @@ ValueResult list_method(const RuntimeValue& list, std::string_view name, std::sp
     return run_entry(list_methods, list, name, args);
 }
 
-ValueResult tuple_method(const RuntimeValue& tuple, std::string_view name, std::span<const RuntimeValue> args) {
+ValueResult tuple_method(const RuntimeValue& tuple, std::string_view name,
+                         std::span<const RuntimeValue> args) {
     return run_entry(tuple_methods, tuple, name, args);
 }
 

@@ -17,9 +17,9 @@ using Elements = std::vector<RuntimeValue>;
 
 struct SetCall {
     const RuntimeValue& set;
-    const Elements& snapshot;                 // S
-    std::span<const RuntimeValue> args;       // as given
-    std::span<const Elements> collected;      // A1, A2, ... (empty for add, remove and discard)
+    const Elements& snapshot;             // S
+    std::span<const RuntimeValue> args;   // as given
+    std::span<const Elements> collected;  // A1, A2, ... (empty for add, remove and discard)
 };
 using SetMethod = ValueResult (*)(const SetCall& call);
 struct SetMethodEntry {
@@ -27,9 +27,13 @@ struct SetMethodEntry {
     SetMethod run;
 };
 
-bool contains(std::span<const RuntimeValue> items, const RuntimeValue& x) { return items_find(items, x).has_value(); }
+bool contains(std::span<const RuntimeValue> items, const RuntimeValue& x) {
+    return items_find(items, x).has_value();
+}
 
-ValueResult missing_argument(std::string_view method) { return take_arg({}, 0, method); }
+ValueResult missing_argument(std::string_view method) {
+    return take_arg({}, 0, method);
+}
 
 // Installs the new elements whole; the old ones are released after the borrow is given back.
 void replace_elements(const RuntimeValue& set, Elements elements) {
@@ -44,8 +48,7 @@ Elements union_of(const SetCall& c) {
     Elements out = c.snapshot;
     for (const Elements& a : c.collected)
         for (const RuntimeValue& x : a)
-            if (!contains(out, x))
-                out.push_back(x);
+            if (!contains(out, x)) out.push_back(x);
     return out;
 }
 
@@ -58,8 +61,7 @@ Elements intersection_of(const SetCall& c) {
                 everywhere = false;
                 break;
             }
-        if (everywhere)
-            out.push_back(x);
+        if (everywhere) out.push_back(x);
     }
     return out;
 }
@@ -73,16 +75,14 @@ Elements difference_of(const SetCall& c) {
                 anywhere = true;
                 break;
             }
-        if (!anywhere)
-            out.push_back(x);
+        if (!anywhere) out.push_back(x);
     }
     return out;
 }
 
 ValueResult set_add(const SetCall& c) {
     auto x = take_arg(c.args, 0, "add");
-    if (!x)
-        return x;
+    if (!x) return x;
     if (!contains(c.snapshot, *x)) {
         SetBox& s = value_set(c.set);
         ExclusiveBorrow write(s.borrow);
@@ -94,12 +94,10 @@ ValueResult set_add(const SetCall& c) {
 // remove and discard: the element at the position of x in the snapshot.
 ValueResult set_remove_at(const SetCall& c, std::string_view method, bool missing_is_error) {
     auto x = take_arg(c.args, 0, method);
-    if (!x)
-        return x;
+    if (!x) return x;
     const auto i = items_find(c.snapshot, *x);
     if (!i) {
-        if (missing_is_error)
-            return tn::unexpected(RuntimeError::key(value_repr(*x)));
+        if (missing_is_error) return tn::unexpected(RuntimeError::key(value_repr(*x)));
         return RuntimeValue::none();
     }
     SetBox& s = value_set(c.set);
@@ -110,12 +108,15 @@ ValueResult set_remove_at(const SetCall& c, std::string_view method, bool missin
     return RuntimeValue::none();
 }
 
-ValueResult set_remove(const SetCall& c) { return set_remove_at(c, "remove", true); }
-ValueResult set_discard(const SetCall& c) { return set_remove_at(c, "discard", false); }
+ValueResult set_remove(const SetCall& c) {
+    return set_remove_at(c, "remove", true);
+}
+ValueResult set_discard(const SetCall& c) {
+    return set_remove_at(c, "discard", false);
+}
 
 ValueResult set_pop(const SetCall& c) {
-    if (c.snapshot.empty())
-        return tn::unexpected(RuntimeError::key("'pop from an empty set'"));
+    if (c.snapshot.empty()) return tn::unexpected(RuntimeError::key("'pop from an empty set'"));
     SetBox& s = value_set(c.set);
     ExclusiveBorrow write(s.borrow);
     RuntimeValue first = std::move(s.items.front());
@@ -128,10 +129,18 @@ ValueResult set_clear(const SetCall& c) {
     return RuntimeValue::none();
 }
 
-ValueResult set_copy(const SetCall& c) { return make_set(c.snapshot); }
-ValueResult set_union(const SetCall& c) { return make_set(union_of(c)); }
-ValueResult set_intersection(const SetCall& c) { return make_set(intersection_of(c)); }
-ValueResult set_difference(const SetCall& c) { return make_set(difference_of(c)); }
+ValueResult set_copy(const SetCall& c) {
+    return make_set(c.snapshot);
+}
+ValueResult set_union(const SetCall& c) {
+    return make_set(union_of(c));
+}
+ValueResult set_intersection(const SetCall& c) {
+    return make_set(intersection_of(c));
+}
+ValueResult set_difference(const SetCall& c) {
+    return make_set(difference_of(c));
+}
 
 ValueResult set_update(const SetCall& c) {
     replace_elements(c.set, union_of(c));
@@ -149,50 +158,42 @@ ValueResult set_difference_update(const SetCall& c) {
 }
 
 ValueResult set_symmetric_difference(const SetCall& c) {
-    if (c.collected.empty())
-        return missing_argument("symmetric_difference");
+    if (c.collected.empty()) return missing_argument("symmetric_difference");
     Elements other;  // the argument's distinct elements, first occurrences kept
     for (const RuntimeValue& x : c.collected[0])
-        if (!contains(other, x))
-            other.push_back(x);
+        if (!contains(other, x)) other.push_back(x);
     Elements out;
     for (const RuntimeValue& x : c.snapshot)
-        if (!contains(other, x))
-            out.push_back(x);
+        if (!contains(other, x)) out.push_back(x);
     for (RuntimeValue& x : other)
-        if (!contains(c.snapshot, x))
-            out.push_back(std::move(x));
+        if (!contains(c.snapshot, x)) out.push_back(std::move(x));
     return make_set(std::move(out));
 }
 
 ValueResult set_issubset(const SetCall& c) {
-    if (c.collected.empty())
-        return missing_argument("issubset");
+    if (c.collected.empty()) return missing_argument("issubset");
     for (const RuntimeValue& x : c.snapshot)
-        if (!contains(c.collected[0], x))
-            return RuntimeValue::boolean(false);
+        if (!contains(c.collected[0], x)) return RuntimeValue::boolean(false);
     return RuntimeValue::boolean(true);
 }
 
 ValueResult set_issuperset(const SetCall& c) {
-    if (c.collected.empty())
-        return missing_argument("issuperset");
+    if (c.collected.empty()) return missing_argument("issuperset");
     for (const RuntimeValue& x : c.collected[0])
-        if (!contains(c.snapshot, x))
-            return RuntimeValue::boolean(false);
+        if (!contains(c.snapshot, x)) return RuntimeValue::boolean(false);
     return RuntimeValue::boolean(true);
 }
 
 ValueResult set_isdisjoint(const SetCall& c) {
-    if (c.collected.empty())
-        return missing_argument("isdisjoint");
+    if (c.collected.empty()) return missing_argument("isdisjoint");
     for (const RuntimeValue& x : c.snapshot)
-        if (contains(c.collected[0], x))
-            return RuntimeValue::boolean(false);
+        if (contains(c.collected[0], x)) return RuntimeValue::boolean(false);
     return RuntimeValue::boolean(true);
 }
 
-bool takes_single_element(std::string_view name) { return name == "add" || name == "remove" || name == "discard"; }
+bool takes_single_element(std::string_view name) {
+    return name == "add" || name == "remove" || name == "discard";
+}
 
 // Last: the methods by Python name. There is no symmetric_difference_update.
 constexpr SetMethodEntry set_methods[] = {
@@ -233,8 +234,7 @@ ValueResult set_method(const RuntimeValue& set, std::string_view name, std::span
     }
     const SetCall call{set, snapshot, args, collected};
     for (const SetMethodEntry& e : set_methods)
-        if (e.name == name)
-            return e.run(call);
+        if (e.name == name) return e.run(call);
     std::string message = "method set.";
     message += name;
     return tn::unexpected(RuntimeError::unsupported(std::move(message)));

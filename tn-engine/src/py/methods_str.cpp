@@ -25,36 +25,37 @@ struct StrMethodEntry {
 // Padding beyond this many bytes is refused rather than left to exhaust memory.
 constexpr std::size_t max_padded_bytes = std::size_t{1} << 28;
 
-RuntimeError type_error(std::string_view message) { return RuntimeError::type(std::string(message)); }
+RuntimeError type_error(std::string_view message) {
+    return RuntimeError::type(std::string(message));
+}
 
 Result<std::string_view, RuntimeError> str_arg_view(Args args, std::size_t i) {
-    if (i >= args.size())
-        return tn::unexpected(type_error("missing argument"));
-    if (!args[i].is(ValueKind::Str))
-        return tn::unexpected(type_error(msg_str_required));
+    if (i >= args.size()) return tn::unexpected(type_error("missing argument"));
+    if (!args[i].is(ValueKind::Str)) return tn::unexpected(type_error(msg_str_required));
     return str_view(args[i]);
 }
 
-RuntimeValue make_int_value(std::size_t n) { return RuntimeValue::integer(static_cast<std::int64_t>(n)); }
+RuntimeValue make_int_value(std::size_t n) {
+    return RuntimeValue::integer(static_cast<std::int64_t>(n));
+}
 
 // string_view::find, by memmem.
 std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_t from = 0) {
-    if (from > hay.size())
-        return std::string_view::npos;
-    if (needle.empty())
-        return from;
+    if (from > hay.size()) return std::string_view::npos;
+    if (needle.empty()) return from;
     const void* at = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
     return at ? static_cast<std::size_t>(static_cast<const char*>(at) - hay.data()) : std::string_view::npos;
 }
 
-bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
+bool is_continuation(char ch) {
+    return (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
+}
 
 // The byte offset where the code point ending at `end` starts, as utf8_next
 // reads it: a bad byte is a code point of its own.
 std::size_t utf8_prev(std::string_view s, std::size_t end) {
     std::size_t pos = end - 1;
-    while (pos > 0 && end - pos < 4 && is_continuation(s[pos]))
-        --pos;
+    while (pos > 0 && end - pos < 4 && is_continuation(s[pos])) --pos;
     std::size_t next = pos;
     utf8_next(s, next);
     return next == end ? pos : end - 1;
@@ -74,14 +75,12 @@ Result<std::size_t, RuntimeError> slice_bound(const RuntimeValue& arg, std::size
 // find on a range: the code-point index of the first occurrence, or nothing.
 std::optional<std::size_t> find_in(const StrSearchRange& range, std::string_view sub) {
     const std::size_t pos = find_bytes(range.slice, sub);
-    if (pos == std::string_view::npos)
-        return std::nullopt;
+    if (pos == std::string_view::npos) return std::nullopt;
     return range.start_chars + utf8_length(range.slice.substr(0, pos));
 }
 
 Result<std::optional<StrSearchRange>, RuntimeError> search_range(std::string_view text, Args args) {
-    if (args.size() < 2)
-        return std::optional<StrSearchRange>(StrSearchRange{0, text});
+    if (args.size() < 2) return std::optional<StrSearchRange>(StrSearchRange{0, text});
     return str_start_slice(text, args);
 }
 
@@ -90,8 +89,7 @@ Result<std::optional<StrSearchRange>, RuntimeError> search_range(std::string_vie
 Result<std::optional<std::size_t>, RuntimeError> first_occurrence(std::string_view text, Args args) {
     TN_TRY(auto sub, str_arg_view(args, 0));
     TN_TRY(auto range, search_range(text, args));
-    if (!range)
-        return std::nullopt;
+    if (!range) return std::nullopt;
     return find_in(*range, sub);
 }
 
@@ -102,19 +100,16 @@ ValueResult str_find(std::string_view text, Args args) {
 
 ValueResult str_index(std::string_view text, Args args) {
     TN_TRY(const auto at, first_occurrence(text, args));
-    if (!at)
-        return tn::unexpected(RuntimeError::value("substring not found"));
+    if (!at) return tn::unexpected(RuntimeError::value("substring not found"));
     return make_int_value(*at);
 }
 
 ValueResult str_count(std::string_view text, Args args) {
     TN_TRY(auto sub, str_arg_view(args, 0));
     TN_TRY(auto range, search_range(text, args));
-    if (!range)
-        return RuntimeValue::integer(0);
+    if (!range) return RuntimeValue::integer(0);
     const std::string_view slice = range->slice;
-    if (sub.empty())
-        return make_int_value(utf8_length(slice) + 1);
+    if (sub.empty()) return make_int_value(utf8_length(slice) + 1);
     std::size_t n = 0;
     for (std::size_t pos = find_bytes(slice, sub); pos != std::string_view::npos;
          pos = find_bytes(slice, sub, pos + sub.size()))
@@ -128,15 +123,13 @@ ValueResult str_endswith(std::string_view text, Args args) {
         return RuntimeValue::boolean(text.ends_with(suffix));
     }
     TN_TRY(auto range, str_start_slice(text, args));
-    if (!range)
-        return RuntimeValue::boolean(false);
+    if (!range) return RuntimeValue::boolean(false);
     const std::span<const RuntimeValue> candidates =
-        args[0].is(ValueKind::Tuple) ? std::span<const RuntimeValue>(value_tuple(args[0]).items) : args.first(1);
+        args[0].is(ValueKind::Tuple) ? std::span<const RuntimeValue>(value_tuple(args[0]).items)
+                                     : args.first(1);
     for (const RuntimeValue& c : candidates) {
-        if (!c.is(ValueKind::Str))
-            return tn::unexpected(type_error(msg_str_required));
-        if (range->slice.ends_with(str_view(c)))
-            return RuntimeValue::boolean(true);
+        if (!c.is(ValueKind::Str)) return tn::unexpected(type_error(msg_str_required));
+        if (range->slice.ends_with(str_view(c))) return RuntimeValue::boolean(true);
     }
     return RuntimeValue::boolean(false);
 }
@@ -154,25 +147,23 @@ bool white_space_next(std::string_view text, std::size_t& pos) {
     return uni_is_white_space(utf8_next(text, pos));
 }
 
-Result<void, RuntimeError> join_into(std::string& out, std::string_view sep, std::span<const RuntimeValue> items) {
+Result<void, RuntimeError> join_into(std::string& out, std::string_view sep,
+                                     std::span<const RuntimeValue> items) {
     std::size_t total = items.empty() ? 0 : sep.size() * (items.size() - 1);
     for (const RuntimeValue& item : items) {
-        if (!item.is(ValueKind::Str))
-            return tn::unexpected(type_error(msg_str_required));
+        if (!item.is(ValueKind::Str)) return tn::unexpected(type_error(msg_str_required));
         total += item.extra();
     }
     out.reserve(total);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += sep;
+        if (i > 0) out += sep;
         out += str_view(items[i]);
     }
     return {};
 }
 
 ValueResult str_join(std::string_view text, Args args) {
-    if (args.empty())
-        return tn::unexpected(type_error("join"));
+    if (args.empty()) return tn::unexpected(type_error("join"));
     const RuntimeValue& iterable = args[0];
     std::string out;
     // Lists and tuples are read in place; a list under a shared borrow, as nothing else runs meanwhile.
@@ -195,19 +186,16 @@ ValueResult split_white_space(std::string_view text) {
     while (pos < text.size()) {
         while (pos < text.size()) {  // skip white space
             std::size_t next = pos;
-            if (!white_space_next(text, next))
-                break;
+            if (!white_space_next(text, next)) break;
             pos = next;
         }
         const std::size_t begin = pos;
         while (pos < text.size()) {  // the run of other code points
             std::size_t next = pos;
-            if (white_space_next(text, next))
-                break;
+            if (white_space_next(text, next)) break;
             pos = next;
         }
-        if (pos > begin)
-            pieces.push_back(make_str(text.substr(begin, pos - begin)));
+        if (pos > begin) pieces.push_back(make_str(text.substr(begin, pos - begin)));
     }
     return make_list(std::move(pieces));
 }
@@ -218,8 +206,7 @@ ValueResult split_at(std::string_view text, std::string_view sep, std::int64_t m
     auto may_split = [&] { return max_splits < 0 || static_cast<std::int64_t>(pieces.size()) < max_splits; };
     if (sep.empty()) {
         // An empty separator occurs before every code point and at the end.
-        if (may_split())
-            pieces.push_back(make_str(""));
+        if (may_split()) pieces.push_back(make_str(""));
         std::size_t pos = 0;
         while (pos < text.size() && may_split()) {
             const std::size_t begin = pos;
@@ -241,14 +228,12 @@ ValueResult split_at(std::string_view text, std::string_view sep, std::int64_t m
 
 // An optional integer argument (maxsplit, count): `fallback` when it is absent.
 Result<std::int64_t, RuntimeError> int_arg_or(Args args, std::size_t i, std::int64_t fallback) {
-    if (args.size() <= i)
-        return fallback;
+    if (args.size() <= i) return fallback;
     return value_to_i64(args[i]);
 }
 
 ValueResult str_split(std::string_view text, Args args) {
-    if (args.empty())
-        return split_white_space(text);
+    if (args.empty()) return split_white_space(text);
     TN_TRY(auto sep, str_arg_view(args, 0));
     TN_TRY(const auto max_splits, int_arg_or(args, 1, -1));
     return split_at(text, sep, max_splits);
@@ -262,16 +247,14 @@ ValueResult strip_where(std::string_view text, bool left, bool right, InSet is_s
     if (left)
         while (begin < end) {
             std::size_t next = begin;
-            if (!is_stripped(utf8_next(text, next)))
-                break;
+            if (!is_stripped(utf8_next(text, next))) break;
             begin = next;
         }
     if (right)
         while (end > begin) {
             const std::size_t prev = utf8_prev(text, end);
             std::size_t probe = prev;
-            if (!is_stripped(utf8_next(text, probe)))
-                break;
+            if (!is_stripped(utf8_next(text, probe))) break;
             end = prev;
         }
     return make_str(text.substr(begin, end - begin));
@@ -287,14 +270,24 @@ ValueResult strip_method(std::string_view text, Args args, bool left, bool right
     return strip_where(text, left, right, [&](char32_t c) { return set.find(c) != std::u32string::npos; });
 }
 
-ValueResult str_strip(std::string_view text, Args args) { return strip_method(text, args, true, true); }
-ValueResult str_lstrip(std::string_view text, Args args) { return strip_method(text, args, true, false); }
-ValueResult str_rstrip(std::string_view text, Args args) { return strip_method(text, args, false, true); }
+ValueResult str_strip(std::string_view text, Args args) {
+    return strip_method(text, args, true, true);
+}
+ValueResult str_lstrip(std::string_view text, Args args) {
+    return strip_method(text, args, true, false);
+}
+ValueResult str_rstrip(std::string_view text, Args args) {
+    return strip_method(text, args, false, true);
+}
 
 // ---- case
 
-ValueResult str_upper(std::string_view text, Args) { return make_str(uni_upper(text)); }
-ValueResult str_lower(std::string_view text, Args) { return make_str(uni_lower(text)); }
+ValueResult str_upper(std::string_view text, Args) {
+    return make_str(uni_upper(text));
+}
+ValueResult str_lower(std::string_view text, Args) {
+    return make_str(uni_lower(text));
+}
 
 // Words are cut at U+0020 only, so every space stays where it was and
 // 'x-ray' gives 'X-ray'.
@@ -311,8 +304,7 @@ ValueResult str_title(std::string_view text, Args) {
             out += uni_upper(word.substr(0, first_end));
             out += uni_lower(word.substr(first_end));
         }
-        if (space == text.size())
-            break;
+        if (space == text.size()) break;
         out += ' ';
         begin = space + 1;
     }
@@ -339,8 +331,7 @@ ValueResult str_replace(std::string_view text, Args args) {
             utf8_next(text, pos);
             out += text.substr(begin, pos - begin);
         }
-        if (may_replace())
-            out += new_text;
+        if (may_replace()) out += new_text;
         out += text.substr(pos);
         return make_str(out);
     }
@@ -358,8 +349,7 @@ ValueResult str_replace(std::string_view text, Args args) {
 // ---- padding
 
 Result<std::int64_t, RuntimeError> width_arg(Args args, std::string_view missing_message) {
-    if (args.empty())
-        return tn::unexpected(type_error(missing_message));
+    if (args.empty()) return tn::unexpected(type_error(missing_message));
     return value_to_i64(args[0]);
 }
 
@@ -368,22 +358,18 @@ ValueResult padded(std::string_view text, std::size_t left, std::size_t right, s
         return tn::unexpected(RuntimeError::overflow());
     std::string out;
     out.reserve(text.size() + (left + right) * fill.size());
-    for (std::size_t i = 0; i < left; ++i)
-        out += fill;
+    for (std::size_t i = 0; i < left; ++i) out += fill;
     out += text;
-    for (std::size_t i = 0; i < right; ++i)
-        out += fill;
+    for (std::size_t i = 0; i < right; ++i) out += fill;
     return make_str(out);
 }
 
 ValueResult str_zfill(std::string_view text, Args args) {
     TN_TRY(auto width, width_arg(args, "zfill"));
     const std::size_t n = utf8_length(text);
-    if (width <= static_cast<std::int64_t>(n))
-        return make_str(text);
+    if (width <= static_cast<std::int64_t>(n)) return make_str(text);
     const auto pad = static_cast<std::size_t>(width) - n;
-    if (pad > max_padded_bytes)
-        return tn::unexpected(RuntimeError::overflow());
+    if (pad > max_padded_bytes) return tn::unexpected(RuntimeError::overflow());
     const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     std::string out;
     out.reserve(text.size() + pad);
@@ -400,42 +386,48 @@ ValueResult justify(std::string_view text, Args args, Justify how) {
     std::string_view fill = " ";
     if (args.size() > 1) {
         TN_TRY(auto given, str_arg_view(args, 1));
-        if (!given.empty())
-            fill = given.substr(0, utf8_offset_of_char(given, 1));
+        if (!given.empty()) fill = given.substr(0, utf8_offset_of_char(given, 1));
     }
     const std::size_t n = utf8_length(text);
-    if (width <= static_cast<std::int64_t>(n))
-        return make_str(text);
+    if (width <= static_cast<std::int64_t>(n)) return make_str(text);
     const auto pad = static_cast<std::size_t>(width) - n;
     std::size_t left = 0;
     switch (how) {
-    case Justify::Left: left = 0; break;
-    case Justify::Right: left = pad; break;
-    case Justify::Center: left = pad / 2 + (pad & static_cast<std::size_t>(width) & 1); break;
+        case Justify::Left: left = 0; break;
+        case Justify::Right: left = pad; break;
+        case Justify::Center: left = pad / 2 + (pad & static_cast<std::size_t>(width) & 1); break;
     }
     return padded(text, left, pad - left, fill);
 }
 
-ValueResult str_ljust(std::string_view text, Args args) { return justify(text, args, Justify::Left); }
-ValueResult str_rjust(std::string_view text, Args args) { return justify(text, args, Justify::Right); }
-ValueResult str_center(std::string_view text, Args args) { return justify(text, args, Justify::Center); }
+ValueResult str_ljust(std::string_view text, Args args) {
+    return justify(text, args, Justify::Left);
+}
+ValueResult str_rjust(std::string_view text, Args args) {
+    return justify(text, args, Justify::Right);
+}
+ValueResult str_center(std::string_view text, Args args) {
+    return justify(text, args, Justify::Center);
+}
 
 // ---- predicates
 
 template <class Pred>
 bool every_code_point(std::string_view text, Pred pred) {
     for (std::size_t pos = 0; pos < text.size();)
-        if (!pred(utf8_next(text, pos)))
-            return false;
+        if (!pred(utf8_next(text, pos))) return false;
     return true;
 }
 
 ValueResult str_isdigit(std::string_view text, Args) {
-    return RuntimeValue::boolean(!text.empty() &&
-                                 std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }));
+    return RuntimeValue::boolean(!text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
+        return ch >= '0' && ch <= '9';
+    }));
 }
 
-ValueResult str_isascii(std::string_view text, Args) { return RuntimeValue::boolean(utf8_is_ascii(text)); }
+ValueResult str_isascii(std::string_view text, Args) {
+    return RuntimeValue::boolean(utf8_is_ascii(text));
+}
 
 ValueResult str_isalpha(std::string_view text, Args) {
     return RuntimeValue::boolean(!text.empty() && every_code_point(text, uni_is_alphabetic));
@@ -450,24 +442,27 @@ bool has_case(std::string_view text, bool (*opposite)(char32_t)) {
     bool alphabetic = false;
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t c = utf8_next(text, pos);
-        if (opposite(c))
-            return false;
+        if (opposite(c)) return false;
         alphabetic = alphabetic || uni_is_alphabetic(c);
     }
     return alphabetic;
 }
 
-ValueResult str_isupper(std::string_view text, Args) { return RuntimeValue::boolean(has_case(text, uni_is_lower)); }
-ValueResult str_islower(std::string_view text, Args) { return RuntimeValue::boolean(has_case(text, uni_is_upper)); }
+ValueResult str_isupper(std::string_view text, Args) {
+    return RuntimeValue::boolean(has_case(text, uni_is_lower));
+}
+ValueResult str_islower(std::string_view text, Args) {
+    return RuntimeValue::boolean(has_case(text, uni_is_upper));
+}
 
 // Last: the methods by Python name; translate is served by call_method itself.
 constexpr StrMethodEntry str_methods[] = {
-    {"join", str_join},       {"find", str_find},         {"upper", str_upper},     {"lower", str_lower},
-    {"title", str_title},     {"strip", str_strip},       {"split", str_split},     {"index", str_index},
-    {"count", str_count},     {"zfill", str_zfill},       {"ljust", str_ljust},     {"rjust", str_rjust},
-    {"lstrip", str_lstrip},   {"rstrip", str_rstrip},     {"center", str_center},   {"replace", str_replace},
-    {"isdigit", str_isdigit}, {"isascii", str_isascii},   {"isalpha", str_isalpha}, {"isupper", str_isupper},
-    {"islower", str_islower}, {"isspace", str_isspace},   {"endswith", str_endswith},
+    {"join", str_join},       {"find", str_find},       {"upper", str_upper},       {"lower", str_lower},
+    {"title", str_title},     {"strip", str_strip},     {"split", str_split},       {"index", str_index},
+    {"count", str_count},     {"zfill", str_zfill},     {"ljust", str_ljust},       {"rjust", str_rjust},
+    {"lstrip", str_lstrip},   {"rstrip", str_rstrip},   {"center", str_center},     {"replace", str_replace},
+    {"isdigit", str_isdigit}, {"isascii", str_isascii}, {"isalpha", str_isalpha},   {"isupper", str_isupper},
+    {"islower", str_islower}, {"isspace", str_isspace}, {"endswith", str_endswith},
 };
 
 }  // namespace
@@ -478,7 +473,7 @@ Result<std::string, RuntimeError> str_method_arg(std::span<const RuntimeValue> a
 }
 
 Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(std::string_view text,
-                                                                     std::span<const RuntimeValue> args) {
+                                                                    std::span<const RuntimeValue> args) {
     const std::size_t n = utf8_length(text);
     std::size_t start = 0, end = n;
     if (args.size() > 1 && !args[1].is(ValueKind::None)) {
@@ -489,17 +484,16 @@ Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(std::string_
         TN_TRY(auto e, slice_bound(args[2], n, n));
         end = e;
     }
-    if (start > end)
-        return std::optional<StrSearchRange>();
+    if (start > end) return std::optional<StrSearchRange>();
     const std::size_t begin = n == text.size() ? start : utf8_offset_of_char(text, start);
-    const std::size_t stop = n == text.size() ? end : begin + utf8_offset_of_char(text.substr(begin), end - start);
+    const std::size_t stop =
+        n == text.size() ? end : begin + utf8_offset_of_char(text.substr(begin), end - start);
     return std::optional<StrSearchRange>(StrSearchRange{start, text.substr(begin, stop - begin)});
 }
 
 ValueResult str_method(std::string_view text, std::string_view name, std::span<const RuntimeValue> args) {
     for (const StrMethodEntry& e : str_methods)
-        if (e.name == name)
-            return e.run(text, args);
+        if (e.name == name) return e.run(text, args);
     std::string message = "str.";
     message += name;
     return tn::unexpected(RuntimeError::unsupported(std::move(message)));

@@ -25,10 +25,8 @@ std::optional<CodeTable> code_table(const DictBox& table) {
     CodeTable t;
     for (const DictItem& item : table.items) {
         const RuntimeValue& key = item.first;
-        if (key.is(ValueKind::Str) || key.is(ValueKind::None))
-            continue;
-        if (!key.is(ValueKind::Int) && !key.is(ValueKind::Bool))
-            return std::nullopt;
+        if (key.is(ValueKind::Str) || key.is(ValueKind::None)) continue;
+        if (!key.is(ValueKind::Int) && !key.is(ValueKind::Bool)) return std::nullopt;
         const std::int64_t code = key.is(ValueKind::Int) ? key.int_value() : key.bool_value();
         t.first_by_code.emplace_back(code, t.values.size());
         t.values.push_back(item.second);
@@ -43,10 +41,10 @@ std::optional<CodeTable> code_table(const DictBox& table) {
 }
 
 const RuntimeValue* code_lookup(const CodeTable& t, char32_t c) {
-    const auto it = std::lower_bound(t.first_by_code.begin(), t.first_by_code.end(), static_cast<std::int64_t>(c),
-                                     [](const auto& entry, std::int64_t code) { return entry.first < code; });
-    if (it == t.first_by_code.end() || it->first != static_cast<std::int64_t>(c))
-        return nullptr;
+    const auto it =
+        std::lower_bound(t.first_by_code.begin(), t.first_by_code.end(), static_cast<std::int64_t>(c),
+                         [](const auto& entry, std::int64_t code) { return entry.first < code; });
+    if (it == t.first_by_code.end() || it->first != static_cast<std::int64_t>(c)) return nullptr;
     return &t.values[it->second];
 }
 
@@ -55,37 +53,37 @@ std::optional<RuntimeValue> scan_lookup(const DictBox& table, char32_t c) {
     const RuntimeValue probe = RuntimeValue::integer(static_cast<std::int64_t>(c));
     SharedBorrow read(table.borrow);
     for (const DictItem& item : table.items)
-        if (value_eq(item.first, probe))
-            return item.second;
+        if (value_eq(item.first, probe)) return item.second;
     return std::nullopt;
 }
 
 Result<void, RuntimeError> append_mapped(std::string& out, const RuntimeValue& mapped) {
     switch (mapped.kind()) {
-    case ValueKind::None: return {};
-    case ValueKind::Int: {
-        const std::int64_t n = mapped.int_value();
-        if (n < 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
-            return tn::unexpected(RuntimeError::value("chr() arg not in range"));
-        utf8_append(out, static_cast<char32_t>(n));
-        return {};
-    }
-    case ValueKind::Str: out += str_view(mapped); return {};
-    case ValueKind::Bool:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("character mapping must return integer, None or str"));
+        case ValueKind::None: return {};
+        case ValueKind::Int: {
+            const std::int64_t n = mapped.int_value();
+            if (n < 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
+                return tn::unexpected(RuntimeError::value("chr() arg not in range"));
+            utf8_append(out, static_cast<char32_t>(n));
+            return {};
+        }
+        case ValueKind::Str: out += str_view(mapped); return {};
+        case ValueKind::Bool:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf:
+            return tn::unexpected(RuntimeError::type("character mapping must return integer, None or str"));
     }
     throw Panic("append_mapped: invalid ValueKind");
 }
@@ -94,12 +92,9 @@ Result<void, RuntimeError> append_mapped(std::string& out, const RuntimeValue& m
 
 ValueResult str_translate(std::string_view text, std::span<const RuntimeValue> args) {
     auto table = take_arg(args, 0, "translate");
-    if (!table)
-        return table;
-    if (text.empty())
-        return make_str("");
-    if (!table->is(ValueKind::Dict))
-        return tn::unexpected(unsupported_operand("translate"));
+    if (!table) return table;
+    if (text.empty()) return make_str("");
+    if (!table->is(ValueKind::Dict)) return tn::unexpected(unsupported_operand("translate"));
     const DictBox& dict = value_dict(*table);
     const std::optional<CodeTable> codes = code_table(dict);
     std::string out;

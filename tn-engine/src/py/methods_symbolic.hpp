@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "tn/runtime_value.hpp"
 #include "pyfrac/rational.hpp"
 #include "pysym/poly.hpp"
 #include "pysym/sym_expr.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

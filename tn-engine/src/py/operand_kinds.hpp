@@ -8,11 +8,15 @@
 
 namespace tn {
 
-inline bool is_small_int(const RuntimeValue& v) noexcept { return v.is(ValueKind::Bool) || v.is(ValueKind::Int); }
+inline bool is_small_int(const RuntimeValue& v) noexcept {
+    return v.is(ValueKind::Bool) || v.is(ValueKind::Int);
+}
 inline std::int64_t small_int_value(const RuntimeValue& v) noexcept {
     return v.is(ValueKind::Bool) ? std::int64_t{v.bool_value()} : v.int_value();
 }
-inline bool is_integer_value(const RuntimeValue& v) noexcept { return is_small_int(v) || v.is(ValueKind::BigInt); }
+inline bool is_integer_value(const RuntimeValue& v) noexcept {
+    return is_small_int(v) || v.is(ValueKind::BigInt);
+}
 inline bool is_real_value(const RuntimeValue& v) noexcept {
     return is_integer_value(v) || v.is(ValueKind::Float) || v.is(ValueKind::Mpf);
 }

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <utility>
 
-#include "tn/runtime_value.hpp"
 #include "py/value_compare.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 
@@ -24,14 +24,14 @@ BackendAnswer set_dict_op(const RuntimeValue& a, const RuntimeValue& b, char op)
 // Both operands as big integers. A BigInt operand is read where it lives, so
 // an operation on two big numbers copies neither; a small one is widened.
 class BigIntOperands {
-public:
+  public:
     BigIntOperands(const RuntimeValue& a, const RuntimeValue& b);
     BigIntOperands(const BigIntOperands&) = delete;
     BigIntOperands& operator=(const BigIntOperands&) = delete;
     const BigInt& first() const noexcept { return *first_; }
     const BigInt& second() const noexcept { return *second_; }
 
-private:
+  private:
     BigInt widened_first_, widened_second_;
     const BigInt* first_;
     const BigInt* second_;
@@ -40,7 +40,8 @@ private:
 // Classifiers
 // Some when one operand is a BigInt and both are Bool, Int or BigInt.
 std::optional<BigIntOperands> bigint_operands(const RuntimeValue& a, const RuntimeValue& b);
-std::optional<std::pair<ComplexParts, ComplexParts>> complex_operands(const RuntimeValue& a, const RuntimeValue& b);
+std::optional<std::pair<ComplexParts, ComplexParts>> complex_operands(const RuntimeValue& a,
+                                                                      const RuntimeValue& b);
 std::optional<std::pair<Rational, Rational>> rational_operands(const RuntimeValue& a, const RuntimeValue& b);
 std::optional<std::pair<RuntimeValue, RuntimeValue>> fraction_float_operands(const RuntimeValue& a,
                                                                              const RuntimeValue& b);

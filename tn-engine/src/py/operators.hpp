@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "pyfrac/bigint.hpp"
 #include "tn/operators.hpp"
 #include "tn/runtime_value.hpp"
-#include "pyfrac/bigint.hpp"
 
 namespace tn {
 

@@ -12,7 +12,6 @@
 namespace tn {
 namespace {
 
-
 // Every element of a equals some element of b (b's element is the stored one).
 bool set_is_subset(const RuntimeValue& a, const RuntimeValue& b) {
     const SetBox& x = value_set(a);
@@ -28,7 +27,8 @@ bool set_is_subset(const RuntimeValue& a, const RuntimeValue& b) {
 // tell neighbouring integers apart, and in Python 2**53 + 1 <= 2.0**53 is False.
 // Nothing when neither operand pair is small integer and float.
 std::optional<PartialOrdering> int_float_order(const RuntimeValue& a, const RuntimeValue& b) {
-    if (is_small_int(a) && b.is(ValueKind::Float)) return compare_i64_f64(small_int_value(a), b.float_value());
+    if (is_small_int(a) && b.is(ValueKind::Float))
+        return compare_i64_f64(small_int_value(a), b.float_value());
     if (a.is(ValueKind::Float) && is_small_int(b)) {
         switch (compare_i64_f64(small_int_value(b), a.float_value())) {
             case PartialOrdering::Less: return PartialOrdering::Greater;

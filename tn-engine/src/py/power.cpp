@@ -8,8 +8,8 @@
 #include <string>
 
 #include "py/boxes.hpp"
-#include "py/operator_backends.hpp"
 #include "py/operand_kinds.hpp"
+#include "py/operator_backends.hpp"
 #include "py/operators.hpp"
 
 namespace tn {

@@ -1,8 +1,8 @@
 // ICU stays behind this file: the rest of the runtime sees plain UTF-8 and char32_t.
 #include "py/unicode_props.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include <memory>
@@ -13,7 +13,9 @@ namespace tn {
 namespace {
 constexpr char32_t replacement_char = 0xFFFD;
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // One case map per thread: ucasemap_* objects are not safe to share while in use.
 UCaseMap* root_case_map() {
@@ -23,8 +25,7 @@ UCaseMap* root_case_map() {
     thread_local std::unique_ptr<UCaseMap, Closer> map = [] {
         UErrorCode status = U_ZERO_ERROR;
         UCaseMap* m = ucasemap_open("", 0, &status);
-        if (U_FAILURE(status) || m == nullptr)
-            throw Panic("unicode_props: ucasemap_open failed");
+        if (U_FAILURE(status) || m == nullptr) throw Panic("unicode_props: ucasemap_open failed");
         return std::unique_ptr<UCaseMap, Closer>(m);
     }();
     return map.get();
@@ -38,14 +39,12 @@ std::string valid_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
-    while (pos < text.size())
-        utf8_append(out, utf8_next(text, pos));
+    while (pos < text.size()) utf8_append(out, utf8_next(text, pos));
     return out;
 }
 
 std::string map_case(std::string_view text, CaseMapFn fn) {
-    if (text.empty())
-        return {};
+    if (text.empty()) return {};
     std::string cleaned;
     std::string_view src = text;
     if (!utf8_is_ascii(text)) {
@@ -69,53 +68,46 @@ std::string map_case(std::string_view text, CaseMapFn fn) {
     return out;
 }
 
-int32_t fold_case(const UCaseMap* map, char* dest, int32_t cap, const char* src, int32_t len, UErrorCode* status) {
+int32_t fold_case(const UCaseMap* map, char* dest, int32_t cap, const char* src, int32_t len,
+                  UErrorCode* status) {
     return ucasemap_utf8FoldCase(map, dest, cap, src, len, status);
 }
 }  // namespace
 
 bool uni_is_white_space(char32_t c) {
     // White_Space proper: unlike Python's isspace, U+001C to U+001F do not count.
-    if (c < 0x80)
-        return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
 bool uni_is_alphabetic(char32_t c) {
-    if (c < 0x80)
-        return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
 bool uni_is_upper(char32_t c) {
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z';
+    if (c < 0x80) return c >= 'A' && c <= 'Z';
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
 }
 
 bool uni_is_lower(char32_t c) {
-    if (c < 0x80)
-        return c >= 'a' && c <= 'z';
+    if (c < 0x80) return c >= 'a' && c <= 'z';
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
 }
 
 bool uni_is_cased(char32_t c) {
-    if (c < 0x80)
-        return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED);
 }
 
 bool uni_is_decimal_digit(char32_t c) {
-    if (c < 0x80)
-        return c >= '0' && c <= '9';
+    if (c < 0x80) return c >= '0' && c <= '9';
     return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
 }
 
 int uni_digit_value(char32_t c) {
-    if (c < 0x80)
-        return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : -1;
-    if (u_charType(static_cast<UChar32>(c)) != U_DECIMAL_DIGIT_NUMBER)
-        return -1;
+    if (c < 0x80) return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : -1;
+    if (u_charType(static_cast<UChar32>(c)) != U_DECIMAL_DIGIT_NUMBER) return -1;
     return u_charDigitValue(static_cast<UChar32>(c));
 }
 
@@ -123,8 +115,7 @@ std::string uni_upper(std::string_view utf8) {
     if (utf8_is_ascii(utf8)) {
         std::string out(utf8);
         for (char& ch : out)
-            if (ch >= 'a' && ch <= 'z')
-                ch = static_cast<char>(ch - 'a' + 'A');
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
         return out;
     }
     return map_case(utf8, ucasemap_utf8ToUpper);
@@ -134,16 +125,14 @@ std::string uni_lower(std::string_view utf8) {
     if (utf8_is_ascii(utf8)) {
         std::string out(utf8);
         for (char& ch : out)
-            if (ch >= 'A' && ch <= 'Z')
-                ch = static_cast<char>(ch - 'A' + 'a');
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
         return out;
     }
     return map_case(utf8, ucasemap_utf8ToLower);
 }
 
 std::string uni_casefold(std::string_view utf8) {
-    if (utf8_is_ascii(utf8))
-        return uni_lower(utf8);
+    if (utf8_is_ascii(utf8)) return uni_lower(utf8);
     return map_case(utf8, fold_case);
 }
 
@@ -190,8 +179,7 @@ std::u32string utf8_decode(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
-    while (pos < utf8.size())
-        out.push_back(utf8_next(utf8, pos));
+    while (pos < utf8.size()) out.push_back(utf8_next(utf8, pos));
     return out;
 }
 
@@ -202,8 +190,7 @@ void utf8_append(std::string& out, char32_t c) {
         out.push_back(static_cast<char>(0xC0 | (c >> 6)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            c = replacement_char;
+        if (c >= 0xD800 && c <= 0xDFFF) c = replacement_char;
         out.push_back(static_cast<char>(0xE0 | (c >> 12)));
         out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
@@ -219,8 +206,7 @@ void utf8_append(std::string& out, char32_t c) {
 
 bool utf8_is_ascii(std::string_view utf8) {
     for (char ch : utf8)
-        if (static_cast<unsigned char>(ch) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(ch) >= 0x80) return false;
     return true;
 }
 

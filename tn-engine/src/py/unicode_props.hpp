@@ -24,7 +24,9 @@ std::string uni_casefold(std::string_view utf8);
 // UTF-8. Invalid bytes decode as U+FFFD, one per byte, so lengths and offsets always agree.
 std::u32string utf8_decode(std::string_view utf8);
 void utf8_append(std::string& out, char32_t c);
-inline void utf8_encode(char32_t c, std::string& out) { utf8_append(out, c); }
+inline void utf8_encode(char32_t c, std::string& out) {
+    utf8_append(out, c);
+}
 std::size_t utf8_length(std::string_view utf8);  // in code points
 // Byte offset of code point char_index; the text's size for an index at or past the end.
 std::size_t utf8_offset_of_char(std::string_view utf8, std::size_t char_index);

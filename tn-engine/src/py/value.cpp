@@ -12,7 +12,7 @@
 namespace tn {
 
 std::string RuntimeError::debug_text() const {
-    static constexpr std::string_view names[] = {"Value", "ZeroDivision", "Overflow", "Type",
+    static constexpr std::string_view names[] = {"Value", "ZeroDivision", "Overflow",    "Type",
                                                  "Key",   "Index",        "Unsupported", "Other"};
     const std::string_view name = names[static_cast<int>(kind)];
     if (kind == ErrorKind::ZeroDivision || kind == ErrorKind::Overflow || kind == ErrorKind::Index)
@@ -31,8 +31,12 @@ RuntimeError unsupported_operand(std::string_view op) {
     return RuntimeError::type(fmt::format("unsupported operand for {}", op));
 }
 
-void BorrowFlag::borrow_conflict() { throw Panic("a container was borrowed while it was being changed"); }
-void refcount_overflow() { throw Panic("reference count overflow"); }
+void BorrowFlag::borrow_conflict() {
+    throw Panic("a container was borrowed while it was being changed");
+}
+void refcount_overflow() {
+    throw Panic("reference count overflow");
+}
 
 RuntimeValue make_str(std::string_view utf8) {
     void* memory = ::operator new(sizeof(StrBox) + utf8.size() + 1);
@@ -71,8 +75,12 @@ RuntimeValue make_bigint_value(BigInt n) {
     box->number = std::move(n);
     return RuntimeValue::adopt_box(box);
 }
-RuntimeValue make_fraction(Rational q) { return RuntimeValue::adopt_box(new FractionBox(std::move(q))); }
-RuntimeValue make_function(NativeFunction f) { return RuntimeValue::adopt_box(new FunctionBox(std::move(f))); }
+RuntimeValue make_fraction(Rational q) {
+    return RuntimeValue::adopt_box(new FractionBox(std::move(q)));
+}
+RuntimeValue make_function(NativeFunction f) {
+    return RuntimeValue::adopt_box(new FunctionBox(std::move(f)));
+}
 
 WeakFunction::WeakFunction(const RuntimeValue& function) : box_(static_cast<FunctionBox*>(function.box())) {
     if (!function.is(ValueKind::Function)) throw Panic("WeakFunction of a value that is not a function");
@@ -97,69 +105,72 @@ ValueResult function_call(const RuntimeValue& f, std::span<const RuntimeValue> a
 
 bool value_truthy(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::None: return false;
-    case ValueKind::Bool: return v.bool_value();
-    case ValueKind::Int: return v.int_value() != 0;
-    case ValueKind::BigInt: return true;  // a BigInt is never 0
-    case ValueKind::Float: return v.float_value() != 0.0;
-    case ValueKind::Complex: return v.real() != 0.0 || v.imag() != 0.0;
-    case ValueKind::Fraction: return !value_fraction(v).is_zero();
-    case ValueKind::Str: return v.extra() != 0;
-    case ValueKind::List: {
-        const ListBox& l = value_list(v);
-        SharedBorrow read(l.borrow);
-        return !l.items.empty();
-    }
-    case ValueKind::Tuple: return !value_tuple(v).items.empty();
-    case ValueKind::Dict: {
-        const DictBox& d = value_dict(v);
-        SharedBorrow read(d.borrow);
-        return !d.items.empty();
-    }
-    case ValueKind::Set: {
-        const SetBox& s = value_set(v);
-        SharedBorrow read(s.borrow);
-        return !s.items.empty();
-    }
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match: return true;
-    case ValueKind::Expr: return expr_truthy(v);
-    case ValueKind::Poly: return poly_truthy(v);
-    case ValueKind::Mpf: return mpf_truthy(v);
+        case ValueKind::None: return false;
+        case ValueKind::Bool: return v.bool_value();
+        case ValueKind::Int: return v.int_value() != 0;
+        case ValueKind::BigInt: return true;  // a BigInt is never 0
+        case ValueKind::Float: return v.float_value() != 0.0;
+        case ValueKind::Complex: return v.real() != 0.0 || v.imag() != 0.0;
+        case ValueKind::Fraction: return !value_fraction(v).is_zero();
+        case ValueKind::Str: return v.extra() != 0;
+        case ValueKind::List: {
+            const ListBox& l = value_list(v);
+            SharedBorrow read(l.borrow);
+            return !l.items.empty();
+        }
+        case ValueKind::Tuple: return !value_tuple(v).items.empty();
+        case ValueKind::Dict: {
+            const DictBox& d = value_dict(v);
+            SharedBorrow read(d.borrow);
+            return !d.items.empty();
+        }
+        case ValueKind::Set: {
+            const SetBox& s = value_set(v);
+            SharedBorrow read(s.borrow);
+            return !s.items.empty();
+        }
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match: return true;
+        case ValueKind::Expr: return expr_truthy(v);
+        case ValueKind::Poly: return poly_truthy(v);
+        case ValueKind::Mpf: return mpf_truthy(v);
     }
     throw Panic("value_truthy: invalid ValueKind");
 }
 
 std::string_view value_kind_type_name(ValueKind k) {
     static constexpr std::string_view names[value_kind_count] = {
-        "NoneType", "bool", "int",   "int",        "float",    "complex", "Fraction", "str",  "list",
-        "tuple",    "dict", "set",   "function",   "re.Pattern", "re.Match", "Expr",  "Poly", "mpf",
+        "NoneType", "bool", "int", "int",      "float",      "complex",  "Fraction", "str",  "list",
+        "tuple",    "dict", "set", "function", "re.Pattern", "re.Match", "Expr",     "Poly", "mpf",
     };
     return names[static_cast<int>(k)];
 }
-std::string_view value_type_name(const RuntimeValue& v) { return value_kind_type_name(v.kind()); }
+std::string_view value_type_name(const RuntimeValue& v) {
+    return value_kind_type_name(v.kind());
+}
 
 Result<std::int64_t, RuntimeError> value_to_i64(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::Bool: return v.bool_value() ? 1 : 0;
-    case ValueKind::Int: return v.int_value();
-    case ValueKind::BigInt: return tn::unexpected(RuntimeError::unsupported(std::string(msg_beyond_64_bits)));
-    case ValueKind::None:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type(std::string(msg_integer_required)));
+        case ValueKind::Bool: return v.bool_value() ? 1 : 0;
+        case ValueKind::Int: return v.int_value();
+        case ValueKind::BigInt:
+            return tn::unexpected(RuntimeError::unsupported(std::string(msg_beyond_64_bits)));
+        case ValueKind::None:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return tn::unexpected(RuntimeError::type(std::string(msg_integer_required)));
     }
     throw Panic("value_to_i64: invalid ValueKind");
 }

@@ -28,7 +28,9 @@ PartialOrdering compare_i64_f64(std::int64_t a, double b) noexcept {
 
 namespace {
 
-bool is_plain_real(const RuntimeValue& v) { return is_small_int(v) || v.is(ValueKind::Float); }
+bool is_plain_real(const RuntimeValue& v) {
+    return is_small_int(v) || v.is(ValueKind::Float);
+}
 bool is_big_or_fraction(const RuntimeValue& v) {
     return v.is(ValueKind::BigInt) || v.is(ValueKind::Fraction);
 }
@@ -61,52 +63,52 @@ bool containers_eq(const RuntimeValue& a, const RuntimeValue& b) {
     if (eq_depth >= max_eq_depth) return a.same_box(b);
     DepthGuard guard;
     switch (a.kind()) {
-    case ValueKind::List: {
-        const ListBox& la = value_list(a);
-        const ListBox& lb = value_list(b);
-        SharedBorrow ra(la.borrow), rb(lb.borrow);
-        return sequences_eq(la.items, lb.items);
-    }
-    case ValueKind::Tuple: return sequences_eq(value_tuple(a).items, value_tuple(b).items);
-    case ValueKind::Set: {
-        const SetBox& sa = value_set(a);
-        const SetBox& sb = value_set(b);
-        SharedBorrow ra(sa.borrow), rb(sb.borrow);
-        if (sa.items.size() != sb.items.size()) return false;
-        for (const RuntimeValue& x : sa.items)
-            if (!contains_equal(sb.items, x)) return false;
-        return true;
-    }
-    case ValueKind::Dict: {
-        const DictBox& da = value_dict(a);
-        const DictBox& db = value_dict(b);
-        SharedBorrow ra(da.borrow), rb(db.borrow);
-        if (da.items.size() != db.items.size()) return false;
-        for (const DictItem& pa : da.items) {
-            bool found = false;
-            for (const DictItem& pb : db.items)
-                if (value_eq(pb.first, pa.first) && value_eq(pb.second, pa.second)) {
-                    found = true;
-                    break;
-                }
-            if (!found) return false;
+        case ValueKind::List: {
+            const ListBox& la = value_list(a);
+            const ListBox& lb = value_list(b);
+            SharedBorrow ra(la.borrow), rb(lb.borrow);
+            return sequences_eq(la.items, lb.items);
         }
-        return true;
-    }
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return false;
+        case ValueKind::Tuple: return sequences_eq(value_tuple(a).items, value_tuple(b).items);
+        case ValueKind::Set: {
+            const SetBox& sa = value_set(a);
+            const SetBox& sb = value_set(b);
+            SharedBorrow ra(sa.borrow), rb(sb.borrow);
+            if (sa.items.size() != sb.items.size()) return false;
+            for (const RuntimeValue& x : sa.items)
+                if (!contains_equal(sb.items, x)) return false;
+            return true;
+        }
+        case ValueKind::Dict: {
+            const DictBox& da = value_dict(a);
+            const DictBox& db = value_dict(b);
+            SharedBorrow ra(da.borrow), rb(db.borrow);
+            if (da.items.size() != db.items.size()) return false;
+            for (const DictItem& pa : da.items) {
+                bool found = false;
+                for (const DictItem& pb : db.items)
+                    if (value_eq(pb.first, pa.first) && value_eq(pb.second, pa.second)) {
+                        found = true;
+                        break;
+                    }
+                if (!found) return false;
+            }
+            return true;
+        }
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return false;
     }
     throw Panic("containers_eq: invalid ValueKind");
 }
@@ -120,7 +122,8 @@ bool value_eq(const RuntimeValue& a, const RuntimeValue& b) {
     if (ka == kb && (ka == ValueKind::List || ka == ValueKind::Tuple || ka == ValueKind::Set))
         return containers_eq(a, b);
     if (ka == ValueKind::Poly && kb == ValueKind::Poly) return poly_eq(a, b);
-    if (ka == ValueKind::Mpf || kb == ValueKind::Mpf) return mpf_values_compare(a, b) == PartialOrdering::Equal;
+    if (ka == ValueKind::Mpf || kb == ValueKind::Mpf)
+        return mpf_values_compare(a, b) == PartialOrdering::Equal;
     if (ka == ValueKind::Poly || kb == ValueKind::Poly) return false;
     if (ka == ValueKind::Expr || kb == ValueKind::Expr) {
         const std::optional<SymExpr> x = sym_from_value(a);
@@ -140,8 +143,10 @@ bool value_eq(const RuntimeValue& a, const RuntimeValue& b) {
     }
     if (is_plain_real(a) && is_plain_real(b)) {
         if (is_small_int(a) && is_small_int(b)) return small_int_value(a) == small_int_value(b);
-        if (is_small_int(a)) return compare_i64_f64(small_int_value(a), b.float_value()) == PartialOrdering::Equal;
-        if (is_small_int(b)) return compare_i64_f64(small_int_value(b), a.float_value()) == PartialOrdering::Equal;
+        if (is_small_int(a))
+            return compare_i64_f64(small_int_value(a), b.float_value()) == PartialOrdering::Equal;
+        if (is_small_int(b))
+            return compare_i64_f64(small_int_value(b), a.float_value()) == PartialOrdering::Equal;
         return a.float_value() == b.float_value();
     }
     return false;
@@ -149,10 +154,13 @@ bool value_eq(const RuntimeValue& a, const RuntimeValue& b) {
 
 namespace {
 
-Ordering ordering_of(int c) { return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal; }
+Ordering ordering_of(int c) {
+    return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal;
+}
 
 Result<Ordering, RuntimeError> from_partial(PartialOrdering p, std::string_view unordered_message) {
-    if (p == PartialOrdering::Unordered) return tn::unexpected(RuntimeError::unsupported(std::string(unordered_message)));
+    if (p == PartialOrdering::Unordered)
+        return tn::unexpected(RuntimeError::unsupported(std::string(unordered_message)));
     return static_cast<Ordering>(p);
 }
 
@@ -178,7 +186,8 @@ Result<Ordering, RuntimeError> value_compare(const RuntimeValue& a, const Runtim
         const std::int64_t x = small_int_value(a), y = small_int_value(b);
         return ordering_of((x > y) - (x < y));
     }
-    if (ka == ValueKind::Mpf || kb == ValueKind::Mpf) return from_partial(mpf_values_compare(a, b), "nan or not a number");
+    if (ka == ValueKind::Mpf || kb == ValueKind::Mpf)
+        return from_partial(mpf_values_compare(a, b), "nan or not a number");
     if (ka == ValueKind::Expr || kb == ValueKind::Expr) {
         TN_TRY(auto x, value_to_f64(a));
         TN_TRY(auto y, value_to_f64(b));
@@ -246,49 +255,50 @@ std::size_t utf8_sequence_length(unsigned char lead) {
 
 Result<std::vector<RuntimeValue>, RuntimeError> value_collect(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::Str: {
-        const std::string_view text = str_view(v);
-        std::vector<RuntimeValue> out;
-        out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size();) {
-            const std::size_t n = std::min(utf8_sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
-            out.push_back(make_str(text.substr(i, n)));
-            i += n;
+        case ValueKind::Str: {
+            const std::string_view text = str_view(v);
+            std::vector<RuntimeValue> out;
+            out.reserve(text.size());
+            for (std::size_t i = 0; i < text.size();) {
+                const std::size_t n =
+                    std::min(utf8_sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
+                out.push_back(make_str(text.substr(i, n)));
+                i += n;
+            }
+            return out;
         }
-        return out;
-    }
-    case ValueKind::List: {
-        const ListBox& l = value_list(v);
-        SharedBorrow read(l.borrow);
-        return l.items;
-    }
-    case ValueKind::Set: {
-        const SetBox& s = value_set(v);
-        SharedBorrow read(s.borrow);
-        return s.items;
-    }
-    case ValueKind::Tuple: return value_tuple(v).items;
-    case ValueKind::Dict: {
-        const DictBox& d = value_dict(v);
-        SharedBorrow read(d.borrow);
-        std::vector<RuntimeValue> keys;
-        keys.reserve(d.items.size());
-        for (const DictItem& item : d.items) keys.push_back(item.first);
-        return keys;
-    }
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object is not iterable"));
+        case ValueKind::List: {
+            const ListBox& l = value_list(v);
+            SharedBorrow read(l.borrow);
+            return l.items;
+        }
+        case ValueKind::Set: {
+            const SetBox& s = value_set(v);
+            SharedBorrow read(s.borrow);
+            return s.items;
+        }
+        case ValueKind::Tuple: return value_tuple(v).items;
+        case ValueKind::Dict: {
+            const DictBox& d = value_dict(v);
+            SharedBorrow read(d.borrow);
+            std::vector<RuntimeValue> keys;
+            keys.reserve(d.items.size());
+            for (const DictItem& item : d.items) keys.push_back(item.first);
+            return keys;
+        }
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return tn::unexpected(RuntimeError::type("object is not iterable"));
     }
     throw Panic("value_collect: invalid ValueKind");
 }

@@ -84,22 +84,22 @@ std::string str_repr(std::string_view text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (c == static_cast<unsigned char>(quote)) {
-                out += '\\';
-                out += ch;
-            } else if (c < 32 || c == 127) {
-                static constexpr char hex[] = "0123456789abcdef";
-                out += "\\x";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += ch;  // every byte of a non-ASCII character stays as it is
-            }
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c == static_cast<unsigned char>(quote)) {
+                    out += '\\';
+                    out += ch;
+                } else if (c < 32 || c == 127) {
+                    static constexpr char hex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += ch;  // every byte of a non-ASCII character stays as it is
+                }
         }
     }
     out += quote;
@@ -115,7 +115,7 @@ thread_local std::vector<const BoxHeader*> repr_active;
 constexpr std::size_t max_repr_depth = 1000;
 
 class ReprEnter {
-public:
+  public:
     explicit ReprEnter(const BoxHeader* box) {
         entered_ = repr_active.size() < max_repr_depth &&
                    std::find(repr_active.begin(), repr_active.end(), box) == repr_active.end();
@@ -126,7 +126,7 @@ public:
     }
     bool entered() const { return entered_; }
 
-private:
+  private:
     bool entered_;
 };
 
@@ -140,124 +140,125 @@ void append_joined(std::string& out, const std::vector<RuntimeValue>& items) {
 std::string sequence_repr(const RuntimeValue& v) {
     ReprEnter guard(v.box());
     switch (v.kind()) {
-    case ValueKind::List: {
-        if (!guard.entered()) return "[...]";
-        const ListBox& l = value_list(v);
-        SharedBorrow read(l.borrow);
-        std::string out = "[";
-        append_joined(out, l.items);
-        return out + "]";
-    }
-    case ValueKind::Tuple: {
-        if (!guard.entered()) return "(...)";
-        const auto& items = value_tuple(v).items;
-        std::string out = "(";
-        append_joined(out, items);
-        return out + (items.size() == 1 ? ",)" : ")");
-    }
-    case ValueKind::Set: {
-        if (!guard.entered()) return "set(...)";
-        const SetBox& s = value_set(v);
-        SharedBorrow read(s.borrow);
-        if (s.items.empty()) return "set()";
-        std::string out = "{";
-        append_joined(out, s.items);
-        return out + "}";
-    }
-    case ValueKind::Dict: {
-        if (!guard.entered()) return "{...}";
-        const DictBox& d = value_dict(v);
-        SharedBorrow read(d.borrow);
-        std::string out = "{";
-        for (std::size_t i = 0; i < d.items.size(); ++i) {
-            if (i) out += ", ";
-            out += value_repr(d.items[i].first);
-            out += ": ";
-            out += value_repr(d.items[i].second);
+        case ValueKind::List: {
+            if (!guard.entered()) return "[...]";
+            const ListBox& l = value_list(v);
+            SharedBorrow read(l.borrow);
+            std::string out = "[";
+            append_joined(out, l.items);
+            return out + "]";
         }
-        return out + "}";
-    }
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::Fraction:
-    case ValueKind::Str:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: throw Panic("sequence_repr: not a container");
+        case ValueKind::Tuple: {
+            if (!guard.entered()) return "(...)";
+            const auto& items = value_tuple(v).items;
+            std::string out = "(";
+            append_joined(out, items);
+            return out + (items.size() == 1 ? ",)" : ")");
+        }
+        case ValueKind::Set: {
+            if (!guard.entered()) return "set(...)";
+            const SetBox& s = value_set(v);
+            SharedBorrow read(s.borrow);
+            if (s.items.empty()) return "set()";
+            std::string out = "{";
+            append_joined(out, s.items);
+            return out + "}";
+        }
+        case ValueKind::Dict: {
+            if (!guard.entered()) return "{...}";
+            const DictBox& d = value_dict(v);
+            SharedBorrow read(d.borrow);
+            std::string out = "{";
+            for (std::size_t i = 0; i < d.items.size(); ++i) {
+                if (i) out += ", ";
+                out += value_repr(d.items[i].first);
+                out += ": ";
+                out += value_repr(d.items[i].second);
+            }
+            return out + "}";
+        }
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Str:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: throw Panic("sequence_repr: not a container");
     }
     throw Panic("sequence_repr: invalid ValueKind");
 }
 
 std::string fraction_repr(const Rational& q) {
-    return fmt::format("Fraction({}, {})", bigint_to_decimal(q.numerator()), bigint_to_decimal(q.denominator()));
+    return fmt::format("Fraction({}, {})", bigint_to_decimal(q.numerator()),
+                       bigint_to_decimal(q.denominator()));
 }
 
 }  // namespace
 
 std::string value_repr(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::None: return "None";
-    case ValueKind::Bool: return v.bool_value() ? "True" : "False";
-    case ValueKind::Int: return i64_to_decimal(v.int_value());
-    case ValueKind::BigInt: {
-        const BigInt& n = value_bigint(v);
-        auto text = bigint_repr(n);
-        if (!text) return fmt::format("<int of {} bits>", n.bit_length());
-        return std::move(*text);
-    }
-    case ValueKind::Float: return float_repr(v.float_value());
-    case ValueKind::Complex: return complex_repr(v.real(), v.imag());
-    case ValueKind::Fraction: return fraction_repr(value_fraction(v));
-    case ValueKind::Str: return str_repr(str_view(v));
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set: return sequence_repr(v);
-    case ValueKind::Function: return "<function>";
-    case ValueKind::Pattern: return "re.compile(" + str_repr(value_pattern(v).source) + ")";
-    case ValueKind::Match: {
-        const MatchBox& m = value_match(v);
-        return fmt::format("<re.Match object; span=({}, {}), match={}>", m.start_chars, m.end_chars,
-                           str_repr(m.matched));
-    }
-    case ValueKind::Expr: return expr_repr(v);
-    case ValueKind::Poly: return poly_repr(v);
-    case ValueKind::Mpf: return mpf_repr(v);
+        case ValueKind::None: return "None";
+        case ValueKind::Bool: return v.bool_value() ? "True" : "False";
+        case ValueKind::Int: return i64_to_decimal(v.int_value());
+        case ValueKind::BigInt: {
+            const BigInt& n = value_bigint(v);
+            auto text = bigint_repr(n);
+            if (!text) return fmt::format("<int of {} bits>", n.bit_length());
+            return std::move(*text);
+        }
+        case ValueKind::Float: return float_repr(v.float_value());
+        case ValueKind::Complex: return complex_repr(v.real(), v.imag());
+        case ValueKind::Fraction: return fraction_repr(value_fraction(v));
+        case ValueKind::Str: return str_repr(str_view(v));
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set: return sequence_repr(v);
+        case ValueKind::Function: return "<function>";
+        case ValueKind::Pattern: return "re.compile(" + str_repr(value_pattern(v).source) + ")";
+        case ValueKind::Match: {
+            const MatchBox& m = value_match(v);
+            return fmt::format("<re.Match object; span=({}, {}), match={}>", m.start_chars, m.end_chars,
+                               str_repr(m.matched));
+        }
+        case ValueKind::Expr: return expr_repr(v);
+        case ValueKind::Poly: return poly_repr(v);
+        case ValueKind::Mpf: return mpf_repr(v);
     }
     throw Panic("value_repr: invalid ValueKind");
 }
 
 std::string value_str(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::Str: return std::string(str_view(v));
-    case ValueKind::Fraction: {
-        const Rational& q = value_fraction(v);
-        if (q.is_integer()) return bigint_to_decimal(q.numerator());
-        return bigint_to_decimal(q.numerator()) + "/" + bigint_to_decimal(q.denominator());
-    }
-    case ValueKind::None:
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::BigInt:
-    case ValueKind::Float:
-    case ValueKind::Complex:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly:
-    case ValueKind::Mpf: return value_repr(v);
+        case ValueKind::Str: return std::string(str_view(v));
+        case ValueKind::Fraction: {
+            const Rational& q = value_fraction(v);
+            if (q.is_integer()) return bigint_to_decimal(q.numerator());
+            return bigint_to_decimal(q.numerator()) + "/" + bigint_to_decimal(q.denominator());
+        }
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return value_repr(v);
     }
     throw Panic("value_str: invalid ValueKind");
 }

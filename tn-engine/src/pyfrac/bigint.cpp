@@ -11,8 +11,12 @@ namespace tn {
 
 static_assert(sizeof(__mpz_struct) <= 16 && alignof(__mpz_struct) <= 8);
 
-BigInt::BigInt() noexcept { mpz_init(mpz(*this)); }
-BigInt::BigInt(std::int64_t n) { mpz_init_set_si(mpz(*this), static_cast<long>(n)); }
+BigInt::BigInt() noexcept {
+    mpz_init(mpz(*this));
+}
+BigInt::BigInt(std::int64_t n) {
+    mpz_init_set_si(mpz(*this), static_cast<long>(n));
+}
 BigInt BigInt::from_u64(std::uint64_t n) {
     BigInt r;
     mpz_set_ui(mpz(r), static_cast<unsigned long>(n));
@@ -35,7 +39,9 @@ void BigInt::assign_i128(Int128 n) {
     mpz_limbs_finish(mpz(*this), n < 0 ? -size : size);
 }
 static_assert(sizeof(mp_limb_t) == 8, "the 128-bit path assumes 64-bit limbs");
-BigInt::BigInt(const BigInt& other) { mpz_init_set(mpz(*this), mpz(other)); }
+BigInt::BigInt(const BigInt& other) {
+    mpz_init_set(mpz(*this), mpz(other));
+}
 BigInt::BigInt(BigInt&& other) noexcept {
     // Steal the limbs and leave the source a valid zero.
     std::memcpy(rep_, other.rep_, sizeof rep_);
@@ -49,12 +55,22 @@ BigInt& BigInt::operator=(BigInt&& other) noexcept {
     if (this != &other) mpz_swap(mpz(*this), mpz(other));
     return *this;
 }
-BigInt::~BigInt() { mpz_clear(mpz(*this)); }
+BigInt::~BigInt() {
+    mpz_clear(mpz(*this));
+}
 
-int BigInt::sign() const noexcept { return mpz_sgn(mpz(*this)); }
-bool BigInt::is_odd() const noexcept { return mpz_odd_p(mpz(*this)) != 0; }
-bool BigInt::fits_i64() const noexcept { return mpz_fits_slong_p(mpz(*this)) != 0; }
-bool BigInt::fits_u64() const noexcept { return mpz_sgn(mpz(*this)) >= 0 && mpz_fits_ulong_p(mpz(*this)) != 0; }
+int BigInt::sign() const noexcept {
+    return mpz_sgn(mpz(*this));
+}
+bool BigInt::is_odd() const noexcept {
+    return mpz_odd_p(mpz(*this)) != 0;
+}
+bool BigInt::fits_i64() const noexcept {
+    return mpz_fits_slong_p(mpz(*this)) != 0;
+}
+bool BigInt::fits_u64() const noexcept {
+    return mpz_sgn(mpz(*this)) >= 0 && mpz_fits_ulong_p(mpz(*this)) != 0;
+}
 std::int64_t BigInt::to_i64() const {
     if (!fits_i64()) throw Panic("BigInt::to_i64 out of range");
     return mpz_get_si(mpz(*this));
@@ -82,9 +98,15 @@ void require_nonzero(const BigInt& d) {
 }
 }  // namespace
 
-BigInt bigint_add(const BigInt& a, const BigInt& b) { return apply2(a, b, mpz_add); }
-BigInt bigint_sub(const BigInt& a, const BigInt& b) { return apply2(a, b, mpz_sub); }
-BigInt bigint_mul(const BigInt& a, const BigInt& b) { return apply2(a, b, mpz_mul); }
+BigInt bigint_add(const BigInt& a, const BigInt& b) {
+    return apply2(a, b, mpz_add);
+}
+BigInt bigint_sub(const BigInt& a, const BigInt& b) {
+    return apply2(a, b, mpz_sub);
+}
+BigInt bigint_mul(const BigInt& a, const BigInt& b) {
+    return apply2(a, b, mpz_mul);
+}
 BigInt bigint_neg(const BigInt& a) {
     BigInt r;
     mpz_neg(mpz(r), mpz(a));
@@ -107,7 +129,9 @@ BigInt bigint_div_trunc(const BigInt& n, const BigInt& d) {
     require_nonzero(d);
     return apply2(n, d, mpz_tdiv_q);
 }
-BigInt bigint_gcd(const BigInt& a, const BigInt& b) { return apply2(a, b, mpz_gcd); }
+BigInt bigint_gcd(const BigInt& a, const BigInt& b) {
+    return apply2(a, b, mpz_gcd);
+}
 BigInt int_pow(const BigInt& n, std::uint64_t k) {
     BigInt r;
     if (k > std::numeric_limits<unsigned long>::max()) throw Panic("int_pow: exponent beyond unsigned long");
@@ -136,9 +160,15 @@ BigInt bigint_shr_floor(const BigInt& a, std::uint64_t n) {
     return r;
 }
 // GMP's bitwise functions already work on the infinite two's-complement forms.
-BigInt bigint_and(const BigInt& a, const BigInt& b) { return apply2(a, b, mpz_and); }
-BigInt bigint_or(const BigInt& a, const BigInt& b) { return apply2(a, b, mpz_ior); }
-BigInt bigint_xor(const BigInt& a, const BigInt& b) { return apply2(a, b, mpz_xor); }
+BigInt bigint_and(const BigInt& a, const BigInt& b) {
+    return apply2(a, b, mpz_and);
+}
+BigInt bigint_or(const BigInt& a, const BigInt& b) {
+    return apply2(a, b, mpz_ior);
+}
+BigInt bigint_xor(const BigInt& a, const BigInt& b) {
+    return apply2(a, b, mpz_xor);
+}
 
 int bigint_cmp(const BigInt& a, const BigInt& b) {
     const int c = mpz_cmp(mpz(a), mpz(b));
@@ -169,7 +199,8 @@ double bigint_to_f64(const BigInt& a) {
 }
 
 BigInt bigint_from_integral_f64(double x) {
-    if (!std::isfinite(x) || x != std::trunc(x)) throw Panic("bigint_from_integral_f64: not an integral double");
+    if (!std::isfinite(x) || x != std::trunc(x))
+        throw Panic("bigint_from_integral_f64: not an integral double");
     BigInt r;
     mpz_set_d(mpz(r), x);  // exact for integral doubles
     return r;

@@ -13,7 +13,7 @@ namespace tn {
 __extension__ using Int128 = __int128;  // the exact result of one 64-bit add, subtract or multiply
 
 class BigInt {
-public:
+  public:
     BigInt() noexcept;  // zero, without allocating
     explicit BigInt(std::int64_t n);
     static BigInt from_u64(std::uint64_t n);
@@ -40,7 +40,7 @@ public:
     void* raw() noexcept { return rep_; }
     const void* raw() const noexcept { return rep_; }
 
-private:
+  private:
     alignas(8) unsigned char rep_[16];
 };
 
@@ -50,13 +50,13 @@ BigInt bigint_sub(const BigInt& a, const BigInt& b);
 BigInt bigint_mul(const BigInt& a, const BigInt& b);
 BigInt bigint_neg(const BigInt& a);
 BigInt bigint_abs(const BigInt& a);
-BigInt bigint_div_floor(const BigInt& n, const BigInt& d);  // d != 0; rounded toward -infinity
-BigInt bigint_mod_floor(const BigInt& n, const BigInt& d);  // d != 0; takes d's sign
-BigInt bigint_div_trunc(const BigInt& n, const BigInt& d);  // d != 0; rounded toward zero
-BigInt bigint_gcd(const BigInt& a, const BigInt& b);        // non-negative
-BigInt int_pow(const BigInt& n, std::uint64_t k);           // k = 0 gives 1
-BigInt bigint_root_floor(const BigInt& n, std::uint64_t q); // n >= 0, q >= 1: the largest r with r**q <= n
-bool bigint_divisible(const BigInt& n, const BigInt& d);    // d != 0
+BigInt bigint_div_floor(const BigInt& n, const BigInt& d);   // d != 0; rounded toward -infinity
+BigInt bigint_mod_floor(const BigInt& n, const BigInt& d);   // d != 0; takes d's sign
+BigInt bigint_div_trunc(const BigInt& n, const BigInt& d);   // d != 0; rounded toward zero
+BigInt bigint_gcd(const BigInt& a, const BigInt& b);         // non-negative
+BigInt int_pow(const BigInt& n, std::uint64_t k);            // k = 0 gives 1
+BigInt bigint_root_floor(const BigInt& n, std::uint64_t q);  // n >= 0, q >= 1: the largest r with r**q <= n
+bool bigint_divisible(const BigInt& n, const BigInt& d);     // d != 0
 
 // Shifts and bitwise operations on the infinite two's-complement forms
 BigInt bigint_shl(const BigInt& a, std::uint64_t n);
@@ -68,7 +68,9 @@ BigInt bigint_xor(const BigInt& a, const BigInt& b);
 // Comparison
 int bigint_cmp(const BigInt& a, const BigInt& b);  // -1, 0 or 1
 int bigint_cmp_abs(const BigInt& a, const BigInt& b);
-inline bool operator==(const BigInt& a, const BigInt& b) { return bigint_cmp(a, b) == 0; }
+inline bool operator==(const BigInt& a, const BigInt& b) {
+    return bigint_cmp(a, b) == 0;
+}
 
 // Conversions
 // The nearest double, ties to even (GMP's own conversion truncates); beyond the

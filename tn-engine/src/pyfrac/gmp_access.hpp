@@ -8,9 +8,17 @@
 
 namespace tn {
 
-inline mpz_ptr mpz(BigInt& b) noexcept { return static_cast<mpz_ptr>(b.raw()); }
-inline mpz_srcptr mpz(const BigInt& b) noexcept { return static_cast<mpz_srcptr>(b.raw()); }
-inline mpq_ptr mpq(Rational& q) noexcept { return static_cast<mpq_ptr>(q.raw()); }
-inline mpq_srcptr mpq(const Rational& q) noexcept { return static_cast<mpq_srcptr>(q.raw()); }
+inline mpz_ptr mpz(BigInt& b) noexcept {
+    return static_cast<mpz_ptr>(b.raw());
+}
+inline mpz_srcptr mpz(const BigInt& b) noexcept {
+    return static_cast<mpz_srcptr>(b.raw());
+}
+inline mpq_ptr mpq(Rational& q) noexcept {
+    return static_cast<mpq_ptr>(q.raw());
+}
+inline mpq_srcptr mpq(const Rational& q) noexcept {
+    return static_cast<mpq_srcptr>(q.raw());
+}
 
 }  // namespace tn

@@ -10,7 +10,9 @@ namespace tn {
 
 static_assert(sizeof(__mpq_struct) <= 32 && alignof(__mpq_struct) <= 8);
 
-Rational::Rational() noexcept { mpq_init(mpq(*this)); }
+Rational::Rational() noexcept {
+    mpq_init(mpq(*this));
+}
 Rational::Rational(const Rational& other) {
     mpq_init(mpq(*this));
     mpq_set(mpq(*this), mpq(other));
@@ -27,7 +29,9 @@ Rational& Rational::operator=(Rational&& other) noexcept {
     if (this != &other) mpq_swap(mpq(*this), mpq(other));
     return *this;
 }
-Rational::~Rational() { mpq_clear(mpq(*this)); }
+Rational::~Rational() {
+    mpq_clear(mpq(*this));
+}
 
 BigInt Rational::numerator() const {
     BigInt r;
@@ -39,15 +43,21 @@ BigInt Rational::denominator() const {
     mpz_set(mpz(r), mpq_denref(mpq(*this)));
     return r;
 }
-int Rational::sign() const noexcept { return mpq_sgn(mpq(*this)); }
-bool Rational::is_integer() const noexcept { return mpz_cmp_ui(mpq_denref(mpq(*this)), 1) == 0; }
+int Rational::sign() const noexcept {
+    return mpq_sgn(mpq(*this));
+}
+bool Rational::is_integer() const noexcept {
+    return mpz_cmp_ui(mpq_denref(mpq(*this)), 1) == 0;
+}
 bool Rational::is_one() const noexcept {
     return mpz_cmp_ui(mpq_numref(mpq(*this)), 1) == 0 && mpz_cmp_ui(mpq_denref(mpq(*this)), 1) == 0;
 }
 std::uint64_t Rational::numerator_bits() const noexcept {
     return sign() == 0 ? 0 : mpz_sizeinbase(mpq_numref(mpq(*this)), 2);
 }
-std::uint64_t Rational::denominator_bits() const noexcept { return mpz_sizeinbase(mpq_denref(mpq(*this)), 2); }
+std::uint64_t Rational::denominator_bits() const noexcept {
+    return mpz_sizeinbase(mpq_denref(mpq(*this)), 2);
+}
 
 Rational rational_new(std::int64_t n, std::uint64_t d) {
     if (d == 0) throw Panic("rational_new: zero denominator");
@@ -85,15 +95,25 @@ Rational apply2(const Rational& a, const Rational& b, F f) {
 }
 }  // namespace
 
-Rational rational_add(const Rational& a, const Rational& b) { return apply2(a, b, mpq_add); }
-Rational rational_sub(const Rational& a, const Rational& b) { return apply2(a, b, mpq_sub); }
-Rational rational_mul(const Rational& a, const Rational& b) { return apply2(a, b, mpq_mul); }
+Rational rational_add(const Rational& a, const Rational& b) {
+    return apply2(a, b, mpq_add);
+}
+Rational rational_sub(const Rational& a, const Rational& b) {
+    return apply2(a, b, mpq_sub);
+}
+Rational rational_mul(const Rational& a, const Rational& b) {
+    return apply2(a, b, mpq_mul);
+}
 Rational rational_div(const Rational& a, const Rational& b) {
     if (b.is_zero()) throw Panic("rational_div: zero divisor");
     return apply2(a, b, mpq_div);
 }
-void rational_add_assign(Rational& acc, const Rational& b) { mpq_add(mpq(acc), mpq(acc), mpq(b)); }
-void rational_sub_assign(Rational& acc, const Rational& b) { mpq_sub(mpq(acc), mpq(acc), mpq(b)); }
+void rational_add_assign(Rational& acc, const Rational& b) {
+    mpq_add(mpq(acc), mpq(acc), mpq(b));
+}
+void rational_sub_assign(Rational& acc, const Rational& b) {
+    mpq_sub(mpq(acc), mpq(acc), mpq(b));
+}
 Rational rational_neg(const Rational& a) {
     Rational r;
     mpq_neg(mpq(r), mpq(a));
@@ -160,7 +180,7 @@ double rational_to_f64(const Rational& a) {
     long precision = 53;
     if (e < -1022) precision = 53 - (-1022 - e);
     if (precision < 0) return a.sign() < 0 ? -0.0 : 0.0;  // below half the smallest subnormal
-    const long scale = precision - 1 - e;  // q = floor(|a| * 2^scale) has `precision` bits
+    const long scale = precision - 1 - e;                 // q = floor(|a| * 2^scale) has `precision` bits
     mpz_t q, r, n_abs, d_scaled;
     mpz_inits(q, r, n_abs, d_scaled, nullptr);
     mpz_abs(n_abs, num);

@@ -12,7 +12,7 @@
 namespace tn {
 
 class Rational {
-public:
+  public:
     Rational() noexcept;  // 0/1
     Rational(const Rational& other);
     Rational(Rational&& other) noexcept;
@@ -33,7 +33,7 @@ public:
     void* raw() noexcept { return rep_; }
     const void* raw() const noexcept { return rep_; }
 
-private:
+  private:
     alignas(8) unsigned char rep_[32];
 };
 
@@ -52,15 +52,19 @@ void rational_add_assign(Rational& acc, const Rational& b);
 void rational_sub_assign(Rational& acc, const Rational& b);
 Rational rational_neg(const Rational& a);
 Rational rational_abs(const Rational& a);
-Rational rational_reciprocal(const Rational& a);  // a != 0
+Rational rational_reciprocal(const Rational& a);            // a != 0
 Rational rational_pow(const Rational& a, std::uint64_t k);  // k = 0 gives 1, also for 0
-Rational rational_to_integer(const Rational& a);  // truncated toward zero, denominator 1
+Rational rational_to_integer(const Rational& a);            // truncated toward zero, denominator 1
 BigInt rational_floor(const Rational& a);
 
 // Comparison
 int rational_cmp(const Rational& a, const Rational& b);  // -1, 0 or 1
-inline bool operator==(const Rational& a, const Rational& b) { return rational_cmp(a, b) == 0; }
-inline std::strong_ordering operator<=>(const Rational& a, const Rational& b) { return rational_cmp(a, b) <=> 0; }
+inline bool operator==(const Rational& a, const Rational& b) {
+    return rational_cmp(a, b) == 0;
+}
+inline std::strong_ordering operator<=>(const Rational& a, const Rational& b) {
+    return rational_cmp(a, b) <=> 0;
+}
 
 // Conversion: the nearest double, ties to even, subnormals rounded once; beyond
 // the double range an infinity of a's sign.

@@ -11,8 +11,8 @@
 
 #include "py/operators.hpp"
 #include "py/value_compare.hpp"
-#include "tn/math.hpp"
 #include "pymath/name_table.hpp"
+#include "tn/math.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {

@@ -9,10 +9,10 @@
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
 #include "pymath/int_text.hpp"
-#include "tn/math.hpp"
 #include "pymath/number_readers.hpp"
 #include "pympf/mpf.hpp"
 #include "pysym/sym_value.hpp"
+#include "tn/math.hpp"
 
 namespace tn {
 

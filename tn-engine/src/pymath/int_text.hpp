@@ -5,8 +5,8 @@
 #pragma once
 #include <string_view>
 
-#include "tn/runtime_value.hpp"
 #include "pyfrac/bigint.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

@@ -11,8 +11,8 @@
 #include "py/operators.hpp"
 #include "py/value_compare.hpp"
 #include "pyfrac/gmp_access.hpp"
-#include "tn/builtins.hpp"
 #include "pymath/name_table.hpp"
+#include "tn/builtins.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {

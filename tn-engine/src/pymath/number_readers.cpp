@@ -11,10 +11,10 @@
 #include <iterator>
 #include <limits>
 
-#include "tn/json_value.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_text.hpp"
 #include "pymath/int_text.hpp"
+#include "tn/json_value.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -179,7 +179,6 @@ Result<Rational, RuntimeError> fraction_from_scientific(std::string_view s, std:
     return scaled_by_power_of_ten(mantissa_value(whole, frac), shift);
 }
 
-
 }  // namespace
 
 std::string_view text_trim_white_space(std::string_view text) {
@@ -253,6 +252,5 @@ Result<Rational, RuntimeError> fraction_from_decimal(std::string_view text) {
     if (q && negative) *q = rational_neg(*q);
     return q;
 }
-
 
 }  // namespace tn

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "tn/runtime_value.hpp"
 #include "pyfrac/rational.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

@@ -23,25 +23,38 @@
 
 namespace tn {
 
-static_assert(sizeof(__mpfr_struct) <= 32 && alignof(__mpfr_struct) <= 8, "Mpf's storage must hold an mpfr_t");
+static_assert(sizeof(__mpfr_struct) <= 32 && alignof(__mpfr_struct) <= 8,
+              "Mpf's storage must hold an mpfr_t");
 static_assert(GMP_NUMB_BITS == 64, "the rounding works on 64-bit mantissa words");
 static_assert(std::is_same_v<mpfr_exp_t, long> && std::is_same_v<mpfr_flags_t, unsigned>,
               "MpfExponentScope stores MPFR's exponents and flags in these types");
 
 namespace {
 
-mpfr_ptr mp(Mpf& x) noexcept { return static_cast<mpfr_ptr>(x.raw()); }
-mpfr_srcptr mp(const Mpf& x) noexcept { return static_cast<mpfr_srcptr>(x.raw()); }
+mpfr_ptr mp(Mpf& x) noexcept {
+    return static_cast<mpfr_ptr>(x.raw());
+}
+mpfr_srcptr mp(const Mpf& x) noexcept {
+    return static_cast<mpfr_srcptr>(x.raw());
+}
 
-std::size_t word_count(mpfr_srcptr m) noexcept { return (static_cast<std::size_t>(mpfr_get_prec(m)) + 63) / 64; }
-std::uint64_t* words_of(mpfr_ptr m) noexcept { return static_cast<std::uint64_t*>(mpfr_custom_get_significand(m)); }
+std::size_t word_count(mpfr_srcptr m) noexcept {
+    return (static_cast<std::size_t>(mpfr_get_prec(m)) + 63) / 64;
+}
+std::uint64_t* words_of(mpfr_ptr m) noexcept {
+    return static_cast<std::uint64_t*>(mpfr_custom_get_significand(m));
+}
 const std::uint64_t* words_of(mpfr_srcptr m) noexcept {
     return static_cast<const std::uint64_t*>(mpfr_custom_get_significand(m));
 }
 
 // A moved-from Mpf owns no limbs.
-bool owns_limbs(mpfr_srcptr m) noexcept { return m->_mpfr_d != nullptr; }
-void forget_limbs(mpfr_ptr m) noexcept { m->_mpfr_d = nullptr; }
+bool owns_limbs(mpfr_srcptr m) noexcept {
+    return m->_mpfr_d != nullptr;
+}
+void forget_limbs(mpfr_ptr m) noexcept {
+    m->_mpfr_d = nullptr;
+}
 
 void check_precision(std::uint64_t bits) {
     if (bits < static_cast<std::uint64_t>(MPFR_PREC_MIN) || bits > static_cast<std::uint64_t>(MPFR_PREC_MAX))
@@ -101,11 +114,21 @@ Mpf::~Mpf() {
     if (owns_limbs(mp(*this))) mpfr_clear(mp(*this));
 }
 
-std::uint64_t Mpf::precision() const noexcept { return static_cast<std::uint64_t>(mpfr_get_prec(mp(*this))); }
-bool Mpf::is_nan() const noexcept { return mpfr_nan_p(mp(*this)) != 0; }
-bool Mpf::is_inf() const noexcept { return mpfr_inf_p(mp(*this)) != 0; }
-bool Mpf::is_zero() const noexcept { return mpfr_zero_p(mp(*this)) != 0; }
-bool Mpf::is_negative() const noexcept { return mpfr_signbit(mp(*this)) != 0; }
+std::uint64_t Mpf::precision() const noexcept {
+    return static_cast<std::uint64_t>(mpfr_get_prec(mp(*this)));
+}
+bool Mpf::is_nan() const noexcept {
+    return mpfr_nan_p(mp(*this)) != 0;
+}
+bool Mpf::is_inf() const noexcept {
+    return mpfr_inf_p(mp(*this)) != 0;
+}
+bool Mpf::is_zero() const noexcept {
+    return mpfr_zero_p(mp(*this)) != 0;
+}
+bool Mpf::is_negative() const noexcept {
+    return mpfr_signbit(mp(*this)) != 0;
+}
 
 std::int32_t Mpf::exponent() const {
     if (!mpfr_regular_p(mp(*this))) throw Panic("Mpf::exponent of a NaN, an infinity or zero");
@@ -119,7 +142,9 @@ std::vector<std::uint64_t> Mpf::mantissa_words() const {
     return std::vector<std::uint64_t>(std::make_reverse_iterator(d + n), std::make_reverse_iterator(d));
 }
 
-RuntimeValue make_mpf(Mpf x) { return RuntimeValue::adopt_box(new MpfBox(std::move(x))); }
+RuntimeValue make_mpf(Mpf x) {
+    return RuntimeValue::adopt_box(new MpfBox(std::move(x)));
+}
 
 // Per-thread state
 
@@ -169,25 +194,37 @@ MpfConstantCacheLoan::MpfConstantCacheLoan() {
     cache_->lent = true;
 }
 
-MpfConstantCacheLoan::~MpfConstantCacheLoan() { cache_->lent = false; }
+MpfConstantCacheLoan::~MpfConstantCacheLoan() {
+    cache_->lent = false;
+}
 
 std::uint32_t mpf_precision() {
     if (!precision_slot.exists) precision_slot = {true, mpf_initial_precision};
     return precision_slot.bits;
 }
 
-std::uint64_t mpf_conversion_precision() { return std::max<std::uint64_t>(mpf_precision(), 64); }
-std::uint64_t mpf_working_precision() { return std::max<std::uint64_t>(mpf_precision(), 53) + 64; }
+std::uint64_t mpf_conversion_precision() {
+    return std::max<std::uint64_t>(mpf_precision(), 64);
+}
+std::uint64_t mpf_working_precision() {
+    return std::max<std::uint64_t>(mpf_precision(), 53) + 64;
+}
 
 MpfPrecisionOverride::MpfPrecisionOverride(std::uint32_t bits)
     : saved_exists_(precision_slot.exists), saved_bits_(precision_slot.bits) {
     precision_slot = {true, bits};
 }
 
-MpfPrecisionOverride::~MpfPrecisionOverride() { precision_slot = {saved_exists_, saved_bits_}; }
+MpfPrecisionOverride::~MpfPrecisionOverride() {
+    precision_slot = {saved_exists_, saved_bits_};
+}
 
-bool mpf_precision_slot_exists() noexcept { return precision_slot.exists; }
-bool mpf_constant_cache_exists() noexcept { return constant_cache_slot != nullptr; }
+bool mpf_precision_slot_exists() noexcept {
+    return precision_slot.exists;
+}
+bool mpf_constant_cache_exists() noexcept {
+    return constant_cache_slot != nullptr;
+}
 
 // Conversion
 
@@ -237,24 +274,25 @@ Mpf mpf_from_f64(double d, std::uint64_t precision_bits) {
 
 std::optional<Mpf> value_to_mpf(const RuntimeValue& v) {
     switch (v.kind()) {
-    case ValueKind::Bool: return mpf_from_i64(v.bool_value() ? 1 : 0, mpf_conversion_precision());
-    case ValueKind::Int: return mpf_from_i64(v.int_value(), mpf_conversion_precision());
-    case ValueKind::BigInt: return mpf_from_decimal_text(bigint_to_decimal(value_bigint(v)), mpf_conversion_precision());
-    case ValueKind::Float: return mpf_from_f64(v.float_value(), mpf_conversion_precision());
-    case ValueKind::Fraction: return mpf_from_fraction(value_fraction(v), mpf_conversion_precision());
-    case ValueKind::Mpf: return value_mpf(v);
-    case ValueKind::None:
-    case ValueKind::Complex:
-    case ValueKind::Str:
-    case ValueKind::List:
-    case ValueKind::Tuple:
-    case ValueKind::Dict:
-    case ValueKind::Set:
-    case ValueKind::Function:
-    case ValueKind::Pattern:
-    case ValueKind::Match:
-    case ValueKind::Expr:
-    case ValueKind::Poly: return std::nullopt;
+        case ValueKind::Bool: return mpf_from_i64(v.bool_value() ? 1 : 0, mpf_conversion_precision());
+        case ValueKind::Int: return mpf_from_i64(v.int_value(), mpf_conversion_precision());
+        case ValueKind::BigInt:
+            return mpf_from_decimal_text(bigint_to_decimal(value_bigint(v)), mpf_conversion_precision());
+        case ValueKind::Float: return mpf_from_f64(v.float_value(), mpf_conversion_precision());
+        case ValueKind::Fraction: return mpf_from_fraction(value_fraction(v), mpf_conversion_precision());
+        case ValueKind::Mpf: return value_mpf(v);
+        case ValueKind::None:
+        case ValueKind::Complex:
+        case ValueKind::Str:
+        case ValueKind::List:
+        case ValueKind::Tuple:
+        case ValueKind::Dict:
+        case ValueKind::Set:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly: return std::nullopt;
     }
     throw Panic("value_to_mpf: invalid ValueKind");
 }
@@ -331,9 +369,10 @@ namespace {
 // and not first to 53 bits and then again by the scaling.
 double nearest_double(std::uint64_t top, bool lower_set, std::int64_t exponent) {
     if (exponent > 1024) return std::numeric_limits<double>::infinity();
-    const std::int64_t kept = std::min<std::int64_t>(53, exponent + 1074);  // the top bit weighs 2**(exponent-1)
-    if (kept < 0) return 0.0;                                              // below half the smallest subnormal
-    const unsigned dropped = static_cast<unsigned>(64 - kept);            // 11 to 64
+    const std::int64_t kept =
+        std::min<std::int64_t>(53, exponent + 1074);            // the top bit weighs 2**(exponent-1)
+    if (kept < 0) return 0.0;                                   // below half the smallest subnormal
+    const unsigned dropped = static_cast<unsigned>(64 - kept);  // 11 to 64
     std::uint64_t m = dropped == 64 ? 0 : top >> dropped;
     const std::uint64_t rest = dropped == 64 ? top : top & ((std::uint64_t{1} << dropped) - 1);
     const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
@@ -348,8 +387,9 @@ double nearest_double(std::uint64_t top, bool lower_set, std::int64_t exponent) 
 double mpf_to_f64(const Mpf& x) {
     mpfr_srcptr m = mp(x);
     if (mpfr_nan_p(m)) return std::numeric_limits<double>::quiet_NaN();
-    if (mpfr_inf_p(m)) return mpfr_signbit(m) ? -std::numeric_limits<double>::infinity()
-                                              : std::numeric_limits<double>::infinity();
+    if (mpfr_inf_p(m))
+        return mpfr_signbit(m) ? -std::numeric_limits<double>::infinity()
+                               : std::numeric_limits<double>::infinity();
     if (mpfr_zero_p(m)) return 0.0;
     const std::uint64_t* d = words_of(m);
     const std::size_t n = word_count(m);

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tn/runtime_value.hpp"
 #include "py/value_compare.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 
@@ -20,7 +20,7 @@ namespace tn {
 // signed 32-bit integer) and a mantissa in whole 64-bit words with its top bit
 // set; or NaN; or an infinity with a sign. Held by value; the mpfr_t is inside.
 class Mpf {
-public:
+  public:
     explicit Mpf(std::uint64_t precision_bits);  // NaN; at least 1 bit
     // words: the mantissa, most significant first, the first with its top bit set;
     // the precision is 64 bits per word.
@@ -44,7 +44,7 @@ public:
     void* raw() noexcept { return rep_; }
     const void* raw() const noexcept { return rep_; }
 
-private:
+  private:
     alignas(8) unsigned char rep_[32];
 };
 
@@ -52,7 +52,9 @@ struct MpfBox : BoxHeader {
     Mpf number;
     explicit MpfBox(Mpf x) : BoxHeader(ValueKind::Mpf), number(std::move(x)) {}
 };
-inline const Mpf& value_mpf(const RuntimeValue& v) { return static_cast<const MpfBox*>(v.box())->number; }
+inline const Mpf& value_mpf(const RuntimeValue& v) {
+    return static_cast<const MpfBox*>(v.box())->number;
+}
 // Boxes x as it stands; the runtime's own results go through wrap_mpf_result.
 RuntimeValue make_mpf(Mpf x);
 
@@ -78,17 +80,17 @@ double mpf_to_f64(const Mpf& x);  // nearest, ties to even; zero of either sign 
 // Both through value_to_mpf; a kind without an Mpf, or a NaN, is unordered.
 PartialOrdering mpf_compare(const RuntimeValue& a, const RuntimeValue& b);
 // Not mpf_neg / mpf_abs: gmp.h defines those names as macros of its own.
-RuntimeValue mpf_negated(const Mpf& x);  // delivered through wrap_mpf_result
+RuntimeValue mpf_negated(const Mpf& x);    // delivered through wrap_mpf_result
 RuntimeValue mpf_magnitude(const Mpf& x);  // likewise; -inf gives +inf, NaN stays NaN
 
 // value_to_mpf without copying an Mpf operand: refers to the value's own payload
 // (which must outlive this) or holds the conversion.
 class MpfOperand {
-public:
+  public:
     static std::optional<MpfOperand> of(const RuntimeValue& v);
     const Mpf& get() const noexcept { return borrowed_ ? *borrowed_ : *converted_; }
 
-private:
+  private:
     const Mpf* borrowed_ = nullptr;
     std::optional<Mpf> converted_;
 };
@@ -99,13 +101,13 @@ private:
 // these, which also keeps MPFR's flags as it found them, so other MPFR users on
 // the thread see no change.
 class MpfExponentScope {
-public:
+  public:
     MpfExponentScope() noexcept;
     ~MpfExponentScope();
     MpfExponentScope(const MpfExponentScope&) = delete;
     MpfExponentScope& operator=(const MpfExponentScope&) = delete;
 
-private:
+  private:
     long saved_emin_;
     long saved_emax_;
     unsigned saved_flags_;
@@ -116,25 +118,25 @@ private:
 // Loans never nest: a second one while the first is out is a bug and stops.
 struct MpfConstantCache;
 class MpfConstantCacheLoan {
-public:
+  public:
     MpfConstantCacheLoan();
     ~MpfConstantCacheLoan();
     MpfConstantCacheLoan(const MpfConstantCacheLoan&) = delete;
     MpfConstantCacheLoan& operator=(const MpfConstantCacheLoan&) = delete;
 
-private:
+  private:
     MpfConstantCache* cache_;
 };
 
 // For tests only: no runtime operation changes the precision.
 class MpfPrecisionOverride {
-public:
+  public:
     explicit MpfPrecisionOverride(std::uint32_t bits);
     ~MpfPrecisionOverride();
     MpfPrecisionOverride(const MpfPrecisionOverride&) = delete;
     MpfPrecisionOverride& operator=(const MpfPrecisionOverride&) = delete;
 
-private:
+  private:
     bool saved_exists_;
     std::uint32_t saved_bits_;
 };

@@ -14,8 +14,12 @@
 namespace tn {
 namespace {
 
-mpfr_ptr mp(Mpf& x) noexcept { return static_cast<mpfr_ptr>(x.raw()); }
-mpfr_srcptr mp(const Mpf& x) noexcept { return static_cast<mpfr_srcptr>(x.raw()); }
+mpfr_ptr mp(Mpf& x) noexcept {
+    return static_cast<mpfr_ptr>(x.raw());
+}
+mpfr_srcptr mp(const Mpf& x) noexcept {
+    return static_cast<mpfr_srcptr>(x.raw());
+}
 
 constexpr std::string_view msg_negative_base = "a complex power (mpc) of a negative mpf";
 // Integral exponents below this magnitude are powered by multiplication; larger
@@ -103,7 +107,9 @@ BackendAnswer mpf_binary_op(const RuntimeValue& a, const RuntimeValue& b, std::s
     if (a.is(ValueKind::Complex) || b.is(ValueKind::Complex)) return std::nullopt;
     const auto x = MpfOperand::of(a);
     const auto y = MpfOperand::of(b);
-    if (!x || !y) return ValueResult(tn::unexpected(RuntimeError::type("unsupported operand type(s) for " + std::string(op))));
+    if (!x || !y)
+        return ValueResult(
+            tn::unexpected(RuntimeError::type("unsupported operand type(s) for " + std::string(op))));
     TN_TRY(auto r, mpf_arithmetic(x->get(), y->get(), op, mpf_working_precision()));
     return ValueResult(wrap_mpf_result(std::move(r)));
 }

@@ -14,7 +14,8 @@ namespace {
 Result<std::size_t, RuntimeError> group_number(const MatchRecord& m, const RuntimeValue& key) {
     if (key.is(ValueKind::Int)) {
         const std::int64_t n = key.int_value();
-        if (n < 0 || static_cast<std::uint64_t>(n) > m.group_count()) return tn::unexpected(RuntimeError::index());
+        if (n < 0 || static_cast<std::uint64_t>(n) > m.group_count())
+            return tn::unexpected(RuntimeError::index());
         return static_cast<std::size_t>(n);
     }
     if (key.is(ValueKind::Str) && m.group_names) {
@@ -45,7 +46,8 @@ std::pair<std::int64_t, std::int64_t> group_position(const RuntimeValue& match, 
     const ByteSpan s = m.spans()[group];
     if (!s.took_part()) return {-1, -1};
     const std::int64_t start = char_index(m, s.start);
-    const auto length = static_cast<std::int64_t>(re_count_chars(m.subject_text().substr(s.start, s.end - s.start)));
+    const auto length =
+        static_cast<std::int64_t>(re_count_chars(m.subject_text().substr(s.start, s.end - s.start)));
     return {start, start + length};
 }
 
@@ -64,8 +66,9 @@ ValueResult match_groupdict(const MatchRecord& m, std::span<const RuntimeValue> 
         items.reserve(m.group_names->size());
         for (const GroupName& g : *m.group_names) {
             // Only a pattern that allows duplicate names repeats one; the first group keeps it.
-            const bool seen = std::any_of(items.begin(), items.end(),
-                                          [&](const DictItem& item) { return str_view(item.first) == g.name; });
+            const bool seen = std::any_of(items.begin(), items.end(), [&](const DictItem& item) {
+                return str_view(item.first) == g.name;
+            });
             if (!seen) items.emplace_back(make_str(g.name), group_text(m, g.number, absent));
         }
     }
@@ -93,9 +96,10 @@ ValueResult match_position(const RuntimeValue& match, std::span<const RuntimeVal
     }
     const auto [start, end] = group_position(match, group);
     switch (part) {
-    case PositionPart::Start: return RuntimeValue::integer(start);
-    case PositionPart::End: return RuntimeValue::integer(end);
-    case PositionPart::Span: return make_tuple({RuntimeValue::integer(start), RuntimeValue::integer(end)});
+        case PositionPart::Start: return RuntimeValue::integer(start);
+        case PositionPart::End: return RuntimeValue::integer(end);
+        case PositionPart::Span:
+            return make_tuple({RuntimeValue::integer(start), RuntimeValue::integer(end)});
     }
     throw Panic("match_position: invalid PositionPart");
 }
@@ -108,7 +112,8 @@ ValueResult match_group(const RuntimeValue& match, const RuntimeValue& key) {
     return group_text(m, group, RuntimeValue::none());
 }
 
-ValueResult match_method(const RuntimeValue& match, std::string_view name, std::span<const RuntimeValue> args) {
+ValueResult match_method(const RuntimeValue& match, std::string_view name,
+                         std::span<const RuntimeValue> args) {
     const MatchRecord& m = value_match_record(match);
     if (name == "group") {
         if (args.empty()) return group_text(m, 0, RuntimeValue::none());

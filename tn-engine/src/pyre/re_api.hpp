@@ -51,7 +51,8 @@ ValueResult re_compile_value(std::string_view name, const RuntimeValue& pattern_
 
 // The functions of a re.Pattern by name (the method dispatcher sends tag 13 here).
 ValueResult re_call(const RuntimeValue& pattern, std::string_view name, std::span<const RuntimeValue> args);
-ValueResult pattern_method(const RuntimeValue& pattern, std::string_view name, std::span<const RuntimeValue> args);
+ValueResult pattern_method(const RuntimeValue& pattern, std::string_view name,
+                           std::span<const RuntimeValue> args);
 
 // Matching. mode is "search", "match" or "fullmatch"; the result is a re.Match or None.
 ValueResult pattern_match(const RuntimeValue& pattern, std::string_view mode, const RuntimeValue& text,
@@ -68,7 +69,8 @@ ValueResult re_sub(const RuntimeValue& pattern, const RuntimeValue& repl, const 
 ValueResult re_split(const RuntimeValue& pattern, const RuntimeValue& text, std::int64_t maxsplit = 0);
 
 // re.Match values (the dispatcher sends tag 14 here; match_group is also m[key]).
-ValueResult match_method(const RuntimeValue& match, std::string_view name, std::span<const RuntimeValue> args);
+ValueResult match_method(const RuntimeValue& match, std::string_view name,
+                         std::span<const RuntimeValue> args);
 ValueResult match_group(const RuntimeValue& match, const RuntimeValue& key);  // Index error for a bad key
 
 // Code-point pos and endpos, clamped to the text, as byte offsets.

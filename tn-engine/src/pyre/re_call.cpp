@@ -49,23 +49,24 @@ ValueResult re_call(const RuntimeValue& pattern, std::string_view name, std::spa
     if (!args[text_index].is(ValueKind::Str))
         return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
     switch (*fn) {
-    case PatternFunction::Search:
-    case PatternFunction::Match:
-    case PatternFunction::Fullmatch:
-    case PatternFunction::Findall: return call_search_family(pattern, *fn, name, args);
-    case PatternFunction::Split: {
-        TN_TRY(auto maxsplit, int_arg(args, 1));
-        return re_split(pattern, args[0], maxsplit);
-    }
-    case PatternFunction::Sub: {
-        TN_TRY(auto count, int_arg(args, 2));
-        return re_sub(pattern, args[0], args[1], count);
-    }
+        case PatternFunction::Search:
+        case PatternFunction::Match:
+        case PatternFunction::Fullmatch:
+        case PatternFunction::Findall: return call_search_family(pattern, *fn, name, args);
+        case PatternFunction::Split: {
+            TN_TRY(auto maxsplit, int_arg(args, 1));
+            return re_split(pattern, args[0], maxsplit);
+        }
+        case PatternFunction::Sub: {
+            TN_TRY(auto count, int_arg(args, 2));
+            return re_sub(pattern, args[0], args[1], count);
+        }
     }
     throw Panic("re_call: invalid PatternFunction");
 }
 
-ValueResult pattern_method(const RuntimeValue& pattern, std::string_view name, std::span<const RuntimeValue> args) {
+ValueResult pattern_method(const RuntimeValue& pattern, std::string_view name,
+                           std::span<const RuntimeValue> args) {
     return re_call(pattern, name, args);
 }
 

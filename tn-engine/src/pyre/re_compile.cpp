@@ -38,14 +38,16 @@ Result<RegexProgram, RuntimeError> compile_program(std::string_view text, Anchor
 }
 
 // The three programs of one engine text; the search program's groups are the pattern's.
-Result<std::unique_ptr<CompiledPattern>, RuntimeError> build_programs(std::string_view text, std::int64_t flags) {
+Result<std::unique_ptr<CompiledPattern>, RuntimeError> build_programs(std::string_view text,
+                                                                      std::int64_t flags) {
     TN_TRY(auto search, compile_program(text, Anchoring::None));
     TN_TRY(auto match, compile_program(text, Anchoring::Start));
     TN_TRY(auto fullmatch, compile_program(text, Anchoring::Both));
     auto compiled = std::make_unique<CompiledPattern>();
     compiled->group_count = search.capture_count();
     auto names = search.group_names();
-    if (!names.empty()) compiled->group_names = std::make_shared<const std::vector<GroupName>>(std::move(names));
+    if (!names.empty())
+        compiled->group_names = std::make_shared<const std::vector<GroupName>>(std::move(names));
     compiled->search = std::move(search);
     compiled->match = std::move(match);
     compiled->fullmatch = std::move(fullmatch);
@@ -56,14 +58,16 @@ Result<std::unique_ptr<CompiledPattern>, RuntimeError> build_programs(std::strin
 }  // namespace
 
 Result<std::unique_ptr<CompiledPattern>, RuntimeError> compiled_pattern_build(std::string_view pattern,
-                                                                               std::int64_t flags) {
+                                                                              std::int64_t flags) {
     if ((flags & ~accepted_flags) != 0)
         return tn::unexpected(RuntimeError::unsupported(fmt::format("re flags {}", flags)));
     TN_TRY(auto translated, re_translate(pattern, (flags & re_multiline) != 0));
     return build_programs(flags_prefix(flags) + translated, flags);
 }
 
-void compiled_pattern_release(CompiledPattern* pattern) noexcept { delete pattern; }
+void compiled_pattern_release(CompiledPattern* pattern) noexcept {
+    delete pattern;
+}
 
 ValueResult re_compile(std::string_view pattern, std::int64_t flags) {
     if (const RuntimeValue* cached = pattern_cache_find(pattern, flags)) return *cached;
@@ -77,7 +81,8 @@ ValueResult re_compile(std::string_view pattern, std::int64_t flags) {
 
 Result<PatternRef, RuntimeError> pattern_ref(const RuntimeValue& pattern) {
     if (pattern.is(ValueKind::Pattern)) {
-        if (const CompiledPattern* program = value_pattern(pattern).compiled) return PatternRef{pattern, program};
+        if (const CompiledPattern* program = value_pattern(pattern).compiled)
+            return PatternRef{pattern, program};
         // A Pattern boxed outside this module carries only its text.
         return pattern_ref(make_str(value_pattern(pattern).source));
     }

@@ -63,9 +63,9 @@ Result<MatchMode, RuntimeError> read_mode(std::string_view mode) {
 
 const RegexProgram& program_for(const CompiledPattern& p, MatchMode mode) {
     switch (mode) {
-    case MatchMode::Search: return p.search;
-    case MatchMode::Match: return p.match;
-    case MatchMode::Fullmatch: return p.fullmatch;
+        case MatchMode::Search: return p.search;
+        case MatchMode::Match: return p.match;
+        case MatchMode::Fullmatch: return p.fullmatch;
     }
     throw Panic("program_for: invalid MatchMode");
 }
@@ -89,7 +89,10 @@ RuntimeValue findall_item(std::string_view text, std::span<const ByteSpan> spans
 
 MatchCursor::MatchCursor(const CompiledPattern& pattern, std::string_view subject, std::size_t start,
                          bool drop_repeated_empty)
-    : pattern_(pattern), subject_(subject), offset_(start), drop_repeated_empty_(drop_repeated_empty),
+    : pattern_(pattern),
+      subject_(subject),
+      offset_(start),
+      drop_repeated_empty_(drop_repeated_empty),
       buffer_(pattern.group_count + 1) {}
 
 Result<bool, RuntimeError> MatchCursor::next() {
@@ -127,7 +130,8 @@ void match_record_release(MatchRecord* record) noexcept {
     ::operator delete(record);
 }
 
-RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names, std::span<const ByteSpan> spans) {
+RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names,
+                              std::span<const ByteSpan> spans) {
     auto* box = new MatchBox();
     RuntimeValue value = RuntimeValue::adopt_box(box);
     const std::string_view subject = str_view(text);

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "tn/runtime_value.hpp"
 #include "pyre/re_api.hpp"
 #include "pyre/re_program.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 
@@ -26,7 +26,8 @@ struct MatchRecord {
 };
 
 // A new re.Match over the str value text; spans[0] is the whole match.
-RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names, std::span<const ByteSpan> spans);
+RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names,
+                              std::span<const ByteSpan> spans);
 const MatchRecord& value_match_record(const RuntimeValue& match);  // the value must be a re.Match
 
 // Code points in a UTF-8 text, counted as py/unicode_props.hpp counts them.

@@ -18,14 +18,14 @@ namespace {
 // "\n" only, and with MULTILINE "^" also matches after a final newline.
 // Invalid UTF-8 in a subject never matches anything instead of failing the
 // search; \C, which could split a code point, is refused.
-constexpr std::uint32_t compile_options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_CIRCUMFLEX |
-                                          PCRE2_NEVER_BACKSLASH_C;
+constexpr std::uint32_t compile_options =
+    PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C;
 
 std::uint32_t anchoring_options(Anchoring a) {
     switch (a) {
-    case Anchoring::None: return 0;
-    case Anchoring::Start: return PCRE2_ANCHORED;
-    case Anchoring::Both: return PCRE2_ANCHORED | PCRE2_ENDANCHORED;
+        case Anchoring::None: return 0;
+        case Anchoring::Start: return PCRE2_ANCHORED;
+        case Anchoring::Both: return PCRE2_ANCHORED | PCRE2_ENDANCHORED;
     }
     throw Panic("anchoring_options: invalid Anchoring");
 }
@@ -61,7 +61,7 @@ pcre2_compile_context* compile_context() {
 // The thread's search state: the budgets, the JIT stack and one match data
 // block that grows to the largest group count seen.
 class SearchState {
-public:
+  public:
     SearchState() {
         context_ = pcre2_match_context_create(nullptr);
         if (!context_) throw std::bad_alloc();
@@ -98,7 +98,7 @@ public:
     }
     bool jit_enabled = true;
 
-private:
+  private:
     static constexpr std::size_t jit_stack_bytes = 8 * 1024 * 1024;
     pcre2_match_context* context_ = nullptr;
     pcre2_jit_stack* jit_stack_ = nullptr;
@@ -113,14 +113,16 @@ SearchState& search_state() {
 
 }  // namespace
 
-void re_set_jit_enabled(bool enabled) noexcept { search_state().jit_enabled = enabled; }
+void re_set_jit_enabled(bool enabled) noexcept {
+    search_state().jit_enabled = enabled;
+}
 
 Result<RegexProgram, std::string> RegexProgram::compile(std::string_view text, Anchoring anchoring) {
     int code = 0;
     PCRE2_SIZE offset = 0;
     const auto* pattern = reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data());
-    pcre2_code* compiled = pcre2_compile(pattern, text.size(), compile_options | anchoring_options(anchoring), &code,
-                                         &offset, compile_context());
+    pcre2_code* compiled = pcre2_compile(pattern, text.size(), compile_options | anchoring_options(anchoring),
+                                         &code, &offset, compile_context());
     if (!compiled) return tn::unexpected(engine_message(code));
     RegexProgram program;
     program.code_ = compiled;
@@ -139,7 +141,9 @@ RegexProgram& RegexProgram::operator=(RegexProgram&& o) noexcept {
     return *this;
 }
 
-RegexProgram::~RegexProgram() { pcre2_code_free(code_); }
+RegexProgram::~RegexProgram() {
+    pcre2_code_free(code_);
+}
 
 std::size_t RegexProgram::capture_count() const {
     std::uint32_t n = 0;
@@ -175,7 +179,8 @@ Result<bool, RuntimeError> RegexProgram::find(std::string_view subject, std::siz
     pcre2_match_data* data = state.data(spans.size());
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.empty() ? "" : subject.data());
     const bool use_jit = has_jit_ && state.jit_enabled;
-    int rc = pcre2_match(code_, bytes, subject.size(), start, use_jit ? 0 : PCRE2_NO_JIT, data, state.context());
+    int rc =
+        pcre2_match(code_, bytes, subject.size(), start, use_jit ? 0 : PCRE2_NO_JIT, data, state.context());
     // JIT code counts its budget in its own way; when it runs out, the
     // interpreter decides, so that results never depend on the JIT.
     if (use_jit && is_budget_error(rc))

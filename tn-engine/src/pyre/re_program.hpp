@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tn/runtime_value.hpp"
 #include "pyre/re_api.hpp"
+#include "tn/runtime_value.hpp"
 
 struct pcre2_real_code_8;
 
@@ -33,7 +33,7 @@ using GroupNames = std::shared_ptr<const std::vector<GroupName>>;
 enum class Anchoring : std::uint8_t { None, Start, Both };
 
 class RegexProgram {
-public:
+  public:
     // The error is the engine's description of what it refused.
     static Result<RegexProgram, std::string> compile(std::string_view text, Anchoring anchoring);
 
@@ -44,14 +44,15 @@ public:
     RegexProgram& operator=(const RegexProgram&) = delete;
     ~RegexProgram();
 
-    std::size_t capture_count() const;  // group 0 not counted
+    std::size_t capture_count() const;           // group 0 not counted
     std::vector<GroupName> group_names() const;  // ascending group number
 
     // One search of subject from the byte offset start (a match begins there or
     // later). On true, spans (capture_count() + 1 entries) hold the groups.
-    Result<bool, RuntimeError> find(std::string_view subject, std::size_t start, std::span<ByteSpan> spans) const;
+    Result<bool, RuntimeError> find(std::string_view subject, std::size_t start,
+                                    std::span<ByteSpan> spans) const;
 
-private:
+  private:
     pcre2_real_code_8* code_ = nullptr;
     bool has_jit_ = false;
 };
@@ -67,7 +68,7 @@ struct CompiledPattern {
 
 // Translates and compiles without the cache (re_compile caches what this builds).
 Result<std::unique_ptr<CompiledPattern>, RuntimeError> compiled_pattern_build(std::string_view pattern,
-                                                                               std::int64_t flags);
+                                                                              std::int64_t flags);
 
 // A pattern argument's program and the value that keeps it alive: a re.Pattern,
 // or a str compiled with flags 0; anything else is Type "a str is required".

@@ -17,25 +17,31 @@ namespace {
 
 constexpr std::size_t no_group = static_cast<std::size_t>(-1);
 
-RuntimeError template_error(std::string_view what) { return RuntimeError::other("re.error: " + std::string(what)); }
+RuntimeError template_error(std::string_view what) {
+    return RuntimeError::other("re.error: " + std::string(what));
+}
 
 RuntimeError invalid_group_reference(std::uint64_t n) {
     return template_error(fmt::format("invalid group reference {}", n));
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The character of \a \f \n \r \t \v, or 0 for any other letter.
 char control_escape(char c) {
     switch (c) {
-    case 'a': return '\a';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'v': return '\v';
-    default: return 0;
+        case 'a': return '\a';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case 'v': return '\v';
+        default: return 0;
     }
 }
 
@@ -55,8 +61,9 @@ std::optional<std::uint64_t> group_number_text(std::string_view ref) {
 // A replacement template, read once for a call: literal runs, each followed
 // by a group reference or by none.
 class ReplacementTemplate {
-public:
-    static Result<ReplacementTemplate, RuntimeError> parse(std::string_view text, const CompiledPattern& pattern) {
+  public:
+    static Result<ReplacementTemplate, RuntimeError> parse(std::string_view text,
+                                                           const CompiledPattern& pattern) {
         ReplacementTemplate t;
         TN_TRY(t.read(text, pattern));
         return t;
@@ -71,7 +78,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Piece {
         std::string literal;
         std::size_t group = no_group;
@@ -91,7 +98,8 @@ private:
             if (is_ascii_digit(next)) {
                 std::uint64_t n = static_cast<std::uint64_t>(next - '0');
                 i += 2;
-                if (i < t.size() && is_ascii_digit(t[i])) n = n * 10 + static_cast<std::uint64_t>(t[i++] - '0');
+                if (i < t.size() && is_ascii_digit(t[i]))
+                    n = n * 10 + static_cast<std::uint64_t>(t[i++] - '0');
                 auto ok = add_group(n, pattern);
                 if (!ok) return ok;
             } else if (next == 'g') {
@@ -121,7 +129,8 @@ private:
     }
 
     // \g<name> or \g<number>, the backslash at i.
-    Result<void, RuntimeError> read_named_reference(std::string_view t, std::size_t& i, const CompiledPattern& pattern) {
+    Result<void, RuntimeError> read_named_reference(std::string_view t, std::size_t& i,
+                                                    const CompiledPattern& pattern) {
         const std::size_t close = t.find('>', i);
         if (close == std::string_view::npos) return tn::unexpected(template_error("missing >"));
         if (i + 2 >= t.size() || t[i + 2] != '<') return tn::unexpected(template_error("missing <"));
@@ -140,7 +149,7 @@ private:
 // The spans of a split, counted before the pieces are made so that the
 // result list is allocated once; the buffer is the thread's and is reused.
 class SplitScratch {
-public:
+  public:
     SplitScratch() : spans(buffer()) { spans.clear(); }
     ~SplitScratch() {
         if (spans.capacity() > kept_spans) std::vector<ByteSpan>().swap(spans);
@@ -149,7 +158,7 @@ public:
     SplitScratch& operator=(const SplitScratch&) = delete;
     std::vector<ByteSpan>& spans;
 
-private:
+  private:
     static constexpr std::size_t kept_spans = 1 << 16;
     static std::vector<ByteSpan>& buffer() {
         thread_local std::vector<ByteSpan> b;
@@ -157,7 +166,9 @@ private:
     }
 };
 
-bool limit_reached(std::int64_t limit, std::int64_t done) { return limit > 0 && done >= limit; }
+bool limit_reached(std::int64_t limit, std::int64_t done) {
+    return limit > 0 && done >= limit;
+}
 
 std::string_view between(std::string_view text, std::size_t from, std::size_t to) {
     return text.substr(from, to - from);
@@ -259,7 +270,8 @@ ValueResult re_split(const RuntimeValue& pattern, const RuntimeValue& text, std:
         items.push_back(make_str(between(subject, position, spans[i].start)));
         for (std::size_t g = 1; g < per_match; ++g) {
             const ByteSpan s = spans[i + g];
-            items.push_back(s.took_part() ? make_str(between(subject, s.start, s.end)) : RuntimeValue::none());
+            items.push_back(s.took_part() ? make_str(between(subject, s.start, s.end))
+                                          : RuntimeValue::none());
         }
         position = spans[i].end;
     }

@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::string_view end_of_text_or_final_newline = "(?:\\z|(?=\\n\\z))";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool is_digit_run(std::string_view s) {
     if (s.empty()) return false;
@@ -28,7 +30,7 @@ bool is_repetition(std::string_view content) {
 }
 
 class Translator {
-public:
+  public:
     Translator(std::string_view pattern, bool multiline) : in_(pattern), multiline_(multiline) {
         out_.reserve(pattern.size() + 16);
     }
@@ -49,7 +51,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     void escape() {
         const char next = in_[i_ + 1];
         out_ += '\\';
@@ -69,23 +71,23 @@ private:
 
     void outside_char(char c) {
         switch (c) {
-        case '$':
-            if (multiline_)
-                out_ += '$';
-            else
-                out_ += end_of_text_or_final_newline;
-            ++i_;
-            return;
-        case '[': open_class(); return;
-        case '{': open_brace(); return;
-        case '}':
-            out_ += "\\}";
-            ++i_;
-            return;
-        default:
-            out_ += c;
-            ++i_;
-            return;
+            case '$':
+                if (multiline_)
+                    out_ += '$';
+                else
+                    out_ += end_of_text_or_final_newline;
+                ++i_;
+                return;
+            case '[': open_class(); return;
+            case '{': open_brace(); return;
+            case '}':
+                out_ += "\\}";
+                ++i_;
+                return;
+            default:
+                out_ += c;
+                ++i_;
+                return;
         }
     }
 

@@ -17,31 +17,34 @@ namespace tn {
 
 // The group spans of one search; patterns with few groups need no allocation.
 class SpanBuffer {
-public:
+  public:
     explicit SpanBuffer(std::size_t n) : size_(n) {
         if (n > inline_.size()) heap_.resize(n);
     }
     SpanBuffer(const SpanBuffer&) = delete;
     SpanBuffer& operator=(const SpanBuffer&) = delete;
-    std::span<ByteSpan> spans() noexcept { return {size_ > inline_.size() ? heap_.data() : inline_.data(), size_}; }
+    std::span<ByteSpan> spans() noexcept {
+        return {size_ > inline_.size() ? heap_.data() : inline_.data(), size_};
+    }
 
-private:
+  private:
     std::array<ByteSpan, 8> inline_;
     std::vector<ByteSpan> heap_;
     std::size_t size_;
 };
 
 class MatchCursor {
-public:
+  public:
     // drop_repeated_empty is the whole-text rule; a region of the text keeps every empty match.
-    MatchCursor(const CompiledPattern& pattern, std::string_view subject, std::size_t start, bool drop_repeated_empty);
+    MatchCursor(const CompiledPattern& pattern, std::string_view subject, std::size_t start,
+                bool drop_repeated_empty);
     MatchCursor(const MatchCursor&) = delete;
     MatchCursor& operator=(const MatchCursor&) = delete;
 
     Result<bool, RuntimeError> next();  // true: spans() holds the next match
     std::span<const ByteSpan> spans() noexcept { return buffer_.spans(); }
 
-private:
+  private:
     const CompiledPattern& pattern_;
     std::string_view subject_;
     std::size_t offset_;

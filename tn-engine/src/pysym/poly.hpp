@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "py/operators.hpp"
-#include "tn/runtime_value.hpp"
 #include "pyfrac/rational.hpp"
 #include "pysym/sym_expr.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

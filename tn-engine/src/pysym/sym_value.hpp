@@ -3,8 +3,8 @@
 #pragma once
 #include <utility>
 
-#include "tn/runtime_value.hpp"
 #include "pysym/sym_expr.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 

@@ -17,7 +17,9 @@ namespace {
 __extension__ using Wide = __int128;
 __extension__ using WideUnsigned = unsigned __int128;
 
-WideUnsigned magnitude(Wide v) { return v < 0 ? WideUnsigned(0) - WideUnsigned(v) : WideUnsigned(v); }
+WideUnsigned magnitude(Wide v) {
+    return v < 0 ? WideUnsigned(0) - WideUnsigned(v) : WideUnsigned(v);
+}
 
 WideUnsigned wide_gcd(WideUnsigned a, WideUnsigned b) {
     while (b != 0) {
@@ -98,7 +100,8 @@ std::optional<Dimension> dim_combine(const Dimension& a, const Dimension& b, boo
 std::optional<Ratio> parse_ratio(std::string_view text) {
     text = unit_trim_white_space(text);
     if (text.empty()) return std::nullopt;
-    if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) return read_quotient(text, slash);
+    if (const std::size_t slash = text.find('/'); slash != std::string_view::npos)
+        return read_quotient(text, slash);
     if (const std::size_t dot = text.find('.'); dot != std::string_view::npos) return read_decimal(text, dot);
     const auto n = read_i64(text);
     if (!n) return std::nullopt;
@@ -116,7 +119,11 @@ std::optional<Dimension> dim_pow(const Dimension& d, std::int64_t p, std::int64_
     return out;
 }
 
-std::optional<Dimension> dim_mul(const Dimension& a, const Dimension& b) { return dim_combine(a, b, false); }
-std::optional<Dimension> dim_div(const Dimension& a, const Dimension& b) { return dim_combine(a, b, true); }
+std::optional<Dimension> dim_mul(const Dimension& a, const Dimension& b) {
+    return dim_combine(a, b, false);
+}
+std::optional<Dimension> dim_div(const Dimension& a, const Dimension& b) {
+    return dim_combine(a, b, true);
+}
 
 }  // namespace tn

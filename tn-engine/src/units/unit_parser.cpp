@@ -21,12 +21,18 @@ namespace {
 
 constexpr std::size_t max_unit_chars = 60;
 
-std::string not_a_unit(std::string_view whole) { return "not a unit: " + std::string(whole); }
+std::string not_a_unit(std::string_view whole) {
+    return "not a unit: " + std::string(whole);
+}
 
 // ---- Characters ----
 
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_ascii_digit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
 
 // The four characters beyond ASCII that unit symbols use: degree, micro, omega, mu.
 bool is_symbol_char(char32_t c) {
@@ -41,12 +47,12 @@ bool continues_number(char32_t c) {
 
 void append_normalized(char32_t c, std::string& out) {
     switch (c) {
-    case U'\u00B2': out += "^2"; return;
-    case U'\u00B3': out += "^3"; return;
-    case U'\u00B7':
-    case U'\u22C5': out += '*'; return;
-    case U'\u2212': out += '-'; return;
-    default: utf8_append(out, c);
+        case U'\u00B2': out += "^2"; return;
+        case U'\u00B3': out += "^3"; return;
+        case U'\u00B7':
+        case U'\u22C5': out += '*'; return;
+        case U'\u2212': out += '-'; return;
+        default: utf8_append(out, c);
     }
 }
 
@@ -69,7 +75,9 @@ std::string normalized_text(std::string_view raw) {
 
 // ---- Tokens ----
 
-char32_t peek_char(std::string_view s, std::size_t pos) { return utf8_next(s, pos); }
+char32_t peek_char(std::string_view s, std::size_t pos) {
+    return utf8_next(s, pos);
+}
 
 void skip_white_space(std::string_view s, std::size_t& pos) {
     while (pos < s.size()) {
@@ -127,12 +135,12 @@ struct TokenList {
 
 std::optional<UnitTokenKind> single_char_kind(char32_t c) {
     switch (c) {
-    case '(': return UnitTokenKind::Open;
-    case ')': return UnitTokenKind::Close;
-    case '*': return UnitTokenKind::Times;
-    case '/': return UnitTokenKind::Divide;
-    case '%': return UnitTokenKind::Percent;
-    default: return std::nullopt;
+        case '(': return UnitTokenKind::Open;
+        case ')': return UnitTokenKind::Close;
+        case '*': return UnitTokenKind::Times;
+        case '/': return UnitTokenKind::Divide;
+        case '%': return UnitTokenKind::Percent;
+        default: return std::nullopt;
     }
 }
 
@@ -155,7 +163,8 @@ bool read_token(std::string_view s, std::size_t start, char32_t c, std::size_t& 
         return ok;
     }
     if (is_symbol_char(c)) {
-        for (std::size_t next = pos; pos < s.size() && is_symbol_char(utf8_next(s, next)); next = pos) pos = next;
+        for (std::size_t next = pos; pos < s.size() && is_symbol_char(utf8_next(s, next)); next = pos)
+            pos = next;
         tokens.push(UnitTokenKind::Symbol, s, start, pos);
         return true;
     }
@@ -209,7 +218,7 @@ struct Prefix {
 
 // "T", "h", "d", "a", "P" and "E" are missing on purpose: "T" is the tesla.
 constexpr Prefix prefixes[] = {
-    {"G", 1e9},  {"M", 1e6},         {"k", 1e3},         {"c", 0.01}, {"m", 0.001}, {"u", 1e-6},
+    {"G", 1e9},       {"M", 1e6},       {"k", 1e3},  {"c", 0.01},  {"m", 0.001}, {"u", 1e-6},
     {"\u00B5", 1e-6}, {"\u03BC", 1e-6}, {"n", 1e-9}, {"p", 1e-12}, {"f", 1e-15},
 };
 
@@ -248,7 +257,8 @@ std::optional<Ratio> power_ratio(std::string_view token) {
 Result<Unit, std::string> apply_power(Unit factor, std::string_view token, std::string_view whole) {
     const auto ratio = power_ratio(token);
     if (!ratio) return tn::unexpected(not_a_unit(whole));
-    if (factor.offset != 0.0) return tn::unexpected(std::string("an offset unit cannot be raised to a power"));
+    if (factor.offset != 0.0)
+        return tn::unexpected(std::string("an offset unit cannot be raised to a power"));
     const auto dimension = dim_pow(factor.dimension, ratio->num, ratio->den);
     if (!dimension) return tn::unexpected(not_a_unit(whole));
     factor.dimension = *dimension;
@@ -261,21 +271,21 @@ Result<Unit, std::string> unit_base_factor(std::span<const UnitToken> tokens, st
                                            std::string_view whole) {
     const UnitToken& token = tokens[pos++];
     switch (token.kind) {
-    case UnitTokenKind::One: return Unit{};
-    case UnitTokenKind::Symbol:
-    case UnitTokenKind::Percent: return symbol_unit(token.text);
-    case UnitTokenKind::Open: {
-        auto inner = unit_parse(tokens, pos, whole);
-        if (!inner) return inner;
-        if (pos >= tokens.size() || tokens[pos].kind != UnitTokenKind::Close)
-            return tn::unexpected(std::string("unbalanced parenthesis"));
-        ++pos;
-        return inner;
-    }
-    case UnitTokenKind::Close:
-    case UnitTokenKind::Times:
-    case UnitTokenKind::Divide:
-    case UnitTokenKind::Power: return tn::unexpected(not_a_unit(whole));
+        case UnitTokenKind::One: return Unit{};
+        case UnitTokenKind::Symbol:
+        case UnitTokenKind::Percent: return symbol_unit(token.text);
+        case UnitTokenKind::Open: {
+            auto inner = unit_parse(tokens, pos, whole);
+            if (!inner) return inner;
+            if (pos >= tokens.size() || tokens[pos].kind != UnitTokenKind::Close)
+                return tn::unexpected(std::string("unbalanced parenthesis"));
+            ++pos;
+            return inner;
+        }
+        case UnitTokenKind::Close:
+        case UnitTokenKind::Times:
+        case UnitTokenKind::Divide:
+        case UnitTokenKind::Power: return tn::unexpected(not_a_unit(whole));
     }
     throw tn::Panic("unit_base_factor: invalid UnitTokenKind");
 }
@@ -298,7 +308,8 @@ Result<Unit, std::string> unit_parse_factor(std::span<const UnitToken> tokens, s
     return factor;
 }
 
-Result<Unit, std::string> unit_parse(std::span<const UnitToken> tokens, std::size_t& pos, std::string_view whole) {
+Result<Unit, std::string> unit_parse(std::span<const UnitToken> tokens, std::size_t& pos,
+                                     std::string_view whole) {
     auto running = unit_parse_factor(tokens, pos, whole);
     if (!running) return running;
     while (pos < tokens.size() &&

@@ -16,24 +16,15 @@ struct TableRow {
 
 // Exponent order: kg, m, s, A, K, mol, cd, rad.
 constexpr TableRow length1_rows[] = {
-    {"%", {{0, 0, 0, 0, 0, 0, 0, 0}, 0.01, false}},
-    {"A", {{0, 0, 0, 1, 0, 0, 0, 0}, 1, true}},
-    {"C", {{0, 0, 1, 1, 0, 0, 0, 0}, 1, true}},
-    {"F", {{-1, -2, 4, 2, 0, 0, 0, 0}, 1, true}},
-    {"H", {{1, 2, -2, -2, 0, 0, 0, 0}, 1, true}},
-    {"J", {{1, 2, -2, 0, 0, 0, 0, 0}, 1, true}},
-    {"K", {{0, 0, 0, 0, 1, 0, 0, 0}, 1, true}},
-    {"L", {{0, 3, 0, 0, 0, 0, 0, 0}, 0.001, true}},
-    {"N", {{1, 1, -2, 0, 0, 0, 0, 0}, 1, true}},
-    {"S", {{-1, -2, 3, 2, 0, 0, 0, 0}, 1, true}},
-    {"T", {{1, 0, -2, -1, 0, 0, 0, 0}, 1, true}},
-    {"V", {{1, 2, -3, -1, 0, 0, 0, 0}, 1, true}},
-    {"W", {{1, 2, -3, 0, 0, 0, 0, 0}, 1, true}},
-    {"g", {{1, 0, 0, 0, 0, 0, 0, 0}, 0.001, true}},
-    {"h", {{0, 0, 1, 0, 0, 0, 0, 0}, 3600, false}},
-    {"m", {{0, 1, 0, 0, 0, 0, 0, 0}, 1, true}},
-    {"s", {{0, 0, 1, 0, 0, 0, 0, 0}, 1, true}},
-    {"t", {{1, 0, 0, 0, 0, 0, 0, 0}, 1000, false}},
+    {"%", {{0, 0, 0, 0, 0, 0, 0, 0}, 0.01, false}}, {"A", {{0, 0, 0, 1, 0, 0, 0, 0}, 1, true}},
+    {"C", {{0, 0, 1, 1, 0, 0, 0, 0}, 1, true}},     {"F", {{-1, -2, 4, 2, 0, 0, 0, 0}, 1, true}},
+    {"H", {{1, 2, -2, -2, 0, 0, 0, 0}, 1, true}},   {"J", {{1, 2, -2, 0, 0, 0, 0, 0}, 1, true}},
+    {"K", {{0, 0, 0, 0, 1, 0, 0, 0}, 1, true}},     {"L", {{0, 3, 0, 0, 0, 0, 0, 0}, 0.001, true}},
+    {"N", {{1, 1, -2, 0, 0, 0, 0, 0}, 1, true}},    {"S", {{-1, -2, 3, 2, 0, 0, 0, 0}, 1, true}},
+    {"T", {{1, 0, -2, -1, 0, 0, 0, 0}, 1, true}},   {"V", {{1, 2, -3, -1, 0, 0, 0, 0}, 1, true}},
+    {"W", {{1, 2, -3, 0, 0, 0, 0, 0}, 1, true}},    {"g", {{1, 0, 0, 0, 0, 0, 0, 0}, 0.001, true}},
+    {"h", {{0, 0, 1, 0, 0, 0, 0, 0}, 3600, false}}, {"m", {{0, 1, 0, 0, 0, 0, 0, 0}, 1, true}},
+    {"s", {{0, 0, 1, 0, 0, 0, 0, 0}, 1, true}},     {"t", {{1, 0, 0, 0, 0, 0, 0, 0}, 1000, false}},
 };
 
 // "Ω" is two bytes in UTF-8, so it sits with the two-letter symbols.
@@ -79,11 +70,11 @@ constexpr TableRow length4_rows[] = {
 
 std::span<const TableRow> rows_of_length(std::size_t bytes) {
     switch (bytes) {
-    case 1: return length1_rows;
-    case 2: return length2_rows;
-    case 3: return length3_rows;
-    case 4: return length4_rows;
-    default: return {};
+        case 1: return length1_rows;
+        case 2: return length2_rows;
+        case 3: return length3_rows;
+        case 4: return length4_rows;
+        default: return {};
     }
 }
 

@@ -14,13 +14,16 @@ bool unit_is_white_space(char32_t c) {
 
 namespace {
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Byte offset where the last code point starts, or npos when the tail is not
 // one whole code point (a stray byte is never white space).
 std::size_t last_char_start(std::string_view s) {
     std::size_t start = s.size() - 1;
-    for (int back = 0; back < 3 && start > 0 && is_continuation(static_cast<unsigned char>(s[start])); ++back) --start;
+    for (int back = 0; back < 3 && start > 0 && is_continuation(static_cast<unsigned char>(s[start])); ++back)
+        --start;
     return start;
 }
 

@@ -57,7 +57,8 @@ struct UnitToken {
 
 // Parsing. The caller's whole text is passed down so that "not a unit: {}" quotes it as given.
 Result<Unit, std::string> parse_unit(std::string_view text);
-Result<Unit, std::string> unit_parse(std::span<const UnitToken> tokens, std::size_t& pos, std::string_view whole);
+Result<Unit, std::string> unit_parse(std::span<const UnitToken> tokens, std::size_t& pos,
+                                     std::string_view whole);
 Result<Unit, std::string> unit_parse_factor(std::span<const UnitToken> tokens, std::size_t& pos,
                                             std::string_view whole);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "solve_test_pack.hpp"
 
@@ -129,6 +130,10 @@ TEST(AnswerBuilders, Messages) {
         unreadable_quantity_answer(InputValue::integer(5), pack.kinds.at("temperature_difference"), "dT");
     EXPECT_EQ(spaced.message,
               "cannot read dT=5: give a number and a unit of temperature difference (e.g. '3 K').");
+
+    Answer long_unit = wrong_unit_answer("R1", pack.kinds.at("resistance"), std::string(201, 'A'));
+    EXPECT_EQ(long_unit.message,
+              "R1 is a resistance: its unit must be like ohm, not '" + std::string(200, 'A') + "\u2026'.");
 
     Answer refused = invalid_input_answer(divider(pack), {{"Vin", 12.0}}, "R2 must be positive");
     EXPECT_EQ(refused.outcome, "INVALID_INPUT");

@@ -78,7 +78,20 @@ struct RefusalCase {
 };
 
 TEST(RelationRoute, RefusalsBeforeSolving) {
+    const std::string long_text(201, 'Q');
+    const std::string cut = std::string(200, 'Q') + "\u2026";
+    const std::string long_input_message =
+        "'" + cut +
+        "' is not an input of ohms_law. It takes: V (voltage, V), I (current, A), R (resistance, ohm).";
+    const std::string long_target_message =
+        "target '" + cut +
+        "' is not a quantity of ohms_law. It has: V (voltage, V), I (current, A), R (resistance, "
+        "ohm).";
     const RefusalCase cases[] = {
+        {"unknown input of 201 characters", texts({{long_text.c_str(), "1 V"}}), std::nullopt,
+         "INVALID_INPUT", long_input_message},
+        {"unknown target of 201 characters", texts({{"I", "1 A"}}), long_text, "INVALID_INPUT",
+         long_target_message},
         {"unknown input", texts({{"Z", "1 V"}}), std::nullopt, "INVALID_INPUT",
          "'Z' is not an input of ohms_law. It takes: V (voltage, V), I (current, A), R (resistance, ohm)."},
         {"unknown target", texts({{"I", "1 A"}}), "Q", "INVALID_INPUT",

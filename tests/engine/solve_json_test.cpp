@@ -187,6 +187,53 @@ TEST(SolveJson, EachThreadHasItsOwnSlot) {
     EXPECT_TRUE(last_solved().has_value());
 }
 
+std::string member_text(const JsonValue& doc, std::string_view key) {
+    for (const JsonMember& m : doc.members())
+        if (m.key == key && m.value.is_string()) return m.value.as_string();
+    return "(missing)";
+}
+
+// A message quotes at most 200 code points of an input text, then the ellipsis,
+// however long the text: the key, an input's name, its value and its unit.
+TEST(SolveJson, MessagesQuoteTheFirst200CodePointsOfAnInput) {
+    const std::string huge(10'000'000, 'x');
+    const std::string shown = std::string(200, 'x') + "\u2026";
+    const std::string a199(199, 'a');
+    struct Case {
+        const char* name;
+        std::string request;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"value",
+         R"j({"key":"voltage_divider","inputs":{"Vin":")j" + huge + R"j(","R1":"1 kohm","R2":"2 kohm"}})j",
+         "cannot read Vin='" + shown + "': give a number and a unit of voltage (e.g. '3 V')."},
+        {"value of 200",
+         R"j({"key":"voltage_divider","inputs":{"Vin":")j" + a199 +
+             R"j(\u00e9","R1":"1 kohm","R2":"2 kohm"}})j",
+         "cannot read Vin='" + a199 + "\u00e9': give a number and a unit of voltage (e.g. '3 V')."},
+        {"value of 201",
+         R"j({"key":"voltage_divider","inputs":{"Vin":")j" + a199 +
+             R"j(\u00e9b","R1":"1 kohm","R2":"2 kohm"}})j",
+         "cannot read Vin='" + a199 + "\u00e9\u2026': give a number and a unit of voltage (e.g. '3 V')."},
+        {"key", R"j({"key":")j" + huge + R"j(","inputs":{}})j", "unknown capability '" + shown + "'"},
+        {"input name", R"j({"key":"voltage_divider","inputs":{")j" + huge + R"j(":"1 V"}})j",
+         "'" + shown +
+             "' is not an input of voltage_divider. It takes: Vin (input voltage), R1 (top resistor (from "
+             "the "
+             "input to the output)), R2 (bottom resistor (from the output to ground))."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = solve_json(test_model(), c.request);
+        EXPECT_LT(answer.size(), 1000u);
+        auto doc = json_read(answer);
+        ASSERT_TRUE(doc) << answer.substr(0, 300);
+        EXPECT_EQ(member_text(*doc, "outcome"), "INVALID_INPUT");
+        EXPECT_EQ(member_text(*doc, "message"), c.message);
+    }
+}
+
 TEST(AnswerJson, WritesNonFiniteNumbersAsNull) {
     Answer a;
     a.outcome = "SOLVED";

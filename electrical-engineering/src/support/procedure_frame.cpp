@@ -1,8 +1,11 @@
 #include "support/procedure_frame.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_set>
+#include <variant>
 
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
@@ -14,6 +17,8 @@ using tn::RunResult;
 using tn::RuntimeValue;
 
 constexpr double solved_residual_limit = 1e-9;
+constexpr std::string_view overflow_text =
+    " is beyond the range of numbers this program can represent (about 1.8e308)";
 
 RuntimeValue check_inputs_dict(const tn::InputMap& inputs) {
     std::vector<tn::DictItem> items;
@@ -43,6 +48,10 @@ double check_residual(tn::ValueResult check_result) {
 
 namespace {
 
+bool is_finite(double x) {
+    return std::isfinite(x);
+}
+
 // Steps before the check: a refusal, a defect, or the outputs of a dict.
 std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result) {
     if (!body_result) {
@@ -52,6 +61,84 @@ std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result) {
         return tn::RunNotHandled{};
     }
     if (!body_result->is(tn::ValueKind::Dict)) return tn::RunNotHandled{};
+    return std::nullopt;
+}
+
+// Inputs that could carry an infinity or a NaN into the outputs themselves.
+bool input_is_finite(const tn::TypedInput& input) {
+    const auto all_finite = [](const std::vector<double>& xs) { return std::ranges::all_of(xs, is_finite); };
+    if (const auto* number = std::get_if<tn::TypedNumber>(&input)) return std::isfinite(number->si);
+    if (const auto* vector = std::get_if<std::vector<double>>(&input)) return all_finite(*vector);
+    if (const auto* matrix = std::get_if<tn::TypedMatrix>(&input))
+        return std::ranges::all_of(*matrix, all_finite);
+    if (const auto* edges = std::get_if<std::vector<tn::Edge>>(&input))
+        return std::ranges::all_of(*edges,
+                                   [](const tn::Edge& e) { return !e.weight || std::isfinite(*e.weight); });
+    return true;  // integers, texts and booleans
+}
+
+bool inputs_are_finite(const tn::InputMap& inputs) {
+    return std::ranges::all_of(inputs, [](const auto& entry) { return input_is_finite(entry.second); });
+}
+
+// Walks containers with a stack and a set of those already seen, so that a
+// deep or self-holding output can neither exhaust the stack nor loop.
+bool holds_non_finite(const RuntimeValue& output) {
+    std::vector<RuntimeValue> pending{output};
+    std::unordered_set<const tn::BoxHeader*> seen;
+    while (!pending.empty()) {
+        const RuntimeValue v = std::move(pending.back());
+        pending.pop_back();
+        switch (v.kind()) {
+            case tn::ValueKind::Float:
+                if (!std::isfinite(v.float_value())) return true;
+                break;
+            case tn::ValueKind::Complex:
+                if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return true;
+                break;
+            case tn::ValueKind::Mpf: {
+                const auto parts = tn::value_as_complex(v);
+                if (parts && !std::isfinite(parts->re)) return true;
+                break;
+            }
+            case tn::ValueKind::List:
+            case tn::ValueKind::Tuple:
+            case tn::ValueKind::Set:
+                if (seen.insert(v.box()).second)
+                    if (auto items = tn::value_collect(v))
+                        pending.insert(pending.end(), items->begin(), items->end());
+                break;
+            case tn::ValueKind::Dict:
+                if (seen.insert(v.box()).second)
+                    for (auto& item : tn::dict_pairs(v)) pending.push_back(std::move(item.second));
+                break;
+            case tn::ValueKind::None:
+            case tn::ValueKind::Bool:
+            case tn::ValueKind::Int:
+            case tn::ValueKind::BigInt:
+            case tn::ValueKind::Fraction:
+            case tn::ValueKind::Str:
+            case tn::ValueKind::Function:
+            case tn::ValueKind::Pattern:
+            case tn::ValueKind::Match:
+            case tn::ValueKind::Expr:
+            case tn::ValueKind::Poly: break;
+        }
+    }
+    return false;
+}
+
+// An output that is not finite although every input was: the arithmetic went
+// past the largest double. The runtime raises on 0/0 and on domain errors, so
+// a NaN from finite inputs has come through an infinity as well. The user can
+// change that, so it is a refusal; the check never sees it and cannot call it
+// a defect. Non-finite inputs are left to the check, whose NaN withholds them.
+std::optional<RunResult> overflow_refusal(const RuntimeValue& outputs, const tn::InputMap& inputs) {
+    for (const auto& [key, value] : tn::dict_pairs(outputs)) {
+        if (!holds_non_finite(value)) continue;
+        if (!inputs_are_finite(inputs)) return std::nullopt;
+        return tn::RunRefused{"with these inputs, " + tn::value_str(key) + std::string(overflow_text)};
+    }
     return std::nullopt;
 }
 
@@ -75,6 +162,7 @@ RunResult outputs_with_residual(std::vector<tn::OutputEntry> entries, double res
 RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, ValueCheck check) {
     if (auto done = unfinished_result(body_result)) return std::move(*done);
     const RuntimeValue& outputs = *body_result;
+    if (auto refused = overflow_refusal(outputs, inputs)) return std::move(*refused);
     std::vector<tn::OutputEntry> entries = output_entries(outputs);
     const double residual = check_residual(check(check_inputs_dict(inputs), outputs));
     return outputs_with_residual(std::move(entries), residual);
@@ -83,6 +171,7 @@ RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inpu
 RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, FloatCheck check) {
     if (auto done = unfinished_result(body_result)) return std::move(*done);
     const RuntimeValue& outputs = *body_result;
+    if (auto refused = overflow_refusal(outputs, inputs)) return std::move(*refused);
     std::vector<tn::OutputEntry> entries = output_entries(outputs);
     const double residual = check(check_inputs_dict(inputs), outputs);
     return outputs_with_residual(std::move(entries), residual);

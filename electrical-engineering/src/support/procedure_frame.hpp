@@ -12,6 +12,8 @@ using ValueCheck = tn::ValueResult (*)(const tn::RuntimeValue& inputs, const tn:
 // Float form: the check converts and reports its own errors and gives the residual.
 using FloatCheck = double (*)(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
+// An output that is not finite although every input is (an overflow) is
+// refused before the check runs: "with these inputs, {symbol} is beyond ...".
 tn::RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, ValueCheck check);
 tn::RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, FloatCheck check);
 

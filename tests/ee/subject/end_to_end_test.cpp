@@ -2,10 +2,16 @@
 // records, the dispatcher and the dividers must meet the solve pipeline.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <variant>
 
+#include "dc/dc_procedures.hpp"
 #include "ee/subject.hpp"
+#include "support/procedure_frame.hpp"
+#include "tn/builtins.hpp"
 #include "tn/engine.hpp"
+#include "tn/subject_model.hpp"
 
 namespace {
 
@@ -55,6 +61,77 @@ TEST(EndToEnd, DividerRequests) {
         SCOPED_TRACE(c.name);
         const std::string answer = tn::solve_json(ee::subject_model(), c.request);
         EXPECT_EQ(answer.substr(0, std::string(c.answer_start).size()), c.answer_start) << answer;
+    }
+}
+
+// Finite inputs whose result goes past the largest double are the user's to
+// change: INVALID_INPUT, never the failed-check answer kept for defects.
+TEST(EndToEnd, OverflowingResultsAreRefused) {
+    const RequestCase cases[] = {
+        {"voltage divider: I overflows",
+         R"j({"key":"voltage_divider","inputs":{"Vin":"1e308 V","R1":"1e-320 ohm","R2":"1e-320 ohm"},"target":null})j",
+         R"j({"outcome":"INVALID_INPUT","message":"Voltage divider: with these inputs, I is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"Vout","si":[["Vin",1e+308],["R1",1e-320],["R2",1e-320]]})j"},
+        {"current divider: I1 overflows",
+         R"j({"key":"current_divider","inputs":{"I":"1e308 A","R1":"1e-320 ohm","R2":"1e308 ohm"},"target":null})j",
+         R"j({"outcome":"INVALID_INPUT","message":"Current divider: with these inputs, I1 is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"I1","si":[["I",1e+308],["R1",1e-320],["R2",1e+308]]})j"},
+        {"current divider: near the top of the range, still solved",
+         R"j({"key":"current_divider","inputs":{"I":"1e308 A","R1":"1e-320 ohm","R2":"1e-320 ohm"},"target":null})j",
+         R"j({"outcome":"SOLVED","message":"","value":5e+307,"unit":"A","solved_for":"I1","si":[["I",1e+308],["R1",1e-320],["R2",1e-320]],"values":[["I1",5e+307,"A"],["I2",5e+307,"A"]],"target":"I1","phrase":"current through R1","assumptions":["R1, R2 > 0"],"name":"Current divider","equation":"I1 = I R2/(R1 + R2)"})j"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tn::solve_json(ee::subject_model(), c.request), c.answer_start);
+    }
+}
+
+// Stand-in run entries with the divider's body and a broken check or output:
+// a defect stays INTERNAL_ERROR, whatever the residual.
+tn::ValueResult check_raises(const tn::RuntimeValue&, const tn::RuntimeValue& outputs) {
+    return tn::value_getitem(outputs, tn::make_str("no such output"));
+}
+
+tn::RunResult divider_with_raising_check(std::string_view, const tn::InputMap& inputs) {
+    const auto number = [&](const char* symbol) {
+        return tn::RuntimeValue::floating(std::get<tn::TypedNumber>(inputs.at(symbol)).si);
+    };
+    return ee::finish_procedure(ee::voltage_divider_body(number("Vin"), number("R1"), number("R2")), inputs,
+                                ee::ValueCheck{check_raises});
+}
+
+// Vout off by 1e10 V with Vin = 0: the check's error, over the 1e-300 floor, is infinite.
+tn::RunResult divider_with_wrong_output(std::string_view, const tn::InputMap& inputs) {
+    std::vector<tn::DictItem> outputs;
+    outputs.emplace_back(tn::make_str("Vout"), tn::RuntimeValue::floating(1e10));
+    outputs.emplace_back(tn::make_str("I"), tn::RuntimeValue::floating(0.0));
+    return ee::voltage_divider_finish(tn::make_dict(std::move(outputs)), inputs);
+}
+
+TEST(EndToEnd, DefectsStayInternalErrors) {
+    const tn::InputMap zero_supply{
+        {"Vin", tn::TypedNumber{0}}, {"R1", tn::TypedNumber{1000}}, {"R2", tn::TypedNumber{2000}}};
+    const tn::RunResult wrong = divider_with_wrong_output("voltage_divider", zero_supply);
+    ASSERT_TRUE(std::holds_alternative<tn::RunOutputs>(wrong));
+    EXPECT_EQ(std::get<tn::RunOutputs>(wrong).residual, std::numeric_limits<double>::infinity());
+
+    struct DefectCase {
+        const char* name;
+        tn::RunEntry run;
+        const char* request;
+        const char* answer;
+    };
+    const DefectCase cases[] = {
+        {"check raises: NaN residual", divider_with_raising_check,
+         R"j({"key":"voltage_divider","inputs":{"Vin":"12 V","R1":"1 kohm","R2":"2 kohm"},"target":null})j",
+         R"j({"outcome":"INTERNAL_ERROR","message":"I computed a value but it did not pass the checks, so I am not showing it.","value":null,"unit":"V","solved_for":"Vout","si":[["Vin",12.0],["R1",1000.0],["R2",2000.0]],"target":"Vout","phrase":"output voltage across R2 (unloaded)","assumptions":["no load on the output","R1, R2 > 0"],"name":"Voltage divider","equation":"Vout = Vin R2 / (R1 + R2)"})j"},
+        {"wrong output: infinite residual", divider_with_wrong_output,
+         R"j({"key":"voltage_divider","inputs":{"Vin":"0 V","R1":"1 kohm","R2":"2 kohm"},"target":null})j",
+         R"j({"outcome":"INTERNAL_ERROR","message":"I computed a value but it did not pass the checks, so I am not showing it.","value":null,"unit":"V","solved_for":"Vout","si":[["Vin",0.0],["R1",1000.0],["R2",2000.0]],"target":"Vout","phrase":"output voltage across R2 (unloaded)","assumptions":["no load on the output","R1, R2 > 0"],"name":"Voltage divider","equation":"Vout = Vin R2 / (R1 + R2)"})j"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tn::SubjectModel model = ee::subject_model();
+        model.run = c.run;
+        EXPECT_EQ(tn::solve_json(model, c.request), c.answer);
     }
 }
 

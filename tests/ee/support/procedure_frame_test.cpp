@@ -122,11 +122,57 @@ TEST(FinishProcedure, FloatFormCheckGivesTheResidualItself) {
     EXPECT_TRUE(std::isnan(o->residual));
 }
 
-TEST(FinishProcedure, NonFiniteOutputBecomesNull) {
+RuntimeValue one_output(RuntimeValue value) {
     std::vector<tn::DictItem> items;
-    items.emplace_back(tn::make_str("x"), RuntimeValue::floating(std::numeric_limits<double>::infinity()));
-    const tn::RunResult result = finish_procedure(tn::make_dict(std::move(items)), {}, residual_zero);
-    EXPECT_EQ(outcome_text(result), "x=null");
+    items.emplace_back(tn::make_str("Vout"), RuntimeValue::floating(8.0));
+    items.emplace_back(tn::make_str("x"), std::move(value));
+    return tn::make_dict(std::move(items));
+}
+
+// An output that is not finite from finite inputs overflowed: refused before the
+// check runs, so no residual can make it a defect. From an input that is already
+// infinite it stays an output (null) for the check to withhold.
+TEST(FinishProcedure, NonFiniteOutputFromFiniteInputsIsRefused) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string refused =
+        "refused: with these inputs, x is beyond the range of numbers this program can represent (about "
+        "1.8e308)";
+    const RuntimeValue self_holding = tn::make_list({RuntimeValue::floating(1.0)});
+    const RuntimeValue itself[] = {self_holding};
+    ASSERT_TRUE(tn::call_method(self_holding, "append", itself));
+    struct OverflowCase {
+        const char* name;
+        RuntimeValue value;
+        tn::InputMap inputs;
+        std::string outcome;
+    };
+    const OverflowCase cases[] = {
+        {"infinity", RuntimeValue::floating(inf), ee_test::number_inputs({{"Vin", 1e308}}), refused},
+        {"negative infinity", RuntimeValue::floating(-inf), {}, refused},
+        {"NaN through an infinity", RuntimeValue::floating(nan), ee_test::number_inputs({{"Vin", 1}}),
+         refused},
+        {"complex part", RuntimeValue::complex(1.0, inf), {}, refused},
+        {"inside a list",
+         tn::make_list({RuntimeValue::floating(1.0), tn::make_list({RuntimeValue::floating(inf)})}),
+         {},
+         refused},
+        {"finite list that holds itself", self_holding, {}, "Vout=8.0 x=[1.0,null]"},
+        {"from an infinite input", RuntimeValue::floating(inf), ee_test::number_inputs({{"Vin", inf}}),
+         "Vout=8.0 x=null"},
+        {"from a NaN in a vector input", RuntimeValue::floating(nan),
+         tn::InputMap{{"v", tn::TypedInput(std::vector<double>{1.0, nan})}}, "Vout=8.0 x=null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DebugCapture capture("");
+        const tn::RunResult result = finish_procedure(one_output(c.value), c.inputs, residual_inf);
+        EXPECT_EQ(outcome_text(result), c.outcome);
+        if (std::holds_alternative<tn::RunRefused>(result)) {
+            EXPECT_EQ(capture.written(), "");
+        }
+    }
+    ASSERT_TRUE(tn::call_method(self_holding, "clear", {}));  // the cycle would outlive the test
 }
 
 }  // namespace

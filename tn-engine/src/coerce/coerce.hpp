@@ -46,10 +46,16 @@ std::vector<std::string> split_matrix_rows(std::string_view text);
 // min_length and max_length applied to a count: the count, or the "entries" message.
 Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, std::uint64_t count);
 
-// Texts that messages quote
-std::string input_plain_text(const InputValue& value);           // a Text unchanged
-std::string input_repr(const InputValue& value);                 // a Text quoted as Python's repr
-std::string input_list_text(std::span<const InputValue> items);  // "[" input_repr, ... "]"
+// Texts that messages quote: at most quoted_input_limit code points of an
+// input, then the ellipsis, so that a 10 MB value does not make a 10 MB message.
+inline constexpr std::size_t quoted_input_limit = 200;
+inline constexpr std::string_view quote_ellipsis = "\u2026";
+std::string input_excerpt(std::string_view text);       // the text itself when short enough
+std::string input_excerpt_repr(std::string_view text);  // 'first 200…', the ellipsis inside the quotes
+std::string input_plain_text(const InputValue& value);  // a Text unchanged, whole: for reading, not messages
+std::string input_message_text(const InputValue& value);         // input_plain_text, cut
+std::string input_repr(const InputValue& value);                 // a Text quoted as Python's repr, cut
+std::string input_list_text(std::span<const InputValue> items);  // "[" input_repr, ... "]", cut
 // "{name}: {input_repr} is not a number"
 std::string not_a_number_message(std::string_view name, const InputValue& value);
 

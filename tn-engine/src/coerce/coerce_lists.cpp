@@ -133,7 +133,7 @@ Result<std::vector<Items>, CoerceFailure> raw_edges_from_text(const InputSpec& s
             case EdgeMatch::NoMatch:
                 return tn::unexpected(
                     CoerceFailure::with(fmt::format("{}: cannot read the edge {}; write 'A-B 4' or 'A B 4'",
-                                                    spec.symbol, str_repr(trimmed))));
+                                                    spec.symbol, input_excerpt_repr(trimmed))));
         }
     }
     return edges;

@@ -56,7 +56,7 @@ std::string six_digits(double n) {
 
 CoerceResult coerce_text(const InputSpec& spec, const InputValue& value) {
     if (value.kind() != InputValue::Kind::Text)
-        return fail(fmt::format("{}: expected text, got {}", spec.symbol, input_plain_text(value)));
+        return fail(fmt::format("{}: expected text, got {}", spec.symbol, input_message_text(value)));
     if (auto counted = coerce_check_length(spec, utf8_length(value.as_text())); !counted)
         return fail(std::move(counted.error()));
     return TypedInput(value.as_text());
@@ -101,7 +101,7 @@ Result<std::int64_t, std::string> whole_number(const InputSpec& spec, const Inpu
     switch (value.kind()) {
         case InputValue::Kind::Bool:
             return tn::unexpected(
-                fmt::format("{}: expected a whole number, got {}", spec.symbol, input_plain_text(value)));
+                fmt::format("{}: expected a whole number, got {}", spec.symbol, input_message_text(value)));
         case InputValue::Kind::Integer: return value.as_integer();
         case InputValue::Kind::Text:
             if (looks_like_integer(value.as_text())) {
@@ -190,11 +190,11 @@ Result<double, std::string> coerce_number(const InputValue& value, std::string_v
         }
         case InputValue::Kind::Bool:
             return tn::unexpected(
-                fmt::format("{}: expected a number, got {}", symbol, input_plain_text(value)));
+                fmt::format("{}: expected a number, got {}", symbol, input_message_text(value)));
         case InputValue::Kind::Null:
         case InputValue::Kind::List:
         case InputValue::Kind::Object:
-            return tn::unexpected(fmt::format("{}: {} is not a number", symbol, input_plain_text(value)));
+            return tn::unexpected(fmt::format("{}: {} is not a number", symbol, input_message_text(value)));
     }
     throw Panic("coerce_number: invalid InputValue kind");
 }

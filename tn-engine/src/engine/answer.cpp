@@ -79,7 +79,7 @@ Answer unreadable_quantity_answer(const InputValue& value, const QuantityKind& k
 Answer wrong_unit_answer(std::string_view symbol, const QuantityKind& kind, std::string_view unit_text) {
     return answer_with_outcome(outcome::invalid_input,
                                fmt::format("{} is a {}: its unit must be like {}, not '{}'.", symbol,
-                                           spaced_kind_name(kind.name), kind.unit, unit_text));
+                                           spaced_kind_name(kind.name), kind.unit, input_excerpt(unit_text)));
 }
 
 Answer internal_error_answer() {

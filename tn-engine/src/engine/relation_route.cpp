@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "coerce/coerce.hpp"
 #include "engine/input_quantities.hpp"
 #include "engine/relation_eval.hpp"
 #include "engine/relation_text.hpp"
@@ -67,9 +68,10 @@ std::optional<Answer> read_input(RouteState& state, const Pack& pack, const Rela
                                  const NamedInput& input) {
     const std::optional<std::string> symbol = resolve_target(relation.symbols, pack, input.name);
     if (!symbol)
-        return answer_with_outcome(outcome::invalid_input,
-                                   fmt::format("'{}' is not an input of {}. It takes: {}.", input.name,
-                                               relation.key, symbol_list(relation, pack)));
+        return answer_with_outcome(
+            outcome::invalid_input,
+            fmt::format("'{}' is not an input of {}. It takes: {}.", input_excerpt(input.name), relation.key,
+                        symbol_list(relation, pack)));
     const auto kind = pack.kinds.find(find_symbol(relation.symbols, *symbol)->kind);
     if (kind == pack.kinds.end())
         return internal_error_answer();  // a pack defect: every symbol's kind is declared
@@ -184,8 +186,9 @@ void solve_relation_route(Answer& answer, const Pack& pack, const Relation& rela
         target = resolve_target(relation.symbols, pack, *target_text);
         if (!target) {
             answer = answer_with_outcome(
-                outcome::invalid_input, fmt::format("target '{}' is not a quantity of {}. It has: {}.",
-                                                    *target_text, relation.key, symbol_list(relation, pack)));
+                outcome::invalid_input,
+                fmt::format("target '{}' is not a quantity of {}. It has: {}.", input_excerpt(*target_text),
+                            relation.key, symbol_list(relation, pack)));
             return;
         }
         if (state.values.contains(*target)) {

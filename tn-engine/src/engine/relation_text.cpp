@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "coerce/coerce.hpp"
 #include "engine/input_quantities.hpp"
 #include "pack/pack.hpp"
 #include "tn/format.hpp"
@@ -91,7 +92,7 @@ std::string domain_failure_message(const std::vector<RelationSymbol>& symbols, c
     switch (failure.kind) {
         case DomainFailureKind::InputViolates: {
             const auto text = raw.find(s->name);
-            const std::string given = text != raw.end() ? text->second
+            const std::string given = text != raw.end() ? input_excerpt(text->second)
                                       : failure.values.empty()
                                           ? std::string()
                                           : value_with_unit(failure.values.front(), unit);

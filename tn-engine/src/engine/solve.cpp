@@ -28,7 +28,8 @@ const InputSpec* find_spec(const Procedure& procedure, std::string_view symbol) 
 }
 
 Answer unknown_capability(std::string_view key) {
-    return answer_with_outcome(outcome::invalid_input, fmt::format("unknown capability '{}'", key));
+    return answer_with_outcome(outcome::invalid_input,
+                               fmt::format("unknown capability '{}'", input_excerpt(key)));
 }
 
 // The number of one input in SI units, or the answer that refuses it.
@@ -178,9 +179,9 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
                 list += s.meaning;
                 list += ')';
             }
-            answer = answer_with_outcome(
-                outcome::invalid_input,
-                fmt::format("'{}' is not an input of {}. It takes: {}.", input.name, key, list));
+            answer = answer_with_outcome(outcome::invalid_input,
+                                         fmt::format("'{}' is not an input of {}. It takes: {}.",
+                                                     input_excerpt(input.name), key, list));
             return;
         }
         if (spec->type == InputType::Number) {

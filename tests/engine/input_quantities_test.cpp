@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "pack/pack.hpp"
+#include "units/units.hpp"
 
 namespace tn {
 namespace {
@@ -40,6 +41,20 @@ TEST(SplitQuantity, Table) {
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.value.kind() == InputValue::Kind::Text ? c.value.as_text() : "non-text");
         EXPECT_EQ(split_quantity(c.value, "ohm"), c.expected);
+    }
+}
+
+// People paste the ohm sign U+2126 as often as the Greek capital omega U+03A9.
+TEST(SplitQuantity, EitherOhmCharacterReadsAsTheOhm) {
+    for (const std::string_view text : {"1 k\u03A9", "1 k\u2126"}) {
+        SCOPED_TRACE(text);
+        const std::optional<QuantityReading> reading =
+            split_quantity(InputValue::text(std::string(text)), "ohm");
+        ASSERT_TRUE(reading.has_value());
+        const auto unit = parse_unit(reading->unit);
+        ASSERT_TRUE(unit.has_value()) << unit.error();
+        EXPECT_EQ(unit_to_si(reading->number, *unit, false), 1000.0);
+        EXPECT_EQ(unit->dimension, parse_unit("ohm")->dimension);
     }
 }
 

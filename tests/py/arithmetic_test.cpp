@@ -101,13 +101,21 @@ TEST(ValueMul, RepeatedElementsAreShared) {
     EXPECT_TRUE(outer.items[1].same_box(inner));
 }
 
-// A result that no allocation could hold is an error, not a stop of the process.
-TEST(ValueMul, RepetitionBeyondMemoryFails) {
-    const std::string_view too_large = R"(Other("repetition too large"))";
-    EXPECT_EQ(shown(value_mul(S("ab"), I(std::int64_t{1} << 40))), too_large);
-    EXPECT_EQ(shown(value_mul(I(std::numeric_limits<std::int64_t>::max()), S("a"))), too_large);
-    EXPECT_EQ(shown(value_mul(L({I(1), I(2)}), I(std::int64_t{1} << 40))), too_large);
-    EXPECT_EQ(shown(value_mul(S("a"), I(4))), "Str 'aaaa'");
+// A result beyond the output bound (256 MiB) is refused before it is built:
+// these must answer at once, without allocating gigabytes.
+TEST(ValueMul, RepetitionBeyondTheBoundFails) {
+    expect_cases({
+        {"'x' * 2**31", value_mul, S("x"), I(std::int64_t{1} << 31), "Overflow"},
+        {"'x' * (2**28 + 1)", value_mul, S("x"), I((std::int64_t{1} << 28) + 1), "Overflow"},
+        {"'ab' * 2**40", value_mul, S("ab"), I(std::int64_t{1} << 40), "Overflow"},
+        {"(2**63 - 1) * 'a'", value_mul, I(std::numeric_limits<std::int64_t>::max()), S("a"), "Overflow"},
+        {"[1, 2] * 2**40", value_mul, L({I(1), I(2)}), I(std::int64_t{1} << 40), "Overflow"},
+        {"[0] * 2**31", value_mul, L({I(0)}), I(std::int64_t{1} << 31), "Overflow"},
+        {"(2**63 - 1) * [0, 0]", value_mul, I(std::numeric_limits<std::int64_t>::max()), L({I(0), I(0)}),
+         "Overflow"},
+        {"'a' * 4", value_mul, S("a"), I(4), "Str 'aaaa'"},
+        {"[] * 2**62", value_mul, L({}), I(std::int64_t{1} << 62), "List []"},
+    });
 }
 
 TEST(ValueMul, ExactProductsAreBounded) {

@@ -214,6 +214,35 @@ TEST(StrMethods, Refusals) {
     run_str_cases(cases);
 }
 
+// Results beyond the output bound (256 MiB) are refused before they are
+// built, so each of these answers at once instead of allocating gigabytes.
+TEST(StrMethods, OutputBound) {
+    const std::string x_100k(100'000, 'x');
+    const RuntimeValue y_100k = S(std::string(100'000, 'y'));
+    const std::string y_1m_text(1'000'000, 'y');
+    const RuntimeValue y_1m = S(y_1m_text);
+    const RuntimeValue ten_thousand_x = L(std::vector<RuntimeValue>(10'000, S("x")));
+    const std::vector<StrCase> cases = {
+        {x_100k, "replace", {S(""), y_100k}, "Overflow"},                        // 10 GB
+        {x_100k, "replace", {S("x"), S(std::string(10'000, 'y'))}, "Overflow"},  // 1 GB
+        {x_100k, "replace", {S("x"), y_100k, I(3000)}, "Overflow"},           // 300 MB: the count is counted
+        {y_1m_text, "join", {ten_thousand_x}, "Overflow"},                    // 10 GB of separators
+        {"", "join", {L(std::vector<RuntimeValue>(300, y_1m))}, "Overflow"},  // 300 MB of items
+        {"x", "center", {I(std::int64_t{1} << 29)}, "Overflow"},
+        {"x", "ljust", {I((std::int64_t{1} << 28) + 1)}, "Overflow"},
+        {"x", "rjust", {I((std::int64_t{1} << 27) + 1), S("\u00e9")}, "Overflow"},  // two bytes a fill
+        {"x", "zfill", {I((std::int64_t{1} << 28) + 1)}, "Overflow"},
+    };
+    run_str_cases(cases);
+    // Within the bound the same calls answer as Python does.
+    const ValueResult few = str_method(x_100k, "replace", std::vector<RuntimeValue>{S(""), y_100k, I(2)});
+    ASSERT_TRUE(few.has_value());
+    EXPECT_EQ(str_view(*few).size(), 300'000u);
+    const ValueResult joined = str_method("y", "join", std::vector<RuntimeValue>{ten_thousand_x});
+    ASSERT_TRUE(joined.has_value());
+    EXPECT_EQ(str_view(*joined).size(), 19'999u);
+}
+
 TEST(StrMethods, ArgumentHelpers) {
     const std::vector<RuntimeValue> args = {S("é"), I(1)};
     EXPECT_EQ(*str_method_arg(args, 0), "é");

@@ -41,6 +41,17 @@ TEST(StrTranslate, Cases) {
     }
 }
 
+// 30,000 characters each turned into 10,000: refused before 300 MB are built.
+TEST(StrTranslate, OutputBound) {
+    const RuntimeValue text = S(std::string(30'000, 'x'));
+    const RuntimeValue long_text = S(std::string(10'000, 'y'));
+    EXPECT_EQ(call(text, "translate", {D({{I(120), long_text}})}), "Overflow");
+    EXPECT_EQ(call(text, "translate", {D({{F(120.0), long_text}})}), "Overflow");  // the general scan
+    const auto few = invoke(S("xax"), "translate", {D({{I(120), long_text}})});
+    ASSERT_TRUE(few);
+    EXPECT_EQ(str_view(*few).size(), 20'001u);
+}
+
 TEST(StrTranslate, LastCodePointIsInRange) {
     auto r = invoke(S("a"), "translate", {D({{I(97), I(0x10FFFF)}})});
     ASSERT_TRUE(r);

@@ -138,6 +138,31 @@ TEST(ValuePow, Floats) {
     });
 }
 
+// python3: float('-inf') ** y; a non-integral y gives a float, not a complex root.
+TEST(ValuePow, NegativeInfinityBase) {
+    expect_cases({
+        {"(-inf) ** 0.5", value_pow, F(-inf), F(0.5), "Float inf"},
+        {"(-inf) ** -0.5", value_pow, F(-inf), F(-0.5), "Float 0.0"},
+        {"(-inf) ** 1.5", value_pow, F(-inf), F(1.5), "Float inf"},
+        {"(-inf) ** -1.5", value_pow, F(-inf), F(-1.5), "Float 0.0"},
+        {"(-inf) ** 2.0", value_pow, F(-inf), F(2.0), "Float inf"},
+        {"(-inf) ** -2.0", value_pow, F(-inf), F(-2.0), "Float 0.0"},
+        {"(-inf) ** 3.0", value_pow, F(-inf), F(3.0), "Float -inf"},
+        {"(-inf) ** -3.0", value_pow, F(-inf), F(-3.0), "Float -0.0"},
+        {"(-inf) ** 0.0", value_pow, F(-inf), F(0.0), "Float 1.0"},
+        {"(-inf) ** 1e300", value_pow, F(-inf), F(1e300), "Float inf"},
+        {"(-inf) ** inf", value_pow, F(-inf), F(inf), "Float inf"},
+        {"(-inf) ** -inf", value_pow, F(-inf), F(-inf), "Float 0.0"},
+        {"(-inf) ** 2", value_pow, F(-inf), I(2), "Float inf"},
+        {"(-inf) ** 3", value_pow, F(-inf), I(3), "Float -inf"},
+        {"(-inf) ** -1", value_pow, F(-inf), I(-1), "Float -0.0"},
+        {"(-inf) ** 0", value_pow, F(-inf), I(0), "Float 1.0"},
+        {"(-inf) ** Fraction(1, 2)", value_pow, F(-inf), Q(1, 2), "Float inf"},
+        {"(-inf) ** Fraction(-1, 2)", value_pow, F(-inf), Q(-1, 2), "Float 0.0"},
+        {"(-1e308) ** 0.5", value_pow, F(-1e308), F(0.5), "Complex (6.123233995736766e+137+1e+154j)"},
+    });
+}
+
 TEST(ValuePow, Complex) {
     expect_cases({
         {"complex(0, 1) ** 2", value_pow, C(0, 1), I(2), "Complex (-1+0j)"},

@@ -244,8 +244,7 @@ TEST(FormatFloat, OwnRulesWherePythonDiffers) {
         {1.5, ".+2f", "1.50"},                        // the short reader takes a '+' after the point
         {1.5, ".18446744073709551616f", "1.500000"},  // a precision beyond 64 bits is not read
         {1.5, "x.2f", "1.5"},                         // the type part starts at the first letter
-        {1.5, "1048577.2f", "1.500000"},  // an unreadable format spec: the short reader ignores the prefix
-        {1.5, ".70000d", "1.5"},          // a precision means nothing to an unknown type
+        {1.5, ".70000d", "1.5"},                      // a precision means nothing to an unknown type
     };
     for (const FloatCase& c : cases) expect_formats(c);
 }

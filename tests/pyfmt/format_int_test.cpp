@@ -98,6 +98,7 @@ TEST(FormatInt, RefusesWithTheMessage) {
         {0x110000, "c", msg_char_range},
         {0xD800, "c", msg_char_range},
         {0xDFFF, "c", msg_char_range},
+        {5, "1048577", "width too big"},
     };
     for (const IntCase& c : cases) {
         SCOPED_TRACE(c.spec);
@@ -109,7 +110,7 @@ TEST(FormatInt, RefusesWithTheMessage) {
 }
 
 TEST(FormatInt, HandsOverWhatItDoesNotRead) {
-    const std::string_view specs[] = {"s", "f", "e", "E", "G", "%", "\u00e9", "1048577", ".", "ff", ".2ff"};
+    const std::string_view specs[] = {"s", "f", "e", "E", "G", "%", "\u00e9", ".", "ff", ".2ff"};
     for (const std::string_view spec : specs) {
         SCOPED_TRACE(spec);
         EXPECT_EQ(format_int(5, spec).status, IntFormatStatus::HandOver);

@@ -142,6 +142,15 @@ TEST(FormatValue, Errors) {
         {"1+2j", C(1, 2), ".65537g", RuntimeError::value("precision too big")},
         {"1/8", Q(1, 8), ".65536f", RuntimeError::value("precision too big")},
         {"5", I(5), ".65536e", RuntimeError::value("precision too big")},
+        {"1", I(1), "1000000000", RuntimeError::value("width too big")},
+        {"1", I(1), "1048577", RuntimeError::value("width too big")},
+        {"1", I(1), "*<1048577x", RuntimeError::value("width too big")},
+        {"True", B(true), "99999999999999999999", RuntimeError::value("width too big")},  // beyond 64 bits
+        {"2**70", Pow2(70), "1048577", RuntimeError::value("width too big")},
+        {"1.5", F(1.5), "1048577.2f", RuntimeError::value("width too big")},
+        {"1.5", F(1.5), "+01048577", RuntimeError::value("width too big")},
+        {"1+2j", C(1, 2), "1048577", RuntimeError::value("width too big")},
+        {"1/8", Q(1, 8), "1048577.3f", RuntimeError::value("width too big")},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " with '" + std::string(c.spec) + "'");

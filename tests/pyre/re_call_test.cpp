@@ -2,6 +2,7 @@
 // and their messages, tested in the order the rules apply.
 #include <gtest/gtest.h>
 
+#include "py/boxes.hpp"
 #include "py/operators.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyre/re_api.hpp"
@@ -71,6 +72,22 @@ TEST(ReCall, BigIntegerArguments) {
         beyond);
     EXPECT_EQ(outcome(pattern_method(*p, "split", std::vector<RuntimeValue>{text, big})), beyond);
     EXPECT_EQ(outcome(pattern_method(*p, "sub", std::vector<RuntimeValue>{dash, text, big})), beyond);
+}
+
+// A substitution beyond the output bound (256 MiB) is refused: one 100 kB match
+// copied 3,000 times by the template is refused before it is copied.
+TEST(ReCall, SubOutputBound) {
+    auto p = re_compile("x+", 0);
+    ASSERT_TRUE(p);
+    const RuntimeValue text = make_str(std::string(100'000, 'x'));
+    std::string copies;
+    for (int i = 0; i < 3000; ++i) copies += "\\g<0>";
+    EXPECT_EQ(outcome(pattern_method(*p, "sub", std::vector<RuntimeValue>{make_str(copies), text})),
+              "Overflow");
+    copies.resize(copies.size() / 1000);
+    const auto within = pattern_method(*p, "sub", std::vector<RuntimeValue>{make_str(copies), text});
+    ASSERT_TRUE(within);
+    EXPECT_EQ(str_view(*within).size(), 300'000u);
 }
 
 TEST(ReCall, ModuleEntry) {

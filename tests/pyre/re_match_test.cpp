@@ -121,6 +121,58 @@ TEST_P(ReMatchBothEngines, LongGroupRepetition) {
     EXPECT_EQ(outcome(match_method(*m, "span", {})), "(0, 10001)");
 }
 
+// A walk of searches checks the text's UTF-8 once; bytes that are not UTF-8,
+// anywhere after the walk's start, still match nothing and count one position each.
+TEST_P(ReMatchBothEngines, InvalidUtf8LaterInTheText) {
+    struct Case {
+        std::string_view function, pattern;
+        std::initializer_list<re_test::Arg> args;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"findall", ".", {"ab\xff"}, "['a', 'b']"},
+        {"findall",
+         ".",
+         {"\xe9\xff"
+          "c\xc3\xa9"},
+         "['c', '\u00e9']"},
+        {"findall", "", {"a\xff"}, "['', '', '']"},
+        {"findall",
+         ".",
+         {"a\xff"
+          "bc",
+          2},
+         "['b', 'c']"},
+        {"split",
+         "b",
+         {"ab\xff"
+          "bc"},
+         "['a', '\xff"
+         "', 'c']"},
+        {"sub",
+         "b",
+         {"-",
+          "ab\xff"
+          "b"},
+         "'a-\xff"
+         "-'"},
+        {"search",
+         "c",
+         {"a\xff"
+          "bc",
+          1},
+         "<re.Match object; span=(3, 4), match='c'>"},
+        {"findall",
+         "\\w+",
+         {"caf\xc3\xa9 na\xc3\xafve"},
+         "['caf\u00e9', 'na\u00efve']"},  // valid: checked once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " " + std::string(c.pattern));
+        EXPECT_EQ(outcome(re_compile_value(c.function, make_str(c.pattern), to_values(c.args))), c.expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(JitAndInterpreter, ReMatchBothEngines, ::testing::Bool());
 
 // endpos is honoured whenever a third argument is given; later ones are ignored.

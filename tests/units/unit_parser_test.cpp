@@ -37,6 +37,9 @@ const Dimension joule_dim = dim_of({{Kg, 1}, {M, 2}, {S, -2}});
 // Scales of combined and raised units: python3, e.g. 1e3/3600 and 0.01**3.
 const std::vector<ParseCase> parse_cases = {
     {"k\u03A9", ohm_dim, 1000},
+    {"k\u2126", ohm_dim, 1000},  // the ohm sign reads as the omega
+    {"M\u2126", ohm_dim, 1e6},
+    {"\u2126", ohm_dim, 1},
     {"\u00B5F", farad_dim, 1e-6},
     {"uF", farad_dim, 1e-6},
     {"\u03BCF", farad_dim, 1e-6},
@@ -141,7 +144,7 @@ const std::vector<RefusalCase> refusal_cases = {
     {"m_s", "not a unit: m_s"},
     {"-m", "not a unit: -m"},
     {"\u2103", "not a unit: \u2103"},
-    {"\u2126", "not a unit: \u2126"},
+    {"(1\u2126)", "not a unit: (1\u2126)"},
     {"m s", "not a unit: m s"},
     {"  m s  ", "not a unit:   m s  "},
     {"N m", "not a unit: N m"},
@@ -209,6 +212,7 @@ constexpr SiCase si_cases[] = {
     {"nF", 100, false, 1.0000000000000001e-07},
     {"uF", 10, false, 9.999999999999999e-06},
     {"k\u03A9", 4.7, false, 4700.0},
+    {"k\u2126", 4.7, false, 4700.0},
     {"\u00B0C", 20, false, 293.15},
     {"\u00B0C", 20, true, 20},
     {"degC", -273.15, false, 0},
@@ -232,7 +236,7 @@ struct NormalizeCase {
 
 constexpr NormalizeCase normalize_cases[] = {
     {U'\u00B2', "^2"}, {U'\u00B3', "^3"}, {U'\u00B7', "*"},      {U'\u22C5', "*"},      {U'\u2212', "-"},
-    {U'm', "m"},       {U'*', "*"},       {U'\u03A9', "\u03A9"}, {U'\u00B9', "\u00B9"}, {U'\u2126', "\u2126"},
+    {U'm', "m"},       {U'*', "*"},       {U'\u03A9', "\u03A9"}, {U'\u00B9', "\u00B9"}, {U'\u2126', "\u03A9"},
 };
 
 TEST(UnitParse, NormalizesCharacters) {

@@ -9,6 +9,7 @@
 #include "py/operand_kinds.hpp"
 #include "py/operator_backends.hpp"
 #include "py/operators.hpp"
+#include "py/output_bound.hpp"
 #include "py/work_limit.hpp"
 #include "pympf/mpf.hpp"
 #include "pysym/poly.hpp"
@@ -16,11 +17,6 @@
 
 namespace tn {
 namespace {
-
-// Texts and lists built by repetition or concatenation stop here, well below
-// what an allocation could satisfy, so such a result fails as an error
-// instead of stopping the process.
-constexpr std::uint64_t max_sequence_bytes = std::uint64_t{1} << 31;
 
 bool is_list_or_set(const RuntimeValue& v) {
     return v.is(ValueKind::List) || v.is(ValueKind::Set);
@@ -41,8 +37,8 @@ ValueResult refuse(std::string_view op) {
 ValueResult zero_division() {
     return tn::unexpected(RuntimeError::zero_division());
 }
-ValueResult too_large(std::string_view what) {
-    return tn::unexpected(RuntimeError::other(std::string(what)));
+ValueResult too_large() {
+    return tn::unexpected(RuntimeError::overflow());
 }
 
 // Both back-ends answer "not mine" unless an operand is an Mpf, Expr or Poly
@@ -70,13 +66,9 @@ std::vector<RuntimeValue> concatenated(const Items& first, const Items& second) 
     return out;
 }
 
-bool sequence_fits(std::uint64_t count, std::uint64_t unit_bytes) {
-    return count <= max_sequence_bytes / unit_bytes;
-}
-
 ValueResult concat_str(const RuntimeValue& a, const RuntimeValue& b) {
     const std::string_view x = str_view(a), y = str_view(b);
-    if (!sequence_fits(x.size() + y.size(), 1)) return too_large("concatenation too large");
+    if (!output_fits(y.size(), 1, x.size())) return too_large();
     std::string joined;
     joined.reserve(x.size() + y.size());
     joined.append(x).append(y);
@@ -88,23 +80,21 @@ ValueResult concat_lists(const RuntimeValue& a, const RuntimeValue& b) {
     const ListBox& y = value_list(b);
     SharedBorrow read_x(x.borrow);
     SharedBorrow read_y(y.borrow);
-    if (!sequence_fits(x.items.size() + y.items.size(), sizeof(RuntimeValue)))
-        return too_large("concatenation too large");
+    if (!output_fits(x.items.size() + y.items.size(), sizeof(RuntimeValue))) return too_large();
     return make_list(concatenated(x.items, y.items));
 }
 
 ValueResult concat_tuples(const RuntimeValue& a, const RuntimeValue& b) {
     const TupleBox& x = value_tuple(a);
     const TupleBox& y = value_tuple(b);
-    if (!sequence_fits(x.items.size() + y.items.size(), sizeof(RuntimeValue)))
-        return too_large("concatenation too large");
+    if (!output_fits(x.items.size() + y.items.size(), sizeof(RuntimeValue))) return too_large();
     return make_tuple(concatenated(x.items, y.items));
 }
 
 ValueResult repeat_str(std::string_view text, std::int64_t n) {
     if (n <= 0 || text.empty()) return make_str("");
     const auto times = static_cast<std::uint64_t>(n);
-    if (times > max_sequence_bytes / text.size()) return too_large("repetition too large");
+    if (!output_fits(times, text.size())) return too_large();
     std::string out;
     out.reserve(text.size() * times);
     for (std::uint64_t i = 0; i < times; ++i) out.append(text);
@@ -120,8 +110,7 @@ ValueResult repeat_list(const RuntimeValue& list, std::int64_t n) {
     }
     if (n <= 0 || items.empty()) return make_list({});
     const auto times = static_cast<std::uint64_t>(n);
-    if (times > max_sequence_bytes / sizeof(RuntimeValue) / items.size())
-        return too_large("repetition too large");
+    if (!output_fits(times, sizeof(RuntimeValue) * items.size())) return too_large();
     std::vector<RuntimeValue> out;
     out.reserve(items.size() * times);
     for (std::uint64_t i = 0; i < times; ++i) out.insert(out.end(), items.begin(), items.end());

@@ -9,6 +9,7 @@
 
 #include "py/boxes.hpp"
 #include "py/methods.hpp"
+#include "py/output_bound.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_compare.hpp"
 
@@ -21,9 +22,6 @@ struct StrMethodEntry {
     std::string_view name;
     StrMethod run;
 };
-
-// Padding beyond this many bytes is refused rather than left to exhaust memory.
-constexpr std::size_t max_padded_bytes = std::size_t{1} << 28;
 
 RuntimeError type_error(std::string_view message) {
     return RuntimeError::type(std::string(message));
@@ -149,9 +147,11 @@ bool white_space_next(std::string_view text, std::size_t& pos) {
 
 Result<void, RuntimeError> join_into(std::string& out, std::string_view sep,
                                      std::span<const RuntimeValue> items) {
+    if (!items.empty()) TN_TRY(output_check(items.size() - 1, sep.size()));
     std::size_t total = items.empty() ? 0 : sep.size() * (items.size() - 1);
     for (const RuntimeValue& item : items) {
         if (!item.is(ValueKind::Str)) return tn::unexpected(type_error(msg_str_required));
+        TN_TRY(output_check(item.extra(), 1, total));
         total += item.extra();
     }
     out.reserve(total);
@@ -313,10 +313,31 @@ ValueResult str_title(std::string_view text, Args) {
 
 // ---- replace
 
+// How many replacements a replace makes: at most max_count when that is not negative.
+std::uint64_t replacement_count(std::string_view text, std::string_view old_text, std::int64_t max_count) {
+    const auto limit = max_count < 0 ? UINT64_MAX : static_cast<std::uint64_t>(max_count);
+    if (old_text.empty()) return std::min<std::uint64_t>(utf8_length(text) + 1, limit);
+    std::uint64_t n = 0;
+    for (std::size_t at = find_bytes(text, old_text); at != std::string_view::npos && n < limit;
+         at = find_bytes(text, old_text, at + old_text.size()))
+        ++n;
+    return n;
+}
+
+// A replace that lengthens the text is sized before it is built, so that a
+// result beyond the bound is refused without the work of making it.
+Result<void, RuntimeError> replace_fits(std::string_view text, std::string_view old_text,
+                                        std::string_view new_text, std::int64_t max_count) {
+    if (new_text.size() <= old_text.size()) return {};
+    return output_check(replacement_count(text, old_text, max_count), new_text.size() - old_text.size(),
+                        text.size());
+}
+
 ValueResult str_replace(std::string_view text, Args args) {
     TN_TRY(auto old_text, str_arg_view(args, 0));
     TN_TRY(auto new_text, str_arg_view(args, 1));
     TN_TRY(const std::int64_t max_count, int_arg_or(args, 2, -1));
+    TN_TRY(replace_fits(text, old_text, new_text, max_count));
     std::int64_t done = 0;
     auto may_replace = [&] { return max_count < 0 || done < max_count; };
     std::string out;
@@ -354,8 +375,8 @@ Result<std::int64_t, RuntimeError> width_arg(Args args, std::string_view missing
 }
 
 ValueResult padded(std::string_view text, std::size_t left, std::size_t right, std::string_view fill) {
-    if ((left + right) > max_padded_bytes / std::max<std::size_t>(fill.size(), 1))
-        return tn::unexpected(RuntimeError::overflow());
+    TN_TRY(output_check(left, fill.size(), text.size()));
+    TN_TRY(output_check(right, fill.size(), text.size() + left * fill.size()));
     std::string out;
     out.reserve(text.size() + (left + right) * fill.size());
     for (std::size_t i = 0; i < left; ++i) out += fill;
@@ -369,7 +390,7 @@ ValueResult str_zfill(std::string_view text, Args args) {
     const std::size_t n = utf8_length(text);
     if (width <= static_cast<std::int64_t>(n)) return make_str(text);
     const auto pad = static_cast<std::size_t>(width) - n;
-    if (pad > max_padded_bytes) return tn::unexpected(RuntimeError::overflow());
+    TN_TRY(output_check(pad, 1, text.size()));
     const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     std::string out;
     out.reserve(text.size() + pad);

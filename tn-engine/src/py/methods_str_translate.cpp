@@ -6,6 +6,7 @@
 
 #include "py/boxes.hpp"
 #include "py/methods.hpp"
+#include "py/output_bound.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_compare.hpp"
 
@@ -88,6 +89,38 @@ Result<void, RuntimeError> append_mapped(std::string& out, const RuntimeValue& m
     throw Panic("append_mapped: invalid ValueKind");
 }
 
+// The mapping of c, or null to keep it; scanned holds a mapping found by the general scan.
+const RuntimeValue* mapping_of(const std::optional<CodeTable>& codes, const DictBox& dict, char32_t c,
+                               std::optional<RuntimeValue>& scanned) {
+    if (codes) return code_lookup(*codes, c);
+    scanned = scan_lookup(dict, c);
+    return scanned ? &*scanned : nullptr;
+}
+
+// Only a text longer than any code point can make the result longer than the bound allows.
+bool may_lengthen(const DictBox& dict) {
+    SharedBorrow read(dict.borrow);
+    return std::any_of(dict.items.begin(), dict.items.end(), [](const DictItem& item) {
+        return item.second.is(ValueKind::Str) && item.second.extra() > 4;
+    });
+}
+
+// The result's size is summed before it is built, so a result beyond the bound is refused unmade.
+Result<void, RuntimeError> translated_fits(std::string_view text, const std::optional<CodeTable>& codes,
+                                           const DictBox& dict) {
+    std::uint64_t total = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t begin = pos;
+        const char32_t c = utf8_next(text, pos);
+        std::optional<RuntimeValue> scanned;
+        const RuntimeValue* mapped = mapping_of(codes, dict, c, scanned);
+        const std::uint64_t size = !mapped ? pos - begin : mapped->is(ValueKind::Str) ? mapped->extra() : 4;
+        TN_TRY(output_check(size, 1, total));
+        total += size;
+    }
+    return {};
+}
+
 }  // namespace
 
 ValueResult str_translate(std::string_view text, std::span<const RuntimeValue> args) {
@@ -97,18 +130,14 @@ ValueResult str_translate(std::string_view text, std::span<const RuntimeValue> a
     if (!table->is(ValueKind::Dict)) return tn::unexpected(unsupported_operand("translate"));
     const DictBox& dict = value_dict(*table);
     const std::optional<CodeTable> codes = code_table(dict);
+    if (may_lengthen(dict)) TN_TRY(translated_fits(text, codes, dict));
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t begin = pos;
         const char32_t c = utf8_next(text, pos);
         std::optional<RuntimeValue> scanned;
-        const RuntimeValue* mapped = nullptr;
-        if (codes) {
-            mapped = code_lookup(*codes, c);
-        } else if ((scanned = scan_lookup(dict, c))) {
-            mapped = &*scanned;
-        }
+        const RuntimeValue* mapped = mapping_of(codes, dict, c, scanned);
         if (!mapped) {
             out += text.substr(begin, pos - begin);
             continue;

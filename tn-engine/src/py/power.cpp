@@ -172,7 +172,8 @@ ValueResult float_pow(double x, double y) {
     if (std::isnan(y)) return RuntimeValue::floating(x == 1.0 ? 1.0 : y);
     if (std::isfinite(y)) {
         if (y < 0.0 && x == 0.0) return tn::unexpected(RuntimeError::zero_division());
-        if (x < 0.0 && std::floor(y) != y) return complex_pow(x, 0.0, y, 0.0);
+        // Only a finite negative base has a complex root: (-inf) ** 0.5 is inf, as pow gives it.
+        if (std::isfinite(x) && x < 0.0 && std::floor(y) != y) return complex_pow(x, 0.0, y, 0.0);
     }
     const double z = std::pow(x, y);
     if (std::isfinite(x) && std::isfinite(y) && std::isinf(z))

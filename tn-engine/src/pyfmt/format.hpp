@@ -18,7 +18,8 @@ class BigInt;
 class Rational;
 
 // Bounds, which keep every text within a few megabytes. A longer width makes a
-// format spec invalid; a longer precision is refused with Value "precision too big".
+// format spec invalid, and the formatters refuse it with Value "width too big";
+// a longer precision is refused with Value "precision too big".
 inline constexpr std::uint32_t format_width_max = 1'048'576;     // code points
 inline constexpr std::uint64_t significant_digits_max = 65'536;  // 'g', 'G' and no type
 inline constexpr std::uint64_t fraction_digits_max = 65'535;     // 'e', 'E', 'f', 'F', '%' and Fractions
@@ -37,6 +38,7 @@ struct FormatSpec {
     char32_t type = format_no_type;
 };
 std::optional<FormatSpec> parse_format_spec(std::string_view spec);  // nullopt: the format spec is invalid
+bool format_width_too_big(std::string_view spec);  // a width beyond format_width_max or 64 bits
 
 // Sign, prefix and digits padded to the format spec's width with its fill, by its
 // alignment or else default_align.

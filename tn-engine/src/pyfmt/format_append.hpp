@@ -14,6 +14,7 @@ namespace tn {
 struct FormatSpec;
 
 RuntimeError precision_too_big();  // Value "precision too big"
+RuntimeError width_too_big();      // Value "width too big"
 
 // format_significant for n <= significant_digits_max.
 void append_significant(std::string& out, double x, std::uint32_t n);

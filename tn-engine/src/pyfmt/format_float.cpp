@@ -205,6 +205,9 @@ bool is_plain_short_spec(std::string_view text) {
 RuntimeError precision_too_big() {
     return RuntimeError::value("precision too big");
 }
+RuntimeError width_too_big() {
+    return RuntimeError::value("width too big");
+}
 
 void append_significant(std::string& out, double x, std::uint32_t n) {
     if (std::isnan(x)) {  // whatever its sign bit
@@ -232,9 +235,10 @@ Result<std::string, RuntimeError> format_fixed(double x, std::uint64_t p, char g
 Result<std::string, RuntimeError> format_float(double x, std::string_view spec_text) {
     if (spec_text.empty()) return float_repr(x);
     if (is_plain_short_spec(spec_text)) return format_float_short(x, spec_text);
-    if (const std::optional<FormatSpec> spec = parse_format_spec(spec_text);
-        spec && takes_layout_path(spec_text, *spec))
-        return format_float_layout(x, *spec);
+    const std::optional<FormatSpec> spec = parse_format_spec(spec_text);
+    if (spec && takes_layout_path(spec_text, *spec)) return format_float_layout(x, *spec);
+    // The short reader would skip the width, and the text would come back unpadded.
+    if (!spec && format_width_too_big(spec_text)) return tn::unexpected(width_too_big());
     return format_float_short(x, spec_text);
 }
 

@@ -104,11 +104,16 @@ void upper_case_hex(char* first, char* last) {
 constexpr std::uint64_t digit_limit_sure_bits = 14284;
 constexpr std::uint64_t digit_limit_refused_bits = 14289;
 
+IntFormatOutcome unreadable_spec(std::string_view spec_text) {
+    if (format_width_too_big(spec_text)) return refused(width_too_big().message);
+    return hand_over();
+}
+
 }  // namespace
 
 IntFormatOutcome format_int(std::int64_t n, std::string_view spec_text) {
     const std::optional<FormatSpec> spec = parse_format_spec(spec_text);
-    if (!spec) return hand_over();
+    if (!spec) return unreadable_spec(spec_text);
     const IntStyle style = style_of(spec->type);
     if (style == IntStyle::NotMine) return hand_over();
     if (style == IntStyle::Char) return format_char(*spec, n);
@@ -124,7 +129,7 @@ IntFormatOutcome format_int(std::int64_t n, std::string_view spec_text) {
 IntFormatOutcome format_int(const BigInt& n, std::string_view spec_text) {
     if (n.fits_i64()) return format_int(n.to_i64(), spec_text);
     const std::optional<FormatSpec> spec = parse_format_spec(spec_text);
-    if (!spec) return hand_over();
+    if (!spec) return unreadable_spec(spec_text);
     const IntStyle style = style_of(spec->type);
     if (style == IntStyle::NotMine) return hand_over();
     if (style == IntStyle::Char)

@@ -86,17 +86,29 @@ void append_fill(std::string& out, char32_t fill, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) out += encoded;
 }
 
-}  // namespace
-
-std::optional<FormatSpec> parse_format_spec(std::string_view text) {
-    FormatSpec spec;
-    std::size_t pos = 0;
+// Everything before the width: fill and alignment, sign, 'z', '#' and '0'.
+void read_flags(std::string_view text, std::size_t& pos, FormatSpec& spec) {
     read_fill_and_align(text, pos, spec);
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-' || text[pos] == ' '))
         spec.sign = text[pos++];
     take_char(text, pos, 'z');  // negative-zero coercion is not applied
     spec.alternate = take_char(text, pos, '#');
     spec.zero = take_char(text, pos, '0');
+}
+
+}  // namespace
+
+bool format_width_too_big(std::string_view text) {
+    FormatSpec spec;
+    std::size_t pos = 0;
+    read_flags(text, pos, spec);
+    return !read_number(text, pos, format_width_max);
+}
+
+std::optional<FormatSpec> parse_format_spec(std::string_view text) {
+    FormatSpec spec;
+    std::size_t pos = 0;
+    read_flags(text, pos, spec);
     const std::optional<std::uint64_t> width = read_number(text, pos, format_width_max);
     if (!width) return std::nullopt;
     spec.width = static_cast<std::uint32_t>(*width);

@@ -98,7 +98,7 @@ MatchCursor::MatchCursor(const CompiledPattern& pattern, std::string_view subjec
 Result<bool, RuntimeError> MatchCursor::next() {
     const std::span<ByteSpan> spans = buffer_.spans();
     while (offset_ <= subject_.size()) {
-        auto found = pattern_.search.find(subject_, offset_, spans);
+        auto found = pattern_.search.find(subject_, offset_, spans, check_);
         if (!found || !*found) return found;
         const ByteSpan whole = spans[0];
         const bool empty = whole.start == whole.end;

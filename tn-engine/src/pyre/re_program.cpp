@@ -16,10 +16,17 @@ namespace {
 
 // Python's str patterns: Unicode \d \w \s \b and case folding, "." stops at
 // "\n" only, and with MULTILINE "^" also matches after a final newline.
-// Invalid UTF-8 in a subject never matches anything instead of failing the
-// search; \C, which could split a code point, is refused.
+// \C, which could split a code point, is refused.
 constexpr std::uint32_t compile_options =
-    PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C;
+    PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C;
+// The tolerant program, for subjects that are not UTF-8: there invalid bytes
+// never match anything instead of failing the search. The engine then checks
+// the subject on every call whatever it is told, so it is kept for such subjects.
+constexpr std::uint32_t tolerant_options = compile_options | PCRE2_MATCH_INVALID_UTF;
+
+bool is_utf_error(int rc) {
+    return (rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21) || rc == PCRE2_ERROR_BADUTFOFFSET;
+}
 
 std::uint32_t anchoring_options(Anchoring a) {
     switch (a) {
@@ -128,21 +135,29 @@ Result<RegexProgram, std::string> RegexProgram::compile(std::string_view text, A
     program.code_ = compiled;
     // Without JIT code the interpreter runs the same program; JIT is only speed.
     program.has_jit_ = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
+    // The same text compiled a second time: it cannot fail where the first did not.
+    program.tolerant_ = pcre2_compile(pattern, text.size(), tolerant_options | anchoring_options(anchoring),
+                                      &code, &offset, compile_context());
+    if (!program.tolerant_) throw std::bad_alloc();
     return program;
 }
 
 RegexProgram& RegexProgram::operator=(RegexProgram&& o) noexcept {
     if (this != &o) {
         pcre2_code_free(code_);
+        pcre2_code_free(tolerant_);
         code_ = o.code_;
+        tolerant_ = o.tolerant_;
         has_jit_ = o.has_jit_;
         o.code_ = nullptr;
+        o.tolerant_ = nullptr;
     }
     return *this;
 }
 
 RegexProgram::~RegexProgram() {
     pcre2_code_free(code_);
+    pcre2_code_free(tolerant_);
 }
 
 std::size_t RegexProgram::capture_count() const {
@@ -175,16 +190,32 @@ std::vector<GroupName> RegexProgram::group_names() const {
 
 Result<bool, RuntimeError> RegexProgram::find(std::string_view subject, std::size_t start,
                                               std::span<ByteSpan> spans) const {
+    SubjectCheck check = SubjectCheck::Unchecked;
+    return find(subject, start, spans, check);
+}
+
+Result<bool, RuntimeError> RegexProgram::find(std::string_view subject, std::size_t start,
+                                              std::span<ByteSpan> spans, SubjectCheck& check) const {
     SearchState& state = search_state();
     pcre2_match_data* data = state.data(spans.size());
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.empty() ? "" : subject.data());
-    const bool use_jit = has_jit_ && state.jit_enabled;
-    int rc =
-        pcre2_match(code_, bytes, subject.size(), start, use_jit ? 0 : PCRE2_NO_JIT, data, state.context());
-    // JIT code counts its budget in its own way; when it runs out, the
-    // interpreter decides, so that results never depend on the JIT.
-    if (use_jit && is_budget_error(rc))
-        rc = pcre2_match(code_, bytes, subject.size(), start, PCRE2_NO_JIT, data, state.context());
+    int rc = PCRE2_ERROR_NOMATCH;
+    if (check != SubjectCheck::Invalid) {
+        // The engine checks the UTF-8 from the start offset (less any look-behind) to the end,
+        // so after the first call of a walk no later call needs to check again.
+        const std::uint32_t utf_check = check == SubjectCheck::Valid ? PCRE2_NO_UTF_CHECK : 0;
+        const bool use_jit = has_jit_ && state.jit_enabled;
+        rc = pcre2_match(code_, bytes, subject.size(), start, utf_check | (use_jit ? 0 : PCRE2_NO_JIT), data,
+                         state.context());
+        check = is_utf_error(rc) ? SubjectCheck::Invalid : SubjectCheck::Valid;
+        // JIT code counts its budget in its own way; when it runs out, the
+        // interpreter decides, so that results never depend on the JIT.
+        if (use_jit && is_budget_error(rc))
+            rc = pcre2_match(code_, bytes, subject.size(), start, PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data,
+                             state.context());
+    }
+    if (check == SubjectCheck::Invalid)
+        rc = pcre2_match(tolerant_, bytes, subject.size(), start, PCRE2_NO_JIT, data, state.context());
     if (rc == PCRE2_ERROR_NOMATCH) return false;
     if (rc < 0) {
         if (is_budget_error(rc)) state.drop_data();

@@ -32,13 +32,20 @@ using GroupNames = std::shared_ptr<const std::vector<GroupName>>;
 // start offset, Both also only up to the end of the subject.
 enum class Anchoring : std::uint8_t { None, Start, Both };
 
+// What a walk over one subject knows of its UTF-8 from its first search on:
+// a valid subject is checked once, an invalid one goes to the tolerant program.
+enum class SubjectCheck : std::uint8_t { Unchecked, Valid, Invalid };
+
 class RegexProgram {
   public:
     // The error is the engine's description of what it refused.
     static Result<RegexProgram, std::string> compile(std::string_view text, Anchoring anchoring);
 
     RegexProgram() = default;
-    RegexProgram(RegexProgram&& o) noexcept : code_(o.code_), has_jit_(o.has_jit_) { o.code_ = nullptr; }
+    RegexProgram(RegexProgram&& o) noexcept : code_(o.code_), tolerant_(o.tolerant_), has_jit_(o.has_jit_) {
+        o.code_ = nullptr;
+        o.tolerant_ = nullptr;
+    }
     RegexProgram& operator=(RegexProgram&& o) noexcept;
     RegexProgram(const RegexProgram&) = delete;
     RegexProgram& operator=(const RegexProgram&) = delete;
@@ -51,9 +58,14 @@ class RegexProgram {
     // later). On true, spans (capture_count() + 1 entries) hold the groups.
     Result<bool, RuntimeError> find(std::string_view subject, std::size_t start,
                                     std::span<ByteSpan> spans) const;
+    // The same for a walk of searches over one subject at start offsets that
+    // never decrease; check carries what the first search learnt to the next.
+    Result<bool, RuntimeError> find(std::string_view subject, std::size_t start, std::span<ByteSpan> spans,
+                                    SubjectCheck& check) const;
 
   private:
-    pcre2_real_code_8* code_ = nullptr;
+    pcre2_real_code_8* code_ = nullptr;      // for UTF-8 subjects
+    pcre2_real_code_8* tolerant_ = nullptr;  // for subjects with bytes that are not UTF-8
     bool has_jit_ = false;
 };
 

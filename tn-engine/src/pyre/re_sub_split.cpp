@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "py/boxes.hpp"
+#include "py/output_bound.hpp"
 #include "py/value_text.hpp"
 #include "pyre/re_api.hpp"
 #include "pyre/re_match_record.hpp"
@@ -67,6 +68,17 @@ class ReplacementTemplate {
         ReplacementTemplate t;
         TN_TRY(t.read(text, pattern));
         return t;
+    }
+
+    std::uint64_t expanded_size(std::span<const ByteSpan> spans) const {
+        std::uint64_t n = 0;
+        for (const Piece& piece : pieces_) {
+            n += piece.literal.size();
+            if (piece.group == no_group) continue;
+            const ByteSpan s = spans[piece.group];
+            if (s.took_part()) n += s.end - s.start;
+        }
+        return n;
     }
 
     void expand(std::string_view subject, std::span<const ByteSpan> spans, std::string& out) const {
@@ -188,7 +200,9 @@ ValueResult sub_with_function(const PatternRef& p, const RuntimeValue& function,
         out.append(between(subject, position, spans[0].start));
         const RuntimeValue match = make_match_value(text, p->group_names, spans);
         TN_TRY(auto result, function_call(function, std::span<const RuntimeValue>(&match, 1)));
-        out += value_str(result);
+        const std::string piece = value_str(result);
+        TN_TRY(output_check(piece.size(), 1, out.size()));
+        out += piece;
         position = spans[0].end;
     }
     out.append(subject.substr(position));
@@ -224,6 +238,10 @@ ValueResult sub_with_template(const PatternRef& p, const RuntimeValue& repl, std
             templ.emplace(std::move(*parsed));
         }
         out.append(between(subject, position, spans[0].start));
+        if (!output_fits(templ->expanded_size(spans), 1, out.size())) {
+            refusal = RuntimeError::overflow();
+            continue;
+        }
         templ->expand(subject, spans, out);
         position = spans[0].end;
         ++done;

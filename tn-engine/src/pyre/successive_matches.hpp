@@ -50,6 +50,7 @@ class MatchCursor {
     std::size_t offset_;
     std::size_t previous_end_ = ByteSpan::npos;
     bool drop_repeated_empty_;
+    SubjectCheck check_ = SubjectCheck::Unchecked;
     SpanBuffer buffer_;
 };
 

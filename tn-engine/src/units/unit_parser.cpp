@@ -52,6 +52,7 @@ void append_normalized(char32_t c, std::string& out) {
         case U'\u00B7':
         case U'\u22C5': out += '*'; return;
         case U'\u2212': out += '-'; return;
+        case U'\u2126': out += "\u03A9"; return;  // the ohm sign: people paste it as often as the omega
         default: utf8_append(out, c);
     }
 }

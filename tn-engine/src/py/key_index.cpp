@@ -130,10 +130,27 @@ KeyHash hash_at_depth(const RuntimeValue& v, int depth) {
 // Below this many items a scan is faster than hashing the probe.
 constexpr std::size_t min_indexed = 8;
 
-std::size_t home_slot(std::uint64_t hash, std::size_t mask) {
-    const std::uint64_t m = hash * 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::size_t>(m ^ (m >> 29)) & mask;
-}
+// Neighbouring integers start at neighbouring slots, as they lie in a list (a
+// fill in order then touches memory in order). Each hash has its own probe
+// sequence (i = 5i + 1 + perturb, perturb shifting the hash's high bits in),
+// so numbers a power of two apart, which share their low bits, still spread.
+class ProbeSequence {
+  public:
+    ProbeSequence(std::uint64_t hash, std::size_t mask)
+        : slot_(static_cast<std::size_t>(hash ^ (hash >> 15) ^ (hash >> 31) ^ (hash >> 47)) & mask),
+          mask_(mask),
+          perturb_(hash) {}
+    std::size_t slot() const noexcept { return slot_; }
+    void next() noexcept {
+        perturb_ >>= 5;
+        slot_ = (slot_ * 5 + static_cast<std::size_t>(perturb_) + 1) & mask_;
+    }
+
+  private:
+    std::size_t slot_;
+    std::size_t mask_;
+    std::uint64_t perturb_;
+};
 
 }  // namespace
 
@@ -149,10 +166,9 @@ void KeyIndex::reset() noexcept {
 }
 
 void KeyIndex::insert(std::uint64_t hash, std::size_t position) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = home_slot(hash, mask);
-    while (slots_[i].position_plus_one != 0) i = (i + 1) & mask;
-    slots_[i] = Slot{hash, position + 1};
+    ProbeSequence probe(hash, slots_.size() - 1);
+    while (slots_[probe.slot()].position_plus_one != 0) probe.next();
+    slots_[probe.slot()] = Slot{hash, position + 1};
     ++used_;
 }
 
@@ -163,7 +179,8 @@ void KeyIndex::cover(std::size_t count, KeyAt key_at) {
     std::size_t needed = 16;
     while (needed < 2 * count) needed *= 2;
     if (needed > slots_.size()) {
-        // Grown by rebuilding in position order, which keeps each hash's chain in that order.
+        // Grown by rebuilding in position order, which keeps the entries of one hash in that order along its
+        // probe sequence.
         reset();
         slots_.assign(needed, Slot{0, 0});
     }
@@ -192,9 +209,9 @@ std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, co
     cover(count, key_at);
     std::optional<std::size_t> best;
     if (k.kind == KeyHashKind::Hashed) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = home_slot(k.value, mask); slots_[i].position_plus_one != 0; i = (i + 1) & mask) {
-            const Slot& s = slots_[i];
+        for (ProbeSequence probe(k.value, slots_.size() - 1); slots_[probe.slot()].position_plus_one != 0;
+             probe.next()) {
+            const Slot& s = slots_[probe.slot()];
             if (s.hash == k.value && value_eq(key_at(s.position_plus_one - 1), x)) {
                 best = s.position_plus_one - 1;
                 break;

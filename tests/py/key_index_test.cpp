@@ -3,6 +3,7 @@
 // where the index starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,6 +136,48 @@ RuntimeValue method(const RuntimeValue& receiver, std::string_view name, std::ve
     auto r = call_method(receiver, name, args);
     EXPECT_TRUE(r.has_value()) << name;
     return r ? *r : N();
+}
+
+bool scan_has(const std::vector<RuntimeValue>& items, const RuntimeValue& x) {
+    for (const RuntimeValue& k : items)
+        if (value_eq(k, x)) return true;
+    return false;
+}
+
+// The operators and methods that test presence element by element, against the scan on the same elements.
+TEST(KeyIndex, SetAlgebraAsTheScan) {
+    const std::vector<RuntimeValue> keys = mixed_keys();
+    for (std::size_t start = 0; start < keys.size(); start += 5) {
+        SCOPED_TRACE(start);
+        std::vector<RuntimeValue> xs_items, ys_items;
+        for (std::size_t n = 0; n < 30; ++n) xs_items.push_back(keys[(start + n) % keys.size()]);
+        for (std::size_t n = 0; n < 20; ++n) ys_items.push_back(keys[(start + 3 * n + 11) % keys.size()]);
+        const RuntimeValue xs = builtin_set(xs_items), ys = builtin_set(ys_items);
+        const std::vector<RuntimeValue> x = value_collect(xs).value(), y = value_collect(ys).value();
+        std::vector<RuntimeValue> both, only_x, only_y;
+        for (const RuntimeValue& e : x) (scan_has(y, e) ? both : only_x).push_back(e);
+        for (const RuntimeValue& e : y)
+            if (!scan_has(x, e)) only_y.push_back(e);
+        std::vector<RuntimeValue> either = x, symmetric = only_x;
+        either.insert(either.end(), only_y.begin(), only_y.end());
+        symmetric.insert(symmetric.end(), only_y.begin(), only_y.end());
+        EXPECT_EQ(outcome(value_and(xs, ys)), value_repr(builtin_set(both)));
+        EXPECT_EQ(outcome(value_sub(xs, ys)), value_repr(builtin_set(only_x)));
+        EXPECT_EQ(outcome(value_or(xs, ys)), value_repr(builtin_set(either)));
+        EXPECT_EQ(outcome(value_xor(xs, ys)), value_repr(builtin_set(symmetric)));
+        EXPECT_EQ(value_repr(method(xs, "intersection", {ys})), value_repr(builtin_set(both)));
+        EXPECT_EQ(value_repr(method(xs, "difference", {ys})), value_repr(builtin_set(only_x)));
+        EXPECT_EQ(value_repr(method(xs, "union", {ys})), value_repr(builtin_set(either)));
+        EXPECT_EQ(value_repr(method(xs, "symmetric_difference", {ys})), value_repr(builtin_set(symmetric)));
+        const bool subset = only_x.empty();
+        EXPECT_EQ(outcome(value_le(xs, ys)), subset ? "True" : "False");
+        EXPECT_EQ(value_repr(method(xs, "issubset", {ys})), subset ? "True" : "False");
+        EXPECT_EQ(value_repr(method(xs, "isdisjoint", {ys})), both.empty() ? "True" : "False");
+        const std::vector<RuntimeValue> reversed(x.rbegin(), x.rend());
+        const bool equal =
+            std::ranges::all_of(x, [&](const RuntimeValue& e) { return scan_has(reversed, e); });
+        EXPECT_EQ(value_eq(xs, make_set(reversed)), equal);  // False where a NaN is an element
+    }
 }
 
 // python3 prints the same pairs, and the same elements (a set in insertion order here).

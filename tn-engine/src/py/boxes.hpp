@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "py/key_index.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
 #include "tn/runtime_value.hpp"
@@ -91,12 +92,14 @@ struct TupleBox : BoxHeader {
 struct DictBox : BoxHeader {
     BorrowFlag borrow;
     std::vector<DictItem> items;  // insertion order, each key once
+    mutable KeyIndex index;       // of the keys; reset by any change other than an append
     explicit DictBox(std::vector<DictItem> v) : BoxHeader(ValueKind::Dict), items(std::move(v)) {}
 };
 
 struct SetBox : BoxHeader {
     BorrowFlag borrow;
     std::vector<RuntimeValue> items;  // insertion order, each element once
+    mutable KeyIndex index;           // reset by any change other than an append
     explicit SetBox(std::vector<RuntimeValue> v) : BoxHeader(ValueKind::Set), items(std::move(v)) {}
 };
 

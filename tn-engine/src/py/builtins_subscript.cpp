@@ -44,8 +44,7 @@ ValueResult sequence_getitem(const std::vector<RuntimeValue>& items, const Runti
 ValueResult dict_getitem(const RuntimeValue& dict, const RuntimeValue& key) {
     const DictBox& d = value_dict(dict);
     SharedBorrow read(d.borrow);
-    for (const DictItem& pair : d.items)
-        if (value_eq(pair.first, key)) return pair.second;
+    if (const auto i = d.index.find(d.items, key)) return d.items[*i].second;
     return tn::unexpected(RuntimeError::key(value_repr(key)));
 }
 
@@ -351,7 +350,7 @@ Result<bool, RuntimeError> value_contains(const RuntimeValue& container, const R
         case ValueKind::Set: {
             const SetBox& s = value_set(container);
             SharedBorrow read(s.borrow);
-            return holds_equal(s.items, item);
+            return s.index.find(s.items, item).has_value();
         }
         case ValueKind::None:
         case ValueKind::Bool:

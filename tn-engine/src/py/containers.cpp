@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
 
 #include "py/boxes.hpp"
 #include "py/builtins.hpp"
@@ -12,32 +11,6 @@
 #include "tn/panic.hpp"
 
 namespace tn {
-namespace {
-
-// Past a few dozen items the quadratic scan dominates; when every item is an
-// Int, or every item a Str, equality is plain equality of the payload and a
-// hash set gives the same survivors in the same order.
-constexpr std::size_t hashed_dedupe_from = 32;
-
-template <class Key, class KeyOf>
-std::vector<RuntimeValue> dedupe_hashed(std::vector<RuntimeValue> items, KeyOf key_of) {
-    std::unordered_set<Key> seen;
-    seen.reserve(items.size());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (seen.insert(key_of(items[i])).second) {
-            if (kept != i) items[kept] = std::move(items[i]);
-            ++kept;
-        }
-    items.resize(kept);
-    return items;
-}
-
-bool all_of_kind(const std::vector<RuntimeValue>& items, ValueKind k) {
-    return std::ranges::all_of(items, [k](const RuntimeValue& v) { return v.is(k); });
-}
-
-}  // namespace
 
 Result<ItemsView, RuntimeError> ItemsView::of(const RuntimeValue& iterable) {
     ItemsView view;
@@ -84,19 +57,10 @@ ItemsView::~ItemsView() {
 }
 
 std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
-    if (items.size() >= hashed_dedupe_from) {
-        if (all_of_kind(items, ValueKind::Int))
-            return dedupe_hashed<std::int64_t>(std::move(items),
-                                               [](const RuntimeValue& v) { return v.int_value(); });
-        if (all_of_kind(items, ValueKind::Str))
-            return dedupe_hashed<std::string_view>(std::move(items),
-                                                   [](const RuntimeValue& v) { return str_view(v); });
-    }
+    KeyIndex kept_index;  // of items[0, kept), which only grows at its end
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const bool seen = std::any_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept),
-                                      [&](const RuntimeValue& k) { return value_eq(k, items[i]); });
-        if (seen) continue;
+        if (kept_index.find(std::span<const RuntimeValue>(items.data(), kept), items[i])) continue;
         if (kept != i) items[kept] = std::move(items[i]);
         ++kept;
     }
@@ -116,9 +80,7 @@ ValueResult builtin_set(const RuntimeValue& iterable) {
 std::optional<std::size_t> dict_find(const RuntimeValue& dict, const RuntimeValue& key) {
     const DictBox& d = value_dict(dict);
     SharedBorrow read(d.borrow);
-    for (std::size_t i = 0; i < d.items.size(); ++i)
-        if (value_eq(d.items[i].first, key)) return i;
-    return std::nullopt;
+    return d.index.find(d.items, key);
 }
 
 std::vector<DictItem> dict_pairs(const RuntimeValue& dict) {

@@ -1,8 +1,8 @@
 // Building sets and updating dicts, shared by the builtins, the set and dict
 // methods and the operator layer (set(), dict_find and dict_set_item are in
-// tn/builtins.hpp). Nothing is hashed: every presence test is a
-// linear scan with value_eq, the stored element first, and the first of equal
-// elements is the one kept.
+// tn/builtins.hpp). Every presence test answers what a linear scan with
+// value_eq would, the stored element first, and the first of equal elements
+// is the one kept; past a few items a hash index (py/key_index.hpp) finds it.
 #pragma once
 #include <optional>
 #include <span>

@@ -1,5 +1,6 @@
-// The methods of dicts: pairs in insertion order, keys found by a linear scan
-// with value_eq, the stored key compared first.
+// The methods of dicts: pairs in insertion order, keys found through the
+// dict's key index as a linear scan with value_eq would find them, the stored
+// key compared first.
 #include <string>
 #include <vector>
 
@@ -21,9 +22,7 @@ struct DictMethodEntry {
 // Under a shared borrow only: comparing a key may read this very dict.
 std::optional<std::size_t> dict_slot(const DictBox& d, const RuntimeValue& key) {
     SharedBorrow read(d.borrow);
-    for (std::size_t i = 0; i < d.items.size(); ++i)
-        if (value_eq(d.items[i].first, key)) return i;
-    return std::nullopt;
+    return d.index.find(d.items, key);
 }
 
 ValueResult dict_get(const RuntimeValue& dict, std::span<const RuntimeValue> args) {
@@ -51,6 +50,7 @@ ValueResult dict_pop(const RuntimeValue& dict, std::span<const RuntimeValue> arg
         ExclusiveBorrow write(d.borrow);
         removed = std::move(d.items[*i]);
         d.items.erase(d.items.begin() + static_cast<std::ptrdiff_t>(*i));
+        d.index.reset();  // the positions after it moved
     }
     return std::move(removed.second);
 }
@@ -90,6 +90,7 @@ ValueResult dict_clear(const RuntimeValue& dict, std::span<const RuntimeValue>) 
     {
         ExclusiveBorrow write(d.borrow);
         removed.swap(d.items);
+        d.index.reset();
     }
     return RuntimeValue::none();
 }

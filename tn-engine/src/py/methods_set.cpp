@@ -1,7 +1,8 @@
-// The methods of sets. Each call works on a snapshot of the receiver's
-// elements and, unless the method only adds, removes or discards one element,
-// on every argument collected into its elements beforehand; the live set is
-// touched only to apply a change.
+// The methods of sets. A call that adds, removes or discards one element
+// looks it up in the live set through the set's index; every other call works
+// on a snapshot of the receiver's elements and on every argument collected
+// into its elements beforehand, and touches the live set only to apply a
+// change. Presence tests answer what a linear scan with value_eq would.
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ using Elements = std::vector<RuntimeValue>;
 
 struct SetCall {
     const RuntimeValue& set;
-    const Elements& snapshot;             // S
+    const Elements& snapshot;             // S (empty for add, remove and discard)
     std::span<const RuntimeValue> args;   // as given
     std::span<const Elements> collected;  // A1, A2, ... (empty for add, remove and discard)
 };
@@ -27,8 +28,29 @@ struct SetMethodEntry {
     SetMethod run;
 };
 
-bool contains(std::span<const RuntimeValue> items, const RuntimeValue& x) {
-    return items_find(items, x).has_value();
+// Presence in elements that only grow at their end while the lookup lives.
+class Lookup {
+  public:
+    explicit Lookup(const Elements& items) : items_(items) {}
+    bool has(const RuntimeValue& x) { return index_.find(items_, x).has_value(); }
+
+  private:
+    const Elements& items_;
+    KeyIndex index_;
+};
+
+std::vector<Lookup> lookups_of(std::span<const Elements> collected) {
+    std::vector<Lookup> out;
+    out.reserve(collected.size());
+    for (const Elements& a : collected) out.emplace_back(a);
+    return out;
+}
+
+// Under a shared borrow only: comparing an element may read this very set.
+std::optional<std::size_t> live_find(const RuntimeValue& set, const RuntimeValue& x) {
+    const SetBox& s = value_set(set);
+    SharedBorrow read(s.borrow);
+    return s.index.find(s.items, x);
 }
 
 ValueResult missing_argument(std::string_view method) {
@@ -41,23 +63,26 @@ void replace_elements(const RuntimeValue& set, Elements elements) {
     {
         ExclusiveBorrow write(s.borrow);
         s.items.swap(elements);
+        s.index.reset();
     }
 }
 
 Elements union_of(const SetCall& c) {
     Elements out = c.snapshot;
+    Lookup seen(out);
     for (const Elements& a : c.collected)
         for (const RuntimeValue& x : a)
-            if (!contains(out, x)) out.push_back(x);
+            if (!seen.has(x)) out.push_back(x);
     return out;
 }
 
 Elements intersection_of(const SetCall& c) {
     Elements out;
+    std::vector<Lookup> in = lookups_of(c.collected);
     for (const RuntimeValue& x : c.snapshot) {
         bool everywhere = true;
-        for (const Elements& a : c.collected)
-            if (!contains(a, x)) {
+        for (Lookup& a : in)
+            if (!a.has(x)) {
                 everywhere = false;
                 break;
             }
@@ -68,10 +93,11 @@ Elements intersection_of(const SetCall& c) {
 
 Elements difference_of(const SetCall& c) {
     Elements out;
+    std::vector<Lookup> in = lookups_of(c.collected);
     for (const RuntimeValue& x : c.snapshot) {
         bool anywhere = false;
-        for (const Elements& a : c.collected)
-            if (contains(a, x)) {
+        for (Lookup& a : in)
+            if (a.has(x)) {
                 anywhere = true;
                 break;
             }
@@ -83,7 +109,7 @@ Elements difference_of(const SetCall& c) {
 ValueResult set_add(const SetCall& c) {
     auto x = take_arg(c.args, 0, "add");
     if (!x) return x;
-    if (!contains(c.snapshot, *x)) {
+    if (!live_find(c.set, *x)) {
         SetBox& s = value_set(c.set);
         ExclusiveBorrow write(s.borrow);
         s.items.push_back(std::move(*x));
@@ -91,11 +117,11 @@ ValueResult set_add(const SetCall& c) {
     return RuntimeValue::none();
 }
 
-// remove and discard: the element at the position of x in the snapshot.
+// remove and discard: the element at the position of x.
 ValueResult set_remove_at(const SetCall& c, std::string_view method, bool missing_is_error) {
     auto x = take_arg(c.args, 0, method);
     if (!x) return x;
-    const auto i = items_find(c.snapshot, *x);
+    const auto i = live_find(c.set, *x);
     if (!i) {
         if (missing_is_error) return tn::unexpected(RuntimeError::key(value_repr(*x)));
         return RuntimeValue::none();
@@ -105,6 +131,7 @@ ValueResult set_remove_at(const SetCall& c, std::string_view method, bool missin
     ExclusiveBorrow write(s.borrow);
     removed = std::move(s.items[*i]);
     s.items.erase(s.items.begin() + static_cast<std::ptrdiff_t>(*i));
+    s.index.reset();  // the positions after it moved
     return RuntimeValue::none();
 }
 
@@ -121,6 +148,7 @@ ValueResult set_pop(const SetCall& c) {
     ExclusiveBorrow write(s.borrow);
     RuntimeValue first = std::move(s.items.front());
     s.items.erase(s.items.begin());
+    s.index.reset();
     return first;
 }
 
@@ -160,34 +188,39 @@ ValueResult set_difference_update(const SetCall& c) {
 ValueResult set_symmetric_difference(const SetCall& c) {
     if (c.collected.empty()) return missing_argument("symmetric_difference");
     Elements other;  // the argument's distinct elements, first occurrences kept
+    Lookup in_other(other);
     for (const RuntimeValue& x : c.collected[0])
-        if (!contains(other, x)) other.push_back(x);
+        if (!in_other.has(x)) other.push_back(x);
     Elements out;
     for (const RuntimeValue& x : c.snapshot)
-        if (!contains(other, x)) out.push_back(x);
+        if (!in_other.has(x)) out.push_back(x);
+    Lookup in_snapshot(c.snapshot);
     for (RuntimeValue& x : other)
-        if (!contains(c.snapshot, x)) out.push_back(std::move(x));
+        if (!in_snapshot.has(x)) out.push_back(std::move(x));
     return make_set(std::move(out));
 }
 
 ValueResult set_issubset(const SetCall& c) {
     if (c.collected.empty()) return missing_argument("issubset");
+    Lookup in_other(c.collected[0]);
     for (const RuntimeValue& x : c.snapshot)
-        if (!contains(c.collected[0], x)) return RuntimeValue::boolean(false);
+        if (!in_other.has(x)) return RuntimeValue::boolean(false);
     return RuntimeValue::boolean(true);
 }
 
 ValueResult set_issuperset(const SetCall& c) {
     if (c.collected.empty()) return missing_argument("issuperset");
+    Lookup in_snapshot(c.snapshot);
     for (const RuntimeValue& x : c.collected[0])
-        if (!contains(c.snapshot, x)) return RuntimeValue::boolean(false);
+        if (!in_snapshot.has(x)) return RuntimeValue::boolean(false);
     return RuntimeValue::boolean(true);
 }
 
 ValueResult set_isdisjoint(const SetCall& c) {
     if (c.collected.empty()) return missing_argument("isdisjoint");
+    Lookup in_other(c.collected[0]);
     for (const RuntimeValue& x : c.snapshot)
-        if (contains(c.collected[0], x)) return RuntimeValue::boolean(false);
+        if (in_other.has(x)) return RuntimeValue::boolean(false);
     return RuntimeValue::boolean(true);
 }
 
@@ -219,7 +252,7 @@ constexpr SetMethodEntry set_methods[] = {
 
 ValueResult set_method(const RuntimeValue& set, std::string_view name, std::span<const RuntimeValue> args) {
     Elements snapshot;
-    {
+    if (!takes_single_element(name)) {
         const SetBox& s = value_set(set);
         SharedBorrow read(s.borrow);
         snapshot = s.items;

@@ -28,14 +28,11 @@ std::vector<RuntimeValue> cloned_elements(const RuntimeValue& v) {
 }
 
 // Membership compares with the stored element first, as every lookup does.
-bool holds_equal(std::span<const RuntimeValue> stored, const RuntimeValue& x) {
-    return std::ranges::any_of(stored, [&](const RuntimeValue& s) { return value_eq(s, x); });
-}
-
 void append_absent(std::vector<RuntimeValue>& out, std::span<const RuntimeValue> from,
                    std::span<const RuntimeValue> other) {
+    KeyIndex in_other;
     for (const RuntimeValue& x : from)
-        if (!holds_equal(other, x)) out.push_back(x);
+        if (!in_other.find(other, x)) out.push_back(x);
 }
 
 ValueResult merged_dicts(const RuntimeValue& a, const RuntimeValue& b) {
@@ -61,10 +58,12 @@ RuntimeValue set_operation(const RuntimeValue& a, const RuntimeValue& b, char op
             out = xs;
             append_absent(out, ys, xs);
             break;
-        case '&':
+        case '&': {
+            KeyIndex in_ys;
             for (const RuntimeValue& x : xs)
-                if (holds_equal(ys, x)) out.push_back(x);
+                if (in_ys.find(ys, x)) out.push_back(x);
             break;
+        }
         case '-': append_absent(out, xs, ys); break;
         case '^':
             append_absent(out, xs, ys);

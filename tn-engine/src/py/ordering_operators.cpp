@@ -18,9 +18,8 @@ bool set_is_subset(const RuntimeValue& a, const RuntimeValue& b) {
     const SetBox& y = value_set(b);
     SharedBorrow read_x(x.borrow);
     SharedBorrow read_y(y.borrow);
-    return std::ranges::all_of(x.items, [&](const RuntimeValue& e) {
-        return std::ranges::any_of(y.items, [&](const RuntimeValue& s) { return value_eq(s, e); });
-    });
+    return std::ranges::all_of(x.items,
+                               [&](const RuntimeValue& e) { return y.index.find(y.items, e).has_value(); });
 }
 
 // An integer against a float is compared exactly: past 2**53 a double cannot

@@ -53,12 +53,6 @@ bool sequences_eq(const std::vector<RuntimeValue>& a, const std::vector<RuntimeV
     return true;
 }
 
-bool contains_equal(const std::vector<RuntimeValue>& items, const RuntimeValue& x) {
-    for (const RuntimeValue& item : items)
-        if (value_eq(item, x)) return true;
-    return false;
-}
-
 bool containers_eq(const RuntimeValue& a, const RuntimeValue& b) {
     if (eq_depth >= max_eq_depth) return a.same_box(b);
     DepthGuard guard;
@@ -76,7 +70,7 @@ bool containers_eq(const RuntimeValue& a, const RuntimeValue& b) {
             SharedBorrow ra(sa.borrow), rb(sb.borrow);
             if (sa.items.size() != sb.items.size()) return false;
             for (const RuntimeValue& x : sa.items)
-                if (!contains_equal(sb.items, x)) return false;
+                if (!sb.index.find(sb.items, x)) return false;
             return true;
         }
         case ValueKind::Dict: {

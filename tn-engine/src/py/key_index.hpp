@@ -1,0 +1,54 @@
+// The hash index behind dict keys and set elements: the items stay in their
+// vector in insertion order and the index maps hashes to positions, so a
+// lookup answers exactly what a linear scan with value_eq (the stored item
+// first, the first equal item found) answers. A hash agrees with value_eq
+// across kinds (1, 1.0, True and Fraction(1, 1) hash alike, through the
+// numeric hash modulo 2**61-1); kinds whose equality cannot be hashed that way
+// (lists, dicts, sets, Expr, Poly, Mpf, complex numbers on the real line) are
+// kept in a list of positions that every lookup scans.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "tn/runtime_value.hpp"
+
+namespace tn {
+
+// Hashed: equal to no other Hashed value of another hash. Unindexed: may equal
+// values of any hash. Alone: equal to no Hashed value at all (a float NaN).
+enum class KeyHashKind : std::uint8_t { Hashed, Unindexed, Alone };
+struct KeyHash {
+    KeyHashKind kind;
+    std::uint64_t value;
+};
+KeyHash value_key_hash(const RuntimeValue& v);
+
+// Covers a prefix of a sequence that only grows at its end between calls; any
+// other change (an erase, a swap) calls reset(). A sequence shorter than the
+// covered prefix resets the index by itself.
+class KeyIndex {
+  public:
+    std::optional<std::size_t> find(std::span<const RuntimeValue> keys, const RuntimeValue& x);
+    std::optional<std::size_t> find(std::span<const DictItem> items, const RuntimeValue& x);
+    void reset() noexcept;
+
+  private:
+    struct Slot {
+        std::uint64_t hash;
+        std::size_t position_plus_one;  // 0: empty
+    };
+    template <class KeyAt>
+    std::optional<std::size_t> find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x);
+    template <class KeyAt>
+    void cover(std::size_t count, KeyAt key_at);
+    void insert(std::uint64_t hash, std::size_t position);
+    std::vector<Slot> slots_;
+    std::vector<std::size_t> unindexed_;  // ascending positions
+    std::size_t covered_ = 0;
+    std::size_t used_ = 0;
+};
+
+}  // namespace tn

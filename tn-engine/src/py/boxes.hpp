@@ -91,6 +91,7 @@ struct StrBox : BoxHeader {
 std::size_t str_length(const RuntimeValue& s);
 bool str_is_ascii(const RuntimeValue& s);
 std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index);  // the end past the last
+std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset);  // a code-point boundary
 // Appends to a Str whose box `target` alone holds; the operand is another box.
 void str_append_in_place(RuntimeValue& target, const RuntimeValue& operand);
 

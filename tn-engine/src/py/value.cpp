@@ -107,6 +107,21 @@ std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index) {
     return pos;
 }
 
+std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset) {
+    const StrBox& box = measured(s);
+    if (box.char_count == box.size) return byte_offset;
+    if (byte_offset >= box.size) return box.char_count;
+    const auto after = std::upper_bound(box.char_index.begin(), box.char_index.end(), byte_offset);
+    const auto block = static_cast<std::size_t>(after - box.char_index.begin()) - 1;
+    const std::string_view text(box.data(), box.size);
+    std::size_t pos = box.char_index[block], count = block * str_index_step;
+    while (pos < byte_offset) {
+        utf8_next(text, pos);
+        ++count;
+    }
+    return count;
+}
+
 void str_append_in_place(RuntimeValue& target, const RuntimeValue& operand) {
     auto* box = static_cast<StrBox*>(target.box());
     const std::string_view tail = str_view(operand);

@@ -103,7 +103,12 @@ std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index) {
     if (char_index >= box.char_count) return box.size;
     const std::string_view text(box.data(), box.size);
     std::size_t pos = box.char_index[char_index / str_index_step];
-    for (std::size_t k = char_index % str_index_step; k > 0; --k) utf8_next(text, pos);
+    for (std::size_t k = char_index % str_index_step; k > 0; --k) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else
+            utf8_next(text, pos);
+    }
     return pos;
 }
 
@@ -116,7 +121,10 @@ std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset) {
     const std::string_view text(box.data(), box.size);
     std::size_t pos = box.char_index[block], count = block * str_index_step;
     while (pos < byte_offset) {
-        utf8_next(text, pos);
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else
+            utf8_next(text, pos);
         ++count;
     }
     return count;

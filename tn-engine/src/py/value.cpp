@@ -54,21 +54,40 @@ const StrBox& str_box(const RuntimeValue& s) {
     return *static_cast<const StrBox*>(s.box());
 }
 
+bool ascii_word_at(std::string_view s, std::size_t pos) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + pos, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
 // Walks the bytes from `pos` (a code-point boundary, code point `count`) to
 // the end, counting code points as utf8_next reads them and noting the offset
-// of every str_index_step-th one.
+// of every str_index_step-th one. While all is ASCII the offsets equal the
+// positions, so they are written only once the first other byte comes.
 void str_measure_from(const StrBox& box, std::size_t pos, std::size_t count) {
     const std::string_view text(box.data(), box.size);
+    bool ascii_so_far = count == pos;
     while (pos < text.size()) {
-        if (count % str_index_step == 0) box.char_index.push_back(pos);
-        if (static_cast<unsigned char>(text[pos]) < 0x80)
+        if (count % str_index_step == 0 && !ascii_so_far) box.char_index.push_back(pos);
+        // Eight ASCII bytes at once, where that steps over no code point to note.
+        const bool word_fits = ascii_so_far || count % str_index_step <= str_index_step - 8;
+        if (word_fits && pos + 8 <= text.size() && ascii_word_at(text, pos)) {
+            pos += 8;
+            count += 8;
+            continue;
+        }
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
-        else
+        } else {
+            if (ascii_so_far) {
+                for (std::size_t k = 0; k <= count; k += str_index_step) box.char_index.push_back(k);
+                ascii_so_far = false;
+            }
             utf8_next(text, pos);
+        }
         ++count;
     }
     box.char_count = count;
-    if (count == text.size()) box.char_index.clear();  // ASCII: positions are offsets
 }
 
 const StrBox& measured(const RuntimeValue& s) {
@@ -145,10 +164,11 @@ void str_append_in_place(RuntimeValue& target, const RuntimeValue& operand) {
     if (!tail.empty()) std::memcpy(box->data() + old_size, tail.data(), tail.size());
     box->data()[new_size] = '\0';
     box->size = new_size;
-    // An ASCII tail cannot join a code point before it, so the measure goes on
-    // from the old end; any other tail is measured afresh on next use.
+    // After an ASCII text, or with an ASCII tail, the old end is a code-point
+    // boundary of the joined bytes, so the measure goes on from there; any
+    // other join is measured afresh on next use.
     if (box->char_count != str_unmeasured) {
-        if (utf8_is_ascii(tail)) {
+        if (box->char_count == old_size || utf8_is_ascii(tail)) {
             str_measure_from(*box, old_size, box->char_count);
         } else {
             box->char_count = str_unmeasured;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "py/builtins.hpp"
+#include "pyre/re_api.hpp"
 
 namespace tn {
 namespace {
@@ -63,6 +64,15 @@ void append_char_repeatedly(benchmark::State& state) {
     }
 }
 BENCHMARK(append_char_repeatedly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// p.search(text, pos) ten code points before the end of a text with one non-ASCII character.
+void pattern_search_near_end(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    const RuntimeValue s = text_with_one_non_ascii(n);
+    const RuntimeValue p = *re_compile("é", 0);
+    for (auto _ : state) benchmark::DoNotOptimize(pattern_match(p, "search", s, n - 10));
+}
+BENCHMARK(pattern_search_near_end)->Arg(100'000)->Arg(1'000'000);
 
 }  // namespace
 }  // namespace tn

@@ -12,3 +12,6 @@ done
 for n in 10000 100000; do
     t "append_char_repeatedly/$n" $'s = ""\nfor i in range('"$n"$'): s += "x"'
 done
+for n in 100000 1000000; do
+    t "pattern_search_near_end/$n" -s "import re; s='a'*($n-1)+'é'; p=re.compile('é')" "p.search(s, $n-10)"
+done

@@ -123,10 +123,14 @@ std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index) {
     const std::string_view text(box.data(), box.size);
     std::size_t pos = box.char_index[char_index / str_index_step];
     for (std::size_t k = char_index % str_index_step; k > 0; --k) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80)
+        if (k >= 8 && pos + 8 <= text.size() && ascii_word_at(text, pos)) {
+            pos += 8;
+            k -= 7;
+        } else if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
-        else
+        } else {
             utf8_next(text, pos);
+        }
     }
     return pos;
 }

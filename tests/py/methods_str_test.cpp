@@ -19,7 +19,7 @@ struct StrCase {
 void run_str_cases(const std::vector<StrCase>& cases) {
     for (const StrCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + "." + std::string(c.name));
-        EXPECT_EQ(outcome(str_method(c.text, c.name, c.args)), c.expected);
+        EXPECT_EQ(outcome(str_method(S(c.text), c.name, c.args)), c.expected);
         // call_method hands a str receiver to the same table.
         EXPECT_EQ(call(S(c.text), c.name, c.args), c.expected);
     }
@@ -264,9 +264,10 @@ TEST(StrMethods, ArgumentHelpers) {
         {{S("x"), I(1), I(3)}, 1, "é中"},
         {{S("x"), I(3), I(1)}, std::nullopt, ""},
     };
+    const RuntimeValue text = S("aé中b");
     for (const RangeCase& c : ranges) {
         SCOPED_TRACE(c.slice);
-        auto r = str_start_slice("aé中b", c.args);
+        auto r = str_start_slice(text, c.args);
         ASSERT_TRUE(r);
         ASSERT_EQ(r->has_value(), c.start_chars.has_value());
         if (*r) {

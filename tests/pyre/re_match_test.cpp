@@ -216,7 +216,7 @@ TEST(ReMatch, CharPositionsToBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{} {}", c.text, c.pos));
-        const auto [start, end] = char_positions_to_bytes(c.text, c.pos, c.endpos);
+        const auto [start, end] = char_positions_to_bytes(make_str(c.text), c.pos, c.endpos);
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(end, c.end);
     }

@@ -29,6 +29,11 @@ ValueResult builtin_len(const RuntimeValue& v);
 Result<bool, RuntimeError> value_contains(const RuntimeValue& container, const RuntimeValue& item);
 // A List target with a List or Tuple operand is extended in place and returned itself.
 ValueResult value_iadd(const RuntimeValue& target, const RuntimeValue& operand);
+// The statement `target += operand`, and `target = target + operand` where
+// target is a Str: the result of value_iadd replaces target. A Str box that
+// target alone holds grows in place, in amortised constant time per byte; a
+// Str held elsewhere never changes. On an error target is left as it was.
+Result<void, RuntimeError> value_add_assign(RuntimeValue& target, const RuntimeValue& operand);
 
 // Iteration: new lists where Python gives lazy iterators
 ValueResult builtin_zip(std::span<const RuntimeValue> iterables);

@@ -70,12 +70,31 @@ struct FractionBox : BoxHeader {
     explicit FractionBox(Rational q) : BoxHeader(ValueKind::Fraction), number(std::move(q)) {}
 };
 
-// The UTF-8 bytes follow the header in the same allocation.
+// The UTF-8 bytes follow the header in the same allocation, with room for
+// `capacity` bytes and a closing NUL, so that a text held only once can grow in
+// place. The measure (code points, and for a non-ASCII text the byte offset of
+// every str_index_step-th code point) is taken on first use and kept: it only
+// saves walks, it never changes an answer.
+inline constexpr std::size_t str_unmeasured = ~std::size_t{0};
+inline constexpr std::size_t str_index_step = 64;
 struct StrBox : BoxHeader {
     std::size_t size;
+    std::size_t capacity;
+    mutable std::size_t char_count = str_unmeasured;
+    mutable std::vector<std::size_t> char_index;  // empty while unmeasured and for ASCII texts
+    StrBox(std::size_t bytes, std::size_t room) noexcept
+        : BoxHeader(ValueKind::Str), size(bytes), capacity(room) {}
     char* data() noexcept { return reinterpret_cast<char*>(this + 1); }
     const char* data() const noexcept { return reinterpret_cast<const char*>(this + 1); }
 };
+
+// Code-point positions of a Str value through its kept measure.
+std::size_t str_length(const RuntimeValue& s);
+bool str_is_ascii(const RuntimeValue& s);
+std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index);  // the end past the last
+std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset);  // a code-point boundary
+// Appends to a Str whose box `target` alone holds; the operand is another box.
+void str_append_in_place(RuntimeValue& target, const RuntimeValue& operand);
 
 struct ListBox : BoxHeader {
     BorrowFlag borrow;

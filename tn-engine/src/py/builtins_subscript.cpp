@@ -7,6 +7,7 @@
 #include "py/operators.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_text.hpp"
+#include "py/work_limit.hpp"
 #include "pyre/re_api.hpp"
 
 namespace tn {
@@ -27,10 +28,9 @@ Result<std::size_t, RuntimeError> element_position(const RuntimeValue& index, st
 
 ValueResult str_getitem(const RuntimeValue& s, const RuntimeValue& index) {
     const std::string_view text = str_view(s);
-    const bool ascii = utf8_is_ascii(text);
-    TN_TRY(auto position, element_position(index, ascii ? text.size() : utf8_length(text)));
-    if (ascii) return make_str(text.substr(position, 1));
-    std::size_t begin = utf8_offset_of_char(text, position);
+    TN_TRY(auto position, element_position(index, str_length(s)));
+    if (str_is_ascii(s)) return make_str(text.substr(position, 1));
+    std::size_t begin = str_byte_offset(s, position);
     std::size_t end = begin;
     utf8_next(text, end);
     return make_str(text.substr(begin, end - begin));
@@ -248,10 +248,15 @@ ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start
     switch (v.kind()) {
         case ValueKind::Str: {
             const std::string_view text = str_view(v);
-            const bool ascii = utf8_is_ascii(text);
+            const bool ascii = str_is_ascii(v);
+            const SliceWalk walk = slice_walk(str_length(v), start, stop, stride);
+            if (!ascii && walk.step == 1 && walk.count > 0) {
+                const std::size_t first = str_byte_offset(v, walk.at(0));
+                const std::size_t last = str_byte_offset(v, walk.at(walk.count - 1) + 1);
+                return make_str(text.substr(first, last - first));
+            }
             const std::vector<std::size_t> offsets = ascii ? std::vector<std::size_t>() : char_offsets(text);
-            const std::size_t n = ascii ? text.size() : offsets.size() - 1;
-            return str_slice(text, slice_walk(n, start, stop, stride), ascii, offsets);
+            return str_slice(text, walk, ascii, offsets);
         }
         case ValueKind::Tuple: {
             const auto& items = value_tuple(v).items;
@@ -291,7 +296,7 @@ ValueResult value_slice(const RuntimeValue& v, std::optional<std::int64_t> start
 ValueResult builtin_len(const RuntimeValue& v) {
     const auto sized = [](std::size_t n) { return RuntimeValue::integer(static_cast<std::int64_t>(n)); };
     switch (v.kind()) {
-        case ValueKind::Str: return sized(utf8_length(str_view(v)));
+        case ValueKind::Str: return sized(str_length(v));
         case ValueKind::List: {
             const ListBox& l = value_list(v);
             SharedBorrow read(l.borrow);
@@ -385,6 +390,28 @@ ValueResult value_iadd(const RuntimeValue& target, const RuntimeValue& operand) 
                        std::make_move_iterator(items.end()));
     }
     return target;
+}
+
+namespace {
+
+// In-place growth stops here and leaves larger results to value_add, whose
+// bound and error they meet.
+constexpr std::uint64_t max_str_append_bytes = std::uint64_t{1} << 28;
+
+}  // namespace
+
+Result<void, RuntimeError> value_add_assign(RuntimeValue& target, const RuntimeValue& operand) {
+    const bool appends = target.is(ValueKind::Str) && operand.is(ValueKind::Str) &&
+                         target.box()->strong == 1 && !operand.same_box(target) &&
+                         target.extra() + operand.extra() <= max_str_append_bytes;
+    if (appends) {
+        TN_TRY(work_tick());  // as value_add would
+        str_append_in_place(target, operand);
+        return {};
+    }
+    TN_TRY(auto sum, value_iadd(target, operand));
+    target = std::move(sum);
+    return {};
 }
 
 }  // namespace tn

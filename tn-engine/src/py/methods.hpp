@@ -34,7 +34,7 @@ ValueResult dict_method(const RuntimeValue& dict, std::string_view name, std::sp
 ValueResult set_method(const RuntimeValue& set, std::string_view name, std::span<const RuntimeValue> args);
 
 // str
-ValueResult str_method(std::string_view text, std::string_view name, std::span<const RuntimeValue> args);
+ValueResult str_method(const RuntimeValue& s, std::string_view name, std::span<const RuntimeValue> args);
 ValueResult str_translate(std::string_view text, std::span<const RuntimeValue> args);
 // The text of args[i]: Type "missing argument" past the end, Type "a str is required" for another kind.
 Result<std::string, RuntimeError> str_method_arg(std::span<const RuntimeValue> args, std::size_t i);
@@ -46,7 +46,7 @@ struct StrSearchRange {
     std::size_t start_chars;
     std::string_view slice;
 };
-Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(std::string_view text,
+Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(const RuntimeValue& s,
                                                                     std::span<const RuntimeValue> args);
 
 }  // namespace tn

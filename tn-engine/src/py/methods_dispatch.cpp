@@ -51,7 +51,7 @@ ValueResult call_method(const RuntimeValue& receiver, std::string_view name,
     switch (receiver.kind()) {
         case ValueKind::Str:
             if (name == "translate") return str_translate(str_view(receiver), args);
-            return str_method(str_view(receiver), name, args);
+            return str_method(receiver, name, args);
         case ValueKind::List: return list_method(receiver, name, args);
         case ValueKind::Tuple: return tuple_method(receiver, name, args);
         case ValueKind::Dict: return dict_method(receiver, name, args);

@@ -70,44 +70,49 @@ Result<std::size_t, RuntimeError> slice_bound(const RuntimeValue& arg, std::size
 
 // ---- searching: find, index, count, endswith
 
-// find on a range: the code-point index of the first occurrence, or nothing.
-std::optional<std::size_t> find_in(const StrSearchRange& range, std::string_view sub) {
-    const std::size_t pos = find_bytes(range.slice, sub);
-    if (pos == std::string_view::npos) return std::nullopt;
-    return range.start_chars + utf8_length(range.slice.substr(0, pos));
+// The code-point index of a byte position inside a range of s.
+std::size_t char_index_in(const RuntimeValue& s, const StrSearchRange& range, std::size_t pos) {
+    return str_char_index(s, static_cast<std::size_t>(range.slice.data() - str_view(s).data()) + pos);
 }
 
-Result<std::optional<StrSearchRange>, RuntimeError> search_range(std::string_view text, Args args) {
-    if (args.size() < 2) return std::optional<StrSearchRange>(StrSearchRange{0, text});
-    return str_start_slice(text, args);
+// find on a range: the code-point index of the first occurrence, or nothing.
+std::optional<std::size_t> find_in(const RuntimeValue& s, const StrSearchRange& range, std::string_view sub) {
+    const std::size_t pos = find_bytes(range.slice, sub);
+    if (pos == std::string_view::npos) return std::nullopt;
+    return char_index_in(s, range, pos);
+}
+
+Result<std::optional<StrSearchRange>, RuntimeError> search_range(const RuntimeValue& s, Args args) {
+    if (args.size() < 2) return std::optional<StrSearchRange>(StrSearchRange{0, str_view(s)});
+    return str_start_slice(s, args);
 }
 
 // find and index: the position of the first occurrence inside the optional
 // start and end, or none (also when the range itself is empty).
-Result<std::optional<std::size_t>, RuntimeError> first_occurrence(std::string_view text, Args args) {
+Result<std::optional<std::size_t>, RuntimeError> first_occurrence(const RuntimeValue& s, Args args) {
     TN_TRY(auto sub, str_arg_view(args, 0));
-    TN_TRY(auto range, search_range(text, args));
+    TN_TRY(auto range, search_range(s, args));
     if (!range) return std::nullopt;
-    return find_in(*range, sub);
+    return find_in(s, *range, sub);
 }
 
-ValueResult str_find(std::string_view text, Args args) {
-    TN_TRY(const auto at, first_occurrence(text, args));
+ValueResult str_find(const RuntimeValue& s, Args args) {
+    TN_TRY(const auto at, first_occurrence(s, args));
     return at ? make_int_value(*at) : RuntimeValue::integer(-1);
 }
 
-ValueResult str_index(std::string_view text, Args args) {
-    TN_TRY(const auto at, first_occurrence(text, args));
+ValueResult str_index(const RuntimeValue& s, Args args) {
+    TN_TRY(const auto at, first_occurrence(s, args));
     if (!at) return tn::unexpected(RuntimeError::value("substring not found"));
     return make_int_value(*at);
 }
 
-ValueResult str_count(std::string_view text, Args args) {
+ValueResult str_count(const RuntimeValue& s, Args args) {
     TN_TRY(auto sub, str_arg_view(args, 0));
-    TN_TRY(auto range, search_range(text, args));
+    TN_TRY(auto range, search_range(s, args));
     if (!range) return RuntimeValue::integer(0);
     const std::string_view slice = range->slice;
-    if (sub.empty()) return make_int_value(utf8_length(slice) + 1);
+    if (sub.empty()) return make_int_value(char_index_in(s, *range, slice.size()) - range->start_chars + 1);
     std::size_t n = 0;
     for (std::size_t pos = find_bytes(slice, sub); pos != std::string_view::npos;
          pos = find_bytes(slice, sub, pos + sub.size()))
@@ -115,12 +120,12 @@ ValueResult str_count(std::string_view text, Args args) {
     return make_int_value(n);
 }
 
-ValueResult str_endswith(std::string_view text, Args args) {
+ValueResult str_endswith(const RuntimeValue& s, Args args) {
     if (args.size() < 2 && (args.empty() || !args[0].is(ValueKind::Tuple))) {
         TN_TRY(auto suffix, str_arg_view(args, 0));
-        return RuntimeValue::boolean(text.ends_with(suffix));
+        return RuntimeValue::boolean(str_view(s).ends_with(suffix));
     }
-    TN_TRY(auto range, str_start_slice(text, args));
+    TN_TRY(auto range, str_start_slice(s, args));
     if (!range) return RuntimeValue::boolean(false);
     const std::span<const RuntimeValue> candidates =
         args[0].is(ValueKind::Tuple) ? std::span<const RuntimeValue>(value_tuple(args[0]).items)
@@ -478,13 +483,21 @@ ValueResult str_islower(std::string_view text, Args) {
 
 // Last: the methods by Python name; translate is served by call_method itself.
 constexpr StrMethodEntry str_methods[] = {
-    {"join", str_join},       {"find", str_find},       {"upper", str_upper},       {"lower", str_lower},
-    {"title", str_title},     {"strip", str_strip},     {"split", str_split},       {"index", str_index},
-    {"count", str_count},     {"zfill", str_zfill},     {"ljust", str_ljust},       {"rjust", str_rjust},
-    {"lstrip", str_lstrip},   {"rstrip", str_rstrip},   {"center", str_center},     {"replace", str_replace},
-    {"isdigit", str_isdigit}, {"isascii", str_isascii}, {"isalpha", str_isalpha},   {"isupper", str_isupper},
-    {"islower", str_islower}, {"isspace", str_isspace}, {"endswith", str_endswith},
+    {"join", str_join},       {"upper", str_upper},     {"lower", str_lower},     {"title", str_title},
+    {"strip", str_strip},     {"split", str_split},     {"zfill", str_zfill},     {"ljust", str_ljust},
+    {"rjust", str_rjust},     {"lstrip", str_lstrip},   {"rstrip", str_rstrip},   {"center", str_center},
+    {"replace", str_replace}, {"isdigit", str_isdigit}, {"isascii", str_isascii}, {"isalpha", str_isalpha},
+    {"isupper", str_isupper}, {"islower", str_islower}, {"isspace", str_isspace},
 };
+
+// The methods that take code-point positions reach the text's kept measure through the value.
+using StrPositionMethod = ValueResult (*)(const RuntimeValue& s, Args args);
+struct StrPositionEntry {
+    std::string_view name;
+    StrPositionMethod run;
+};
+constexpr StrPositionEntry str_position_methods[] = {
+    {"find", str_find}, {"index", str_index}, {"count", str_count}, {"endswith", str_endswith}};
 
 }  // namespace
 
@@ -493,26 +506,29 @@ Result<std::string, RuntimeError> str_method_arg(std::span<const RuntimeValue> a
     return std::string(view);
 }
 
-Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(std::string_view text,
+Result<std::optional<StrSearchRange>, RuntimeError> str_start_slice(const RuntimeValue& s,
                                                                     std::span<const RuntimeValue> args) {
-    const std::size_t n = utf8_length(text);
+    const std::string_view text = str_view(s);
+    const std::size_t n = str_length(s);
     std::size_t start = 0, end = n;
     if (args.size() > 1 && !args[1].is(ValueKind::None)) {
-        TN_TRY(auto s, slice_bound(args[1], n, n + 1));
-        start = s;
+        TN_TRY(auto first, slice_bound(args[1], n, n + 1));
+        start = first;
     }
     if (args.size() > 2 && !args[2].is(ValueKind::None)) {
-        TN_TRY(auto e, slice_bound(args[2], n, n));
-        end = e;
+        TN_TRY(auto last, slice_bound(args[2], n, n));
+        end = last;
     }
     if (start > end) return std::optional<StrSearchRange>();
-    const std::size_t begin = n == text.size() ? start : utf8_offset_of_char(text, start);
-    const std::size_t stop =
-        n == text.size() ? end : begin + utf8_offset_of_char(text.substr(begin), end - start);
+    const std::size_t begin = str_byte_offset(s, start);
+    const std::size_t stop = str_byte_offset(s, end);
     return std::optional<StrSearchRange>(StrSearchRange{start, text.substr(begin, stop - begin)});
 }
 
-ValueResult str_method(std::string_view text, std::string_view name, std::span<const RuntimeValue> args) {
+ValueResult str_method(const RuntimeValue& s, std::string_view name, std::span<const RuntimeValue> args) {
+    for (const StrPositionEntry& e : str_position_methods)
+        if (e.name == name) return e.run(s, args);
+    const std::string_view text = str_view(s);
     for (const StrMethodEntry& e : str_methods)
         if (e.name == name) return e.run(text, args);
     std::string message = "str.";

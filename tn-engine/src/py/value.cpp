@@ -1,12 +1,14 @@
 // Construction, sharing, truth testing and the argument conversions of values.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "py/bigint_box_pool.hpp"
 #include "py/boxes.hpp"
 #include "py/family_bridge.hpp"
+#include "py/unicode_props.hpp"
 #include "tn/runtime_value.hpp"
 
 namespace tn {
@@ -38,17 +40,148 @@ void refcount_overflow() {
     throw Panic("reference count overflow");
 }
 
-RuntimeValue make_str(std::string_view utf8) {
-    void* memory = ::operator new(sizeof(StrBox) + utf8.size() + 1);
-    auto* box = new (memory) StrBox{BoxHeader(ValueKind::Str), utf8.size()};
+namespace {
+
+StrBox* new_str_box(std::string_view utf8, std::size_t capacity) {
+    void* memory = ::operator new(sizeof(StrBox) + capacity + 1);
+    auto* box = new (memory) StrBox(utf8.size(), capacity);
     if (!utf8.empty()) std::memcpy(box->data(), utf8.data(), utf8.size());
     box->data()[utf8.size()] = '\0';
-    return RuntimeValue::adopt_box(box, utf8.size());
+    return box;
+}
+
+const StrBox& str_box(const RuntimeValue& s) {
+    return *static_cast<const StrBox*>(s.box());
+}
+
+bool ascii_word_at(std::string_view s, std::size_t pos) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + pos, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
+// Walks the bytes from `pos` (a code-point boundary, code point `count`) to
+// the end, counting code points as utf8_next reads them and noting the offset
+// of every str_index_step-th one. While all is ASCII the offsets equal the
+// positions, so they are written only once the first other byte comes.
+void str_measure_from(const StrBox& box, std::size_t pos, std::size_t count) {
+    const std::string_view text(box.data(), box.size);
+    bool ascii_so_far = count == pos;
+    while (pos < text.size()) {
+        if (count % str_index_step == 0 && !ascii_so_far) box.char_index.push_back(pos);
+        // Eight ASCII bytes at once, where that steps over no code point to note.
+        const bool word_fits = ascii_so_far || count % str_index_step <= str_index_step - 8;
+        if (word_fits && pos + 8 <= text.size() && ascii_word_at(text, pos)) {
+            pos += 8;
+            count += 8;
+            continue;
+        }
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+        } else {
+            if (ascii_so_far) {
+                for (std::size_t k = 0; k <= count; k += str_index_step) box.char_index.push_back(k);
+                ascii_so_far = false;
+            }
+            utf8_next(text, pos);
+        }
+        ++count;
+    }
+    box.char_count = count;
+}
+
+const StrBox& measured(const RuntimeValue& s) {
+    const StrBox& box = str_box(s);
+    if (box.char_count == str_unmeasured) str_measure_from(box, 0, 0);
+    return box;
+}
+
+}  // namespace
+
+RuntimeValue make_str(std::string_view utf8) {
+    return RuntimeValue::adopt_box(new_str_box(utf8, utf8.size()), utf8.size());
 }
 
 std::string_view str_view(const RuntimeValue& v) {
     const auto* box = static_cast<const StrBox*>(v.box());
     return {box->data(), box->size};
+}
+
+std::size_t str_length(const RuntimeValue& s) {
+    return measured(s).char_count;
+}
+
+bool str_is_ascii(const RuntimeValue& s) {
+    const StrBox& box = measured(s);
+    return box.char_count == box.size;
+}
+
+std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index) {
+    const StrBox& box = measured(s);
+    if (box.char_count == box.size) return std::min(char_index, box.size);
+    if (char_index >= box.char_count) return box.size;
+    const std::string_view text(box.data(), box.size);
+    std::size_t pos = box.char_index[char_index / str_index_step];
+    for (std::size_t k = char_index % str_index_step; k > 0; --k) {
+        if (k >= 8 && pos + 8 <= text.size() && ascii_word_at(text, pos)) {
+            pos += 8;
+            k -= 7;
+        } else if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+        } else {
+            utf8_next(text, pos);
+        }
+    }
+    return pos;
+}
+
+std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset) {
+    const StrBox& box = measured(s);
+    if (box.char_count == box.size) return byte_offset;
+    if (byte_offset >= box.size) return box.char_count;
+    const auto after = std::upper_bound(box.char_index.begin(), box.char_index.end(), byte_offset);
+    const auto block = static_cast<std::size_t>(after - box.char_index.begin()) - 1;
+    const std::string_view text(box.data(), box.size);
+    std::size_t pos = box.char_index[block], count = block * str_index_step;
+    while (pos < byte_offset) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else
+            utf8_next(text, pos);
+        ++count;
+    }
+    return count;
+}
+
+void str_append_in_place(RuntimeValue& target, const RuntimeValue& operand) {
+    auto* box = static_cast<StrBox*>(target.box());
+    const std::string_view tail = str_view(operand);
+    const std::size_t old_size = box->size, new_size = old_size + tail.size();
+    if (new_size > box->capacity) {
+        // Grown by half again, so that n appends copy O(n) bytes in all.
+        StrBox* grown = new_str_box(std::string_view(box->data(), old_size), new_size + new_size / 2);
+        grown->char_count = box->char_count;
+        grown->char_index = std::move(box->char_index);
+        target = RuntimeValue::adopt_box(grown, old_size);
+        box = grown;
+    }
+    if (!tail.empty()) std::memcpy(box->data() + old_size, tail.data(), tail.size());
+    box->data()[new_size] = '\0';
+    box->size = new_size;
+    // After an ASCII text, or with an ASCII tail, the old end is a code-point
+    // boundary of the joined bytes, so the measure goes on from there; any
+    // other join is measured afresh on next use.
+    if (box->char_count != str_unmeasured) {
+        if (box->char_count == old_size || utf8_is_ascii(tail)) {
+            str_measure_from(*box, old_size, box->char_count);
+        } else {
+            box->char_count = str_unmeasured;
+            box->char_index.clear();
+        }
+    }
+    // A fresh reference carries the new byte length; the old one goes with the assignment.
+    ++box->strong;
+    target = RuntimeValue::adopt_box(box, new_size);
 }
 
 RuntimeValue make_list(std::vector<RuntimeValue> items) {

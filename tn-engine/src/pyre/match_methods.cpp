@@ -33,7 +33,7 @@ RuntimeValue group_text(const MatchRecord& m, std::size_t group, const RuntimeVa
 }
 
 std::int64_t char_index(const MatchRecord& m, std::size_t byte_offset) {
-    return static_cast<std::int64_t>(re_count_chars(m.subject_text().substr(0, byte_offset)));
+    return static_cast<std::int64_t>(str_char_index(m.subject, byte_offset));
 }
 
 // Code-point start and end of a group; -1 and -1 when it did not take part.
@@ -45,10 +45,7 @@ std::pair<std::int64_t, std::int64_t> group_position(const RuntimeValue& match, 
     const MatchRecord& m = value_match_record(match);
     const ByteSpan s = m.spans()[group];
     if (!s.took_part()) return {-1, -1};
-    const std::int64_t start = char_index(m, s.start);
-    const auto length =
-        static_cast<std::int64_t>(re_count_chars(m.subject_text().substr(s.start, s.end - s.start)));
-    return {start, start + length};
+    return {char_index(m, s.start), char_index(m, s.end)};
 }
 
 ValueResult match_groups(const MatchRecord& m, std::span<const RuntimeValue> args) {

@@ -74,7 +74,7 @@ ValueResult match_method(const RuntimeValue& match, std::string_view name,
 ValueResult match_group(const RuntimeValue& match, const RuntimeValue& key);  // Index error for a bad key
 
 // Code-point pos and endpos, clamped to the text, as byte offsets.
-std::pair<std::size_t, std::size_t> char_positions_to_bytes(std::string_view text, std::int64_t pos,
+std::pair<std::size_t, std::size_t> char_positions_to_bytes(const RuntimeValue& text, std::int64_t pos,
                                                             std::optional<std::int64_t> endpos);
 
 }  // namespace tn

@@ -18,14 +18,6 @@ namespace {
 
 static_assert(sizeof(MatchRecord) % alignof(ByteSpan) == 0, "the spans follow the record");
 
-constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
-
-bool ascii_word_at(std::string_view s, std::size_t i) noexcept {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, sizeof w);
-    return (w & high_bits) == 0;
-}
-
 // Past the code point at offset, as utf8_next steps (one byte past the end).
 std::size_t next_char_end(std::string_view s, std::size_t offset) {
     if (offset >= s.size() || static_cast<unsigned char>(s[offset]) < 0x80) return offset + 1;
@@ -33,23 +25,9 @@ std::size_t next_char_end(std::string_view s, std::size_t offset) {
     return offset;
 }
 
-// Byte offset of code point n; the text's size for n at or past the end.
-std::size_t offset_of_char(std::string_view s, std::size_t n) {
-    std::size_t i = 0;
-    while (n > 0 && i < s.size()) {
-        if (n >= 8 && i + 8 <= s.size() && ascii_word_at(s, i)) {
-            i += 8;
-            n -= 8;
-            continue;
-        }
-        i = next_char_end(s, i);
-        --n;
-    }
-    return i;
-}
-
-std::size_t clamped_offset(std::string_view s, std::int64_t pos) {
-    return pos <= 0 ? 0 : offset_of_char(s, static_cast<std::size_t>(pos));
+// Through the text's kept measure, so that a search from near the end of a long text starts at once.
+std::size_t clamped_offset(const RuntimeValue& s, std::int64_t pos) {
+    return pos <= 0 ? 0 : str_byte_offset(s, static_cast<std::size_t>(pos));
 }
 
 enum class MatchMode : std::uint8_t { Search, Match, Fullmatch };
@@ -110,21 +88,6 @@ Result<bool, RuntimeError> MatchCursor::next() {
     return false;
 }
 
-std::size_t re_count_chars(std::string_view utf8) {
-    std::size_t n = 0;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        if (i + 8 <= utf8.size() && ascii_word_at(utf8, i)) {
-            i += 8;
-            n += 8;
-            continue;
-        }
-        i = next_char_end(utf8, i);
-        ++n;
-    }
-    return n;
-}
-
 void match_record_release(MatchRecord* record) noexcept {
     record->~MatchRecord();
     ::operator delete(record);
@@ -137,8 +100,8 @@ RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names,
     const std::string_view subject = str_view(text);
     const ByteSpan whole = spans[0];
     const std::string_view matched = subject.substr(whole.start, whole.end - whole.start);
-    box->start_chars = re_count_chars(subject.substr(0, whole.start));
-    box->end_chars = box->start_chars + re_count_chars(matched);
+    box->start_chars = str_char_index(text, whole.start);
+    box->end_chars = str_char_index(text, whole.end);
     box->matched.assign(matched);
     void* memory = ::operator new(sizeof(MatchRecord) + spans.size() * sizeof(ByteSpan));
     auto* record = new (memory) MatchRecord{text, names, spans.size()};
@@ -153,10 +116,10 @@ const MatchRecord& value_match_record(const RuntimeValue& match) {
     return *record;
 }
 
-std::pair<std::size_t, std::size_t> char_positions_to_bytes(std::string_view text, std::int64_t pos,
+std::pair<std::size_t, std::size_t> char_positions_to_bytes(const RuntimeValue& text, std::int64_t pos,
                                                             std::optional<std::int64_t> endpos) {
     const std::size_t start = clamped_offset(text, pos);
-    const std::size_t end = endpos ? clamped_offset(text, *endpos) : text.size();
+    const std::size_t end = endpos ? clamped_offset(text, *endpos) : str_view(text).size();
     return {start, end};
 }
 
@@ -166,7 +129,7 @@ ValueResult pattern_match(const RuntimeValue& pattern, std::string_view mode_nam
     TN_TRY(auto p, pattern_ref(pattern));
     if (!text.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
     const std::string_view whole_text = str_view(text);
-    const auto [start, end] = char_positions_to_bytes(whole_text, pos, endpos);
+    const auto [start, end] = char_positions_to_bytes(text, pos, endpos);
     if (end < start) return RuntimeValue::none();
     SpanBuffer buffer(p->group_count + 1);
     const std::span<ByteSpan> spans = buffer.spans();
@@ -196,7 +159,7 @@ ValueResult re_findall(const RuntimeValue& pattern, const RuntimeValue& text, st
     TN_TRY(auto p, pattern_ref(pattern));
     if (!text.is(ValueKind::Str)) return tn::unexpected(RuntimeError::type(std::string(msg_str_required)));
     const std::string_view whole_text = str_view(text);
-    const auto [start, end] = char_positions_to_bytes(whole_text, pos, endpos);
+    const auto [start, end] = char_positions_to_bytes(text, pos, endpos);
     // A region other than the whole text keeps every empty match; an endpos
     // before pos leaves only the empty stretch at pos.
     const bool whole = start == 0 && end == whole_text.size();

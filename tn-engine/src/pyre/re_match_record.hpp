@@ -30,7 +30,4 @@ RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names,
                               std::span<const ByteSpan> spans);
 const MatchRecord& value_match_record(const RuntimeValue& match);  // the value must be a re.Match
 
-// Code points in a UTF-8 text, counted as py/unicode_props.hpp counts them.
-std::size_t re_count_chars(std::string_view utf8);
-
 }  // namespace tn

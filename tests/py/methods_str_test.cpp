@@ -235,10 +235,10 @@ TEST(StrMethods, OutputBound) {
     };
     run_str_cases(cases);
     // Within the bound the same calls answer as Python does.
-    const ValueResult few = str_method(x_100k, "replace", std::vector<RuntimeValue>{S(""), y_100k, I(2)});
+    const ValueResult few = str_method(S(x_100k), "replace", std::vector<RuntimeValue>{S(""), y_100k, I(2)});
     ASSERT_TRUE(few.has_value());
     EXPECT_EQ(str_view(*few).size(), 300'000u);
-    const ValueResult joined = str_method("y", "join", std::vector<RuntimeValue>{ten_thousand_x});
+    const ValueResult joined = str_method(S("y"), "join", std::vector<RuntimeValue>{ten_thousand_x});
     ASSERT_TRUE(joined.has_value());
     EXPECT_EQ(str_view(*joined).size(), 19'999u);
 }

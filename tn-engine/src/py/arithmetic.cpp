@@ -242,11 +242,12 @@ Result<std::pair<double, double>, RuntimeError> complex_div(double p, double q, 
     return std::pair{nan, nan};
 }
 
-namespace {
-
-// The entries' steps after the tick, in their order. They stay out of line so
-// that the entries' common cases below need no stack frame.
-[[gnu::noinline]] ValueResult add_steps(const RuntimeValue& a, const RuntimeValue& b) {
+// The operator entries' steps after their tick (tn/operators.hpp decides two
+// Ints and two Floats before them). A Fraction pair is decided first, read
+// where both live: the fraction step would copy them.
+ValueResult value_add_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (value_kinds_are(ValueKind::Fraction, a, b))
+        return make_fraction(rational_add(value_fraction(a), value_fraction(b)));
     if (auto r = family_backends(a, b, "+")) return std::move(*r);
     if (is_small_int(a) && is_small_int(b)) {
         std::int64_t sum;
@@ -268,7 +269,9 @@ namespace {
     return refuse("+");
 }
 
-[[gnu::noinline]] ValueResult sub_steps(const RuntimeValue& a, const RuntimeValue& b) {
+ValueResult value_sub_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (value_kinds_are(ValueKind::Fraction, a, b))
+        return make_fraction(rational_sub(value_fraction(a), value_fraction(b)));
     if (auto r = family_backends(a, b, "-")) return std::move(*r);
     // Under "-" the set back-end answers only for lists and sets on both sides.
     if (is_list_or_set(a) && is_list_or_set(b))
@@ -290,7 +293,9 @@ namespace {
     return refuse("-");
 }
 
-[[gnu::noinline]] ValueResult mul_steps(const RuntimeValue& a, const RuntimeValue& b) {
+ValueResult value_mul_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (value_kinds_are(ValueKind::Fraction, a, b))
+        return fraction_product(value_fraction(a), value_fraction(b));
     if (auto r = family_backends(a, b, "*")) return std::move(*r);
     if (is_small_int(a) && is_small_int(b)) {
         std::int64_t product;
@@ -311,53 +316,6 @@ namespace {
     if (is_real_value(a) && is_real_value(b))
         return float_step(a, b, [](double x, double y) { return x * y; });
     return refuse("*");
-}
-
-bool both_are(ValueKind k, const RuntimeValue& a, const RuntimeValue& b) {
-    return a.is(k) && b.is(k);
-}
-
-// Two Fractions, read where they live: the fraction step would copy both first.
-template <class Op>
-[[gnu::noinline]] ValueResult fraction_pair(const RuntimeValue& a, const RuntimeValue& b, Op op) {
-    return make_fraction(op(value_fraction(a), value_fraction(b)));
-}
-
-}  // namespace
-
-// Each entry decides the pairs of kinds that procedure arithmetic meets most
-// before its steps: these pairs get no back-end's answer, and the result is
-// the one that the steps give. An overflowing Int pair takes the steps.
-ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
-    if (!work_tick_passed()) [[unlikely]]
-        return work_tick_failed();
-    std::int64_t sum;
-    if (both_are(ValueKind::Int, a, b) && !__builtin_add_overflow(a.int_value(), b.int_value(), &sum))
-        return RuntimeValue::integer(sum);
-    if (both_are(ValueKind::Float, a, b)) return RuntimeValue::floating(a.float_value() + b.float_value());
-    if (both_are(ValueKind::Fraction, a, b)) return fraction_pair(a, b, rational_add);
-    return add_steps(a, b);
-}
-
-ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
-    if (!work_tick_passed()) [[unlikely]]
-        return work_tick_failed();
-    std::int64_t diff;
-    if (both_are(ValueKind::Int, a, b) && !__builtin_sub_overflow(a.int_value(), b.int_value(), &diff))
-        return RuntimeValue::integer(diff);
-    if (both_are(ValueKind::Float, a, b)) return RuntimeValue::floating(a.float_value() - b.float_value());
-    if (both_are(ValueKind::Fraction, a, b)) return fraction_pair(a, b, rational_sub);
-    return sub_steps(a, b);
-}
-
-ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
-    if (!work_tick_passed()) [[unlikely]]
-        return work_tick_failed();
-    std::int64_t product;
-    if (both_are(ValueKind::Int, a, b) && !__builtin_mul_overflow(a.int_value(), b.int_value(), &product))
-        return RuntimeValue::integer(product);
-    if (both_are(ValueKind::Float, a, b)) return RuntimeValue::floating(a.float_value() * b.float_value());
-    return mul_steps(a, b);
 }
 
 ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b) {

@@ -16,18 +16,20 @@ struct WorkSlots {
     std::uint64_t limit = work_unlimited;  // the largest counter value a tick may reach
     bool exceeded = false;                 // set by a tick past the limit; cleared by callers
 };
+WorkSlots& work_slots() noexcept;  // this thread's slots
+
 // Constant-initialised and trivially destructible, so no guard runs on access;
 // initial-exec lets the tick reach it with one thread-pointer offset, which
 // holds because the engine is a static library linked into the executable.
+// Only the tick reads it directly; everything else calls work_slots().
 [[gnu::tls_model("initial-exec")]] extern constinit thread_local WorkSlots work_thread_slots;
-inline WorkSlots& work_slots() noexcept {  // this thread's slots
-    return work_thread_slots;
-}
 
 // One increment and one comparison: false when the tick went past the limit,
 // and then work_tick_failed() sets the mark and gives the "work limit" error.
-inline bool work_tick_passed() noexcept {
-    WorkSlots& w = work_slots();
+// Unchecked by the sanitizer: g++ 12's null check of a thread-local's address
+// inlined into another file reports a null pointer where there is none.
+[[gnu::no_sanitize("undefined")]] inline bool work_tick_passed() noexcept {
+    WorkSlots& w = work_thread_slots;
     return ++w.counter <= w.limit;
 }
 [[gnu::cold, gnu::noinline]] ValueResult work_tick_failed();

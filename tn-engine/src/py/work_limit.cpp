@@ -4,6 +4,10 @@
 namespace tn {
 constinit thread_local WorkSlots work_thread_slots;
 
+WorkSlots& work_slots() noexcept {
+    return work_thread_slots;
+}
+
 RuntimeError work_limit_error() {
     return RuntimeError::unsupported("work limit");
 }

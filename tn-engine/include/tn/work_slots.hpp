@@ -28,7 +28,7 @@ WorkSlots& work_slots() noexcept;  // this thread's slots
 // and then work_tick_failed() sets the mark and gives the "work limit" error.
 // Unchecked by the sanitizer: g++ 12's null check of a thread-local's address
 // inlined into another file reports a null pointer where there is none.
-[[gnu::no_sanitize("undefined")]] inline bool work_tick_passed() noexcept {
+__attribute__((no_sanitize("undefined"))) inline bool work_tick_passed() noexcept {
     WorkSlots& w = work_thread_slots;
     return ++w.counter <= w.limit;
 }

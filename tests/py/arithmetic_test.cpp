@@ -34,6 +34,33 @@ TEST(ValueAdd, IntegerPromotionAndNumberKinds) {
     });
 }
 
+// Two Ints, two Floats and two Fractions are decided before the steps; their
+// edges must give what the steps give.
+TEST(ValueAdd, CommonPairsAtTheirEdges) {
+    expect_cases({
+        {"9223372036854775807 - -1", value_sub, Int64Max(), I(-1), "BigInt 9223372036854775808"},
+        {"-2**63 + -2**63", value_add, Int64Min(), Int64Min(), "BigInt -18446744073709551616"},
+        {"4611686018427387904 * 2", value_mul, I(4611686018427387904), I(2), "BigInt 9223372036854775808"},
+        {"-4611686018427387904 * 2", value_mul, I(-4611686018427387904), I(2), "Int -9223372036854775808"},
+        {"3037000500 * 3037000500", value_mul, I(3037000500), I(3037000500), "BigInt 9223372037000250000"},
+        {"True + 1", value_add, B(true), I(1), "Int 2"},
+        {"1 + True", value_add, I(1), B(true), "Int 2"},
+        {"True * -3", value_mul, B(true), I(-3), "Int -3"},
+        {"2.5 - True", value_sub, F(2.5), B(true), "Float 1.5"},
+        {"-1.5 * 0.0", value_mul, F(-1.5), F(0.0), "Float -0.0"},
+        {"0.0 * -2.0", value_mul, F(0.0), F(-2.0), "Float -0.0"},
+        {"-0.0 - 0.0", value_sub, F(-0.0), F(0.0), "Float -0.0"},
+        {"-0.0 + -0.0", value_add, F(-0.0), F(-0.0), "Float -0.0"},
+        {"0.0 - 0.0", value_sub, F(0.0), F(0.0), "Float 0.0"},
+        {"1e308 * 10.0", value_mul, F(1e308), F(10.0), "Float inf"},
+        {"inf * 0.0", value_mul, F(inf), F(0.0), "Float nan"},
+        {"Fraction(1, 3) + Fraction(1, 7)", value_add, Q(1, 3), Q(1, 7), "Fraction Fraction(10, 21)"},
+        {"Fraction(1, 6) + Fraction(1, 3)", value_add, Q(1, 6), Q(1, 3), "Fraction Fraction(1, 2)"},
+        {"Fraction(1, 3) - Fraction(1, 3)", value_sub, Q(1, 3), Q(1, 3), "Fraction Fraction(0, 1)"},
+        {"Fraction(3, 4) * Fraction(4, 3)", value_mul, Q(3, 4), Q(4, 3), "Fraction Fraction(1, 1)"},
+    });
+}
+
 TEST(ValueAdd, SequencesAndRefusals) {
     expect_cases({
         {"'ab' + 'cd'", value_add, S("ab"), S("cd"), "Str 'abcd'"},

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "py/boxes.hpp"
 #include "py/operators.hpp"
 #include "py/value_text.hpp"
 #include "test_values.hpp"
@@ -29,6 +30,28 @@ TEST(BigIntBoxPool, RecycledBoxesHoldTheirNewValue) {
         huge = RuntimeValue();
         EXPECT_EQ(value_repr(*value_sub(I(INT64_MIN), I(1))), "-9223372036854775809");
         EXPECT_EQ(value_repr(kept.front()), "9223372036854775810");
+    }
+}
+
+// The same for Fraction sums and differences, whose boxes are pooled too.
+TEST(FractionBoxPool, RecycledBoxesHoldTheirNewValue) {
+    const RuntimeValue third = make_fraction(rational_new(1, 3));
+    for (int round = 0; round < 3; ++round) {
+        std::vector<RuntimeValue> kept;
+        for (std::int64_t k = 1; k <= 100; ++k) {
+            const RuntimeValue sum = *value_add(third, make_fraction(rational_new(k, 7)));
+            EXPECT_EQ(value_repr(sum), value_repr(make_fraction(rational_new(7 + 3 * k, 21))));
+            const RuntimeValue difference = *value_sub(third, make_fraction(rational_new(1, 3)));
+            EXPECT_EQ(value_repr(difference), "Fraction(0, 1)");
+            if (k % 3 == 0) kept.push_back(sum);
+        }
+        // A big fraction released into the pool and a small one made next must not share limbs.
+        RuntimeValue huge = *value_add(third, make_fraction(rational_from_bigint(int_pow(BigInt(10), 40))));
+        EXPECT_EQ(value_repr(huge), "Fraction(30000000000000000000000000000000000000001, 3)");
+        huge = RuntimeValue();
+        EXPECT_EQ(value_repr(*value_add(third, third)), "Fraction(2, 3)");
+        EXPECT_EQ(value_repr(kept.front()), "Fraction(16, 21)");
+        EXPECT_EQ(value_repr(third), "Fraction(1, 3)");
     }
 }
 

@@ -62,6 +62,29 @@ TEST_F(WorkLimitTest, LimitStopsTicksAndSetsTheMark) {
     EXPECT_TRUE(w.exceeded);  // only callers clear the mark
 }
 
+// Every pair of kinds, whichever path decides it, ticks once and fails past the limit.
+TEST_F(WorkLimitTest, EveryOperandPairTicksOnce) {
+    const BinaryEntry entries[] = {value_add, value_sub, value_mul};
+    const std::pair<RuntimeValue, RuntimeValue> pairs[] = {
+        {I(1), I(2)},       {Int64Max(), I(1)}, {F(1.5), F(2.0)},
+        {Q(1, 3), Q(1, 7)}, {B(true), I(1)},    {Pow2(64), I(1)},
+    };
+    WorkSlots& w = work_slots();
+    for (const BinaryEntry entry : entries) {
+        for (const auto& [a, b] : pairs) {
+            SCOPED_TRACE(value_repr(a) + ", " + value_repr(b));
+            const std::uint64_t start = w.counter;
+            EXPECT_TRUE(entry(a, b));
+            EXPECT_EQ(w.counter, start + 1);
+            w.limit = w.counter;
+            EXPECT_EQ(shown(entry(a, b)), R"(Unsupported("work limit"))");
+            EXPECT_TRUE(w.exceeded);
+            w.limit = work_unlimited;
+            w.exceeded = false;
+        }
+    }
+}
+
 TEST_F(WorkLimitTest, ThreadsKeepTheirOwnSlots) {
     WorkSlots& mine = work_slots();
     mine.limit = mine.counter;  // every further tick on this thread fails

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "tn/runtime_value.hpp"
+#include "tn/work_slots.hpp"
 
 namespace tn {
 
-// Arithmetic
-ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b);
-ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b);
-ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b);
+// Arithmetic. +, - and * are inline for their common cases, each after the work tick.
+inline ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b);
+inline ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b);
+inline ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b);
 ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b);
 ValueResult value_floordiv(const RuntimeValue& a, const RuntimeValue& b);
 ValueResult value_mod(const RuntimeValue& a, const RuntimeValue& b);
@@ -35,5 +36,49 @@ bool value_eq(const RuntimeValue& a, const RuntimeValue& b);
 // The general three-way ordering behind <, sorted, min and max
 enum class Ordering : std::int8_t { Less = -1, Equal = 0, Greater = 1 };
 Result<Ordering, RuntimeError> value_compare(const RuntimeValue& a, const RuntimeValue& b);
+
+// The steps of +, - and * after the work tick, for every pair that the inline
+// part below leaves: call the entries, never these.
+ValueResult value_add_steps(const RuntimeValue& a, const RuntimeValue& b);
+ValueResult value_sub_steps(const RuntimeValue& a, const RuntimeValue& b);
+ValueResult value_mul_steps(const RuntimeValue& a, const RuntimeValue& b);
+
+// Two Ints without overflow and two Floats are procedure arithmetic's bulk:
+// decided here, with the result that the steps give, they cost no call.
+inline bool value_kinds_are(ValueKind k, const RuntimeValue& a, const RuntimeValue& b) noexcept {
+    return a.is(k) && b.is(k);
+}
+inline ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
+    if (!work_tick_passed()) [[unlikely]]
+        return work_tick_failed();
+    std::int64_t sum;
+    if (value_kinds_are(ValueKind::Int, a, b) && !__builtin_add_overflow(a.int_value(), b.int_value(), &sum))
+        return RuntimeValue::integer(sum);
+    if (value_kinds_are(ValueKind::Float, a, b))
+        return RuntimeValue::floating(a.float_value() + b.float_value());
+    return value_add_steps(a, b);
+}
+inline ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
+    if (!work_tick_passed()) [[unlikely]]
+        return work_tick_failed();
+    std::int64_t difference;
+    if (value_kinds_are(ValueKind::Int, a, b) &&
+        !__builtin_sub_overflow(a.int_value(), b.int_value(), &difference))
+        return RuntimeValue::integer(difference);
+    if (value_kinds_are(ValueKind::Float, a, b))
+        return RuntimeValue::floating(a.float_value() - b.float_value());
+    return value_sub_steps(a, b);
+}
+inline ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
+    if (!work_tick_passed()) [[unlikely]]
+        return work_tick_failed();
+    std::int64_t product;
+    if (value_kinds_are(ValueKind::Int, a, b) &&
+        !__builtin_mul_overflow(a.int_value(), b.int_value(), &product))
+        return RuntimeValue::integer(product);
+    if (value_kinds_are(ValueKind::Float, a, b))
+        return RuntimeValue::floating(a.float_value() * b.float_value());
+    return value_mul_steps(a, b);
+}
 
 }  // namespace tn

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "py/bigint_box_pool.hpp"
 #include "py/boxes.hpp"
 #include "py/operand_kinds.hpp"
 #include "py/operator_backends.hpp"
@@ -136,6 +137,15 @@ ValueResult fraction_product(const Rational& x, const Rational& y) {
     return make_fraction(std::move(p));
 }
 
+// Into a pooled box, whose kept limbs spare the allocations of a new rational.
+template <class Assign>
+RuntimeValue fraction_in_pooled_box(const Rational& x, const Rational& y, Assign op_assign) {
+    FractionBox* box = fraction_box_acquire();
+    box->number = x;
+    op_assign(box->number, y);
+    return RuntimeValue::adopt_box(box);
+}
+
 struct FloatDivmod {
     double div;
     double mod;
@@ -231,8 +241,12 @@ Result<std::pair<double, double>, RuntimeError> complex_div(double p, double q, 
     return std::pair{nan, nan};
 }
 
-ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
-    TN_TRY(work_tick());
+// The operator entries' steps after their tick (tn/operators.hpp decides two
+// Ints and two Floats before them). A Fraction pair is decided first, read
+// where both live: the fraction step would copy them.
+ValueResult value_add_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (value_kinds_are(ValueKind::Fraction, a, b))
+        return fraction_in_pooled_box(value_fraction(a), value_fraction(b), rational_add_assign);
     if (auto r = family_backends(a, b, "+")) return std::move(*r);
     if (is_small_int(a) && is_small_int(b)) {
         std::int64_t sum;
@@ -254,8 +268,9 @@ ValueResult value_add(const RuntimeValue& a, const RuntimeValue& b) {
     return refuse("+");
 }
 
-ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
-    TN_TRY(work_tick());
+ValueResult value_sub_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (value_kinds_are(ValueKind::Fraction, a, b))
+        return fraction_in_pooled_box(value_fraction(a), value_fraction(b), rational_sub_assign);
     if (auto r = family_backends(a, b, "-")) return std::move(*r);
     // Under "-" the set back-end answers only for lists and sets on both sides.
     if (is_list_or_set(a) && is_list_or_set(b))
@@ -277,8 +292,9 @@ ValueResult value_sub(const RuntimeValue& a, const RuntimeValue& b) {
     return refuse("-");
 }
 
-ValueResult value_mul(const RuntimeValue& a, const RuntimeValue& b) {
-    TN_TRY(work_tick());
+ValueResult value_mul_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (value_kinds_are(ValueKind::Fraction, a, b))
+        return fraction_product(value_fraction(a), value_fraction(b));
     if (auto r = family_backends(a, b, "*")) return std::move(*r);
     if (is_small_int(a) && is_small_int(b)) {
         std::int64_t product;

@@ -17,7 +17,9 @@ void free_box(BoxHeader* box) noexcept {
         case ValueKind::BigInt:
             if (!bigint_box_recycle(static_cast<BigIntBox*>(box))) delete static_cast<BigIntBox*>(box);
             return;
-        case ValueKind::Fraction: delete static_cast<FractionBox*>(box); return;
+        case ValueKind::Fraction:
+            if (!fraction_box_recycle(static_cast<FractionBox*>(box))) delete static_cast<FractionBox*>(box);
+            return;
         case ValueKind::Str: {
             auto* s = static_cast<StrBox*>(box);
             s->~StrBox();
@@ -80,8 +82,9 @@ BoxHeader* pop(ReleaseQueue& q) {
 }  // namespace
 
 void box_destroy(BoxHeader* box) noexcept {
-    // A big integer holds no values, so it needs none of the queueing below.
+    // Numbers hold no values, so they need none of the queueing below.
     if (box->kind == ValueKind::BigInt && bigint_box_recycle(static_cast<BigIntBox*>(box))) return;
+    if (box->kind == ValueKind::Fraction && fraction_box_recycle(static_cast<FractionBox*>(box))) return;
     ReleaseQueue& q = release_queue;
     if (q.draining) {
         push(q, box);

@@ -208,8 +208,12 @@ RuntimeValue make_bigint_value(BigInt n) {
     box->number = std::move(n);
     return RuntimeValue::adopt_box(box);
 }
+// From the pool, so that every Fraction box of a thread is made where the
+// pool's drain is set up before any box is recycled.
 RuntimeValue make_fraction(Rational q) {
-    return RuntimeValue::adopt_box(new FractionBox(std::move(q)));
+    FractionBox* box = fraction_box_acquire();
+    box->number = std::move(q);
+    return RuntimeValue::adopt_box(box);
 }
 RuntimeValue make_function(NativeFunction f) {
     return RuntimeValue::adopt_box(new FunctionBox(std::move(f)));

@@ -2,17 +2,10 @@
 #include "py/work_limit.hpp"
 
 namespace tn {
-namespace {
-
-// Constant-initialised and trivially destructible, so no guard runs on access;
-// initial-exec lets the tick reach it with one thread-pointer offset, which
-// holds because the engine is a static library linked into the executable.
-[[gnu::tls_model("initial-exec")]] constinit thread_local WorkSlots thread_work_slots;
-
-}  // namespace
+constinit thread_local WorkSlots work_thread_slots;
 
 WorkSlots& work_slots() noexcept {
-    return thread_work_slots;
+    return work_thread_slots;
 }
 
 RuntimeError work_limit_error() {
@@ -22,6 +15,10 @@ RuntimeError work_limit_error() {
 RuntimeError work_tick_exceeded() noexcept {
     work_slots().exceeded = true;
     return work_limit_error();
+}
+
+ValueResult work_tick_failed() {
+    return tn::unexpected(work_tick_exceeded());
 }
 
 }  // namespace tn

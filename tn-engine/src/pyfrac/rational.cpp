@@ -33,6 +33,11 @@ Rational::~Rational() {
     mpq_clear(mpq(*this));
 }
 
+std::size_t Rational::allocated_limbs() const noexcept {
+    return static_cast<std::size_t>(mpq_numref(mpq(*this))->_mp_alloc) +
+           static_cast<std::size_t>(mpq_denref(mpq(*this))->_mp_alloc);
+}
+
 BigInt Rational::numerator() const {
     BigInt r;
     mpz_set(mpz(r), mpq_numref(mpq(*this)));

@@ -29,6 +29,7 @@ class Rational {
     // Bits of |numerator| and of the denominator, for size bounds before a product or power.
     std::uint64_t numerator_bits() const noexcept;
     std::uint64_t denominator_bits() const noexcept;
+    std::size_t allocated_limbs() const noexcept;  // of both parts together
 
     void* raw() noexcept { return rep_; }
     const void* raw() const noexcept { return rep_; }

@@ -12,19 +12,10 @@
 #include "py/boxes.hpp"
 #include "py/builtins.hpp"
 #include "py/unicode_props.hpp"
+#include "test_texts.hpp"
 
 namespace tn::test {
 namespace {
-
-// n code points of one UTF-8 width, cycling over 26 letters from a base; at
-// position `odd` (when not -1) one 'é' instead.
-std::string text_of(int width, int n, int odd) {
-    static constexpr char32_t bases[] = {0, 0x61, 0xE0, 0x4E00, 0x1F600};
-    std::string out;
-    for (int k = 0; k < n; ++k)
-        utf8_append(out, k == odd ? U'é' : bases[width] + static_cast<char32_t>(k % 26));
-    return out;
-}
 
 struct IndexCase {
     std::int64_t index;

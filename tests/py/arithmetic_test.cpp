@@ -3,6 +3,7 @@
 
 #include "op_cases.hpp"
 #include "py/boxes.hpp"
+#include "py/builtins.hpp"
 #include "pympf/mpf.hpp"
 #include "pysym/poly.hpp"
 #include "pysym/sym_text.hpp"
@@ -143,6 +144,21 @@ TEST(ValueMul, RepetitionBeyondTheBoundFails) {
         {"'a' * 4", value_mul, S("a"), I(4), "Str 'aaaa'"},
         {"[] * 2**62", value_mul, L({}), I(std::int64_t{1} << 62), "List []"},
     });
+}
+
+// Growing a list in place meets the same bound: a list of 6,000,000 items
+// (144 MB) cannot take itself again, by extend or +=, and stays as it was.
+TEST(ListGrowth, DoublingBeyondTheBoundFails) {
+    const auto big = value_mul(L({I(0)}), I(6'000'000));
+    ASSERT_TRUE(big);
+    const RuntimeValue args[] = {*big};
+    EXPECT_EQ(shown(call_method(*big, "extend", args)), "Overflow");
+    EXPECT_EQ(shown(value_iadd(*big, *big)), "Overflow");
+    EXPECT_EQ(value_list(*big).items.size(), 6'000'000u);
+    const auto small = L({I(1)});
+    const RuntimeValue more[] = {L({I(2), I(3)})};
+    EXPECT_EQ(shown(call_method(small, "extend", more)), "None None");
+    EXPECT_EQ(value_repr(small), "[1, 2, 3]");
 }
 
 TEST(ValueMul, ExactProductsAreBounded) {

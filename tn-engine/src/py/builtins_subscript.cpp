@@ -5,6 +5,7 @@
 #include "py/boxes.hpp"
 #include "py/builtins.hpp"
 #include "py/operators.hpp"
+#include "py/output_bound.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_text.hpp"
 #include "py/work_limit.hpp"
@@ -386,24 +387,17 @@ ValueResult value_iadd(const RuntimeValue& target, const RuntimeValue& operand) 
     ListBox& l = value_list(target);
     {
         ExclusiveBorrow write(l.borrow);
+        TN_TRY(output_check(l.items.size() + items.size(), sizeof(RuntimeValue)));
         l.items.insert(l.items.end(), std::make_move_iterator(items.begin()),
                        std::make_move_iterator(items.end()));
     }
     return target;
 }
 
-namespace {
-
-// In-place growth stops here and leaves larger results to value_add, whose
-// bound and error they meet.
-constexpr std::uint64_t max_str_append_bytes = std::uint64_t{1} << 28;
-
-}  // namespace
-
 Result<void, RuntimeError> value_add_assign(RuntimeValue& target, const RuntimeValue& operand) {
     const bool appends = target.is(ValueKind::Str) && operand.is(ValueKind::Str) &&
                          target.box()->strong == 1 && !operand.same_box(target) &&
-                         target.extra() + operand.extra() <= max_str_append_bytes;
+                         output_fits(operand.extra(), 1, target.extra());
     if (appends) {
         TN_TRY(work_tick());  // as value_add would
         str_append_in_place(target, operand);

@@ -7,6 +7,7 @@
 
 #include "py/boxes.hpp"
 #include "py/methods.hpp"
+#include "py/output_bound.hpp"
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
 
@@ -82,6 +83,7 @@ ValueResult list_extend(const RuntimeValue& list, std::span<const RuntimeValue> 
     TN_TRY(auto items, value_collect(*source));
     ListBox& l = value_list(list);
     ExclusiveBorrow write(l.borrow);
+    TN_TRY(output_check(l.items.size() + items.size(), sizeof(RuntimeValue)));
     l.items.insert(l.items.end(), std::make_move_iterator(items.begin()),
                    std::make_move_iterator(items.end()));
     return RuntimeValue::none();

@@ -4,6 +4,7 @@
 
 #include "py/boxes.hpp"
 #include "py/builtins.hpp"
+#include "py/containers.hpp"
 #include "py/operators.hpp"
 #include "py/output_bound.hpp"
 #include "py/unicode_props.hpp"
@@ -382,15 +383,7 @@ ValueResult value_iadd(const RuntimeValue& target, const RuntimeValue& operand) 
     const bool extends =
         target.is(ValueKind::List) && (operand.is(ValueKind::List) || operand.is(ValueKind::Tuple));
     if (!extends) return value_add(target, operand);
-    // Collected before the exclusive borrow, so that x += x reads x first and doubles it.
-    TN_TRY(auto items, value_collect(operand));
-    ListBox& l = value_list(target);
-    {
-        ExclusiveBorrow write(l.borrow);
-        TN_TRY(output_check(l.items.size() + items.size(), sizeof(RuntimeValue)));
-        l.items.insert(l.items.end(), std::make_move_iterator(items.begin()),
-                       std::make_move_iterator(items.end()));
-    }
+    TN_TRY(list_extend_in_place(target, operand));  // x += x reads x first and doubles it
     return target;
 }
 

@@ -7,6 +7,7 @@
 
 #include "py/boxes.hpp"
 #include "py/builtins.hpp"
+#include "py/output_bound.hpp"
 #include "py/value_compare.hpp"
 #include "tn/panic.hpp"
 
@@ -81,6 +82,16 @@ std::optional<std::size_t> dict_find(const RuntimeValue& dict, const RuntimeValu
     const DictBox& d = value_dict(dict);
     SharedBorrow read(d.borrow);
     return d.index.find(d.items, key);
+}
+
+Result<void, RuntimeError> list_extend_in_place(const RuntimeValue& list, const RuntimeValue& iterable) {
+    TN_TRY(auto items, value_collect(iterable));
+    ListBox& l = value_list(list);
+    ExclusiveBorrow write(l.borrow);
+    TN_TRY(output_check(l.items.size() + items.size(), sizeof(RuntimeValue)));
+    l.items.insert(l.items.end(), std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
+    return {};
 }
 
 std::vector<DictItem> dict_pairs(const RuntimeValue& dict) {

@@ -34,6 +34,11 @@ class ItemsView {
     std::vector<RuntimeValue> owned_;
 };
 
+// Lists
+// list.extend and list += in place: the items are collected before the list is
+// borrowed, so a list can take itself; a result past the output bound is Overflow.
+Result<void, RuntimeError> list_extend_in_place(const RuntimeValue& list, const RuntimeValue& iterable);
+
 // Sets
 std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items);  // first occurrences, in order
 RuntimeValue builtin_set(std::vector<RuntimeValue> items);

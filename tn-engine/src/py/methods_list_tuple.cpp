@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "py/boxes.hpp"
+#include "py/containers.hpp"
 #include "py/methods.hpp"
-#include "py/output_bound.hpp"
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
 
@@ -79,13 +79,7 @@ ValueResult list_append(const RuntimeValue& list, std::span<const RuntimeValue> 
 ValueResult list_extend(const RuntimeValue& list, std::span<const RuntimeValue> args) {
     auto source = take_arg(args, 0, "extend");
     if (!source) return source;
-    // Collected before the borrow is taken, so a list can extend itself.
-    TN_TRY(auto items, value_collect(*source));
-    ListBox& l = value_list(list);
-    ExclusiveBorrow write(l.borrow);
-    TN_TRY(output_check(l.items.size() + items.size(), sizeof(RuntimeValue)));
-    l.items.insert(l.items.end(), std::make_move_iterator(items.begin()),
-                   std::make_move_iterator(items.end()));
+    TN_TRY(list_extend_in_place(list, *source));
     return RuntimeValue::none();
 }
 

@@ -48,10 +48,6 @@ double check_residual(tn::ValueResult check_result) {
 
 namespace {
 
-bool is_finite(double x) {
-    return std::isfinite(x);
-}
-
 // Steps before the check: a refusal, a defect, or the outputs of a dict.
 std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result) {
     if (!body_result) {
@@ -66,7 +62,9 @@ std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result) {
 
 // Inputs that could carry an infinity or a NaN into the outputs themselves.
 bool input_is_finite(const tn::TypedInput& input) {
-    const auto all_finite = [](const std::vector<double>& xs) { return std::ranges::all_of(xs, is_finite); };
+    const auto all_finite = [](const std::vector<double>& xs) {
+        return std::ranges::all_of(xs, [](double x) { return std::isfinite(x); });
+    };
     if (const auto* number = std::get_if<tn::TypedNumber>(&input)) return std::isfinite(number->si);
     if (const auto* vector = std::get_if<std::vector<double>>(&input)) return all_finite(*vector);
     if (const auto* matrix = std::get_if<tn::TypedMatrix>(&input))
@@ -133,8 +131,9 @@ bool holds_non_finite(const RuntimeValue& output) {
 // a NaN from finite inputs has come through an infinity as well. The user can
 // change that, so it is a refusal; the check never sees it and cannot call it
 // a defect. Non-finite inputs are left to the check, whose NaN withholds them.
-std::optional<RunResult> overflow_refusal(const RuntimeValue& outputs, const tn::InputMap& inputs) {
-    for (const auto& [key, value] : tn::dict_pairs(outputs)) {
+std::optional<RunResult> overflow_refusal(const std::vector<tn::DictItem>& outputs,
+                                          const tn::InputMap& inputs) {
+    for (const auto& [key, value] : outputs) {
         if (!holds_non_finite(value)) continue;
         if (!inputs_are_finite(inputs)) return std::nullopt;
         return tn::RunRefused{"with these inputs, " + tn::value_str(key) + std::string(overflow_text)};
@@ -142,15 +141,23 @@ std::optional<RunResult> overflow_refusal(const RuntimeValue& outputs, const tn:
     return std::nullopt;
 }
 
-std::vector<tn::OutputEntry> output_entries(const RuntimeValue& outputs) {
-    const std::vector<tn::DictItem> items = tn::dict_pairs(outputs);
+std::vector<tn::OutputEntry> output_entries(const std::vector<tn::DictItem>& items) {
     std::vector<tn::OutputEntry> entries;
     entries.reserve(items.size());
     for (const auto& [key, value] : items) entries.push_back({tn::value_str(key), tn::value_to_json(value)});
     return entries;
 }
 
-RunResult outputs_with_residual(std::vector<tn::OutputEntry> entries, double residual) {
+// The steps that both forms of check share; residual_of runs the check on
+// (inputs dict, outputs) and gives the residual as a double.
+template <class Residual>
+RunResult finished(const tn::ValueResult& body_result, const tn::InputMap& inputs, Residual residual_of) {
+    if (auto done = unfinished_result(body_result)) return std::move(*done);
+    const RuntimeValue& outputs = *body_result;
+    const std::vector<tn::DictItem> items = tn::dict_pairs(outputs);
+    if (auto refused = overflow_refusal(items, inputs)) return std::move(*refused);
+    std::vector<tn::OutputEntry> entries = output_entries(items);
+    const double residual = residual_of(check_inputs_dict(inputs), outputs);
     // "not at most" the limit, so that NaN is reported as well
     if (debug_reports_enabled() && !(residual <= solved_residual_limit))
         debug_report("check failed: residual " + residual_text(residual));
@@ -160,21 +167,13 @@ RunResult outputs_with_residual(std::vector<tn::OutputEntry> entries, double res
 }  // namespace
 
 RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, ValueCheck check) {
-    if (auto done = unfinished_result(body_result)) return std::move(*done);
-    const RuntimeValue& outputs = *body_result;
-    if (auto refused = overflow_refusal(outputs, inputs)) return std::move(*refused);
-    std::vector<tn::OutputEntry> entries = output_entries(outputs);
-    const double residual = check_residual(check(check_inputs_dict(inputs), outputs));
-    return outputs_with_residual(std::move(entries), residual);
+    return finished(body_result, inputs, [check](const RuntimeValue& in, const RuntimeValue& out) {
+        return check_residual(check(in, out));
+    });
 }
 
 RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, FloatCheck check) {
-    if (auto done = unfinished_result(body_result)) return std::move(*done);
-    const RuntimeValue& outputs = *body_result;
-    if (auto refused = overflow_refusal(outputs, inputs)) return std::move(*refused);
-    std::vector<tn::OutputEntry> entries = output_entries(outputs);
-    const double residual = check(check_inputs_dict(inputs), outputs);
-    return outputs_with_residual(std::move(entries), residual);
+    return finished(body_result, inputs, check);
 }
 
 }  // namespace ee

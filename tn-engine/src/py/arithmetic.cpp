@@ -38,9 +38,6 @@ ValueResult refuse(std::string_view op) {
 ValueResult zero_division() {
     return tn::unexpected(RuntimeError::zero_division());
 }
-ValueResult too_large() {
-    return tn::unexpected(RuntimeError::overflow());
-}
 
 // Both back-ends answer "not mine" unless an operand is an Mpf, Expr or Poly
 // (the last three tags), so plain numbers skip the two calls.
@@ -69,7 +66,7 @@ std::vector<RuntimeValue> concatenated(const Items& first, const Items& second) 
 
 ValueResult concat_str(const RuntimeValue& a, const RuntimeValue& b) {
     const std::string_view x = str_view(a), y = str_view(b);
-    if (!output_fits(y.size(), 1, x.size())) return too_large();
+    TN_TRY(output_check(y.size(), 1, x.size()));
     std::string joined;
     joined.reserve(x.size() + y.size());
     joined.append(x).append(y);
@@ -81,21 +78,21 @@ ValueResult concat_lists(const RuntimeValue& a, const RuntimeValue& b) {
     const ListBox& y = value_list(b);
     SharedBorrow read_x(x.borrow);
     SharedBorrow read_y(y.borrow);
-    if (!output_fits(x.items.size() + y.items.size(), sizeof(RuntimeValue))) return too_large();
+    TN_TRY(output_check(x.items.size() + y.items.size(), sizeof(RuntimeValue)));
     return make_list(concatenated(x.items, y.items));
 }
 
 ValueResult concat_tuples(const RuntimeValue& a, const RuntimeValue& b) {
     const TupleBox& x = value_tuple(a);
     const TupleBox& y = value_tuple(b);
-    if (!output_fits(x.items.size() + y.items.size(), sizeof(RuntimeValue))) return too_large();
+    TN_TRY(output_check(x.items.size() + y.items.size(), sizeof(RuntimeValue)));
     return make_tuple(concatenated(x.items, y.items));
 }
 
 ValueResult repeat_str(std::string_view text, std::int64_t n) {
     if (n <= 0 || text.empty()) return make_str("");
     const auto times = static_cast<std::uint64_t>(n);
-    if (!output_fits(times, text.size())) return too_large();
+    TN_TRY(output_check(times, text.size()));
     std::string out;
     out.reserve(text.size() * times);
     for (std::uint64_t i = 0; i < times; ++i) out.append(text);
@@ -111,7 +108,7 @@ ValueResult repeat_list(const RuntimeValue& list, std::int64_t n) {
     }
     if (n <= 0 || items.empty()) return make_list({});
     const auto times = static_cast<std::uint64_t>(n);
-    if (!output_fits(times, sizeof(RuntimeValue) * items.size())) return too_large();
+    TN_TRY(output_check(times, sizeof(RuntimeValue) * items.size()));
     std::vector<RuntimeValue> out;
     out.reserve(items.size() * times);
     for (std::uint64_t i = 0; i < times; ++i) out.insert(out.end(), items.begin(), items.end());

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "py/boxes.hpp"
 #include "py/value_text.hpp"
@@ -136,6 +138,52 @@ TEST(ValueText, IntegerDigitLimit) {
     EXPECT_EQ(value_repr(make_bigint_value(bigint_shl(BigInt(1), 20000))), "<int of 20001 bits>");
     // A Fraction's parts are printed without the limit.
     EXPECT_EQ(value_str(make_fraction(rational_from_bigint(ten_4300))).size(), 4301u);
+}
+
+// A program's text of a container is bounded like every text it builds: refused with Overflow,
+// where a message's text (value_repr) is only ever small.
+TEST(ValueText, CheckedTextsStopAtTheOutputBound) {
+    const RuntimeValue mebibyte = S(std::string(std::size_t{1} << 20, 'x'));
+    const RuntimeValue gibibyte_list = L(std::vector<RuntimeValue>(1024, mebibyte));  // repr about 1 GiB
+    const auto nest = [](RuntimeValue v, int levels) {
+        for (int k = 0; k < levels; ++k) v = L({v});
+        return v;
+    };
+    const struct {
+        const char* name;
+        RuntimeValue v;
+    } too_long[] = {
+        // seen from the lengths alone, before anything is built
+        {"list", gibibyte_list},
+        {"dict", D({{I(1), gibibyte_list}})},
+        {"tuple of lists", T(std::vector<RuntimeValue>(4, L(std::vector<RuntimeValue>(100, mebibyte))))},
+        // escapes make 64 MiB of control characters four times as long
+        {"escapes", L({S(std::string(std::size_t{1} << 26, '\x01'))})},
+        // deeper than the lengths are looked at: stopped while it is built
+        {"nested", nest(L(std::vector<RuntimeValue>(300, mebibyte)), 4)},
+    };
+    for (const auto& c : too_long) {
+        SCOPED_TRACE(c.name);
+        const ValueResult formatted = format_value(c.v, "");
+        ASSERT_FALSE(formatted);
+        EXPECT_EQ(formatted.error(), RuntimeError::overflow());
+    }
+    EXPECT_EQ(value_repr_checked(gibibyte_list).error(), RuntimeError::overflow());
+    EXPECT_EQ(value_str_checked(gibibyte_list).error(), RuntimeError::overflow());
+    // Under the bound the checked texts are the unchecked ones; an int past the digit limit inside a
+    // container keeps its "<int of {} bits>" text, and a later check on the thread starts afresh.
+    const RuntimeValue small[] = {
+        L({I(1), S("a'b"), T({F(0.5)})}),
+        D({{S("k"), Set({I(2)})}}),
+        L({make_int(int_pow(BigInt(10), 4300))}),
+        nest(S("deep"), 6),
+        S("plain"),
+    };
+    for (const RuntimeValue& v : small) {
+        EXPECT_EQ(*value_repr_checked(v), value_repr(v));
+        EXPECT_EQ(*value_str_checked(v), value_str(v));
+    }
+    EXPECT_EQ(str_view(*format_value(small[2], "")), "[<int of 14285 bits>]");
 }
 
 TEST(ValueText, SelfContainingContainersPrintAnEllipsis) {

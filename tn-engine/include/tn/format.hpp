@@ -18,6 +18,10 @@ namespace tn {
 std::string value_str(const RuntimeValue& v);
 std::string value_repr(const RuntimeValue& v);
 std::vector<std::string> repr_each(std::span<const RuntimeValue> values);
+// The same texts for a program, which may build them from values of any size: a text that would pass
+// the runtime's output bound is Overflow, found before the bound is passed by much.
+Result<std::string, RuntimeError> value_str_checked(const RuntimeValue& v);
+Result<std::string, RuntimeError> value_repr_checked(const RuntimeValue& v);
 std::string i64_to_decimal(std::int64_t n);
 std::string float_repr(double x);
 std::string complex_repr(double re, double im);

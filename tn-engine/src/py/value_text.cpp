@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "num/float_digits.hpp"
 #include "py/boxes.hpp"
 #include "py/family_bridge.hpp"
+#include "py/output_bound.hpp"
 
 namespace tn {
 
@@ -74,15 +76,69 @@ std::string complex_repr(double re, double im) {
     return out + imag + "j)";
 }
 
+namespace {
+
+// The first failure of a checked text on this thread; watched only while
+// value_repr_checked or value_str_checked runs, so that the texts of
+// messages cost no test.
+thread_local std::optional<RuntimeError>* repr_failure = nullptr;
+
+bool repr_failed() {
+    return repr_failure != nullptr && repr_failure->has_value();
+}
+
+void repr_fail(RuntimeError error) {
+    if (repr_failure != nullptr && !repr_failure->has_value()) *repr_failure = std::move(error);
+}
+
+// A checked text stops growing once past the output bound; what it holds then is thrown away.
+bool repr_too_long(const std::string& out) {
+    if (repr_failure == nullptr || out.size() <= output_bytes_max) return false;
+    repr_fail(RuntimeError::overflow());
+    return true;
+}
+
+std::size_t escaped_size(std::string_view text, char quote) {
+    std::size_t size = 2;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\\' || c == static_cast<unsigned char>(quote))
+            size += 2;
+        else if (c < 32 || c == 127)
+            size += 4;
+        else
+            size += 1;
+    }
+    return size;
+}
+
+}  // namespace
+
 std::string str_repr(std::string_view text) {
     const bool has_single = text.find('\'') != std::string_view::npos;
     const bool has_double = text.find('"') != std::string_view::npos;
     const char quote = has_single && !has_double ? '"' : '\'';
+    // Escapes can make the text four times as long: a checked text that could pass the bound is
+    // measured before anything is allocated.
+    if (repr_failure != nullptr && text.size() > output_bytes_max / 4 &&
+        escaped_size(text, quote) > output_bytes_max) {
+        repr_fail(RuntimeError::overflow());
+        return {};
+    }
+    const auto plain = [quote](unsigned char c) {
+        return c >= 32 && c != 127 && c != '\\' && c != static_cast<unsigned char>(quote);
+    };
     std::string out;
     out.reserve(text.size() + 2);
     out += quote;
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Runs of bytes that stay as they are, every byte of a non-ASCII character among them, go in whole.
+        std::size_t run = i;
+        while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+        out.append(text, i, run - i);
+        if (run == text.size()) break;
+        const auto c = static_cast<unsigned char>(text[run]);
         switch (c) {
             case '\t': out += "\\t"; break;
             case '\n': out += "\\n"; break;
@@ -91,16 +147,15 @@ std::string str_repr(std::string_view text) {
             default:
                 if (c == static_cast<unsigned char>(quote)) {
                     out += '\\';
-                    out += ch;
-                } else if (c < 32 || c == 127) {
+                    out += text[run];
+                } else {
                     static constexpr char hex[] = "0123456789abcdef";
                     out += "\\x";
                     out += hex[c >> 4];
                     out += hex[c & 15];
-                } else {
-                    out += ch;  // every byte of a non-ASCII character stays as it is
                 }
         }
+        i = run + 1;
     }
     out += quote;
     return out;
@@ -132,8 +187,11 @@ class ReprEnter {
 
 void append_joined(std::string& out, const std::vector<RuntimeValue>& items) {
     for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string item = value_repr(items[i]);
+        if (repr_failed()) return;  // the text is thrown away: copy none of it
         if (i) out += ", ";
-        out += value_repr(items[i]);
+        out += item;
+        if (repr_too_long(out)) return;
     }
 }
 
@@ -170,10 +228,14 @@ std::string sequence_repr(const RuntimeValue& v) {
             SharedBorrow read(d.borrow);
             std::string out = "{";
             for (std::size_t i = 0; i < d.items.size(); ++i) {
+                std::string key = value_repr(d.items[i].first);
+                std::string value = value_repr(d.items[i].second);
+                if (repr_failed()) break;
                 if (i) out += ", ";
-                out += value_repr(d.items[i].first);
+                out += key;
                 out += ": ";
-                out += value_repr(d.items[i].second);
+                out += value;
+                if (repr_too_long(out)) break;
             }
             return out + "}";
         }
@@ -261,6 +323,89 @@ std::string value_str(const RuntimeValue& v) {
         case ValueKind::Mpf: return value_repr(v);
     }
     throw Panic("value_str: invalid ValueKind");
+}
+
+namespace {
+
+// A floor under the length of a value's text, from the lengths of its texts and the counts of its
+// containers a few levels down: the usual way past the bound, one long text many times over, is
+// refused before anything is built. What lies deeper counts as one byte.
+std::uint64_t repr_size_floor(const RuntimeValue& v, int depth);
+
+std::uint64_t items_size_floor(const std::vector<RuntimeValue>& items, int depth) {
+    std::uint64_t size = 2 + 2 * (items.empty() ? 0 : items.size() - 1);
+    for (const RuntimeValue& item : items) {
+        if (size > output_bytes_max) break;
+        size += repr_size_floor(item, depth - 1);
+    }
+    return size;
+}
+
+std::uint64_t repr_size_floor(const RuntimeValue& v, int depth) {
+    if (depth == 0) return 1;
+    switch (v.kind()) {
+        case ValueKind::Str: return str_view(v).size() + 2;
+        case ValueKind::List: {
+            const ListBox& l = value_list(v);
+            SharedBorrow read(l.borrow);
+            return items_size_floor(l.items, depth);
+        }
+        case ValueKind::Tuple: return items_size_floor(value_tuple(v).items, depth);
+        case ValueKind::Set: {
+            const SetBox& set = value_set(v);
+            SharedBorrow read(set.borrow);
+            return items_size_floor(set.items, depth);
+        }
+        case ValueKind::Dict: {
+            const DictBox& d = value_dict(v);
+            SharedBorrow read(d.borrow);
+            std::uint64_t size = 2;
+            for (const auto& [key, value] : d.items) {
+                if (size > output_bytes_max) break;
+                size += 4 + repr_size_floor(key, depth - 1) + repr_size_floor(value, depth - 1);
+            }
+            return size;
+        }
+        case ValueKind::None:
+        case ValueKind::Bool:
+        case ValueKind::Int:
+        case ValueKind::BigInt:
+        case ValueKind::Float:
+        case ValueKind::Complex:
+        case ValueKind::Fraction:
+        case ValueKind::Function:
+        case ValueKind::Pattern:
+        case ValueKind::Match:
+        case ValueKind::Expr:
+        case ValueKind::Poly:
+        case ValueKind::Mpf: return 1;
+    }
+    throw Panic("repr_size_floor: invalid ValueKind");
+}
+
+constexpr int repr_floor_depth = 3;
+
+template <class Text>
+Result<std::string, RuntimeError> checked_text(const RuntimeValue& v, Text text) {
+    if (repr_size_floor(v, repr_floor_depth) > output_bytes_max)
+        return tn::unexpected(RuntimeError::overflow());
+    std::optional<RuntimeError> failure;
+    std::optional<RuntimeError>* const outer = repr_failure;
+    repr_failure = &failure;
+    std::string out = text(v);
+    repr_failure = outer;
+    if (failure) return tn::unexpected(std::move(*failure));
+    return out;
+}
+
+}  // namespace
+
+Result<std::string, RuntimeError> value_repr_checked(const RuntimeValue& v) {
+    return checked_text(v, [](const RuntimeValue& x) { return value_repr(x); });
+}
+
+Result<std::string, RuntimeError> value_str_checked(const RuntimeValue& v) {
+    return checked_text(v, [](const RuntimeValue& x) { return value_str(x); });
 }
 
 std::vector<std::string> repr_each(std::span<const RuntimeValue> values) {

@@ -87,10 +87,10 @@ ValueResult format_value(const RuntimeValue& v, std::string_view spec) {
             if (spec.empty()) return make_str(float_repr(v.float_value()));
             return str_result(format_float(v.float_value(), spec));
         case ValueKind::Complex:
-            if (spec.empty()) return make_str(value_str(v));
+            if (spec.empty()) return make_str(complex_repr(v.real(), v.imag()));
             return format_complex_value(v.real(), v.imag(), spec);
         case ValueKind::Fraction:
-            if (spec.empty()) return make_str(value_str(v));
+            if (spec.empty()) return str_result(value_str_checked(v));
             return format_fraction_value(value_fraction(v), spec);
         case ValueKind::Str:
             if (spec.empty()) return clone_value(v);
@@ -106,7 +106,7 @@ ValueResult format_value(const RuntimeValue& v, std::string_view spec) {
         case ValueKind::Expr:
         case ValueKind::Poly:
         case ValueKind::Mpf:
-            if (spec.empty()) return make_str(value_str(v));
+            if (spec.empty()) return str_result(value_str_checked(v));
             return tn::unexpected(spec_not_supported(spec));
     }
     throw Panic("format_value: invalid ValueKind");

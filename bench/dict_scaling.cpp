@@ -45,5 +45,18 @@ void set_from_list_with_duplicates(benchmark::State& state) {
 }
 BENCHMARK(set_from_list_with_duplicates)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// a == b for two dicts of n int keys inserted in opposite orders
+void dict_equality(benchmark::State& state) {
+    const auto n = state.range(0);
+    const RuntimeValue a = make_dict({});
+    const RuntimeValue b = make_dict({});
+    for (std::int64_t i = 0; i < n; ++i) {
+        dict_set_item(a, RuntimeValue::integer(i), RuntimeValue::integer(i));
+        dict_set_item(b, RuntimeValue::integer(n - 1 - i), RuntimeValue::integer(n - 1 - i));
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(value_eq(a, b));
+}
+BENCHMARK(dict_equality)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tn

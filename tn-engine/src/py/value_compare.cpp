@@ -78,14 +78,10 @@ bool containers_eq(const RuntimeValue& a, const RuntimeValue& b) {
             const DictBox& db = value_dict(b);
             SharedBorrow ra(da.borrow), rb(db.borrow);
             if (da.items.size() != db.items.size()) return false;
+            // Keys are unique, so each key of a has at most one partner in b, found by its hash.
             for (const DictItem& pa : da.items) {
-                bool found = false;
-                for (const DictItem& pb : db.items)
-                    if (value_eq(pb.first, pa.first) && value_eq(pb.second, pa.second)) {
-                        found = true;
-                        break;
-                    }
-                if (!found) return false;
+                const auto i = db.index.find(db.items, pa.first);
+                if (!i || !value_eq(pa.second, db.items[*i].second)) return false;
             }
             return true;
         }

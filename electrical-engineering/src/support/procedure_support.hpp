@@ -3,14 +3,22 @@
 // combining check terms, and the debug text and reports written under TN_DEBUG.
 // The procedures themselves and their checks live in their topic's files.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tn/runtime_value.hpp"
 
 namespace ee {
 
+// Dicts of outputs and inputs, keyed by Str
+tn::RuntimeValue named_dict(std::initializer_list<std::pair<std::string_view, tn::RuntimeValue>> items);
+tn::ValueResult dict_item(const tn::RuntimeValue& dict, std::string_view key);  // Key error when absent
+
 // Self-check arithmetic
+// abs(deviation) / max(abs(scale), 1e-300)
+tn::ValueResult relative_to(const tn::RuntimeValue& deviation, const tn::RuntimeValue& scale);
 // abs(a - b) / max(1e-300, abs(a), abs(b)); 0.0 when both are zero.
 tn::ValueResult rel_diff(tn::RuntimeValue a, tn::RuntimeValue b);
 // The larger of two check terms, NaN as soon as either is NaN: the library's

@@ -80,6 +80,27 @@ inline void expect_outputs_near(const tn::JsonValue& answer, std::string_view ex
     EXPECT_EQ(k, values->items().size());
 }
 
+// One request through solve_json and what it must give.
+struct SolveCase {
+    const char* name;
+    const char* key;
+    const char* inputs;  // the request's "inputs"
+    const char* outcome;
+    const char* expected;  // SOLVED: the outputs as expect_outputs_near reads them; otherwise the message
+    double scale = 0;      // the size a cancelling difference is measured against
+};
+
+inline void expect_solve(const SolveCase& c) {
+    SCOPED_TRACE(c.name);
+    const tn::JsonValue answer = solve_answer(c.key, c.inputs);
+    ASSERT_EQ(answer_text(answer, "outcome"), c.outcome) << tn::json_write(answer);
+    if (std::string_view(c.outcome) == "SOLVED") {
+        expect_outputs_near(answer, c.expected, c.scale);
+    } else {
+        EXPECT_EQ(answer_text(answer, "message"), c.expected);
+    }
+}
+
 // Sets or clears TN_DEBUG for one test and captures standard error meanwhile.
 class DebugCapture {
   public:

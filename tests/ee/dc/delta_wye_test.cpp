@@ -15,17 +15,8 @@
 
 namespace {
 
-using ee_test::answer_text;
-using ee_test::expect_outputs_near;
-using ee_test::solve_answer;
-
-struct SolveCase {
-    const char* name;
-    const char* key;
-    const char* inputs;
-    const char* outcome;
-    const char* expected;  // SOLVED: the outputs; otherwise the message
-};
+using ee_test::expect_solve;
+using ee_test::SolveCase;
 
 TEST(DeltaWye, ConversionsAgainstExactValues) {
     const SolveCase cases[] = {
@@ -68,16 +59,7 @@ TEST(DeltaWye, ConversionsAgainstExactValues) {
          "solve('delta_to_wye', "
          "Rab='10 ohm', Rbc='20 ohm', Rca='30 ohm')."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const tn::JsonValue answer = solve_answer(c.key, c.inputs);
-        ASSERT_EQ(answer_text(answer, "outcome"), c.outcome) << tn::json_write(answer);
-        if (std::string_view(c.outcome) == "SOLVED") {
-            expect_outputs_near(answer, c.expected, 0);
-        } else {
-            EXPECT_EQ(answer_text(answer, "message"), c.expected);
-        }
-    }
+    for (const auto& c : cases) expect_solve(c);
 }
 
 // Inputs the request reader never passes: NaN is refused at the comparison, an infinity at isfinite.

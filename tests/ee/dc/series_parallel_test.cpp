@@ -17,28 +17,9 @@
 
 namespace {
 
-using ee_test::answer_text;
-using ee_test::expect_outputs_near;
+using ee_test::expect_solve;
 using ee_test::solve_answer;
-
-struct SolveCase {
-    const char* name;
-    const char* key;
-    const char* inputs;
-    const char* outcome;
-    const char* expected;  // SOLVED: the outputs; otherwise the message
-};
-
-void expect_solve(const SolveCase& c) {
-    SCOPED_TRACE(c.name);
-    const tn::JsonValue answer = solve_answer(c.key, c.inputs);
-    ASSERT_EQ(answer_text(answer, "outcome"), c.outcome) << tn::json_write(answer);
-    if (std::string_view(c.outcome) == "SOLVED") {
-        expect_outputs_near(answer, c.expected, 0);
-    } else {
-        EXPECT_EQ(answer_text(answer, "message"), c.expected);
-    }
-}
+using ee_test::SolveCase;
 
 TEST(SeriesParallel, ResistanceAgainstExactValues) {
     const SolveCase cases[] = {

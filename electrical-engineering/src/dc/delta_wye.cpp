@@ -75,10 +75,14 @@ ValueResult delta_to_wye_body(RuntimeValue rab, RuntimeValue rbc, RuntimeValue r
 
 namespace {
 
-// x y / (x + y) as x (y / (x + y)): the product of two resistances near 1e200
-// would overflow and fail the check of an answer that is right.
+// x y / (x + y): the product, the sum, their quotient. Two resistances near
+// 1e200 have a product past the double range although their combination is
+// not; then x (y / (x + y)), so that the check does not fail a right answer.
 ValueResult parallel_of_two(const RuntimeValue& x, const RuntimeValue& y) {
+    TN_TRY(auto product, tn::value_mul(x, y));
     TN_TRY(auto sum, tn::value_add(x, y));
+    TN_TRY(auto finite, tn::math_call("isfinite", product));
+    if (tn::value_truthy(finite)) return tn::value_truediv(product, sum);
     TN_TRY(auto share, tn::value_truediv(y, sum));
     return tn::value_mul(x, share);
 }

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "dc/dc_procedures.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
-#include "tn/math.hpp"
 #include "tn/operators.hpp"
 
 namespace ee {
@@ -15,14 +15,6 @@ using tn::RuntimeError;
 using tn::RuntimeValue;
 
 namespace {
-
-// isfinite(v) and 0 < v; the finiteness test comes first, so NaN never reaches "<".
-tn::Result<bool, RuntimeError> is_positive_finite(const RuntimeValue& v) {
-    TN_TRY(auto finite, tn::math_call("isfinite", v));
-    if (!tn::value_truthy(finite)) return false;
-    TN_TRY(auto above, tn::value_lt(RuntimeValue::integer(0), v));
-    return tn::value_truthy(above);
-}
 
 // "resistors" gives "resistor"; a noun without a final "s" stays as it is.
 tn::ValueResult singular_of(const RuntimeValue& noun) {
@@ -44,7 +36,7 @@ tn::Result<void, RuntimeError> require_component_values(const RuntimeValue& valu
     }
     TN_TRY(auto items, tn::value_iter(values));
     while (auto v = items.next()) {
-        TN_TRY(auto ok, is_positive_finite(*v));
+        TN_TRY(auto ok, is_positive_number(*v));
         if (ok) continue;
         TN_TRY(auto singular, singular_of(noun));
         return tn::unexpected(

@@ -65,17 +65,12 @@ ValueResult max_keeping_nan(const RuntimeValue& a, const RuntimeValue& b) {
     return tn::builtin_min_max(pair, true);
 }
 
-namespace {
-
-// One item passes when isfinite(value) holds and 0 < value; errors of either test pass up.
 tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& value) {
     TN_TRY(auto finite, tn::math_call("isfinite", value));
     if (!tn::value_truthy(finite)) return false;
     TN_TRY(auto above, tn::value_lt(RuntimeValue::integer(0), value));
     return tn::value_truthy(above);
 }
-
-}  // namespace
 
 tn::Result<void, RuntimeError> require_positive(const RuntimeValue& named_values) {
     if (!named_values.is(tn::ValueKind::Dict))

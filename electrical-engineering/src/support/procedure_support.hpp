@@ -25,7 +25,9 @@ tn::ValueResult rel_diff(tn::RuntimeValue a, tn::RuntimeValue b);
 // max would skip a NaN that is not first and report a broken answer as solved.
 tn::ValueResult max_keeping_nan(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
 
-// Inputs: each value of the dict must be finite and > 0, else Value "{name} must be positive".
+// Inputs. isfinite(value), then 0 < value, so that NaN never reaches "<"; errors of either test pass up.
+tn::Result<bool, tn::RuntimeError> is_positive_number(const tn::RuntimeValue& value);
+// Each value of the dict must be finite and > 0, else Value "{name} must be positive".
 tn::Result<void, tn::RuntimeError> require_positive(const tn::RuntimeValue& named_values);
 
 // Diagnostics

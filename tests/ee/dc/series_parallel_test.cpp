@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ee_test_support.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
+#include "tn/format.hpp"
 
 namespace {
 
@@ -182,6 +184,36 @@ TEST(SeriesParallel, ChecksSeeWrongOutputs) {
     EXPECT_DOUBLE_EQ(finish_with(ee::parallel_resistance_finish, 8.0, 3.0), 1.0);    // the count term
     EXPECT_EQ(finish_with(ee::series_resistance_finish, 50.0, 2.0), 0.0);
     EXPECT_DOUBLE_EQ(finish_with(ee::series_resistance_finish, 55.0, 2.0), 0.1);  // 5 / 50
+}
+
+}  // namespace
+
+namespace {
+
+// The body hands back a unit only when one was given and is not empty; the
+// request reader refuses an empty one first, so only the body shows this.
+TEST(SeriesParallel, UnitFallbackOfTheBody) {
+    struct UnitCase {
+        const char* name;
+        std::optional<const char*> unit;
+        const char* expected;
+    };
+    const UnitCase cases[] = {
+        {"given", "mH", "mH"},
+        {"empty", "", "the unit of the inputs"},
+        {"absent", std::nullopt, "the unit of the inputs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<tn::DictItem> items;
+        items.emplace_back(tn::make_str("L"), tn::make_float_list(std::vector<double>{10.0, 40.0}));
+        if (c.unit) items.emplace_back(tn::make_str("unit"), tn::make_str(*c.unit));
+        const auto outputs = ee::parallel_inductance_body(tn::make_dict(std::move(items)));
+        ASSERT_TRUE(outputs);
+        const auto unit = tn::value_getitem(*outputs, tn::make_str("unit"));
+        ASSERT_TRUE(unit);
+        EXPECT_EQ(tn::value_str(*unit), c.expected);
+    }
 }
 
 }  // namespace

@@ -244,11 +244,14 @@ TEST(BuiltinPack, ProceduresNameDeclaredKindsAndTheirOwnSymbols) {
         std::vector<std::string> outputs;
         for (const OutputSpec& output : p.outputs) {
             SCOPED_TRACE(output.symbol);
-            EXPECT_TRUE(pack.kinds.contains(output.kind) || output.kind == "number");
+            // Truth values and texts have no unit, as plain numbers have none.
+            EXPECT_TRUE(pack.kinds.contains(output.kind) || output.kind == "number" ||
+                        output.kind == "boolean" || output.kind == "text");
             outputs.push_back(output.symbol);
-            symbols.push_back(output.symbol);
         }
+        // An output may hand an input back under its own symbol (the unit of a list of values).
         EXPECT_EQ(repeated(symbols), std::nullopt);
+        EXPECT_EQ(repeated(outputs), std::nullopt);
         EXPECT_TRUE(contains(outputs, p.primary)) << p.primary;
         // The example shown when an input is missing must call this procedure with every required input.
         EXPECT_TRUE(p.structured_example.starts_with("solve('" + p.key + "'")) << p.structured_example;

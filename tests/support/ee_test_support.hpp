@@ -1,15 +1,22 @@
-// Helpers shared by the subject model's tests: input maps, output texts and
-// a scoped TN_DEBUG setting with standard error captured.
+// Helpers shared by the subject model's tests: input maps, output texts,
+// answers of solve_json compared with exact values, and a scoped TN_DEBUG
+// setting with standard error captured.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "ee/subject.hpp"
 #include "json/json.hpp"
+#include "tn/engine.hpp"
 #include "tn/subject_model.hpp"
 
 namespace ee_test {
@@ -28,6 +35,70 @@ inline std::string entries_text(const tn::RunOutputs& outputs) {
         out += entry.symbol + "=" + tn::json_write(entry.value);
     }
     return out;
+}
+
+// The answer of solve_json to {"key": key, "inputs": inputs, "target": null}, read back.
+inline tn::JsonValue solve_answer(std::string_view key, std::string_view inputs_json) {
+    const std::string request = std::string(R"({"key":")") + std::string(key) + R"(","inputs":)" +
+                                std::string(inputs_json) + R"(,"target":null})";
+    auto answer = tn::json_read(tn::solve_json(ee::subject_model(), request));
+    if (!answer) {
+        ADD_FAILURE() << "the answer is not JSON";
+        return tn::JsonValue::null();
+    }
+    return std::move(*answer);
+}
+
+inline std::string answer_text(const tn::JsonValue& answer, std::string_view key) {
+    const tn::JsonValue* member = answer.find(key);
+    return member != nullptr && member->is_string() ? member->as_string() : std::string();
+}
+
+// expected: "symbol=value; ..." in output order, texts as JSON ("unit=\"mH\""). A number must lie within
+// 1e-14 of max(|value|, scale) of the answer's, where value is the double nearest the exact result; any other
+// value must be written as expected.
+inline void expect_outputs_near(const tn::JsonValue& answer, std::string_view expected, double scale) {
+    const tn::JsonValue* values = answer.find("values");
+    ASSERT_NE(values, nullptr) << tn::json_write(answer);
+    std::istringstream words{std::string(expected)};
+    std::size_t k = 0;
+    for (std::string word; std::getline(words >> std::ws, word, ';'); ++k) {
+        ASSERT_LT(k, values->items().size()) << word;
+        const auto& triple = values->items()[k].items();
+        const std::size_t eq = word.find('=');
+        EXPECT_EQ(triple[0].as_string(), word.substr(0, eq));
+        const std::string want = word.substr(eq + 1);
+        if (!triple[1].is_number() || !tn::json_is_number_text(want)) {
+            EXPECT_EQ(tn::json_write(triple[1]), want) << word;
+            continue;
+        }
+        const double got = tn::json_number_to_double(triple[1].number_text());
+        const double exact = tn::json_number_to_double(want);
+        EXPECT_LE(std::abs(got - exact), 1e-14 * std::max(std::abs(exact), scale))
+            << word << " got " << triple[1].number_text();
+    }
+    EXPECT_EQ(k, values->items().size());
+}
+
+// One request through solve_json and what it must give.
+struct SolveCase {
+    const char* name;
+    const char* key;
+    const char* inputs;  // the request's "inputs"
+    const char* outcome;
+    const char* expected;  // SOLVED: the outputs as expect_outputs_near reads them; otherwise the message
+    double scale = 0;      // the size a cancelling difference is measured against
+};
+
+inline void expect_solve(const SolveCase& c) {
+    SCOPED_TRACE(c.name);
+    const tn::JsonValue answer = solve_answer(c.key, c.inputs);
+    ASSERT_EQ(answer_text(answer, "outcome"), c.outcome) << tn::json_write(answer);
+    if (std::string_view(c.outcome) == "SOLVED") {
+        expect_outputs_near(answer, c.expected, c.scale);
+    } else {
+        EXPECT_EQ(answer_text(answer, "message"), c.expected);
+    }
 }
 
 // Sets or clears TN_DEBUG for one test and captures standard error meanwhile.

@@ -1,8 +1,6 @@
 // Voltage and current dividers: two resistors in series across a source, and
 // in parallel fed by a current. Only the resistances are checked; a supply of
 // any sign passes, and a non-finite one fails the check instead.
-#include <array>
-
 #include "dc/dc_procedures.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
@@ -16,22 +14,6 @@ using tn::ValueResult;
 
 namespace {
 
-RuntimeValue resistor_pair(const RuntimeValue& r1, const RuntimeValue& r2) {
-    std::vector<tn::DictItem> items;
-    items.reserve(2);
-    items.emplace_back(tn::make_str("R1"), r1);
-    items.emplace_back(tn::make_str("R2"), r2);
-    return tn::make_dict(std::move(items));
-}
-
-RuntimeValue two_outputs(std::string_view a, RuntimeValue va, std::string_view b, RuntimeValue vb) {
-    std::vector<tn::DictItem> items;
-    items.reserve(2);
-    items.emplace_back(tn::make_str(a), std::move(va));
-    items.emplace_back(tn::make_str(b), std::move(vb));
-    return tn::make_dict(std::move(items));
-}
-
 // x * scale / (r1 + r2), the sum computed here each time
 ValueResult divided(const RuntimeValue& x, const RuntimeValue& scale, const RuntimeValue& r1,
                     const RuntimeValue& r2) {
@@ -43,44 +25,27 @@ ValueResult divided(const RuntimeValue& x, const RuntimeValue& scale, const Runt
 }  // namespace
 
 ValueResult voltage_divider_body(RuntimeValue vin, RuntimeValue r1, RuntimeValue r2) {
-    TN_TRY(require_positive(resistor_pair(r1, r2)));
+    TN_TRY(require_positive(named_dict({{"R1", r1}, {"R2", r2}})));
     TN_TRY(auto vout, divided(vin, r2, r1, r2));
     TN_TRY(auto sum, tn::value_add(r1, r2));
     TN_TRY(auto current, tn::value_truediv(vin, sum));
-    return two_outputs("Vout", std::move(vout), "I", std::move(current));
+    return named_dict({{"Vout", std::move(vout)}, {"I", std::move(current)}});
 }
 
 ValueResult current_divider_body(RuntimeValue i, RuntimeValue r1, RuntimeValue r2) {
-    TN_TRY(require_positive(resistor_pair(r1, r2)));
+    TN_TRY(require_positive(named_dict({{"R1", r1}, {"R2", r2}})));
     TN_TRY(auto i1, divided(i, r2, r1, r2));
     TN_TRY(auto i2, divided(i, r1, r1, r2));
-    return two_outputs("I1", std::move(i1), "I2", std::move(i2));
+    return named_dict({{"I1", std::move(i1)}, {"I2", std::move(i2)}});
 }
-
-namespace {
-
-ValueResult item(const RuntimeValue& dict, std::string_view key) {
-    return tn::value_getitem(dict, tn::make_str(key));
-}
-
-// abs(deviation) / max(abs(scale), 1e-300)
-ValueResult relative_to(const RuntimeValue& deviation, const RuntimeValue& scale) {
-    TN_TRY(auto size, tn::builtin_abs(deviation));
-    TN_TRY(auto abs_scale, tn::builtin_abs(scale));
-    const std::array<RuntimeValue, 2> bounds{std::move(abs_scale), RuntimeValue::floating(1e-300)};
-    TN_TRY(auto denominator, tn::builtin_min_max(bounds, true));
-    return tn::value_truediv(size, denominator);
-}
-
-}  // namespace
 
 // Kirchhoff's voltage law around the divider, and Ohm's law on R2.
 ValueResult voltage_divider_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto vout, item(outputs, "Vout"));
-    TN_TRY(auto current, item(outputs, "I"));
-    TN_TRY(auto vin, item(inputs, "Vin"));
-    TN_TRY(auto r1, item(inputs, "R1"));
-    TN_TRY(auto r2, item(inputs, "R2"));
+    TN_TRY(auto vout, dict_item(outputs, "Vout"));
+    TN_TRY(auto current, dict_item(outputs, "I"));
+    TN_TRY(auto vin, dict_item(inputs, "Vin"));
+    TN_TRY(auto r1, dict_item(inputs, "R1"));
+    TN_TRY(auto r2, dict_item(inputs, "R2"));
     TN_TRY(auto drop1, tn::value_mul(current, r1));
     TN_TRY(auto loop, tn::value_add(drop1, vout));
     TN_TRY(auto loop_error, tn::value_sub(loop, vin));
@@ -93,11 +58,11 @@ ValueResult voltage_divider_check(const RuntimeValue& inputs, const RuntimeValue
 
 // Kirchhoff's current law at the pair, and one voltage across both branches.
 ValueResult current_divider_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto i1, item(outputs, "I1"));
-    TN_TRY(auto i2, item(outputs, "I2"));
-    TN_TRY(auto total, item(inputs, "I"));
-    TN_TRY(auto r1, item(inputs, "R1"));
-    TN_TRY(auto r2, item(inputs, "R2"));
+    TN_TRY(auto i1, dict_item(outputs, "I1"));
+    TN_TRY(auto i2, dict_item(outputs, "I2"));
+    TN_TRY(auto total, dict_item(inputs, "I"));
+    TN_TRY(auto r1, dict_item(inputs, "R1"));
+    TN_TRY(auto r2, dict_item(inputs, "R2"));
     TN_TRY(auto branch_sum, tn::value_add(i1, i2));
     TN_TRY(auto kcl_error, tn::value_sub(branch_sum, total));
     TN_TRY(auto kcl_term, relative_to(kcl_error, total));

@@ -43,6 +43,43 @@ RunResult run_current_divider(std::span<RuntimeValue> v, const tn::InputMap& inp
                                   inputs);
 }
 
+RunResult run_wheatstone_bridge(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return wheatstone_bridge_finish(wheatstone_bridge_body(std::move(v[0]), std::move(v[1]), std::move(v[2]),
+                                                           std::move(v[3]), std::move(v[4])),
+                                    inputs);
+}
+
+RunResult run_max_power_transfer(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return max_power_transfer_finish(max_power_transfer_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
+RunResult run_wye_to_delta(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return wye_to_delta_finish(wye_to_delta_body(std::move(v[0]), std::move(v[1]), std::move(v[2])), inputs);
+}
+
+RunResult run_delta_to_wye(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return delta_to_wye_finish(delta_to_wye_body(std::move(v[0]), std::move(v[1]), std::move(v[2])), inputs);
+}
+
+// The list capabilities: one body and finish each, over the one dict of present inputs.
+template <tn::ValueResult (*Body)(RuntimeValue), RunResult (*Finish)(tn::ValueResult, const tn::InputMap&)>
+RunResult run_on_present_dict(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return Finish(Body(std::move(v[0])), inputs);
+}
+
+constexpr CapabilityRun run_series_resistance =
+    run_on_present_dict<series_resistance_body, series_resistance_finish>;
+constexpr CapabilityRun run_parallel_resistance =
+    run_on_present_dict<parallel_resistance_body, parallel_resistance_finish>;
+constexpr CapabilityRun run_series_inductance =
+    run_on_present_dict<series_inductance_body, series_inductance_finish>;
+constexpr CapabilityRun run_parallel_inductance =
+    run_on_present_dict<parallel_inductance_body, parallel_inductance_finish>;
+constexpr CapabilityRun run_series_capacitance =
+    run_on_present_dict<series_capacitance_body, series_capacitance_finish>;
+constexpr CapabilityRun run_parallel_capacitance =
+    run_on_present_dict<parallel_capacitance_body, parallel_capacitance_finish>;
+
 constexpr InputForm present_dict = InputForm::PresentDict;
 
 // By key; the inputs in the order the pack declares them.
@@ -59,7 +96,7 @@ constexpr Capability capabilities[] = {
     {"current_divider", {"I", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_current_divider},
     {"dc_motor", {"V", "R", "Kt", "Ke", "T", "b"}},
     {"dc_node_voltages", {"netlist"}},
-    {"delta_to_wye", {"Rab", "Rbc", "Rca"}},
+    {"delta_to_wye", {"Rab", "Rbc", "Rca"}, InputForm::Values, LastDefault::Required, run_delta_to_wye},
     {"difference_amplifier", {"V1", "V2", "R1", "R2", "R3", "R4"}},
     {"diode_circuit", {"Vs", "R", "Is", "n", "VT"}},
     {"first_order_time_to_value", {"V0", "Vf", "tau", "v"}},
@@ -69,7 +106,7 @@ constexpr Capability capabilities[] = {
     {"inductor_energy", {"L", "I"}},
     {"inverting_amplifier", {"Rin", "Rf", "Vin"}},
     {"lead_compensator", {"z", "p"}},
-    {"max_power_transfer", {"Vth", "Rth"}},
+    {"max_power_transfer", {"Vth", "Rth"}, InputForm::Values, LastDefault::Required, run_max_power_transfer},
     {"mesh_currents", {"A", "b"}},
     {"minterms_to_sop", {"minterms", "variables", "dont_cares"}, InputForm::Values, LastDefault::None},
     {"mosfet_saturation", {"kn", "WL", "VGS", "VTH", "VDS"}},
@@ -77,9 +114,9 @@ constexpr Capability capabilities[] = {
     {"noninverting_amplifier", {"Rg", "Rf", "Vin"}},
     {"norton_equivalent", {"netlist", "node_a", "node_b"}},
     {"opamp_integrator", {"R", "C", "Vin", "t", "V0"}},
-    {"parallel_capacitance", {"C", "unit"}, present_dict},
-    {"parallel_inductance", {"L", "unit"}, present_dict},
-    {"parallel_resistance", {"R"}, present_dict},
+    {"parallel_capacitance", {"C", "unit"}, present_dict, LastDefault::Required, run_parallel_capacitance},
+    {"parallel_inductance", {"L", "unit"}, present_dict, LastDefault::Required, run_parallel_inductance},
+    {"parallel_resistance", {"R"}, present_dict, LastDefault::Required, run_parallel_resistance},
     {"parallel_rlc_impedance", {"R", "L", "C", "f"}},
     {"parallel_rlc_resonance", {"R", "L", "C"}},
     {"phase_margin", {"num", "den"}},
@@ -92,9 +129,9 @@ constexpr Capability capabilities[] = {
     {"rms_waveform", {"shape", "amplitude", "offset"}, InputForm::Values, LastDefault::FloatZero},
     {"routh_hurwitz", {"coefficients"}},
     {"second_order_step", {"zeta", "wn"}},
-    {"series_capacitance", {"C", "unit"}, present_dict},
-    {"series_inductance", {"L", "unit"}, present_dict},
-    {"series_resistance", {"R"}, present_dict},
+    {"series_capacitance", {"C", "unit"}, present_dict, LastDefault::Required, run_series_capacitance},
+    {"series_inductance", {"L", "unit"}, present_dict, LastDefault::Required, run_series_inductance},
+    {"series_resistance", {"R"}, present_dict, LastDefault::Required, run_series_resistance},
     {"series_rlc_impedance", {"R", "L", "C", "f"}},
     {"series_rlc_resonance", {"R", "L", "C"}},
     {"series_rlc_step", {"R", "L", "C", "V", "t"}},
@@ -108,8 +145,12 @@ constexpr Capability capabilities[] = {
     {"twos_complement_decode", {"pattern"}},
     {"twos_complement_encode", {"value", "bits"}},
     {"voltage_divider", {"Vin", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_voltage_divider},
-    {"wheatstone_bridge", {"Vs", "R1", "R2", "R3", "R4"}},
-    {"wye_to_delta", {"Ra", "Rb", "Rc"}},
+    {"wheatstone_bridge",
+     {"Vs", "R1", "R2", "R3", "R4"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_wheatstone_bridge},
+    {"wye_to_delta", {"Ra", "Rb", "Rc"}, InputForm::Values, LastDefault::Required, run_wye_to_delta},
     {"zener_regulator", {"Vin", "R", "Vz", "RL"}},
 };
 static_assert(std::size(capabilities) == 64);

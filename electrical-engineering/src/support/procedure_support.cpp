@@ -20,6 +20,25 @@ using tn::RuntimeError;
 using tn::RuntimeValue;
 using tn::ValueResult;
 
+RuntimeValue named_dict(std::initializer_list<std::pair<std::string_view, RuntimeValue>> items) {
+    std::vector<tn::DictItem> pairs;
+    pairs.reserve(items.size());
+    for (const auto& [key, value] : items) pairs.emplace_back(tn::make_str(key), value);
+    return tn::make_dict(std::move(pairs));
+}
+
+ValueResult dict_item(const RuntimeValue& dict, std::string_view key) {
+    return tn::value_getitem(dict, tn::make_str(key));
+}
+
+ValueResult relative_to(const RuntimeValue& deviation, const RuntimeValue& scale) {
+    TN_TRY(auto size, tn::builtin_abs(deviation));
+    TN_TRY(auto abs_scale, tn::builtin_abs(scale));
+    const std::array<RuntimeValue, 2> bounds{std::move(abs_scale), RuntimeValue::floating(1e-300)};
+    TN_TRY(auto denominator, tn::builtin_min_max(bounds, true));
+    return tn::value_truediv(size, denominator);
+}
+
 ValueResult rel_diff(RuntimeValue a, RuntimeValue b) {
     TN_TRY(auto d, tn::value_sub(a, b));
     TN_TRY(auto n, tn::builtin_abs(d));
@@ -46,17 +65,12 @@ ValueResult max_keeping_nan(const RuntimeValue& a, const RuntimeValue& b) {
     return tn::builtin_min_max(pair, true);
 }
 
-namespace {
-
-// One item passes when isfinite(value) holds and 0 < value; errors of either test pass up.
 tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& value) {
     TN_TRY(auto finite, tn::math_call("isfinite", value));
     if (!tn::value_truthy(finite)) return false;
     TN_TRY(auto above, tn::value_lt(RuntimeValue::integer(0), value));
     return tn::value_truthy(above);
 }
-
-}  // namespace
 
 tn::Result<void, RuntimeError> require_positive(const RuntimeValue& named_values) {
     if (!named_values.is(tn::ValueKind::Dict))

@@ -3,21 +3,31 @@
 // combining check terms, and the debug text and reports written under TN_DEBUG.
 // The procedures themselves and their checks live in their topic's files.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tn/runtime_value.hpp"
 
 namespace ee {
 
+// Dicts of outputs and inputs, keyed by Str
+tn::RuntimeValue named_dict(std::initializer_list<std::pair<std::string_view, tn::RuntimeValue>> items);
+tn::ValueResult dict_item(const tn::RuntimeValue& dict, std::string_view key);  // Key error when absent
+
 // Self-check arithmetic
+// abs(deviation) / max(abs(scale), 1e-300)
+tn::ValueResult relative_to(const tn::RuntimeValue& deviation, const tn::RuntimeValue& scale);
 // abs(a - b) / max(1e-300, abs(a), abs(b)); 0.0 when both are zero.
 tn::ValueResult rel_diff(tn::RuntimeValue a, tn::RuntimeValue b);
 // The larger of two check terms, NaN as soon as either is NaN: the library's
 // max would skip a NaN that is not first and report a broken answer as solved.
 tn::ValueResult max_keeping_nan(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
 
-// Inputs: each value of the dict must be finite and > 0, else Value "{name} must be positive".
+// Inputs. isfinite(value), then 0 < value, so that NaN never reaches "<"; errors of either test pass up.
+tn::Result<bool, tn::RuntimeError> is_positive_number(const tn::RuntimeValue& value);
+// Each value of the dict must be finite and > 0, else Value "{name} must be positive".
 tn::Result<void, tn::RuntimeError> require_positive(const tn::RuntimeValue& named_values);
 
 // Diagnostics

@@ -1,7 +1,7 @@
 // The dispatcher's table against the pack the subject hands to the engine, and
 // the values a body receives: defaults of an absent last input and the dict of
-// the list capabilities. Only the dividers have bodies yet, so the defaults and
-// dicts are seen through dispatch_input_values, the step run_capability takes.
+// the list capabilities. Rows with defaults have no body yet, so the defaults
+// are seen through dispatch_input_values, the step run_capability takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,9 +112,12 @@ void expect_body_values(const BodyValuesCase& c) {
     EXPECT_EQ(body_values_text(c.key, c.inputs), c.expected);
     const std::vector<std::string_view> built = ee::dispatch_built_keys();
     if (std::ranges::find(built, c.key) == built.end()) return;
-    // A row with a body runs exactly when its values can be read.
+    // A row with a body runs exactly when its values can be read; a list body
+    // given no list fails on the lookup of its symbol, the row's first.
     const bool handled = !std::holds_alternative<tn::RunNotHandled>(ee::run_capability(c.key, c.inputs));
-    EXPECT_EQ(handled, c.expected != "none");
+    const bool dict_without_list = c.expected.starts_with("[{") &&
+                                   !c.inputs.contains(std::string(ee::dispatch_input_symbols(c.key).front()));
+    EXPECT_EQ(handled, c.expected != "none" && !dict_without_list);
 }
 
 TEST(DispatchInputValues, AbsentLastInputTakesItsDefault) {
@@ -183,9 +186,9 @@ TEST(DispatchInputValues, DictHoldsOnlyThePresentInputs) {
     for (const auto& c : cases) expect_body_values(c);
 }
 
-// The rows with defaults and dicts have no body yet: the run itself stays NotHandled for them.
+// The rows with defaults have no body yet: the run itself stays NotHandled for them.
 TEST(DispatchInputValues, RowsWithoutABodyAreNotHandled) {
-    for (const char* key : {"closed_loop_poles", "rms_waveform", "minterms_to_sop", "parallel_resistance"}) {
+    for (const char* key : {"closed_loop_poles", "rms_waveform", "minterms_to_sop"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(std::holds_alternative<tn::RunNotHandled>(
             ee::run_capability(key, inputs_of({{"R", std::vector<double>{1.0}}}))));

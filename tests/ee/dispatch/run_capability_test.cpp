@@ -28,8 +28,10 @@ TEST(RunCapability, WhatEndsAsNotHandled) {
         {"case matters", "Voltage_divider", number_inputs({{"Vin", 12}, {"R1", 1000}, {"R2", 2000}}), false},
         {"symbols are case-sensitive", "voltage_divider",
          number_inputs({{"vin", 12}, {"R1", 1000}, {"R2", 2000}}), false},
-        {"key without a procedure yet", "wheatstone_bridge",
-         number_inputs({{"Vs", 10}, {"R1", 1}, {"R2", 1}, {"R3", 1}, {"R4", 1}}), false},
+        {"bridge, every input given", "wheatstone_bridge",
+         number_inputs({{"Vs", 10}, {"R1", 1}, {"R2", 1}, {"R3", 1}, {"R4", 1}}), true},
+        {"bridge, last input missing", "wheatstone_bridge",
+         number_inputs({{"Vs", 10}, {"R1", 1}, {"R2", 1}, {"R3", 1}}), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,14 @@ const tn::JsonValue& member(const tn::JsonValue& object, std::string_view key) {
     return found != nullptr ? *found : null_value;
 }
 
+// The capabilities whose results the desktop shows without templates.
+bool has_no_explanation(std::string_view key) {
+    for (std::string_view k : {"steady_state_error", "parallel_inductance", "series_inductance",
+                               "norton_equivalent", "minterms_to_sop"})
+        if (k == key) return true;
+    return false;
+}
+
 // The desktop calls the procedures with the index's example inputs and shows its outputs,
 // so every native procedure of the pack must have a record that names the same symbols.
 TEST(ModelIndex, AgreesWithThePackProcedures) {
@@ -40,9 +48,12 @@ TEST(ModelIndex, AgreesWithThePackProcedures) {
         ASSERT_EQ(example.size(), procedure.inputs.size());
         for (std::size_t k = 0; k < example.size(); ++k)
             EXPECT_EQ(example[k].key, procedure.inputs[k].symbol);
+        // Formula trees of the conditions are optional; given, there is one per condition.
         const auto& conditions = member(*record, "conditions").items();
-        EXPECT_EQ(conditions.size(), member(*record, "cond_math").items().size());
-        EXPECT_NE(explain.find(procedure.key), nullptr);
+        if (const tn::JsonValue* cond_math = record->find("cond_math")) {
+            EXPECT_EQ(conditions.size(), cond_math->items().size());
+        }
+        EXPECT_EQ(explain.find(procedure.key) != nullptr, !has_no_explanation(procedure.key));
     }
 }
 

@@ -1,5 +1,6 @@
 // sum() and math.fsum(). Expected texts: python3 (sum of floats as Python 3.12
-// computes it, with Neumaier's compensation; fsum as math.fsum for finite items).
+// computes it, with Neumaier's compensation; fsum as math.fsum, whose overflow of finite items gives inf
+// here).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,8 +88,13 @@ TEST(MathFsum, CorrectlyRoundedPartials) {
         {"fsum([2.0**53, 1.0])", L({F(9007199254740992.0), F(1.0)}), "Float 9007199254740992.0"},
         {"fsum([-0.0])", L({F(-0.0)}), "Float -0.0"},
         {"fsum([True, Fraction(1, 4), mpf(0.5)])", L({B(true), Q(1, 4), M(0.5)}), "Float 1.75"},
-        // No special treatment of non-finite items: inf - inf inside the partials is NaN.
-        {"fsum([inf, 1.0])", L({F(inf), F(1.0)}), "Float nan"},
+        // Non-finite items give their own sum, as in Python, where the partials would make inf - inf.
+        {"fsum([inf, 1.0])", L({F(inf), F(1.0)}), "Float inf"},
+        {"fsum([1.0, -inf, 1e308])", L({F(1.0), F(-inf), F(1e308)}), "Float -inf"},
+        {"fsum([inf, inf])", L({F(inf), F(inf)}), "Float inf"},
+        {"fsum([nan, 1.0])", L({F(std::nan("")), F(1.0)}), "Float nan"},
+        {"fsum([inf, -inf])", L({F(inf), F(-inf)}),
+         "Float nan"},  // Python raises Value; the sum is undefined
         {"fsum(['a'])", L({S("a")}), R"(Type("a number is required"))"},
         {"fsum([1j])", L({C(0, 1)}), R"(Type("a number is required"))"},
         {"fsum([2**1100])", L({Pow2(1100)}), "Overflow"},

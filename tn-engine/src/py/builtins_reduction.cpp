@@ -163,15 +163,25 @@ class Partials {
 ValueResult math_fsum(const RuntimeValue& iterable) {
     TN_TRY(auto view, ItemsView::of(iterable));
     Partials partials;
+    // Infinities and NaN stay out of the partials, where inf - inf would turn the sum into NaN: the sum
+    // of the items that are not finite is the result (inf for [inf, 1.0], NaN for [inf, -inf]).
+    double not_finite = 0.0;
+    bool any_not_finite = false;
     for (const RuntimeValue& item : view.items()) {
+        double x;
         if (item.is(ValueKind::Float)) {
-            partials.add(item.float_value());
-            continue;
+            x = item.float_value();
+        } else {
+            TN_TRY(x, value_to_f64(item));
         }
-        TN_TRY(auto x, value_to_f64(item));
-        partials.add(x);
+        if (std::isfinite(x)) {
+            partials.add(x);
+        } else {
+            not_finite += x;
+            any_not_finite = true;
+        }
     }
-    return RuntimeValue::floating(partials.total());
+    return RuntimeValue::floating(any_not_finite ? not_finite : partials.total());
 }
 
 }  // namespace tn

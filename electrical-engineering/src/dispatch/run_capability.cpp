@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/network_procedures.hpp"
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
 #include "tn/panic.hpp"
@@ -41,6 +42,10 @@ RunResult run_voltage_divider(std::span<RuntimeValue> v, const tn::InputMap& inp
 RunResult run_current_divider(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
     return current_divider_finish(current_divider_body(std::move(v[0]), std::move(v[1]), std::move(v[2])),
                                   inputs);
+}
+
+RunResult run_resistor_network(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return resistor_network_finish(resistor_network_body(std::move(v[0])), inputs);
 }
 
 constexpr InputForm present_dict = InputForm::PresentDict;
@@ -88,7 +93,7 @@ constexpr Capability capabilities[] = {
     {"power_factor_correction", {"P", "V", "f", "pf_initial", "pf_target"}},
     {"rc_filter", {"R", "C", "f", "filter"}},
     {"rectangular_to_polar", {"real", "imag"}},
-    {"resistor_network", {"network"}},
+    {"resistor_network", {"network"}, InputForm::Values, LastDefault::Required, run_resistor_network},
     {"rms_waveform", {"shape", "amplitude", "offset"}, InputForm::Values, LastDefault::FloatZero},
     {"routh_hurwitz", {"coefficients"}},
     {"second_order_step", {"zeta", "wn"}},

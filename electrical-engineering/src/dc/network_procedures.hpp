@@ -1,0 +1,18 @@
+// The DC capabilities over a network: the equivalent of a series-parallel
+// expression, and the node voltages or mesh currents of equations the user
+// wrote as a matrix. Bodies give the dict of their outputs or a RuntimeError
+// (Value: a refusal for the user); the finishes are finish_procedure with the
+// capability's own check. The readers and the solver live in network/.
+#pragma once
+#include "tn/runtime_value.hpp"
+#include "tn/subject_model.hpp"
+
+namespace ee {
+
+// Series-parallel expressions: "10 + (20 || 30)"
+tn::ValueResult resistor_network_body(tn::RuntimeValue network);
+tn::RunResult resistor_network_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+// Reads the text again, reduces it again and checks that the shares of every parallel group add up to 1.
+tn::ValueResult resistor_network_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
+}  // namespace ee

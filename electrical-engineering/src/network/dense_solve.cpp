@@ -57,6 +57,7 @@ tn::Result<void, RuntimeError> tick() {
 }  // namespace
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> m, std::size_t n) {
+    if (n == 0) return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + 1;
     std::vector<double> magnitudes(n * n);
     for (std::size_t i = 0; i < n; ++i)

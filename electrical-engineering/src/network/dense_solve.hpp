@@ -23,7 +23,7 @@ inline constexpr std::string_view msg_system_singular =
 tn::ValueResult solve_linear_system(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
 
 // The same on an augmented matrix of doubles, n rows of n + 1 entries, the
-// right-hand side last; n must be at least 1. Consumed as the work space.
+// right-hand side last. Consumed as the work space.
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::vector<double> augmented,
                                                                        std::size_t n);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/netlist_procedures.hpp"
 #include "dc/network_procedures.hpp"
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
@@ -44,6 +45,20 @@ RunResult run_current_divider(std::span<RuntimeValue> v, const tn::InputMap& inp
                                   inputs);
 }
 
+RunResult run_dc_node_voltages(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return dc_node_voltages_finish(dc_node_voltages_body(std::move(v[0])), inputs);
+}
+
+RunResult run_thevenin_equivalent(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return thevenin_equivalent_finish(
+        thevenin_equivalent_body(std::move(v[0]), std::move(v[1]), std::move(v[2])), inputs);
+}
+
+RunResult run_norton_equivalent(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return norton_equivalent_finish(norton_equivalent_body(std::move(v[0]), std::move(v[1]), std::move(v[2])),
+                                    inputs);
+}
+
 RunResult run_resistor_network(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
     return resistor_network_finish(resistor_network_body(std::move(v[0])), inputs);
 }
@@ -63,7 +78,7 @@ constexpr Capability capabilities[] = {
     {"controllability_observability", {"A", "B", "C"}},
     {"current_divider", {"I", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_current_divider},
     {"dc_motor", {"V", "R", "Kt", "Ke", "T", "b"}},
-    {"dc_node_voltages", {"netlist"}},
+    {"dc_node_voltages", {"netlist"}, InputForm::Values, LastDefault::Required, run_dc_node_voltages},
     {"delta_to_wye", {"Rab", "Rbc", "Rca"}},
     {"difference_amplifier", {"V1", "V2", "R1", "R2", "R3", "R4"}},
     {"diode_circuit", {"Vs", "R", "Is", "n", "VT"}},
@@ -80,7 +95,11 @@ constexpr Capability capabilities[] = {
     {"mosfet_saturation", {"kn", "WL", "VGS", "VTH", "VDS"}},
     {"nodal_voltages", {"A", "b"}},
     {"noninverting_amplifier", {"Rg", "Rf", "Vin"}},
-    {"norton_equivalent", {"netlist", "node_a", "node_b"}},
+    {"norton_equivalent",
+     {"netlist", "node_a", "node_b"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_norton_equivalent},
     {"opamp_integrator", {"R", "C", "Vin", "t", "V0"}},
     {"parallel_capacitance", {"C", "unit"}, present_dict},
     {"parallel_inductance", {"L", "unit"}, present_dict},
@@ -106,7 +125,11 @@ constexpr Capability capabilities[] = {
     {"state_space_to_tf", {"A", "B", "C", "D"}},
     {"steady_state_error", {"num", "den", "input"}},
     {"summing_amplifier", {"V", "R", "Rf"}},
-    {"thevenin_equivalent", {"netlist", "node_a", "node_b"}},
+    {"thevenin_equivalent",
+     {"netlist", "node_a", "node_b"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_thevenin_equivalent},
     {"three_phase_load", {"VL", "R", "X", "connection"}},
     {"transformer", {"Np", "Ns", "Vp", "RL"}},
     {"truth_table_sop", {"expression"}},

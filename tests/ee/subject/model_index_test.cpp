@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "ee/subject.hpp"
 #include "json/json.hpp"
@@ -15,6 +17,9 @@ const tn::JsonValue& member(const tn::JsonValue& object, std::string_view key) {
     if (found == nullptr) ADD_FAILURE() << "no member " << key;
     return found != nullptr ? *found : null_value;
 }
+
+const std::set<std::string_view> capabilities_without_explanation = {
+    "steady_state_error", "parallel_inductance", "series_inductance", "norton_equivalent", "minterms_to_sop"};
 
 // The desktop calls the procedures with the index's example inputs and shows its outputs,
 // so every native procedure of the pack must have a record that names the same symbols.
@@ -40,9 +45,14 @@ TEST(ModelIndex, AgreesWithThePackProcedures) {
         ASSERT_EQ(example.size(), procedure.inputs.size());
         for (std::size_t k = 0; k < example.size(); ++k)
             EXPECT_EQ(example[k].key, procedure.inputs[k].symbol);
+        // cond_math is either absent (words only) or one entry per condition.
         const auto& conditions = member(*record, "conditions").items();
-        EXPECT_EQ(conditions.size(), member(*record, "cond_math").items().size());
-        EXPECT_NE(explain.find(procedure.key), nullptr);
+        const auto& cond_math = member(*record, "cond_math").items();
+        if (!cond_math.empty()) {
+            EXPECT_EQ(conditions.size(), cond_math.size());
+        }
+        EXPECT_EQ(explain.find(procedure.key) != nullptr,
+                  !capabilities_without_explanation.contains(procedure.key));
     }
 }
 

@@ -63,6 +63,14 @@ RunResult run_resistor_network(std::span<RuntimeValue> v, const tn::InputMap& in
     return resistor_network_finish(resistor_network_body(std::move(v[0])), inputs);
 }
 
+RunResult run_nodal_voltages(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return nodal_voltages_finish(nodal_voltages_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
+RunResult run_mesh_currents(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return mesh_currents_finish(mesh_currents_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
 constexpr InputForm present_dict = InputForm::PresentDict;
 
 // By key; the inputs in the order the pack declares them.
@@ -90,10 +98,10 @@ constexpr Capability capabilities[] = {
     {"inverting_amplifier", {"Rin", "Rf", "Vin"}},
     {"lead_compensator", {"z", "p"}},
     {"max_power_transfer", {"Vth", "Rth"}},
-    {"mesh_currents", {"A", "b"}},
+    {"mesh_currents", {"A", "b"}, InputForm::Values, LastDefault::Required, run_mesh_currents},
     {"minterms_to_sop", {"minterms", "variables", "dont_cares"}, InputForm::Values, LastDefault::None},
     {"mosfet_saturation", {"kn", "WL", "VGS", "VTH", "VDS"}},
-    {"nodal_voltages", {"A", "b"}},
+    {"nodal_voltages", {"A", "b"}, InputForm::Values, LastDefault::Required, run_nodal_voltages},
     {"noninverting_amplifier", {"Rg", "Rf", "Vin"}},
     {"norton_equivalent",
      {"netlist", "node_a", "node_b"},

@@ -194,7 +194,7 @@ class NetworkReader {
         ++position_;
         if (++depth_ > network_nesting_limit)
             return tn::unexpected(refusal("the network expression nests parentheses too deeply (at most " +
-                                          std::to_string(network_nesting_limit) + " levels)"));
+                                          tn::i64_to_decimal(network_nesting_limit) + " levels)"));
         TN_TRY(auto inside, series());
         TN_TRY(const NetworkToken* close, take());
         if (close->text != ")")

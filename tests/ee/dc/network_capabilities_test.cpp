@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "dc/network_procedures.hpp"
 #include "dispatch/run_capability.hpp"
 #include "ee/subject.hpp"
+#include "ee_test_support.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "tn/engine.hpp"
@@ -178,9 +180,186 @@ TEST(ResistorNetworkCheck, MissingCountIsCountedAgain) {
     EXPECT_EQ(residual->float_value(), 0.0);
 }
 
+struct MatrixCase {
+    const char* key;
+    const char* a;
+    const char* b;
+    const char* solution;       // python3: the same elimination and compensated back substitution on floats
+    std::vector<double> exact;  // python3: the Fraction solution of the decimal entries, as floats
+};
+
+const MatrixCase matrix_cases[] = {
+    {"nodal_voltages", "[[0.5, -0.25], [-0.25, 0.75]]", "[2, 0]", "[4.8,1.6]", {4.8, 1.6}},
+    {"nodal_voltages", "[[0.3, -0.1], [-0.1, 0.2]]", "[1, 0.5]", "[5.0,5.0]", {5.0, 5.0}},
+    {"mesh_currents", "[[4, -2], [-2, 6]]", "[10, 0]", "[3.0,1.0]", {3.0, 1.0}},
+    {"mesh_currents", "[[10, -4], [-4, 8]]", "[12, 0]", "[1.5,0.7500000000000001]", {1.5, 0.75}},
+    {"mesh_currents",
+     "[[6, -2, 0], [-2, 8, -3], [0, -3, 7]]",
+     "[10, 0, -5]",
+     "[1.732283464566929,0.19685039370078733,-0.6299212598425198]",
+     {1.7322834645669292, 0.1968503937007874, -0.6299212598425197}},
+    // rows exchanged; a tie in the first column keeps the upper row
+    {"mesh_currents", "[[0, 1], [1, 0]]", "[2, 3]", "[3.0,2.0]", {3.0, 2.0}},
+    {"mesh_currents", "[[-1, 0.1], [1, 0.7]]", "[1, 0.2]", "[-0.85,1.5]", {-0.85, 1.5}},
+    {"mesh_currents", "[[2]]", "[4]", "[2.0]", {2.0}},
+    {"nodal_voltages", "[[1e-13]]", "[1e-13]", "[1.0]", {1.0}},
+    // a four-node ladder of conductances, and a dense five-by-five
+    {"nodal_voltages",
+     "[[0.0011, -0.0001, 0, -0.001], [-0.0001, 0.00035, -0.00025, 0], [0, -0.00025, 0.00125, -0.001], "
+     "[-0.001, 0, -0.001, 0.0030303]]",
+     "[0.012, 0, 0, -0.001]",
+     "[21.92650198971174,14.426501989711742,11.42650198971174,10.67650198971174]",
+     {21.92650198971173, 14.426501989711733, 11.426501989711733, 10.676501989711733}},
+    {"mesh_currents",
+     "[[3.3, 1.2, -0.7, 0.05, 2.0], [1.1, -4.4, 0.3, 0.9, -1.5], [0.25, 0.6, 5.1, -2.2, 0.4], "
+     "[-1.7, 0.35, 0.8, 6.6, 1.05], [0.9, -0.45, 1.6, 0.75, -3.8]]",
+     "[1, -2.5, 0.75, 4, -1.25]",
+     "[-0.10043576949209287,0.5023387338379477,0.2534598698787948,0.4525567094290968,0.44171281608103535]",
+     {-0.10043576949209285, 0.5023387338379478, 0.25345986987879476, 0.45255670942909665,
+      0.4417128160810353}},
+};
+
+JsonValue solve_matrix(std::string_view key, std::string_view a, std::string_view b) {
+    return solve(request_text(
+        key, {{"A", JsonValue::string(std::string(a))}, {"b", JsonValue::string(std::string(b))}}));
+}
+
+TEST(MatrixEquations, SolveThroughTheEngine) {
+    for (const auto& c : matrix_cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.a + " " + c.b);
+        const JsonValue answer = solve_matrix(c.key, c.a, c.b);
+        EXPECT_EQ(member_text(answer, "outcome"), R"("SOLVED")");
+        const JsonValue* values = answer.find("values");
+        ASSERT_NE(values, nullptr);
+        ASSERT_EQ(values->items().size(), 2u);
+        const JsonValue& solution = values->items()[0];
+        EXPECT_EQ(tn::json_write(solution.items()[0]),
+                  std::string("\"") + (c.key[0] == 'n' ? "voltages" : "currents") + "\"");
+        EXPECT_EQ(tn::json_write(solution.items()[1]), c.solution);
+        EXPECT_EQ(tn::json_write(values->items()[1].items()[1]),
+                  tn::json_write(solution.items()[1].items()[0]));
+        const auto& entries = solution.items()[1].items();
+        ASSERT_EQ(entries.size(), c.exact.size());
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const double x = std::stod(tn::json_write(entries[k]));
+            EXPECT_LE(std::fabs(x - c.exact[k]), 1e-13 * std::fabs(c.exact[k]) + 1e-300) << k;
+        }
+    }
+}
+
+struct MatrixRefusal {
+    const char* key;
+    const char* a;
+    const char* b;
+    const char* message;
+};
+
+constexpr MatrixRefusal matrix_refusals[] = {
+    {"mesh_currents", "[[4, -2], [-2, 6]]", "[2, 0, 1]",
+     "Mesh currents from the mesh equations (Kirchhoff's voltage law): the vector needs 2 entries, one per "
+     "row of "
+     "the matrix."},
+    {"nodal_voltages", "[[0.5, -0.25], [-0.25, 0.75]]", "[2]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): the vector needs 2 entries, one per "
+     "row of "
+     "the matrix."},
+    {"mesh_currents", "[[1, 2, 3], [4, 5, 6]]", "[1, 2]",
+     "Mesh currents from the mesh equations (Kirchhoff's voltage law): the matrix must be square."},
+    {"mesh_currents", "[[1, 2], [2, 4]]", "[1, 1]",
+     "Mesh currents from the mesh equations (Kirchhoff's voltage law): the system is singular: the equations "
+     "do not "
+     "determine every unknown."},
+    {"nodal_voltages", "[[1e-30, 0], [0, 1]]", "[1, 1]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): the system is singular: the "
+     "equations do "
+     "not determine every unknown."},
+    {"nodal_voltages", "[[0]]", "[5]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): the system is singular: the "
+     "equations do "
+     "not determine every unknown."},
+};
+
+TEST(MatrixEquations, RefuseWithTheirSentences) {
+    for (const auto& c : matrix_refusals) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        const JsonValue answer = solve_matrix(c.key, c.a, c.b);
+        EXPECT_EQ(member_text(answer, "outcome"), R"("INVALID_INPUT")");
+        EXPECT_EQ(member_text(answer, "message"), tn::json_write(JsonValue::string(c.message)));
+    }
+}
+
+// The square test comes before the length test, and an empty matrix reaches the length test.
+TEST(MatrixEquations, BodyTestsInOrder) {
+    const auto list = [](std::vector<RuntimeValue> items) { return tn::make_list(std::move(items)); };
+    const auto f = [](double x) { return RuntimeValue::floating(x); };
+    struct BodyCase {
+        const char* name;
+        RuntimeValue a;
+        RuntimeValue b;
+        const char* message;
+    };
+    const BodyCase cases[] = {
+        {"not square, b too long", list({list({f(1), f(2), f(3)}), list({f(4), f(5), f(6)})}),
+         list({f(1), f(2), f(3)}), "the matrix must be square"},
+        {"no rows, one entry", list({}), list({f(1)}),
+         "the vector needs 0 entries, one per row of the matrix"},
+        {"no rows, no entries", list({}), list({}),
+         "the matrix must be square and the vector must have one entry per row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = ee::mesh_currents_body(c.a, c.b);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, c.message);
+    }
+}
+
+RuntimeValue floats(std::initializer_list<double> xs) {
+    std::vector<RuntimeValue> items;
+    for (double x : xs) items.push_back(RuntimeValue::floating(x));
+    return tn::make_list(std::move(items));
+}
+
+struct MatrixCheckCase {
+    const char* name;
+    RuntimeValue x;
+    double first;
+    double residual;  // python3, from the row terms and the first entry
+};
+
+TEST(MatrixEquationCheck, SeesWrongSolutions) {
+    // A = [[4, -2], [-2, 6]], b = [10, 0]: the solution is [3, 1]
+    const RuntimeValue inputs =
+        dict_of({{"A", tn::make_list({floats({4, -2}), floats({-2, 6})})}, {"b", floats({10, 0})}});
+    const MatrixCheckCase cases[] = {
+        {"the solution", floats({3, 1}), 3.0, 0.0},
+        // row 0: |16 - 2 - 10| / (16 + 2 + 10), row 1: |-8 + 6| / (8 + 6)
+        {"first entry off by one", floats({4, 1}), 4.0, 1.0 / 7.0},
+        // row 1: |-6 + 12| / (6 + 12) outweighs row 0
+        {"second entry doubled", floats({3, 2}), 3.0, 1.0 / 3.0},
+        // the rows hold; rel_diff(3.3, 3) is added
+        {"first published wrongly", floats({3, 1}), 3.3, 0.09090909090909086},
+        {"one entry short", floats({3}), 3.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RuntimeValue outputs = dict_of({{"currents", c.x}, {"first", RuntimeValue::floating(c.first)}});
+        EXPECT_DOUBLE_EQ(ee::mesh_currents_check(inputs, outputs), c.residual);
+    }
+}
+
+TEST(MatrixEquationCheck, ReportsItsOwnErrors) {
+    const RuntimeValue inputs = dict_of({{"A", tn::make_list({floats({2})})}, {"b", floats({4})}});
+    // the nodal check looks for "voltages", which these outputs do not have
+    const RuntimeValue outputs = dict_of({{"currents", floats({2})}, {"first", RuntimeValue::floating(2)}});
+    ee_test::DebugCapture capture("");
+    EXPECT_TRUE(std::isnan(ee::nodal_voltages_check(inputs, outputs)));
+    EXPECT_EQ(capture.written(), "check error: Key(\"'voltages'\")\n");
+}
+
 // Every solved form of these keys, and each of its variants, solves from its documented inputs.
 TEST(NetworkForms, DocumentedInputsSolve) {
-    const std::string_view keys[] = {"resistor_network"};
+    const std::string_view keys[] = {"resistor_network", "nodal_voltages", "mesh_currents"};
     int solved_forms = 0;
     for (const JsonValue& form : ee::subject_model().pack->forms) {
         const JsonValue* key = form.find("key");
@@ -195,7 +374,7 @@ TEST(NetworkForms, DocumentedInputsSolve) {
                       R"("SOLVED")");
         }
     }
-    EXPECT_EQ(solved_forms, 3);
+    EXPECT_EQ(solved_forms, 3 + 2 + 3);
 }
 
 }  // namespace

@@ -33,13 +33,9 @@ ValueResult item(const RuntimeValue& dict, std::string_view key) {
 // of a parallel group's shares from one.
 ValueResult reduce_checked(const RuntimeValue& node, RuntimeValue& worst) {
     if (node.is(tn::ValueKind::Float)) return node;
-    TN_TRY(auto members, network_members(node));
-    std::vector<RuntimeValue> values;
-    values.reserve(members.size());
-    for (const RuntimeValue& member : members) {
-        TN_TRY(auto value, reduce_checked(member, worst));
-        values.push_back(std::move(value));
-    }
+    TN_TRY(auto values, network_walk_members(node, [&worst](const RuntimeValue& member) {
+               return reduce_checked(member, worst);
+           }));
     if (network_is_series(node)) return tn::math_fsum(tn::make_list(std::move(values)));
     TN_TRY(auto equivalent, network_parallel_reduce(values));
     std::vector<RuntimeValue> shares;

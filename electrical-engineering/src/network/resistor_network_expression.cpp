@@ -263,26 +263,14 @@ ValueResult network_parallel_reduce(const std::vector<RuntimeValue>& values) {
 
 ValueResult network_resistor_count(const RuntimeValue& tree) {
     if (tree.is(tn::ValueKind::Float)) return RuntimeValue::integer(1);
-    TN_TRY(auto members, network_members(tree));
-    std::vector<RuntimeValue> counts;
-    counts.reserve(members.size());
-    for (const RuntimeValue& member : members) {
-        TN_TRY(auto count, network_resistor_count(member));
-        counts.push_back(std::move(count));
-    }
+    TN_TRY(auto counts, network_walk_members(tree, network_resistor_count));
     return tn::builtin_sum(tn::make_list(std::move(counts)));
 }
 
 // Each group is summed exactly and rounded once, never by a running "+".
 ValueResult network_equivalent(const RuntimeValue& tree) {
     if (tree.is(tn::ValueKind::Float)) return tree;
-    TN_TRY(auto members, network_members(tree));
-    std::vector<RuntimeValue> values;
-    values.reserve(members.size());
-    for (const RuntimeValue& member : members) {
-        TN_TRY(auto value, network_equivalent(member));
-        values.push_back(std::move(value));
-    }
+    TN_TRY(auto values, network_walk_members(tree, network_equivalent));
     if (network_is_series(tree)) return tn::math_fsum(tn::make_list(std::move(values)));
     return network_parallel_reduce(values);
 }

@@ -23,6 +23,19 @@ tn::ValueResult network_equivalent(const tn::RuntimeValue& tree);      // a Floa
 // The steps of a walk, for walks of their own such as a check's
 bool network_is_series(const tn::RuntimeValue& group);
 tn::Result<std::vector<tn::RuntimeValue>, tn::RuntimeError> network_members(const tn::RuntimeValue& group);
+// walk(member) for each member of a group, in order; the first error stops it.
+template <class Walk>
+tn::Result<std::vector<tn::RuntimeValue>, tn::RuntimeError> network_walk_members(
+    const tn::RuntimeValue& group, Walk&& walk) {
+    TN_TRY(auto members, network_members(group));
+    std::vector<tn::RuntimeValue> results;
+    results.reserve(members.size());
+    for (const tn::RuntimeValue& member : members) {
+        TN_TRY(auto result, walk(member));
+        results.push_back(std::move(result));
+    }
+    return results;
+}
 // 1 / fsum(1 / v for each v): the equivalent of resistances in parallel
 tn::ValueResult network_parallel_reduce(const std::vector<tn::RuntimeValue>& values);
 

@@ -18,8 +18,9 @@ using tn::ValueResult;
 
 namespace {
 
+// A view into the text being read, which outlives the reader.
 struct NetworkToken {
-    std::string text;
+    std::string_view text;
     bool is_number = false;
 };
 
@@ -99,6 +100,7 @@ std::size_t number_end(std::string_view text, std::size_t at) {
 // "||", "+", "(", ")", a number, or any other single character that is not blank.
 std::vector<NetworkToken> network_tokens(std::string_view text) {
     std::vector<NetworkToken> tokens;
+    tokens.reserve(text.size() / 2 + 1);
     std::size_t at = 0;
     while (at < text.size()) {
         if (text.substr(at, 2) == "||") {
@@ -107,14 +109,14 @@ std::vector<NetworkToken> network_tokens(std::string_view text) {
             continue;
         }
         if (const std::size_t end = number_end(text, at); end > at) {
-            tokens.push_back({std::string(text.substr(at, end - at)), true});
+            tokens.push_back({text.substr(at, end - at), true});
             at = end;
             continue;
         }
         const std::size_t length =
             std::min(utf8_length(static_cast<unsigned char>(text[at])), text.size() - at);
         const std::string_view character = text.substr(at, length);
-        if (!is_blank(code_point(character))) tokens.push_back({std::string(character)});
+        if (!is_blank(code_point(character))) tokens.push_back({character});
         at += length;
     }
     return tokens;
@@ -122,6 +124,7 @@ std::vector<NetworkToken> network_tokens(std::string_view text) {
 
 std::string without_blanks(std::string_view text) {
     std::string kept;
+    kept.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t length =
@@ -136,6 +139,7 @@ std::string without_blanks(std::string_view text) {
 // The tokens must give back every character that is not blank.
 bool tokens_cover(const std::vector<NetworkToken>& tokens, std::string_view text) {
     std::string joined;
+    joined.reserve(text.size());
     for (const NetworkToken& token : tokens) joined += token.text;
     return joined == without_blanks(text);
 }

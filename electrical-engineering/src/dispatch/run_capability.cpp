@@ -6,6 +6,8 @@
 #include <string>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/netlist_procedures.hpp"
+#include "dc/network_procedures.hpp"
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
 #include "tn/panic.hpp"
@@ -80,6 +82,32 @@ constexpr CapabilityRun run_series_capacitance =
 constexpr CapabilityRun run_parallel_capacitance =
     run_on_present_dict<parallel_capacitance_body, parallel_capacitance_finish>;
 
+RunResult run_dc_node_voltages(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return dc_node_voltages_finish(dc_node_voltages_body(std::move(v[0])), inputs);
+}
+
+RunResult run_thevenin_equivalent(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return thevenin_equivalent_finish(
+        thevenin_equivalent_body(std::move(v[0]), std::move(v[1]), std::move(v[2])), inputs);
+}
+
+RunResult run_norton_equivalent(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return norton_equivalent_finish(norton_equivalent_body(std::move(v[0]), std::move(v[1]), std::move(v[2])),
+                                    inputs);
+}
+
+RunResult run_resistor_network(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return resistor_network_finish(resistor_network_body(std::move(v[0])), inputs);
+}
+
+RunResult run_nodal_voltages(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return nodal_voltages_finish(nodal_voltages_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
+RunResult run_mesh_currents(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return mesh_currents_finish(mesh_currents_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
 constexpr InputForm present_dict = InputForm::PresentDict;
 
 // By key; the inputs in the order the pack declares them.
@@ -95,7 +123,7 @@ constexpr Capability capabilities[] = {
     {"controllability_observability", {"A", "B", "C"}},
     {"current_divider", {"I", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_current_divider},
     {"dc_motor", {"V", "R", "Kt", "Ke", "T", "b"}},
-    {"dc_node_voltages", {"netlist"}},
+    {"dc_node_voltages", {"netlist"}, InputForm::Values, LastDefault::Required, run_dc_node_voltages},
     {"delta_to_wye", {"Rab", "Rbc", "Rca"}, InputForm::Values, LastDefault::Required, run_delta_to_wye},
     {"difference_amplifier", {"V1", "V2", "R1", "R2", "R3", "R4"}},
     {"diode_circuit", {"Vs", "R", "Is", "n", "VT"}},
@@ -107,12 +135,16 @@ constexpr Capability capabilities[] = {
     {"inverting_amplifier", {"Rin", "Rf", "Vin"}},
     {"lead_compensator", {"z", "p"}},
     {"max_power_transfer", {"Vth", "Rth"}, InputForm::Values, LastDefault::Required, run_max_power_transfer},
-    {"mesh_currents", {"A", "b"}},
+    {"mesh_currents", {"A", "b"}, InputForm::Values, LastDefault::Required, run_mesh_currents},
     {"minterms_to_sop", {"minterms", "variables", "dont_cares"}, InputForm::Values, LastDefault::None},
     {"mosfet_saturation", {"kn", "WL", "VGS", "VTH", "VDS"}},
-    {"nodal_voltages", {"A", "b"}},
+    {"nodal_voltages", {"A", "b"}, InputForm::Values, LastDefault::Required, run_nodal_voltages},
     {"noninverting_amplifier", {"Rg", "Rf", "Vin"}},
-    {"norton_equivalent", {"netlist", "node_a", "node_b"}},
+    {"norton_equivalent",
+     {"netlist", "node_a", "node_b"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_norton_equivalent},
     {"opamp_integrator", {"R", "C", "Vin", "t", "V0"}},
     {"parallel_capacitance", {"C", "unit"}, present_dict, LastDefault::Required, run_parallel_capacitance},
     {"parallel_inductance", {"L", "unit"}, present_dict, LastDefault::Required, run_parallel_inductance},
@@ -125,7 +157,7 @@ constexpr Capability capabilities[] = {
     {"power_factor_correction", {"P", "V", "f", "pf_initial", "pf_target"}},
     {"rc_filter", {"R", "C", "f", "filter"}},
     {"rectangular_to_polar", {"real", "imag"}},
-    {"resistor_network", {"network"}},
+    {"resistor_network", {"network"}, InputForm::Values, LastDefault::Required, run_resistor_network},
     {"rms_waveform", {"shape", "amplitude", "offset"}, InputForm::Values, LastDefault::FloatZero},
     {"routh_hurwitz", {"coefficients"}},
     {"second_order_step", {"zeta", "wn"}},
@@ -138,7 +170,11 @@ constexpr Capability capabilities[] = {
     {"state_space_to_tf", {"A", "B", "C", "D"}},
     {"steady_state_error", {"num", "den", "input"}},
     {"summing_amplifier", {"V", "R", "Rf"}},
-    {"thevenin_equivalent", {"netlist", "node_a", "node_b"}},
+    {"thevenin_equivalent",
+     {"netlist", "node_a", "node_b"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_thevenin_equivalent},
     {"three_phase_load", {"VL", "R", "X", "connection"}},
     {"transformer", {"Np", "Ns", "Vp", "RL"}},
     {"truth_table_sop", {"expression"}},

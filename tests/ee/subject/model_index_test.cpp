@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "ee/subject.hpp"
 #include "json/json.hpp"
@@ -48,9 +49,10 @@ TEST(ModelIndex, AgreesWithThePackProcedures) {
         ASSERT_EQ(example.size(), procedure.inputs.size());
         for (std::size_t k = 0; k < example.size(); ++k)
             EXPECT_EQ(example[k].key, procedure.inputs[k].symbol);
-        // Formula trees of the conditions are optional; given, there is one per condition.
+        // Formula trees of the conditions are optional (absent or empty); given, there is one per condition.
         const auto& conditions = member(*record, "conditions").items();
-        if (const tn::JsonValue* cond_math = record->find("cond_math")) {
+        if (const tn::JsonValue* cond_math = record->find("cond_math");
+            cond_math && !cond_math->items().empty()) {
             EXPECT_EQ(conditions.size(), cond_math->items().size());
         }
         EXPECT_EQ(explain.find(procedure.key) != nullptr, !has_no_explanation(procedure.key));

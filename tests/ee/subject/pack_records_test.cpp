@@ -33,11 +33,18 @@ std::vector<const tn::JsonValue*> forms_of(std::string_view key) {
     return out;
 }
 
-// The answer's SI values are the documented ones, input by input; lists have none.
+// The answer's SI values are the documented ones, input by input; lists have none. A check variant
+// only confirms that a slot of the question is read into its input, so it may be refused (a netlist
+// variant can join a node to itself) but never fails the engine.
 void expect_solves_to(std::string_view key, const tn::JsonValue& reading, std::string_view outcome) {
     SCOPED_TRACE(tn::json_write(reading));
     const tn::JsonValue answer = ee_test::solve_answer(key, tn::json_write(reading));
-    ASSERT_EQ(ee_test::answer_text(answer, "outcome"), outcome) << tn::json_write(answer);
+    const std::string given = ee_test::answer_text(answer, "outcome");
+    if (outcome.empty()) {
+        ASSERT_TRUE(given == "SOLVED" || given == "INVALID_INPUT") << tn::json_write(answer);
+    } else {
+        ASSERT_EQ(given, outcome) << tn::json_write(answer);
+    }
     const tn::JsonValue* si = answer.find("si");
     if (si == nullptr) return;
     for (const tn::JsonValue& pair : si->items()) {
@@ -84,7 +91,7 @@ TEST(PackRecords, DocumentedFormsSolveAsDocumented) {
                 ASSERT_NE(variant, nullptr);
                 EXPECT_EQ(variant->members().size(), reading->members().size());
                 EXPECT_EQ(changed_inputs(*reading, *variant).size(), 1u) << "a variant changes one input";
-                expect_solves_to(procedure.key, *variant, outcome);
+                expect_solves_to(procedure.key, *variant, "");
             }
         }
     }

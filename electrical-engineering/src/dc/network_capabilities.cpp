@@ -1,0 +1,201 @@
+// The network capabilities of the DC topic. resistor_network reads its text
+// with the series-parallel reader and publishes the equivalent and the count;
+// its check reads the text again and tests, in every parallel group, that the
+// members' shares of the current (R_eq / R_k) add up to one. nodal_voltages
+// and mesh_currents are one code under two solution keys: the dense solver on
+// the user's matrix, checked row by row against the equations.
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "dc/network_procedures.hpp"
+#include "network/dense_solve.hpp"
+#include "network/resistor_network_expression.hpp"
+#include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
+#include "tn/format.hpp"
+#include "tn/operators.hpp"
+
+namespace ee {
+
+using tn::RuntimeValue;
+using tn::ValueResult;
+
+namespace {
+
+ValueResult item(const RuntimeValue& dict, std::string_view key) {
+    return tn::value_getitem(dict, tn::make_str(key));
+}
+
+// Reduces like network_equivalent and raises `worst` to the largest deviation
+// of a parallel group's shares from one.
+ValueResult reduce_checked(const RuntimeValue& node, RuntimeValue& worst) {
+    if (node.is(tn::ValueKind::Float)) return node;
+    TN_TRY(auto values, network_walk_members(node, [&worst](const RuntimeValue& member) {
+               return reduce_checked(member, worst);
+           }));
+    if (network_is_series(node)) return tn::math_fsum(tn::make_list(std::move(values)));
+    TN_TRY(auto equivalent, network_parallel_reduce(values));
+    std::vector<RuntimeValue> shares;
+    shares.reserve(values.size());
+    for (const RuntimeValue& v : values) {
+        TN_TRY(auto share, tn::value_truediv(equivalent, v));
+        shares.push_back(std::move(share));
+    }
+    TN_TRY(auto share_sum, tn::math_fsum(tn::make_list(std::move(shares))));
+    TN_TRY(auto off, tn::value_sub(share_sum, RuntimeValue::floating(1.0)));
+    TN_TRY(auto deviation, tn::builtin_abs(off));
+    TN_TRY(worst, max_keeping_nan(worst, deviation));
+    return equivalent;
+}
+
+}  // namespace
+
+ValueResult resistor_network_body(RuntimeValue network) {
+    TN_TRY(auto tree, parse_network_expression(network));
+    if (tree.is(tn::ValueKind::Float))
+        return tn::unexpected(tn::RuntimeError::value(
+            "the expression has a single resistor: combine at least two with + or ||"));
+    TN_TRY(auto equivalent, network_equivalent(tree));
+    TN_TRY(auto count, network_resistor_count(tree));
+    TN_TRY(auto resistors, tn::builtin_float(count));
+    std::vector<tn::DictItem> outputs;
+    outputs.emplace_back(tn::make_str("equivalent"), std::move(equivalent));
+    outputs.emplace_back(tn::make_str("resistors"), std::move(resistors));
+    return tn::make_dict(std::move(outputs));
+}
+
+// The largest of three terms: the parallel shares, the equivalent against the
+// re-reduction, and the published count against the leaves read again.
+ValueResult resistor_network_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    TN_TRY(auto text, item(inputs, "network"));
+    TN_TRY(auto tree, parse_network_expression(text));
+    RuntimeValue worst = RuntimeValue::floating(0.0);
+    TN_TRY(auto check, reduce_checked(tree, worst));
+    TN_TRY(auto equivalent, item(outputs, "equivalent"));
+    TN_TRY(auto equivalent_term, rel_diff(equivalent, check));
+    TN_TRY(auto count, network_resistor_count(tree));
+    const RuntimeValue get_args[] = {tn::make_str("resistors"), count};
+    TN_TRY(auto published, tn::call_method(outputs, "get", get_args));
+    TN_TRY(auto count_off, tn::value_sub(published, count));
+    TN_TRY(auto count_term, tn::builtin_abs(count_off));
+    TN_TRY(auto larger, max_keeping_nan(worst, equivalent_term));
+    return max_keeping_nan(larger, count_term);
+}
+
+tn::RunResult resistor_network_finish(ValueResult body_result, const tn::InputMap& inputs) {
+    return finish_procedure(std::move(body_result), inputs, ValueCheck{resistor_network_check});
+}
+
+namespace {
+
+// Whether some row of `a` has a length other than n; every length is taken before any is compared.
+tn::Result<bool, tn::RuntimeError> has_row_of_other_length(const RuntimeValue& a, const RuntimeValue& n) {
+    TN_TRY(auto rows, tn::value_collect(a));
+    std::vector<bool> differs;
+    differs.reserve(rows.size());
+    for (const RuntimeValue& row : rows) {
+        TN_TRY(auto length, tn::builtin_len(row));
+        differs.push_back(!tn::value_eq(length, n));
+    }
+    return std::ranges::find(differs, true) != differs.end();
+}
+
+ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeValue& a,
+                                 const RuntimeValue& b) {
+    TN_TRY(auto n, tn::builtin_len(a));
+    TN_TRY(const bool not_square, has_row_of_other_length(a, n));
+    if (not_square) return tn::unexpected(tn::RuntimeError::value("the matrix must be square"));
+    TN_TRY(auto entries, tn::builtin_len(b));
+    if (!tn::value_eq(entries, n))
+        return tn::unexpected(tn::RuntimeError::value("the vector needs " + tn::value_str(n) +
+                                                      " entries, one per row of the matrix"));
+    TN_TRY(auto x, solve_linear_system(a, b));
+    TN_TRY(auto first, tn::value_getitem(x, RuntimeValue::integer(0)));
+    std::vector<tn::DictItem> outputs;
+    outputs.emplace_back(tn::make_str(solution_key), std::move(x));
+    outputs.emplace_back(tn::make_str("first"), std::move(first));
+    return tn::make_dict(std::move(outputs));
+}
+
+// abs(fsum(terms) - bi) / (fsum(abs(t) for t in terms) + abs(bi)), the scale 1.0 when it is zero.
+ValueResult row_violation(const RuntimeValue& row, const RuntimeValue& bi, const RuntimeValue& x) {
+    const std::array<RuntimeValue, 2> pairs_of{row, x};
+    TN_TRY(auto pairs, tn::builtin_zip(pairs_of));
+    TN_TRY(auto pair_items, tn::value_collect(pairs));
+    std::vector<RuntimeValue> terms;
+    std::vector<RuntimeValue> magnitudes;
+    terms.reserve(pair_items.size());
+    magnitudes.reserve(pair_items.size());
+    for (const RuntimeValue& pair : pair_items) {
+        TN_TRY(auto coefficient, tn::value_getitem(pair, RuntimeValue::integer(0)));
+        TN_TRY(auto unknown, tn::value_getitem(pair, RuntimeValue::integer(1)));
+        TN_TRY(auto term, tn::value_mul(coefficient, unknown));
+        TN_TRY(auto magnitude, tn::builtin_abs(term));
+        terms.push_back(std::move(term));
+        magnitudes.push_back(std::move(magnitude));
+    }
+    TN_TRY(auto magnitude_sum, tn::math_fsum(tn::make_list(std::move(magnitudes))));
+    TN_TRY(auto abs_bi, tn::builtin_abs(bi));
+    TN_TRY(auto scale, tn::value_add(magnitude_sum, abs_bi));
+    if (!tn::value_truthy(scale)) scale = RuntimeValue::floating(1.0);
+    TN_TRY(auto row_sum, tn::math_fsum(tn::make_list(std::move(terms))));
+    TN_TRY(auto off, tn::value_sub(row_sum, bi));
+    TN_TRY(auto violation, tn::builtin_abs(off));
+    return tn::value_truediv(violation, scale);
+}
+
+ValueResult matrix_equation_residual(std::string_view solution_key, const RuntimeValue& inputs,
+                                     const RuntimeValue& outputs) {
+    TN_TRY(auto a, item(inputs, "A"));
+    TN_TRY(auto b, item(inputs, "b"));
+    TN_TRY(auto x, item(outputs, solution_key));
+    TN_TRY(auto x_length, tn::builtin_len(x));
+    TN_TRY(auto b_length, tn::builtin_len(b));
+    if (!tn::value_eq(x_length, b_length)) return RuntimeValue::floating(1.0);
+    RuntimeValue worst = RuntimeValue::floating(0.0);
+    const std::array<RuntimeValue, 2> rows_of{a, b};
+    TN_TRY(auto rows, tn::builtin_zip(rows_of));
+    TN_TRY(auto row_items, tn::value_collect(rows));
+    for (const RuntimeValue& pair : row_items) {
+        TN_TRY(auto row, tn::value_getitem(pair, RuntimeValue::integer(0)));
+        TN_TRY(auto bi, tn::value_getitem(pair, RuntimeValue::integer(1)));
+        TN_TRY(auto violation, row_violation(row, bi, x));
+        TN_TRY(worst, max_keeping_nan(worst, violation));
+    }
+    TN_TRY(auto x0, tn::value_getitem(x, RuntimeValue::integer(0)));
+    TN_TRY(auto first, item(outputs, "first"));
+    if (tn::value_eq(x0, first)) return worst;
+    TN_TRY(auto first_term, rel_diff(first, x0));
+    return tn::value_add(worst, first_term);
+}
+
+}  // namespace
+
+ValueResult nodal_voltages_body(RuntimeValue a, RuntimeValue b) {
+    return matrix_equation_body("voltages", a, b);
+}
+
+ValueResult mesh_currents_body(RuntimeValue a, RuntimeValue b) {
+    return matrix_equation_body("currents", a, b);
+}
+
+double nodal_voltages_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    return check_residual(matrix_equation_residual("voltages", inputs, outputs));
+}
+
+double mesh_currents_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    return check_residual(matrix_equation_residual("currents", inputs, outputs));
+}
+
+tn::RunResult nodal_voltages_finish(ValueResult body_result, const tn::InputMap& inputs) {
+    return finish_procedure(std::move(body_result), inputs, FloatCheck{nodal_voltages_check});
+}
+
+tn::RunResult mesh_currents_finish(ValueResult body_result, const tn::InputMap& inputs) {
+    return finish_procedure(std::move(body_result), inputs, FloatCheck{mesh_currents_check});
+}
+
+}  // namespace ee

@@ -1,0 +1,232 @@
+#include "network/dense_solve.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "tn/builtins.hpp"
+#include "tn/operators.hpp"
+#include "tn/work_slots.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+using tn::ValueResult;
+
+constexpr double pivot_factor = 1e-12;
+
+namespace {
+
+RuntimeError singular() {
+    return RuntimeError::value(std::string(msg_system_singular));
+}
+
+// The first of equal magnitudes stays, and a NaN is passed over unless it is
+// first: the runtime's max, on doubles.
+double max_magnitude(std::span<const double> magnitudes) {
+    double best = magnitudes.front();
+    for (double m : magnitudes.subspan(1))
+        if (best < m) best = m;
+    return best;
+}
+
+// The runtime's sum of float products from the integer 0 (Neumaier's
+// compensation, the correction added when finite and not zero).
+double compensated_sum(std::span<const double> items) {
+    double f = 0.0;
+    double c = 0.0;
+    for (double h : items) {
+        const double t = f + h;
+        if (std::fabs(h) <= std::fabs(f))
+            c += (f - t) + h;
+        else
+            c += (h - t) + f;
+        f = t;
+    }
+    return std::isfinite(c) && c != 0.0 ? f + c : f;
+}
+
+// Each row operation counts as work, so that the thread's work limit also
+// bounds a solve that runs outside the runtime's operators.
+tn::Result<void, RuntimeError> tick() {
+    if (tn::work_tick_passed()) return {};
+    return tn::unexpected(tn::work_tick_failed().error());
+}
+
+}  // namespace
+
+tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> m, std::size_t n) {
+    if (n == 0) return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
+    const std::size_t w = n + 1;
+    std::vector<double> magnitudes(n * n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) magnitudes[i * n + j] = std::fabs(m[i * w + j]);
+    double scale = max_magnitude(magnitudes);
+    if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
+    const double threshold = pivot_factor * scale;
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t p = col;
+        double best = std::fabs(m[col * w + col]);
+        for (std::size_t r = col + 1; r < n; ++r) {
+            const double key = std::fabs(m[r * w + col]);
+            if (best < key) {
+                best = key;
+                p = r;
+            }
+        }
+        if (best <= threshold) return tn::unexpected(singular());
+        if (p != col) std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
+        const double* pivot_row = m.data() + col * w;
+        if (pivot_row[col] == 0.0)
+            return tn::unexpected(RuntimeError::zero_division());  // only past a NaN scale
+        for (std::size_t r = col + 1; r < n; ++r) {
+            double* row = m.data() + r * w;
+            const double f = row[col] / pivot_row[col];
+            if (f == 0.0) continue;
+            TN_TRY(tick());
+            for (std::size_t c = col; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
+        }
+    }
+    std::vector<double> x(n, 0.0);
+    std::vector<double> products;
+    products.reserve(n);
+    for (std::size_t i = n; i-- > 0;) {
+        const double* row = m.data() + i * w;
+        products.clear();
+        for (std::size_t j = i + 1; j < n; ++j) products.push_back(row[j] * x[j]);
+        // The last row subtracts the integer 0, which keeps a -0.0.
+        const double s = products.empty() ? 0.0 : compensated_sum(products);
+        const double numerator = products.empty() ? row[n] : row[n] - s;
+        if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
+        x[i] = numerator / row[i];
+    }
+    return x;
+}
+
+namespace {
+
+using Rows = std::vector<std::vector<RuntimeValue>>;
+
+RuntimeError shape_error() {
+    return RuntimeError::value(std::string(msg_system_shape));
+}
+
+// n rows of length n and n right-hand values; every row is measured before any outcome counts.
+tn::Result<std::int64_t, RuntimeError> checked_size(const RuntimeValue& a, const RuntimeValue& b,
+                                                    std::vector<RuntimeValue>& rows) {
+    TN_TRY(auto length, tn::builtin_len(a));
+    const std::int64_t n = length.int_value();
+    if (n == 0) return tn::unexpected(shape_error());
+    TN_TRY(rows, tn::value_collect(a));
+    bool ragged = false;
+    for (const RuntimeValue& row : rows) {
+        TN_TRY(auto row_length, tn::builtin_len(row));
+        ragged = ragged || row_length.int_value() != n;
+    }
+    if (ragged) return tn::unexpected(shape_error());
+    TN_TRY(auto b_length, tn::builtin_len(b));
+    if (b_length.int_value() != n) return tn::unexpected(shape_error());
+    return n;
+}
+
+// A Complex coefficient keeps its kind; every other one goes through float().
+ValueResult coefficient(const RuntimeValue& v) {
+    if (v.is(tn::ValueKind::Complex)) return v;
+    return tn::builtin_float(v);
+}
+
+// The largest |coefficient| of A as the caller gave it, by the runtime's max.
+ValueResult coefficient_scale(const Rows& original) {
+    std::vector<RuntimeValue> magnitudes;
+    for (const auto& row : original)
+        for (const RuntimeValue& v : row) {
+            TN_TRY(auto m, tn::builtin_abs(v));
+            magnitudes.push_back(std::move(m));
+        }
+    const RuntimeValue all = tn::make_list(std::move(magnitudes));
+    TN_TRY(auto scale, tn::builtin_min_max(std::span(&all, 1), true));
+    if (!tn::value_truthy(scale)) return RuntimeValue::floating(1.0);
+    return scale;
+}
+
+bool is_plain_real(const RuntimeValue& v) {
+    return v.is(tn::ValueKind::Float) || v.is(tn::ValueKind::Int) || v.is(tn::ValueKind::Bool);
+}
+
+// Elimination and back substitution on runtime values, for systems with a
+// Complex coefficient or a right-hand side the double path does not take.
+ValueResult solve_on_values(Rows m, const RuntimeValue& scale, std::size_t n) {
+    TN_TRY(auto threshold, tn::value_mul(RuntimeValue::floating(pivot_factor), scale));
+    const RuntimeValue zero = RuntimeValue::integer(0);
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t p = col;
+        TN_TRY(auto best, tn::builtin_abs(m[col][col]));
+        for (std::size_t r = col + 1; r < n; ++r) {
+            TN_TRY(auto key, tn::builtin_abs(m[r][col]));
+            TN_TRY(auto better, tn::value_lt(best, key));
+            if (tn::value_truthy(better)) {
+                best = std::move(key);
+                p = r;
+            }
+        }
+        TN_TRY(auto vanishing, tn::value_le(best, threshold));
+        if (tn::value_truthy(vanishing)) return tn::unexpected(singular());
+        std::swap(m[p], m[col]);
+        for (std::size_t r = col + 1; r < n; ++r) {
+            TN_TRY(auto f, tn::value_truediv(m[r][col], m[col][col]));
+            if (tn::value_eq(f, zero)) continue;
+            for (std::size_t c = col; c <= n; ++c) {
+                TN_TRY(auto step, tn::value_mul(f, m[col][c]));
+                TN_TRY(m[r][c], tn::value_sub(m[r][c], step));
+            }
+        }
+    }
+    std::vector<RuntimeValue> x(n, RuntimeValue::floating(0.0));
+    for (std::size_t i = n; i-- > 0;) {
+        std::vector<RuntimeValue> products;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            TN_TRY(auto product, tn::value_mul(m[i][j], x[j]));
+            products.push_back(std::move(product));
+        }
+        TN_TRY(auto s, tn::builtin_sum(tn::make_list(std::move(products))));
+        TN_TRY(auto numerator, tn::value_sub(m[i][n], s));
+        TN_TRY(x[i], tn::value_truediv(numerator, m[i][i]));
+    }
+    return tn::make_list(std::move(x));
+}
+
+}  // namespace
+
+ValueResult solve_linear_system(const RuntimeValue& a, const RuntimeValue& b) {
+    std::vector<RuntimeValue> rows;
+    TN_TRY(auto size, checked_size(a, b, rows));
+    const auto n = static_cast<std::size_t>(size);
+    Rows original(n);
+    Rows m(n);
+    bool all_real = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        TN_TRY(original[i], tn::value_collect(rows[i]));
+        for (const RuntimeValue& v : original[i]) {
+            TN_TRY(auto entry, coefficient(v));
+            all_real = all_real && !entry.is(tn::ValueKind::Complex);
+            m[i].push_back(std::move(entry));
+        }
+        TN_TRY(auto rhs, tn::value_getitem(b, RuntimeValue::integer(static_cast<std::int64_t>(i))));
+        all_real = all_real && is_plain_real(rhs);
+        m[i].push_back(std::move(rhs));
+    }
+    TN_TRY(auto scale, coefficient_scale(original));
+    if (!all_real) return solve_on_values(std::move(m), scale, n);
+    std::vector<double> augmented;
+    augmented.reserve(n * (n + 1));
+    for (const auto& row : m)
+        for (const RuntimeValue& v : row) {
+            TN_TRY(auto d, tn::value_to_f64(v));
+            augmented.push_back(d);
+        }
+    TN_TRY(auto x, solve_real_augmented(std::move(augmented), n));
+    return tn::make_float_list(x);
+}
+
+}  // namespace ee

@@ -1,0 +1,30 @@
+// The one dense solver of the circuit procedures: A x = b by Gaussian
+// elimination with partial pivoting, then back substitution with the
+// runtime's compensated sum. Real systems run on doubles with the runtime's
+// arithmetic step for step; a Complex coefficient anywhere takes the runtime's
+// own operators, so the last bit is the runtime's in both.
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "tn/runtime_value.hpp"
+
+namespace ee {
+
+inline constexpr std::string_view msg_system_shape =
+    "the matrix must be square and the vector must have one entry per row";
+inline constexpr std::string_view msg_system_singular =
+    "the system is singular: the equations do not determine every unknown";
+
+// A: n rows of n numbers, b: n numbers, neither changed. x as a list of
+// Floats, Complex where a complex coefficient took part. Refuses (Value) a
+// wrong shape and a pivot at or below 1e-12 times the largest |coefficient|.
+tn::ValueResult solve_linear_system(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
+
+// The same on an augmented matrix of doubles, n rows of n + 1 entries, the
+// right-hand side last. Consumed as the work space.
+tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::vector<double> augmented,
+                                                                       std::size_t n);
+
+}  // namespace ee

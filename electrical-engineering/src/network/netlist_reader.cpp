@@ -1,0 +1,191 @@
+#include "network/netlist_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+
+#include "tn/builtins.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+namespace {
+
+// Text rules follow the runtime's str methods. ASCII text, all but every
+// netlist, is handled here; text with other characters goes to the methods
+// themselves, whose white space and case mapping are Unicode's.
+bool is_ascii(std::string_view s) {
+    return std::ranges::all_of(s, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// str.isspace() on ASCII: the C set and the four separators 0x1c to 0x1f.
+bool is_ascii_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
+}
+
+std::string_view strip_ascii(std::string_view s) {
+    while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+tn::Result<std::string, RuntimeError> call_text_method(std::string_view text, std::string_view name,
+                                                       std::span<const RuntimeValue> args = {}) {
+    TN_TRY(auto result, tn::call_method(tn::make_str(text), name, args));
+    return std::string(tn::str_view(result));
+}
+
+// strip(), rstrip("."), strip(): blanks and a sentence's full stops at the end go.
+tn::Result<std::string, RuntimeError> element_line(std::string_view piece) {
+    if (is_ascii(piece)) {
+        std::string_view line = strip_ascii(piece);
+        while (!line.empty() && line.back() == '.') line.remove_suffix(1);
+        return std::string(strip_ascii(line));
+    }
+    TN_TRY(auto stripped, call_text_method(piece, "strip"));
+    const RuntimeValue stop = tn::make_str(".");
+    TN_TRY(auto trimmed, call_text_method(stripped, "rstrip", std::span(&stop, 1)));
+    return call_text_method(trimmed, "strip");
+}
+
+tn::Result<std::vector<std::string>, RuntimeError> element_fields(const std::string& line) {
+    std::vector<std::string> fields;
+    if (is_ascii(line)) {
+        std::string_view rest = line;
+        while (true) {
+            while (!rest.empty() && is_ascii_space(rest.front())) rest.remove_prefix(1);
+            if (rest.empty()) break;
+            std::size_t end = 0;
+            while (end < rest.size() && !is_ascii_space(rest[end])) ++end;
+            fields.emplace_back(rest.substr(0, end));
+            rest.remove_prefix(end);
+        }
+        return fields;
+    }
+    TN_TRY(auto pieces, tn::call_method(tn::make_str(line), "split", {}));
+    TN_TRY(auto items, tn::value_collect(pieces));
+    for (const RuntimeValue& item : items) fields.emplace_back(tn::str_view(item));
+    return fields;
+}
+
+tn::Result<std::string, RuntimeError> upper(std::string_view text) {
+    if (is_ascii(text)) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
+    return call_text_method(text, "upper");
+}
+
+// The first character, a whole code point.
+std::string_view first_character(std::string_view name) {
+    std::size_t length = 1;
+    while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) ++length;
+    return name.substr(0, length);
+}
+
+std::optional<ElementKind> kind_of(std::string_view upper_letter) {
+    if (upper_letter == "R") return ElementKind::Resistor;
+    if (upper_letter == "V") return ElementKind::VoltageSource;
+    if (upper_letter == "I") return ElementKind::CurrentSource;
+    return std::nullopt;
+}
+
+// Plain decimal text reads here as float() would read it; anything else
+// (underscores, a sign "+", "inf", other digits) is float()'s own.
+tn::Result<double, RuntimeError> element_value(std::string_view text) {
+    const bool plain = std::ranges::all_of(
+        text, [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-'; });
+    if (plain) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size()) return value;
+    }
+    TN_TRY(auto number, tn::builtin_float(tn::make_str(text)));
+    return number.float_value();
+}
+
+RuntimeError refusal(std::string message) {
+    return RuntimeError::value(std::move(message));
+}
+
+// Pieces between runs of ";" and line feeds, the empty ones included.
+std::vector<std::string_view> element_pieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find_first_of(";\n", start);
+        pieces.push_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = text.find_first_not_of(";\n", end);
+        if (start == std::string_view::npos) {
+            pieces.emplace_back();
+            break;
+        }
+    }
+    return pieces;
+}
+
+}  // namespace
+
+tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
+    TN_TRY(auto str, tn::value_as_str(text));
+    Netlist elements;
+    std::unordered_set<std::string> names;
+    for (std::string_view piece : element_pieces(tn::str_view(str))) {
+        TN_TRY(auto line, element_line(piece));
+        if (line.empty()) continue;
+        TN_TRY(auto fields, element_fields(line));
+        if (fields.size() != 4)
+            return tn::unexpected(
+                refusal("cannot read the element '" + line + "': write <name> <node> <node> <value>"));
+        const std::string& name = fields[0];
+        TN_TRY(auto letter, upper(first_character(name)));
+        const std::optional<ElementKind> kind = kind_of(letter);
+        if (!kind)
+            return tn::unexpected(refusal(
+                "element '" + name + "': only resistors (R), voltage sources (V) and current sources (I)"));
+        TN_TRY(auto folded, upper(name));
+        if (!names.insert(std::move(folded)).second)
+            return tn::unexpected(refusal("element name '" + name + "' is used twice"));
+        auto value = element_value(fields[3]);
+        if (!value) {
+            if (value.error().kind != tn::ErrorKind::Value) return tn::unexpected(value.error());
+            return tn::unexpected(refusal("element '" + name + "': '" + fields[3] + "' is not a number"));
+        }
+        if (!std::isfinite(*value))
+            return tn::unexpected(refusal("element '" + name + "': the value must be finite"));
+        if (*kind == ElementKind::Resistor && *value <= 0)
+            return tn::unexpected(refusal("resistor '" + name + "' must have a positive resistance"));
+        if (fields[1] == fields[2])
+            return tn::unexpected(
+                refusal("element '" + name + "' connects node " + fields[1] + " to itself"));
+        elements.push_back({*kind, name, fields[1], fields[2], *value});
+    }
+    if (std::ranges::none_of(elements,
+                             [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))
+        return tn::unexpected(refusal("the circuit needs at least one resistor"));
+    if (std::ranges::none_of(elements, [](const NetlistElement& e) {
+            return e.first == ground_node || e.second == ground_node;
+        }))
+        return tn::unexpected(refusal("the circuit needs a ground node named 0"));
+    return elements;
+}
+
+RuntimeValue netlist_element_value(const NetlistElement& element) {
+    constexpr std::array<std::string_view, 3> letters = {"R", "V", "I"};
+    return tn::make_tuple({tn::make_str(letters[static_cast<std::size_t>(element.kind)]),
+                           tn::make_str(element.name), tn::make_str(element.first),
+                           tn::make_str(element.second), RuntimeValue::floating(element.value)});
+}
+
+}  // namespace ee

@@ -1,0 +1,36 @@
+// The netlist text of the circuit capabilities: elements separated by ";" or
+// line breaks, each "<name> <node> <node> <value>" with the kind taken from
+// the name's first letter (R, V, I). This is the only reader of that text;
+// solving is the nodal analysis's.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tn/runtime_value.hpp"
+
+namespace ee {
+
+enum class ElementKind : std::uint8_t { Resistor, VoltageSource, CurrentSource };
+
+// A voltage source's first node is its + terminal; a current source's value
+// flows from its first node through the source into its second.
+struct NetlistElement {
+    ElementKind kind;
+    std::string name;  // as typed
+    std::string first;
+    std::string second;
+    double value;  // ohms, volts or amperes
+};
+using Netlist = std::vector<NetlistElement>;
+
+inline constexpr std::string_view ground_node = "0";
+
+// Refuses (Value) the first fault met: per element in text order, then the
+// whole circuit (a resistor, a ground node "0"). text must be a Str.
+tn::Result<Netlist, tn::RuntimeError> read_netlist(const tn::RuntimeValue& text);
+
+// The element as the runtime's 5-tuple (kind letter, name, first, second, value).
+tn::RuntimeValue netlist_element_value(const NetlistElement& element);
+
+}  // namespace ee

@@ -1,0 +1,39 @@
+// The DC operating point of a netlist by modified nodal analysis: node
+// voltages in a fixed node order and the current of every voltage source,
+// each cleaned to an exact 0.0 when it is negligible beside the largest value
+// of its kind. The reader's rules are its preconditions.
+#pragma once
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "network/netlist_reader.hpp"
+#include "tn/runtime_value.hpp"
+
+namespace ee {
+
+struct NodalSolution {
+    // Every node but ground: names made of digits first by integer value,
+    // then the others by code point; equal keys ("1", "01") by first appearance.
+    std::vector<std::string> nodes;
+    std::vector<double> voltages;  // per node, volts
+    // Per voltage source in netlist order, amperes, counted into its + node: a source that delivers power has
+    // a negative current.
+    std::vector<std::string> source_names;
+    std::vector<double> source_currents;
+
+    std::unordered_map<std::string, std::size_t> index;  // node name to its place in nodes
+
+    // 0.0 for ground; nothing for a name that is no node of the circuit.
+    std::optional<double> voltage_of(const std::string& node) const;
+};
+
+// Refuses (Value) a circuit without a unique solution with the solver's sentence.
+tn::Result<NodalSolution, tn::RuntimeError> mna_solve(const Netlist& elements);
+
+// The two runtime dicts: voltages with "0": 0.0 first, then the nodes; currents by source name.
+tn::RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground);
+tn::RuntimeValue nodal_currents_dict(const NodalSolution& solution);
+
+}  // namespace ee

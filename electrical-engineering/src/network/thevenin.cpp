@@ -1,0 +1,154 @@
+#include "network/thevenin.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "network/netlist_reader.hpp"
+#include "network/nodal_analysis.hpp"
+#include "tn/builtins.hpp"
+#include "tn/format.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+using tn::ValueResult;
+
+constexpr double vanishing_factor = 1e-12;
+
+namespace {
+
+RuntimeError refusal(std::string message) {
+    return RuntimeError::value(std::move(message));
+}
+
+// The terminals arrive as Str values; anything else matches no node.
+std::string terminal_text(const RuntimeValue& node) {
+    return node.is(tn::ValueKind::Str) ? std::string(tn::str_view(node)) : tn::value_str(node);
+}
+
+bool has_node(const Netlist& elements, const RuntimeValue& node) {
+    if (!node.is(tn::ValueKind::Str)) return false;
+    const std::string_view name = tn::str_view(node);
+    return std::ranges::any_of(elements,
+                               [&](const NetlistElement& e) { return e.first == name || e.second == name; });
+}
+
+tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const std::string& a,
+                                            const std::string& b) {
+    const auto va = solution.voltage_of(a);
+    if (!va) return tn::unexpected(RuntimeError::key(tn::str_repr(a)));
+    const auto vb = solution.voltage_of(b);
+    if (!vb) return tn::unexpected(RuntimeError::key(tn::str_repr(b)));
+    return *va - *vb;
+}
+
+NetlistElement test_current(std::string name, const std::string& a, const std::string& b) {
+    return {ElementKind::CurrentSource, std::move(name), b, a, 1.0};  // 1 A out of b into a
+}
+
+// The sources set to zero: voltage sources as 0 V, current sources open; then the test current.
+Netlist dead_circuit(const Netlist& elements, const std::string& a, const std::string& b) {
+    Netlist dead;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::VoltageSource) dead.push_back({e.kind, e.name, e.first, e.second, 0.0});
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor) dead.push_back(e);
+    dead.push_back(test_current("Itest", a, b));
+    return dead;
+}
+
+// Terminals joined by a path of voltage sources alone see no resistance: with
+// the sources dead that path is a short. Told from the circuit's structure,
+// so that a small resistance beside a large one is not mistaken for it.
+bool joined_by_voltage_sources(const Netlist& elements, const std::string& a, const std::string& b) {
+    std::unordered_map<std::string_view, std::size_t> id;
+    std::vector<std::size_t> parent;
+    const auto node_id = [&](std::string_view node) {
+        const auto [it, added] = id.try_emplace(node, parent.size());
+        if (added) parent.push_back(parent.size());
+        return it->second;
+    };
+    const auto root = [&](std::size_t k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::VoltageSource) parent[root(node_id(e.first))] = root(node_id(e.second));
+    const auto ia = id.find(a);
+    const auto ib = id.find(b);
+    return ia != id.end() && ib != id.end() && root(ia->second) == root(ib->second);
+}
+
+double largest_voltage(const NodalSolution& solution) {
+    double best = 0.0;  // ground's 0.0 comes first
+    for (double v : solution.voltages)
+        if (best < std::fabs(v)) best = std::fabs(v);
+    return best;
+}
+
+}  // namespace
+
+tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlist, const RuntimeValue& node_a,
+                                                      const RuntimeValue& node_b) {
+    TN_TRY(auto elements, read_netlist(netlist));
+    for (const RuntimeValue* terminal : {&node_a, &node_b})
+        if (!has_node(elements, *terminal))
+            return tn::unexpected(refusal("node " + terminal_text(*terminal) + " is not in the circuit"));
+    const std::string a(tn::str_view(node_a));
+    const std::string b(tn::str_view(node_b));
+    if (a == b) return tn::unexpected(refusal("the two terminals must be different nodes"));
+    TN_TRY(auto open, mna_solve(elements));
+    TN_TRY(auto voc, difference(open, a, b));
+    if (std::fabs(voc) <= vanishing_factor * largest_voltage(open)) voc = 0.0;
+    TN_TRY(auto dead, mna_solve(dead_circuit(elements, a, b)));
+    TN_TRY(auto rth, difference(dead, a, b));
+    if (joined_by_voltage_sources(elements, a, b) || rth == 0.0)
+        return tn::unexpected(
+            refusal("an ideal voltage source is across the terminals: the Thevenin resistance is 0"));
+    return TheveninPair{voc, rth};
+}
+
+namespace {
+
+ValueResult item(const RuntimeValue& dict, std::string_view key) {
+    return tn::value_getitem(dict, tn::make_str(key));
+}
+
+tn::Result<double, RuntimeError> number_item(const RuntimeValue& dict, std::string_view key) {
+    TN_TRY(auto value, item(dict, key));
+    return tn::value_to_f64(value);
+}
+
+tn::Result<std::string, RuntimeError> text_item(const RuntimeValue& dict, std::string_view key) {
+    TN_TRY(auto value, item(dict, key));
+    TN_TRY(auto text, tn::value_as_str(value));
+    return std::string(tn::str_view(text));
+}
+
+}  // namespace
+
+ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    TN_TRY(auto vth, number_item(outputs, "Vth"));
+    TN_TRY(auto rth, number_item(outputs, "Rth"));
+    TN_TRY(auto a, text_item(inputs, "node_a"));
+    TN_TRY(auto b, text_item(inputs, "node_b"));
+    TN_TRY(auto netlist, item(inputs, "netlist"));
+    TN_TRY(auto elements, read_netlist(netlist));
+    TN_TRY(auto kept, mna_solve(elements));
+    elements.push_back(test_current("Itest_check", a, b));
+    TN_TRY(auto driven, mna_solve(elements));
+    TN_TRY(auto voc, difference(kept, a, b));
+    TN_TRY(auto vtest, difference(driven, a, b));
+    // By superposition the driven circuit shows voc + Rth * 1 A.
+    double scale = std::fabs(voc);
+    for (double s : {std::fabs(vtest), std::fabs(vth) + std::fabs(rth), 1e-300})
+        if (scale < s) scale = s;
+    const double e1 = std::fabs(voc - vth) / scale;
+    const double e2 = std::fabs(vtest - (vth + rth)) / scale;
+    return RuntimeValue::floating(e1 + e2);
+}
+
+}  // namespace ee

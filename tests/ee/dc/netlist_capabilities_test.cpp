@@ -1,0 +1,196 @@
+// The netlist capabilities through solve_json, as a desktop calls them, against
+// values solved exactly with rational arithmetic (python3's fractions on the
+// same circuits): node voltages, source currents, power, and Thevenin pairs.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ee/subject.hpp"
+#include "json/json.hpp"
+#include "tn/engine.hpp"
+
+namespace {
+
+std::string request(std::string_view key, std::string_view netlist, std::string_view a = {},
+                    std::string_view b = {}) {
+    tn::JsonValue inputs = tn::JsonValue::object({});
+    inputs.append_member("netlist", tn::JsonValue::string(std::string(netlist)));
+    if (!a.empty()) inputs.append_member("node_a", tn::JsonValue::string(std::string(a)));
+    if (!b.empty()) inputs.append_member("node_b", tn::JsonValue::string(std::string(b)));
+    tn::JsonValue r = tn::JsonValue::object({});
+    r.append_member("key", tn::JsonValue::string(std::string(key)));
+    r.append_member("inputs", std::move(inputs));
+    r.append_member("target", tn::JsonValue::null());
+    return tn::json_write(r);
+}
+
+tn::JsonValue solved(const std::string& request_text) {
+    auto answer = tn::json_read(tn::solve_json(ee::subject_model(), request_text));
+    if (!answer) ADD_FAILURE() << "no JSON answer";
+    return answer ? *answer : tn::JsonValue::null();
+}
+
+double number(const tn::JsonValue& v) {
+    double x = std::nan("");
+    if (v.is_number())
+        std::from_chars(v.number_text().data(), v.number_text().data() + v.number_text().size(), x);
+    return x;
+}
+
+// The published value of one output symbol.
+const tn::JsonValue* output(const tn::JsonValue& answer, std::string_view symbol) {
+    const tn::JsonValue* values = answer.find("values");
+    if (values == nullptr) return nullptr;
+    for (const tn::JsonValue& v : values->items())
+        if (v.items()[0].as_string() == symbol) return &v.items()[1];
+    return nullptr;
+}
+
+void expect_close(double got, double exact, double tolerance = 1e-9) {
+    if (exact == 0.0)
+        EXPECT_EQ(got, 0.0);
+    else
+        EXPECT_LE(std::fabs(got - exact), tolerance * std::fabs(exact)) << got << " vs " << exact;
+}
+
+// "1=12.0 2=8.0": names and values in the published order.
+void expect_named(const tn::JsonValue* object, std::string_view expected) {
+    ASSERT_NE(object, nullptr);
+    std::vector<std::pair<std::string, double>> want;
+    for (std::size_t start = 0; start < expected.size();) {
+        std::size_t end = expected.find(' ', start);
+        if (end == std::string_view::npos) end = expected.size();
+        const std::string_view item = expected.substr(start, end - start);
+        const std::size_t eq = item.rfind('=');
+        double x = 0;
+        std::from_chars(item.data() + eq + 1, item.data() + item.size(), x);
+        want.emplace_back(std::string(item.substr(0, eq)), x);
+        start = end + 1;
+    }
+    const auto& members = object->members();
+    ASSERT_EQ(members.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        SCOPED_TRACE(want[k].first);
+        EXPECT_EQ(members[k].key, want[k].first);
+        expect_close(number(members[k].value), want[k].second);
+    }
+}
+
+struct NodeVoltageCase {
+    const char* netlist;
+    const char* voltages;  // in the published node order
+    const char* currents;
+    double power;
+};
+
+// Ladders, bridges, floating and stacked sources, current sources only, and
+// node names that sort by integer value ("00", "01" beside "1", 25 digits).
+const NodeVoltageCase node_voltage_cases[] = {
+    {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "1=12.0 2=8.0", "V1=-0.004", 0.048},
+    {"V1 2 0 5; R1 2 1 10; R2 1 0 10", "1=2.5 2=5.0", "V1=-0.25", 1.25},
+    {"I1 0 1 0.01; R1 1 0 100; R2 1 2 200; R3 2 0 300", "1=0.8333333333333334 2=0.5", "",
+     0.008333333333333333},
+    {"V1 1 0 10; R1 1 2 100; R2 2 0 220; R3 1 3 150; R4 3 0 330; R5 2 3 470", "1=10.0 2=6.875 3=6.875",
+     "V1=-0.052083333333333336", 0.5208333333333334},
+    {"V1 1 0 10; R1 1 2 1000; R2 2 0 2000; R3 2 3 1000; R4 3 0 2000; R5 3 4 1000; R6 4 0 2000; R7 4 5 1000; "
+     "R8 5 0 2000; R9 5 6 1000; R10 6 0 2000; R11 6 7 1000; R12 7 0 2000; R13 7 8 1000; R14 8 0 2000; R15 8 "
+     "9 1000; R16 9 0 2000; R17 9 10 1000; R18 10 0 2000; R19 10 11 1000; R20 11 0 2000",
+     "1=10.0 2=5.000007152553962 3=2.500017881384906 4=1.2500375509083028 5=0.6250759958858509 "
+     "6=0.3126524388063246 7=0.15655510112996046 8=0.07873531401857661 9=0.04028318391648106 "
+     "10=0.02197264577262603 11=0.014648430515084021",
+     "V1=-0.004999992847446038", 0.04999992847446037},
+    {"V1 1 0 10; R1 1 2 1; R2 2 0 3.3; R3 2 3 1; R4 3 0 3.3; R5 3 4 1; R6 4 0 3.3; R7 4 5 1; R8 5 0 3.3; R9 "
+     "5 6 1; R10 6 0 3.3; R11 6 7 1; R12 7 0 3.3; R13 7 8 1; R14 8 0 3.3; R15 8 9 1; R16 9 0 3.3; R17 9 10 "
+     "1; R18 10 0 3.3; R19 10 11 1; R20 11 0 3.3; R21 11 12 1; R22 12 0 3.3; R23 12 13 1; R24 13 0 3.3; R25 "
+     "13 14 1; R26 14 0 3.3; R27 14 15 1; R28 15 0 3.3; R29 15 16 1; R30 16 0 3.3; R31 16 17 1; R32 17 0 3.3",
+     "1=10.0 2=5.805623310768904 3=3.3705264126798995 4=1.9568011547969257 5=1.1360459438221113 "
+     "6=0.6595470794600576 7=0.3829109664495368 8=0.22230847963584524 9=0.1290721987724098 "
+     "10=0.07494870541576525 11=0.04353694097298894 12=0.025318188946269898 13=0.014771615388117484 "
+     "14=0.008701288917273403 15=0.0052677166637848955 16=0.003430422187200902 17=0.002632649585526274",
+     "V1=-4.194376689231096", 41.94376689231096},
+    {"R1 1 0 100; V1 2 1 5; R2 2 0 200; R3 2 3 50; R4 3 0 75",
+     "1=-2.8260869565217392 2=2.1739130434782608 3=1.3043478260869565", "V1=-0.02826086956521739",
+     0.14130434782608695},
+    {"V1 1 0 5; V2 2 1 3; R1 2 0 10; R2 1 0 20; V3 3 2 -1.5; R3 3 0 7", "1=5.0 2=8.0 3=6.5",
+     "V1=-1.9785714285714286 V2=-1.7285714285714286 V3=-0.9285714285714286", 13.685714285714285},
+    {"I1 0 1 0.01; I2 2 1 0.003; R1 1 0 100; R2 1 2 220; R3 2 0 330",
+     "1=0.9476923076923077 2=0.17261538461538461", "", 0.011802153846153846},
+    {"V1 01 0 5; R1 01 1 10; R2 1 0 10; R3 1 gnd 5; R4 gnd 00 7; R5 00 0 3",
+     "00=0.375 01=5.0 1=1.875 gnd=1.25", "V1=-0.3125", 1.5625},
+    {"V1 1234567890123456789012345 0 3; R1 1234567890123456789012345 99 1; R2 99 0 2; R3 99 "
+     "1234567890123456789012344 4; R4 1234567890123456789012344 0 8",
+     "99=1.894736842105263 1234567890123456789012344=1.263157894736842 1234567890123456789012345=3.0",
+     "V1=-1.105263157894737", 3.3157894736842106},
+    {"V1 1 0 5; I1 0 16 0.002; R1 1 2 107; R2 1 5 156; R3 2 3 121; R4 2 6 162; R5 3 4 135; R6 3 7 168; R7 4 "
+     "8 171; R8 5 6 156; R9 5 9 177; R10 6 7 170; R11 6 10 183; R12 7 8 184; R13 7 11 189; R14 8 12 192; R15 "
+     "9 10 205; R16 9 13 198; R17 10 11 219; R18 10 14 204; R19 11 12 233; R20 11 15 210; R21 12 16 213; R22 "
+     "13 14 254; R23 14 15 261; R24 15 16 268; R25 13 0 47",
+     "1=5.0 2=4.34076730443746 3=4.029663802389312 4=3.911303844537306 5=3.82851475796177 "
+     "6=3.759195419528654 7=3.7450108361673085 8=3.761381231258099 9=2.577980367332891 10=3.036186957132127 "
+     "11=3.3921910872352887 12=3.610129220378777 13=0.7365169785570813 14=2.354561460653269 "
+     "15=3.145118040496561 16=3.6415650180608727",
+     "V1=-0.013670574011852794", 0.07563600009538572},
+    {"V1 1 0 0; R1 1 2 5; I1 0 2 1e-3; R2 2 0 1e6", "1=0.0 2=0.004999975000124999",
+     "V1=0.0009999950000249998", 4.9999750001249995e-06},
+};
+
+TEST(NodeVoltages, AgreeWithExactSolutions) {
+    for (const auto& c : node_voltage_cases) {
+        SCOPED_TRACE(c.netlist);
+        const tn::JsonValue answer = solved(request("dc_node_voltages", c.netlist));
+        ASSERT_EQ(answer.find("outcome")->as_string(), "SOLVED");
+        expect_named(output(answer, "node_voltages"), c.voltages);
+        expect_named(output(answer, "source_currents"), c.currents);
+        expect_close(number(*output(answer, "power_delivered")), c.power);
+    }
+}
+
+struct TheveninCase {
+    const char* netlist;
+    const char* node_a;
+    const char* node_b;
+    double vth;
+    double rth;
+};
+
+const TheveninCase thevenin_cases[] = {
+    {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "2", "0", 8.0, 666.6666666666666},
+    {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "0", "2", -8.0, 666.6666666666666},
+    {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "2", "1", -4.0, 666.6666666666666},
+    {"V1 1 0 10; R1 1 2 100; R2 2 0 100; R3 2 3 50; R4 3 0 200", "3", "0", 3.3333333333333335,
+     66.66666666666667},
+    {"I1 0 1 0.001; R1 1 0 1000", "1", "0", 1.0, 1000.0},
+    {"R1 1 0 100; R2 1 2 200; R3 2 0 300", "2", "1", 0.0, 133.33333333333334},
+    {"V1 1 0 10; R1 1 2 100; R2 2 0 100; R3 1 3 200; R4 3 0 200", "2", "3", 0.0, 150.0},
+    {"V1 1 0 10; R1 1 2 100; R2 2 0 220; R3 1 3 150; R4 3 0 470; R5 2 3 330", "2", "3", -0.4544023920056653,
+     117.49547564717916},
+    {"V1 1 0 10; R1 1 2 1e6; R2 2 0 1e-6; I1 0 2 1e-3", "2", "0", 1.00999999999899e-09, 9.99999999999e-07},
+    {"V1 1 0 10; R1 1 2 1000; R2 2 0 2000; R3 2 3 1000; R4 3 0 2000; R5 3 4 1000; R6 4 0 2000; R7 4 5 1000; "
+     "R8 5 0 2000; R9 5 6 1000; R10 6 0 2000; R11 6 7 1000; R12 7 0 2000; R13 7 8 1000; R14 8 0 2000; R15 8 "
+     "9 1000; R16 9 0 2000; R17 9 10 1000; R18 10 0 2000; R19 10 11 1000; R20 11 0 2000; R21 11 12 1000; R22 "
+     "12 0 2000; R23 12 13 1000; R24 13 0 2000; R25 13 14 1000; R26 14 0 2000; R27 14 15 1000; R28 15 0 "
+     "2000; R29 15 16 1000; R30 16 0 2000; R31 16 17 1000; R32 17 0 2000; R33 17 18 1000; R34 18 0 2000; R35 "
+     "18 19 1000; R36 19 0 2000; R37 19 20 1000; R38 20 0 2000; R39 20 21 1000; R40 21 0 2000",
+     "21", "0", 1.4305114746087245e-05, 999.9999999986358},
+    {"R1 1 0 100; V1 2 1 5; R2 2 0 200; R3 2 3 50; R4 3 0 75; I1 3 1 0.02", "3", "1", 3.391304347826087,
+     36.95652173913044},
+};
+
+TEST(TheveninNorton, AgreeWithExactSolutions) {
+    for (const auto& c : thevenin_cases) {
+        SCOPED_TRACE(std::string(c.netlist) + " between " + c.node_a + " and " + c.node_b);
+        const tn::JsonValue thevenin = solved(request("thevenin_equivalent", c.netlist, c.node_a, c.node_b));
+        ASSERT_EQ(thevenin.find("outcome")->as_string(), "SOLVED");
+        expect_close(number(*output(thevenin, "Vth")), c.vth);
+        expect_close(number(*output(thevenin, "Rth")), c.rth);
+        const tn::JsonValue norton = solved(request("norton_equivalent", c.netlist, c.node_a, c.node_b));
+        ASSERT_EQ(norton.find("outcome")->as_string(), "SOLVED");
+        expect_close(number(*output(norton, "In")), c.vth / c.rth);
+        expect_close(number(*output(norton, "Rn")), c.rth);
+    }
+}
+
+}  // namespace

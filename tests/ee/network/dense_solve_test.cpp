@@ -1,0 +1,242 @@
+#include "network/dense_solve.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/range_values.hpp"
+#include "tn/builtins.hpp"
+#include "tn/format.hpp"
+
+namespace {
+
+using tn::RuntimeValue;
+using Row = std::vector<RuntimeValue>;
+
+RuntimeValue f(double x) {
+    return RuntimeValue::floating(x);
+}
+RuntimeValue i(std::int64_t x) {
+    return RuntimeValue::integer(x);
+}
+RuntimeValue c(double re, double im) {
+    return RuntimeValue::complex(re, im);
+}
+RuntimeValue matrix(const std::vector<Row>& rows) {
+    std::vector<RuntimeValue> items;
+    for (const Row& r : rows) items.push_back(tn::make_list(r));
+    return tn::make_list(std::move(items));
+}
+
+struct ExactCase {
+    const char* name;
+    std::vector<Row> a;
+    Row b;
+    const char* expected;  // repr of x, or the refusal
+};
+
+// Expected texts: python3 running the same elimination (the complex rows) or by hand.
+TEST(DenseSolve, ResultsAndRefusals) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ExactCase cases[] = {
+        {"two by two", {{i(4), i(-2)}, {i(-2), i(6)}}, {i(10), i(0)}, "[3.0, 1.0]"},
+        {"fractions of floats", {{f(0.5), f(-0.25)}, {f(-0.25), f(0.75)}}, {i(2), i(0)}, "[4.8, 1.6]"},
+        {"integers give floats", {{i(2)}}, {i(4)}, "[2.0]"},
+        {"rows exchanged", {{i(0), i(1)}, {i(1), i(0)}}, {i(2), i(3)}, "[3.0, 2.0]"},
+        {"a tie keeps the upper row", {{i(-1), f(0.1)}, {i(1), f(0.7)}}, {i(1), f(0.2)}, "[-0.85, 1.5]"},
+        {"tiny but regular", {{f(1e-13)}}, {f(1e-13)}, "[1.0]"},
+        {"complex unit", {{c(0, 1)}}, {i(1)}, "[-1j]"},
+        {"complex two by two",
+         {{c(1, 2), i(3)}, {i(4), c(5, -1)}},
+         {i(1), c(0, 2)},
+         "[(-0.8301886792452831-0.09433962264150941j), (0.5471698113207547+0.5849056603773585j)]"},
+        {"complex three by three",
+         {{i(2), c(1, 1), i(0)}, {c(1, -1), i(3), c(0, 1)}, {i(0), c(0, -1), i(4)}},
+         {i(1), i(0), c(0, 1)},
+         "[(0.7142857142857143-0.07142857142857142j), (-0.14285714285714285+0.2857142857142857j), "
+         "(-0.07142857142857142+0.21428571428571427j)]"},
+        {"complex right-hand side only", {{i(2), i(0)}, {i(0), i(4)}}, {c(2, 2), i(1)}, "[(1+1j), 0.25]"},
+        {"an all-zero coefficient that is complex",
+         {{c(0, 0), i(1)}, {i(1), i(0)}},
+         {i(1), i(2)},
+         "[2.0, 1.0]"},
+        {"empty", {}, {}, "the matrix must be square and the vector must have one entry per row"},
+        {"ragged",
+         {{i(1), i(2)}, {i(3)}},
+         {i(1), i(2)},
+         "the matrix must be square and the vector must have one entry per row"},
+        {"vector too long",
+         {{i(2)}},
+         {i(1), i(2)},
+         "the matrix must be square and the vector must have one entry per row"},
+        {"singular at the second column",
+         {{i(1), i(2)}, {i(2), i(4)}},
+         {i(1), i(1)},
+         "the system is singular: the equations do not determine every unknown"},
+        {"all zero",
+         {{i(0)}},
+         {i(5)},
+         "the system is singular: the equations do not determine every unknown"},
+        {"relative threshold",
+         {{f(1e-30), i(0)}, {i(0), i(1)}},
+         {i(1), i(1)},
+         "the system is singular: the equations do not determine every unknown"},
+        {"complex singular",
+         {{c(1, 1), c(2, 2)}, {c(1, 1), c(2, 2)}},
+         {i(1), i(1)},
+         "the system is singular: the equations do not determine every unknown"},
+        {"text coefficient", {{tn::make_str("x")}}, {i(1)}, "could not convert string to float: 'x'"},
+        {"NaN first: no pivot is small", {{f(nan), i(0)}, {i(0), i(1)}}, {i(1), i(2)}, "[nan, nan]"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const RuntimeValue a = matrix(t.a);
+        const RuntimeValue b = tn::make_list(t.b);
+        auto x = ee::solve_linear_system(a, b);
+        const std::string got = x ? tn::value_repr(*x) : x.error().message;
+        EXPECT_EQ(got, t.expected);
+        if (!x) {
+            EXPECT_EQ(x.error().kind, tn::ErrorKind::Value);
+        }
+    }
+}
+
+struct ApproximateCase {
+    const char* name;
+    std::vector<std::vector<double>> a;
+    std::vector<double> b;
+    std::vector<double> exact;  // python3 fractions on the same float entries
+    double tolerance;
+};
+
+TEST(DenseSolve, AgreesWithExactRationals) {
+    const ApproximateCase cases[] = {
+        {"hilbert five",
+         {{1.0, 0.5, 0.3333333333333333, 0.25, 0.2},
+          {0.5, 0.3333333333333333, 0.25, 0.2, 0.16666666666666666},
+          {0.3333333333333333, 0.25, 0.2, 0.16666666666666666, 0.14285714285714285},
+          {0.25, 0.2, 0.16666666666666666, 0.14285714285714285, 0.125},
+          {0.2, 0.16666666666666666, 0.14285714285714285, 0.125, 0.1111111111111111}},
+         {1, 2, 3, 4, 5},
+         {124.9999999997518, -2879.9999999959814, 14489.999999984302, -24639.999999977965,
+          13229.999999989812},
+         1e-9},
+        {"integers three",
+         {{-28, -5, 3}, {-8, -8, 8}, {-6, 2, -4}},
+         {6, -16, -5},
+         {-1.6666666666666667, 14.833333333333334, 11.166666666666666},
+         1e-14},
+        {"integers six",
+         {{-22, 8, 4, -8, 9, -6},
+          {-2, 33, -8, 9, 9, 3},
+          {-8, -2, 6, 8, -5, 0},
+          {4, -5, 8, 5, 9, 0},
+          {8, -4, -6, 9, 16, -3},
+          {2, -6, 8, -7, 9, -30}},
+         {-5, -15, 16, -1, 13, 11},
+         {-0.6978811825774082, -0.9147038776348297, -0.8395559548244685, 1.4669708404245065,
+          -0.37782235793236674, -0.9097727947434812},
+         1e-14},
+        {"integers nine",
+         {{-21, 5, 0, -7, -6, 7, 4, -4, 1},
+          {-5, -8, 4, -8, -7, 8, 9, 1, 1},
+          {2, 6, 21, 5, -7, -7, -1, 6, -7},
+          {-8, 0, 9, 17, 0, 3, 2, -9, 5},
+          {2, -4, -6, 6, -23, -3, 0, -5, -2},
+          {3, 3, 6, -7, -4, 6, 3, 8, -1},
+          {-5, 4, 8, -1, 4, 2, 1, -2, -5},
+          {-7, -4, -5, -2, -2, -9, 6, -5, -4},
+          {-1, 0, -9, -5, 4, 8, 2, 9, -2}},
+         {1, 18, -17, -14, -20, 16, -11, 14, -14},
+         {1.6964847518436241, 2.0814751108939973, 0.1661876595408576, -1.9795368559819926, 0.2285937118012717,
+          -1.6463561286022113, 4.315327762725349, -1.0861112110489408, 3.6523455182981235},
+         1e-13},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        std::vector<Row> rows;
+        for (const auto& r : t.a) {
+            Row row;
+            for (double v : r) row.push_back(f(v));
+            rows.push_back(row);
+        }
+        auto x = ee::solve_linear_system(matrix(rows), tn::make_float_list(t.b));
+        ASSERT_TRUE(x);
+        auto items = tn::value_collect(*x);
+        ASSERT_TRUE(items);
+        ASSERT_EQ(items->size(), t.exact.size());
+        for (std::size_t k = 0; k < t.exact.size(); ++k)
+            EXPECT_LE(std::fabs((*items)[k].float_value() - t.exact[k]), t.tolerance * std::fabs(t.exact[k]))
+                << k;
+    }
+}
+
+// The double path and the runtime-value path are one algorithm: a real system
+// given with one zero imaginary part must come out with the same digits.
+TEST(DenseSolve, RealAndComplexPathsAgree) {
+    const std::vector<std::vector<double>> a = {
+        {3, 1, -2, 0.5}, {1, -4, 1, 2}, {-2, 1, 5, 1}, {0.5, 2, 1, -3}};
+    const std::vector<double> b = {1, 0.1, -2, 7};
+    std::vector<Row> real_rows, complex_rows;
+    for (const auto& r : a) {
+        Row real_row, complex_row;
+        for (double v : r) {
+            real_row.push_back(f(v));
+            complex_row.push_back(c(v, 0));
+        }
+        real_rows.push_back(real_row);
+        complex_rows.push_back(complex_row);
+    }
+    auto real_x = ee::solve_linear_system(matrix(real_rows), tn::make_float_list(b));
+    auto complex_x = ee::solve_linear_system(matrix(complex_rows), tn::make_float_list(b));
+    ASSERT_TRUE(real_x);
+    ASSERT_TRUE(complex_x);
+    auto reals = tn::value_collect(*real_x);
+    auto complexes = tn::value_collect(*complex_x);
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        EXPECT_EQ((*reals)[k].float_value(), (*complexes)[k].real()) << k;
+        EXPECT_EQ((*complexes)[k].imag(), 0.0) << k;
+    }
+}
+
+TEST(DenseSolve, InputsStayAsGiven) {
+    const RuntimeValue a = matrix({{i(0), i(1)}, {i(1), i(0)}});
+    const RuntimeValue b = tn::make_list({i(2), i(3)});
+    ASSERT_TRUE(ee::solve_linear_system(a, b));
+    EXPECT_EQ(tn::value_repr(a), "[[0, 1], [1, 0]]");
+    EXPECT_EQ(tn::value_repr(b), "[2, 3]");
+}
+
+TEST(DenseSolve, NotASequence) {
+    auto x = ee::solve_linear_system(i(3), tn::make_list({}));
+    ASSERT_FALSE(x);
+    EXPECT_EQ(x.error().kind, tn::ErrorKind::Type);
+}
+
+struct RangeCase {
+    std::int64_t start, stop, step;
+    const char* expected;
+};
+
+TEST(RangeValues, Sequences) {
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    const RangeCase cases[] = {
+        {0, 3, 1, "[0, 1, 2]"},
+        {5, 0, -2, "[5, 3, 1]"},
+        {0, 3, 0, "[]"},
+        {3, 3, 1, "[]"},
+        {3, 0, 1, "[]"},
+        {0, 3, -1, "[]"},
+        {top - 1, top, 5, "[9223372036854775806]"},
+        {-2, 7, 4, "[-2, 2, 6]"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.expected);
+        EXPECT_EQ(tn::value_repr(tn::make_list(ee::range_values(t.start, t.stop, t.step))), t.expected);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "network/netlist_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tn/builtins.hpp"
+#include "tn/format.hpp"
+
+namespace {
+
+std::string read_text(std::string_view text) {
+    auto elements = ee::read_netlist(tn::make_str(text));
+    if (!elements) return "refused: " + elements.error().message;
+    std::vector<tn::RuntimeValue> items;
+    for (const ee::NetlistElement& e : *elements) items.push_back(ee::netlist_element_value(e));
+    return tn::value_repr(tn::make_list(std::move(items)));
+}
+
+struct ReadCase {
+    const char* text;
+    const char* expected;  // repr of the element tuples, or "refused: " and the sentence
+};
+
+TEST(NetlistReader, ElementsAndRefusals) {
+    const char* three =
+        "[('V', 'V1', '1', '0', 12.0), ('R', 'R1', '1', '2', 1000.0), ('R', 'R2', '2', '0', 2000.0)]";
+    const ReadCase cases[] = {
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", three},
+        {"V1 1 0 12\nR1 1 2 1000\nR2 2 0 2000", three},
+        {"V1 1 0 12;; R1 1 2 1000;\nR2 2 0 2000.", three},
+        {";\n; V1 1 0 12 ; R1\t1 2 1000 ;R2 2 0 2000 . ;\n", three},
+        {"r1 1 0 5; i1 0 1 0.01", "[('R', 'r1', '1', '0', 5.0), ('I', 'i1', '0', '1', 0.01)]"},
+        {"R1 1 0 1e3", "[('R', 'R1', '1', '0', 1000.0)]"},
+        {"R1 1 0 5.", "[('R', 'R1', '1', '0', 5.0)]"},
+        {"R1 1 0 5.5.", "[('R', 'R1', '1', '0', 5.5)]"},
+        {"R1 1 0 +5; V1 1 0 1_000", "[('R', 'R1', '1', '0', 5.0), ('V', 'V1', '1', '0', 1000.0)]"},
+        {"R1 1 0 .5; V1 1 0 -0", "[('R', 'R1', '1', '0', 0.5), ('V', 'V1', '1', '0', -0.0)]"},
+        {"V1 1 0 0; R1 1 0 5", "[('V', 'V1', '1', '0', 0.0), ('R', 'R1', '1', '0', 5.0)]"},
+        {"V1 1 0 -12; R1 1 0 5", "[('V', 'V1', '1', '0', -12.0), ('R', 'R1', '1', '0', 5.0)]"},
+        {"R1 1 0 1e-400", "refused: resistor 'R1' must have a positive resistance"},
+        // python3: 'ı'.upper() == 'I', and the Unicode blanks around the line are white space
+        {"\u2003ı1 0 1 2;\u00a0R1 1 0 5\u3000", "[('I', 'ı1', '0', '1', 2.0), ('R', 'R1', '1', '0', 5.0)]"},
+        {"R1 1 0 5; ı1 0 1 2; i1 0 1 3", "refused: element name 'i1' is used twice"},
+        {"R1 1 0 5; r1 1 0 7", "refused: element name 'r1' is used twice"},
+        {"C1 1 0 5; R1 1 0 1",
+         "refused: element 'C1': only resistors (R), voltage sources (V) and current sources (I)"},
+        {"R1 1 0 1k", "refused: element 'R1': '1k' is not a number"},
+        {"R1 1 0 1e", "refused: element 'R1': '1e' is not a number"},
+        {"R1 1 0 inf", "refused: element 'R1': the value must be finite"},
+        {"V1 1 0 nan; R1 1 0 1", "refused: element 'V1': the value must be finite"},
+        {"V1 1 0 1e999; R1 1 0 1", "refused: element 'V1': the value must be finite"},
+        {"R1 1 0 0", "refused: resistor 'R1' must have a positive resistance"},
+        {"R1 1 0 -5", "refused: resistor 'R1' must have a positive resistance"},
+        {"R1 1 1 -5", "refused: resistor 'R1' must have a positive resistance"},
+        {"R1 2 2 5", "refused: element 'R1' connects node 2 to itself"},
+        {"R1 1 0", "refused: cannot read the element 'R1 1 0': write <name> <node> <node> <value>"},
+        {"R1 1 0 5 ohm",
+         "refused: cannot read the element 'R1 1 0 5 ohm': write <name> <node> <node> <value>"},
+        {"V1 1 0 12", "refused: the circuit needs at least one resistor"},
+        {"", "refused: the circuit needs at least one resistor"},
+        {";", "refused: the circuit needs at least one resistor"},
+        {"R1 1 2 5", "refused: the circuit needs a ground node named 0"},
+        {"R1 1 00 5", "refused: the circuit needs a ground node named 0"},
+        // The first faulty element is reported, then the whole-circuit faults.
+        {"R1 1 2 x; C2 1 1 1", "refused: element 'R1': 'x' is not a number"},
+        {"V1 1 2 3; R1 1 2 5; R2 2 2 1", "refused: element 'R2' connects node 2 to itself"},
+        {"V1 1 2 3", "refused: the circuit needs at least one resistor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(read_text(c.text), c.expected);
+    }
+}
+
+TEST(NetlistReader, RefusesAValueThatIsNoText) {
+    auto elements = ee::read_netlist(tn::RuntimeValue::integer(5));
+    ASSERT_FALSE(elements);
+    EXPECT_NE(elements.error().kind, tn::ErrorKind::Value);
+}
+
+}  // namespace

@@ -124,6 +124,11 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
         leaving[e.first].push_back(i);
         leaving[e.second].push_back(-i);
     }
+    // The circuit's current scale: the largest current, and no less than the
+    // largest |Va| + |Vb| over R of a resistor. Rounding leaves every current
+    // an error of that order, and where no current flows (a resistor between
+    // two nodes at one voltage) the largest current is itself a rounding
+    // residue that cannot measure the others.
     double scale = 0.0;
     bool first = true;
     for (const std::string& node : nodes)
@@ -131,6 +136,9 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
             if (first || scale < std::fabs(c)) scale = std::fabs(c);
             first = false;
         }
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor)
+            scale = largest({scale, (std::fabs(v.at(e.first)) + std::fabs(v.at(e.second))) / e.value});
     if (scale == 0.0) scale = 1.0;
     for (const std::string& node : nodes) {
         if (node == ground_node) continue;
@@ -143,9 +151,16 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     }
     TN_TRY(auto power_value, item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
+    // The balance is measured against the circuit's own power scale as well:
+    // where no current flows, rounding leaves a dissipation of 1e-33 W beside a
+    // delivered 0.0, which is no error of the outputs.
+    double largest_voltage = 0.0;
+    for (const auto& [node, voltage] : v) largest_voltage = largest({largest_voltage, std::fabs(voltage)});
+    const double power_scale = scale * largest_voltage;
     double power_error = 0.0;
     if (power != 0.0 || absorbed != 0.0)
-        power_error = std::fabs(power - absorbed) / largest({std::fabs(power), std::fabs(absorbed), 1e-300});
+        power_error = std::fabs(power - absorbed) /
+                      largest({std::fabs(power), std::fabs(absorbed), power_scale, 1e-300});
     return RuntimeValue::floating(worse(worst, power_error));
 }
 

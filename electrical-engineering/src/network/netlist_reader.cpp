@@ -42,38 +42,61 @@ tn::Result<std::string, RuntimeError> call_text_method(std::string_view text, st
     return std::string(tn::str_view(result));
 }
 
-// strip(), rstrip("."), strip(): blanks and a sentence's full stops at the end go.
-tn::Result<std::string, RuntimeError> element_line(std::string_view piece) {
-    if (is_ascii(piece)) {
+// One element's text: the line and up to five fields (enough to tell four
+// from more), as views into the netlist or, for text with other characters
+// than ASCII, into what the runtime's methods gave.
+class ElementText {
+  public:
+    tn::Result<void, RuntimeError> read(std::string_view piece) {
+        if (is_ascii(piece)) {
+            read_ascii(piece);
+            return {};
+        }
+        return read_other(piece);
+    }
+    std::string_view line() const { return line_; }
+    std::size_t field_count() const { return count_; }
+    std::string_view field(std::size_t k) const { return fields_[k]; }
+
+  private:
+    // strip(), rstrip("."), strip(): blanks and a sentence's full stops at the end go.
+    void read_ascii(std::string_view piece) {
         std::string_view line = strip_ascii(piece);
         while (!line.empty() && line.back() == '.') line.remove_suffix(1);
-        return std::string(strip_ascii(line));
-    }
-    TN_TRY(auto stripped, call_text_method(piece, "strip"));
-    const RuntimeValue stop = tn::make_str(".");
-    TN_TRY(auto trimmed, call_text_method(stripped, "rstrip", std::span(&stop, 1)));
-    return call_text_method(trimmed, "strip");
-}
-
-tn::Result<std::vector<std::string>, RuntimeError> element_fields(const std::string& line) {
-    std::vector<std::string> fields;
-    if (is_ascii(line)) {
-        std::string_view rest = line;
-        while (true) {
+        line_ = strip_ascii(line);
+        count_ = 0;
+        std::string_view rest = line_;
+        while (count_ < fields_.size()) {
             while (!rest.empty() && is_ascii_space(rest.front())) rest.remove_prefix(1);
             if (rest.empty()) break;
             std::size_t end = 0;
             while (end < rest.size() && !is_ascii_space(rest[end])) ++end;
-            fields.emplace_back(rest.substr(0, end));
+            fields_[count_++] = rest.substr(0, end);
             rest.remove_prefix(end);
         }
-        return fields;
     }
-    TN_TRY(auto pieces, tn::call_method(tn::make_str(line), "split", {}));
-    TN_TRY(auto items, tn::value_collect(pieces));
-    for (const RuntimeValue& item : items) fields.emplace_back(tn::str_view(item));
-    return fields;
-}
+
+    tn::Result<void, RuntimeError> read_other(std::string_view piece) {
+        TN_TRY(auto stripped, call_text_method(piece, "strip"));
+        const RuntimeValue stop = tn::make_str(".");
+        TN_TRY(auto trimmed, call_text_method(stripped, "rstrip", std::span(&stop, 1)));
+        TN_TRY(owned_line_, call_text_method(trimmed, "strip"));
+        line_ = owned_line_;
+        TN_TRY(auto pieces, tn::call_method(tn::make_str(owned_line_), "split", {}));
+        TN_TRY(auto items, tn::value_collect(pieces));
+        owned_fields_.clear();
+        for (const RuntimeValue& item : items) owned_fields_.emplace_back(tn::str_view(item));
+        count_ = std::min(owned_fields_.size(), fields_.size());
+        for (std::size_t k = 0; k < count_; ++k) fields_[k] = owned_fields_[k];
+        return {};
+    }
+
+    std::string_view line_;
+    std::array<std::string_view, 5> fields_{};
+    std::size_t count_ = 0;
+    std::string owned_line_;
+    std::vector<std::string> owned_fields_;
+};
 
 tn::Result<std::string, RuntimeError> upper(std::string_view text) {
     if (is_ascii(text)) {
@@ -117,20 +140,21 @@ RuntimeError refusal(std::string message) {
     return RuntimeError::value(std::move(message));
 }
 
+bool is_separator(char c) {
+    return c == ';' || c == '\n';
+}
+
 // Pieces between runs of ";" and line feeds, the empty ones included.
 std::vector<std::string_view> element_pieces(std::string_view text) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find_first_of(";\n", start);
-        pieces.push_back(
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = text.find_first_not_of(";\n", end);
-        if (start == std::string_view::npos) {
-            pieces.emplace_back();
-            break;
-        }
+        std::size_t end = start;
+        while (end < text.size() && !is_separator(text[end])) ++end;
+        pieces.push_back(text.substr(start, end - start));
+        if (end == text.size()) break;
+        start = end;
+        while (start < text.size() && is_separator(text[start])) ++start;
     }
     return pieces;
 }
@@ -139,16 +163,19 @@ std::vector<std::string_view> element_pieces(std::string_view text) {
 
 tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     TN_TRY(auto str, tn::value_as_str(text));
+    const std::vector<std::string_view> pieces = element_pieces(tn::str_view(str));
     Netlist elements;
-    std::unordered_set<std::string> names;
-    for (std::string_view piece : element_pieces(tn::str_view(str))) {
-        TN_TRY(auto line, element_line(piece));
-        if (line.empty()) continue;
-        TN_TRY(auto fields, element_fields(line));
-        if (fields.size() != 4)
-            return tn::unexpected(
-                refusal("cannot read the element '" + line + "': write <name> <node> <node> <value>"));
-        const std::string& name = fields[0];
+    elements.reserve(pieces.size());
+    std::unordered_set<std::string> names;  // upper-cased
+    names.reserve(pieces.size());
+    ElementText element;
+    for (std::string_view piece : pieces) {
+        TN_TRY(element.read(piece));
+        if (element.line().empty()) continue;
+        if (element.field_count() != 4)
+            return tn::unexpected(refusal("cannot read the element '" + std::string(element.line()) +
+                                          "': write <name> <node> <node> <value>"));
+        const std::string name(element.field(0));
         TN_TRY(auto letter, upper(first_character(name)));
         const std::optional<ElementKind> kind = kind_of(letter);
         if (!kind)
@@ -157,19 +184,22 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
         TN_TRY(auto folded, upper(name));
         if (!names.insert(std::move(folded)).second)
             return tn::unexpected(refusal("element name '" + name + "' is used twice"));
-        auto value = element_value(fields[3]);
+        const std::string_view value_text = element.field(3);
+        auto value = element_value(value_text);
         if (!value) {
             if (value.error().kind != tn::ErrorKind::Value) return tn::unexpected(value.error());
-            return tn::unexpected(refusal("element '" + name + "': '" + fields[3] + "' is not a number"));
+            return tn::unexpected(
+                refusal("element '" + name + "': '" + std::string(value_text) + "' is not a number"));
         }
         if (!std::isfinite(*value))
             return tn::unexpected(refusal("element '" + name + "': the value must be finite"));
         if (*kind == ElementKind::Resistor && *value <= 0)
             return tn::unexpected(refusal("resistor '" + name + "' must have a positive resistance"));
-        if (fields[1] == fields[2])
-            return tn::unexpected(
-                refusal("element '" + name + "' connects node " + fields[1] + " to itself"));
-        elements.push_back({*kind, name, fields[1], fields[2], *value});
+        if (element.field(1) == element.field(2))
+            return tn::unexpected(refusal("element '" + name + "' connects node " +
+                                          std::string(element.field(1)) + " to itself"));
+        elements.push_back(
+            {*kind, name, std::string(element.field(1)), std::string(element.field(2)), *value});
     }
     if (std::ranges::none_of(elements,
                              [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))

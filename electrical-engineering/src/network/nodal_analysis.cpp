@@ -126,20 +126,28 @@ class MnaSystem {
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     NodalSolution solution;
     TN_TRY(solution.nodes, node_order(elements));
+    solution.index.reserve(solution.nodes.size());
     for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.emplace(solution.nodes[k], k);
-    std::vector<const NetlistElement*> sources;
-    for (const NetlistElement& e : elements)
-        if (e.kind == ElementKind::VoltageSource) sources.push_back(&e);
-    const std::size_t n = solution.nodes.size();
-    MnaSystem system(n, sources.size());
     const auto place = [&](const std::string& node) -> std::optional<std::size_t> {
         const auto it = solution.index.find(node);
         if (it == solution.index.end()) return std::nullopt;
         return it->second;
     };
-    for (const NetlistElement& e : elements) {
-        const auto ia = place(e.first);
-        const auto ib = place(e.second);
+    struct Terminals {
+        std::optional<std::size_t> a, b;
+    };
+    std::vector<Terminals> terminals;
+    terminals.reserve(elements.size());
+    std::vector<std::size_t> sources;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        terminals.push_back({place(elements[k].first), place(elements[k].second)});
+        if (elements[k].kind == ElementKind::VoltageSource) sources.push_back(k);
+    }
+    const std::size_t n = solution.nodes.size();
+    MnaSystem system(n, sources.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const auto [ia, ib] = terminals[k];
         switch (e.kind) {
             case ElementKind::Resistor: {
                 if (e.value == 0.0) return tn::unexpected(RuntimeError::zero_division());
@@ -158,10 +166,9 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     for (std::size_t k = 0; k < sources.size(); ++k) {
-        const NetlistElement& e = *sources[k];
+        const NetlistElement& e = elements[sources[k]];
         const std::size_t r = system.source_row(k);
-        const auto ia = place(e.first);
-        const auto ib = place(e.second);
+        const auto [ia, ib] = terminals[sources[k]];
         if (ia) {
             system.at(*ia, r) = system.at(*ia, r) + 1.0;
             system.at(r, *ia) = system.at(r, *ia) + 1.0;
@@ -178,7 +185,7 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n), x.end());
     clean_negligible(solution.voltages);
     clean_negligible(solution.source_currents);
-    for (const NetlistElement* e : sources) solution.source_names.push_back(e->name);
+    for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
     return solution;
 }
 

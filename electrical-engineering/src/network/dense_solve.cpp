@@ -1,7 +1,6 @@
 #include "network/dense_solve.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <span>
 
@@ -49,19 +48,29 @@ tn::Result<void, RuntimeError> tick() {
 // The largest |coefficient|, as the runtime's max finds it: the first of
 // equals, a NaN passed over unless it comes first. Four running maxima break
 // the chain of comparisons; without a NaN the order does not matter.
-double coefficient_scale(const std::vector<double>& m, std::size_t n) {
+double coefficient_scale(std::span<const double> m, std::size_t n) {
     const std::size_t w = n + 1;
-    std::array<double, 4> best{};
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
     bool has_nan = false;
     for (std::size_t i = 0; i < n; ++i) {
         const double* row = m.data() + i * w;
-        for (std::size_t j = 0; j < n; ++j) {
+        std::size_t j = 0;
+        for (; j + 4 <= n; j += 4) {
+            const double a0 = std::fabs(row[j]), a1 = std::fabs(row[j + 1]);
+            const double a2 = std::fabs(row[j + 2]), a3 = std::fabs(row[j + 3]);
+            has_nan = has_nan || (a0 != a0) || (a1 != a1) || (a2 != a2) || (a3 != a3);
+            b0 = b0 < a0 ? a0 : b0;
+            b1 = b1 < a1 ? a1 : b1;
+            b2 = b2 < a2 ? a2 : b2;
+            b3 = b3 < a3 ? a3 : b3;
+        }
+        for (; j < n; ++j) {
             const double a = std::fabs(row[j]);
-            has_nan = has_nan || std::isnan(a);
-            best[j % 4] = best[j % 4] < a ? a : best[j % 4];
+            has_nan = has_nan || (a != a);
+            b0 = b0 < a ? a : b0;
         }
     }
-    if (!has_nan) return std::max({best[0], best[1], best[2], best[3]});
+    if (!has_nan) return std::max({b0, b1, b2, b3});
     double scale = std::fabs(m[0]);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j)
@@ -71,8 +80,14 @@ double coefficient_scale(const std::vector<double>& m, std::size_t n) {
 
 }  // namespace
 
-tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> m, std::size_t n) {
-    if (n == 0) return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
+tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> augmented,
+                                                                   std::size_t n) {
+    return solve_real_augmented(std::span<double>(augmented), n);
+}
+
+tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<double> m, std::size_t n) {
+    if (n == 0 || m.size() != n * (n + 1))
+        return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + 1;
     double scale = coefficient_scale(m, n);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays

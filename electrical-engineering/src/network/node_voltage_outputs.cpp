@@ -52,12 +52,12 @@ double largest(std::initializer_list<double> values) {
 
 // The correctly rounded sum (Shewchuk's partials, rounded half to even at the
 // end), as math.fsum gives it; values that are not all finite go to math.fsum itself.
-tn::Result<double, RuntimeError> exact_sum(std::span<const double> values) {
+tn::Result<double, RuntimeError> exact_sum(std::span<const double> values, std::vector<double>& partials) {
     if (!std::ranges::all_of(values, [](double x) { return std::isfinite(x); })) {
         TN_TRY(auto sum, tn::math_fsum(tn::make_float_list(values)));
         return sum.float_value();
     }
-    std::vector<double> partials;
+    partials.clear();
     for (double x : values) {
         std::size_t kept = 0;
         for (double y : partials) {
@@ -97,7 +97,7 @@ ValueResult item(const RuntimeValue& dict, std::string_view key) {
 // own keys, which the kept pairs hold alive.
 struct Published {
     std::vector<tn::DictItem> pairs;
-    std::unordered_map<std::string_view, double> values;
+    std::unordered_map<std::string_view, double, NameHash> values;
 };
 
 // Nothing when a key is no Str (no node or source has such a name).
@@ -113,7 +113,7 @@ tn::Result<std::optional<Published>, RuntimeError> published(const RuntimeValue&
     return std::optional<Published>(std::move(p));
 }
 
-bool same_names(const std::unordered_map<std::string_view, double>& values,
+bool same_names(const std::unordered_map<std::string_view, double, NameHash>& values,
                 const std::vector<std::string_view>& names) {
     return values.size() == names.size() &&
            std::ranges::all_of(names, [&](std::string_view n) { return values.contains(n); });
@@ -127,9 +127,10 @@ struct ElementCurrents {
     double absorbed = 0.0;                   // watts in the resistors
 };
 
-ElementCurrents element_currents(const Netlist& elements, const std::vector<double>& voltage,
-                                 const std::unordered_map<std::string_view, std::size_t>& index,
-                                 const std::unordered_map<std::string_view, double>& source_currents) {
+ElementCurrents element_currents(
+    const Netlist& elements, const std::vector<double>& voltage,
+    const std::unordered_map<std::string_view, std::size_t, NameHash>& index,
+    const std::unordered_map<std::string_view, double, NameHash>& source_currents) {
     ElementCurrents out;
     for (const NetlistElement& e : elements) {
         const std::size_t a = index.at(e.first);
@@ -181,19 +182,29 @@ double current_scale(const Netlist& elements, const ElementCurrents& flows,
 // currents leaving it, against their total size or the circuit's scale.
 tn::Result<double, RuntimeError> current_law_error(const ElementCurrents& flows, std::size_t node_count,
                                                    std::size_t ground, double scale) {
-    std::vector<std::vector<double>> leaving(node_count);
+    // The currents leaving each node, in element order, node after node.
+    std::vector<std::size_t> start(node_count + 1, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
-        leaving[flows.first[k]].push_back(flows.current[k]);
-        leaving[flows.second[k]].push_back(-flows.current[k]);
+        ++start[flows.first[k] + 1];
+        ++start[flows.second[k] + 1];
+    }
+    for (std::size_t node = 0; node < node_count; ++node) start[node + 1] += start[node];
+    std::vector<double> leaving(start.back());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t k = 0; k < flows.current.size(); ++k) {
+        leaving[next[flows.first[k]]++] = flows.current[k];
+        leaving[next[flows.second[k]]++] = -flows.current[k];
     }
     double worst = 0.0;
     std::vector<double> magnitudes;
+    std::vector<double> partials;
     for (std::size_t node = 0; node < node_count; ++node) {
         if (node == ground) continue;
+        const std::span<const double> currents(leaving.data() + start[node], start[node + 1] - start[node]);
         magnitudes.clear();
-        for (double c : leaving[node]) magnitudes.push_back(std::fabs(c));
-        TN_TRY(auto spread, exact_sum(magnitudes));
-        TN_TRY(auto net, exact_sum(leaving[node]));
+        for (double c : currents) magnitudes.push_back(std::fabs(c));
+        TN_TRY(auto spread, exact_sum(magnitudes, partials));
+        TN_TRY(auto net, exact_sum(currents, partials));
         worst = worse(worst, std::fabs(net) / largest({spread, scale}));
     }
     return worst;
@@ -222,7 +233,7 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     voltages->values.try_emplace(ground_node, 0.0);  // a published "0" takes ground's place
 
     std::vector<std::string_view> nodes;  // in order of first appearance, ground included
-    std::unordered_map<std::string_view, std::size_t> index;
+    std::unordered_map<std::string_view, std::size_t, NameHash> index;
     index.reserve(2 * elements.size());
     for (const NetlistElement& e : elements)
         for (const std::string* node : {&e.first, &e.second})

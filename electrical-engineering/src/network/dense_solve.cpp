@@ -22,15 +22,6 @@ RuntimeError singular() {
     return RuntimeError::value(std::string(msg_system_singular));
 }
 
-// The first of equal magnitudes stays, and a NaN is passed over unless it is
-// first: the runtime's max, on doubles.
-double max_magnitude(std::span<const double> magnitudes) {
-    double best = magnitudes.front();
-    for (double m : magnitudes.subspan(1))
-        if (best < m) best = m;
-    return best;
-}
-
 // The runtime's sum of float products from the integer 0 (Neumaier's
 // compensation, the correction added when finite and not zero).
 double compensated_sum(std::span<const double> items) {
@@ -54,38 +45,100 @@ tn::Result<void, RuntimeError> tick() {
     return tn::unexpected(tn::work_tick_failed().error());
 }
 
+// The largest |coefficient|, as the runtime's max finds it: the first of
+// equals, a NaN passed over unless it comes first. Four running maxima break
+// the chain of comparisons; without a NaN the order does not matter.
+double coefficient_scale(std::span<const double> m, std::size_t n) {
+    const std::size_t w = n + 1;
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
+    bool has_nan = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* row = m.data() + i * w;
+        std::size_t j = 0;
+        for (; j + 4 <= n; j += 4) {
+            const double a0 = std::fabs(row[j]), a1 = std::fabs(row[j + 1]);
+            const double a2 = std::fabs(row[j + 2]), a3 = std::fabs(row[j + 3]);
+            has_nan = has_nan || (a0 != a0) || (a1 != a1) || (a2 != a2) || (a3 != a3);
+            b0 = b0 < a0 ? a0 : b0;
+            b1 = b1 < a1 ? a1 : b1;
+            b2 = b2 < a2 ? a2 : b2;
+            b3 = b3 < a3 ? a3 : b3;
+        }
+        for (; j < n; ++j) {
+            const double a = std::fabs(row[j]);
+            has_nan = has_nan || (a != a);
+            b0 = b0 < a ? a : b0;
+        }
+    }
+    if (!has_nan) return std::max({b0, b1, b2, b3});
+    double scale = std::fabs(m[0]);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (scale < std::fabs(m[i * w + j])) scale = std::fabs(m[i * w + j]);
+    return scale;
+}
+
 }  // namespace
 
-tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> m, std::size_t n) {
-    if (n == 0) return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
+tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> augmented,
+                                                                   std::size_t n) {
+    return solve_real_augmented(std::span<double>(augmented), n);
+}
+
+tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<double> m, std::size_t n) {
+    if (n == 0 || m.size() != n * (n + 1))
+        return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + 1;
-    std::vector<double> magnitudes(n * n);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j) magnitudes[i * n + j] = std::fabs(m[i * w + j]);
-    double scale = max_magnitude(magnitudes);
+    double scale = coefficient_scale(m, n);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
+    std::vector<std::size_t> rows;     // the rows below the pivot whose entry in its column is not 0.0
+    std::vector<std::size_t> columns;  // the pivot row's columns past the pivot that can change a row
+    rows.reserve(n);
+    columns.reserve(w);
     for (std::size_t col = 0; col < n; ++col) {
         std::size_t p = col;
         double best = std::fabs(m[col * w + col]);
+        rows.clear();
         for (std::size_t r = col + 1; r < n; ++r) {
-            const double key = std::fabs(m[r * w + col]);
-            if (best < key) {
-                best = key;
+            const double v = m[r * w + col];
+            if (v == 0.0) continue;  // a key of 0.0 never replaces the best
+            rows.push_back(r);
+            if (best < std::fabs(v)) {
+                best = std::fabs(v);
                 p = r;
             }
         }
         if (best <= threshold) return tn::unexpected(singular());
-        if (p != col) std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
+        if (p != col) {
+            std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
+            // The old pivot row now sits at p, and needs the update only where its entry is not 0.0.
+            if (m[p * w + col] == 0.0) std::erase(rows, p);
+        }
         const double* pivot_row = m.data() + col * w;
-        if (pivot_row[col] == 0.0)
-            return tn::unexpected(RuntimeError::zero_division());  // only past a NaN scale
-        for (std::size_t r = col + 1; r < n; ++r) {
+        const double pivot = pivot_row[col];
+        if (pivot == 0.0) return tn::unexpected(RuntimeError::zero_division());  // only past a NaN scale
+        if (std::isnan(pivot)) {  // 0.0 / NaN is NaN: every row below takes the update
+            rows.clear();
+            for (std::size_t r = col + 1; r < n; ++r) rows.push_back(r);
+        }
+        // A zero of the pivot row changes an entry by f * 0, at most the sign of
+        // a zero that no later step reads by its sign; the right-hand side is
+        // always updated. The entry under the pivot is never read again.
+        columns.clear();
+        for (std::size_t c = col + 1; c < n; ++c)
+            if (pivot_row[c] != 0.0) columns.push_back(c);
+        columns.push_back(n);
+        for (std::size_t r : rows) {
             double* row = m.data() + r * w;
-            const double f = row[col] / pivot_row[col];
+            const double f = row[col] / pivot;
             if (f == 0.0) continue;
             TN_TRY(tick());
-            for (std::size_t c = col; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
+            if (std::isnan(f)) {
+                for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
+                continue;
+            }
+            for (std::size_t c : columns) row[c] = row[c] - f * pivot_row[c];
         }
     }
     std::vector<double> x(n, 0.0);
@@ -94,8 +147,10 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<d
     for (std::size_t i = n; i-- > 0;) {
         const double* row = m.data() + i * w;
         products.clear();
-        for (std::size_t j = i + 1; j < n; ++j) products.push_back(row[j] * x[j]);
-        // The last row subtracts the integer 0, which keeps a -0.0.
+        // A product 0.0 * x (x finite) adds nothing to the compensated sum, which starts at 0.0.
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (row[j] != 0.0 || !std::isfinite(x[j])) products.push_back(row[j] * x[j]);
+        // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0.
         const double s = products.empty() ? 0.0 : compensated_sum(products);
         const double numerator = products.empty() ? row[n] : row[n] - s;
         if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());

@@ -5,6 +5,7 @@
 // own operators, so the last bit is the runtime's in both.
 #pragma once
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,9 @@ tn::ValueResult solve_linear_system(const tn::RuntimeValue& a, const tn::Runtime
 // The same on an augmented matrix of doubles, n rows of n + 1 entries, the
 // right-hand side last. Consumed as the work space.
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::vector<double> augmented,
+                                                                       std::size_t n);
+// The same in the caller's own work space, which it leaves eliminated.
+tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::span<double> augmented,
                                                                        std::size_t n);
 
 }  // namespace ee

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_set>
 
 #include "tn/builtins.hpp"
 
@@ -26,8 +25,14 @@ bool is_ascii(std::string_view s) {
 }
 
 // str.isspace() on ASCII: the C set and the four separators 0x1c to 0x1f.
+constexpr std::array<bool, 256> ascii_spaces = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r', '\x1c', '\x1d', '\x1e', '\x1f'})
+        table[c] = true;
+    return table;
+}();
 bool is_ascii_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
+    return ascii_spaces[static_cast<unsigned char>(c)];
 }
 
 std::string_view strip_ascii(std::string_view s) {
@@ -42,40 +47,66 @@ tn::Result<std::string, RuntimeError> call_text_method(std::string_view text, st
     return std::string(tn::str_view(result));
 }
 
-// strip(), rstrip("."), strip(): blanks and a sentence's full stops at the end go.
-tn::Result<std::string, RuntimeError> element_line(std::string_view piece) {
-    if (is_ascii(piece)) {
+// One element's text: the line and up to five fields (enough to tell four
+// from more), as views into the netlist or, for text with other characters
+// than ASCII, into what the runtime's methods gave.
+class ElementText {
+  public:
+    tn::Result<void, RuntimeError> read(std::string_view piece) {
+        if (is_ascii(piece)) {
+            read_ascii(piece);
+            return {};
+        }
+        return read_other(piece);
+    }
+    std::string_view line() const { return line_; }
+    std::size_t field_count() const { return count_; }
+    std::string_view field(std::size_t k) const { return fields_[k]; }
+
+  private:
+    // strip(), rstrip("."), strip(): blanks and a sentence's full stops at the end go.
+    void read_ascii(std::string_view piece) {
         std::string_view line = strip_ascii(piece);
         while (!line.empty() && line.back() == '.') line.remove_suffix(1);
-        return std::string(strip_ascii(line));
-    }
-    TN_TRY(auto stripped, call_text_method(piece, "strip"));
-    const RuntimeValue stop = tn::make_str(".");
-    TN_TRY(auto trimmed, call_text_method(stripped, "rstrip", std::span(&stop, 1)));
-    return call_text_method(trimmed, "strip");
-}
-
-tn::Result<std::vector<std::string>, RuntimeError> element_fields(const std::string& line) {
-    std::vector<std::string> fields;
-    if (is_ascii(line)) {
-        std::string_view rest = line;
-        while (true) {
+        line_ = strip_ascii(line);
+        count_ = 0;
+        std::string_view rest = line_;
+        while (count_ < fields_.size()) {
             while (!rest.empty() && is_ascii_space(rest.front())) rest.remove_prefix(1);
             if (rest.empty()) break;
             std::size_t end = 0;
             while (end < rest.size() && !is_ascii_space(rest[end])) ++end;
-            fields.emplace_back(rest.substr(0, end));
+            fields_[count_++] = rest.substr(0, end);
             rest.remove_prefix(end);
         }
-        return fields;
     }
-    TN_TRY(auto pieces, tn::call_method(tn::make_str(line), "split", {}));
-    TN_TRY(auto items, tn::value_collect(pieces));
-    for (const RuntimeValue& item : items) fields.emplace_back(tn::str_view(item));
-    return fields;
-}
+
+    tn::Result<void, RuntimeError> read_other(std::string_view piece) {
+        TN_TRY(auto stripped, call_text_method(piece, "strip"));
+        const RuntimeValue stop = tn::make_str(".");
+        TN_TRY(auto trimmed, call_text_method(stripped, "rstrip", std::span(&stop, 1)));
+        TN_TRY(owned_line_, call_text_method(trimmed, "strip"));
+        line_ = owned_line_;
+        TN_TRY(auto pieces, tn::call_method(tn::make_str(owned_line_), "split", {}));
+        TN_TRY(auto items, tn::value_collect(pieces));
+        owned_fields_.clear();
+        for (const RuntimeValue& item : items) owned_fields_.emplace_back(tn::str_view(item));
+        count_ = std::min(owned_fields_.size(), fields_.size());
+        for (std::size_t k = 0; k < count_; ++k) fields_[k] = owned_fields_[k];
+        return {};
+    }
+
+    std::string_view line_;
+    std::array<std::string_view, 5> fields_{};
+    std::size_t count_ = 0;
+    std::string owned_line_;
+    std::vector<std::string> owned_fields_;
+};
 
 tn::Result<std::string, RuntimeError> upper(std::string_view text) {
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
+        return std::string(
+            1, text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 'a' + 'A') : text[0]);
     if (is_ascii(text)) {
         std::string out(text);
         for (char& c : out)
@@ -99,16 +130,52 @@ std::optional<ElementKind> kind_of(std::string_view upper_letter) {
     return std::nullopt;
 }
 
-// Plain decimal text reads here as float() would read it; anything else
-// (underscores, a sign "+", "inf", other digits) is float()'s own.
-tn::Result<double, RuntimeError> element_value(std::string_view text) {
-    const bool plain = std::ranges::all_of(
-        text, [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-'; });
-    if (plain) {
-        double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc() && end == text.data() + text.size()) return value;
+// Decimal text of at most 15 significant digits and a power of ten within
+// 22 reads exactly: both the integer and 10^k are exact doubles, so one
+// multiplication or division rounds once, as float() does.
+std::optional<double> short_decimal(std::string_view text) {
+    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::size_t k = 0;
+    const bool negative = k < text.size() && text[k] == '-';
+    if (negative) ++k;
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int exponent = 0;
+    bool any_digit = false;
+    const auto take = [&](char c, bool after_point) {
+        any_digit = true;
+        if (digits == 0 && c == '0') {
+            if (after_point) --exponent;
+            return;
+        }
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        ++significant;
+        if (after_point) --exponent;
+    };
+    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) take(text[k], false);
+    if (k < text.size() && text[k] == '.')
+        for (++k; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) take(text[k], true);
+    if (!any_digit) return std::nullopt;
+    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+        ++k;
+        const bool negative_exponent = k < text.size() && text[k] == '-';
+        if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
+        if (k == text.size() || text.size() - k > 3) return std::nullopt;
+        int e = 0;
+        for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) e = e * 10 + (text[k] - '0');
+        exponent += negative_exponent ? -e : e;
     }
+    if (k != text.size() || significant > 15 || exponent < -22 || exponent > 22) return std::nullopt;
+    double value = static_cast<double>(digits);
+    value = exponent < 0 ? value / powers[-exponent] : value * powers[exponent];
+    return negative ? -value : value;
+}
+
+// Other text (underscores, a sign "+", "inf", other digits, long digit
+// strings) is float()'s own.
+tn::Result<double, RuntimeError> element_value(std::string_view text) {
+    if (const auto value = short_decimal(text)) return *value;
     TN_TRY(auto number, tn::builtin_float(tn::make_str(text)));
     return number.float_value();
 }
@@ -117,59 +184,95 @@ RuntimeError refusal(std::string message) {
     return RuntimeError::value(std::move(message));
 }
 
+bool is_separator(char c) {
+    return c == ';' || c == '\n';
+}
+
 // Pieces between runs of ";" and line feeds, the empty ones included.
 std::vector<std::string_view> element_pieces(std::string_view text) {
     std::vector<std::string_view> pieces;
+    pieces.reserve(text.size() / 8 + 1);
+    std::size_t next_semicolon = text.find(';');
+    std::size_t next_newline = text.find('\n');
     std::size_t start = 0;
     while (true) {
-        const std::size_t end = text.find_first_of(";\n", start);
-        pieces.push_back(
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = text.find_first_not_of(";\n", end);
-        if (start == std::string_view::npos) {
-            pieces.emplace_back();
-            break;
-        }
+        if (next_semicolon < start) next_semicolon = text.find(';', start);
+        if (next_newline < start) next_newline = text.find('\n', start);
+        const std::size_t end = std::min({next_semicolon, next_newline, text.size()});
+        pieces.push_back(text.substr(start, end - start));
+        if (end == text.size()) break;
+        start = end;
+        while (start < text.size() && is_separator(text[start])) ++start;
     }
     return pieces;
 }
+
+// The names met so far, upper-cased, in an open-addressed table: a netlist
+// has a few hundred names, and a node-based set would allocate for each.
+class NameTable {
+  public:
+    explicit NameTable(std::size_t capacity) : slots_(std::bit_ceil(2 * capacity + 2), empty) {
+        names_.reserve(capacity);
+    }
+    // False when an equal name is already there.
+    bool insert(std::string folded) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = NameHash{}(folded)&mask;; k = (k + 1) & mask) {
+            if (slots_[k] == empty) {
+                slots_[k] = names_.size();
+                names_.push_back(std::move(folded));
+                return true;
+            }
+            if (names_[slots_[k]] == folded) return false;
+        }
+    }
+
+  private:
+    static constexpr std::size_t empty = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> slots_;
+    std::vector<std::string> names_;
+};
 
 }  // namespace
 
 tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     TN_TRY(auto str, tn::value_as_str(text));
+    const std::vector<std::string_view> pieces = element_pieces(tn::str_view(str));
     Netlist elements;
-    std::unordered_set<std::string> names;
-    for (std::string_view piece : element_pieces(tn::str_view(str))) {
-        TN_TRY(auto line, element_line(piece));
-        if (line.empty()) continue;
-        TN_TRY(auto fields, element_fields(line));
-        if (fields.size() != 4)
-            return tn::unexpected(
-                refusal("cannot read the element '" + line + "': write <name> <node> <node> <value>"));
-        const std::string& name = fields[0];
+    elements.reserve(pieces.size());
+    NameTable names(pieces.size());
+    ElementText element;
+    for (std::string_view piece : pieces) {
+        TN_TRY(element.read(piece));
+        if (element.line().empty()) continue;
+        if (element.field_count() != 4)
+            return tn::unexpected(refusal("cannot read the element '" + std::string(element.line()) +
+                                          "': write <name> <node> <node> <value>"));
+        const std::string name(element.field(0));
         TN_TRY(auto letter, upper(first_character(name)));
         const std::optional<ElementKind> kind = kind_of(letter);
         if (!kind)
             return tn::unexpected(refusal(
                 "element '" + name + "': only resistors (R), voltage sources (V) and current sources (I)"));
         TN_TRY(auto folded, upper(name));
-        if (!names.insert(std::move(folded)).second)
+        if (!names.insert(std::move(folded)))
             return tn::unexpected(refusal("element name '" + name + "' is used twice"));
-        auto value = element_value(fields[3]);
+        const std::string_view value_text = element.field(3);
+        auto value = element_value(value_text);
         if (!value) {
             if (value.error().kind != tn::ErrorKind::Value) return tn::unexpected(value.error());
-            return tn::unexpected(refusal("element '" + name + "': '" + fields[3] + "' is not a number"));
+            return tn::unexpected(
+                refusal("element '" + name + "': '" + std::string(value_text) + "' is not a number"));
         }
         if (!std::isfinite(*value))
             return tn::unexpected(refusal("element '" + name + "': the value must be finite"));
         if (*kind == ElementKind::Resistor && *value <= 0)
             return tn::unexpected(refusal("resistor '" + name + "' must have a positive resistance"));
-        if (fields[1] == fields[2])
-            return tn::unexpected(
-                refusal("element '" + name + "' connects node " + fields[1] + " to itself"));
-        elements.push_back({*kind, name, fields[1], fields[2], *value});
+        if (element.field(1) == element.field(2))
+            return tn::unexpected(refusal("element '" + name + "' connects node " +
+                                          std::string(element.field(1)) + " to itself"));
+        elements.push_back(
+            {*kind, name, std::string(element.field(1)), std::string(element.field(2)), *value});
     }
     if (std::ranges::none_of(elements,
                              [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))

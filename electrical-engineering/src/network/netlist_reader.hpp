@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tn/runtime_value.hpp"
@@ -25,6 +26,16 @@ struct NetlistElement {
 using Netlist = std::vector<NetlistElement>;
 
 inline constexpr std::string_view ground_node = "0";
+
+// The hash of the short names that netlists use (FNV-1a), cheaper than the
+// library's for a few characters; for the name maps of the solver and checks.
+struct NameHash {
+    std::size_t operator()(std::string_view name) const noexcept {
+        std::uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+};
 
 // Refuses (Value) the first fault met: per element in text order, then the
 // whole circuit (a resistor, a ground node "0"). text must be a Str.

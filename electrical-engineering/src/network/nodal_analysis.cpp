@@ -1,7 +1,9 @@
 #include "network/nodal_analysis.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <unordered_set>
 
 #include "network/dense_solve.hpp"
@@ -15,7 +17,7 @@ using tn::RuntimeValue;
 
 constexpr double negligible_factor = 1e-12;
 
-std::optional<double> NodalSolution::voltage_of(const std::string& node) const {
+std::optional<double> NodalSolution::voltage_of(std::string_view node) const {
     if (node == ground_node) return 0.0;
     const auto it = index.find(node);
     if (it == index.end()) return std::nullopt;
@@ -24,36 +26,51 @@ std::optional<double> NodalSolution::voltage_of(const std::string& node) const {
 
 namespace {
 
-// The sort key (0, int(name), "") of a name made of digits, else (1, 0, name);
-// the integer is kept as its decimal digits without leading zeros.
+// The sort key (0, int(name), "") of a name made of digits, else (1, 0, name).
+// The integer is its decimal digits without leading zeros (a view of the
+// name, or of the runtime's text for other scripts' digits), compared by
+// length and then by digit.
 struct NodeKey {
     bool is_number;
-    std::string digits;
+    std::string_view digits;
 };
 
 bool is_ascii(std::string_view s) {
     return std::ranges::all_of(s, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-tn::Result<NodeKey, RuntimeError> node_key(const std::string& name) {
-    if (is_ascii(name)) {
-        if (name.empty() || !std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; }))
-            return NodeKey{false, {}};
-        const std::size_t first = name.find_first_not_of('0');
-        return NodeKey{true, first == std::string::npos ? std::string() : name.substr(first)};
+// Keys for every node, in order; digits that are not the name's own live in
+// owned, reserved for all of them so that the views stay put.
+tn::Result<std::vector<NodeKey>, RuntimeError> node_keys(const std::vector<std::string_view>& nodes,
+                                                         std::vector<std::string>& owned) {
+    std::vector<NodeKey> keys;
+    keys.reserve(nodes.size());
+    owned.reserve(nodes.size());
+    for (std::string_view name : nodes) {
+        if (is_ascii(name)) {
+            const bool digits =
+                !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
+            const std::size_t first = digits ? name.find_first_not_of('0') : 0;
+            keys.push_back({digits, digits && first != std::string_view::npos ? name.substr(first)
+                                                                              : std::string_view()});
+            continue;
+        }
+        // Other scripts: isdigit() and int() are the runtime's, and a digit that
+        // int() cannot read stops the sort with its error.
+        const RuntimeValue text = tn::make_str(name);
+        TN_TRY(auto digit, tn::call_method(text, "isdigit", {}));
+        if (!tn::value_truthy(digit)) {
+            keys.push_back({false, {}});
+            continue;
+        }
+        TN_TRY(auto number, tn::builtin_int(text));
+        owned.push_back(tn::value_str(number));
+        keys.push_back({true, owned.back() == "0" ? std::string_view() : std::string_view(owned.back())});
     }
-    // Other scripts' digits: isdigit() and int() are the runtime's, and a digit
-    // that int() cannot read (a superscript) stops the sort with its error.
-    const RuntimeValue text = tn::make_str(name);
-    TN_TRY(auto digit, tn::call_method(text, "isdigit", {}));
-    if (!tn::value_truthy(digit)) return NodeKey{false, {}};
-    TN_TRY(auto number, tn::builtin_int(text));
-    std::string digits = tn::value_str(number);
-    if (digits == "0") digits.clear();
-    return NodeKey{true, std::move(digits)};
+    return keys;
 }
 
-bool key_less(const NodeKey& a, const std::string& name_a, const NodeKey& b, const std::string& name_b) {
+bool key_less(const NodeKey& a, std::string_view name_a, const NodeKey& b, std::string_view name_b) {
     if (a.is_number != b.is_number) return a.is_number;
     if (a.is_number) {
         if (a.digits.size() != b.digits.size()) return a.digits.size() < b.digits.size();
@@ -62,26 +79,54 @@ bool key_less(const NodeKey& a, const std::string& name_a, const NodeKey& b, con
     return name_a < name_b;  // UTF-8 bytes sort as code points
 }
 
-tn::Result<std::vector<std::string>, RuntimeError> node_order(const Netlist& elements) {
+// The nodes in node order, and each element's two terminals as places in
+// that order (none for ground).
+struct NodeNumbering {
     std::vector<std::string> nodes;
-    std::unordered_set<std::string_view> seen;
-    for (const NetlistElement& e : elements)
-        for (const std::string* node : {&e.first, &e.second})
-            if (*node != ground_node && seen.insert(*node).second) nodes.push_back(*node);
-    std::vector<NodeKey> keys;
-    keys.reserve(nodes.size());
-    for (const std::string& node : nodes) {
-        TN_TRY(auto key, node_key(node));
-        keys.push_back(std::move(key));
+    std::vector<std::array<std::optional<std::size_t>, 2>> terminals;
+};
+
+tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
+    constexpr std::size_t ground = static_cast<std::size_t>(-1);
+    std::vector<std::string_view> met;  // by first appearance
+    std::unordered_map<std::string_view, std::size_t, NameHash> first_seen;
+    first_seen.reserve(2 * elements.size());
+    std::vector<std::array<std::size_t, 2>> met_terminals;
+    met_terminals.reserve(elements.size());
+    for (const NetlistElement& e : elements) {
+        std::array<std::size_t, 2> ids{ground, ground};
+        for (std::size_t t = 0; t < 2; ++t) {
+            const std::string& node = t == 0 ? e.first : e.second;
+            if (node == ground_node) continue;
+            const auto [it, added] = first_seen.try_emplace(node, met.size());
+            if (added) met.push_back(node);
+            ids[t] = it->second;
+        }
+        met_terminals.push_back(ids);
     }
-    std::vector<std::size_t> order(nodes.size());
+    std::vector<std::string> owned;
+    TN_TRY(auto keys, node_keys(met, owned));
+    std::vector<std::size_t> order(met.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::ranges::stable_sort(
-        order, [&](std::size_t a, std::size_t b) { return key_less(keys[a], nodes[a], keys[b], nodes[b]); });
-    std::vector<std::string> sorted;
-    sorted.reserve(nodes.size());
-    for (std::size_t k : order) sorted.push_back(std::move(nodes[k]));
-    return sorted;
+    const auto less = [&](std::size_t a, std::size_t b) {
+        return key_less(keys[a], met[a], keys[b], met[b]);
+    };
+    if (!std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
+    NodeNumbering numbering;
+    numbering.nodes.reserve(met.size());
+    std::vector<std::size_t> place(met.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        numbering.nodes.emplace_back(met[order[k]]);
+        place[order[k]] = k;
+    }
+    numbering.terminals.reserve(elements.size());
+    for (const auto& ids : met_terminals) {
+        std::array<std::optional<std::size_t>, 2> at;
+        for (std::size_t t = 0; t < 2; ++t)
+            if (ids[t] != ground) at[t] = place[ids[t]];
+        numbering.terminals.push_back(at);
+    }
+    return numbering;
 }
 
 // The runtime's max of magnitudes (the first of equals, NaN only in first
@@ -102,10 +147,14 @@ void clean_negligible(std::vector<double>& values) {
 
 // Kirchhoff's current law at every node, then one constraint per voltage
 // source; ground has no unknown, so its terms are left out.
+// The matrix lives in a work space that each thread keeps: a system of a
+// few tens of kilobytes, allocated afresh for every solve, costs more in the
+// allocator than its elimination does.
 class MnaSystem {
   public:
-    MnaSystem(std::size_t nodes, std::size_t sources)
-        : n_(nodes), size_(nodes + sources), m_(size_ * (size_ + 1), 0.0) {}
+    MnaSystem(std::size_t nodes, std::size_t sources) : n_(nodes), size_(nodes + sources), m_(workspace()) {
+        m_.assign(size_ * (size_ + 1), 0.0);
+    }
     void add(std::optional<std::size_t> i, std::optional<std::size_t> j, double v) {
         if (i && j) at(*i, *j) = at(*i, *j) + v;
     }
@@ -113,33 +162,35 @@ class MnaSystem {
     double& rhs(std::size_t i) { return at(i, size_); }
     std::size_t source_row(std::size_t k) const { return n_ + k; }
     std::size_t size() const { return size_; }
-    std::vector<double> take() { return std::move(m_); }
+    std::span<double> augmented() { return m_; }
 
   private:
+    static std::vector<double>& workspace() {
+        thread_local std::vector<double> m;
+        return m;
+    }
     std::size_t n_;
     std::size_t size_;
-    std::vector<double> m_;
+    std::vector<double>& m_;
 };
 
 }  // namespace
 
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
+    TN_TRY(auto numbering, number_nodes(elements));
     NodalSolution solution;
-    TN_TRY(solution.nodes, node_order(elements));
+    solution.nodes = std::move(numbering.nodes);
+    solution.index.reserve(solution.nodes.size());
     for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.emplace(solution.nodes[k], k);
-    std::vector<const NetlistElement*> sources;
-    for (const NetlistElement& e : elements)
-        if (e.kind == ElementKind::VoltageSource) sources.push_back(&e);
+    const auto& terminals = numbering.terminals;
+    std::vector<std::size_t> sources;
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        if (elements[k].kind == ElementKind::VoltageSource) sources.push_back(k);
     const std::size_t n = solution.nodes.size();
     MnaSystem system(n, sources.size());
-    const auto place = [&](const std::string& node) -> std::optional<std::size_t> {
-        const auto it = solution.index.find(node);
-        if (it == solution.index.end()) return std::nullopt;
-        return it->second;
-    };
-    for (const NetlistElement& e : elements) {
-        const auto ia = place(e.first);
-        const auto ib = place(e.second);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const auto [ia, ib] = terminals[k];
         switch (e.kind) {
             case ElementKind::Resistor: {
                 if (e.value == 0.0) return tn::unexpected(RuntimeError::zero_division());
@@ -158,10 +209,9 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     for (std::size_t k = 0; k < sources.size(); ++k) {
-        const NetlistElement& e = *sources[k];
+        const NetlistElement& e = elements[sources[k]];
         const std::size_t r = system.source_row(k);
-        const auto ia = place(e.first);
-        const auto ib = place(e.second);
+        const auto [ia, ib] = terminals[sources[k]];
         if (ia) {
             system.at(*ia, r) = system.at(*ia, r) + 1.0;
             system.at(r, *ia) = system.at(r, *ia) + 1.0;
@@ -173,12 +223,12 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         system.rhs(r) = e.value;
     }
     const std::size_t size = system.size();
-    TN_TRY(auto x, solve_real_augmented(system.take(), size));
+    TN_TRY(auto x, solve_real_augmented(system.augmented(), size));
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n), x.end());
     clean_negligible(solution.voltages);
     clean_negligible(solution.source_currents);
-    for (const NetlistElement* e : sources) solution.source_names.push_back(e->name);
+    for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
     return solution;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,10 +24,18 @@ struct NodalSolution {
     std::vector<std::string> source_names;
     std::vector<double> source_currents;
 
-    std::unordered_map<std::string, std::size_t> index;  // node name to its place in nodes
+    // Node name to its place in nodes; the keys view those strings, so a
+    // solution moves but is never copied.
+    std::unordered_map<std::string_view, std::size_t, NameHash> index;
+
+    NodalSolution() = default;
+    NodalSolution(NodalSolution&&) = default;
+    NodalSolution& operator=(NodalSolution&&) = default;
+    NodalSolution(const NodalSolution&) = delete;
+    NodalSolution& operator=(const NodalSolution&) = delete;
 
     // 0.0 for ground; nothing for a name that is no node of the circuit.
-    std::optional<double> voltage_of(const std::string& node) const;
+    std::optional<double> voltage_of(std::string_view node) const;
 };
 
 // Refuses (Value) a circuit without a unique solution with the solver's sentence.

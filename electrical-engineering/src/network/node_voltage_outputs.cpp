@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,32 +50,173 @@ double largest(std::initializer_list<double> values) {
     return best;
 }
 
-tn::Result<double, RuntimeError> exact_sum(const std::vector<double>& values) {
-    TN_TRY(auto sum, tn::math_fsum(tn::make_float_list(values)));
-    return sum.float_value();
+// The correctly rounded sum (Shewchuk's partials, rounded half to even at the
+// end), as math.fsum gives it; values that are not all finite go to math.fsum itself.
+tn::Result<double, RuntimeError> exact_sum(std::span<const double> values, std::vector<double>& partials) {
+    if (!std::ranges::all_of(values, [](double x) { return std::isfinite(x); })) {
+        TN_TRY(auto sum, tn::math_fsum(tn::make_float_list(values)));
+        return sum.float_value();
+    }
+    partials.clear();
+    for (double x : values) {
+        std::size_t kept = 0;
+        for (double y : partials) {
+            if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
+            const double hi = x + y;
+            const double lo = y - (hi - x);
+            if (lo != 0.0) partials[kept++] = lo;
+            x = hi;
+        }
+        partials.resize(kept);
+        partials.push_back(x);
+    }
+    if (partials.empty()) return 0.0;
+    std::size_t n = partials.size();
+    double hi = partials[--n];
+    double lo = 0.0;
+    while (n > 0) {
+        const double x = hi;
+        const double y = partials[--n];
+        hi = x + y;
+        lo = y - (hi - x);
+        if (lo != 0.0) break;
+    }
+    if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
+        const double y = lo * 2.0;
+        const double x = hi + y;
+        if (y == x - hi) hi = x;
+    }
+    return hi;
 }
 
 ValueResult item(const RuntimeValue& dict, std::string_view key) {
     return tn::value_getitem(dict, tn::make_str(key));
 }
 
-// A dict of outputs by Str key, values as doubles; nothing when a key is no Str.
-using NamedValues = std::unordered_map<std::string, double>;
-tn::Result<std::optional<NamedValues>, RuntimeError> named_values(const RuntimeValue& dict) {
+// A published dict by name: the values as doubles under views of the dict's
+// own keys, which the kept pairs hold alive.
+struct Published {
+    std::vector<tn::DictItem> pairs;
+    std::unordered_map<std::string_view, double, NameHash> values;
+};
+
+// Nothing when a key is no Str (no node or source has such a name).
+tn::Result<std::optional<Published>, RuntimeError> published(const RuntimeValue& dict) {
     if (!dict.is(tn::ValueKind::Dict)) return tn::unexpected(RuntimeError::type("a dict is required"));
-    NamedValues values;
-    for (const auto& [key, value] : tn::dict_pairs(dict)) {
-        if (!key.is(tn::ValueKind::Str)) return std::optional<NamedValues>();
+    Published p{tn::dict_pairs(dict), {}};
+    p.values.reserve(p.pairs.size());
+    for (const auto& [key, value] : p.pairs) {
+        if (!key.is(tn::ValueKind::Str)) return std::optional<Published>();
         TN_TRY(auto v, tn::value_to_f64(value));
-        values[std::string(tn::str_view(key))] = v;
+        p.values.insert_or_assign(tn::str_view(key), v);
     }
-    return std::optional<NamedValues>(std::move(values));
+    return std::optional<Published>(std::move(p));
 }
 
-template <class Names>
-bool same_names(const NamedValues& values, const Names& names) {
+bool same_names(const std::unordered_map<std::string_view, double, NameHash>& values,
+                const std::vector<std::string_view>& names) {
     return values.size() == names.size() &&
-           std::ranges::all_of(names, [&](const std::string& n) { return values.contains(n); });
+           std::ranges::all_of(names, [&](std::string_view n) { return values.contains(n); });
+}
+
+// What the circuit laws say of the published outputs, element by element.
+struct ElementCurrents {
+    std::vector<std::size_t> first, second;  // node indices of each element
+    std::vector<double> current;             // from the first node to the second, amperes
+    double source_error = 0.0;               // the worst relative miss of a source constraint
+    double absorbed = 0.0;                   // watts in the resistors
+};
+
+ElementCurrents element_currents(
+    const Netlist& elements, const std::vector<double>& voltage,
+    const std::unordered_map<std::string_view, std::size_t, NameHash>& index,
+    const std::unordered_map<std::string_view, double, NameHash>& source_currents) {
+    ElementCurrents out;
+    for (const NetlistElement& e : elements) {
+        const std::size_t a = index.at(e.first);
+        const std::size_t b = index.at(e.second);
+        const double va = voltage[a];
+        const double vb = voltage[b];
+        double i = e.value;
+        switch (e.kind) {
+            case ElementKind::Resistor:
+                i = (va - vb) / e.value;
+                out.absorbed = out.absorbed + (i * i) * e.value;
+                break;
+            case ElementKind::VoltageSource: {
+                i = source_currents.at(e.name);
+                const double deviation = std::fabs((va - vb) - e.value);
+                const double q =
+                    deviation / largest({std::fabs(e.value), std::fabs(va), std::fabs(vb), 1e-12});
+                out.source_error = worse(out.source_error, q);
+                break;
+            }
+            case ElementKind::CurrentSource: break;
+        }
+        out.first.push_back(a);
+        out.second.push_back(b);
+        out.current.push_back(i);
+    }
+    return out;
+}
+
+// The circuit's current scale: the largest current, and no less than the
+// largest (|Va| + |Vb|) / R of a resistor. Rounding leaves every current an
+// error of that order, and where no current flows (a resistor between two
+// nodes at one voltage) the largest current is itself a rounding residue that
+// cannot measure the others.
+double current_scale(const Netlist& elements, const ElementCurrents& flows,
+                     const std::vector<double>& voltage) {
+    double scale = 0.0;
+    for (std::size_t k = 0; k < flows.current.size(); ++k)
+        if (k == 0 || scale < std::fabs(flows.current[k])) scale = std::fabs(flows.current[k]);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        if (elements[k].kind == ElementKind::Resistor)
+            scale =
+                largest({scale, (std::fabs(voltage[flows.first[k]]) + std::fabs(voltage[flows.second[k]])) /
+                                    elements[k].value});
+    return scale == 0.0 ? 1.0 : scale;
+}
+
+// Kirchhoff's current law at every node but ground: the exact sum of the
+// currents leaving it, against their total size or the circuit's scale.
+tn::Result<double, RuntimeError> current_law_error(const ElementCurrents& flows, std::size_t node_count,
+                                                   std::size_t ground, double scale) {
+    // The currents leaving each node, in element order, node after node.
+    std::vector<std::size_t> start(node_count + 1, 0);
+    for (std::size_t k = 0; k < flows.current.size(); ++k) {
+        ++start[flows.first[k] + 1];
+        ++start[flows.second[k] + 1];
+    }
+    for (std::size_t node = 0; node < node_count; ++node) start[node + 1] += start[node];
+    std::vector<double> leaving(start.back());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t k = 0; k < flows.current.size(); ++k) {
+        leaving[next[flows.first[k]]++] = flows.current[k];
+        leaving[next[flows.second[k]]++] = -flows.current[k];
+    }
+    double worst = 0.0;
+    std::vector<double> magnitudes;
+    std::vector<double> partials;
+    for (std::size_t node = 0; node < node_count; ++node) {
+        if (node == ground) continue;
+        const std::span<const double> currents(leaving.data() + start[node], start[node + 1] - start[node]);
+        magnitudes.clear();
+        for (double c : currents) magnitudes.push_back(std::fabs(c));
+        TN_TRY(auto spread, exact_sum(magnitudes, partials));
+        TN_TRY(auto net, exact_sum(currents, partials));
+        worst = worse(worst, std::fabs(net) / largest({spread, scale}));
+    }
+    return worst;
+}
+
+// The balance of delivered and absorbed power, measured against the circuit's
+// own power scale as well: where no current flows, rounding leaves a
+// dissipation of 1e-33 W beside a delivered 0.0, which is no error.
+double power_error(double delivered, double absorbed, double power_scale) {
+    if (delivered == 0.0 && absorbed == 0.0) return 0.0;
+    return std::fabs(delivered - absorbed) /
+           largest({std::fabs(delivered), std::fabs(absorbed), power_scale, 1e-300});
 }
 
 }  // namespace
@@ -81,72 +225,39 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     TN_TRY(auto netlist, item(inputs, "netlist"));
     TN_TRY(auto elements, read_netlist(netlist));
     TN_TRY(auto node_voltages, item(outputs, "node_voltages"));
-    TN_TRY(auto published_voltages, named_values(node_voltages));
+    TN_TRY(auto voltages, published(node_voltages));
     TN_TRY(auto source_currents, item(outputs, "source_currents"));
-    TN_TRY(auto published_currents, named_values(source_currents));
+    TN_TRY(auto currents, published(source_currents));
     const RuntimeValue mismatch = RuntimeValue::floating(1.0);
-    if (!published_voltages || !published_currents) return mismatch;
-    NamedValues& v = *published_voltages;
-    v.try_emplace(std::string(ground_node), 0.0);  // a published "0" takes ground's place
-    std::vector<std::string> nodes;
-    std::unordered_set<std::string_view> seen;
+    if (!voltages || !currents) return mismatch;
+    voltages->values.try_emplace(ground_node, 0.0);  // a published "0" takes ground's place
+
+    std::vector<std::string_view> nodes;  // in order of first appearance, ground included
+    std::unordered_map<std::string_view, std::size_t, NameHash> index;
+    index.reserve(2 * elements.size());
     for (const NetlistElement& e : elements)
         for (const std::string* node : {&e.first, &e.second})
-            if (seen.insert(*node).second) nodes.push_back(*node);
-    if (!same_names(v, nodes)) return mismatch;
-    std::vector<std::string> sources;
+            if (index.try_emplace(*node, nodes.size()).second) nodes.push_back(*node);
+    if (!same_names(voltages->values, nodes)) return mismatch;
+    std::vector<std::string_view> sources;
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::VoltageSource) sources.push_back(e.name);
-    if (!same_names(*published_currents, sources)) return mismatch;
+    if (!same_names(currents->values, sources)) return mismatch;
 
-    std::unordered_map<std::string, std::vector<double>> leaving;
-    double worst = 0.0;
-    double absorbed = 0.0;
-    for (const NetlistElement& e : elements) {
-        const double va = v.at(e.first);
-        const double vb = v.at(e.second);
-        double i = e.value;
-        switch (e.kind) {
-            case ElementKind::Resistor:
-                i = (va - vb) / e.value;
-                absorbed = absorbed + (i * i) * e.value;
-                break;
-            case ElementKind::VoltageSource: {
-                i = published_currents->at(e.name);
-                const double deviation = std::fabs((va - vb) - e.value);
-                const double q =
-                    deviation / largest({std::fabs(e.value), std::fabs(va), std::fabs(vb), 1e-12});
-                worst = worse(worst, q);
-                break;
-            }
-            case ElementKind::CurrentSource: break;
-        }
-        leaving[e.first].push_back(i);
-        leaving[e.second].push_back(-i);
+    std::vector<double> voltage;
+    voltage.reserve(nodes.size());
+    double largest_voltage = 0.0;
+    for (std::string_view node : nodes) {
+        voltage.push_back(voltages->values.at(node));
+        largest_voltage = largest({largest_voltage, std::fabs(voltage.back())});
     }
-    double scale = 0.0;
-    bool first = true;
-    for (const std::string& node : nodes)
-        for (double c : leaving[node]) {
-            if (first || scale < std::fabs(c)) scale = std::fabs(c);
-            first = false;
-        }
-    if (scale == 0.0) scale = 1.0;
-    for (const std::string& node : nodes) {
-        if (node == ground_node) continue;
-        const std::vector<double>& currents = leaving[node];
-        std::vector<double> magnitudes(currents.size());
-        std::ranges::transform(currents, magnitudes.begin(), [](double c) { return std::fabs(c); });
-        TN_TRY(auto spread, exact_sum(magnitudes));
-        TN_TRY(auto net, exact_sum(currents));
-        worst = worse(worst, std::fabs(net) / largest({spread, scale}));
-    }
+    const ElementCurrents flows = element_currents(elements, voltage, index, currents->values);
+    const double scale = current_scale(elements, flows, voltage);
+    TN_TRY(auto law_error, current_law_error(flows, nodes.size(), index.at(ground_node), scale));
     TN_TRY(auto power_value, item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
-    double power_error = 0.0;
-    if (power != 0.0 || absorbed != 0.0)
-        power_error = std::fabs(power - absorbed) / largest({std::fabs(power), std::fabs(absorbed), 1e-300});
-    return RuntimeValue::floating(worse(worst, power_error));
+    const double balance = power_error(power, flows.absorbed, scale * largest_voltage);
+    return RuntimeValue::floating(worse(worse(flows.source_error, law_error), balance));
 }
 
 }  // namespace ee

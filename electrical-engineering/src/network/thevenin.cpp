@@ -64,7 +64,7 @@ Netlist dead_circuit(const Netlist& elements, const std::string& a, const std::s
 // the sources dead that path is a short. Told from the circuit's structure,
 // so that a small resistance beside a large one is not mistaken for it.
 bool joined_by_voltage_sources(const Netlist& elements, const std::string& a, const std::string& b) {
-    std::unordered_map<std::string_view, std::size_t> id;
+    std::unordered_map<std::string_view, std::size_t, NameHash> id;
     std::vector<std::size_t> parent;
     const auto node_id = [&](std::string_view node) {
         const auto [it, added] = id.try_emplace(node, parent.size());

@@ -5,12 +5,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ee/subject.hpp"
 #include "json/json.hpp"
+#include "pack/pack.hpp"
 #include "tn/engine.hpp"
+#include "tn/subject_model.hpp"
 
 namespace {
 
@@ -89,6 +93,9 @@ struct NodeVoltageCase {
 // Ladders, bridges, floating and stacked sources, current sources only, and
 // node names that sort by integer value ("00", "01" beside "1", 25 digits).
 const NodeVoltageCase node_voltage_cases[] = {
+    // No current flows: rounding leaves node 2 a bit above 12 V, which the power balance must not call a
+    // fault.
+    {"V1 1 0 12; R1 1 2 1000; R2 2 1 2000", "1=12.0 2=12.0", "V1=0.0", 0.0},
     {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "1=12.0 2=8.0", "V1=-0.004", 0.048},
     {"V1 2 0 5; R1 2 1 10; R2 1 0 10", "1=2.5 2=5.0", "V1=-0.25", 1.25},
     {"I1 0 1 0.01; R1 1 0 100; R2 1 2 200; R3 2 0 300", "1=0.8333333333333334 2=0.5", "",
@@ -191,6 +198,108 @@ TEST(TheveninNorton, AgreeWithExactSolutions) {
         expect_close(number(*output(norton, "In")), c.vth / c.rth);
         expect_close(number(*output(norton, "Rn")), c.rth);
     }
+}
+
+struct RefusalCase {
+    const char* key;
+    const char* netlist;
+    const char* node_a;
+    const char* node_b;
+    const char* message;  // the answer's message: the capability's name, the sentence and a full stop
+};
+
+TEST(NetlistCapabilities, RefusalsReachTheUser) {
+    constexpr const char* nv = "Node voltages of a DC resistive circuit from its netlist: ";
+    constexpr const char* th = "Thevenin equivalent of a DC circuit between two nodes: ";
+    constexpr const char* no = "Norton equivalent of a DC circuit between two nodes: ";
+    const RefusalCase cases[] = {
+        {"dc_node_voltages", "V1 1 0 12; R1 1 2 -5; R2 2 0 2000", "", "",
+         "resistor 'R1' must have a positive resistance"},
+        {"dc_node_voltages", "V1 1 0 12; R1 1 2 1000; R2 3 4 2000", "", "",
+         "the system is singular: the equations do not determine every unknown"},
+        {"dc_node_voltages", "V1 1 0 12; C1 1 0 5", "", "",
+         "element 'C1': only resistors (R), voltage sources (V) and current sources (I)"},
+        {"dc_node_voltages", "R1 1 0 5; r1 1 0 7", "", "", "element name 'r1' is used twice"},
+        {"dc_node_voltages", "R1 1 0 1k", "", "", "element 'R1': '1k' is not a number"},
+        {"dc_node_voltages", "R1 1 0 inf", "", "", "element 'R1': the value must be finite"},
+        {"dc_node_voltages", "R1 2 2 5", "", "", "element 'R1' connects node 2 to itself"},
+        {"dc_node_voltages", "R1 1 0 5 ohm", "", "",
+         "cannot read the element 'R1 1 0 5 ohm': write <name> <node> <node> <value>"},
+        {"dc_node_voltages", "V1 1 0 12", "", "", "the circuit needs at least one resistor"},
+        {"dc_node_voltages", "R1 1 00 5", "", "", "the circuit needs a ground node named 0"},
+        {"thevenin_equivalent", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000.", "1", "0",
+         "an ideal voltage source is across the terminals: the Thevenin resistance is 0"},
+        {"thevenin_equivalent", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "3", "0",
+         "node 3 is not in the circuit"},
+        {"thevenin_equivalent", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "2", "2",
+         "the two terminals must be different nodes"},
+        {"thevenin_equivalent", "V1 1 1 12; R1 1 2 1000; R2 2 0 2000.", "2", "0",
+         "element 'V1' connects node 1 to itself"},
+        {"norton_equivalent", "V1 1 0 12; R1 1 0 1000.", "1", "0",
+         "an ideal voltage source is across the terminals: the Thevenin resistance is 0"},
+        {"norton_equivalent", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "0", "9",
+         "node 9 is not in the circuit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.netlist);
+        const std::string_view key = c.key;
+        const std::string prefix = key == "dc_node_voltages" ? nv : key == "thevenin_equivalent" ? th : no;
+        const tn::JsonValue answer = solved(request(c.key, c.netlist, c.node_a, c.node_b));
+        EXPECT_EQ(answer.find("outcome")->as_string(), "INVALID_INPUT");
+        EXPECT_EQ(answer.find("message")->as_string(), prefix + c.message + ".");
+    }
+}
+
+// An R-2R ladder halves the voltage at every node: node k holds 10 * 2^-(k-1)
+// exactly. Past forty halvings a node is below 1e-12 of the largest voltage
+// and is published as 0.0; every other node must keep its full precision.
+TEST(NodeVoltages, DeepLadderHalvesExactly) {
+    constexpr int stages = 48;
+    std::string netlist = "V1 1 0 10";
+    for (int k = 1; k <= stages; ++k)
+        netlist += "; Rs" + std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k + 1) +
+                   " 1000; Rp" + std::to_string(k) + " " + std::to_string(k + 1) + " 0 2000";
+    netlist += "; Rt " + std::to_string(stages + 1) + " 0 2000";
+    ASSERT_LE(netlist.size(), 2000u);
+    const tn::JsonValue answer = solved(request("dc_node_voltages", netlist));
+    ASSERT_EQ(answer.find("outcome")->as_string(), "SOLVED");
+    const auto& members = output(answer, "node_voltages")->members();
+    ASSERT_EQ(members.size(), static_cast<std::size_t>(stages + 1));
+    for (int k = 1; k <= stages + 1; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(members[k - 1].key, std::to_string(k));
+        const double exact = std::ldexp(10.0, 1 - k);
+        expect_close(number(members[k - 1].value), exact <= 1e-12 * 10 ? 0.0 : exact);
+    }
+    expect_close(number(*output(answer, "power_delivered")), 10.0 * 10.0 / 2000.0);
+}
+
+// Every documented form of these capabilities solves as documented, and none
+// of its check variants meets a defect.
+TEST(NetlistCapabilities, DocumentedFormsSolve) {
+    const std::set<std::string_view> keys = {"dc_node_voltages", "thevenin_equivalent", "norton_equivalent"};
+    std::map<std::string, int> solved_forms;
+    for (const tn::JsonValue& form : ee::subject_model().pack->forms) {
+        const tn::JsonValue* key = form.find("key");
+        if (key == nullptr || !keys.contains(key->as_string())) continue;
+        SCOPED_TRACE(form.find("q")->as_string());
+        const auto ask = [&](const tn::JsonValue& inputs) {
+            tn::JsonValue r = tn::JsonValue::object({});
+            r.append_member("key", *key);
+            r.append_member("inputs", inputs);
+            r.append_member("target", tn::JsonValue::null());
+            return solved(tn::json_write(r)).find("outcome")->as_string();
+        };
+        EXPECT_EQ(ask(*form.find("inputs")), form.find("outcome")->as_string());
+        for (const tn::JsonValue& check : form.find("checks")->items()) {
+            SCOPED_TRACE(check.find("q")->as_string());
+            EXPECT_NE(ask(*check.find("inputs")), "INTERNAL_ERROR");
+        }
+        ++solved_forms[key->as_string()];
+    }
+    EXPECT_EQ(solved_forms["dc_node_voltages"], 2);
+    EXPECT_EQ(solved_forms["thevenin_equivalent"], 2);
+    EXPECT_EQ(solved_forms["norton_equivalent"], 1);
 }
 
 }  // namespace

@@ -79,4 +79,46 @@ TEST(NetlistReader, RefusesAValueThatIsNoText) {
     EXPECT_NE(elements.error().kind, tn::ErrorKind::Value);
 }
 
+struct ValueText {
+    const char* text;
+    const char* repr;  // python3: repr(float(text))
+};
+
+// Short decimals are read without the runtime's float(); both must agree to the last bit.
+TEST(NetlistReader, ValuesReadAsFloatReadsThem) {
+    const ValueText cases[] = {
+        {"1000", "1000.0"},
+        {"0.01", "0.01"},
+        {"2.2E-6", "2.2e-06"},
+        {"1e22", "1e+22"},
+        {"1e23", "1e+23"},
+        {"123456789012345", "123456789012345.0"},
+        {"1234567890123456", "1234567890123456.0"},
+        {"0.1", "0.1"},
+        {"-0", "-0.0"},
+        {"3.14159", "3.14159"},
+        {"1e-22", "1e-22"},
+        {"9007199254740993", "9007199254740992.0"},
+        {"4.35", "4.35"},
+        {"1.7976931348623157e308", "1.7976931348623157e+308"},
+        {"5e-324", "5e-324"},
+        {"000123.4500", "123.45"},
+        {"+1", "1.0"},
+        {"1_0", "10.0"},
+        {".5", "0.5"},
+        {"5.", "5.0"},
+        {"1e+3", "1000.0"},
+        {"1E-3", "0.001"},
+        {"0.000123456789012345", "0.000123456789012345"},
+        {"98765.4321e-17", "9.87654321e-13"},
+        {"1e005", "100000.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto elements = ee::read_netlist(tn::make_str(std::string("V1 1 0 ") + c.text + "; R1 1 0 1"));
+        ASSERT_TRUE(elements);
+        EXPECT_EQ(tn::float_repr(elements->front().value), c.repr);
+    }
+}
+
 }  // namespace

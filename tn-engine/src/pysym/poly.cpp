@@ -156,6 +156,17 @@ SymExpr poly_to_sym(const Poly& p) {
     return sym_sum(std::move(terms));
 }
 
+SymExpr poly_expression(const Poly& p) {
+    if (!p.coefficient_exprs) return poly_to_sym(p);
+    const std::vector<SymExpr>& coefficients = *p.coefficient_exprs;
+    std::vector<SymExpr> terms;
+    terms.reserve(coefficients.size());
+    for (std::size_t k = 0; k < coefficients.size(); ++k)
+        terms.push_back(
+            sym_mul(coefficients[k], sym_pow(p.generator, sym_integer(static_cast<std::int64_t>(k)))));
+    return sym_sum(std::move(terms));
+}
+
 // ---- Conversions
 
 namespace {
@@ -169,7 +180,14 @@ void set_value_to_poly_hook(SymToPolyHook hook) noexcept {
 }
 
 std::optional<Poly> value_to_poly(const RuntimeValue& v, const SymExpr& generator) {
-    if (v.is(ValueKind::Poly)) return value_poly(v);
+    // Polynomials in two generators are not combined coefficient by
+    // coefficient: t + (x + 1) would come out as 2t + 1.
+    if (v.is(ValueKind::Poly)) {
+        const Poly& p = value_poly(v);
+        if (p.coefficient_exprs || p.generator_name() != generator.symbol_name()) return std::nullopt;
+        return p;
+    }
+    if (v.is(ValueKind::Float)) return std::nullopt;
     std::optional<SymExpr> node = sym_from_value(v);
     if (!node) return std::nullopt;
     if (node->is_number()) return poly_constant(node->number(), generator);
@@ -185,8 +203,9 @@ std::optional<Poly> value_to_poly(const RuntimeValue& v, const SymExpr& generato
 }
 
 Result<SymExpr, RuntimeError> value_to_sym(const RuntimeValue& v) {
-    if (v.is(ValueKind::Poly)) return poly_to_sym(value_poly(v));
-    std::optional<SymExpr> node = sym_from_value(v);
+    if (v.is(ValueKind::Poly)) return poly_expression(value_poly(v));
+    // A float is never made exact here: 0.1 would become 3602879701896397/36028797018963968.
+    std::optional<SymExpr> node = v.is(ValueKind::Float) ? std::nullopt : sym_from_value(v);
     if (!node)
         return tn::unexpected(
             RuntimeError::type("cannot use " + std::string(value_type_name(v)) + " as an expression"));

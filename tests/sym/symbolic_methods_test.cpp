@@ -16,7 +16,7 @@
 namespace tn::test {
 namespace {
 
-class Installed : public ::testing::Test {
+class SymbolicSurface : public ::testing::Test {
   protected:
     void SetUp() override { install_symbolic_algebra(); }
 };
@@ -43,7 +43,7 @@ RuntimeValue poly_of(SymExpr e, std::string_view gen = "x") {
     return *sympy_call("Poly", args);
 }
 
-TEST_F(Installed, ExprMethods) {
+TEST_F(SymbolicSurface, ExprMethods) {
     const SymExpr a = sym("a");
     expect_methods({
         {E(pw(x(), num(3))), "diff", {X()}, "3*x**2"},
@@ -103,7 +103,7 @@ TEST_F(Installed, ExprMethods) {
     });
 }
 
-TEST_F(Installed, PolyMethods) {
+TEST_F(SymbolicSurface, PolyMethods) {
     const RuntimeValue cubic = poly_of(pw(x(), num(3)) - pw(x(), num(2)));
     expect_methods({
         {poly_of(pw(x(), num(2)) / num(2) + 1), "as_expr", {}, "x**2/2 + 1"},
@@ -138,7 +138,7 @@ struct CallCase {
     std::string_view expected;
 };
 
-TEST_F(Installed, FunctionsByName) {
+TEST_F(SymbolicSurface, FunctionsByName) {
     const CallCase cases[] = {
         {"sin", {E(pi())}, "0"},
         {"cos", {I(0)}, "1"},

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "py/work_limit.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -47,50 +48,65 @@ SymExpr outer_derivative(SymFunc f, const SymExpr& u) {
     throw Panic("sym_diff: invalid SymFunc");
 }
 
-SymExpr diff_sum(const SymExpr& e, std::string_view v) {
+// One walk for both entries: counted, it ticks the work counter once per node
+// it differentiates and per term of a product rule, and answers nothing at the
+// first tick past the limit.
+using Derivative = std::optional<SymExpr>;
+
+Derivative diff(const SymExpr& e, std::string_view v, bool counted);
+
+Derivative diff_sum(const SymExpr& e, std::string_view v, bool counted) {
     std::vector<SymExpr> terms;
     terms.reserve(e.operands().size());
-    for (const SymExpr& t : e.operands()) terms.push_back(sym_diff(t, v));
+    for (const SymExpr& t : e.operands()) {
+        Derivative d = diff(t, v, counted);
+        if (!d) return std::nullopt;
+        terms.push_back(std::move(*d));
+    }
     return sym_sum(std::move(terms));
 }
 
 // The product rule: for each factor with a derivative, the other factors in their order, then it.
-SymExpr diff_product(const SymExpr& e, std::string_view v) {
+Derivative diff_product(const SymExpr& e, std::string_view v, bool counted) {
     const auto factors = e.operands();
     std::vector<SymExpr> terms;
     for (std::size_t j = 0; j < factors.size(); ++j) {
-        SymExpr dj = sym_diff(factors[j], v);
-        if (sym_is_number(dj, 0)) continue;
+        Derivative dj = diff(factors[j], v, counted);
+        if (!dj) return std::nullopt;
+        if (sym_is_number(*dj, 0)) continue;
+        if (counted && !work_tick()) return std::nullopt;
         std::vector<SymExpr> product;
         product.reserve(factors.size());
         for (std::size_t i = 0; i < factors.size(); ++i)
             if (i != j) product.push_back(factors[i]);
-        product.push_back(std::move(dj));
+        product.push_back(std::move(*dj));
         terms.push_back(sym_product(std::move(product)));
     }
     return sym_sum(std::move(terms));
 }
 
-SymExpr diff_power(const SymExpr& e, std::string_view v) {
+Derivative diff_power(const SymExpr& e, std::string_view v, bool counted) {
     const SymExpr& b = e.base();
     const SymExpr& x = e.exponent();
-    SymExpr db = sym_diff(b, v);
-    SymExpr dx = sym_diff(x, v);
-    if (sym_is_number(dx, 0)) return sym_product({x, sym_pow(b, sym_sub(x, sym_integer(1))), std::move(db)});
+    Derivative db = diff(b, v, counted);
+    if (!db) return std::nullopt;
+    Derivative dx = diff(x, v, counted);
+    if (!dx) return std::nullopt;
+    if (sym_is_number(*dx, 0))
+        return sym_product({x, sym_pow(b, sym_sub(x, sym_integer(1))), std::move(*db)});
     SymExpr inner =
-        sym_add(sym_mul(std::move(dx), fn(SymFunc::Log, b)), sym_div(sym_mul(x, std::move(db)), b));
+        sym_add(sym_mul(std::move(*dx), fn(SymFunc::Log, b)), sym_div(sym_mul(x, std::move(*db)), b));
     return sym_mul(e, std::move(inner));
 }
 
-SymExpr diff_function(const SymExpr& e, std::string_view v) {
-    SymExpr du = sym_diff(e.argument(), v);
-    if (sym_is_number(du, 0)) return du;
-    return sym_mul(outer_derivative(e.func(), e.argument()), std::move(du));
+Derivative diff_function(const SymExpr& e, std::string_view v, bool counted) {
+    Derivative du = diff(e.argument(), v, counted);
+    if (!du || sym_is_number(*du, 0)) return du;
+    return sym_mul(outer_derivative(e.func(), e.argument()), std::move(*du));
 }
 
-}  // namespace
-
-SymExpr sym_diff(const SymExpr& e, std::string_view v) {
+Derivative diff(const SymExpr& e, std::string_view v, bool counted) {
+    if (counted && !work_tick()) return std::nullopt;
     switch (e.kind()) {
         case SymKind::Number:
         case SymKind::Pi:
@@ -98,12 +114,24 @@ SymExpr sym_diff(const SymExpr& e, std::string_view v) {
         case SymKind::Symbol: return sym_integer(e.symbol_name() == v ? 1 : 0);
         case SymKind::ComplexInfinity:
         case SymKind::NaN: return sym_nan();
-        case SymKind::Add: return diff_sum(e, v);
-        case SymKind::Mul: return diff_product(e, v);
-        case SymKind::Pow: return diff_power(e, v);
-        case SymKind::Func: return diff_function(e, v);
+        case SymKind::Add: return diff_sum(e, v, counted);
+        case SymKind::Mul: return diff_product(e, v, counted);
+        case SymKind::Pow: return diff_power(e, v, counted);
+        case SymKind::Func: return diff_function(e, v, counted);
     }
     throw Panic("sym_diff: invalid SymKind");
+}
+
+}  // namespace
+
+SymExpr sym_diff(const SymExpr& e, std::string_view v) {
+    return *diff(e, v, false);
+}
+
+Result<SymExpr, RuntimeError> sym_diff_counted(const SymExpr& e, std::string_view v) {
+    Derivative d = diff(e, v, true);
+    if (!d) return tn::unexpected(work_limit_error());
+    return std::move(*d);
 }
 
 namespace {

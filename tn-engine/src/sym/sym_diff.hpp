@@ -8,10 +8,15 @@
 #include "pysym/sym_expr.hpp"
 #include "pysym/sym_walk.hpp"
 #include "tn/result.hpp"
+#include "tn/runtime_value.hpp"
 
 namespace tn {
 
 SymExpr sym_diff(const SymExpr& e, std::string_view variable);
+// The same with one work tick per node differentiated and per product-rule
+// term, so that the work limit stops a derivative that keeps growing:
+// Unsupported "work limit" then.
+Result<SymExpr, RuntimeError> sym_diff_counted(const SymExpr& e, std::string_view variable);
 
 enum class RealEvalFailure : std::uint8_t {
     Pole,     // a division by zero: 0 to a negative power, csc or cot where the sine is 0

@@ -102,21 +102,13 @@ bool is_count(const RuntimeValue& v) {
     return v.is(ValueKind::Int) || v.is(ValueKind::Float);
 }
 
-std::size_t term_count(const SymExpr& e) {
-    return e.is(SymKind::Add) ? e.operands().size() : 1;
-}
-
-// Stops as soon as the derivative is 0 or no longer changes (exp(x)); one work
-// tick per term of each derivative taken, so that a growing one meets the limit.
+// Stops as soon as the derivative is 0 or no longer changes (exp(x)).
 Result<SymExpr, RuntimeError> repeated_diff(SymExpr e, std::string_view v, std::uint64_t count) {
     if (count > max_diff_count)
         return tn::unexpected(RuntimeError::value("diff() takes at most " + std::to_string(max_diff_count) +
                                                   " derivatives of one variable"));
     for (std::uint64_t k = 0; k < count; ++k) {
-        SymExpr d = sym_diff(e, v);
-        for (std::size_t t = term_count(d); t-- > 0;) {
-            TN_TRY(work_tick());
-        }
+        TN_TRY(auto d, sym_diff_counted(e, v));
         if (sym_is_number(d, 0) || sym_eq(d, e)) return d;
         e = std::move(d);
     }

@@ -20,6 +20,16 @@ std::optional<std::uint32_t> polynomial_exponent(const SymExpr& e) {
     return static_cast<std::uint32_t>(n.to_i64());
 }
 
+// acc + a*b; numbers, the common case of exact coefficients, skip the canonical constructors.
+SymExpr add_product(SymExpr acc, const SymExpr& a, const SymExpr& b) {
+    if (acc.is_number() && a.is_number() && b.is_number()) {
+        Rational r = rational_mul(a.number(), b.number());
+        rational_add_assign(r, acc.number());
+        return sym_number(std::move(r));
+    }
+    return sym_add(std::move(acc), sym_mul(a, b));
+}
+
 // Nothing past the length bound or the work limit: one tick per coefficient product.
 std::optional<CoeffVec> checked_mul(const CoeffVec& a, const CoeffVec& b) {
     if (a.empty() || b.empty()) return CoeffVec{};
@@ -30,7 +40,7 @@ std::optional<CoeffVec> checked_mul(const CoeffVec& a, const CoeffVec& b) {
         for (std::size_t j = 0; j < b.size(); ++j) {
             if (sym_is_number(b[j], 0)) continue;
             if (!work_tick()) return std::nullopt;
-            out[i + j] = sym_add(std::move(out[i + j]), sym_mul(a[i], b[j]));
+            out[i + j] = add_product(std::move(out[i + j]), a[i], b[j]);
         }
     }
     return out;

@@ -82,18 +82,44 @@ bool power_fits(const Poly& a, std::uint64_t n) {
     return result_fits(degree + 1, bits);
 }
 
+// The coefficients over their least common denominator L: integers N_k with c_k = N_k / L.
+struct IntegerCoefficients {
+    std::vector<BigInt> numerators;
+    BigInt denominator;
+};
+
+IntegerCoefficients over_common_denominator(const std::vector<Rational>& cs) {
+    IntegerCoefficients out{std::vector<BigInt>(cs.size()), BigInt(1)};
+    for (const Rational& c : cs)
+        if (!c.is_integer()) mpz_lcm(mpz(out.denominator), mpz(out.denominator), mpq_denref(mpq(c)));
+    for (std::size_t k = 0; k < cs.size(); ++k) {
+        mpz_divexact(mpz(out.numerators[k]), mpz(out.denominator), mpq_denref(mpq(cs[k])));
+        mpz_mul(mpz(out.numerators[k]), mpz(out.numerators[k]), mpq_numref(mpq(cs[k])));
+    }
+    return out;
+}
+
+// The convolution in integers, reduced once per coefficient at the end: the
+// rational products would each take a gcd.
 Poly poly_mul_unchecked(const Poly& a, const Poly& b) {
     Poly out{{}, a.generator, std::nullopt};
     if (a.coefficients.empty() || b.coefficients.empty()) return out;
-    out.coefficients.resize(a.coefficients.size() + b.coefficients.size() - 1);
-    Rational term;
-    for (std::size_t i = 0; i < a.coefficients.size(); ++i) {
-        if (a.coefficients[i].is_zero()) continue;
-        for (std::size_t j = 0; j < b.coefficients.size(); ++j) {
-            if (b.coefficients[j].is_zero()) continue;
-            mpq_mul(mpq(term), mpq(a.coefficients[i]), mpq(b.coefficients[j]));
-            rational_add_assign(out.coefficients[i + j], term);
-        }
+    const IntegerCoefficients ia = over_common_denominator(a.coefficients);
+    const IntegerCoefficients ib = over_common_denominator(b.coefficients);
+    std::vector<BigInt> sums(a.coefficients.size() + b.coefficients.size() - 1);
+    for (std::size_t i = 0; i < ia.numerators.size(); ++i) {
+        if (ia.numerators[i].is_zero()) continue;
+        for (std::size_t j = 0; j < ib.numerators.size(); ++j)
+            mpz_addmul(mpz(sums[i + j]), mpz(ia.numerators[i]), mpz(ib.numerators[j]));
+    }
+    BigInt denominator;
+    mpz_mul(mpz(denominator), mpz(ia.denominator), mpz(ib.denominator));
+    out.coefficients.resize(sums.size());
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+        mpq_ptr c = mpq(out.coefficients[k]);
+        mpz_swap(mpq_numref(c), mpz(sums[k]));
+        mpz_set(mpq_denref(c), mpz(denominator));
+        mpq_canonicalize(c);
     }
     trim_trailing_zeros(out.coefficients);
     return out;

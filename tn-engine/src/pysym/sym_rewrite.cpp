@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "py/work_limit.hpp"
+#include "pysym/poly.hpp"
 #include "pysym/sym_value.hpp"
 #include "tn/panic.hpp"
 
@@ -45,13 +46,77 @@ Expanded expand_mul(SymExpr a, SymExpr b, bool counted) {
     return sym_sum(std::move(products));
 }
 
+// A term c*s**k of a sum in one symbol s with exact coefficients.
+struct MonomialTerm {
+    Rational coefficient;
+    const SymExpr* symbol = nullptr;  // none for a number
+    std::uint64_t degree = 0;
+};
+
+std::optional<MonomialTerm> monomial_term(const SymExpr& t) {
+    auto power_of_symbol = [](const SymExpr& f) -> std::optional<MonomialTerm> {
+        if (f.is(SymKind::Symbol)) return MonomialTerm{rational_from_i64(1), &f, 1};
+        if (!f.is(SymKind::Pow) || !f.base().is(SymKind::Symbol)) return std::nullopt;
+        const auto k = small_positive_integer(f.exponent());
+        if (!k) return std::nullopt;
+        return MonomialTerm{rational_from_i64(1), &f.base(), static_cast<std::uint64_t>(*k)};
+    };
+    if (t.is_number()) return MonomialTerm{t.number(), nullptr, 0};
+    if (t.is(SymKind::Mul)) {
+        const auto ops = t.operands();
+        if (ops.size() != 2 || !ops[0].is_number()) return std::nullopt;
+        auto m = power_of_symbol(ops[1]);
+        if (m) m->coefficient = ops[0].number();
+        return m;
+    }
+    return power_of_symbol(t);
+}
+
+// The sum as a polynomial, when it is one in a single symbol with exact coefficients.
+std::optional<Poly> univariate_poly(const SymExpr& sum) {
+    std::vector<MonomialTerm> terms;
+    const SymExpr* symbol = nullptr;
+    std::uint64_t degree = 0;
+    for (const SymExpr& t : sum.operands()) {
+        auto m = monomial_term(t);
+        if (!m) return std::nullopt;
+        if (m->symbol) {
+            if (symbol && symbol->symbol_name() != m->symbol->symbol_name()) return std::nullopt;
+            symbol = m->symbol;
+        }
+        degree = std::max(degree, m->degree);
+        terms.push_back(std::move(*m));
+    }
+    if (!symbol) return std::nullopt;
+    Poly p{std::vector<Rational>(degree + 1), *symbol, std::nullopt};
+    for (MonomialTerm& m : terms) rational_add_assign(p.coefficients[m.degree], m.coefficient);
+    return p;
+}
+
 Expanded expand(const SymExpr& x, bool counted);
+
+// A power of a sum in one symbol with exact coefficients, such as (x + 1)**40,
+// is raised as a polynomial: the same canonical sum, without merging the
+// partial products of every step. Nothing when it is no such power or the
+// polynomial would pass the size bounds; counted, one tick per term built.
+std::optional<Expanded> univariate_power(const SymExpr& base, std::int64_t n, bool counted) {
+    const std::optional<Poly> p = univariate_poly(base);
+    if (!p) return std::nullopt;
+    std::optional<Poly> raised = poly_pow(*p, static_cast<std::uint64_t>(n));
+    if (!raised) return std::nullopt;
+    if (counted) {
+        for (std::size_t k = 0; k < raised->coefficients.size(); ++k)
+            if (!work_tick()) return Expanded();
+    }
+    return Expanded(poly_to_sym(*raised));
+}
 
 Expanded expand_power(const SymExpr& x, bool counted) {
     Expanded b = expand(x.base(), counted);
     if (!b) return std::nullopt;
     if (b->is(SymKind::Add)) {
         if (auto n = small_positive_integer(x.exponent())) {
+            if (auto fast = univariate_power(*b, *n, counted)) return std::move(*fast);
             SymExpr acc = sym_integer(1);
             for (std::int64_t i = 0; i < *n; ++i) {
                 Expanded next = expand_mul(std::move(acc), *b, counted);

@@ -8,6 +8,7 @@
 
 #include "method_cases.hpp"
 #include "py/methods_symbolic.hpp"
+#include "sym_method_cases.hpp"
 #include "sym_values.hpp"
 
 namespace tn::test {
@@ -51,20 +52,6 @@ class WithHooks : public ::testing::Test {
     }
     void TearDown() override { set_symbolic_method_hooks({}); }
 };
-
-struct SymCase {
-    RuntimeValue receiver;
-    std::string_view name;
-    std::vector<RuntimeValue> args;
-    std::string_view expected;  // repr of the result, or the error's diagnostic text
-};
-
-void run_sym_cases(const std::vector<SymCase>& cases) {
-    for (const SymCase& c : cases) {
-        SCOPED_TRACE(value_repr(c.receiver) + "." + std::string(c.name));
-        EXPECT_EQ(call(c.receiver, c.name, c.args), c.expected);
-    }
-}
 
 TEST(ExprMethods, ServedFromTheNodes) {
     const RuntimeValue xy = E(sym_mul(sx(), sym_add(sym_symbol("y"), sym_integer(2))));

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../pysym/sym_builders.hpp"
 #include "sym/sym_diff.hpp"
 #include "sym/sym_integrate.hpp"
-#include "sym_test_builders.hpp"
 
 namespace tn::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "../pysym/sym_builders.hpp"
 #include "py/methods.hpp"
 #include "pysym/sym_value.hpp"
 #include "sym/sym_functions.hpp"
 #include "sym/sym_poly.hpp"
-#include "sym_test_builders.hpp"
 #include "sym_values.hpp"
 #include "test_values.hpp"
 #include "tn/work_slots.hpp"

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../pysym/sym_builders.hpp"
 #include "py/methods.hpp"
 #include "sym/sym_functions.hpp"
-#include "sym_test_builders.hpp"
+#include "sym_method_cases.hpp"
 #include "sym_values.hpp"
 #include "test_values.hpp"
 
@@ -21,20 +22,6 @@ class SymbolicSurface : public ::testing::Test {
     void SetUp() override { install_symbolic_algebra(); }
 };
 
-struct MethodCase {
-    RuntimeValue receiver;
-    std::string_view name;
-    std::vector<RuntimeValue> args;
-    std::string_view expected;  // repr of the result, or the error's diagnostic text
-};
-
-void expect_methods(const std::vector<MethodCase>& cases) {
-    for (const MethodCase& c : cases) {
-        SCOPED_TRACE(value_repr(c.receiver) + "." + std::string(c.name));
-        EXPECT_EQ(outcome(call_method(c.receiver, c.name, c.args)), c.expected);
-    }
-}
-
 RuntimeValue Yv() {
     return E(y());
 }
@@ -45,7 +32,7 @@ RuntimeValue poly_of(SymExpr e, std::string_view gen = "x") {
 
 TEST_F(SymbolicSurface, ExprMethods) {
     const SymExpr a = sym("a");
-    expect_methods({
+    run_sym_cases({
         {E(pw(x(), num(3))), "diff", {X()}, "3*x**2"},
         {E(pw(x(), num(3))), "diff", {X(), I(2)}, "6*x"},
         {E(pw(x(), num(3))), "diff", {X(), I(0)}, "x**3"},
@@ -105,7 +92,7 @@ TEST_F(SymbolicSurface, ExprMethods) {
 
 TEST_F(SymbolicSurface, PolyMethods) {
     const RuntimeValue cubic = poly_of(pw(x(), num(3)) - pw(x(), num(2)));
-    expect_methods({
+    run_sym_cases({
         {poly_of(pw(x(), num(2)) / num(2) + 1), "as_expr", {}, "x**2/2 + 1"},
         {poly_of(2 * x() + 4), "monic", {}, "Poly(x + 2, x, domain='QQ')"},
         {poly_of(num(5)), "monic", {}, "Poly(1, x, domain='QQ')"},

@@ -13,6 +13,7 @@
 #include "sym_method_cases.hpp"
 #include "sym_values.hpp"
 #include "test_values.hpp"
+#include "tn/operators.hpp"
 
 namespace tn::test {
 namespace {
@@ -171,6 +172,37 @@ TEST_F(SymbolicSurface, FunctionsByName) {
     }
     const RuntimeValue prod_args[] = {L({I(2), I(3)})};
     EXPECT_TRUE(sympy_call("prod", prod_args)->is(ValueKind::Expr));
+}
+
+// The operators with the general conversion installed: an expression that is a
+// polynomial in the generator joins polynomial arithmetic, anything else falls
+// back to expressions.
+TEST_F(SymbolicSurface, OperatorsOnPolynomials) {
+    const RuntimeValue p = poly_of(x() + 1);
+    const RuntimeValue irrational = poly_of(sym("a") * x() + 1);
+    struct Case {
+        std::string_view what;
+        ValueResult result;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"Poly + x**2 - 1", value_add(p, E(pw(x(), num(2)) - 1)), "Poly(x**2 + x, x, domain='QQ')"},
+        {"(x + 1)**2 * Poly", value_mul(E(pw(x() + 1, num(2))), p),
+         "Poly(x**3 + 3*x**2 + 3*x + 1, x, domain='QQ')"},
+        {"Poly * sin(x)", value_mul(p, E(f(SymFunc::Sin, x()))), "(x + 1)*sin(x)"},
+        {"Poly + pi*x", value_add(p, E(pi() * x())), "x + pi*x + 1"},
+        {"Poly - Poly", value_sub(p, p), "Poly(0, x, domain='QQ')"},
+        {"Poly + 1.5", value_add(p, F(1.5)), "Type(\"cannot use float as an expression\")"},
+        {"Poly ** 2", value_pow(p, I(2)), "Poly(x**2 + 2*x + 1, x, domain='QQ')"},
+        {"Poly ** 513", value_pow(p, I(513)), "(x + 1)**513"},
+        {"irrational Poly ** 2", value_pow(irrational, I(2)), "(a*x + 1)**2"},
+        {"irrational Poly + 1", value_add(irrational, I(1)), "a*x + 2"},
+        {"Poly / 0", value_truediv(p, I(0)), "zoo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(outcome(c.result), c.expected);
+    }
 }
 
 }  // namespace

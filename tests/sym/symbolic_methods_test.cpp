@@ -174,6 +174,20 @@ TEST_F(SymbolicSurface, FunctionsByName) {
     EXPECT_TRUE(sympy_call("prod", prod_args)->is(ValueKind::Expr));
 }
 
+// S hands a str to the registered formula reader and words its refusal as a Value error.
+TEST_F(SymbolicSurface, SReadsThroughTheRegisteredReader) {
+    const std::vector<RuntimeValue> text{S("2x")};
+    set_formula_reader([](std::string_view t) -> Result<SymExpr, std::string> {
+        if (t == "2x") return sym_mul(sym_integer(2), sym_symbol("x"));
+        return tn::unexpected(std::string("unsupported syntax in ") + std::string(t));
+    });
+    EXPECT_EQ(outcome(sympy_call("S", text)), "2*x");
+    EXPECT_EQ(outcome(sympy_call("S", std::vector<RuntimeValue>{S("f(")})),
+              "Value(\"unsupported syntax in f(\")");
+    set_formula_reader(nullptr);
+    EXPECT_EQ(outcome(sympy_call("S", text)), "Unsupported(\"sympy.S\")");
+}
+
 // The operators with the general conversion installed: an expression that is a
 // polynomial in the generator joins polynomial arithmetic, anything else falls
 // back to expressions.

@@ -106,17 +106,20 @@ TEST_F(BoundedWork, TheWorkLimitStopsLargeExpansions) {
 }
 
 TEST_F(BoundedWork, CoefficientExpansionIsBounded) {
-    // ((x + 1)**2 + 1)**2 ... would double its degree at every level.
-    SymExpr nested = x();
-    for (int i = 0; i < 20; ++i) nested = pw(nested + 1, num(2));
-    EXPECT_FALSE(sym_poly_coeffs(nested, "x"));
-    EXPECT_EQ(outcome(sympy_call("Poly", std::vector<RuntimeValue>{E(nested), X()})),
+    // (x**512 + 1)**8 has 4097 coefficients, one past the bound; the 7th power fits.
+    const SymExpr sparse = pw(x(), num(512)) + 1;
+    EXPECT_FALSE(sym_poly_coeffs(pw(sparse, num(8)), "x"));
+    EXPECT_EQ(outcome(sympy_call("Poly", std::vector<RuntimeValue>{E(pw(sparse, num(8))), X()})),
               "Other(\"PolynomialError\")");
-    auto wide = sym_poly_coeffs(pw(x() + 1, num(512)) * pw(x() - 1, num(512)), "x");
-    ASSERT_TRUE(wide);
-    EXPECT_EQ(wide->size(), 1025u);
-    WorkAllowance allowance(1000);
-    EXPECT_FALSE(sym_poly_coeffs(pw(x() + y(), num(300)), "x"));
+    auto fits = sym_poly_coeffs(pw(sparse, num(7)), "x");
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->size(), 3585u);
+    EXPECT_TRUE(sym_is_number((*fits)[3 * 512], 35));  // python3: math.comb(7, 3)
+    // ((x + 1)**2 + 1)**2 ... doubles its degree at every level.
+    SymExpr nested = x();
+    for (int i = 0; i < 16; ++i) nested = pw(nested + 1, num(2));
+    WorkAllowance allowance(100000);
+    EXPECT_FALSE(sym_poly_coeffs(nested, "x"));
     EXPECT_TRUE(allowance.exceeded());
 }
 

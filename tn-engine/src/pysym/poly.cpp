@@ -176,8 +176,9 @@ SymExpr poly_to_sym(const Poly& p) {
     terms.reserve(p.coefficients.size());
     for (std::size_t k = 0; k < p.coefficients.size(); ++k) {
         if (p.coefficients[k].is_zero()) continue;
-        terms.push_back(sym_mul(sym_number(p.coefficients[k]),
-                                sym_pow(p.generator, sym_integer(static_cast<std::int64_t>(k)))));
+        // The canonical product of a number and a power of a symbol, without its general merging.
+        terms.push_back(sym_with_coefficient(
+            p.coefficients[k], sym_pow(p.generator, sym_integer(static_cast<std::int64_t>(k)))));
     }
     return sym_sum(std::move(terms));
 }

@@ -4,6 +4,7 @@
 // they must satisfy on random polynomials.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,6 +169,37 @@ TEST(PolyAlgebra, SquareFreeDecompositionOfKnownFactors) {
             rebuilt = product(rebuilt, *poly_pow(sqf.factors[i].first, sqf.factors[i].second));
         }
         EXPECT_EQ(rebuilt.coefficients, c.p);
+    }
+}
+
+// p = c * (x - r1) * (x - r2)**2 * (x - r3)**3 with distinct random roots:
+// the decomposition must give back exactly these factors.
+TEST(PolyAlgebra, SquareFreeDecompositionOfRandomKnownRoots) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<std::int64_t> num(-20, 20);
+    std::uniform_int_distribution<std::uint64_t> den(1, 5);
+    for (int round = 0; round < 100; ++round) {
+        std::vector<Rational> roots;
+        while (roots.size() < 3) {
+            Rational r = q(num(rng), den(rng));
+            if (std::ranges::find(roots, r) == roots.end()) roots.push_back(std::move(r));
+        }
+        const std::int64_t n = num(rng);
+        Poly p = poly({q(n == 0 ? 1 : n, den(rng))});
+        for (std::size_t i = 0; i < 3; ++i)
+            p = product(p, *poly_pow(poly({rational_neg(roots[i]), q(1)}), i + 1));
+        SCOPED_TRACE(text(p));
+        const PolySqfList sqf = poly_sqf_list(p);
+        EXPECT_EQ(sqf.coefficient, p.coefficients.back());
+        ASSERT_EQ(sqf.factors.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(sqf.factors[i].first.coefficients, (Coefficients{rational_neg(roots[i]), q(1)}));
+            EXPECT_EQ(sqf.factors[i].second, i + 1);
+        }
+        const Poly part = poly_sqf_part(p);
+        Poly expected = poly({q(1)});
+        for (const Rational& r : roots) expected = product(expected, poly({rational_neg(r), q(1)}));
+        EXPECT_EQ(part.coefficients, expected.coefficients);
     }
 }
 

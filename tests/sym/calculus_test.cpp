@@ -104,6 +104,48 @@ TEST(SymDiff, ExactResults) {
     }
 }
 
+// Random trees of sums, products, small powers and functions that are smooth
+// on the reals, so that a central difference is a fair second opinion.
+SymExpr random_expression(std::mt19937& rng, int depth) {
+    std::uniform_int_distribution<int> pick(0, depth <= 0 ? 2 : 9);
+    std::uniform_int_distribution<std::int64_t> small(-3, 3);
+    switch (pick(rng)) {
+        case 0: return x();
+        case 1: return y();
+        case 2: return num(small(rng), 2);
+        case 3:
+        case 4: return random_expression(rng, depth - 1) + random_expression(rng, depth - 1);
+        case 5:
+        case 6: return random_expression(rng, depth - 1) * random_expression(rng, depth - 1);
+        case 7: return pw(random_expression(rng, depth - 1), num(std::abs(small(rng)) + 1));
+        case 8: {
+            const SymFunc smooth[] = {SymFunc::Sin, SymFunc::Cos, SymFunc::Atan, SymFunc::Tanh};
+            return f(smooth[std::uniform_int_distribution<int>(0, 3)(rng)],
+                     random_expression(rng, depth - 1));
+        }
+        default: {
+            SymExpr u = random_expression(rng, depth - 1);
+            return f(SymFunc::Log, pw(u, num(2)) + 1) + sym_sqrt(pw(u, num(2)) + 1);
+        }
+    }
+}
+
+TEST(SymDiff, RandomExpressionsMatchCentralDifferences) {
+    std::mt19937 rng(2026);
+    std::uniform_real_distribution<double> point(-1.5, 1.5);
+    for (int round = 0; round < 300; ++round) {
+        const SymExpr e = random_expression(rng, 4);
+        const SymExpr d = sym_diff(e, "x");
+        SCOPED_TRACE(sym_to_text(e));
+        for (int i = 0; i < 5; ++i) {
+            const double p = point(rng);
+            const double numeric = central_difference(e, p);
+            if (!std::isfinite(numeric) || std::fabs(numeric) > 1e6) continue;
+            EXPECT_TRUE(close(at(d, p), numeric, 1e-4)) << p << ": " << sym_to_text(d);
+        }
+    }
+}
+
 double simpson(const SymExpr& e, double a, double b) {
     constexpr int n = 2000;
     const double h = (b - a) / n;

@@ -3,7 +3,9 @@
 // gives; the coefficients are checked against python3's binomial sums too.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "../pysym/sym_builders.hpp"
@@ -36,6 +38,41 @@ TEST(SymExpand, PowersOfOneSymbolSumsAgreeWithRepeatedProducts) {
             auto counted = sym_expand_counted(pw(base, num(n)));
             ASSERT_TRUE(counted.has_value());
             EXPECT_TRUE(sym_eq(*counted, expected));
+        }
+    }
+}
+
+// Products and small powers of sums in x and y, in one symbol or two.
+SymExpr random_polynomial_tree(std::mt19937& rng, int depth) {
+    std::uniform_int_distribution<int> pick(0, depth <= 0 ? 2 : 5);
+    std::uniform_int_distribution<std::int64_t> small(-4, 4);
+    switch (pick(rng)) {
+        case 0: return x();
+        case 1: return y();
+        case 2: return num(small(rng), 3);
+        case 3: return random_polynomial_tree(rng, depth - 1) + random_polynomial_tree(rng, depth - 1);
+        case 4: return random_polynomial_tree(rng, depth - 1) * random_polynomial_tree(rng, depth - 1);
+        default: return pw(random_polynomial_tree(rng, depth - 1) + 1, num(std::abs(small(rng)) + 2));
+    }
+}
+
+// The expansion stands for the same polynomial: the same exact value at random rational points.
+TEST(SymExpand, RandomTreesKeepTheirValue) {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<std::int64_t> numerator(-7, 7);
+    std::uniform_int_distribution<std::uint64_t> denominator(1, 5);
+    for (int round = 0; round < 300; ++round) {
+        const SymExpr e = random_polynomial_tree(rng, 4);
+        SCOPED_TRACE(sym_to_text(e));
+        auto expanded = sym_expand_counted(e);
+        ASSERT_TRUE(expanded.has_value());
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<SymSubstitution> point{{"x", num(numerator(rng), denominator(rng))},
+                                                     {"y", num(numerator(rng), denominator(rng))}};
+            const SymExpr a = sym_subs(e, point);
+            const SymExpr b = sym_subs(*expanded, point);
+            ASSERT_TRUE(a.is_number() && b.is_number()) << sym_to_text(a) << " and " << sym_to_text(b);
+            EXPECT_EQ(a.number(), b.number()) << sym_to_text(*expanded);
         }
     }
 }

@@ -181,6 +181,42 @@ TEST(SymIntegrate, AntiderivativesMatchNumericIntegration) {
     }
 }
 
+// Sums of polynomial terms in x (with y in the coefficients) and constant
+// multiples of sin, cos and exp of random linear arguments.
+SymExpr random_integrand(std::mt19937& rng) {
+    std::uniform_int_distribution<std::int64_t> small(-3, 3);
+    std::uniform_int_distribution<std::uint64_t> den(1, 3);
+    auto nonzero = [&] {
+        const std::int64_t n = small(rng);
+        return num(n == 0 ? 2 : n, den(rng));
+    };
+    std::vector<SymExpr> terms;
+    for (int k = 0; k < 4; ++k) terms.push_back(nonzero() * pw(x(), num(k)) * pw(y(), num(small(rng) & 1)));
+    const SymFunc special[] = {SymFunc::Sin, SymFunc::Cos, SymFunc::Exp};
+    for (SymFunc fn : special) {
+        SymExpr u = nonzero() * x() + num(small(rng), den(rng));
+        terms.push_back(nonzero() * f(fn, std::move(u)));
+    }
+    terms.push_back(f(SymFunc::Cos, y() * x() + 1));
+    return sym_sum(std::move(terms));
+}
+
+TEST(SymIntegrate, RandomIntegrandsDifferentiateBack) {
+    std::mt19937 rng(314);
+    std::uniform_real_distribution<double> point(-1.5, 1.5);
+    for (int round = 0; round < 40; ++round) {
+        const SymExpr e = random_integrand(rng);
+        SCOPED_TRACE(sym_to_text(e));
+        auto g = sym_antiderivative(e, "x");
+        ASSERT_TRUE(g.has_value());
+        for (int i = 0; i < 4; ++i) {
+            const double a = point(rng), b = point(rng);
+            EXPECT_TRUE(close(at(sym_diff(*g, "x"), a), at(e, a), 1e-12)) << sym_to_text(*g);
+            EXPECT_TRUE(close(at(*g, b) - at(*g, a), simpson(e, a, b), 1e-8));
+        }
+    }
+}
+
 TEST(SymEvalReal, ValuesAndFailures) {
     using Failure = RealEvalFailure;
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "method_cases.hpp"
 #include "py/methods_symbolic.hpp"
+#include "sym_method_cases.hpp"
 #include "sym_values.hpp"
 
 namespace tn::test {
@@ -52,20 +53,6 @@ class WithHooks : public ::testing::Test {
     void TearDown() override { set_symbolic_method_hooks({}); }
 };
 
-struct SymCase {
-    RuntimeValue receiver;
-    std::string_view name;
-    std::vector<RuntimeValue> args;
-    std::string_view expected;  // repr of the result, or the error's diagnostic text
-};
-
-void run_sym_cases(const std::vector<SymCase>& cases) {
-    for (const SymCase& c : cases) {
-        SCOPED_TRACE(value_repr(c.receiver) + "." + std::string(c.name));
-        EXPECT_EQ(call(c.receiver, c.name, c.args), c.expected);
-    }
-}
-
 TEST(ExprMethods, ServedFromTheNodes) {
     const RuntimeValue xy = E(sym_mul(sx(), sym_add(sym_symbol("y"), sym_integer(2))));
     const std::vector<SymCase> cases = {
@@ -87,7 +74,7 @@ TEST(ExprMethods, ServedFromTheNodes) {
         {E(x_plus(1)),
          "subs",
          {D({{S("x"), F(1.5)}, {S("y"), N()}})},
-         "Type(\"cannot use NoneType as an expression\")"},
+         "Type(\"cannot use float as an expression\")"},
         {E(sym_pow(x_plus(1), sym_integer(2))), "expand", {}, "x**2 + 2*x + 1"},
         {xy, "expand", {I(1)}, "x*y + 2*x"},
         {E(x_plus(1)), "as_expr", {}, "x + 1"},

@@ -33,7 +33,7 @@ inline SymExpr pi() {
 inline SymExpr zoo() {
     return sym_complex_infinity();
 }
-inline SymExpr nan() {
+inline SymExpr nan_node() {
     return sym_nan();
 }
 inline SymExpr f(SymFunc fn, SymExpr a) {

@@ -197,7 +197,7 @@ TEST(SymCanonical, EachRuleRejectsTheNodeThatBreaksIt) {
          "a product holds no product"},
         {"Mul(x, nan)",
          [] {
-             return mul({x(), nan()});
+             return mul({x(), nan_node()});
          },
          "a product holds no nan or zoo"},
         {"Mul(2, Add(1, x))",
@@ -226,7 +226,7 @@ TEST(SymCanonical, EachRuleRejectsTheNodeThatBreaksIt) {
          },
          "a product has no two factors with one base"},
 
-        {"Pow(x, nan)", [] { return raw_pow(x(), nan()); }, "a power of or to nan is nan"},
+        {"Pow(x, nan)", [] { return raw_pow(x(), nan_node()); }, "a power of or to nan is nan"},
         {"Pow(x, 0)", [] { return raw_pow(x(), num(0)); }, "x**0 is 1"},
         {"Pow(x, 1)", [] { return raw_pow(x(), num(1)); }, "x**1 is x"},
         {"Pow(1, x)", [] { return raw_pow(num(1), x()); }, "1**x is 1"},

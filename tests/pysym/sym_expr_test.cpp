@@ -44,7 +44,7 @@ TEST(SymSum, FoldsMergesAndSorts) {
          "nan"},
         {"nan + zoo",
          [] {
-             return sym_sum(list({nan(), zoo()}));
+             return sym_sum(list({nan_node(), zoo()}));
          },
          "nan"},
         {"zoo + x + y",
@@ -96,7 +96,7 @@ TEST(SymProduct, FoldsMergesAndSorts) {
          "zoo"},
         {"nan * 0",
          [] {
-             return sym_product(list({nan(), num(0)}));
+             return sym_product(list({nan_node(), num(0)}));
          },
          "nan"},
         {"merged exponents make nan", [] { return pw(x(), zoo()) * y() * pw(x(), zoo()); }, "nan"},
@@ -269,7 +269,7 @@ TEST(SymOrder, CanonicalOrder) {
         {"functions then by argument", [] { return f(SymFunc::Sin, x()); },
          [] { return f(SymFunc::Sin, y()); }},
         {"Func before zoo", [] { return f(SymFunc::Sin, x()); }, [] { return zoo(); }},
-        {"zoo before nan", [] { return zoo(); }, [] { return nan(); }},
+        {"zoo before nan", [] { return zoo(); }, [] { return nan_node(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,7 +281,7 @@ TEST(SymOrder, CanonicalOrder) {
 
 TEST(SymEquality, Structural) {
     EXPECT_TRUE(sym_eq(x() + y(), y() + x()));
-    EXPECT_TRUE(sym_eq(nan(), nan()));
+    EXPECT_TRUE(sym_eq(nan_node(), nan_node()));
     EXPECT_TRUE(sym_eq(num(1, 2), sym_number(rational_new(2, 4))));
     EXPECT_FALSE(sym_eq(x(), sym("x1")));
     EXPECT_FALSE(sym_eq(f(SymFunc::Sin, x()), f(SymFunc::Cos, x())));

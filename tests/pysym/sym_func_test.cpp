@@ -77,8 +77,8 @@ TEST(SymFunc, ExactValuesAndSymmetries) {
         {"exp(zoo)", [] { return f(Exp, zoo()); }, "nan"},
         {"log(zoo)", [] { return f(Log, zoo()); }, "zoo"},
         {"Abs(zoo)", [] { return f(Abs, zoo()); }, "zoo"},
-        {"cos(nan)", [] { return f(Cos, nan()); }, "nan"},
-        {"Abs(nan)", [] { return f(Abs, nan()); }, "nan"},
+        {"cos(nan)", [] { return f(Cos, nan_node()); }, "nan"},
+        {"Abs(nan)", [] { return f(Abs, nan_node()); }, "nan"},
     };
     expect_trees(cases);
 }

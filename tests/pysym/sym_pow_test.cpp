@@ -20,8 +20,8 @@ TEST(SymPow, Rules) {
     const BuiltCase cases[] = {
         {"x**0", [] { return pw(x(), num(0)); }, "1"},
         {"zoo**0", [] { return pw(zoo(), num(0)); }, "1"},
-        {"nan**0", [] { return pw(nan(), num(0)); }, "nan"},
-        {"x**nan", [] { return pw(x(), nan()); }, "nan"},
+        {"nan**0", [] { return pw(nan_node(), num(0)); }, "nan"},
+        {"x**nan", [] { return pw(x(), nan_node()); }, "nan"},
         {"1**x", [] { return pw(num(1), x()); }, "1"},
         {"1**zoo", [] { return pw(num(1), zoo()); }, "1"},
         {"x**1", [] { return pw(x(), num(1)); }, "x"},

@@ -31,7 +31,7 @@ TEST(SymText, Atoms) {
         {"pi", [] { return pi(); }},
         {"E", [] { return sym_e(); }},
         {"zoo", [] { return zoo(); }},
-        {"nan", [] { return nan(); }},
+        {"nan", [] { return nan_node(); }},
         {"alpha_1", [] { return sym("alpha_1"); }},
         {"sin(x + 1)", [] { return f(SymFunc::Sin, x() + 1); }},
         {"Abs(x)", [] { return f(SymFunc::Abs, x()); }},

@@ -103,7 +103,7 @@ TEST(SymToF64, Evaluates) {
         {"pi**1000 + 1 is checked", [] { return pw(pi(), num(1000)) + 1; }, std::nullopt},
         {"pi**(1000.5) is checked", [] { return pw(pi(), num(2001, 2)); }, std::nullopt},
         {"zoo", [] { return zoo(); }, std::nullopt},
-        {"nan", [] { return nan(); }, std::nullopt},
+        {"nan", [] { return nan_node(); }, std::nullopt},
         {"10**400", [] { return pw(num(10), num(400)); }, std::nullopt},
         {"x**-1 at 0", [] { return pw(x(), num(-1)); }, std::nullopt, 0.0},
         {"x**(-1/3) at 0", [] { return pw(x(), num(-1, 3)); }, std::nullopt, 0.0},

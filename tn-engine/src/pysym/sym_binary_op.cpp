@@ -101,7 +101,9 @@ ValueResult poly_operands(const RuntimeValue& a, const RuntimeValue& b, std::str
     const SymExpr& generator = a.is(ValueKind::Poly) ? value_poly(a).generator : value_poly(b).generator;
     if (op == "+" || op == "-" || op == "*") {
         if (auto p = poly_arithmetic(a, b, op[0], generator)) return make_poly(std::move(*p));
-    } else if (is_power(op) && a.is(ValueKind::Poly)) {
+    } else if (is_power(op) && a.is(ValueKind::Poly) && !value_poly(a).coefficient_exprs) {
+        // A Poly with coefficient expressions keeps no rational coefficients:
+        // raised as one it would come out as the power of zero.
         if (auto p = poly_power(value_poly(a), b)) return make_poly(std::move(*p));
     }
     TN_TRY(auto sa, operand_sym(a));

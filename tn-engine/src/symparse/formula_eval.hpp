@@ -1,0 +1,24 @@
+// Formula evaluation: a parsed formula tree into a canonical expression. This
+// is where the typed-formula language is narrowed to the symbols x, y, z, t,
+// the constants e and pi, + - * / ** and nineteen function names; every other
+// construct the parser read is refused with a message for the user.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pysym/sym_expr.hpp"
+#include "symparse/formula_node.hpp"
+#include "tn/result.hpp"
+
+namespace tn {
+
+// An exponent whose constant value exceeds this in magnitude is refused.
+inline constexpr double formula_exponent_max = 64;
+
+// text is the formula as the user typed it, quoted in "unsupported syntax in {}".
+Result<SymExpr, std::string> eval_symbolic_tree(const FormulaNode& node, std::string_view text);
+// |value| of an expression without symbols, when it evaluates to a number.
+std::optional<double> constant_magnitude(const SymExpr& e);
+
+}  // namespace tn

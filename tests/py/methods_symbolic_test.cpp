@@ -87,7 +87,7 @@ TEST(ExprMethods, ServedFromTheNodes) {
         {E(x_plus(1)),
          "subs",
          {D({{S("x"), F(1.5)}, {S("y"), N()}})},
-         "Type(\"cannot use NoneType as an expression\")"},
+         "Type(\"cannot use float as an expression\")"},
         {E(sym_pow(x_plus(1), sym_integer(2))), "expand", {}, "x**2 + 2*x + 1"},
         {xy, "expand", {I(1)}, "x*y + 2*x"},
         {E(x_plus(1)), "as_expr", {}, "x + 1"},

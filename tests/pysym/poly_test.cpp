@@ -135,11 +135,17 @@ TEST(ValueToPoly, Conversions) {
         std::string_view generator = "x";
     };
     const Case cases[] = {
-        {"a Poly keeps its own generator",
+        {"a Poly in the generator",
+         [] {
+             return make_poly(int_poly({1, 1}));
+         },
+         "x + 1"},
+        {"a Poly in another generator",
          [] {
              return make_poly(int_poly({1, 1}, "t"));
          },
-         "t + 1", "t"},
+         ""},
+        {"a float", [] { return RuntimeValue::floating(0.5); }, ""},
         {"an int", [] { return RuntimeValue::integer(3); }, "3"},
         {"zero", [] { return RuntimeValue::integer(0); }, "0"},
         {"a bool", [] { return RuntimeValue::boolean(true); }, "1"},

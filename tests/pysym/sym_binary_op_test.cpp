@@ -89,7 +89,7 @@ TEST(SymBinaryOp, Polynomials) {
              return P({0, 1});
          },
          "*", [] { return Q(1, 2); }, PK, "Poly(x/2, x, domain='QQ')"},
-        {"different generators combine under the left one",
+        {"different generators give an expression",
          [] {
              return P({0, 1}, "t");
          },
@@ -97,7 +97,7 @@ TEST(SymBinaryOp, Polynomials) {
          [] {
              return P({1, 1}, "x");
          },
-         PK, "Poly(2*t + 1, t, domain='QQ')"},
+         E, "t + x + 1"},
         {"Poly ** 2",
          [] {
              return P({1, 1});

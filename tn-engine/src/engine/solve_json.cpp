@@ -13,6 +13,7 @@
 #include "engine/solve.hpp"
 #include "json/json.hpp"
 #include "py/work_limit.hpp"
+#include "sym/sym_functions.hpp"
 #include "tn/engine.hpp"
 #include "tn/subject_model.hpp"
 
@@ -142,6 +143,7 @@ const LastSolved* last_solved_for(std::string_view request) noexcept {
 }
 
 std::string solve_json(const SubjectModel& model, std::string_view request_text) {
+    install_symbolic_algebra();
     Result<JsonValue, JsonError> doc = json_read(request_text);
     if (!doc) return unrecognized_format_json(doc.error());
     EngineRequest request = request_from_json(*doc);

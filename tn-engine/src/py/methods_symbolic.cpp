@@ -82,7 +82,8 @@ ValueResult expr_evalf(const RuntimeValue& expr, Args) {
 }
 
 ValueResult expr_expand(const RuntimeValue& expr, Args) {
-    return make_expr(sym_expand(value_expr(expr)));
+    TN_TRY(auto expanded, sym_expand_counted(value_expr(expr)));
+    return make_expr(std::move(expanded));
 }
 
 ValueResult expr_as_expr(const RuntimeValue& expr, Args) {
@@ -175,14 +176,7 @@ ValueResult poly_sqf_list_method(const RuntimeValue& poly, Args) {
 ValueResult irrational_poly_method(const Poly& p, std::string_view name) {
     const std::vector<SymExpr>& coefficients = *p.coefficient_exprs;
     if (name == "degree") return RuntimeValue::integer(static_cast<std::int64_t>(coefficients.size()) - 1);
-    if (name == "as_expr") {
-        std::vector<SymExpr> terms;
-        terms.reserve(coefficients.size());
-        for (std::size_t k = 0; k < coefficients.size(); ++k)
-            terms.push_back(
-                sym_mul(coefficients[k], sym_pow(p.generator, sym_integer(static_cast<std::int64_t>(k)))));
-        return make_expr(sym_sum(std::move(terms)));
-    }
+    if (name == "as_expr") return make_expr(poly_expression(p));
     return tn::unexpected(named_error("method .", name, " of a polynomial with irrational coefficients"));
 }
 

@@ -82,18 +82,44 @@ bool power_fits(const Poly& a, std::uint64_t n) {
     return result_fits(degree + 1, bits);
 }
 
+// The coefficients over their least common denominator L: integers N_k with c_k = N_k / L.
+struct IntegerCoefficients {
+    std::vector<BigInt> numerators;
+    BigInt denominator;
+};
+
+IntegerCoefficients over_common_denominator(const std::vector<Rational>& cs) {
+    IntegerCoefficients out{std::vector<BigInt>(cs.size()), BigInt(1)};
+    for (const Rational& c : cs)
+        if (!c.is_integer()) mpz_lcm(mpz(out.denominator), mpz(out.denominator), mpq_denref(mpq(c)));
+    for (std::size_t k = 0; k < cs.size(); ++k) {
+        mpz_divexact(mpz(out.numerators[k]), mpz(out.denominator), mpq_denref(mpq(cs[k])));
+        mpz_mul(mpz(out.numerators[k]), mpz(out.numerators[k]), mpq_numref(mpq(cs[k])));
+    }
+    return out;
+}
+
+// The convolution in integers, reduced once per coefficient at the end: the
+// rational products would each take a gcd.
 Poly poly_mul_unchecked(const Poly& a, const Poly& b) {
     Poly out{{}, a.generator, std::nullopt};
     if (a.coefficients.empty() || b.coefficients.empty()) return out;
-    out.coefficients.resize(a.coefficients.size() + b.coefficients.size() - 1);
-    Rational term;
-    for (std::size_t i = 0; i < a.coefficients.size(); ++i) {
-        if (a.coefficients[i].is_zero()) continue;
-        for (std::size_t j = 0; j < b.coefficients.size(); ++j) {
-            if (b.coefficients[j].is_zero()) continue;
-            mpq_mul(mpq(term), mpq(a.coefficients[i]), mpq(b.coefficients[j]));
-            rational_add_assign(out.coefficients[i + j], term);
-        }
+    const IntegerCoefficients ia = over_common_denominator(a.coefficients);
+    const IntegerCoefficients ib = over_common_denominator(b.coefficients);
+    std::vector<BigInt> sums(a.coefficients.size() + b.coefficients.size() - 1);
+    for (std::size_t i = 0; i < ia.numerators.size(); ++i) {
+        if (ia.numerators[i].is_zero()) continue;
+        for (std::size_t j = 0; j < ib.numerators.size(); ++j)
+            mpz_addmul(mpz(sums[i + j]), mpz(ia.numerators[i]), mpz(ib.numerators[j]));
+    }
+    BigInt denominator;
+    mpz_mul(mpz(denominator), mpz(ia.denominator), mpz(ib.denominator));
+    out.coefficients.resize(sums.size());
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+        mpq_ptr c = mpq(out.coefficients[k]);
+        mpz_swap(mpq_numref(c), mpz(sums[k]));
+        mpz_set(mpq_denref(c), mpz(denominator));
+        mpq_canonicalize(c);
     }
     trim_trailing_zeros(out.coefficients);
     return out;
@@ -156,6 +182,17 @@ SymExpr poly_to_sym(const Poly& p) {
     return sym_sum(std::move(terms));
 }
 
+SymExpr poly_expression(const Poly& p) {
+    if (!p.coefficient_exprs) return poly_to_sym(p);
+    const std::vector<SymExpr>& coefficients = *p.coefficient_exprs;
+    std::vector<SymExpr> terms;
+    terms.reserve(coefficients.size());
+    for (std::size_t k = 0; k < coefficients.size(); ++k)
+        terms.push_back(
+            sym_mul(coefficients[k], sym_pow(p.generator, sym_integer(static_cast<std::int64_t>(k)))));
+    return sym_sum(std::move(terms));
+}
+
 // ---- Conversions
 
 namespace {
@@ -169,7 +206,14 @@ void set_value_to_poly_hook(SymToPolyHook hook) noexcept {
 }
 
 std::optional<Poly> value_to_poly(const RuntimeValue& v, const SymExpr& generator) {
-    if (v.is(ValueKind::Poly)) return value_poly(v);
+    // Polynomials in two generators are not combined coefficient by
+    // coefficient: t + (x + 1) would come out as 2t + 1.
+    if (v.is(ValueKind::Poly)) {
+        const Poly& p = value_poly(v);
+        if (p.coefficient_exprs || p.generator_name() != generator.symbol_name()) return std::nullopt;
+        return p;
+    }
+    if (v.is(ValueKind::Float)) return std::nullopt;
     std::optional<SymExpr> node = sym_from_value(v);
     if (!node) return std::nullopt;
     if (node->is_number()) return poly_constant(node->number(), generator);
@@ -185,8 +229,9 @@ std::optional<Poly> value_to_poly(const RuntimeValue& v, const SymExpr& generato
 }
 
 Result<SymExpr, RuntimeError> value_to_sym(const RuntimeValue& v) {
-    if (v.is(ValueKind::Poly)) return poly_to_sym(value_poly(v));
-    std::optional<SymExpr> node = sym_from_value(v);
+    if (v.is(ValueKind::Poly)) return poly_expression(value_poly(v));
+    // A float is never made exact here: 0.1 would become 3602879701896397/36028797018963968.
+    std::optional<SymExpr> node = v.is(ValueKind::Float) ? std::nullopt : sym_from_value(v);
     if (!node)
         return tn::unexpected(
             RuntimeError::type("cannot use " + std::string(value_type_name(v)) + " as an expression"));

@@ -50,11 +50,14 @@ Poly poly_constant(Rational c, SymExpr generator);
 
 // The expression a polynomial stands for: the sum of c_k * x**k over its rational coefficients.
 SymExpr poly_to_sym(const Poly& p);
+// The same over the coefficient expressions when the polynomial has them.
+SymExpr poly_expression(const Poly& p);
 
 // Conversions
-// A Poly gives a copy of itself (its own generator, whatever `generator` is);
-// another value is taken through its expression node; nothing when the value
-// has no node or the node is not a polynomial in `generator` (a Symbol node).
+// A Poly in `generator` (a Symbol node) with rational coefficients gives a copy
+// of itself; another value is taken through its exact expression node; nothing
+// for a Poly in another generator or with coefficient expressions, a value
+// without an exact node (a float), or a node that is not a polynomial in it.
 std::optional<Poly> value_to_poly(const RuntimeValue& v, const SymExpr& generator);
 Result<SymExpr, RuntimeError> value_to_sym(const RuntimeValue& v);  // Type "cannot use {} as an expression"
 Result<std::string, RuntimeError> value_to_variable(const RuntimeValue& v);  // Type "a variable is expected"

@@ -204,6 +204,7 @@ bool sym_is_constant(const SymExpr& x);                        // holds no Symbo
 
 // Rewriting and searching
 SymExpr sym_expand(const SymExpr& x);
+// sym_expand_counted, which meters the work, is in pysym/sym_value.hpp.
 SymExpr sym_expand_mul(SymExpr a, SymExpr b);  // both already expanded
 bool sym_contains(const SymExpr& x, const SymExpr& target);
 struct SymSubstitution {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "py/work_limit.hpp"
+#include "pysym/poly.hpp"
+#include "pysym/sym_value.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -25,45 +28,136 @@ std::optional<std::int64_t> small_positive_integer(const SymExpr& x) {
     return n.to_i64();
 }
 
-SymExpr expand_power(const SymExpr& x) {
-    SymExpr b = sym_expand(x.base());
-    if (b.is(SymKind::Add)) {
-        if (auto n = small_positive_integer(x.exponent())) {
-            SymExpr acc = sym_integer(1);
-            for (std::int64_t i = 0; i < *n; ++i) acc = sym_expand_mul(std::move(acc), b);
-            return acc;
-        }
-    }
-    return sym_pow(std::move(b), x.exponent());
-}
+// One walk for both entries: counted, it ticks the work counter once per term
+// it builds and answers nothing at the first tick past the limit.
+using Expanded = std::optional<SymExpr>;
 
-}  // namespace
-
-SymExpr sym_expand_mul(SymExpr a, SymExpr b) {
+Expanded expand_mul(SymExpr a, SymExpr b, bool counted) {
     const auto ta = terms_of(a);
     const auto tb = terms_of(b);
     std::vector<SymExpr> products;
     products.reserve(ta.size() * tb.size());
-    for (const SymExpr& x : ta)
-        for (const SymExpr& y : tb) products.push_back(sym_mul(x, y));
+    for (const SymExpr& x : ta) {
+        for (const SymExpr& y : tb) {
+            if (counted && !work_tick()) return std::nullopt;
+            products.push_back(sym_mul(x, y));
+        }
+    }
     return sym_sum(std::move(products));
 }
 
-SymExpr sym_expand(const SymExpr& x) {
+// A term c*s**k of a sum in one symbol s with exact coefficients.
+struct MonomialTerm {
+    Rational coefficient;
+    const SymExpr* symbol = nullptr;  // none for a number
+    std::uint64_t degree = 0;
+};
+
+std::optional<MonomialTerm> monomial_term(const SymExpr& t) {
+    auto power_of_symbol = [](const SymExpr& f) -> std::optional<MonomialTerm> {
+        if (f.is(SymKind::Symbol)) return MonomialTerm{rational_from_i64(1), &f, 1};
+        if (!f.is(SymKind::Pow) || !f.base().is(SymKind::Symbol)) return std::nullopt;
+        const auto k = small_positive_integer(f.exponent());
+        if (!k) return std::nullopt;
+        return MonomialTerm{rational_from_i64(1), &f.base(), static_cast<std::uint64_t>(*k)};
+    };
+    if (t.is_number()) return MonomialTerm{t.number(), nullptr, 0};
+    if (t.is(SymKind::Mul)) {
+        const auto ops = t.operands();
+        if (ops.size() != 2 || !ops[0].is_number()) return std::nullopt;
+        auto m = power_of_symbol(ops[1]);
+        if (m) m->coefficient = ops[0].number();
+        return m;
+    }
+    return power_of_symbol(t);
+}
+
+// The sum as a polynomial, when it is one in a single symbol with exact coefficients.
+std::optional<Poly> univariate_poly(const SymExpr& sum) {
+    std::vector<MonomialTerm> terms;
+    const SymExpr* symbol = nullptr;
+    std::uint64_t degree = 0;
+    for (const SymExpr& t : sum.operands()) {
+        auto m = monomial_term(t);
+        if (!m) return std::nullopt;
+        if (m->symbol) {
+            if (symbol && symbol->symbol_name() != m->symbol->symbol_name()) return std::nullopt;
+            symbol = m->symbol;
+        }
+        degree = std::max(degree, m->degree);
+        terms.push_back(std::move(*m));
+    }
+    if (!symbol) return std::nullopt;
+    Poly p{std::vector<Rational>(degree + 1), *symbol, std::nullopt};
+    for (MonomialTerm& m : terms) rational_add_assign(p.coefficients[m.degree], m.coefficient);
+    return p;
+}
+
+Expanded expand(const SymExpr& x, bool counted);
+
+// A power of a sum in one symbol with exact coefficients, such as (x + 1)**40,
+// is raised as a polynomial: the same canonical sum, without merging the
+// partial products of every step. Nothing when it is no such power or the
+// polynomial would pass the size bounds; counted, one tick per term built.
+std::optional<Expanded> univariate_power(const SymExpr& base, std::int64_t n, bool counted) {
+    const std::optional<Poly> p = univariate_poly(base);
+    if (!p) return std::nullopt;
+    std::optional<Poly> raised = poly_pow(*p, static_cast<std::uint64_t>(n));
+    if (!raised) return std::nullopt;
+    if (counted) {
+        for (std::size_t k = 0; k < raised->coefficients.size(); ++k)
+            if (!work_tick()) return Expanded();
+    }
+    return Expanded(poly_to_sym(*raised));
+}
+
+Expanded expand_power(const SymExpr& x, bool counted) {
+    Expanded b = expand(x.base(), counted);
+    if (!b) return std::nullopt;
+    if (b->is(SymKind::Add)) {
+        if (auto n = small_positive_integer(x.exponent())) {
+            if (auto fast = univariate_power(*b, *n, counted)) return std::move(*fast);
+            SymExpr acc = sym_integer(1);
+            for (std::int64_t i = 0; i < *n; ++i) {
+                Expanded next = expand_mul(std::move(acc), *b, counted);
+                if (!next) return std::nullopt;
+                acc = std::move(*next);
+            }
+            return acc;
+        }
+    }
+    return sym_pow(std::move(*b), x.exponent());
+}
+
+Expanded expand(const SymExpr& x, bool counted) {
     switch (x.kind()) {
         case SymKind::Add: {
             std::vector<SymExpr> terms;
             terms.reserve(x.operands().size());
-            for (const SymExpr& t : x.operands()) terms.push_back(sym_expand(t));
+            for (const SymExpr& t : x.operands()) {
+                Expanded e = expand(t, counted);
+                if (!e) return std::nullopt;
+                terms.push_back(std::move(*e));
+            }
             return sym_sum(std::move(terms));
         }
         case SymKind::Mul: {
             SymExpr acc = sym_integer(1);
-            for (const SymExpr& f : x.operands()) acc = sym_expand_mul(std::move(acc), sym_expand(f));
+            for (const SymExpr& f : x.operands()) {
+                Expanded e = expand(f, counted);
+                if (!e) return std::nullopt;
+                Expanded next = expand_mul(std::move(acc), std::move(*e), counted);
+                if (!next) return std::nullopt;
+                acc = std::move(*next);
+            }
             return acc;
         }
-        case SymKind::Pow: return expand_power(x);
-        case SymKind::Func: return sym_func(x.func(), sym_expand(x.argument()));
+        case SymKind::Pow: return expand_power(x, counted);
+        case SymKind::Func: {
+            Expanded a = expand(x.argument(), counted);
+            if (!a) return std::nullopt;
+            return sym_func(x.func(), std::move(*a));
+        }
         case SymKind::Number:
         case SymKind::Pi:
         case SymKind::E:
@@ -72,6 +166,22 @@ SymExpr sym_expand(const SymExpr& x) {
         case SymKind::NaN: return x;
     }
     throw Panic("sym_expand: invalid SymKind");
+}
+
+}  // namespace
+
+SymExpr sym_expand_mul(SymExpr a, SymExpr b) {
+    return *expand_mul(std::move(a), std::move(b), false);
+}
+
+SymExpr sym_expand(const SymExpr& x) {
+    return *expand(x, false);
+}
+
+Result<SymExpr, RuntimeError> sym_expand_counted(const SymExpr& x) {
+    Expanded e = expand(x, true);
+    if (!e) return tn::unexpected(work_limit_error());
+    return std::move(*e);
 }
 
 bool sym_contains(const SymExpr& x, const SymExpr& target) {

@@ -19,4 +19,8 @@ inline const SymExpr& value_expr(const RuntimeValue& v) {
     return static_cast<const ExprBox*>(v.box())->node;
 }
 
+// sym_expand with one work tick per term built, so that the work limit stops an
+// expansion such as (x + y + z + t + 1)**64: Unsupported "work limit" then.
+Result<SymExpr, RuntimeError> sym_expand_counted(const SymExpr& x);
+
 }  // namespace tn

@@ -1,0 +1,28 @@
+// The derivative of an expression, built by the canonical constructors so that
+// it comes out simplified; and the real-valued evaluation behind N and sign,
+// which says why it has no value rather than only that it has none.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "pysym/sym_expr.hpp"
+#include "pysym/sym_walk.hpp"
+#include "tn/result.hpp"
+#include "tn/runtime_value.hpp"
+
+namespace tn {
+
+SymExpr sym_diff(const SymExpr& e, std::string_view variable);
+// The same with one work tick per node differentiated and per product-rule
+// term, so that the work limit stops a derivative that keeps growing:
+// Unsupported "work limit" then.
+Result<SymExpr, RuntimeError> sym_diff_counted(const SymExpr& e, std::string_view variable);
+
+enum class RealEvalFailure : std::uint8_t {
+    Pole,     // a division by zero: 0 to a negative power, csc or cot where the sine is 0
+    NoValue,  // a symbol the lookup does not know, zoo or nan
+    NotReal,  // a root or non-integral power of a negative number, asin or acos beyond 1, log below 0
+};
+Result<double, RealEvalFailure> sym_eval_real(const SymExpr& e, const SymbolLookup& lookup);
+
+}  // namespace tn

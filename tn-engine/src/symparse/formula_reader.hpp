@@ -1,7 +1,7 @@
 // Typed formula reading: a formula as a user types it (2x^2 + 3x - 1, sin²(θ),
 // (x+1)(x-1)) rewritten into Python syntax, tokenised, parsed, measured and
 // evaluated into a canonical expression, or refused with one short message.
-// The runtime reaches it through the function S (formula_function.hpp).
+// The runtime reaches it through the function S (formula_reader_install.hpp).
 #pragma once
 #include <cstddef>
 #include <string>

@@ -125,6 +125,20 @@ constexpr ReadValue read_values[] = {
     {"sinh^2(y) - cosh^2(y)", -1.0},                                    // sinh(y)**2-cosh(y)**2
 };
 
+// Each function name raised to a power, against python3's math module.
+constexpr ReadValue function_power_values[] = {
+    {"arcsin^2(x/2)", 0.12785709416226823}, {"arccos^2(x/2)", 1.4719154420858782},
+    {"arctan^2(x/2)", 0.11334993400908536}, {"sinh^2(x/2)", 0.1275845028154715},
+    {"cosh^2(x/2)", 1.1275845028154712},    {"tanh^2(x/2)", 0.11314850682756379},
+    {"asin^2(x/2)", 0.12785709416226823},   {"acos^2(x/2)", 1.4719154420858782},
+    {"atan^2(x/2)", 0.11334993400908536},   {"sqrt^2(x/2)", 0.35},
+    {"sin^2(x/2)", 0.11757890635775578},    {"cos^2(x/2)", 0.8824210936422442},
+    {"tan^2(x/2)", 0.13324580203816527},    {"sec^2(x/2)", 1.1332458020381653},
+    {"csc^2(x/2)", 8.504926869767893},      {"cot^2(x/2)", 7.504926869767893},
+    {"exp^2(x/2)", 2.013752707470476},      {"log^2(x/2)", 1.1021264930869175},
+    {"ln^2(x/2)", 1.1021264930869175},
+};
+
 // Random trees written twice by a python3 script: once as typed here (implicit
 // products, ^ and **, function powers, superscripts, Unicode signs), once in
 // Python syntax, which python3 evaluated at the same point.
@@ -201,6 +215,7 @@ std::optional<double> point(std::string_view name) {
 
 TEST(FormulaReading, EvaluatesAsPythonDoes) {
     std::vector<ReadValue> cases(std::begin(read_values), std::end(read_values));
+    cases.insert(cases.end(), std::begin(function_power_values), std::end(function_power_values));
     cases.insert(cases.end(), std::begin(random_values), std::end(random_values));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);

@@ -2,7 +2,7 @@
 // out simplified the way every other expression value is.
 #include "symparse/formula_eval.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -26,32 +26,6 @@ Unexpected<std::string> unknown_name(std::string_view name) {
 }
 constexpr std::string_view division_by_zero = "division by zero in the expression";
 constexpr std::string_view exponent_too_large = "exponents are limited to 64 in size";
-
-struct FormulaFunction {
-    std::string_view name;
-    SymFunc func;
-};
-// sqrt is not here: it is a power, not a function node.
-constexpr std::array<FormulaFunction, 18> formula_functions = {{
-    {"sin", SymFunc::Sin},
-    {"cos", SymFunc::Cos},
-    {"tan", SymFunc::Tan},
-    {"sec", SymFunc::Sec},
-    {"csc", SymFunc::Csc},
-    {"cot", SymFunc::Cot},
-    {"asin", SymFunc::Asin},
-    {"arcsin", SymFunc::Asin},
-    {"acos", SymFunc::Acos},
-    {"arccos", SymFunc::Acos},
-    {"atan", SymFunc::Atan},
-    {"arctan", SymFunc::Atan},
-    {"sinh", SymFunc::Sinh},
-    {"cosh", SymFunc::Cosh},
-    {"tanh", SymFunc::Tanh},
-    {"exp", SymFunc::Exp},
-    {"log", SymFunc::Log},
-    {"ln", SymFunc::Log},
-}};
 
 Evaluated eval_float(double value, std::string_view text) {
     if (!std::isfinite(value)) return unsupported_syntax(text);
@@ -88,16 +62,11 @@ Evaluated eval_binary(char32_t op, SymExpr left, SymExpr right) {
 
 Evaluated eval_call(const FormulaNode& call, std::string_view text) {
     if (call.args.size() != 1 || call.keyword_size != 0) return unsupported_syntax(text);
-    if (call.name == "sqrt") {
-        TN_TRY(auto argument, eval_symbolic_tree(*call.args[0], text));
-        return sym_sqrt(std::move(argument));
-    }
-    for (const FormulaFunction& f : formula_functions) {
-        if (f.name != call.name) continue;
-        TN_TRY(auto argument, eval_symbolic_tree(*call.args[0], text));
-        return sym_func(f.func, std::move(argument));
-    }
-    return unsupported_syntax(text);
+    const auto f = std::ranges::find(formula_functions, call.name, &FormulaFunction::name);
+    if (f == formula_functions.end()) return unsupported_syntax(text);
+    TN_TRY(auto argument, eval_symbolic_tree(*call.args[0], text));
+    if (!f->func) return sym_sqrt(std::move(argument));
+    return sym_func(*f->func, std::move(argument));
 }
 
 }  // namespace

@@ -33,11 +33,6 @@ Unexpected<std::string> unreadable(std::string_view received) {
     return tn::unexpected("cannot read the expression " + str_repr(received));
 }
 
-// Longest first, so that the alternation never stops at a shorter name.
-constexpr std::array<std::string_view, 19> function_names = {
-    "arcsin", "arccos", "arctan", "sinh", "cosh", "tanh", "asin", "acos", "atan", "sqrt",
-    "sin",    "cos",    "tan",    "sec",  "csc",  "cot",  "exp",  "log",  "ln"};
-
 struct CharRewrite {
     std::string_view from;
     std::string_view to;
@@ -75,13 +70,12 @@ void rewrite_characters(std::string& text) {
 }
 
 std::string function_power_pattern() {
-    std::string pattern = "\\b(";
-    for (std::size_t i = 0; i < function_names.size(); ++i) {
-        if (i > 0) pattern += '|';
-        pattern += function_names[i];
+    std::string names;
+    for (const FormulaFunction& f : formula_functions) {
+        if (!names.empty()) names += '|';
+        names += f.name;
     }
-    pattern += ")\\s*\\*\\*\\s*(\\d+)\\s*\\(";
-    return pattern;
+    return "\\b(" + names + ")\\s*\\*\\*\\s*(\\d+)\\s*\\(";
 }
 
 std::optional<CaptureList> find_all(std::string_view pattern, std::string_view text) {
@@ -134,7 +128,8 @@ void split_words(std::string& text) {
         const std::string_view word =
             std::string_view(text).substr(word_span.start, word_span.end - word_span.start);
         const bool before_paren = word_span.end < text.size() && text[word_span.end] == '(';
-        const bool is_function = std::ranges::find(function_names, word) != function_names.end();
+        const bool is_function =
+            std::ranges::find(formula_functions, word, &FormulaFunction::name) != formula_functions.end();
         if (is_function) {
             out += word;
         } else if (word == "pi" || (word.size() == 1 && is_variable_letter(word[0]))) {

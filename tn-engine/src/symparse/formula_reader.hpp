@@ -4,6 +4,7 @@
 // The runtime reaches it through the function S (formula_reader_install.hpp).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 

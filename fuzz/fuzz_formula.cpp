@@ -1,11 +1,10 @@
 // Any bytes as a typed formula: the reader must answer with an expression or
-// one of its own messages, within the work limit. An expression must be
-// canonical, defined and shallow enough for every walk of the algebra; it must
-// survive its text form, substitution and numeric evaluation, and its text,
-// read again, must give the same value whenever the reader takes it.
+// one of its own messages. An expression must be canonical, defined and
+// shallow enough for every walk of the algebra; it must survive substitution;
+// its text, read again, and its expansion, within the work limit, must give
+// the same value.
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "py/unicode_props.hpp"
 #include "pysym/sym_canonical.hpp"
 #include "pysym/sym_text.hpp"
+#include "pysym/sym_value.hpp"
 #include "pysym/sym_walk.hpp"
 #include "symparse/formula_node.hpp"
 #include "symparse/formula_reader.hpp"
@@ -71,21 +71,41 @@ std::string as_typed(std::string text) {
     return text;
 }
 
-std::optional<double> at_point(const tn::SymExpr& e) {
-    return tn::sym_to_f64(e, [](std::string_view name) -> std::optional<double> {
-        if (name == "x") return 0.5;
-        if (name == "y") return -1.25;
-        return 3.0;
-    });
+constexpr std::uint64_t expansion_ticks = 20'000;
+
+// Rational values for the symbols: where both forms come out as numbers they
+// must be the same number exactly; floats would differ by rounding alone.
+tn::SymExpr at_point(const tn::SymExpr& e) {
+    const tn::SymSubstitution point[] = {{"x", tn::sym_number(tn::rational_new(1, 2))},
+                                         {"y", tn::sym_number(tn::rational_new(-5, 4))},
+                                         {"z", tn::sym_integer(3)},
+                                         {"t", tn::sym_number(tn::rational_new(2, 3))}};
+    return tn::sym_subs(e, point);
 }
 
 // The canonical form depends on the order of construction (2*(x - 1) read
-// from text is 2*x - 2), so a text read again is compared by value.
+// from text is 2*x - 2), so two forms are compared by value.
 void check_same_value(const tn::SymExpr& a, const tn::SymExpr& b) {
-    const std::optional<double> va = at_point(a);
-    const std::optional<double> vb = at_point(b);
-    if (!va || !vb || !std::isfinite(*va) || !std::isfinite(*vb) || std::fabs(*va) > 1e12) return;
-    check(std::fabs(*va - *vb) <= 1e-6 * std::max(1.0, std::fabs(*va)));
+    const tn::SymExpr va = at_point(a);
+    const tn::SymExpr vb = at_point(b);
+    if (va.is_number() && vb.is_number()) check(va.number() == vb.number());
+}
+
+// Expansion, the usual next step, stays within the work limit: it either
+// finishes with the same value or stops with the "work limit" error.
+void check_expansion(const tn::SymExpr& e) {
+    tn::WorkSlots& work = tn::work_slots();
+    work.limit = work.counter + expansion_ticks;
+    const auto expanded = tn::sym_expand_counted(e);
+    check(work.counter <= work.limit + 1);
+    work.limit = tn::work_unlimited;
+    work.exceeded = false;
+    if (!expanded) {
+        check(expanded.error().message == "work limit");
+        return;
+    }
+    check(tn::sym_is_canonical(*expanded));
+    check_same_value(e, *expanded);
 }
 
 void check_expression(const tn::SymExpr& e) {
@@ -96,14 +116,12 @@ void check_expression(const tn::SymExpr& e) {
     (void)tn::sym_subs(e, pairs);
     const auto again = tn::parse_symbolic_input(as_typed(tn::sym_to_text(e)));
     if (again) check_same_value(e, *again);
+    check_expansion(e);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tn::WorkSlots& work = tn::work_slots();
-    work.limit = work.counter + 1'000'000;
-    work.exceeded = false;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto read = tn::parse_symbolic_input(text);
     if (!read) {

@@ -13,7 +13,7 @@
 #include "engine/solve.hpp"
 #include "json/json.hpp"
 #include "py/work_limit.hpp"
-#include "sym/sym_functions.hpp"
+#include "symparse/formula_reader_install.hpp"
 #include "tn/engine.hpp"
 #include "tn/subject_model.hpp"
 
@@ -143,7 +143,7 @@ const LastSolved* last_solved_for(std::string_view request) noexcept {
 }
 
 std::string solve_json(const SubjectModel& model, std::string_view request_text) {
-    install_symbolic_algebra();
+    install_formula_reader();
     Result<JsonValue, JsonError> doc = json_read(request_text);
     if (!doc) return unrecognized_format_json(doc.error());
     EngineRequest request = request_from_json(*doc);

@@ -55,6 +55,10 @@ ValueResult equivalent_of(const Combination& c, const RuntimeValue& values) {
         case CombinationRule::Reciprocal: {
             TN_TRY(auto reciprocals, ratios(RuntimeValue::floating(1.0), values));
             TN_TRY(auto total, tn::builtin_sum(reciprocals));
+            if (is_float_infinite(total)) {
+                TN_TRY(auto items, tn::value_collect(values));
+                return reciprocal_sum_scaled(items);
+            }
             return tn::value_truediv(RuntimeValue::floating(1.0), total);
         }
     }

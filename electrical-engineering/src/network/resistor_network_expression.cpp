@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
 #include "tn/operators.hpp"
@@ -262,6 +263,7 @@ ValueResult network_parallel_reduce(const std::vector<RuntimeValue>& values) {
         reciprocals.push_back(std::move(reciprocal));
     }
     TN_TRY(auto total, tn::math_fsum(tn::make_list(std::move(reciprocals))));
+    if (is_float_infinite(total)) return reciprocal_sum_scaled(values);
     return tn::value_truediv(one, total);
 }
 

@@ -65,6 +65,24 @@ ValueResult max_keeping_nan(const RuntimeValue& a, const RuntimeValue& b) {
     return tn::builtin_min_max(pair, true);
 }
 
+bool is_float_infinite(const RuntimeValue& value) {
+    return value.is(tn::ValueKind::Float) && std::isinf(value.float_value());
+}
+
+ValueResult reciprocal_sum_scaled(const std::vector<RuntimeValue>& values) {
+    if (values.empty()) throw tn::Panic("reciprocal_sum_scaled: no values");
+    const std::array<RuntimeValue, 1> all{tn::make_list(values)};  // one argument: min of its items
+    TN_TRY(auto smallest, tn::builtin_min_max(all, false));
+    std::vector<RuntimeValue> shares;
+    shares.reserve(values.size());
+    for (const RuntimeValue& v : values) {
+        TN_TRY(auto share, tn::value_truediv(smallest, v));
+        shares.push_back(std::move(share));
+    }
+    TN_TRY(auto total, tn::math_fsum(tn::make_list(std::move(shares))));
+    return tn::value_truediv(smallest, total);
+}
+
 tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& value) {
     TN_TRY(auto finite, tn::math_call("isfinite", value));
     if (!tn::value_truthy(finite)) return false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tn/runtime_value.hpp"
 
@@ -24,6 +25,14 @@ tn::ValueResult rel_diff(tn::RuntimeValue a, tn::RuntimeValue b);
 // The larger of two check terms, NaN as soon as either is NaN: the library's
 // max would skip a NaN that is not first and report a broken answer as solved.
 tn::ValueResult max_keeping_nan(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
+
+// Parallel combination
+// 1 / sum(1 / v) of positive values when a reciprocal overflows (a value below about 5.6e-309):
+// m / fsum(m / v) with m the smallest, which stays in range. Callers keep their own order of operations
+// whenever the plain reciprocals are finite, so every other result stays as it is.
+tn::ValueResult reciprocal_sum_scaled(const std::vector<tn::RuntimeValue>& values);
+// Whether a runtime value is an infinite Float: the sign that reciprocal_sum_scaled is needed.
+bool is_float_infinite(const tn::RuntimeValue& value);
 
 // Inputs. isfinite(value), then 0 < value, so that NaN never reaches "<"; errors of either test pass up.
 tn::Result<bool, tn::RuntimeError> is_positive_number(const tn::RuntimeValue& value);

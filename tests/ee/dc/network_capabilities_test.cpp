@@ -59,6 +59,9 @@ constexpr NetworkAnswer solved_networks[] = {
     {"0.1 + 0.2", R"([["equivalent",0.30000000000000004,"ohm"],["resistors",2.0,""]])"},
     {".5 + 1.5E+3", R"([["equivalent",1500.5,"ohm"],["resistors",2.0,""]])"},
     {"1e308 || 1e308", R"([["equivalent",5e+307,"ohm"],["resistors",2.0,""]])"},
+    // 1/1e-320 overflows: the group's reciprocals are scaled by its smallest value instead
+    {"1e-320 || 1", R"([["equivalent",1e-320,"ohm"],["resistors",2.0,""]])"},
+    {"3e-320 || 6e-320 + 1e-320", R"([["equivalent",3e-320,"ohm"],["resistors",3.0,""]])"},
     {"((60e-3 + (29e-4 || 442 || 366) + (43e2 || 303 || 996)) + ((19.550 || 36e-6 || 188) + (28.69 || 54e-2) "
      "+ 90.245) + 207) + 513",
      R"([["equivalent",1031.2525747637346,"ohm"],["resistors",15.0,""]])"},

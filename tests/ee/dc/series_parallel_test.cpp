@@ -43,6 +43,11 @@ TEST(SeriesParallel, ResistanceAgainstExactValues) {
          "equivalent=0.749637506041566; count=3.0"},
         {"parallel across the range", "parallel_resistance", R"({"R":[1e-300, 1e300]})", "SOLVED",
          "equivalent=1e-300; count=2.0"},
+        // 1/1e-320 overflows: the reciprocals are scaled by the smallest value instead
+        {"parallel with a subnormal", "parallel_resistance", R"({"R":[1e-320, 1]})", "SOLVED",
+         "equivalent=1e-320; count=2.0"},
+        {"parallel of subnormals", "parallel_resistance", R"({"R":[3e-320, 6e-320]})", "SOLVED",
+         "equivalent=2e-320; count=2.0"},
         {"series with a zero", "series_resistance", R"({"R":[10, 0, 5]})", "INVALID_INPUT",
          "Equivalent resistance of resistors in series: every resistor must be a positive finite number."},
         {"parallel with a negative", "parallel_resistance", R"({"R":[10, -40]})", "INVALID_INPUT",

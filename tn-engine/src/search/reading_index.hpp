@@ -1,0 +1,82 @@
+// The reading index: a pack digested for reading words. Every capability with
+// its weighted word sets, the words' weights, the documented questions, the
+// known input symbols and the procedures filed by the kinds of their inputs.
+// Built once per model (reading_index_cache.cpp) and only read afterwards.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "search/documented_question.hpp"
+
+namespace tn {
+
+struct Pack;
+struct InputSpec;
+struct SubjectModel;
+
+// Hash tables looked up by string_view without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using WordSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+using WordWeights = std::unordered_map<std::string, float, TextHash, std::equal_to<>>;
+
+struct WordField {
+    float weight = 0.0f;
+    WordSet words{};
+};
+
+struct ReadingIndexEntry {
+    std::string key{};
+    std::string name{};
+    std::string topic{};
+    std::vector<WordField> word_fields{};
+    std::vector<std::string> snippet_texts{};
+    std::string summary{};
+    std::string kind{};  // "procedure" or "formula"
+};
+
+struct NameWords {
+    std::vector<std::string> words{};  // the name's content words, sorted, each once
+    float total = 0.0f;                // their weights summed
+};
+
+struct SignaturePair {
+    std::string type{};
+    std::string kind{};
+    friend bool operator==(const SignaturePair&, const SignaturePair&) = default;
+    friend auto operator<=>(const SignaturePair&, const SignaturePair&) = default;
+};
+using InputSignature = std::vector<SignaturePair>;
+struct SignatureHash {
+    std::size_t operator()(const InputSignature& s) const noexcept;
+};
+
+struct ReadingIndex {
+    std::vector<ReadingIndexEntry> entries{};  // relations first, then procedures, in pack order
+    std::vector<std::string> vocabulary{};     // the keys of word_weights, ascending by bytes
+    std::vector<DocumentedQuestion> documented_forms{};
+    std::vector<NameWords> name_words{};  // parallel to entries
+    WordWeights word_weights{};
+    std::unordered_set<std::string> known_symbols{};  // input and relation symbols, lower case
+    std::unordered_map<InputSignature, std::vector<std::string>, SignatureHash> signatures{};
+};
+
+// The (type, kind) pairs of the inputs, sorted; an input without a type counts as "number".
+InputSignature input_signature(const std::vector<InputSpec>& inputs, bool required_only);
+
+// Building: deterministic, whatever order the hash tables iterate in.
+ReadingIndex build_reading_index(const Pack& pack);
+
+// The model's index, built on the first call for that model and pack and shared afterwards.
+std::shared_ptr<const ReadingIndex> reading_index(const SubjectModel& model);
+std::uint64_t model_fingerprint(const Pack& pack);  // SipHash-1-3 over names, keys and counts
+inline constexpr std::size_t reading_index_cache_max = 64;
+
+}  // namespace tn

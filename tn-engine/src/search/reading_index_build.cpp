@@ -1,0 +1,149 @@
+// The index builder: weights are computed here once, so that scoring a
+// question only looks words up.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "pack/pack.hpp"
+#include "py/unicode_props.hpp"
+#include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
+
+namespace tn {
+namespace {
+
+std::string underscore_form(std::string_view text) {
+    std::string out(text);
+    std::ranges::replace(out, '_', ' ');
+    return out;
+}
+
+void add_word_field(std::vector<WordField>& fields, float weight, const std::vector<std::string>& texts) {
+    WordField field{weight, {}};
+    for (const std::string& text : texts)
+        for (std::string& w : content_words(text)) field.words.insert(std::move(w));
+    fields.push_back(std::move(field));
+}
+
+template <typename... Lists>
+std::vector<std::string> joined(const Lists&... lists) {
+    std::vector<std::string> out;
+    (out.insert(out.end(), lists.begin(), lists.end()), ...);
+    return out;
+}
+
+ReadingIndexEntry relation_entry(const Relation& r) {
+    ReadingIndexEntry e;
+    e.key = r.key;
+    e.name = r.name;
+    e.topic = r.family.empty() ? "formulas" : underscore_form(r.family);
+    e.kind = "formula";
+    std::vector<std::string> symbol_texts;
+    for (const RelationSymbol& s : r.symbols) symbol_texts.push_back(s.desc + " " + underscore_form(s.kind));
+    add_word_field(e.word_fields, 4.0f, {r.name});
+    add_word_field(e.word_fields, 3.5f, {underscore_form(r.key)});
+    add_word_field(e.word_fields, 2.0f, {underscore_form(r.family)});
+    add_word_field(e.word_fields, 1.5f, symbol_texts);
+    add_word_field(e.word_fields, 1.0f, r.examples);
+    add_word_field(e.word_fields, 0.7f, r.assumptions);
+    e.snippet_texts = joined(r.examples, std::vector<std::string>{r.equation});
+    e.summary = r.equation;
+    return e;
+}
+
+ReadingIndexEntry procedure_entry(const Procedure& p) {
+    ReadingIndexEntry e;
+    e.key = p.key;
+    e.name = p.name;
+    e.topic = p.topic.empty() ? "other" : underscore_form(p.topic);
+    e.kind = "procedure";
+    std::vector<std::string> meanings;
+    for (const InputSpec& in : p.inputs) meanings.push_back(in.meaning);
+    for (const OutputSpec& out : p.outputs) meanings.push_back(out.meaning);
+    add_word_field(e.word_fields, 4.0f, {p.name});
+    add_word_field(e.word_fields, 3.5f, {underscore_form(p.key)});
+    add_word_field(e.word_fields, 3.0f, p.keywords);
+    add_word_field(e.word_fields, 2.0f, {underscore_form(p.topic)});
+    add_word_field(e.word_fields, 1.5f, meanings);
+    add_word_field(e.word_fields, 1.0f, joined(p.templates, p.questions));
+    add_word_field(e.word_fields, 0.7f, {p.method});
+    e.snippet_texts = joined(p.templates, p.questions, std::vector<std::string>{p.method});
+    e.summary = p.method;
+    return e;
+}
+
+// ln(N / df + 1) in single precision, the logarithm taken in double on the float argument.
+WordWeights word_weights_of(const std::vector<ReadingIndexEntry>& entries) {
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> counts;
+    for (const ReadingIndexEntry& e : entries) {
+        WordSet distinct;
+        for (const WordField& f : e.word_fields) distinct.insert(f.words.begin(), f.words.end());
+        for (const std::string& w : distinct) ++counts[w];
+    }
+    const float n = static_cast<float>(std::max<std::size_t>(entries.size(), 1));
+    WordWeights weights;
+    weights.reserve(counts.size());
+    for (const auto& [word, df] : counts) {
+        const float arg = n / static_cast<float>(df) + 1.0f;
+        weights.emplace(word, static_cast<float>(std::log(static_cast<double>(arg))));
+    }
+    return weights;
+}
+
+NameWords name_words_of(const ReadingIndexEntry& e, const WordWeights& weights) {
+    NameWords out;
+    out.words = content_words(e.name);
+    std::ranges::sort(out.words);
+    out.words.erase(std::unique(out.words.begin(), out.words.end()), out.words.end());
+    for (const std::string& w : out.words)
+        if (auto it = weights.find(w); it != weights.end()) out.total += it->second;
+    return out;
+}
+
+}  // namespace
+
+std::size_t SignatureHash::operator()(const InputSignature& s) const noexcept {
+    std::size_t h = s.size();
+    for (const SignaturePair& p : s) {
+        h = h * 1'000'003u ^ std::hash<std::string>{}(p.type);
+        h = h * 1'000'003u ^ std::hash<std::string>{}(p.kind);
+    }
+    return h;
+}
+
+InputSignature input_signature(const std::vector<InputSpec>& inputs, bool required_only) {
+    InputSignature out;
+    for (const InputSpec& in : inputs) {
+        if (required_only && !in.required) continue;
+        std::string type(input_type_name(in.type));
+        out.push_back({type.empty() ? "number" : std::move(type), in.kind});
+    }
+    std::ranges::stable_sort(out);
+    return out;
+}
+
+ReadingIndex build_reading_index(const Pack& pack) {
+    ReadingIndex index;
+    for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
+    for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
+    index.word_weights = word_weights_of(index.entries);
+    for (const auto& [word, weight] : index.word_weights) index.vocabulary.push_back(word);
+    std::ranges::sort(index.vocabulary);
+    for (const JsonValue& form : pack.forms)
+        if (auto read = read_documented_form(form, pack)) index.documented_forms.push_back(std::move(*read));
+    for (const Relation& r : pack.relations)
+        for (const RelationSymbol& s : r.symbols) index.known_symbols.insert(uni_lower(s.name));
+    for (const Procedure& p : pack.procedures)
+        for (const InputSpec& in : p.inputs) index.known_symbols.insert(uni_lower(in.symbol));
+    for (const ReadingIndexEntry& e : index.entries)
+        index.name_words.push_back(name_words_of(e, index.word_weights));
+    for (const Procedure& p : pack.procedures) {
+        index.signatures[input_signature(p.inputs, true)].push_back(p.key);
+        InputSignature all = input_signature(p.inputs, false);
+        all.push_back({"*", "all"});
+        index.signatures[std::move(all)].push_back(p.key);
+    }
+    return index;
+}
+
+}  // namespace tn

@@ -63,12 +63,13 @@ WordGroup expand_word(const std::vector<std::string>& vocabulary, std::string_vi
             continue;
         }
         if (n <= 3) continue;
-        const std::u32string v_chars = first_chars(v);
-        const std::size_t gap = v_chars.size() > word_chars.size() ? v_chars.size() - word_chars.size()
-                                                                   : word_chars.size() - v_chars.size();
+        // The length test comes before decoding: most of the vocabulary fails it.
+        const std::size_t v_length = std::min(utf8_length(v), distance_chars_max);
+        const std::size_t gap =
+            v_length > word_chars.size() ? v_length - word_chars.size() : word_chars.size() - v_length;
         if (gap > limit) continue;
         std::size_t d = 0;
-        if (within_distance(word_chars, v_chars, limit, d)) group.push_back({v, d < 2 ? 0.65f : 0.5f});
+        if (within_distance(word_chars, first_chars(v), limit, d)) group.push_back({v, d < 2 ? 0.65f : 0.5f});
     }
     if (group.size() >= 2)
         std::ranges::stable_sort(group, [](const WordAlternative& a, const WordAlternative& b) {

@@ -80,9 +80,60 @@ TEST(RankCapabilities, BestMatchOfTypicalTexts) {
     }
 }
 
-TEST(RankCapabilities, ScoreOfASingleExactWord) {
-    // python3 in float32: base 4*ln16, name bonus 4*ln16/(ln16 + ln8.5), name words 3*1/2, name contains +3
-    EXPECT_EQ(score_of(ranked("thevenin"), "thevenin_equivalent"), 17.848);
+struct Ranked {
+    const char* key;
+    double score;
+};
+struct ReferenceCase {
+    const char* text;
+    std::vector<Ranked> best;  // the first results, at most three
+};
+
+// From rank_reference.py beside this file: a second model of the search in single precision.
+TEST(RankCapabilities, AgreesWithTheReferenceModel) {
+    const ReferenceCase cases[] = {
+        {"voltage divider",
+         {{"voltage_divider", 30.141}, {"current_divider", 12.375}, {"adc_conversion", 1.718}}},
+        {"Voltage   Divider",
+         {{"voltage_divider", 20.141}, {"current_divider", 12.375}, {"adc_conversion", 1.718}}},
+        {"thevenn", {{"thevenin_equivalent", 8.184}}},
+        {"the", {{"thevenin_equivalent", 13.702}}},
+        {"thevenin", {{"thevenin_equivalent", 17.848}}},
+        {"half-wave", {{"half_wave_rectifier", 41.521}}},
+        {"norton current", {{"norton_equivalent", 17.185}, {"current_divider", 9.418}, {"ohms_law", 2.337}}},
+        {"resistors in series",
+         {{"series_resistance", 18.425}, {"resistor_tolerance", 6.828}, {"current_divider", 1.584}}},
+        {"ohm's law", {{"ohms_law", 28.257}, {"current_divider", 1.792}, {"series_resistance", 1.792}}},
+        {"INVERTING AMPLIFIER ", {{"inverting_amplifier", 34.121}, {"noninverting_amplifier", 23.363}}},
+        {"divid", {{"current_divider", 11.551}, {"voltage_divider", 11.551}}},
+        {"current divider",
+         {{"current_divider", 31.793}, {"voltage_divider", 15.003}, {"norton_equivalent", 2.337}}},
+        {"amplifier voltage",
+         {{"inverting_amplifier", 13.778}, {"noninverting_amplifier", 11.899}, {"voltage_divider", 7.475}}},
+        {"resistanse", {{"parallel_resistance", 4.579}, {"series_resistance", 4.579}, {"ohms_law", 1.352}}},
+        {"equivalent resistance",
+         {{"thevenin_equivalent", 13.882}, {"norton_equivalent", 11.803}, {"parallel_resistance", 8.379}}},
+        {"non-inverting amp",
+         {{"noninverting_amplifier", 47.033}, {"inverting_amplifier", 20.611}, {"gain_ratio", 3.535}}},
+        {"tolerance of a resistor",
+         {{"resistor_tolerance", 22.315}, {"series_resistance", 3.168}, {"current_divider", 1.584}}},
+        {"Find the output of a voltage divider with Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm.",
+         {{"voltage_divider", 30.049}, {"current_divider", 15.098}, {"ohms_law", 9.491}}},
+        {"operational amplifiers", {{"inverting_amplifier", 16.34}, {"noninverting_amplifier", 14.462}}},
+        {"rectifer", {{"half_wave_rectifier", 7.696}}},
+    };
+    for (const ReferenceCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const JsonValue list = ranked(c.text);
+        ASSERT_GE(list.items().size(), c.best.size());
+        if (c.best.size() < 3) {
+            EXPECT_EQ(list.items().size(), c.best.size());
+        }
+        for (std::size_t i = 0; i < c.best.size(); ++i) {
+            EXPECT_EQ(list.items()[i].find("key")->as_string(), c.best[i].key);
+            EXPECT_EQ(json_number_to_double(list.items()[i].find("score")->number_text()), c.best[i].score);
+        }
+    }
 }
 
 TEST(RankCapabilities, KeyAndNameBonuses) {

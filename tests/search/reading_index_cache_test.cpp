@@ -36,10 +36,10 @@ TEST(ReadingIndexCache, ModelsAreToldApartByIdentity) {
 
 TEST(ReadingIndexCache, TheOldestIsEvictedAndStaysUsable) {
     std::list<SubjectModel> models;  // stable addresses
-    models.emplace_back(test::search_model().pack);
+    models.push_back(SubjectModel{test::search_model().pack});
     const std::shared_ptr<const ReadingIndex> first = reading_index(models.front());
     for (std::size_t i = 0; i < reading_index_cache_max; ++i) {
-        models.emplace_back(test::search_model().pack);
+        models.push_back(SubjectModel{test::search_model().pack});
         reading_index(models.back());
     }
     EXPECT_EQ(first->entries.size(), 15u);  // still held by this caller

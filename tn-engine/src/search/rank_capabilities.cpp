@@ -44,15 +44,9 @@ std::vector<WordGroup> word_groups(const ReadingIndex& index, const std::vector<
         const bool last = prefix && i + 1 == words.size();
         if (is_stop_word(u) && !last) continue;
         groups.push_back(expand_word(index.vocabulary, normalise_word(u), last));
-        if (u.find('-') == std::string::npos) continue;
-        std::size_t start = 0;
-        while (start <= u.size()) {
-            const std::size_t dash = std::min(u.find('-', start), u.size());
-            const std::string_view piece = std::string_view(u).substr(start, dash - start);
+        for (std::string_view piece : hyphen_pieces(u))
             if (piece.size() >= 2)
                 groups.push_back(expand_word(index.vocabulary, normalise_word(piece), false));
-            start = dash + 1;
-        }
     }
     return groups;
 }

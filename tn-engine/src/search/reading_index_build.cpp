@@ -32,12 +32,18 @@ std::vector<std::string> joined(const Lists&... lists) {
     return out;
 }
 
-ReadingIndexEntry relation_entry(const Relation& r) {
+ReadingIndexEntry entry_named(const std::string& key, const std::string& name, const std::string& topic,
+                              std::string_view empty_topic, std::string_view kind) {
     ReadingIndexEntry e;
-    e.key = r.key;
-    e.name = r.name;
-    e.topic = r.family.empty() ? "formulas" : underscore_form(r.family);
-    e.kind = "formula";
+    e.key = key;
+    e.name = name;
+    e.topic = topic.empty() ? std::string(empty_topic) : underscore_form(topic);
+    e.kind = kind;
+    return e;
+}
+
+ReadingIndexEntry relation_entry(const Relation& r) {
+    ReadingIndexEntry e = entry_named(r.key, r.name, r.family, "formulas", "formula");
     std::vector<std::string> symbol_texts;
     for (const RelationSymbol& s : r.symbols) symbol_texts.push_back(s.desc + " " + underscore_form(s.kind));
     add_word_field(e.word_fields, 4.0f, {r.name});
@@ -52,11 +58,7 @@ ReadingIndexEntry relation_entry(const Relation& r) {
 }
 
 ReadingIndexEntry procedure_entry(const Procedure& p) {
-    ReadingIndexEntry e;
-    e.key = p.key;
-    e.name = p.name;
-    e.topic = p.topic.empty() ? "other" : underscore_form(p.topic);
-    e.kind = "procedure";
+    ReadingIndexEntry e = entry_named(p.key, p.name, p.topic, "other", "procedure");
     std::vector<std::string> meanings;
     for (const InputSpec& in : p.inputs) meanings.push_back(in.meaning);
     for (const OutputSpec& out : p.outputs) meanings.push_back(out.meaning);

@@ -74,6 +74,18 @@ std::string without_apostrophes(std::string_view lower) {
     return out;
 }
 
+std::vector<std::string_view> hyphen_pieces(std::string_view word) {
+    std::vector<std::string_view> pieces;
+    if (word.find('-') == std::string_view::npos) return pieces;
+    std::size_t start = 0;
+    while (start <= word.size()) {
+        const std::size_t dash = std::min(word.find('-', start), word.size());
+        pieces.push_back(word.substr(start, dash - start));
+        start = dash + 1;
+    }
+    return pieces;
+}
+
 std::vector<std::string> content_words(std::string_view text) {
     std::vector<std::string> out;
     for (const QuestionToken& token : tokenize_question(text)) {
@@ -83,14 +95,8 @@ std::vector<std::string> content_words(std::string_view text) {
             std::string w = normalise_word(s);
             if (!is_stop_word(w)) out.push_back(std::move(w));
         }
-        if (s.find('-') == std::string::npos) continue;
-        std::size_t start = 0;
-        while (start <= s.size()) {
-            const std::size_t dash = std::min(s.find('-', start), s.size());
-            const std::string_view piece = std::string_view(s).substr(start, dash - start);
+        for (std::string_view piece : hyphen_pieces(s))
             if (!piece.empty() && !is_stop_word(piece)) out.push_back(normalise_word(piece));
-            start = dash + 1;
-        }
     }
     return out;
 }

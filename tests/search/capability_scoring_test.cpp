@@ -85,6 +85,7 @@ ReadingIndex two_entry_index() {
     index.entries.push_back(entry("a_entry", {{4.0f, {"beta"}}, {1.0f, {"alpha", "orphan"}}}));
     index.word_weights = {{"alpha", 2.0f}, {"beta", 1.0f}, {"gamma", 0.5f}};
     index.name_words = {{{"alpha"}, 2.0f}, {{"beta"}, 1.0f}};
+    index.postings = word_postings(index.entries);
     return index;
 }
 
@@ -131,6 +132,7 @@ TEST(ScoreCapabilities, EqualScoresInKeyOrder) {
         index.name_words.push_back({});
     }
     index.word_weights = {{"shared", 1.0f}};
+    index.postings = word_postings(index.entries);
     const auto scored = score_capabilities(index, {{{"shared", 1.0f}}});
     ASSERT_EQ(scored.size(), 3u);
     EXPECT_EQ(scored[0].entry, 2u);  // "alpha" is a prefix of "alpha_beta"

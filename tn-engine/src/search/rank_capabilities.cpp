@@ -98,10 +98,9 @@ float name_match(const ReadingIndexEntry& e, std::string_view q) {
 }
 
 std::string_view snippet_source(const ReadingIndexEntry& e, const Query& q) {
-    if (!q.words.empty())
-        for (const std::string& text : e.snippet_texts)
-            for (const std::string& w : content_words(text))
-                if (q.words.contains(w)) return text;
+    for (std::size_t i = 0; i < e.snippet_texts.size() && i < e.snippet_words.size(); ++i)
+        for (const std::string& w : e.snippet_words[i])
+            if (q.words.contains(w)) return e.snippet_texts[i];
     return e.summary;
 }
 

@@ -38,6 +38,7 @@ struct ReadingIndexEntry {
     std::string topic{};
     std::vector<WordField> word_fields{};
     std::vector<std::string> snippet_texts{};
+    std::vector<WordSet> snippet_words{};  // the content words of each snippet text, read once
     std::string summary{};
     std::string kind{};  // "procedure" or "formula"
 };
@@ -58,12 +59,20 @@ struct SignatureHash {
     std::size_t operator()(const InputSignature& s) const noexcept;
 };
 
+// An entry holding a word, with the heaviest of its fields that holds it.
+struct WordPosting {
+    std::size_t entry = 0;
+    float field_weight = 0.0f;
+};
+using WordPostings = std::unordered_map<std::string, std::vector<WordPosting>, TextHash, std::equal_to<>>;
+
 struct ReadingIndex {
     std::vector<ReadingIndexEntry> entries{};  // relations first, then procedures, in pack order
     std::vector<std::string> vocabulary{};     // the keys of word_weights, ascending by bytes
     std::vector<DocumentedQuestion> documented_forms{};
     std::vector<NameWords> name_words{};  // parallel to entries
     WordWeights word_weights{};
+    WordPostings postings{};                          // every word of the word fields, entries in index order
     std::unordered_set<std::string> known_symbols{};  // input and relation symbols, lower case
     std::unordered_map<InputSignature, std::vector<std::string>, SignatureHash> signatures{};
 };
@@ -72,6 +81,7 @@ struct ReadingIndex {
 InputSignature input_signature(const std::vector<InputSpec>& inputs, bool required_only);
 
 // Building: deterministic, whatever order the hash tables iterate in.
+WordPostings word_postings(const std::vector<ReadingIndexEntry>& entries);
 ReadingIndex build_reading_index(const Pack& pack);
 
 // The model's index, built on the first call for that model and pack and shared afterwards.

@@ -42,6 +42,14 @@ ReadingIndexEntry entry_named(const std::string& key, const std::string& name, c
     return e;
 }
 
+void add_snippet_words(ReadingIndexEntry& e) {
+    for (const std::string& text : e.snippet_texts) {
+        WordSet words;
+        for (std::string& w : content_words(text)) words.insert(std::move(w));
+        e.snippet_words.push_back(std::move(words));
+    }
+}
+
 ReadingIndexEntry relation_entry(const Relation& r) {
     ReadingIndexEntry e = entry_named(r.key, r.name, r.family, "formulas", "formula");
     std::vector<std::string> symbol_texts;
@@ -53,6 +61,7 @@ ReadingIndexEntry relation_entry(const Relation& r) {
     add_word_field(e.word_fields, 1.0f, r.examples);
     add_word_field(e.word_fields, 0.7f, r.assumptions);
     e.snippet_texts = joined(r.examples, std::vector<std::string>{r.equation});
+    add_snippet_words(e);
     e.summary = r.equation;
     return e;
 }
@@ -70,6 +79,7 @@ ReadingIndexEntry procedure_entry(const Procedure& p) {
     add_word_field(e.word_fields, 1.0f, joined(p.templates, p.questions));
     add_word_field(e.word_fields, 0.7f, {p.method});
     e.snippet_texts = joined(p.templates, p.questions, std::vector<std::string>{p.method});
+    add_snippet_words(e);
     e.summary = p.method;
     return e;
 }
@@ -124,11 +134,26 @@ InputSignature input_signature(const std::vector<InputSpec>& inputs, bool requir
     return out;
 }
 
+WordPostings word_postings(const std::vector<ReadingIndexEntry>& entries) {
+    WordPostings out;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (const WordField& f : entries[i].word_fields)
+            for (const std::string& w : f.words) {
+                std::vector<WordPosting>& list = out[w];
+                if (!list.empty() && list.back().entry == i)
+                    list.back().field_weight = std::max(list.back().field_weight, f.weight);
+                else
+                    list.push_back({i, f.weight});
+            }
+    return out;
+}
+
 ReadingIndex build_reading_index(const Pack& pack) {
     ReadingIndex index;
     for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
     for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
     index.word_weights = word_weights_of(index.entries);
+    index.postings = word_postings(index.entries);
     for (const auto& [word, weight] : index.word_weights) index.vocabulary.push_back(word);
     std::ranges::sort(index.vocabulary);
     for (const JsonValue& form : pack.forms)

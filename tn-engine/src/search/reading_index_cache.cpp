@@ -15,18 +15,23 @@
 namespace tn {
 namespace {
 
-// SipHash-1-3 with both keys 0, fed a byte at a time.
+// SipHash-1-3 with both keys 0. Whole 8-byte words go straight to the compression; the
+// fingerprint is taken on every search, so it must stay cheap.
 class SipHash13 {
   public:
-    void add_byte(std::uint8_t b) {
-        pending_ |= static_cast<std::uint64_t>(b) << (8 * (length_ % 8));
-        if (++length_ % 8 == 0) {
-            compress(pending_);
-            pending_ = 0;
+    void add_bytes(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size() && length_ % 8 != 0) add_byte(static_cast<std::uint8_t>(bytes[i++]));
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word = 0;
+            for (int k = 7; k >= 0; --k) word = (word << 8) | static_cast<std::uint8_t>(bytes[i + k]);
+            compress(word);
+            length_ += 8;
         }
+        for (; i < bytes.size(); ++i) add_byte(static_cast<std::uint8_t>(bytes[i]));
     }
     void add_text(std::string_view text) {
-        for (char c : text) add_byte(static_cast<std::uint8_t>(c));
+        add_bytes(text);
         add_byte(0xFF);
     }
     void add_count(std::uint64_t n) {
@@ -40,6 +45,13 @@ class SipHash13 {
     }
 
   private:
+    void add_byte(std::uint8_t b) {
+        pending_ |= static_cast<std::uint64_t>(b) << (8 * (length_ % 8));
+        if (++length_ % 8 == 0) {
+            compress(pending_);
+            pending_ = 0;
+        }
+    }
     void round() {
         v_[0] += v_[1];
         v_[1] = std::rotl(v_[1], 13);

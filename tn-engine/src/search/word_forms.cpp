@@ -1,6 +1,7 @@
 #include "search/word_forms.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "py/unicode_props.hpp"
 #include "search/question_tokens.hpp"
@@ -24,7 +25,9 @@ const std::array<std::string_view, 110> stop_words = {
 };
 
 bool is_stop_word(std::string_view lower_word) {
-    return std::ranges::find(stop_words, lower_word) != stop_words.end();
+    // Every word of every text meets this test: a hash set beats the scan of 110 entries.
+    static const std::unordered_set<std::string_view> set(stop_words.begin(), stop_words.end());
+    return set.contains(lower_word);
 }
 
 namespace {

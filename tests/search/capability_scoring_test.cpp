@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
+#include "py/unicode_props.hpp"
 #include "search/reading_index.hpp"
 
 namespace tn {
@@ -47,7 +49,7 @@ TEST(ExpandWord, AlternativesAndFactors) {
             EXPECT_EQ(group[i].factor, c.expected[i].factor);
         }
     }
-    EXPECT_TRUE(expand_word({}, "volt", true).empty());
+    EXPECT_TRUE(expand_word(std::vector<std::string>{}, "volt", true).empty());
 }
 
 TEST(ExpandWord, GroupsKeepTheFortyBest) {
@@ -70,6 +72,74 @@ TEST(ExpandWord, DistanceCountsCharactersNotBytes) {
     const WordGroup near = expand_word(greek, "\u03c9\u03c9\u03c9\u03c8x", false);
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(near[0].factor, 0.65f);
+}
+
+// The rules written out plainly, with a full edit-distance table, as a second method.
+WordGroup plain_expansion(const std::vector<std::string>& vocabulary, const std::string& word, bool prefix) {
+    const std::u32string w = first_chars(word);
+    const std::size_t n = utf8_length(word);
+    const std::size_t limit = n < 7 ? 1 : 2;
+    WordGroup group;
+    for (const std::string& v : vocabulary) {
+        if (v == word) {
+            group.push_back({v, 1.0f});
+        } else if (n >= 3 || (n == 2 && prefix)) {
+            if (v.starts_with(word)) {
+                group.push_back({v, prefix ? 0.85f : 0.7f});
+            } else if (n >= 4) {
+                const std::u32string u = first_chars(v);
+                std::vector<std::vector<std::size_t>> d(w.size() + 1, std::vector<std::size_t>(u.size() + 1));
+                for (std::size_t i = 0; i <= w.size(); ++i) d[i][0] = i;
+                for (std::size_t j = 0; j <= u.size(); ++j) d[0][j] = j;
+                for (std::size_t i = 1; i <= w.size(); ++i)
+                    for (std::size_t j = 1; j <= u.size(); ++j)
+                        d[i][j] = std::min(
+                            {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (w[i - 1] != u[j - 1])});
+                const std::size_t distance = d[w.size()][u.size()];
+                if (distance <= limit) group.push_back({v, distance < 2 ? 0.65f : 0.5f});
+            }
+        }
+    }
+    std::ranges::sort(group, [](const WordAlternative& a, const WordAlternative& b) {
+        return a.factor != b.factor ? a.factor > b.factor : a.word < b.word;
+    });
+    if (group.size() > word_group_max) group.resize(word_group_max);
+    return group;
+}
+
+std::string random_word(std::mt19937& random, std::size_t min_length, std::size_t max_length) {
+    static constexpr const char* letters[] = {"a", "b", "c", "d", "\u03c9", "\u00e9"};
+    std::string out;
+    const std::size_t length = std::uniform_int_distribution<std::size_t>(min_length, max_length)(random);
+    for (std::size_t i = 0; i < length; ++i) out += letters[std::uniform_int_distribution<int>(0, 5)(random)];
+    return out;
+}
+
+TEST(ExpandWord, AgreesWithThePlainRules) {
+    std::mt19937 random(12);
+    ReadingIndex index;
+    for (int i = 0; i < 400; ++i) index.vocabulary.push_back(random_word(random, 1, 12));
+    index.vocabulary.push_back(std::string(45, 'a'));  // beyond the 40 characters compared
+    index.vocabulary.push_back(std::string(44, 'a') + "b");
+    std::ranges::sort(index.vocabulary);
+    index.vocabulary.erase(std::unique(index.vocabulary.begin(), index.vocabulary.end()),
+                           index.vocabulary.end());
+    for (const std::string& v : index.vocabulary) index.vocabulary_chars.push_back(first_chars(v));
+    std::vector<std::string> queries = {std::string(43, 'a'), "abca", "aaaa"};
+    for (int i = 0; i < 300; ++i) queries.push_back(random_word(random, 1, 10));
+    for (const std::string& q : queries)
+        for (bool prefix : {false, true}) {
+            SCOPED_TRACE(q + (prefix ? " prefix" : ""));
+            const WordGroup expected = plain_expansion(index.vocabulary, q, prefix);
+            for (const WordGroup& group :
+                 {expand_word(index.vocabulary, q, prefix), expand_word(index, q, prefix)}) {
+                ASSERT_EQ(group.size(), expected.size());
+                for (std::size_t i = 0; i < group.size(); ++i) {
+                    EXPECT_EQ(group[i].word, expected[i].word);
+                    EXPECT_EQ(group[i].factor, expected[i].factor);
+                }
+            }
+        }
 }
 
 // Two entries and hand-set weights, so each score is a small sum to check by hand.

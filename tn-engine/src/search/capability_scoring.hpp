@@ -27,6 +27,10 @@ inline constexpr std::size_t word_group_max = 40;
 
 // prefix_mode: the word may still be incomplete (the last word of a text being typed).
 WordGroup expand_word(const std::vector<std::string>& vocabulary, std::string_view word, bool prefix_mode);
+// The same over the index's vocabulary, with its words' characters decoded once.
+WordGroup expand_word(const ReadingIndex& index, std::string_view word, bool prefix_mode);
+inline constexpr std::size_t distance_chars_max = 40;  // characters compared by the edit distance
+std::u32string first_chars(std::string_view word);
 // Entries scoring above 0, in the score order.
 std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std::vector<WordGroup>& groups);
 // The score order: higher first, equal scores by key ascending; stable.

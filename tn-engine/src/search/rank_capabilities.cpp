@@ -43,10 +43,9 @@ std::vector<WordGroup> word_groups(const ReadingIndex& index, const std::vector<
         // A last word still being typed may grow out of a stop word: "the" into "thevenin".
         const bool last = prefix && i + 1 == words.size();
         if (is_stop_word(u) && !last) continue;
-        groups.push_back(expand_word(index.vocabulary, normalise_word(u), last));
+        groups.push_back(expand_word(index, normalise_word(u), last));
         for (std::string_view piece : hyphen_pieces(u))
-            if (piece.size() >= 2)
-                groups.push_back(expand_word(index.vocabulary, normalise_word(piece), false));
+            if (piece.size() >= 2) groups.push_back(expand_word(index, normalise_word(piece), false));
     }
     return groups;
 }
@@ -111,20 +110,27 @@ std::string snippet_of(std::string_view text) {
 }
 
 // Three decimals, halves away from zero; null past the double range.
-JsonValue rounded_score(float s) {
+void append_score(std::string& out, float s) {
     const double rounded = std::round(static_cast<double>(s) * 1000.0) / 1000.0;
-    return JsonValue::number_or_null(rounded);
+    const std::optional<std::string> text = json_number_from_double(rounded);
+    out += text ? *text : "null";
 }
 
-JsonValue ranked_capability(const ReadingIndexEntry& e, float score, const Query& q) {
-    JsonValue out = JsonValue::object({});
-    out.append_member("key", JsonValue::string(e.key));
-    out.append_member("name", JsonValue::string(e.name));
-    out.append_member("kind", JsonValue::string(e.kind));
-    out.append_member("topic", JsonValue::string(e.topic));
-    out.append_member("score", rounded_score(score));
-    out.append_member("snippet", JsonValue::string(snippet_of(snippet_source(e, q))));
-    return out;
+// Written straight into the text: the list is the answer, no tree is needed to hold it.
+void append_ranked(std::string& out, const ReadingIndexEntry& e, float score, const Query& q) {
+    out += "{\"key\":";
+    json_append_string(out, e.key);
+    out += ",\"name\":";
+    json_append_string(out, e.name);
+    out += ",\"kind\":";
+    json_append_string(out, e.kind);
+    out += ",\"topic\":";
+    json_append_string(out, e.topic);
+    out += ",\"score\":";
+    append_score(out, score);
+    out += ",\"snippet\":";
+    json_append_string(out, snippet_of(snippet_source(e, q)));
+    out += '}';
 }
 
 }  // namespace
@@ -140,10 +146,13 @@ std::string rank_capabilities(const SubjectModel& model, std::string_view text, 
         s.score += name_match(index->entries[s.entry], q.text);
     }
     sort_scored(*index, scored);
-    JsonValue list = JsonValue::array({});
-    for (std::size_t i = 0; i < scored.size() && i < limit; ++i)
-        list.append_item(ranked_capability(index->entries[scored[i].entry], scored[i].score, q));
-    return json_write(list);
+    std::string out = "[";
+    for (std::size_t i = 0; i < scored.size() && i < limit; ++i) {
+        if (i > 0) out += ',';
+        append_ranked(out, index->entries[scored[i].entry], scored[i].score, q);
+    }
+    out += ']';
+    return out;
 }
 
 }  // namespace tn

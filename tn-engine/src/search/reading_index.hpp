@@ -67,8 +67,9 @@ struct WordPosting {
 using WordPostings = std::unordered_map<std::string, std::vector<WordPosting>, TextHash, std::equal_to<>>;
 
 struct ReadingIndex {
-    std::vector<ReadingIndexEntry> entries{};  // relations first, then procedures, in pack order
-    std::vector<std::string> vocabulary{};     // the keys of word_weights, ascending by bytes
+    std::vector<ReadingIndexEntry> entries{};        // relations first, then procedures, in pack order
+    std::vector<std::string> vocabulary{};           // the keys of word_weights, ascending by bytes
+    std::vector<std::u32string> vocabulary_chars{};  // the first 40 characters of each, for the edit distance
     std::vector<DocumentedQuestion> documented_forms{};
     std::vector<NameWords> name_words{};  // parallel to entries
     WordWeights word_weights{};

@@ -6,6 +6,7 @@
 
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
+#include "search/capability_scoring.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
@@ -156,6 +157,7 @@ ReadingIndex build_reading_index(const Pack& pack) {
     index.postings = word_postings(index.entries);
     for (const auto& [word, weight] : index.word_weights) index.vocabulary.push_back(word);
     std::ranges::sort(index.vocabulary);
+    for (const std::string& w : index.vocabulary) index.vocabulary_chars.push_back(first_chars(w));
     for (const JsonValue& form : pack.forms)
         if (auto read = read_documented_form(form, pack)) index.documented_forms.push_back(std::move(*read));
     for (const Relation& r : pack.relations)

@@ -90,7 +90,12 @@ struct CacheEntry {
     const SubjectModel* model = nullptr;
     std::uint64_t fingerprint = 0;
     std::shared_ptr<IndexSlot> slot{};
+    std::weak_ptr<const Pack> pack{};  // the pack object the entry was made for
 };
+
+bool same_object(const std::weak_ptr<const Pack>& a, const std::shared_ptr<const Pack>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
 
 struct ReadingIndexCache {
     std::mutex mutex{};
@@ -102,13 +107,24 @@ ReadingIndexCache& cache() {
     return instance;
 }
 
+// A pack is immutable while it lives, so the entry made for this very pack object needs no
+// fingerprint: the fingerprint costs a pass over every procedure, more than the search itself.
+std::shared_ptr<IndexSlot> slot_of_live_pack(const SubjectModel& model) {
+    if (!model.pack) return nullptr;
+    ReadingIndexCache& c = cache();
+    const std::lock_guard lock(c.mutex);
+    for (const CacheEntry& e : c.entries)
+        if (e.model == &model && !e.pack.expired() && same_object(e.pack, model.pack)) return e.slot;
+    return nullptr;
+}
+
 std::shared_ptr<IndexSlot> slot_for(const SubjectModel& model, std::uint64_t fingerprint) {
     ReadingIndexCache& c = cache();
     const std::lock_guard lock(c.mutex);
     for (const CacheEntry& e : c.entries)
         if (e.model == &model && e.fingerprint == fingerprint) return e.slot;
     if (c.entries.size() >= reading_index_cache_max) c.entries.pop_front();
-    c.entries.push_back({&model, fingerprint, std::make_shared<IndexSlot>()});
+    c.entries.push_back({&model, fingerprint, std::make_shared<IndexSlot>(), model.pack});
     return c.entries.back().slot;
 }
 
@@ -132,7 +148,8 @@ std::uint64_t model_fingerprint(const Pack& pack) {
 std::shared_ptr<const ReadingIndex> reading_index(const SubjectModel& model) {
     static const Pack no_pack;
     const Pack& pack = model.pack ? *model.pack : no_pack;
-    const std::shared_ptr<IndexSlot> slot = slot_for(model, model_fingerprint(pack));
+    std::shared_ptr<IndexSlot> slot = slot_of_live_pack(model);
+    if (!slot) slot = slot_for(model, model_fingerprint(pack));
     // A build that throws leaves the flag unset, so the next caller builds again.
     std::call_once(slot->built,
                    [&] { slot->index = std::make_shared<const ReadingIndex>(build_reading_index(pack)); });

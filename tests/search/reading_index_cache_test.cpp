@@ -34,6 +34,23 @@ TEST(ReadingIndexCache, ModelsAreToldApartByIdentity) {
     EXPECT_TRUE(reading_index(empty)->entries.empty());
 }
 
+TEST(ReadingIndexCache, AModelWhosePackChangesGetsTheIndexOfItsPack) {
+    const std::shared_ptr<const Pack> first_pack = test::search_model().pack;
+    SubjectModel model{first_pack};
+    const auto first = reading_index(model);
+    Pack other = *first_pack;
+    other.procedures.pop_back();
+    model.pack = std::make_shared<const Pack>(other);
+    const auto second = reading_index(model);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(second->entries.size(), first->entries.size() - 1);
+    model.pack = first_pack;
+    EXPECT_EQ(reading_index(model).get(), first.get());
+    // A copy is another object with the same fingerprint: the same index serves it.
+    model.pack = std::make_shared<const Pack>(*first_pack);
+    EXPECT_EQ(reading_index(model).get(), first.get());
+}
+
 TEST(ReadingIndexCache, TheOldestIsEvictedAndStaysUsable) {
     std::list<SubjectModel> models;  // stable addresses
     models.push_back(SubjectModel{test::search_model().pack});

@@ -16,13 +16,6 @@ bool values_agree(double a, double b) {
     return numbers_agree(a, b, check_tolerance);
 }
 
-std::optional<double> finite_number_of(const JsonValue* v) {
-    if (v == nullptr || !v->is_number()) return std::nullopt;
-    const double x = json_number_to_double(v->number_text());
-    if (!std::isfinite(x)) return std::nullopt;
-    return x;
-}
-
 // A text of numbers with or without its brackets.
 std::optional<JsonValue> list_of_text(const std::string& text) {
     if (auto list = parse_number_list(text)) return list;
@@ -93,16 +86,12 @@ NameSet changed_input_names(const JsonValue& form_inputs, const JsonValue& check
 // The SI value of a formula slot's text: its first number, through the unit written after it.
 std::optional<double> formula_si_value(const InputValue& read, const std::string& symbol_name,
                                        const Relation& relation, const Pack& pack) {
-    const RelationSymbol* symbol = nullptr;
-    for (const RelationSymbol& s : relation.symbols)
-        if (s.name == symbol_name) symbol = &s;
-    if (symbol == nullptr) return std::nullopt;
-    const auto kind = pack.kinds.find(symbol->kind);
-    if (kind == pack.kinds.end() || read.kind() != InputValue::Kind::Text) return std::nullopt;
+    const QuantityKind* kind = relation_symbol_kind(relation, symbol_name, pack);
+    if (kind == nullptr || read.kind() != InputValue::Kind::Text) return std::nullopt;
     const std::vector<QuestionToken> tokens = tokenize_question(read.as_text());
     if (tokens.empty() || tokens[0].kind != TokenKind::Number) return std::nullopt;
     const double n = tokens[0].number;
-    if (auto unit = read_unit_tokens(tokens, 0)) return unit_to_si(n, unit->unit, kind->second.difference);
+    if (auto unit = read_unit_tokens(tokens, 0)) return unit_to_si(n, unit->unit, kind->difference);
     return n;
 }
 
@@ -138,15 +127,25 @@ bool check_confirms_slots(const std::vector<std::pair<std::string, FormSlot>>& s
 
 }  // namespace
 
+const QuantityKind* relation_symbol_kind(const Relation& relation, std::string_view symbol,
+                                         const Pack& pack) {
+    for (const RelationSymbol& s : relation.symbols) {
+        if (s.name != symbol) continue;
+        const auto kind = pack.kinds.find(s.kind);
+        return kind == pack.kinds.end() ? nullptr : &kind->second;
+    }
+    return nullptr;
+}
+
 bool documented_values_equal(const JsonValue& a, const JsonValue& b, bool is_formula) {
     if (is_formula) {
-        const std::optional<double> x = a.is_object() ? finite_number_of(a.find("si")) : std::nullopt;
-        const std::optional<double> y = b.is_object() ? finite_number_of(b.find("si")) : std::nullopt;
+        const std::optional<double> x = a.is_object() ? finite_json_number(a.find("si")) : std::nullopt;
+        const std::optional<double> y = b.is_object() ? finite_json_number(b.find("si")) : std::nullopt;
         return x && y && values_agree(*x, *y);
     }
     if (a.is_number()) {
-        const std::optional<double> x = finite_number_of(&a);
-        const std::optional<double> y = finite_number_of(&b);
+        const std::optional<double> x = finite_json_number(&a);
+        const std::optional<double> y = finite_json_number(&b);
         return x && y && values_agree(*x, *y);
     }
     if (a.is_string() && b.is_string()) {

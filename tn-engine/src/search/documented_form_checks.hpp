@@ -12,6 +12,8 @@
 namespace tn {
 
 struct Pack;
+struct Relation;
+struct QuantityKind;
 
 // Input name -> its slot in the form's tokens.
 using SlotMap = std::map<std::string, FormSlot>;
@@ -24,6 +26,8 @@ SlotMap confirm_slots(SlotMap slots, const std::vector<QuestionToken>& form_toke
                       const JsonValue& form_inputs, const JsonValue& checks, const std::string& key,
                       bool is_formula, const Pack& pack);
 bool documented_values_equal(const JsonValue& a, const JsonValue& b, bool is_formula);
+// The quantity kind of a relation's symbol (the first symbol of that name), or nullptr.
+const QuantityKind* relation_symbol_kind(const Relation& relation, std::string_view symbol, const Pack& pack);
 
 // The question's tokens from the form's "q": its request slice.
 std::vector<QuestionToken> request_slice(std::string_view question);

@@ -54,13 +54,6 @@ bool is_integer_lexeme(std::string_view text) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-std::optional<double> finite_number_of(const JsonValue* v) {
-    if (v == nullptr || !v->is_number()) return std::nullopt;
-    const double x = json_number_to_double(v->number_text());
-    if (!std::isfinite(x)) return std::nullopt;
-    return x;
-}
-
 bool agrees(double a, double b) {
     return numbers_agree(a, b, slot_tolerance);
 }
@@ -70,22 +63,18 @@ std::optional<SlotReading> formula_candidate(const std::vector<QuestionToken>& t
                                              const Relation& relation, const std::string& name,
                                              const JsonValue& value, const Pack& pack) {
     if (tokens[i].kind != TokenKind::Number) return std::nullopt;
-    const RelationSymbol* symbol = nullptr;
-    for (const RelationSymbol& s : relation.symbols)
-        if (s.name == name) symbol = &s;
-    if (symbol == nullptr) return std::nullopt;
-    const auto kind = pack.kinds.find(symbol->kind);
-    if (kind == pack.kinds.end() || !value.is_object()) return std::nullopt;
-    const std::optional<double> x = finite_number_of(value.find("si"));
+    const QuantityKind* kind = relation_symbol_kind(relation, name, pack);
+    if (kind == nullptr || !value.is_object()) return std::nullopt;
+    const std::optional<double> x = finite_json_number(value.find("si"));
     if (!x) return std::nullopt;
     const double n = tokens[i].number;
     double s = 0.0;
     std::string unit_text;
     const std::optional<UnitReading> unit = read_unit_tokens(tokens, i);
-    if (unit && unit->unit.dimension == kind->second.dimension) {
-        s = unit_to_si(n, unit->unit, kind->second.difference);
+    if (unit && unit->unit.dimension == kind->dimension) {
+        s = unit_to_si(n, unit->unit, kind->difference);
         unit_text = unit->unit_text;
-    } else if (kind->second.dimension == Dimension{}) {
+    } else if (kind->dimension == Dimension{}) {
         s = n;
     } else {
         return std::nullopt;
@@ -100,7 +89,7 @@ std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& to
                                             const JsonValue& value) {
     const QuestionToken& t = tokens[i];
     if (value.is_number()) {
-        const std::optional<double> x = finite_number_of(&value);
+        const std::optional<double> x = finite_json_number(&value);
         if (!x) return std::nullopt;
         if (agrees(t.number, *x))
             return SlotReading{.kind = SlotReadingKind::Plain,
@@ -144,7 +133,7 @@ void add_list_candidates(const std::vector<QuestionToken>& tokens, std::size_t i
                 {name, i, std::nullopt, {.kind = SlotReadingKind::ListText, .bracketed = bracketed}});
         return;
     }
-    const std::optional<double> x = finite_number_of(&value);
+    const std::optional<double> x = finite_json_number(&value);
     if (!x || !list) return;
     for (std::size_t k = 0; k < list->items().size(); ++k) {
         const JsonValue& item = list->items()[k];
@@ -272,7 +261,7 @@ std::optional<DocumentedQuestion> read_documented_form(const JsonValue& form, co
             out.inputs.push_back({m.key, it->second});
         } else if (relation != nullptr) {
             const JsonValue* si = m.value.is_object() ? m.value.find("si") : nullptr;
-            if (!finite_number_of(si)) return std::nullopt;
+            if (!finite_json_number(si)) return std::nullopt;
             out.inputs.push_back({m.key, *si});
         } else {
             out.inputs.push_back({m.key, m.value});

@@ -1,5 +1,6 @@
 #include "search/question_tokens.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -55,6 +56,7 @@ void append_normalised(std::u32string& out, char32_t c) {
 
 std::u32string normalised_characters(std::string_view text) {
     std::u32string out;
+    out.reserve(std::min(text.size(), question_chars_max) + 8);
     std::size_t pos = 0;
     for (std::size_t n = 0; n < question_chars_max && pos < text.size(); ++n)
         append_normalised(out, utf8_next(text, pos));

@@ -4,6 +4,7 @@
 // Built once per model (reading_index_cache.cpp) and only read afterwards.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -293,7 +293,9 @@ TEST(BuiltInForms, EachFormMatchesItsOwnQuestion) {
     auto built_in = pack_from_text(ee::model_pack_text());
     ASSERT_TRUE(built_in.has_value());
     for (const JsonValue& form : built_in->forms) {
-        const std::string& question = form.find("q")->as_string();
+        const JsonValue* q = form.find("q");
+        ASSERT_TRUE(q != nullptr && q->is_string()) << json_write(form);
+        const std::string& question = q->as_string();
         SCOPED_TRACE(question);
         const auto read = read_documented_form(form, *built_in);
         ASSERT_TRUE(read.has_value());

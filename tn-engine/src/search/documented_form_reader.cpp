@@ -43,6 +43,20 @@ struct SlotCandidate {
     SlotReading reading{};
 };
 
+// The unit after each token, read at most once: every input of a form asks about every number.
+class UnitsAfter {
+  public:
+    explicit UnitsAfter(const std::vector<QuestionToken>& tokens) : tokens_(tokens), read_(tokens.size()) {}
+    const std::optional<UnitReading>& at(std::size_t i) {
+        if (!read_[i]) read_[i] = read_unit_tokens(tokens_, i);
+        return *read_[i];
+    }
+
+  private:
+    const std::vector<QuestionToken>& tokens_;
+    std::vector<std::optional<std::optional<UnitReading>>> read_;
+};
+
 bool is_integer_lexeme(std::string_view text) {
     if (text.starts_with('+')) text.remove_prefix(1);
     std::int64_t signed_value = 0;
@@ -59,8 +73,8 @@ bool agrees(double a, double b) {
 }
 
 // The formula rule: the number in SI through its unit, or as it stands for a dimensionless kind.
-std::optional<SlotReading> formula_candidate(const std::vector<QuestionToken>& tokens, std::size_t i,
-                                             const Relation& relation, const std::string& name,
+std::optional<SlotReading> formula_candidate(const std::vector<QuestionToken>& tokens, UnitsAfter& units,
+                                             std::size_t i, const Relation& relation, const std::string& name,
                                              const JsonValue& value, const Pack& pack) {
     if (tokens[i].kind != TokenKind::Number) return std::nullopt;
     const QuantityKind* kind = relation_symbol_kind(relation, name, pack);
@@ -70,7 +84,7 @@ std::optional<SlotReading> formula_candidate(const std::vector<QuestionToken>& t
     const double n = tokens[i].number;
     double s = 0.0;
     std::string unit_text;
-    const std::optional<UnitReading> unit = read_unit_tokens(tokens, i);
+    const std::optional<UnitReading>& unit = units.at(i);
     if (unit && unit->unit.dimension == kind->dimension) {
         s = unit_to_si(n, unit->unit, kind->difference);
         unit_text = unit->unit_text;
@@ -85,8 +99,8 @@ std::optional<SlotReading> formula_candidate(const std::vector<QuestionToken>& t
     return std::nullopt;
 }
 
-std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& tokens, std::size_t i,
-                                            const JsonValue& value) {
+std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& tokens, UnitsAfter& units,
+                                            std::size_t i, const JsonValue& value) {
     const QuestionToken& t = tokens[i];
     if (value.is_number()) {
         const std::optional<double> x = finite_json_number(&value);
@@ -96,7 +110,7 @@ std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& to
                                .integral = is_integer_lexeme(value.number_text())};
         if (i + 1 < tokens.size() && tokens[i + 1].text == "%" && agrees(t.number / 100, *x))
             return SlotReading{.kind = SlotReadingKind::Percent};
-        const std::optional<UnitReading> unit = read_unit_tokens(tokens, i);
+        const std::optional<UnitReading>& unit = units.at(i);
         if (unit && agrees(t.number * unit->unit.scale + unit->unit.offset, *x))
             return SlotReading{.kind = SlotReadingKind::ConvertedUnit, .unit_text = unit->unit_text};
         return std::nullopt;
@@ -109,7 +123,7 @@ std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& to
     rest.remove_prefix(std::min(rest.size(), own[0].text.size()));
     rest = unit_trim_white_space(rest);
     if (rest.empty()) return std::nullopt;
-    const std::optional<UnitReading> unit = read_unit_tokens(tokens, i);
+    const std::optional<UnitReading>& unit = units.at(i);
     if (!unit || unit->unit_text != rest) return std::nullopt;
     return SlotReading{.kind = SlotReadingKind::WrittenUnit, .unit_text = std::string(rest)};
 }
@@ -154,15 +168,16 @@ bool after_caret(const std::vector<QuestionToken>& tokens, std::size_t i) {
 std::vector<SlotCandidate> slot_candidates(const std::vector<QuestionToken>& tokens, const JsonValue& inputs,
                                            const Relation* relation, const Pack& pack) {
     std::vector<SlotCandidate> out;
+    UnitsAfter units(tokens);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const TokenKind kind = tokens[i].kind;
         if ((kind != TokenKind::Number && kind != TokenKind::List) || after_caret(tokens, i)) continue;
         for (const JsonMember& m : inputs.members()) {
             if (relation != nullptr) {
-                if (auto r = formula_candidate(tokens, i, *relation, m.key, m.value, pack))
+                if (auto r = formula_candidate(tokens, units, i, *relation, m.key, m.value, pack))
                     out.push_back({m.key, i, std::nullopt, *r});
             } else if (kind == TokenKind::Number) {
-                if (auto r = number_candidate(tokens, i, m.value))
+                if (auto r = number_candidate(tokens, units, i, m.value))
                     out.push_back({m.key, i, std::nullopt, *r});
             } else {
                 add_list_candidates(tokens, i, m.key, m.value, out);

@@ -81,6 +81,7 @@ class Scanner {
     explicit Scanner(std::u32string chars) : s_(std::move(chars)) {}
 
     std::vector<QuestionToken> run() {
+        out_.reserve(std::min(s_.size() / 3 + 4, question_tokens_max));
         while (out_.size() < question_tokens_max) {
             while (k_ < s_.size() && uni_is_white_space(s_[k_])) ++k_;
             if (k_ >= s_.size()) break;

@@ -51,18 +51,26 @@ void add_snippet_words(ReadingIndexEntry& e) {
     }
 }
 
+// A word field of `count` snippet texts from `first` on, whose words are already read.
+void add_snippet_field(ReadingIndexEntry& e, float weight, std::size_t first, std::size_t count) {
+    WordField field{weight, {}};
+    for (std::size_t i = first; i < first + count; ++i)
+        field.words.insert(e.snippet_words[i].begin(), e.snippet_words[i].end());
+    e.word_fields.push_back(std::move(field));
+}
+
 ReadingIndexEntry relation_entry(const Relation& r) {
     ReadingIndexEntry e = entry_named(r.key, r.name, r.family, "formulas", "formula");
     std::vector<std::string> symbol_texts;
     for (const RelationSymbol& s : r.symbols) symbol_texts.push_back(s.desc + " " + underscore_form(s.kind));
+    e.snippet_texts = joined(r.examples, std::vector<std::string>{r.equation});
+    add_snippet_words(e);
     add_word_field(e.word_fields, 4.0f, {r.name});
     add_word_field(e.word_fields, 3.5f, {underscore_form(r.key)});
     add_word_field(e.word_fields, 2.0f, {underscore_form(r.family)});
     add_word_field(e.word_fields, 1.5f, symbol_texts);
-    add_word_field(e.word_fields, 1.0f, r.examples);
+    add_snippet_field(e, 1.0f, 0, r.examples.size());
     add_word_field(e.word_fields, 0.7f, r.assumptions);
-    e.snippet_texts = joined(r.examples, std::vector<std::string>{r.equation});
-    add_snippet_words(e);
     e.summary = r.equation;
     return e;
 }
@@ -72,15 +80,17 @@ ReadingIndexEntry procedure_entry(const Procedure& p) {
     std::vector<std::string> meanings;
     for (const InputSpec& in : p.inputs) meanings.push_back(in.meaning);
     for (const OutputSpec& out : p.outputs) meanings.push_back(out.meaning);
+    // The templates, questions and method are snippet texts too: their words are read once.
+    e.snippet_texts = joined(p.templates, p.questions, std::vector<std::string>{p.method});
+    add_snippet_words(e);
+    const std::size_t worded = p.templates.size() + p.questions.size();
     add_word_field(e.word_fields, 4.0f, {p.name});
     add_word_field(e.word_fields, 3.5f, {underscore_form(p.key)});
     add_word_field(e.word_fields, 3.0f, p.keywords);
     add_word_field(e.word_fields, 2.0f, {underscore_form(p.topic)});
     add_word_field(e.word_fields, 1.5f, meanings);
-    add_word_field(e.word_fields, 1.0f, joined(p.templates, p.questions));
-    add_word_field(e.word_fields, 0.7f, {p.method});
-    e.snippet_texts = joined(p.templates, p.questions, std::vector<std::string>{p.method});
-    add_snippet_words(e);
+    add_snippet_field(e, 1.0f, 0, worded);
+    add_snippet_field(e, 0.7f, worded, 1);
     e.summary = p.method;
     return e;
 }

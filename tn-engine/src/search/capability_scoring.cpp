@@ -129,8 +129,11 @@ WordGroup expand_word(const ReadingIndex& index, std::string_view word, bool pre
 }
 
 void sort_scored(const ReadingIndex& index, std::vector<ScoredEntry>& scored) {
+    // The keys' ranks in byte order stand for the keys themselves: equal scores are common.
+    const bool ranked = index.key_ranks.size() == index.entries.size();
     std::ranges::stable_sort(scored, [&](const ScoredEntry& a, const ScoredEntry& b) {
         if (a.score != b.score) return a.score > b.score;
+        if (ranked) return index.key_ranks[a.entry] < index.key_ranks[b.entry];
         return index.entries[a.entry].key < index.entries[b.entry].key;
     });
 }

@@ -87,12 +87,11 @@ float name_coverage(const NameWords& name, const std::vector<WordGroup>& groups)
     return (sum * 3.0f) / static_cast<float>(name.words.size());
 }
 
-float name_match(const ReadingIndexEntry& e, std::string_view q) {
+// typed_key: q with its spaces read as underscores.
+float name_match(const ReadingIndexEntry& e, std::string_view q, std::string_view typed_key) {
     if (q.empty()) return 0.0f;
-    std::string typed_key(q);
-    std::ranges::replace(typed_key, ' ', '_');
-    if (uni_lower(e.key) == typed_key) return 10.0f;
-    if (utf8_length(q) >= 3 && uni_lower(e.name).find(q) != std::string::npos) return 3.0f;
+    if (e.key_lower == typed_key) return 10.0f;
+    if (utf8_length(q) >= 3 && e.name_lower.find(q) != std::string::npos) return 3.0f;
     return 0.0f;
 }
 
@@ -141,9 +140,11 @@ std::string rank_capabilities(const SubjectModel& model, std::string_view text, 
     const std::string checked = utf8_replace_invalid(text.substr(0, search_chars_max * 4));
     const Query q = read_query(*index, checked);
     std::vector<ScoredEntry> scored = score_capabilities(*index, q.groups);
+    std::string typed_key = q.text;
+    std::ranges::replace(typed_key, ' ', '_');
     for (ScoredEntry& s : scored) {
         s.score = name_coverage(index->name_words[s.entry], q.groups) + s.score;
-        s.score += name_match(index->entries[s.entry], q.text);
+        s.score += name_match(index->entries[s.entry], q.text, typed_key);
     }
     sort_scored(*index, scored);
     std::string out = "[";

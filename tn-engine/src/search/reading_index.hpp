@@ -41,7 +41,9 @@ struct ReadingIndexEntry {
     std::vector<std::string> snippet_texts{};
     std::vector<WordSet> snippet_words{};  // the content words of each snippet text, read once
     std::string summary{};
-    std::string kind{};  // "procedure" or "formula"
+    std::string kind{};       // "procedure" or "formula"
+    std::string key_lower{};  // the key and the name in lower case, for the name bonuses of a search
+    std::string name_lower{};
 };
 
 struct NameWords {
@@ -73,6 +75,8 @@ struct ReadingIndex {
     std::vector<std::u32string> vocabulary_chars{};  // the first 40 characters of each, for the edit distance
     std::vector<DocumentedQuestion> documented_forms{};
     std::vector<NameWords> name_words{};  // parallel to entries
+    std::vector<std::size_t>
+        key_ranks{};  // parallel to entries: the key's place in byte order, equal keys equal
     WordWeights word_weights{};
     WordPostings postings{};                          // every word of the word fields, entries in index order
     std::unordered_set<std::string> known_symbols{};  // input and relation symbols, lower case
@@ -84,6 +88,7 @@ InputSignature input_signature(const std::vector<InputSpec>& inputs, bool requir
 
 // Building: deterministic, whatever order the hash tables iterate in.
 WordPostings word_postings(const std::vector<ReadingIndexEntry>& entries);
+std::vector<std::size_t> key_ranks(const std::vector<ReadingIndexEntry>& entries);
 ReadingIndex build_reading_index(const Pack& pack);
 
 // The model's index, built on the first call for that model and pack and shared afterwards.

@@ -40,6 +40,8 @@ ReadingIndexEntry entry_named(const std::string& key, const std::string& name, c
     e.name = name;
     e.topic = topic.empty() ? std::string(empty_topic) : underscore_form(topic);
     e.kind = kind;
+    e.key_lower = uni_lower(key);
+    e.name_lower = uni_lower(name);
     return e;
 }
 
@@ -159,12 +161,25 @@ WordPostings word_postings(const std::vector<ReadingIndexEntry>& entries) {
     return out;
 }
 
+std::vector<std::size_t> key_ranks(const std::vector<ReadingIndexEntry>& entries) {
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::stable_sort(order,
+                             [&](std::size_t a, std::size_t b) { return entries[a].key < entries[b].key; });
+    std::vector<std::size_t> ranks(entries.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        ranks[order[r]] =
+            r > 0 && entries[order[r]].key == entries[order[r - 1]].key ? ranks[order[r - 1]] : r;
+    return ranks;
+}
+
 ReadingIndex build_reading_index(const Pack& pack) {
     ReadingIndex index;
     for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
     for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
     index.word_weights = word_weights_of(index.entries);
     index.postings = word_postings(index.entries);
+    index.key_ranks = key_ranks(index.entries);
     for (const auto& [word, weight] : index.word_weights) index.vocabulary.push_back(word);
     std::ranges::sort(index.vocabulary);
     for (const std::string& w : index.vocabulary) index.vocabulary_chars.push_back(first_chars(w));

@@ -235,7 +235,7 @@ TEST(ConfirmSlots, ChecksKeepOnlyTheSlotsTheyConfirm) {
     // The Vin token changes while the documented change is R1's: Vin is refuted, whatever confirmed it.
     const std::string wrong = check("13", "1", R"({"Vin": 12.0, "R1": 2000.0, "R2": 2000.0})");
     EXPECT_EQ(divider_with_checks("[" + vin13 + "," + wrong + "]"), "Vin=12.0 R1=1000.0 R2=2000.0");
-    // The read value must be the documented one, within one part in a million.
+    // The read value must be the documented one, within a relative 1e-6.
     const std::string near = check("1.7400001", "1", R"({"Vin": 1.74, "R1": 1000.0, "R2": 2000.0})");
     EXPECT_EQ(divider_with_checks("[" + near + "]"), "Vin=12:plain R1=1000.0 R2=2000.0");
     const std::string off = check("1.75", "1", R"({"Vin": 1.74, "R1": 1000.0, "R2": 2000.0})");

@@ -65,7 +65,7 @@ JsonValue list(std::string_view text) {
     return *v;
 }
 
-TEST(JsonNumbersEqual, WithinOnePartInAMillionMillion) {
+TEST(JsonNumbersEqual, WithinARelativeTolerance) {
     EXPECT_TRUE(json_numbers_equal(JsonValue::number_or_null(0.1 + 0.2), list("0.3")));
     EXPECT_FALSE(json_numbers_equal(list("1"), list("1.000001")));
     EXPECT_TRUE(json_numbers_equal(list("1"), list("1.0000000001")));

@@ -141,7 +141,7 @@ TEST(RankCapabilities, KeyAndNameBonuses) {
     const double typed_key = score_of(ranked("voltage divider"), "voltage_divider");
     const double spaced = score_of(ranked("Voltage   Divider"), "voltage_divider");
     EXPECT_NEAR(typed_key - spaced, 10.0, 0.0015);
-    // "divid" is part of both dividers' names; "di" is too short to count.
+    // "divid" is inside both dividers' names; "di" is too short to count.
     const JsonValue divid = ranked("divid");
     const JsonValue di = ranked("di");
     EXPECT_EQ(keys_of(divid), (std::vector<std::string>{"current_divider", "voltage_divider"}));

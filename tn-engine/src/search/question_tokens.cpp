@@ -118,22 +118,22 @@ class Scanner {
         std::size_t close = k_ + 1;
         while (close < s_.size() && s_[close] != '(' && s_[close] != ')') ++close;
         if (close >= s_.size() || s_[close] == '(') return false;
-        std::vector<std::u32string_view> pieces;
+        std::vector<std::u32string_view> segments;
         const std::u32string_view inner(s_.data() + k_ + 1, close - k_ - 1);
         std::size_t start = 0;
         while (true) {
             const std::size_t comma = inner.find(U',', start);
-            pieces.push_back(trim(inner.substr(start, comma == inner.npos ? inner.npos : comma - start)));
+            segments.push_back(trim(inner.substr(start, comma == inner.npos ? inner.npos : comma - start)));
             if (comma == inner.npos) break;
             start = comma + 1;
         }
-        if (pieces.size() < 2) return false;
+        if (segments.size() < 2) return false;
         std::string text = "(";
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const std::string piece = encode(pieces[i]);
-            if (!is_decimal_number_text(piece)) return false;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            const std::string segment = encode(segments[i]);
+            if (!is_decimal_number_text(segment)) return false;
             if (i > 0) text += ", ";
-            text += piece;
+            text += segment;
         }
         text += ")";
         emit(std::move(text), TokenKind::List, quiet_nan, close + 1, true);

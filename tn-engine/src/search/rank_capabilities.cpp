@@ -44,8 +44,8 @@ std::vector<WordGroup> word_groups(const ReadingIndex& index, const std::vector<
         const bool last = prefix && i + 1 == words.size();
         if (is_stop_word(u) && !last) continue;
         groups.push_back(expand_word(index, normalise_word(u), last));
-        for (std::string_view piece : hyphen_pieces(u))
-            if (piece.size() >= 2) groups.push_back(expand_word(index, normalise_word(piece), false));
+        for (std::string_view segment : hyphen_segments(u))
+            if (segment.size() >= 2) groups.push_back(expand_word(index, normalise_word(segment), false));
     }
     return groups;
 }

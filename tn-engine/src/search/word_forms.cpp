@@ -77,16 +77,16 @@ std::string without_apostrophes(std::string_view lower) {
     return out;
 }
 
-std::vector<std::string_view> hyphen_pieces(std::string_view word) {
-    std::vector<std::string_view> pieces;
-    if (word.find('-') == std::string_view::npos) return pieces;
+std::vector<std::string_view> hyphen_segments(std::string_view word) {
+    std::vector<std::string_view> segments;
+    if (word.find('-') == std::string_view::npos) return segments;
     std::size_t start = 0;
     while (start <= word.size()) {
         const std::size_t dash = std::min(word.find('-', start), word.size());
-        pieces.push_back(word.substr(start, dash - start));
+        segments.push_back(word.substr(start, dash - start));
         start = dash + 1;
     }
-    return pieces;
+    return segments;
 }
 
 std::vector<std::string> content_words(std::string_view text) {
@@ -98,8 +98,8 @@ std::vector<std::string> content_words(std::string_view text) {
             std::string w = normalise_word(s);
             if (!is_stop_word(w)) out.push_back(std::move(w));
         }
-        for (std::string_view piece : hyphen_pieces(s))
-            if (!piece.empty() && !is_stop_word(piece)) out.push_back(normalise_word(piece));
+        for (std::string_view segment : hyphen_segments(s))
+            if (!segment.empty() && !is_stop_word(segment)) out.push_back(normalise_word(segment));
     }
     return out;
 }

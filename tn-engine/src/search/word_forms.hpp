@@ -14,10 +14,10 @@ extern const std::array<std::string_view, 110> stop_words;
 bool is_stop_word(std::string_view lower_word);
 
 std::string normalise_word(std::string_view word);
-// The content words of a text, in order, repeats kept; a hyphenated word adds its pieces after itself.
+// The content words of a text, in order, repeats kept; a hyphenated word adds its segments after itself.
 std::vector<std::string> content_words(std::string_view text);
-// The pieces of a word between its hyphens, empty ones included; none for a word without "-".
-std::vector<std::string_view> hyphen_pieces(std::string_view word);
+// The segments of a word between its hyphens, empty ones included; none for a word without "-".
+std::vector<std::string_view> hyphen_segments(std::string_view word);
 // A word's lower case with every apostrophe removed, as queries and content words read it.
 std::string without_apostrophes(std::string_view lower);
 

@@ -95,6 +95,18 @@ TEST(UnicodeProps, Utf8) {
 
 // Bad bytes count one code point each and decode as U+FFFD, so lengths,
 // offsets and decoding always agree, and case mapping never fails.
+TEST(UnicodeProps, NumericIsAnyNumericType) {
+    // python3: str.isnumeric() of each character
+    constexpr std::pair<char32_t, bool> cases[] = {
+        {'7', true},    {0x00BD, true}, {0x2160, true}, {0x4E09, true},  {'a', false},
+        {0x00B2, true}, {0x0663, true}, {'_', false},   {0x00AA, false}, {0x2070, true},
+    };
+    for (const auto& [c, numeric] : cases) {
+        SCOPED_TRACE(static_cast<int>(c));
+        EXPECT_EQ(uni_is_numeric(c), numeric);
+    }
+}
+
 TEST(UnicodeProps, InvalidUtf8) {
     struct Case {
         std::string_view bytes;
@@ -116,6 +128,9 @@ TEST(UnicodeProps, InvalidUtf8) {
         EXPECT_EQ(utf8_decode(c.bytes), c.decoded);
         EXPECT_EQ(utf8_length(c.bytes), c.decoded.size());
         EXPECT_EQ(utf8_offset_of_char(c.bytes, c.decoded.size()), c.bytes.size());
+        const std::string repaired = utf8_replace_invalid(c.bytes);
+        EXPECT_EQ(utf8_decode(repaired), c.decoded);
+        EXPECT_EQ(utf8_replace_invalid(repaired), repaired);
     }
     EXPECT_EQ(uni_upper("\xff"
                         "é"),

@@ -2,6 +2,7 @@
 // the subject library's subject_model()) and one request text. Every problem
 // is an outcome inside the answer text; the entries never fail.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,10 @@ struct SubjectModel;
 // {"outcome":"UNRECOGNIZED_FORMAT",...} for a text that is not JSON. A solved
 // answer stays in this thread's memory for the figures entry of the same request.
 std::string solve_json(const SubjectModel& model, std::string_view request_text);
+
+// The capabilities that best match any text (the last word may be incomplete), at most
+// `limit` of them, as a compact JSON list of {"key","name","kind","topic","score","snippet"};
+// "[]" when nothing matches. Safe from any thread: the model's reading index is shared.
+std::string rank_capabilities(const SubjectModel& model, std::string_view text, std::size_t limit);
 
 }  // namespace tn

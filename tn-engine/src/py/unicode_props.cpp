@@ -33,22 +33,13 @@ UCaseMap* root_case_map() {
 
 using CaseMapFn = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
-// ICU stops at invalid UTF-8 with an error; our strings may hold U+FFFD only, so
-// cleaning first keeps the mapping total.
-std::string valid_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) utf8_append(out, utf8_next(text, pos));
-    return out;
-}
-
 std::string map_case(std::string_view text, CaseMapFn fn) {
     if (text.empty()) return {};
     std::string cleaned;
     std::string_view src = text;
     if (!utf8_is_ascii(text)) {
-        cleaned = valid_utf8(text);
+        // ICU stops at invalid UTF-8 with an error; cleaning first keeps the mapping total.
+        cleaned = utf8_replace_invalid(text);
         src = cleaned;
     }
     // Full mappings grow a text at most threefold per code point (ß -> SS, ΐ -> 3 code points).
@@ -83,6 +74,11 @@ bool uni_is_white_space(char32_t c) {
 bool uni_is_alphabetic(char32_t c) {
     if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool uni_is_numeric(char32_t c) {
+    if (c < 0x80) return c >= '0' && c <= '9';
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 bool uni_is_upper(char32_t c) {
@@ -178,6 +174,15 @@ char32_t utf8_next(std::string_view s, std::size_t& pos) {
     }
     pos += need + 1;
     return cp;
+}
+
+std::string utf8_replace_invalid(std::string_view utf8) {
+    if (utf8_is_ascii(utf8)) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) utf8_append(out, utf8_next(utf8, pos));
+    return out;
 }
 
 std::u32string utf8_decode(std::string_view utf8) {

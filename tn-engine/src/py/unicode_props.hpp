@@ -10,6 +10,7 @@ namespace tn {
 // Character properties (Unicode derived properties; ASCII included)
 bool uni_is_white_space(char32_t c);    // White_Space (25 code points; U+001C to U+001F are not)
 bool uni_is_alphabetic(char32_t c);     // Alphabetic
+bool uni_is_numeric(char32_t c);        // Numeric_Type other than None (digits, fractions, numerals)
 bool uni_is_upper(char32_t c);          // Uppercase
 bool uni_is_lower(char32_t c);          // Lowercase
 bool uni_is_cased(char32_t c);          // Uppercase, Lowercase or Titlecase letter
@@ -24,6 +25,7 @@ std::string uni_casefold(std::string_view utf8);
 
 // UTF-8. Invalid bytes decode as U+FFFD, one per byte, so lengths and offsets always agree.
 std::u32string utf8_decode(std::string_view utf8);
+std::string utf8_replace_invalid(std::string_view utf8);  // each invalid byte becomes U+FFFD
 void utf8_append(std::string& out, char32_t c);
 inline void utf8_encode(char32_t c, std::string& out) {
     utf8_append(out, c);

@@ -1,0 +1,132 @@
+#include "search/question_tokens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace tn {
+namespace {
+
+// Kind letter and text per token; "~" marks a token glued to the one before it.
+std::string shape(const std::vector<QuestionToken>& tokens) {
+    std::string out;
+    for (const QuestionToken& t : tokens) {
+        if (!out.empty()) out += ' ';
+        if (!t.space_before) out += '~';
+        out += "WNLS"[static_cast<int>(t.kind)];
+        out += ':' + t.text;
+    }
+    return out;
+}
+
+struct TokenCase {
+    const char* text;
+    const char* shape;
+};
+constexpr TokenCase token_cases[] = {
+    {"", ""},
+    {" \t\n ", ""},
+    {"\u22125 V", "N:-5 W:V"},
+    {"5 \u00d7 3", "N:5 S:* N:3"},
+    {"\u2264 10", "S:< ~S:= N:10"},
+    {"Vin = 12 V", "W:Vin S:= N:12 W:V"},
+    {"(1, 2, 3)", "L:(1, 2, 3)"},
+    {"( 1,2 ,3)", "L:(1, 2, 3)"},
+    {"(5)", "S:( ~N:5 ~S:)"},
+    {"(a, b)", "S:( ~W:a ~S:, W:b ~S:)"},
+    {"((1,2))", "S:( ~L:(1, 2) ~S:)"},
+    {"(1,,2)", "S:( ~N:1 ~S:, ~S:, ~N:2 ~S:)"},
+    {"[[1, 2], [3, 4]]", "L:[[1, 2], [3, 4]]"},
+    {"[1, 2", "S:[ ~N:1 ~S:, N:2"},
+    {"1e3", "N:1e3"},
+    {"1e3x", "N:1 ~W:e3x"},
+    {"2.5e-3 V", "N:2.5e-3 W:V"},
+    {".5", "N:.5"},
+    {"5.", "N:5 ~S:."},
+    {"a-5", "W:a ~S:- ~N:5"},
+    {"(-5", "S:( ~N:-5"},
+    {"x=-5", "W:x ~S:= ~N:-5"},
+    {"3-4", "N:3 ~S:- ~N:4"},
+    {"10kohm", "N:10 ~W:kohm"},
+    {"R1=10", "W:R1 ~S:= ~N:10"},
+    {"half-wave don't x-1", "W:half-wave W:don't W:x ~S:- ~N:1"},
+    {"m\u00b2 and k\u03a9", "W:m\u00b2 W:and W:k\u03a9"},
+    {"20 \u00b0C", "N:20 S:\u00b0 ~W:C"},
+    {"\u201cquoted\u201d \u2018it\u2019s\u2019", "S:\" ~W:quoted ~S:\" S:' ~W:it's ~S:'"},
+    {"a\u00a0b", "W:a W:b"},
+    {"_x1 +5 +x", "W:_x1 N:+5 S:+ ~W:x"},
+};
+
+TEST(QuestionTokens, ShapesOfTexts) {
+    for (const TokenCase& c : token_cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shape(tokenize_question(c.text)), c.shape);
+    }
+}
+
+struct NumberCase {
+    const char* text;
+    double value;  // python3: float(text)
+};
+constexpr NumberCase number_cases[] = {
+    {"1e3", 1000.0},
+    {"2.5e-3", 0.0025},
+    {".5", 0.5},
+    {"-0.1", -0.1},
+    {"+7", 7.0},
+    {"1E3", 1000.0},
+    {"123456789012345678901234567890", 1.2345678901234568e+29},
+};
+
+TEST(QuestionTokens, NumbersReadAsPythonFloats) {
+    for (const NumberCase& c : number_cases) {
+        SCOPED_TRACE(c.text);
+        const auto tokens = tokenize_question(c.text);
+        ASSERT_EQ(tokens.size(), 1u);
+        EXPECT_EQ(tokens[0].kind, TokenKind::Number);
+        EXPECT_EQ(tokens[0].number, c.value);
+    }
+    const auto huge = tokenize_question("1e999");
+    ASSERT_EQ(huge.size(), 1u);
+    EXPECT_TRUE(std::isinf(huge[0].number));
+    EXPECT_EQ(tokenize_question("1E3")[0].lower, "1e3");
+    EXPECT_EQ(tokenize_question("(1E3, 2)")[0].lower, "(1E3, 2)");
+    EXPECT_TRUE(std::isnan(tokenize_question("word")[0].number));
+}
+
+TEST(QuestionTokens, LowerCaseIsTheFullMapping) {
+    const auto tokens = tokenize_question("STRASSE \u0130stanbul [AB]");
+    ASSERT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(tokens[0].lower, "strasse");
+    EXPECT_EQ(tokens[1].lower, "i\u0307stanbul");  // python3: 'İstanbul'.lower()
+    EXPECT_EQ(tokens[2].lower, "[ab]");
+}
+
+TEST(QuestionTokens, Limits) {
+    std::string words;
+    for (int i = 0; i < 500; ++i) words += "a ";
+    EXPECT_EQ(tokenize_question(words).size(), question_tokens_max);
+
+    // 1999 spaces, then the 2000th character; what follows is not read.
+    const std::string cut = std::string(1999, ' ') + "x" + "yz";
+    const auto tokens = tokenize_question(cut);
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].text, "x");
+    // "≤" counts as one character although it becomes two.
+    const std::string wide = std::string(1998, ' ') + "\u2264" + "9";
+    EXPECT_EQ(shape(tokenize_question(wide)), "S:< ~S:= ~N:9");
+}
+
+TEST(QuestionTokens, InvalidBytesAreReplacementCharacters) {
+    const auto tokens = tokenize_question(
+        "ab\xff\xfe"
+        "cd");
+    // U+FFFD is neither a letter nor a number: two symbols between two words.
+    ASSERT_EQ(tokens.size(), 4u);
+    EXPECT_EQ(tokens[1].text, "\ufffd");
+    EXPECT_EQ(tokens[3].text, "cd");
+}
+
+}  // namespace
+}  // namespace tn

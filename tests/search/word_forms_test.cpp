@@ -1,0 +1,89 @@
+#include "search/word_forms.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace tn {
+namespace {
+
+struct NormalCase {
+    const char* word;
+    const char* normal;
+};
+constexpr NormalCase normal_cases[] = {
+    {"ohms", "ohm"},
+    {"volts", "volt"},
+    {"batteries", "battery"},
+    {"series", "sery"},
+    {"ties", "tie"},
+    {"bias", "bia"},
+    {"glass", "glass"},
+    {"radius", "radius"},
+    {"analysis", "analysis"},
+    {"plus", "plus"},
+    {"gas", "gas"},
+    {"is", "is"},
+    {"times", "times"},
+    {"lines", "line"},
+    {"\u03a9", "\u03a9"},
+    {"\u03c9", "omega"},
+    {"\u00b5", "mu"},
+    {"\u03bc", "mu"},
+    {"\u0394", "delta"},
+    {"\u03b4", "delta"},
+    {"\u03c3", "sigma"},
+    {"\u03bb", "lambda"},
+    {"\u03b1", "alpha"},
+    {"\u03b2", "beta"},
+    {"\u03c1", "rho"},
+    {"\u03b8", "theta"},
+    {"\u03c0", "pi"},
+    {"\u03c9\u03c9", "\u03c9\u03c9"},
+    {"", ""},
+    {"abcs", "abc"},
+    {"k\u03a9s", "k\u03a9s"},
+    {"caf\u00e9s", "caf\u00e9"},
+};
+
+TEST(WordForms, NormalForms) {
+    for (const NormalCase& c : normal_cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(normalise_word(c.word), c.normal);
+    }
+}
+
+struct ContentCase {
+    const char* text;
+    std::vector<std::string> words;
+};
+
+TEST(WordForms, ContentWords) {
+    const ContentCase cases[] = {
+        {"The voltage-divider's outputs", {"voltage-divider", "voltage", "divider", "output"}},
+        {"what's", {}},
+        {"value result values", {}},
+        {"x-y", {"x-y", "x", "y"}},
+        {"phase-shift high-pass", {"phase-shift", "phase", "shift", "high-pass", "high", "pass"}},
+        {"12 V", {"v"}},
+        {"the-end of-ohms", {"the-end", "end", "of-ohm", "ohm"}},
+        {"", {}},
+        {"Batteries IN Series", {"battery", "sery"}},
+    };
+    for (const ContentCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(content_words(c.text), c.words);
+    }
+}
+
+TEST(WordForms, StopWordTable) {
+    const std::set<std::string_view> distinct(stop_words.begin(), stop_words.end());
+    EXPECT_EQ(distinct.size(), stop_words.size());
+    for (std::string_view w : {"the", "what's", "whats", "answer", "please", "a"})
+        EXPECT_TRUE(is_stop_word(w)) << w;
+    for (std::string_view w : {"The", "values", "thevenin", ""}) EXPECT_FALSE(is_stop_word(w)) << w;
+}
+
+}  // namespace
+}  // namespace tn

@@ -1,0 +1,165 @@
+#include "search/number_scanners.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "json/json.hpp"
+#include "py/unicode_props.hpp"
+#include "tn/panic.hpp"
+#include "units/unit_white_space.hpp"
+
+namespace tn {
+namespace {
+
+constexpr std::size_t scan_depth_max = 3;
+
+bool is_number_run_char(char32_t c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+std::optional<JsonValue> finite_number(std::string_view run) {
+    if (!is_decimal_number_text(run)) return std::nullopt;
+    const double x = decimal_number_value(run);
+    if (!std::isfinite(x)) return std::nullopt;
+    return JsonValue::number_or_null(x);
+}
+
+// The lenient reader of lists that strict JSON refuses: "+5", ".5", "5.", a trailing comma.
+std::optional<JsonValue> scan_number_list(const std::u32string& s, std::size_t& pos, std::size_t depth) {
+    if (depth > scan_depth_max || pos >= s.size() || s[pos] != '[') return std::nullopt;
+    ++pos;
+    JsonValue list = JsonValue::array({});
+    auto skip_space = [&] {
+        while (pos < s.size() && uni_is_white_space(s[pos])) ++pos;
+    };
+    while (true) {
+        skip_space();
+        if (pos >= s.size()) return std::nullopt;
+        if (s[pos] == ']') {
+            ++pos;
+            return list;
+        }
+        if (s[pos] == '[') {
+            auto nested = scan_number_list(s, pos, depth + 1);
+            if (!nested) return std::nullopt;
+            list.append_item(std::move(*nested));
+        } else {
+            std::string run;
+            while (pos < s.size() && is_number_run_char(s[pos])) run.push_back(static_cast<char>(s[pos++]));
+            auto number = finite_number(run);
+            if (!number) return std::nullopt;
+            list.append_item(std::move(*number));
+        }
+        if (list.items().size() > number_list_items_max) return std::nullopt;
+        skip_space();
+        if (pos >= s.size()) return std::nullopt;
+        if (s[pos] == ',') {
+            ++pos;
+            continue;
+        }
+        if (s[pos] == ']') {
+            ++pos;
+            return list;
+        }
+        return std::nullopt;
+    }
+}
+
+bool is_number_list_item(const JsonValue& v, std::size_t level) {
+    if (v.is_number()) return true;
+    if (!v.is_array() || level + 1 > 2 || v.items().size() > number_list_items_max) return false;
+    return std::ranges::all_of(v.items(),
+                               [&](const JsonValue& item) { return is_number_list_item(item, level + 1); });
+}
+
+double number_value(const JsonValue& v) {
+    return json_number_to_double(v.number_text());
+}
+
+// A unit token after the number: words anywhere, numbers and unit symbols from the second on.
+bool ends_unit(const QuestionToken& t, std::size_t i) {
+    if (i >= 2 && t.space_before) return true;
+    if (t.kind == TokenKind::List) return true;
+    if (t.kind == TokenKind::Symbol &&
+        std::string_view("/^*()\u00b0%-").find(t.text) == std::string_view::npos)
+        return true;
+    if (i == 1 && t.kind == TokenKind::Number) return true;
+    if (i == 1 && t.kind == TokenKind::Symbol && t.text != "%" && t.text != "\u00b0") return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<double> finite_json_number(const JsonValue* v) {
+    if (v == nullptr || !v->is_number()) return std::nullopt;
+    const double x = json_number_to_double(v->number_text());
+    if (!std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+bool numbers_agree(double a, double b, double tolerance) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    return std::fabs(a - b) <= std::max({std::fabs(a), std::fabs(b), 1e-300}) * tolerance;
+}
+
+std::optional<JsonValue> parse_number_list(std::string_view text) {
+    const std::string_view trimmed = unit_trim_white_space(text);
+    std::string source(text);
+    if (trimmed.size() >= 2 && trimmed.front() == '(' && trimmed.back() == ')')
+        source = "[" + std::string(trimmed.substr(1, trimmed.size() - 2)) + "]";
+    std::optional<JsonValue> candidate;
+    if (auto strict = json_read(source)) {
+        candidate = std::move(*strict);
+    } else {
+        const std::u32string chars = utf8_decode(unit_trim_white_space(source));
+        std::size_t pos = 0;
+        candidate = scan_number_list(chars, pos, 0);
+        if (pos != chars.size()) candidate.reset();
+    }
+    if (!candidate || !candidate->is_array() || candidate->items().size() > number_list_items_max)
+        return std::nullopt;
+    if (!std::ranges::all_of(candidate->items(),
+                             [](const JsonValue& item) { return is_number_list_item(item, 0); }))
+        return std::nullopt;
+    return candidate;
+}
+
+bool json_numbers_equal(const JsonValue& a, const JsonValue& b) {
+    if (a.is_number() && b.is_number())
+        return numbers_agree(number_value(a), number_value(b), slot_tolerance);
+    if (!a.is_array() || !b.is_array() || a.items().size() != b.items().size()) return false;
+    for (std::size_t i = 0; i < a.items().size(); ++i)
+        if (!json_numbers_equal(a.items()[i], b.items()[i])) return false;
+    return true;
+}
+
+std::optional<UnitReading> read_unit_tokens(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    std::optional<UnitReading> found;
+    std::string text;
+    for (std::size_t i = 1; i <= unit_tokens_max && p + i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[p + i];
+        if (ends_unit(t, i)) break;
+        text += t.text;
+        // An operator at the end leaves the unit unfinished: "m/" waits for "s".
+        if (text.ends_with('(') || text.ends_with('*') || text.ends_with('-') || text.ends_with('/') ||
+            text.ends_with('^'))
+            continue;
+        if (auto unit = parse_unit(text)) found = UnitReading{text, i, *unit};
+    }
+    return found;
+}
+
+JsonValue input_value_to_json(const InputValue& v) {
+    switch (v.kind()) {
+        case InputValue::Kind::Null: return JsonValue::null();
+        case InputValue::Kind::Bool: return JsonValue::boolean(v.as_bool());
+        case InputValue::Kind::List:
+        case InputValue::Kind::Object: return v.as_json();
+        case InputValue::Kind::Text: return JsonValue::string(v.as_text());
+        case InputValue::Kind::Integer: return JsonValue::number(v.as_integer());
+        case InputValue::Kind::Float: return JsonValue::number_or_null(v.as_float());
+    }
+    throw Panic("input_value_to_json: invalid InputValue kind");
+}
+
+}  // namespace tn

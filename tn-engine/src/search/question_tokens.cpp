@@ -1,0 +1,249 @@
+#include "search/question_tokens.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "py/unicode_props.hpp"
+#include "pymath/number_readers.hpp"
+
+namespace tn {
+namespace {
+
+constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
+
+bool is_ascii_digit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+bool is_ascii_letter(char32_t c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+// Letters for words: ASCII, or Unicode alphabetic from U+00AA on (so "ª" and "º" count).
+bool is_word_letter(char32_t c) {
+    return is_ascii_letter(c) || (c >= 0xAA && uni_is_alphabetic(c));
+}
+bool is_word_start(char32_t c) {
+    return c == '_' || is_word_letter(c);
+}
+bool is_word_inner(char32_t c) {
+    return is_word_start(c) || is_ascii_digit(c) || (c >= 0xAA && uni_is_numeric(c));
+}
+// Any alphabetic character ends an exponent's digits: "1e3x" is 1 and the word "e3x".
+bool is_any_letter(char32_t c) {
+    return is_ascii_letter(c) || uni_is_alphabetic(c);
+}
+
+// Typographic characters become their ASCII forms; "≤" and "≥" become two characters.
+void append_normalised(std::u32string& out, char32_t c) {
+    switch (c) {
+        case 0x2212:
+        case 0x2013:
+        case 0x2014: out.push_back('-'); return;
+        case 0x2018:
+        case 0x2019: out.push_back('\''); return;
+        case 0x201C:
+        case 0x201D: out.push_back('"'); return;
+        case 0x2264: out.append(U"<="); return;
+        case 0x2265: out.append(U">="); return;
+        case 0x22C5:
+        case 0x00B7:
+        case 0x00D7: out.push_back('*'); return;
+        case 0x00A0: out.push_back(' '); return;
+        default: out.push_back(c); return;
+    }
+}
+
+std::u32string normalised_characters(std::string_view text) {
+    std::u32string out;
+    out.reserve(std::min(text.size(), question_chars_max) + 8);
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < question_chars_max && pos < text.size(); ++n)
+        append_normalised(out, utf8_next(text, pos));
+    return out;
+}
+
+std::string encode(std::u32string_view chars) {
+    std::string out;
+    out.reserve(chars.size());
+    for (char32_t c : chars) utf8_append(out, c);
+    return out;
+}
+
+std::u32string_view trim(std::u32string_view s) {
+    while (!s.empty() && uni_is_white_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && uni_is_white_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+class Scanner {
+  public:
+    explicit Scanner(std::u32string chars) : s_(std::move(chars)) {}
+
+    std::vector<QuestionToken> run() {
+        out_.reserve(std::min(s_.size() / 3 + 4, question_tokens_max));
+        while (out_.size() < question_tokens_max) {
+            while (k_ < s_.size() && uni_is_white_space(s_[k_])) ++k_;
+            if (k_ >= s_.size()) break;
+            space_before_ = k_ == 0 || uni_is_white_space(s_[k_ - 1]);
+            scan_one();
+        }
+        return std::move(out_);
+    }
+
+  private:
+    char32_t at(std::size_t i) const { return i < s_.size() ? s_[i] : U'\0'; }
+
+    void scan_one() {
+        const char32_t c = s_[k_];
+        if (c == '(' && try_parenthesised_list()) return;
+        if (c == '[' && try_bracketed_list()) return;
+        if (starts_number()) return scan_number();
+        if (is_word_start(c)) return scan_word();
+        emit(encode(std::u32string_view(&s_[k_], 1)), TokenKind::Symbol, quiet_nan, k_ + 1);
+    }
+
+    void emit(std::string text, TokenKind kind, double number, std::size_t next, bool keep_lower = false) {
+        QuestionToken t;
+        t.lower = keep_lower ? text : uni_lower(text);
+        t.text = std::move(text);
+        t.kind = kind;
+        t.number = number;
+        t.space_before = space_before_;
+        out_.push_back(std::move(t));
+        k_ = next;
+    }
+
+    bool try_parenthesised_list() {
+        std::size_t close = k_ + 1;
+        while (close < s_.size() && s_[close] != '(' && s_[close] != ')') ++close;
+        if (close >= s_.size() || s_[close] == '(') return false;
+        std::vector<std::u32string_view> segments;
+        const std::u32string_view inner(s_.data() + k_ + 1, close - k_ - 1);
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t comma = inner.find(U',', start);
+            segments.push_back(trim(inner.substr(start, comma == inner.npos ? inner.npos : comma - start)));
+            if (comma == inner.npos) break;
+            start = comma + 1;
+        }
+        if (segments.size() < 2) return false;
+        std::string text = "(";
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            const std::string segment = encode(segments[i]);
+            if (!is_decimal_number_text(segment)) return false;
+            if (i > 0) text += ", ";
+            text += segment;
+        }
+        text += ")";
+        emit(std::move(text), TokenKind::List, quiet_nan, close + 1, true);
+        return true;
+    }
+
+    bool try_bracketed_list() {
+        std::size_t depth = 0;
+        for (std::size_t i = k_; i < s_.size(); ++i) {
+            if (s_[i] == '[') ++depth;
+            if (s_[i] == ']' && --depth == 0) {
+                emit(encode(std::u32string_view(s_.data() + k_, i - k_ + 1)), TokenKind::List, quiet_nan,
+                     i + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool sign_belongs_to_number() const {
+        const bool digit_follows =
+            is_ascii_digit(at(k_ + 1)) || (at(k_ + 1) == '.' && is_ascii_digit(at(k_ + 2)));
+        if (!digit_follows) return false;
+        if (k_ == 0) return true;
+        const char32_t before = s_[k_ - 1];
+        return uni_is_white_space(before) ||
+               std::u32string_view(U"([{,=:;<>").find(before) != std::u32string_view::npos;
+    }
+
+    bool starts_number() const {
+        const char32_t c = s_[k_];
+        if (is_ascii_digit(c)) return true;
+        if (c == '.') return is_ascii_digit(at(k_ + 1));
+        return (c == '+' || c == '-') && sign_belongs_to_number();
+    }
+
+    void scan_number() {
+        std::size_t e = k_;
+        if (s_[e] == '+' || s_[e] == '-') ++e;
+        while (is_ascii_digit(at(e))) ++e;
+        if (at(e) == '.' && is_ascii_digit(at(e + 1))) {
+            ++e;
+            while (is_ascii_digit(at(e))) ++e;
+        }
+        if (at(e) == 'e' || at(e) == 'E') {
+            std::size_t x = e + 1;
+            if (at(x) == '+' || at(x) == '-') ++x;
+            if (is_ascii_digit(at(x))) {
+                while (is_ascii_digit(at(x))) ++x;
+                if (!(x < s_.size() && is_any_letter(s_[x]))) e = x;
+            }
+        }
+        std::string text = encode(std::u32string_view(s_.data() + k_, e - k_));
+        const double value = decimal_number_value(text);
+        emit(std::move(text), TokenKind::Number, value, e);
+    }
+
+    void scan_word() {
+        std::size_t e = k_ + 1;
+        while (e < s_.size()) {
+            const char32_t c = s_[e];
+            if (is_word_inner(c)) {
+                ++e;
+            } else if ((c == '-' || c == '\'') && e + 1 < s_.size() && is_word_letter(s_[e + 1])) {
+                e += 2;
+            } else {
+                break;
+            }
+        }
+        emit(encode(std::u32string_view(s_.data() + k_, e - k_)), TokenKind::Word, quiet_nan, e);
+    }
+
+    std::u32string s_;
+    std::size_t k_ = 0;
+    bool space_before_ = false;
+    std::vector<QuestionToken> out_{};
+};
+
+}  // namespace
+
+bool is_decimal_number_text(std::string_view t) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
+double decimal_number_value(std::string_view text) {
+    // Python's float() reading: the nearest double, infinity past the range.
+    const std::optional<double> x = parse_float_text(text);
+    return x ? *x : quiet_nan;
+}
+
+std::vector<QuestionToken> tokenize_question(std::string_view text) {
+    return Scanner(normalised_characters(text)).run();
+}
+
+}  // namespace tn

@@ -1,0 +1,99 @@
+// The reading index: a pack digested for reading words. Every capability with
+// its weighted word sets, the words' weights, the documented questions, the
+// known input symbols and the procedures filed by the kinds of their inputs.
+// Built once per model (reading_index_cache.cpp) and only read afterwards.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "search/documented_question.hpp"
+
+namespace tn {
+
+struct Pack;
+struct InputSpec;
+struct SubjectModel;
+
+// Hash tables looked up by string_view without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using WordSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+using WordWeights = std::unordered_map<std::string, float, TextHash, std::equal_to<>>;
+
+struct WordField {
+    float weight = 0.0f;
+    WordSet words{};
+};
+
+struct ReadingIndexEntry {
+    std::string key{};
+    std::string name{};
+    std::string topic{};
+    std::vector<WordField> word_fields{};
+    std::vector<std::string> snippet_texts{};
+    std::vector<WordSet> snippet_words{};  // the content words of each snippet text, read once
+    std::string summary{};
+    std::string kind{};       // "procedure" or "formula"
+    std::string key_lower{};  // the key and the name in lower case, for the name bonuses of a search
+    std::string name_lower{};
+};
+
+struct NameWords {
+    std::vector<std::string> words{};  // the name's content words, sorted, each once
+    float total = 0.0f;                // their weights summed
+};
+
+struct SignaturePair {
+    std::string type{};
+    std::string kind{};
+    friend bool operator==(const SignaturePair&, const SignaturePair&) = default;
+    friend auto operator<=>(const SignaturePair&, const SignaturePair&) = default;
+};
+using InputSignature = std::vector<SignaturePair>;
+struct SignatureHash {
+    std::size_t operator()(const InputSignature& s) const noexcept;
+};
+
+// An entry holding a word, with the heaviest of its fields that holds it.
+struct WordPosting {
+    std::size_t entry = 0;
+    float field_weight = 0.0f;
+};
+using WordPostings = std::unordered_map<std::string, std::vector<WordPosting>, TextHash, std::equal_to<>>;
+
+struct ReadingIndex {
+    std::vector<ReadingIndexEntry> entries{};        // relations first, then procedures, in pack order
+    std::vector<std::string> vocabulary{};           // the keys of word_weights, ascending by bytes
+    std::vector<std::u32string> vocabulary_chars{};  // the first 40 characters of each, for the edit distance
+    std::vector<DocumentedQuestion> documented_forms{};
+    std::vector<NameWords> name_words{};  // parallel to entries
+    std::vector<std::size_t>
+        key_ranks{};  // parallel to entries: the key's place in byte order, equal keys equal
+    WordWeights word_weights{};
+    WordPostings postings{};                          // every word of the word fields, entries in index order
+    std::unordered_set<std::string> known_symbols{};  // input and relation symbols, lower case
+    std::unordered_map<InputSignature, std::vector<std::string>, SignatureHash> signatures{};
+};
+
+// The (type, kind) pairs of the inputs, sorted; an input without a type counts as "number".
+InputSignature input_signature(const std::vector<InputSpec>& inputs, bool required_only);
+
+// Building: deterministic, whatever order the hash tables iterate in.
+WordPostings word_postings(const std::vector<ReadingIndexEntry>& entries);
+std::vector<std::size_t> key_ranks(const std::vector<ReadingIndexEntry>& entries);
+ReadingIndex build_reading_index(const Pack& pack);
+
+// The model's index, built on the first call for that model and pack and shared afterwards.
+std::shared_ptr<const ReadingIndex> reading_index(const SubjectModel& model);
+std::uint64_t model_fingerprint(const Pack& pack);  // SipHash-1-3 over names, keys and counts
+inline constexpr std::size_t reading_index_cache_max = 64;
+
+}  // namespace tn

@@ -1,0 +1,107 @@
+#include "search/word_forms.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "py/unicode_props.hpp"
+#include "search/question_tokens.hpp"
+
+namespace tn {
+
+const std::array<std::string_view, 110> stop_words = {
+    "a",      "an",     "the",   "of",      "in",      "on",      "at",        "to",        "for",
+    "and",    "or",     "is",    "are",     "was",     "were",    "be",        "been",      "by",
+    "with",   "from",   "as",    "that",    "this",    "these",   "those",     "it",        "its",
+    "what",   "which",  "who",   "whom",    "find",    "compute", "calculate", "determine", "given",
+    "give",   "using",  "use",   "how",     "does",    "do",      "if",        "when",      "where",
+    "there",  "then",   "than",  "into",    "per",     "has",     "have",      "had",       "will",
+    "would",  "can",    "could", "should",  "must",    "we",      "you",       "your",      "our",
+    "i",      "me",     "my",    "they",    "their",   "he",      "she",       "his",       "her",
+    "them",   "so",     "such",  "each",    "any",     "all",     "some",      "about",     "after",
+    "before", "over",   "under", "between", "through", "during",  "out",       "up",        "down",
+    "off",    "not",    "no",    "only",    "also",    "very",    "just",      "please",    "evaluate",
+    "obtain", "get",    "whats", "what's",  "let",     "suppose", "assume",    "consider",  "value",
+    "result", "answer",
+};
+
+bool is_stop_word(std::string_view lower_word) {
+    // Every word of every text meets this test: a hash set beats the scan of 110 entries.
+    static const std::unordered_set<std::string_view> set(stop_words.begin(), stop_words.end());
+    return set.contains(lower_word);
+}
+
+namespace {
+
+// A word that is one Greek letter is read as its name: "ω" and "omega" are one word.
+std::string_view greek_letter_name(std::string_view word) {
+    std::size_t pos = 0;
+    if (word.empty()) return {};
+    const char32_t c = utf8_next(word, pos);
+    if (pos != word.size()) return {};
+    switch (c) {
+        case 0x03C3: return "sigma";
+        case 0x03BC:
+        case 0x00B5: return "mu";
+        case 0x03BB: return "lambda";
+        case 0x03B1: return "alpha";
+        case 0x03B2: return "beta";
+        case 0x03C1: return "rho";
+        case 0x03B8: return "theta";
+        case 0x03C9: return "omega";
+        case 0x03B4:
+        case 0x0394: return "delta";
+        case 0x03C0: return "pi";
+        default: return {};
+    }
+}
+
+}  // namespace
+
+std::string normalise_word(std::string_view word) {
+    if (const std::string_view name = greek_letter_name(word); !name.empty()) return std::string(name);
+    // "times" is a word of its own, not a plural of "time".
+    if (word == "times") return std::string(word);
+    const std::size_t n = utf8_length(word);
+    if (n < 4) return std::string(word);
+    if (n > 4 && word.ends_with("ies")) return std::string(word.substr(0, word.size() - 3)) + "y";
+    if (word.ends_with("s") && !word.ends_with("ss") && !word.ends_with("us") && !word.ends_with("is"))
+        return std::string(word.substr(0, word.size() - 1));
+    return std::string(word);
+}
+
+std::string without_apostrophes(std::string_view lower) {
+    std::string out;
+    out.reserve(lower.size());
+    for (char ch : lower)
+        if (ch != '\'') out.push_back(ch);
+    return out;
+}
+
+std::vector<std::string_view> hyphen_segments(std::string_view word) {
+    std::vector<std::string_view> segments;
+    if (word.find('-') == std::string_view::npos) return segments;
+    std::size_t start = 0;
+    while (start <= word.size()) {
+        const std::size_t dash = std::min(word.find('-', start), word.size());
+        segments.push_back(word.substr(start, dash - start));
+        start = dash + 1;
+    }
+    return segments;
+}
+
+std::vector<std::string> content_words(std::string_view text) {
+    std::vector<std::string> out;
+    for (const QuestionToken& token : tokenize_question(text)) {
+        if (token.kind != TokenKind::Word) continue;
+        const std::string s = without_apostrophes(token.lower);
+        if (!is_stop_word(s)) {
+            std::string w = normalise_word(s);
+            if (!is_stop_word(w)) out.push_back(std::move(w));
+        }
+        for (std::string_view segment : hyphen_segments(s))
+            if (!segment.empty() && !is_stop_word(segment)) out.push_back(normalise_word(segment));
+    }
+    return out;
+}
+
+}  // namespace tn

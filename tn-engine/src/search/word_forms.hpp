@@ -1,0 +1,24 @@
+// The one normal form in which words of the reading index and of a question
+// meet: plurals cut, single Greek letters named, stop words dropped. Both
+// sides call these and nothing else, so that equal meanings give equal bytes.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tn {
+
+// 110 lower-case words that carry no meaning for search; compared byte for byte.
+extern const std::array<std::string_view, 110> stop_words;
+bool is_stop_word(std::string_view lower_word);
+
+std::string normalise_word(std::string_view word);
+// The content words of a text, in order, repeats kept; a hyphenated word adds its segments after itself.
+std::vector<std::string> content_words(std::string_view text);
+// The segments of a word between its hyphens, empty ones included; none for a word without "-".
+std::vector<std::string_view> hyphen_segments(std::string_view word);
+// A word's lower case with every apostrophe removed, as queries and content words read it.
+std::string without_apostrophes(std::string_view lower);
+
+}  // namespace tn

@@ -1,0 +1,97 @@
+#include "platform/raw_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+namespace torven {
+
+namespace {
+
+constexpr int max_report_number = 1000;
+
+// Copies text after what path already holds; false when it does not fit with its NUL.
+bool append_text(char* path, std::size_t& length, std::size_t capacity, std::string_view text) {
+    if (length + text.size() + 1 > capacity) return false;
+    for (char c : text) path[length++] = c;
+    path[length] = '\0';
+    return true;
+}
+
+bool append_number(char* path, std::size_t& length, std::size_t capacity, int n) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    char forward[12];
+    for (int i = 0; i < count; ++i) forward[i] = digits[count - 1 - i];
+    return append_text(path, length, capacity, std::string_view(forward, static_cast<std::size_t>(count)));
+}
+
+}  // namespace
+
+bool raw_write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void raw_close(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+void raw_append_line(const char* path, std::string_view line, std::uint64_t rotate_bytes) {
+    struct stat info {};
+    if (::stat(path, &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= rotate_bytes) ::unlink(path);
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    (void)raw_write_all(fd, line);
+    ::close(fd);
+}
+
+int raw_create_numbered(std::string_view stem, char* path_out, std::size_t path_capacity) {
+    for (int n = 1; n <= max_report_number; ++n) {
+        std::size_t length = 0;
+        path_out[0] = '\0';
+        bool fits = append_text(path_out, length, path_capacity, stem) &&
+                    (n == 1 || (append_text(path_out, length, path_capacity, "-") &&
+                                append_number(path_out, length, path_capacity, n))) &&
+                    append_text(path_out, length, path_capacity, ".log");
+        if (!fits) return -1;
+        int fd = ::open(path_out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+long raw_read_file(const char* path, char* buffer, std::size_t capacity) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::size_t total = 0;
+    while (total < capacity) {
+        ssize_t got = ::read(fd, buffer + total, capacity - total);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return static_cast<long>(total);
+}
+
+bool raw_replace_file(const char* path, std::string_view text) {
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = raw_write_all(fd, text);
+    ::close(fd);
+    return written;
+}
+
+}  // namespace torven

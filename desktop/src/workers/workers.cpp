@@ -38,9 +38,10 @@ void worker_ended() {
 
 }  // namespace
 
-void start_worker(std::function<void()> job, std::function<void()> on_start_failure) {
+void start_worker(std::function<void()> job, std::function<void()> on_start_failure,
+                  std::size_t stack_bytes) {
     worker_started();
-    auto started = start_detached_thread("", worker_stack_bytes, [job = std::move(job)] {
+    auto started = start_detached_thread("", stack_bytes, [job = std::move(job)] {
         struct EndMark {
             ~EndMark() { worker_ended(); }
         } end_mark;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "crash_report.hpp"
+#include "platform/threads.hpp"
 #include "workers/channel.hpp"
 
 namespace torven {
@@ -24,7 +25,8 @@ using Repaint = std::function<void()>;
 // Starts job on an unnamed worker thread (64 MiB stack). When the thread cannot
 // be started, on_start_failure runs on the calling thread instead, so that whoever
 // waits for the job's message is answered with the usual failure.
-void start_worker(std::function<void()> job, std::function<void()> on_start_failure);
+void start_worker(std::function<void()> job, std::function<void()> on_start_failure,
+                  std::size_t stack_bytes = worker_stack_bytes);
 // Waits until no worker started here is running, at most for the timeout; the
 // process's exit then finds no worker inside the engine's shared tables.
 bool wait_for_workers(std::chrono::milliseconds timeout);

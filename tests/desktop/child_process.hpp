@@ -56,6 +56,12 @@ class Child {
         }
         for (const auto& [name, value] : env)
             if (value) env_text.push_back(name + "=" + *value);
+#ifdef TORVEN_CHILD_PRELOAD
+        if (program == TORVEN_PROGRAM) {
+            env_text.push_back("LD_PRELOAD=" TORVEN_CHILD_PRELOAD);
+            env_text.push_back("LSAN_OPTIONS=suppressions=" TORVEN_LEAK_SUPPRESSIONS);
+        }
+#endif
         std::vector<char*> argv, envp;
         for (auto& a : argv_text) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -78,8 +84,18 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    bool started() const { return pid_ > 0; }
-    void signal(int sig) const { kill(pid_, sig); }
+    bool started() const {
+        return pid_ > 0;
+    }
+    // Ends the child at once and gives what it wrote to standard error, for a failure's message.
+    std::string kill_for_its_errors() {
+        signal(SIGKILL);
+        auto done = wait(std::chrono::milliseconds(5000));
+        return done ? done->err : std::string();
+    }
+    void signal(int sig) const {
+        kill(pid_, sig);
+    }
 
     // Waits for the end; none when it takes longer than the timeout (the child is then killed).
     std::optional<Finished> wait(std::chrono::milliseconds timeout) {

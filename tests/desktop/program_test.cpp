@@ -294,11 +294,12 @@ TEST(Program, TheCrashTestValueIsComparedExactly) {
     ProgramRun run("exact");
     headless(run).set("TORVEN_CRASH_TEST", "Panic");
     Child child(TORVEN_PROGRAM, {"--renderer", "opengl"}, run.env(), run.folder());
-    ASSERT_TRUE(wait_for_text(run.data() / "torven.log", "window open (renderer opengl)", run_timeout));
+    ASSERT_TRUE(wait_for_text(run.data() / "torven.log", "window open (renderer opengl)", run_timeout))
+        << child.kill_for_its_errors();
     child.signal(SIGTERM);  // SDL turns it into the window's close
     const auto done = child.wait(run_timeout);
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->status, 0);
+    EXPECT_EQ(done->status, 0) << done->err;
     EXPECT_TRUE(run.crash_reports().empty());
     EXPECT_EQ(log_messages(run.data() / "torven.log").back(), "closed normally (renderer opengl)");
 }

@@ -70,7 +70,7 @@ void open_and_close(const WindowCase& c) {
         Child torven(TORVEN_PROGRAM, {"--renderer", c.renderer, "--size", "800x600"}, env, folder);
         ASSERT_TRUE(torven.started());
         ASSERT_TRUE(wait_for_text(log, "window open (renderer " + c.renderer + ")", start_timeout))
-            << read_text(log);
+            << read_text(log) << torven.kill_for_its_errors();
         torven.signal(SIGTERM);  // SDL turns it into the window's close
         const auto done = torven.wait(start_timeout);
         ASSERT_TRUE(done);

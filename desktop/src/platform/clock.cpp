@@ -26,21 +26,6 @@ CivilDate civil_from_days(std::int64_t days) {
     return {year, month, day};
 }
 
-void put_digits(UtcText& text, std::int64_t value, int width) {
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int pad = count; pad < width; ++pad) text.chars[text.length++] = '0';
-    while (count > 0) text.chars[text.length++] = digits[--count];
-}
-
-void put_char(UtcText& text, char c) {
-    text.chars[text.length++] = c;
-}
-
 }  // namespace
 
 std::int64_t utc_seconds_now() {
@@ -57,18 +42,10 @@ UtcText utc_text(std::int64_t seconds) {
     const CivilDate date = civil_from_days(seconds / 86400);
     const std::int64_t of_day = seconds % 86400;
     UtcText text;
-    put_digits(text, date.year, 4);
-    put_char(text, '-');
-    put_digits(text, date.month, 2);
-    put_char(text, '-');
-    put_digits(text, date.day, 2);
-    put_char(text, ' ');
-    put_digits(text, of_day / 3600, 2);
-    put_char(text, ':');
-    put_digits(text, of_day / 60 % 60, 2);
-    put_char(text, ':');
-    put_digits(text, of_day % 60, 2);
-    for (char c : std::string_view(" UTC")) put_char(text, c);
+    text.add_decimal(static_cast<std::uint64_t>(date.year), 4).add("-").add_decimal(date.month, 2).add("-");
+    text.add_decimal(date.day, 2).add(" ").add_decimal(static_cast<std::uint64_t>(of_day / 3600), 2).add(":");
+    text.add_decimal(static_cast<std::uint64_t>(of_day / 60 % 60), 2).add(":");
+    text.add_decimal(static_cast<std::uint64_t>(of_day % 60), 2).add(" UTC");
     return text;
 }
 

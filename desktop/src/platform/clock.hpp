@@ -1,9 +1,10 @@
 // The wall clock in UTC, as whole seconds and as the log's time text. Both are
 // safe inside a signal handler (clock_gettime and arithmetic only).
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/fixed_text.hpp"
 
 namespace torven {
 
@@ -11,11 +12,7 @@ namespace torven {
 std::int64_t utc_seconds_now();
 
 // "YYYY-MM-DD HH:MM:SS UTC" in the proleptic Gregorian calendar; negative seconds count as 0.
-struct UtcText {
-    std::array<char, 32> chars{};
-    std::size_t length = 0;
-    std::string_view view() const { return {chars.data(), length}; }
-};
+using UtcText = FixedText<32>;
 UtcText utc_text(std::int64_t seconds);
 
 }  // namespace torven

@@ -32,19 +32,24 @@ class FixedText {
         for (int i = 0; i < count; ++i) forward[i] = reversed[count - 1 - i];
         return add(std::string_view(forward, static_cast<std::size_t>(count)));
     }
-    FixedText& add_decimal(std::uint64_t value) {
+    // Zero-padded to width digits.
+    FixedText& add_decimal(std::uint64_t value, int width = 1) {
         char reversed[20];
         int count = 0;
         do {
             reversed[count++] = static_cast<char>('0' + value % 10);
             value /= 10;
         } while (value != 0);
+        while (count < width && count < 20) reversed[count++] = '0';
         char forward[20];
         for (int i = 0; i < count; ++i) forward[i] = reversed[count - 1 - i];
         return add(std::string_view(forward, static_cast<std::size_t>(count)));
     }
+    // True once some text did not fit.
+    bool is_cut() const { return is_cut_; }
     void clear() {
         length_ = 0;
+        is_cut_ = false;
         chars_[0] = '\0';
     }
     std::string_view view() const { return {chars_, length_}; }
@@ -53,6 +58,7 @@ class FixedText {
   private:
     char chars_[Capacity] = {};
     std::size_t length_ = 0;
+    bool is_cut_ = false;
 };
 
 }  // namespace torven

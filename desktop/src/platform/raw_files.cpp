@@ -1,5 +1,7 @@
 #include "platform/raw_files.hpp"
 
+#include "platform/fixed_text.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,26 +12,6 @@ namespace torven {
 namespace {
 
 constexpr int max_report_number = 1000;
-
-// Copies text after what path already holds; false when it does not fit with its NUL.
-bool append_text(char* path, std::size_t& length, std::size_t capacity, std::string_view text) {
-    if (length + text.size() + 1 > capacity) return false;
-    for (char c : text) path[length++] = c;
-    path[length] = '\0';
-    return true;
-}
-
-bool append_number(char* path, std::size_t& length, std::size_t capacity, int n) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    char forward[12];
-    for (int i = 0; i < count; ++i) forward[i] = digits[count - 1 - i];
-    return append_text(path, length, capacity, std::string_view(forward, static_cast<std::size_t>(count)));
-}
 
 }  // namespace
 
@@ -58,13 +40,12 @@ void raw_append_line(const char* path, std::string_view line, std::uint64_t rota
 
 int raw_create_numbered(std::string_view stem, char* path_out, std::size_t path_capacity) {
     for (int n = 1; n <= max_report_number; ++n) {
-        std::size_t length = 0;
-        path_out[0] = '\0';
-        bool fits = append_text(path_out, length, path_capacity, stem) &&
-                    (n == 1 || (append_text(path_out, length, path_capacity, "-") &&
-                                append_number(path_out, length, path_capacity, n))) &&
-                    append_text(path_out, length, path_capacity, ".log");
-        if (!fits) return -1;
+        FixedText<4096> path;
+        path.add(stem);
+        if (n > 1) path.add("-").add_decimal(static_cast<std::uint64_t>(n));
+        path.add(".log");
+        if (path.is_cut() || path.view().size() + 1 > path_capacity) return -1;
+        for (std::size_t i = 0; i <= path.view().size(); ++i) path_out[i] = path.c_str()[i];
         int fd = ::open(path_out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -1;

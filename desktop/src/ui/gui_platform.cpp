@@ -41,6 +41,7 @@ std::uint32_t repaint_event_type() {
 tn::Result<void, std::string> start_video(const WindowSettings& settings, GuiRun& run) {
     if (settings.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 1);
+    SDL_SetHint(SDL_HINT_APP_NAME, settings.title.c_str());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return tn::unexpected(std::string("the video system could not start: ") + SDL_GetError());
     run.is_sdl_started = true;

@@ -10,6 +10,7 @@
 #include "log.hpp"
 #include "platform/clock.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/native_crash.hpp"
 #include "platform/raw_files.hpp"
 #include "tn/panic.hpp"
 
@@ -141,6 +142,22 @@ TEST(DataFolder, FollowsTheVariablesAndCountsAnEmptyOneAsUnset) {
         };
         EXPECT_EQ(data_folder_for(lookup, "/tmp"), c.folder);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrashReport, ModuleIsTheMappedFileWithItsOffsetOrUnknown) {
+    char text[1024];
+    torven::faulting_module(0x10, text, sizeof text);
+    EXPECT_STREQ(text, "unknown module");
+    const auto inside = reinterpret_cast<std::uintptr_t>(&torven::panic_message);
+    torven::faulting_module(inside, text, sizeof text);
+    EXPECT_TRUE(std::regex_match(text, std::regex("/.*test_desktop \\(offset 0x[0-9a-f]+\\)"))) << text;
+    char tiny[8];
+    torven::faulting_module(0x10, tiny, sizeof tiny);
+    EXPECT_STREQ(tiny, "unknown") << "cut to the buffer, still ended";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/data_folder.hpp"
 #include "platform/native_crash.hpp"
 #include "platform/raw_files.hpp"
+#include "platform/threads.hpp"
 #include "tn/panic.hpp"
 
 namespace {
@@ -158,6 +159,45 @@ TEST(CrashReport, ModuleIsTheMappedFileWithItsOffsetOrUnknown) {
     char tiny[8];
     torven::faulting_module(0x10, tiny, sizeof tiny);
     EXPECT_STREQ(tiny, "unknown") << "cut to the buffer, still ended";
+}
+
+}  // namespace
+
+namespace {
+
+// Deeper than any stack; the volatile bound and array keep the compiler from folding the frames.
+volatile int recursion_limit = 1 << 30;
+int recurse_deeply(int depth) {
+    volatile char frame[512];
+    frame[depth % 512] = static_cast<char>(depth);
+    if (depth >= recursion_limit) return frame[0];
+    return recurse_deeply(depth + 1) + frame[0];
+}
+
+TEST(CrashReportDeathTest, AStackOverflowInAWorkerIsReportedAsOne) {
+    const auto reports_before = [] {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(torven::app_data_dir()))
+            count += entry.path().filename().string().starts_with("crash-");
+        return count;
+    }();
+    EXPECT_EXIT(
+        {
+            torven::install_crash_handlers();
+            (void)torven::start_detached_thread("", 256 * 1024, [] { (void)recurse_deeply(0); });
+            for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    std::string overflow;
+    std::size_t reports = 0;
+    for (const auto& entry : fs::directory_iterator(torven::app_data_dir())) {
+        if (!entry.path().filename().string().starts_with("crash-")) continue;
+        ++reports;
+        const std::string text = torven_test::read_text(entry.path());
+        if (text.find("kind: native crash\n") != std::string::npos) overflow = text;
+    }
+    EXPECT_EQ(reports, reports_before + 1);
+    EXPECT_NE(overflow.find("\nsignal: SIGSEGV (stack overflow)\n"), std::string::npos) << overflow;
 }
 
 }  // namespace

@@ -41,7 +41,10 @@ void on_crash_signal(int signal, siginfo_t* info, void* context) {
         NativeCrash crash;
         crash.signal = signal;
         crash.signal_name = signal_name(signal);
-        crash.description = signal_description(signal);
+        const auto data_address = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
+        crash.description = signal == SIGSEGV && is_near_stack_end(data_address)
+                                ? std::string_view("stack overflow")
+                                : signal_description(signal);
         crash.address = instruction_address(info, context);
         reporter(crash);
     }
@@ -117,6 +120,7 @@ void install_native_crash_handler(NativeCrashReporter reporter) {
     if (reporter_cell.exchange(reporter) != nullptr) return;
     // The first thread's alternate stack lives as long as the process.
     static SignalStackScope main_signal_stack;
+    note_stack_bounds();
     struct sigaction action {};
     action.sa_sigaction = on_crash_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;

@@ -12,7 +12,7 @@ namespace torven {
 struct NativeCrash {
     int signal = 0;
     std::string_view signal_name;  // "SIGSEGV"
-    std::string_view description;  // "access violation"
+    std::string_view description;  // "access violation", or "stack overflow" for a fault at the stack's end
     std::uintptr_t address = 0;    // the instruction that faulted
 };
 using NativeCrashReporter = void (*)(const NativeCrash& crash);

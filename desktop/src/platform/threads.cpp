@@ -18,8 +18,14 @@ constexpr std::size_t signal_stack_bytes = 256 * 1024;
 // The system keeps at most 15 bytes of a thread's name.
 constexpr std::size_t system_name_bytes = 15;
 
+// The guard below a thread's stack: glibc's guard page, or the main stack's gap of up to 1 MiB.
+constexpr std::uintptr_t guard_reach_bytes = std::uintptr_t{1} << 20;
+// An overflow's fault lands in the guard, or in the last frame's reach above its start.
+constexpr std::uintptr_t frame_reach_bytes = 64 * 1024;
+
 std::atomic<void (*)(std::exception_ptr)> escaped_exception_hook{nullptr};
 thread_local std::string thread_name;
+thread_local std::uintptr_t stack_low = 0;
 
 struct ThreadStart {
     std::string name;
@@ -31,6 +37,7 @@ void* thread_main(void* raw) {
     thread_name = start->name;
     if (!thread_name.empty())
         pthread_setname_np(pthread_self(), thread_name.substr(0, system_name_bytes).c_str());
+    note_stack_bounds();
     SignalStackScope signal_stack;
     try {
         start->body();
@@ -66,6 +73,21 @@ void set_escaped_exception_hook(void (*hook)(std::exception_ptr)) {
 std::string current_thread_name() {
     if (static_cast<pid_t>(syscall(SYS_gettid)) == getpid()) return "main";
     return thread_name.empty() ? "unnamed" : thread_name;
+}
+
+void note_stack_bounds() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+    void* low = nullptr;
+    std::size_t size = 0;
+    if (pthread_attr_getstack(&attributes, &low, &size) == 0)
+        stack_low = reinterpret_cast<std::uintptr_t>(low);
+    pthread_attr_destroy(&attributes);
+}
+
+bool is_near_stack_end(std::uintptr_t address) {
+    if (stack_low == 0) return false;
+    return address < stack_low + frame_reach_bytes && address + guard_reach_bytes >= stack_low;
 }
 
 SignalStackScope::SignalStackScope() {

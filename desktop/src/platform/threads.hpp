@@ -3,6 +3,7 @@
 // written after its own stack has overflowed.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -23,6 +24,13 @@ void set_escaped_exception_hook(void (*hook)(std::exception_ptr));
 
 // "main" on the process's first thread, the name given at the start, else "unnamed".
 std::string current_thread_name();
+
+// Notes the calling thread's stack bounds, for is_near_stack_end; threads started
+// here note theirs at once, the first thread when the crash handler is installed.
+void note_stack_bounds();
+// True when the address lies just past the low end of the calling thread's noted
+// stack, where an overflow faults. Async-signal-safe.
+bool is_near_stack_end(std::uintptr_t address);
 
 // Gives the calling thread an alternate signal stack for as long as the scope
 // lives, unless it has one already (the sanitizers bring their own).

@@ -1,6 +1,8 @@
 // Renderer names, the renderer memory's lines and the order of the window start.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "renderer.hpp"
 #include "window/start_window.hpp"
 
@@ -88,6 +90,29 @@ TEST(Renderer, APresentOptionDecidesAloneWhetherOrNotItNamesOne) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(preferred_renderer(cases[i].option, cases[i].environment), cases[i].preferred);
+    }
+}
+
+TEST(WindowSize, KeepsUsableSidesWithinTheirBounds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::optional<std::pair<float, float>> size;
+        std::pair<int, int> points;
+    };
+    const Case cases[] = {
+        {std::nullopt, {1320, 860}},
+        {std::pair{800.0f, 600.0f}, {800, 600}},
+        {std::pair{800.9f, 600.2f}, {800, 600}},
+        {std::pair{100.0f, 100.0f}, {640, 480}},
+        {std::pair{1e30f, 700.0f}, {16384, 700}},
+        {std::pair{nan, 600.0f}, {1320, 860}},
+        {std::pair{800.0f, inf}, {1320, 860}},
+        {std::pair{-800.0f, 600.0f}, {1320, 860}},
+        {std::pair{0.0f, 600.0f}, {1320, 860}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(window_inner_size(cases[i].size), cases[i].points);
     }
 }
 

@@ -12,7 +12,7 @@ namespace torven {
 
 namespace {
 
-constexpr int min_width = 640, min_height = 480;
+constexpr int min_width = 640, min_height = 480;  // the smallest inner size the window keeps
 // ImGui settles its layout over a few frames after any change; then the loop sleeps until an event.
 constexpr int frames_after_event = 3;
 
@@ -52,7 +52,7 @@ tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun
     run.backend->prepare_window_attributes();
     const std::uint32_t flags = run.backend->window_flags() | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     run.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  static_cast<int>(settings.width), static_cast<int>(settings.height), flags);
+                                  settings.width, settings.height, flags);
     if (run.window == nullptr)
         return tn::unexpected(std::string("the window could not be created: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(run.window, min_width, min_height);

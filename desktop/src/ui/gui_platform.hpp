@@ -16,8 +16,8 @@ struct App;
 struct WindowSettings {
     std::string title;
     std::string app_id;
-    float width = 1320, height = 860;  // inner size in points
-    bool headless = false;             // SDL's offscreen video driver
+    int width = 1320, height = 860;  // inner size in points
+    bool headless = false;           // SDL's offscreen video driver
 };
 
 using AppCreator = std::function<std::unique_ptr<App>()>;

@@ -1,6 +1,9 @@
 #include "window/start_window.hpp"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "app/app.hpp"
 #include "app/create_app.hpp"
@@ -14,7 +17,10 @@ namespace torven {
 
 namespace {
 
-constexpr float default_width = 1320, default_height = 860;
+constexpr int default_width = 1320, default_height = 860;
+constexpr int min_width = 640, min_height = 480;
+// No display is larger; the conversion to whole points stays defined.
+constexpr float max_side = 16384;
 
 std::string names_of(const std::vector<Renderer>& renderers) {
     std::string text;
@@ -29,8 +35,7 @@ WindowSettings window_settings(const LaunchOptions& options) {
     WindowSettings settings;
     settings.title = app_title();
     settings.app_id = app_id();
-    settings.width = options.size ? options.size->first : default_width;
-    settings.height = options.size ? options.size->second : default_height;
+    std::tie(settings.width, settings.height) = window_inner_size(options.size);
     settings.headless = options.headless;
     return settings;
 }
@@ -43,6 +48,15 @@ std::optional<Renderer> preferred_renderer(const std::optional<std::string>& opt
     // Text that is not UTF-8 is no renderer's name.
     if (environment && valid_utf8(*environment) == *environment) return renderer_from_name(*environment);
     return std::nullopt;
+}
+
+std::pair<int, int> window_inner_size(const std::optional<std::pair<float, float>>& size) {
+    const auto usable = [](float side) { return std::isfinite(side) && side > 0; };
+    if (!size || !usable(size->first) || !usable(size->second)) return {default_width, default_height};
+    const auto side = [](float points, int least) {
+        return std::max(least, static_cast<int>(std::min(points, max_side)));
+    };
+    return {side(size->first, min_width), side(size->second, min_height)};
 }
 
 tn::Result<void, std::string> start_window(const LaunchOptions& options) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "command_line.hpp"
 #include "renderer.hpp"
@@ -15,6 +16,11 @@ namespace torven {
 // renderer means no preference); without one, the environment's text.
 std::optional<Renderer> preferred_renderer(const std::optional<std::string>& option,
                                            const std::optional<std::string>& environment);
+
+// The window's inner size in points for a --size value: none, a side that is not a
+// positive finite number, gives the default 1320 x 860; sides are kept within
+// 640 x 480 (the smallest window) and 16384.
+std::pair<int, int> window_inner_size(const std::optional<std::pair<float, float>>& size);
 
 // Success when the window ran and was closed; else the last renderer's error.
 tn::Result<void, std::string> start_window(const LaunchOptions& options);

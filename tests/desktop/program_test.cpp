@@ -115,20 +115,29 @@ TEST(Program, AScriptThatCannotBeReadEndsWithStatusTwo) {
 }
 
 TEST(Program, ModesStillToComeAreRefusedClearly) {
-    const std::vector<std::vector<std::string>> cases = {{"--selftest"},
-                                                         {"--course", "c.json"},
-                                                         {"--control"},
-                                                         {"--do", "open the BJT"},
-                                                         {"--screenshot", "a.png"}};
+    struct Case {
+        std::vector<std::string> args;
+        std::string refused;  // the mode that wins, in run_main's order
+    };
+    const Case cases[] = {
+        {{"--selftest"}, "--selftest"},
+        {{"--course", "c.json"}, "--course"},
+        {{"--control"}, "--control"},
+        {{"--do", "open the BJT"}, "--do"},
+        {{"--screenshot", "a.png"}, "--screenshot"},
+        {{"--do", "x", "--control"}, "--control"},
+        {{"--screenshot", "a.png", "--do", "x", "--plan"}, "--do"},
+        {{"--course", "c.json", "--selftest"}, "--selftest"},
+    };
     ProgramRun run("refused");
-    for (const auto& args : cases) {
-        SCOPED_TRACE(args.front());
-        const Finished done = run.run(args);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Finished done = run.run(c.args);
         EXPECT_EQ(done.status, 2);
-        EXPECT_EQ(done.err,
-                  "the option \"" + args.front() +
-                      "\" is not available in this build yet; the window, \"--version\" and \"--help\" "
-                      "are\n");
+        EXPECT_EQ(
+            done.err,
+            "the option \"" + c.refused +
+                "\" is not available in this build yet; the window, \"--version\" and \"--help\" are\n");
     }
     EXPECT_FALSE(fs::exists(run.data() / "torven.log")) << "no window was tried";
 }

@@ -58,8 +58,9 @@ struct WindowCase {
 
 void open_and_close(const WindowCase& c) {
     XServer& server = XServer::shared();
-    if (!server.is_running())
+    if (!fs::exists(xvfb_program))
         GTEST_SKIP() << "Xvfb is not installed here (Debian's xvfb package), so no window can open";
+    ASSERT_TRUE(server.is_running()) << "Xvfb is installed but did not start a display";
     const fs::path folder = fresh_folder("window");
     EnvChanges env = {{"LOCALAPPDATA", folder.string()}, {"APPDATA", std::nullopt},
                       {"DISPLAY", server.display()},     {"WAYLAND_DISPLAY", std::nullopt},

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <atomic>
-#include <filesystem>
 
 #include "identity.hpp"
 #include "log.hpp"
@@ -42,23 +41,18 @@ struct NativeCrashTexts {
 NativeCrashTexts native_texts;
 std::terminate_handler previous_terminate = nullptr;
 
-std::string report_stem_for(std::string_view folder, std::string_view time_text) {
-    std::string digits;
-    for (char c : time_text)
-        if (c >= '0' && c <= '9') digits += c;
-    return (std::filesystem::path(folder) / ("crash-" + digits)).string();
-}
-
 std::string title_line() {
     return fmt::format("{} {} (linux {})\n", app_title(), version, architecture);
 }
 
 // What follows is async-signal-safe: fixed buffers, atomics and system calls only.
 
+// "{folder}/crash-" and the digits of the time: the reports' names without their ending.
 template <std::size_t N>
-void add_digits_of(FixedText<N>& text, std::string_view time_text) {
+void add_report_stem(FixedText<N>& stem, std::string_view folder, std::string_view time_text) {
+    stem.add(folder).add("/crash-");
     for (char c : time_text)
-        if (c >= '0' && c <= '9') text.add(std::string_view(&c, 1));
+        if (c >= '0' && c <= '9') stem.add(std::string_view(&c, 1));
 }
 
 void remember_crashed_renderer(Renderer crashed) {
@@ -107,8 +101,7 @@ void report_native_crash(const NativeCrash& crash) {
 
     static FixedText<path_bytes> stem;
     stem.clear();
-    stem.add(native_texts.folder.view()).add("/crash-");
-    add_digits_of(stem, time.view());
+    add_report_stem(stem, native_texts.folder.view(), time.view());
     static char path[path_bytes + 16];
     path[0] = '\0';
     const int fd = raw_create_numbered(stem.view(), path, sizeof path);
@@ -151,7 +144,9 @@ std::string crash_header() {
 }
 
 std::string crash_report_stem() {
-    return report_stem_for(app_data_dir(), log_time());
+    FixedText<path_bytes> stem;
+    add_report_stem(stem, app_data_dir(), log_time());
+    return std::string(stem.view());
 }
 
 std::string panic_report_body(std::string_view thread, std::string_view message, std::string_view backtrace) {

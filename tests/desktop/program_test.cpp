@@ -314,3 +314,53 @@ TEST(Program, TheCrashTestValueIsComparedExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, LogsIntoTheDataFolderThatTheVariablesName) {
+    struct Case {
+        std::string name;
+        EnvChanges env;   // with "{}" standing for the test's folder
+        std::string log;  // under the test's folder
+    };
+    const Case cases[] = {
+        {"LOCALAPPDATA first",
+         {{"LOCALAPPDATA", "{}/local"}, {"APPDATA", "{}/roaming"}},
+         "local/TORVEN/torven.log"},
+        {"an empty LOCALAPPDATA is unset",
+         {{"LOCALAPPDATA", ""}, {"APPDATA", "{}/roaming"}},
+         "roaming/TORVEN/torven.log"},
+        {"then the XDG data home",
+         {{"LOCALAPPDATA", ""}, {"APPDATA", ""}, {"XDG_DATA_HOME", "{}/xdg"}, {"HOME", "{}/home"}},
+         "xdg/torven/torven.log"},
+        {"then the home folder",
+         {{"LOCALAPPDATA", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", "{}/home"}},
+         "home/.local/share/torven/torven.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run("folder");
+        for (auto [name, value] : c.env) {
+            if (value && value->starts_with("{}")) value = run.folder().string() + value->substr(2);
+            run.set(name, value);
+        }
+        const Finished done = run.run({"--renderer", "dx12"});
+        EXPECT_EQ(done.status, 1);
+        EXPECT_TRUE(fs::exists(run.folder() / c.log));
+    }
+}
+
+TEST(Program, AFolderThatCannotBeMadeStopsNothing) {
+    ProgramRun run("blocked");
+    const fs::path in_the_way = run.folder() / "file";
+    std::ofstream(in_the_way) << "not a folder";
+    run.set("LOCALAPPDATA", in_the_way.string());
+    const Finished done = run.run({"--renderer", "dx12"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(
+        done.err,
+        "TORVEN could not open its window: the video system could not start: no-such-driver not available\n")
+        << "the last renderer's error, unchanged";
+}
+
+}  // namespace

@@ -216,6 +216,26 @@ TEST(Program, TriesTheRenderersInTheOrderOfPreferenceAndMemory) {
     }
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Program, WithoutADisplayItSaysSoRatherThanDrawNowhere) {
+    ProgramRun run("no-display");
+    run.set("SDL_VIDEODRIVER", std::nullopt);
+    const Finished done = run.run({"--renderer", "opengl"});
+    EXPECT_EQ(done.status, 1);
+    // The Wayland library may first say why it found no compositor; the last line is ours.
+    const auto lines = lines_of(done.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "TORVEN could not open its window: there is no display to show the window on (DISPLAY and "
+              "WAYLAND_DISPLAY are not set); use --headless to run without one");
+}
+
 TEST(Program, Dx12ReportsAtOnceThatItIsNotAvailable) {
     ProgramRun run("dx12");
     const Finished done = run.run({"--renderer", "directx"});
@@ -227,13 +247,6 @@ TEST(Program, Dx12ReportsAtOnceThatItIsNotAvailable) {
 // The crash test runs once the window is open; SDL's offscreen driver needs no display.
 ProgramRun& headless(ProgramRun& run) {
     return run.set("SDL_VIDEODRIVER", "offscreen");
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 void expect_header(const std::vector<std::string>& report, const std::string& renderer) {

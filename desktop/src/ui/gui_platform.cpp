@@ -1,5 +1,7 @@
 #include "ui/gui_platform.hpp"
 
+#include <string_view>
+
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -13,6 +15,10 @@ namespace torven {
 namespace {
 
 constexpr int min_width = 640, min_height = 480;  // the smallest inner size the window keeps
+constexpr std::string_view no_display_message =
+    "there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); use --headless to "
+    "run "
+    "without one";
 // ImGui settles its layout over a few frames after any change; then the loop sleeps until an event.
 constexpr int frames_after_event = 3;
 
@@ -45,6 +51,12 @@ tn::Result<void, std::string> start_video(const WindowSettings& settings, GuiRun
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return tn::unexpected(std::string("the video system could not start: ") + SDL_GetError());
     run.is_sdl_started = true;
+    // Without a display SDL falls back on drivers that draw nowhere; a user who did not
+    // ask for one would wait for a window that never shows.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool is_invisible = driver == "offscreen" || driver == "dummy";
+    if (is_invisible && !settings.headless && SDL_getenv("SDL_VIDEODRIVER") == nullptr)
+        return tn::unexpected(std::string(no_display_message));
     return {};
 }
 

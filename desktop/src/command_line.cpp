@@ -1,0 +1,106 @@
+#include "command_line.hpp"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <charconv>
+
+#include "identity.hpp"
+
+namespace torven {
+
+namespace {
+
+constexpr std::uint32_t default_fps = 30;
+constexpr std::uint32_t max_fps = 120;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The whole text as a float: digits, an exponent, "inf" or "NaN", with an optional sign.
+std::optional<float> read_float(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    float value = 0;
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (err != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+template <class Unsigned>
+std::optional<Unsigned> read_unsigned(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    Unsigned value = 0;
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (err != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::string> option_value(Arguments arguments, std::string_view name) {
+    const auto found = std::find(arguments.begin(), arguments.end(), name);
+    if (found == arguments.end() || found + 1 == arguments.end()) return std::nullopt;
+    return *(found + 1);
+}
+
+bool has_flag(Arguments arguments, std::string_view flag) {
+    return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
+}
+
+std::optional<std::pair<float, float>> parse_size(std::string_view text) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto width = read_float(trimmed(text.substr(0, x)));
+    const auto height = read_float(trimmed(text.substr(x + 1)));
+    if (!width || !height) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+std::optional<float> parse_scale(std::string_view text) {
+    const auto scale = read_float(text);
+    if (!scale || !(*scale >= 0.5f && *scale <= 4.0f)) return std::nullopt;
+    return scale;
+}
+
+std::optional<std::uint64_t> parse_enlarge(std::string_view text) {
+    return read_unsigned<std::uint64_t>(text);
+}
+
+RecordSettings read_record_request(Arguments arguments, std::string file) {
+    RecordSettings settings;
+    settings.file = std::move(file);
+    const auto fps_text = option_value(arguments, "--fps");
+    const auto fps = fps_text ? read_unsigned<std::uint32_t>(*fps_text) : std::nullopt;
+    settings.fps = fps && *fps >= 1 && *fps <= max_fps ? *fps : default_fps;
+    settings.frames = has_flag(arguments, "--frames");
+    return settings;
+}
+
+std::string version_text() {
+    return fmt::format("{} {} (model {})\n", app_title(), version, model_id);
+}
+
+std::string usage_text() {
+    return fmt::format(
+        "usage: {0} [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] [--size WxH] "
+        "[--renderer dx12|vulkan|gl|opengl] [--screenshot file.png [--enlarge N]]\n"
+        "       {0} --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] "
+        "[--frames]]\n"
+        "       {0} --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open <model>/<capability>] "
+        "[--headless]\n"
+        "       {0} --control [--out <folder>] [--headless]\n"
+        "       {0} --course course.json --out <folder> [--headless] [--only <lesson id>]\n"
+        "       {0} --selftest | --version\n",
+        app_id());
+}
+
+}  // namespace torven

@@ -1,0 +1,18 @@
+// The program's fixed identity: its version, its model, its title and its
+// command name, as the version text, the usage text, the window and the crash
+// reports give them.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace torven {
+
+inline constexpr std::string_view version = "1.5.0";
+inline constexpr std::string_view model_id = "electrical_engineering";
+
+// "TORVEN Electrical Engineering"
+std::string app_title();
+// "torven-electrical-engineering"
+std::string app_id();
+
+}  // namespace torven

@@ -1,0 +1,19 @@
+#include "platform/environment.hpp"
+
+#include <cstdlib>
+
+namespace torven {
+
+std::optional<std::string> env_value(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+std::string temp_folder() {
+    auto tmpdir = env_value("TMPDIR");
+    if (tmpdir && !tmpdir->empty()) return *tmpdir;
+    return "/tmp";
+}
+
+}  // namespace torven

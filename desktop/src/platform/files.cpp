@@ -1,0 +1,38 @@
+#include "platform/files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <system_error>
+
+namespace torven {
+
+namespace {
+
+std::string system_reason(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
+
+}  // namespace
+
+tn::Result<std::string, std::string> read_whole_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return tn::unexpected(system_reason(errno));
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int err = errno;
+            ::close(fd);
+            return tn::unexpected(system_reason(err));  // a folder reads as EISDIR here
+        }
+        if (got == 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace torven

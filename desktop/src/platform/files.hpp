@@ -1,0 +1,11 @@
+// Whole files as text, for the files a user names (scripts); the error is the system's reason.
+#pragma once
+#include <string>
+
+#include "tn/result.hpp"
+
+namespace torven {
+
+tn::Result<std::string, std::string> read_whole_file(const std::string& path);
+
+}  // namespace torven

@@ -1,0 +1,93 @@
+#include "run_main.hpp"
+
+#include <fmt/format.h>
+#include <cstdio>
+
+#include "command_line.hpp"
+#include "crash_report.hpp"
+#include "log.hpp"
+#include "platform/files.hpp"
+#include "window/start_window.hpp"
+#include "workers/workers.hpp"
+
+namespace torven {
+
+std::atomic<std::uint32_t> exit_status{0};
+
+namespace {
+
+constexpr int status_failed = 1;
+constexpr int status_bad_input = 2;
+// At the end, workers still inside the engine get this long to finish.
+constexpr std::chrono::milliseconds worker_grace{2000};
+
+void write_out(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+// The modes that later parts of the program bring, refused clearly until they do.
+int refuse_mode(std::string_view option) {
+    write_out(stderr,
+              fmt::format("the option \"{}\" is not available in this build yet; the window, \"--version\" "
+                          "and \"--help\" are\n",
+                          option));
+    return status_bad_input;
+}
+
+// A script that cannot be read ends the run before any window exists.
+int refuse_script(const std::string& file) {
+    auto text = read_whole_file(file);
+    if (!text) {
+        write_out(stderr, fmt::format("could not read the script {}: {}\n", file, text.error()));
+        return status_bad_input;
+    }
+    return refuse_mode("--script");
+}
+
+LaunchOptions launch_options(Arguments arguments) {
+    LaunchOptions options;
+    if (auto size = option_value(arguments, "--size")) options.size = parse_size(*size);
+    options.theme = option_value(arguments, "--theme");
+    if (auto scale = option_value(arguments, "--scale")) options.scale = parse_scale(*scale);
+    options.renderer = option_value(arguments, "--renderer");
+    options.open = option_value(arguments, "--open");
+    options.ask = option_value(arguments, "--ask");
+    if (auto enlarge = option_value(arguments, "--enlarge")) options.enlarge = parse_enlarge(*enlarge);
+    options.headless = has_flag(arguments, "--headless");
+    return options;
+}
+
+int run_window(Arguments arguments) {
+    auto ran = start_window(launch_options(arguments));
+    if (!ran) {
+        append_log(fmt::format("the window could not open: {}", ran.error()));
+        write_out(stderr, fmt::format("TORVEN could not open its window: {}\n", ran.error()));
+        return status_failed;
+    }
+    (void)wait_for_workers(worker_grace);
+    return static_cast<int>(exit_status.load());
+}
+
+}  // namespace
+
+int run_main(const std::vector<std::string>& arguments) {
+    if (has_flag(arguments, "--version") || has_flag(arguments, "-V")) {
+        write_out(stdout, version_text());
+        return 0;
+    }
+    if (has_flag(arguments, "--help") || has_flag(arguments, "-h")) {
+        write_out(stdout, usage_text());
+        return 0;
+    }
+    if (has_flag(arguments, "--selftest")) return refuse_mode("--selftest");
+    if (option_value(arguments, "--course")) return refuse_mode("--course");
+    install_crash_handlers();
+    if (auto script = option_value(arguments, "--script")) return refuse_script(*script);
+    if (has_flag(arguments, "--control")) return refuse_mode("--control");
+    if (option_value(arguments, "--do")) return refuse_mode("--do");
+    if (option_value(arguments, "--screenshot")) return refuse_mode("--screenshot");
+    return run_window(arguments);
+}
+
+}  // namespace torven

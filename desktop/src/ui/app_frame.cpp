@@ -1,0 +1,43 @@
+#include "ui/app_frame.hpp"
+
+#include <imgui.h>
+
+#include "app/app.hpp"
+
+namespace torven {
+
+namespace {
+
+// The window is one panel filling the viewport; the panels of the pages go inside it.
+constexpr ImGuiWindowFlags page_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+}  // namespace
+
+void draw_app_frame(App& app) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->WorkPos);
+    ImGui::SetNextWindowSize(viewport->WorkSize);
+    if (ImGui::Begin("torven", nullptr, page_flags)) ImGui::TextUnformatted(app.title.c_str());
+    ImGui::End();  // always, whatever Begin returned
+}
+
+bool toolkit_style_is_dark() {
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    return background.x + background.y + background.z < 1.5f;
+}
+
+void apply_theme(bool dark) {
+    if (dark)
+        ImGui::StyleColorsDark();
+    else
+        ImGui::StyleColorsLight();
+}
+
+void set_toolkit_scale(float scale) {
+    ImGui::GetStyle().ScaleAllSizes(scale);
+    ImGui::GetIO().FontGlobalScale = scale;
+}
+
+}  // namespace torven

@@ -1,0 +1,31 @@
+// The GUI platform: one window on SDL2 with Dear ImGui, drawn by one of the
+// renderers. It calls the application creator once the window and the renderer
+// exist, then the application's frame every frame, until the window closes.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "renderer.hpp"
+#include "tn/result.hpp"
+
+namespace torven {
+
+struct App;
+
+struct WindowSettings {
+    std::string title;
+    std::string app_id;
+    int width = 1320, height = 860;  // inner size in points
+    bool headless = false;           // SDL's offscreen video driver
+};
+
+using AppCreator = std::function<std::unique_ptr<App>()>;
+
+// Success once the window has run and closed; the error says why it could not start or went on.
+tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer renderer,
+                                      const AppCreator& create);
+// Asks the GUI thread for a frame; safe from any thread.
+void request_repaint();
+
+}  // namespace torven

@@ -1,0 +1,38 @@
+// One renderer of the window behind one small interface: the GUI platform
+// creates the window with its flags, starts it on the window, and asks it to
+// begin and draw each frame. Each renderer is one file.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "renderer.hpp"
+#include "tn/result.hpp"
+
+struct SDL_Window;
+struct ImDrawData;
+
+namespace torven {
+
+class RendererBackend {
+  public:
+    virtual ~RendererBackend() = default;
+    // SDL window flags and attributes that must be set before the window is created.
+    virtual std::uint32_t window_flags() const = 0;
+    virtual void prepare_window_attributes() = 0;
+    // Starts the device and ImGui's platform and renderer backends on the window.
+    virtual tn::Result<void, std::string> start(SDL_Window* window) = 0;
+    virtual void new_frame() = 0;
+    // Draws the frame and presents it; an error ends the run.
+    virtual tn::Result<void, std::string> draw(SDL_Window* window, ImDrawData* data) = 0;
+    // Shuts the backends down; called before ImGui's context goes.
+    virtual void stop() = 0;
+};
+
+// The renderer object for a renderer, or the reason this system cannot have it.
+tn::Result<std::unique_ptr<RendererBackend>, std::string> make_renderer_backend(Renderer renderer);
+std::unique_ptr<RendererBackend> make_opengl_backend();  // desktop OpenGL 3.3 core
+std::unique_ptr<RendererBackend> make_gles_backend();    // OpenGL ES 3.0
+std::unique_ptr<RendererBackend> make_vulkan_backend();
+
+}  // namespace torven

@@ -1,0 +1,135 @@
+// The two OpenGL renderers: "opengl" (desktop OpenGL 3.3, core profile, through
+// the ImGui backend's own loader) and "gl" (OpenGL ES 3.0, through a second copy
+// of that backend built against libGLESv2 with its entries renamed).
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include "ui/renderer_backend.hpp"
+
+bool ImGui_ImplGLES3_Init(const char* glsl_version);
+void ImGui_ImplGLES3_Shutdown();
+void ImGui_ImplGLES3_NewFrame();
+void ImGui_ImplGLES3_RenderDrawData(ImDrawData* draw_data);
+
+namespace torven {
+
+namespace {
+
+struct GlFlavour {
+    const char* name;
+    int profile, major, minor;
+    const char* shader_version;
+    bool (*init)(const char*);
+    void (*shutdown)();
+    void (*new_frame)();
+    void (*render)(ImDrawData*);
+};
+
+bool desktop_init(const char* version) {
+    return ImGui_ImplOpenGL3_Init(version);
+}
+
+constexpr GlFlavour desktop_gl = {"OpenGL 3.3",
+                                  SDL_GL_CONTEXT_PROFILE_CORE,
+                                  3,
+                                  3,
+                                  "#version 330 core",
+                                  desktop_init,
+                                  ImGui_ImplOpenGL3_Shutdown,
+                                  ImGui_ImplOpenGL3_NewFrame,
+                                  ImGui_ImplOpenGL3_RenderDrawData};
+constexpr GlFlavour es_gl = {"OpenGL ES 3.0",
+                             SDL_GL_CONTEXT_PROFILE_ES,
+                             3,
+                             0,
+                             "#version 300 es",
+                             ImGui_ImplGLES3_Init,
+                             ImGui_ImplGLES3_Shutdown,
+                             ImGui_ImplGLES3_NewFrame,
+                             ImGui_ImplGLES3_RenderDrawData};
+
+// The three calls the frame needs beyond the backend, taken from the context itself.
+struct FrameCalls {
+    void (*viewport)(int, int, int, int) = nullptr;
+    void (*clear_color)(float, float, float, float) = nullptr;
+    void (*clear)(unsigned) = nullptr;
+};
+constexpr unsigned gl_color_buffer_bit = 0x00004000;
+
+class OpenGlBackend final : public RendererBackend {
+  public:
+    explicit OpenGlBackend(const GlFlavour& flavour) : flavour_(flavour) {}
+    ~OpenGlBackend() override { stop(); }
+
+    std::uint32_t window_flags() const override { return SDL_WINDOW_OPENGL; }
+
+    void prepare_window_attributes() override {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, flavour_.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, flavour_.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, flavour_.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    }
+
+    tn::Result<void, std::string> start(SDL_Window* window) override {
+        context_ = SDL_GL_CreateContext(window);
+        if (context_ == nullptr)
+            return tn::unexpected(std::string("no ") + flavour_.name + " context: " + SDL_GetError());
+        SDL_GL_MakeCurrent(window, context_);
+        SDL_GL_SetSwapInterval(1);
+        calls_.viewport = reinterpret_cast<decltype(calls_.viewport)>(SDL_GL_GetProcAddress("glViewport"));
+        calls_.clear_color =
+            reinterpret_cast<decltype(calls_.clear_color)>(SDL_GL_GetProcAddress("glClearColor"));
+        calls_.clear = reinterpret_cast<decltype(calls_.clear)>(SDL_GL_GetProcAddress("glClear"));
+        if (!calls_.viewport || !calls_.clear_color || !calls_.clear)
+            return tn::unexpected(std::string(flavour_.name) + " lacks its basic calls");
+        if (!ImGui_ImplSDL2_InitForOpenGL(window, context_))
+            return tn::unexpected(std::string("the window's input could not start"));
+        platform_started_ = true;
+        if (!flavour_.init(flavour_.shader_version))
+            return tn::unexpected(std::string("the ") + flavour_.name + " drawing could not start");
+        renderer_started_ = true;
+        return {};
+    }
+
+    void new_frame() override { flavour_.new_frame(); }
+
+    tn::Result<void, std::string> draw(SDL_Window* window, ImDrawData* data) override {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        calls_.viewport(0, 0, width, height);
+        const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+        calls_.clear_color(background.x, background.y, background.z, 1.0f);
+        calls_.clear(gl_color_buffer_bit);
+        flavour_.render(data);
+        SDL_GL_SwapWindow(window);
+        return {};
+    }
+
+    void stop() override {
+        if (renderer_started_) flavour_.shutdown();
+        if (platform_started_) ImGui_ImplSDL2_Shutdown();
+        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+        renderer_started_ = platform_started_ = false;
+        context_ = nullptr;
+    }
+
+  private:
+    const GlFlavour& flavour_;
+    SDL_GLContext context_ = nullptr;
+    FrameCalls calls_;
+    bool platform_started_ = false, renderer_started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RendererBackend> make_opengl_backend() {
+    return std::make_unique<OpenGlBackend>(desktop_gl);
+}
+std::unique_ptr<RendererBackend> make_gles_backend() {
+    return std::make_unique<OpenGlBackend>(es_gl);
+}
+
+}  // namespace torven

@@ -1,0 +1,79 @@
+#include "workers/workers.hpp"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "ee/subject.hpp"
+#include "platform/arguments.hpp"
+#include "platform/line_reader.hpp"
+#include "platform/threads.hpp"
+
+namespace torven {
+
+namespace {
+
+struct RunningWorkers {
+    std::mutex lock;
+    std::condition_variable changed;
+    int count = 0;
+};
+
+// Never destroyed: detached workers may still touch it while the process ends.
+RunningWorkers& running_workers() {
+    static auto* running = new RunningWorkers;
+    return *running;
+}
+
+void worker_started() {
+    std::lock_guard hold(running_workers().lock);
+    ++running_workers().count;
+}
+
+void worker_ended() {
+    RunningWorkers& running = running_workers();
+    std::lock_guard hold(running.lock);
+    --running.count;
+    running.changed.notify_all();
+}
+
+}  // namespace
+
+void start_worker(std::function<void()> job, std::function<void()> on_start_failure,
+                  std::size_t stack_bytes) {
+    worker_started();
+    auto started = start_detached_thread("", stack_bytes, [job = std::move(job)] {
+        struct EndMark {
+            ~EndMark() { worker_ended(); }
+        } end_mark;
+        job();
+    });
+    if (!started) {
+        worker_ended();
+        on_start_failure();
+    }
+}
+
+bool wait_for_workers(std::chrono::milliseconds timeout) {
+    RunningWorkers& running = running_workers();
+    std::unique_lock hold(running.lock);
+    return running.changed.wait_for(hold, timeout, [&] { return running.count == 0; });
+}
+
+void warm_up() {
+    (void)ee::subject_model();
+}
+
+void stdin_reader(int fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint) {
+    LineReader reader(fd);
+    while (auto line = reader.next_line()) {
+        if (valid_utf8(*line) != *line) break;
+        if (!line->empty() && line->back() == '\n') line->pop_back();
+        if (!line->empty() && line->back() == '\r') line->pop_back();
+        if (!lines.send(std::move(*line))) return;
+        repaint();
+    }
+    (void)lines.send(std::nullopt);
+    repaint();
+}
+
+}  // namespace torven

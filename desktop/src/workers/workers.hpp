@@ -1,0 +1,55 @@
+// The worker threads: each job runs on a thread of its own with a 64 MiB stack
+// and reports back over a channel and a repaint request; the GUI thread never
+// waits for the engine. A panic in a job leaves a crash report and becomes the
+// user's message for an unexpected stop.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "crash_report.hpp"
+#include "platform/threads.hpp"
+#include "workers/channel.hpp"
+
+namespace torven {
+
+inline constexpr std::string_view compute_stopped_message =
+    "This computation stopped unexpectedly. Try other inputs.";
+inline constexpr std::string_view ask_stopped_message =
+    "Reading this question stopped unexpectedly. Try other words.";
+
+using Repaint = std::function<void()>;
+
+// Starts job on an unnamed worker thread (64 MiB stack). When the thread cannot
+// be started, on_start_failure runs on the calling thread instead, so that whoever
+// waits for the job's message is answered with the usual failure.
+void start_worker(std::function<void()> job, std::function<void()> on_start_failure,
+                  std::size_t stack_bytes = worker_stack_bytes);
+// Waits until no worker started here is running, at most for the timeout; the
+// process's exit then finds no worker inside the engine's shared tables.
+bool wait_for_workers(std::chrono::milliseconds timeout);
+
+// Runs body; a panic is reported (crash report and log line) and gives none.
+template <class T, class Body>
+std::optional<T> run_guarded(Body&& body) {
+    try {
+        return body();
+    } catch (...) {
+        write_crash_report(panic_message(std::current_exception()));
+        return std::nullopt;
+    }
+}
+
+// Builds the engine's one-time tables (the subject model) before the first question.
+void warm_up();
+
+// One line of the control mode's standard input, or none for its end.
+using ControlLine = std::optional<std::string>;
+// Reads lines from the descriptor until its end, a read error or a line that is
+// not UTF-8, sends each without its line break, then the end marker; stops at once
+// when the receiver is gone. Requests a repaint after each message.
+void stdin_reader(int fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint);
+
+}  // namespace torven

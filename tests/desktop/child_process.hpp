@@ -1,0 +1,145 @@
+// Runs the built torven (or Xvfb) as a child process with its own environment,
+// its output gathered in files so that nothing can block on a full pipe.
+#pragma once
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace torven_test {
+
+inline std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::filesystem::path fresh_folder(const std::string& tag) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("torven-" + tag + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+// The environment of this process with some variables replaced and some removed (an empty optional).
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+struct Finished {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out, err;
+};
+
+class Child {
+  public:
+    Child(const std::string& program, const std::vector<std::string>& args, const EnvChanges& env,
+          const std::filesystem::path& output_folder)
+        : out_(output_folder / "stdout.txt"), err_(output_folder / "stderr.txt") {
+        std::vector<std::string> argv_text{program};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<std::string> env_text;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string entry(*e);
+            if (!env.contains(entry.substr(0, entry.find('=')))) env_text.push_back(entry);
+        }
+        for (const auto& [name, value] : env)
+            if (value) env_text.push_back(name + "=" + *value);
+#ifdef TORVEN_CHILD_PRELOAD
+        if (program == TORVEN_PROGRAM) {
+            env_text.push_back("LD_PRELOAD=" TORVEN_CHILD_PRELOAD);
+            env_text.push_back("LSAN_OPTIONS=suppressions=" TORVEN_LEAK_SUPPRESSIONS);
+        }
+#endif
+        std::vector<char*> argv, envp;
+        for (auto& a : argv_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env_text) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (pid_ > 0 && !finished_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const {
+        return pid_ > 0;
+    }
+    // Ends the child at once and gives what it wrote to standard error, for a failure's message.
+    std::string kill_for_its_errors() {
+        signal(SIGKILL);
+        auto done = wait(std::chrono::milliseconds(5000));
+        return done ? done->err : std::string();
+    }
+    void signal(int sig) const {
+        kill(pid_, sig);
+    }
+
+    // Waits for the end; none when it takes longer than the timeout (the child is then killed).
+    std::optional<Finished> wait(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int raw = 0;
+        for (;;) {
+            pid_t done = waitpid(pid_, &raw, WNOHANG);
+            if (done == pid_) break;
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        finished_ = true;
+        Finished result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        result.out = read_text(out_);
+        result.err = read_text(err_);
+        return result;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool finished_ = false;
+    std::filesystem::path out_, err_;
+};
+
+// Polls a file until it holds the text; false after the timeout.
+inline bool wait_for_text(const std::filesystem::path& file, const std::string& text,
+                          std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (read_text(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// The log's lines without their time stamps ("YYYY-MM-DD HH:MM:SS UTC ").
+inline std::vector<std::string> log_messages(const std::filesystem::path& log) {
+    std::vector<std::string> messages;
+    std::istringstream lines(read_text(log));
+    constexpr std::size_t stamp = 24;
+    for (std::string line; std::getline(lines, line);)
+        messages.push_back(line.size() >= stamp ? line.substr(stamp) : line);
+    return messages;
+}
+
+}  // namespace torven_test

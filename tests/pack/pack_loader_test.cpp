@@ -226,6 +226,11 @@ bool is_plain_kind(std::string_view kind) {
     return kind == "number" || kind == "integer";
 }
 
+// Outputs are also texts (a bit pattern, a sum of products) and truth values.
+bool is_plain_output_kind(std::string_view kind) {
+    return kind == "number" || kind == "text" || kind == "boolean";
+}
+
 // A kind the pack lacks reads as a plain number without a word, so every name must resolve.
 TEST(BuiltinPack, ProceduresNameDeclaredKindsAndTheirOwnSymbols) {
     const Pack& pack = builtin_pack();
@@ -244,11 +249,12 @@ TEST(BuiltinPack, ProceduresNameDeclaredKindsAndTheirOwnSymbols) {
         std::vector<std::string> outputs;
         for (const OutputSpec& output : p.outputs) {
             SCOPED_TRACE(output.symbol);
-            EXPECT_TRUE(pack.kinds.contains(output.kind) || output.kind == "number");
+            EXPECT_TRUE(pack.kinds.contains(output.kind) || is_plain_output_kind(output.kind));
             outputs.push_back(output.symbol);
-            symbols.push_back(output.symbol);
         }
+        // An output may restate an input (minterms_to_sop's variables); neither list repeats itself.
         EXPECT_EQ(repeated(symbols), std::nullopt);
+        EXPECT_EQ(repeated(outputs), std::nullopt);
         EXPECT_TRUE(contains(outputs, p.primary)) << p.primary;
         // The example shown when an input is missing must call this procedure with every required input.
         EXPECT_TRUE(p.structured_example.starts_with("solve('" + p.key + "'")) << p.structured_example;

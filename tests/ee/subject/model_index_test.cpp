@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ee/subject.hpp"
 #include "json/json.hpp"
@@ -15,6 +19,10 @@ const tn::JsonValue& member(const tn::JsonValue& object, std::string_view key) {
     if (found == nullptr) ADD_FAILURE() << "no member " << key;
     return found != nullptr ? *found : null_value;
 }
+
+// The capabilities whose answers carry no explanation.
+const std::set<std::string_view> without_templates = {
+    "minterms_to_sop", "norton_equivalent", "parallel_inductance", "series_inductance", "steady_state_error"};
 
 // The desktop calls the procedures with the index's example inputs and shows its outputs,
 // so every native procedure of the pack must have a record that names the same symbols.
@@ -36,13 +44,22 @@ TEST(ModelIndex, AgreesWithThePackProcedures) {
             EXPECT_EQ(member(outputs[k], "symbol").as_string(), procedure.outputs[k].symbol);
             EXPECT_EQ(member(outputs[k], "meaning").as_string(), procedure.outputs[k].meaning);
         }
-        const auto& example = member(*record, "example").members();
-        ASSERT_EQ(example.size(), procedure.inputs.size());
-        for (std::size_t k = 0; k < example.size(); ++k)
-            EXPECT_EQ(example[k].key, procedure.inputs[k].symbol);
+        // The example fills every required input, in the declared order; an optional one may be left out.
+        std::vector<std::string> example_symbols;
+        for (const auto& item : member(*record, "example").members()) example_symbols.push_back(item.key);
+        std::vector<std::string> expected_symbols;
+        for (const auto& input : procedure.inputs)
+            if (input.required || std::ranges::find(example_symbols, input.symbol) != example_symbols.end())
+                expected_symbols.push_back(input.symbol);
+        EXPECT_EQ(example_symbols, expected_symbols);
+        // Formula trees of the conditions are optional; where given there is one per condition.
         const auto& conditions = member(*record, "conditions").items();
-        EXPECT_EQ(conditions.size(), member(*record, "cond_math").items().size());
-        EXPECT_NE(explain.find(procedure.key), nullptr);
+        if (const tn::JsonValue* cond_math = record->find("cond_math")) {
+            EXPECT_EQ(conditions.size(), cond_math->items().size());
+        }
+        if (!without_templates.contains(procedure.key)) {
+            EXPECT_NE(explain.find(procedure.key), nullptr);
+        }
     }
 }
 

@@ -1,0 +1,36 @@
+// Requests through the engine's JSON entry, as a desktop sends them, and the
+// parts of the answer that the digital-logic tests compare.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "ee/subject.hpp"
+#include "json/json.hpp"
+#include "tn/engine.hpp"
+
+namespace logic_test {
+
+struct Answer {
+    std::string outcome;
+    std::string message;
+    std::string values;  // "minimal_sop=\"A + B\" terms=2.0": each output's JSON, in the answer's order
+};
+
+// inputs: the members of the request's "inputs" object, as JSON text.
+inline Answer solve(std::string_view key, std::string_view inputs) {
+    const std::string request =
+        "{\"key\":\"" + std::string(key) + "\",\"inputs\":{" + std::string(inputs) + "},\"target\":null}";
+    const std::string text = tn::solve_json(ee::subject_model(), request);
+    auto doc = tn::json_read(text);
+    if (!doc) return {"unreadable answer", text, {}};
+    Answer answer{doc->find("outcome")->as_string(), doc->find("message")->as_string(), {}};
+    if (const tn::JsonValue* values = doc->find("values")) {
+        for (const tn::JsonValue& entry : values->items()) {
+            if (!answer.values.empty()) answer.values += ' ';
+            answer.values += entry.items()[0].as_string() + "=" + tn::json_write(entry.items()[1]);
+        }
+    }
+    return answer;
+}
+
+}  // namespace logic_test

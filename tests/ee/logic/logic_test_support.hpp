@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ee/subject.hpp"
 #include "json/json.hpp"
@@ -14,6 +15,21 @@ struct Answer {
     std::string outcome;
     std::string message;
     std::string values;  // "minimal_sop=\"A + B\" terms=2.0": each output's JSON, in the answer's order
+    std::vector<tn::JsonMember> outputs{};
+
+    const tn::JsonValue* output(std::string_view symbol) const {
+        for (const auto& member : outputs)
+            if (member.key == symbol) return &member.value;
+        return nullptr;
+    }
+    std::string text(std::string_view symbol) const {
+        const tn::JsonValue* v = output(symbol);
+        return v != nullptr && v->is_string() ? v->as_string() : "(no text " + std::string(symbol) + ")";
+    }
+    double number(std::string_view symbol) const {
+        const tn::JsonValue* v = output(symbol);
+        return v != nullptr && v->is_number() ? tn::json_number_to_double(v->number_text()) : -1e300;
+    }
 };
 
 // inputs: the members of the request's "inputs" object, as JSON text.
@@ -28,6 +44,7 @@ inline Answer solve(std::string_view key, std::string_view inputs) {
         for (const tn::JsonValue& entry : values->items()) {
             if (!answer.values.empty()) answer.values += ' ';
             answer.values += entry.items()[0].as_string() + "=" + tn::json_write(entry.items()[1]);
+            answer.outputs.push_back({entry.items()[0].as_string(), entry.items()[1]});
         }
     }
     return answer;

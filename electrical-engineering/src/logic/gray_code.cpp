@@ -18,17 +18,13 @@ namespace {
 
 constexpr std::size_t gray_max_bits = 32;
 
-bool is_binary(std::string_view s) {
-    return std::ranges::all_of(s, [](char c) { return c == '0' || c == '1'; });
-}
-
 }  // namespace
 
 tn::ValueResult gray_code_body(RuntimeValue value, RuntimeValue direction) {
     TN_TRY(auto text, logic_text(value));
     TN_TRY(auto way, logic_text(direction));
     const std::string s = logic_strip_utf8(text);
-    if (s.empty() || !is_binary(s) || s.size() > gray_max_bits)
+    if (s.empty() || !logic_is_binary(s) || s.size() > gray_max_bits)
         return tn::unexpected(RuntimeError::value("the value must be 1 to 32 binary digits"));
     TN_TRY(auto x, logic_read_digits(s, 2));
     std::uint64_t g = x;

@@ -1,5 +1,6 @@
 #include "logic/logic_values.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "tn/builtins.hpp"
@@ -38,6 +39,10 @@ tn::Result<double, RuntimeError> logic_number_item(const RuntimeValue& dict, std
 tn::Result<std::int64_t, RuntimeError> logic_integer(const RuntimeValue& v) {
     TN_TRY(auto whole, tn::builtin_int(v));
     return tn::value_to_i64(whole);
+}
+
+bool logic_is_binary(std::string_view digits) {
+    return std::ranges::all_of(digits, [](char c) { return c == '0' || c == '1'; });
 }
 
 std::string logic_joined(std::span<const std::string> names) {

@@ -25,6 +25,7 @@ tn::Result<double, tn::RuntimeError> logic_number_item(const tn::RuntimeValue& d
 tn::Result<std::int64_t, tn::RuntimeError> logic_integer(const tn::RuntimeValue& v);
 tn::Result<std::string, tn::RuntimeError> logic_text(const tn::RuntimeValue& v);
 
+bool logic_is_binary(std::string_view digits);  // only 0 and 1, also when empty
 // "A, B, C"
 std::string logic_joined(std::span<const std::string> names);
 // The digits of u in base 2, 8 or 16 (upper case), zero-padded on the left to width.

@@ -52,7 +52,7 @@ std::vector<std::uint32_t> distinct_rows(std::span<const RuntimeValue> wholes) {
     std::vector<std::uint32_t> rows;
     for (const RuntimeValue& w : wholes) rows.push_back(static_cast<std::uint32_t>(w.int_value()));
     std::ranges::sort(rows);
-    rows.erase(std::ranges::unique(rows).begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -102,7 +102,7 @@ tn::Result<std::vector<std::uint32_t>, RuntimeError> check_rows(const RuntimeVal
         out.push_back(static_cast<std::uint32_t>(row));
     }
     std::ranges::sort(out);
-    out.erase(std::ranges::unique(out).begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

@@ -17,7 +17,7 @@ constexpr std::string_view middle_dot = "\u00B7";
 std::vector<std::uint32_t> distinct_sorted(std::span<const std::uint32_t> rows) {
     std::vector<std::uint32_t> out(rows.begin(), rows.end());
     std::ranges::sort(out);
-    out.erase(std::ranges::unique(out).begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
@@ -107,7 +107,7 @@ class CoverSearch {
 
     tn::Result<std::vector<Implicant>, RuntimeError> run() {
         search(rows_);
-        if (steps_ > sop_search_budget)
+        if (work_ > sop_search_budget)
             return tn::unexpected(
                 RuntimeError::value("this function has too many prime implicants to minimize "
                                     "exactly"));
@@ -165,7 +165,9 @@ class CoverSearch {
     }
 
     void search(std::uint64_t uncovered) {
-        if (++steps_ > sop_search_budget) return;
+        // A node costs a look at every candidate for every uncovered row.
+        work_ += candidates_.size() * static_cast<std::uint64_t>(std::popcount(uncovered)) + 1;
+        if (work_ > sop_search_budget) return;
         if (uncovered == 0) {
             record();
             return;
@@ -183,7 +185,7 @@ class CoverSearch {
             chosen_.pop_back();
             excluded_[k] = true;
             tried.push_back(k);
-            if (steps_ > sop_search_budget) break;
+            if (work_ > sop_search_budget) break;
         }
         for (const std::size_t k : tried) excluded_[k] = false;
     }
@@ -200,7 +202,7 @@ class CoverSearch {
     std::vector<std::size_t> best_;
     int best_literals_ = 0;
     bool found_ = false;
-    std::uint64_t steps_ = 0;
+    std::uint64_t work_ = 0;
 };
 
 RuntimeError too_many_variables() {

@@ -23,8 +23,9 @@ struct Implicant {
 };
 
 inline constexpr int sop_max_variables = 6;
-// Search steps of one cover search; past them the function is refused rather than answered late.
-inline constexpr std::uint64_t sop_search_budget = 4'000'000;
+// The work of one cover search, in candidate looks; past it the function is refused rather than
+// answered late (a look costs a few nanoseconds, so the budget is a fraction of a second).
+inline constexpr std::uint64_t sop_search_budget = 20'000'000;
 
 struct MinimalSop {
     std::string text;  // terms in text order joined by " + "; "0" for none, "1" for the constant

@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::size_t pattern_max_bits = 64;
 
-bool is_binary(std::string_view s) {
-    return std::ranges::all_of(s, [](char c) { return c == '0' || c == '1'; });
-}
-
 // The signed value of n digits: the unsigned value less 2^n when the first digit is 1.
 std::int64_t signed_value(std::uint64_t u, std::size_t n, bool negative) {
     if (!negative || n == 64) return static_cast<std::int64_t>(u);
@@ -55,7 +51,7 @@ tn::ValueResult twos_complement_encode_check(const RuntimeValue& inputs, const R
     TN_TRY(auto pattern, logic_text_item(outputs, "pattern"));
     TN_TRY(auto bits, logic_item(inputs, "bits"));
     TN_TRY(auto n, logic_integer(bits));
-    if (n < 1 || pattern.size() != static_cast<std::size_t>(n) || !is_binary(pattern))
+    if (n < 1 || pattern.size() != static_cast<std::size_t>(n) || !logic_is_binary(pattern))
         return RuntimeValue::floating(1.0);
     TN_TRY(auto u, logic_read_digits(pattern, 2));
     TN_TRY(auto value, logic_item(inputs, "value"));
@@ -71,7 +67,7 @@ tn::ValueResult twos_complement_encode_check(const RuntimeValue& inputs, const R
 tn::ValueResult twos_complement_decode_body(RuntimeValue pattern) {
     TN_TRY(auto text, logic_text(pattern));
     const std::string p = logic_strip_utf8(text);
-    if (p.empty() || !is_binary(p) || p.size() > pattern_max_bits)
+    if (p.empty() || !logic_is_binary(p) || p.size() > pattern_max_bits)
         return tn::unexpected(RuntimeError::value("the pattern must be 1 to 64 binary digits"));
     TN_TRY(auto u, logic_read_digits(p, 2));
     const std::int64_t value = signed_value(u, p.size(), p.front() == '1');

@@ -8,21 +8,8 @@
 
 namespace {
 
-struct AnswerCase {
-    const char* name;
-    const char* inputs;
-    const char* outcome;
-    const char* expected;  // the values when solved, else the message
-};
-
-void expect_answers(std::string_view key, std::span<const AnswerCase> cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const logic_test::Answer answer = logic_test::solve(key, c.inputs);
-        EXPECT_EQ(answer.outcome, c.outcome) << answer.message;
-        EXPECT_EQ(answer.outcome == "SOLVED" ? answer.values : answer.message, c.expected);
-    }
-}
+using logic_test::AnswerCase;
+using logic_test::expect_answers;
 
 #define EVALUATE_REFUSED(text) "INVALID_INPUT", "Evaluate a Boolean expression: " text "."
 

@@ -30,7 +30,7 @@ std::string tree_text(const BoolNode& node) {
 }
 
 // The tree, or the refusal's message.
-std::string read(std::string_view text) {
+std::string read_tree(std::string_view text) {
     auto tree = ee::parse_boolean_expression(text);
     if (!tree) return "refused: " + tree.error().message;
     return tree_text(*tree);
@@ -40,6 +40,13 @@ struct ReadCase {
     const char* text;
     const char* expected;
 };
+
+void expect_each(std::span<const ReadCase> cases, std::string (*reader)(std::string_view)) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(reader(c.text), c.expected);
+    }
+}
 
 TEST(BooleanReader, PrecedenceRunsAndComplements) {
     const ReadCase cases[] = {
@@ -65,10 +72,7 @@ TEST(BooleanReader, PrecedenceRunsAndComplements) {
         {"_x1 + x_2", "or(_x1, x_2)"},
         {"(((A)))", "A"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(read(c.text), c.expected);
-    }
+    expect_each(cases, read_tree);
 }
 
 TEST(BooleanReader, RefusalsNameWhatStopsThem) {
@@ -101,31 +105,28 @@ TEST(BooleanReader, RefusalsNameWhatStopsThem) {
         // Tokenizing comes first: the unreadable tail wins over the earlier grammar fault.
         {") A $", "refused: cannot read the Boolean expression at ' $'"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(read(c.text), c.expected);
-    }
+    expect_each(cases, read_tree);
 }
 
 // A bad byte reads as one replacement character instead of stopping the reader.
 TEST(BooleanReader, BadBytesAreUnreadableCharacters) {
-    EXPECT_EQ(read("A + \xff"), "refused: cannot read the Boolean expression at ' \uFFFD'");
-    EXPECT_EQ(read("A\xc3"), "refused: cannot read the Boolean expression at '\uFFFD'");
+    EXPECT_EQ(read_tree("A + \xff"), "refused: cannot read the Boolean expression at ' \uFFFD'");
+    EXPECT_EQ(read_tree("A\xc3"), "refused: cannot read the Boolean expression at '\uFFFD'");
 }
 
 // Deep nesting is refused with a sentence before it can exhaust the stack.
 TEST(BooleanReader, NestingDepthIsBounded) {
     const auto nested = [](int depth) { return std::string(depth, '(') + "A" + std::string(depth, ')'); };
     const std::string too_deep = "refused: the Boolean expression nests more than 100 levels deep";
-    EXPECT_EQ(read(nested(100)), "A");
-    EXPECT_EQ(read(nested(101)), too_deep);
-    EXPECT_EQ(read(nested(5000)), too_deep);
+    EXPECT_EQ(read_tree(nested(100)), "A");
+    EXPECT_EQ(read_tree(nested(101)), too_deep);
+    EXPECT_EQ(read_tree(nested(5000)), too_deep);
     std::string nots;
     for (int k = 0; k < 101; ++k) nots += "NOT ";
-    EXPECT_EQ(read(nots + "A"), too_deep);
-    EXPECT_EQ(read(nots.substr(4) + "A").substr(0, 8), "not(not(");
-    EXPECT_EQ(read("A" + std::string(101, '\'')), too_deep);
-    EXPECT_EQ(read("(" + nots.substr(4) + "A)"), too_deep);
+    EXPECT_EQ(read_tree(nots + "A"), too_deep);
+    EXPECT_EQ(read_tree(nots.substr(4) + "A").substr(0, 8), "not(not(");
+    EXPECT_EQ(read_tree("A" + std::string(101, '\'')), too_deep);
+    EXPECT_EQ(read_tree("(" + nots.substr(4) + "A)"), too_deep);
 }
 
 struct TableCase {
@@ -239,10 +240,7 @@ TEST(BooleanAssignments, SeparatorsRepeatsAndRefusals) {
         {"A=1 B=2 C=x", "refused: B must be 0 or 1"},
         {"A=", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(assignments(c.text), c.expected);
-    }
+    expect_each(cases, assignments);
 }
 
 }  // namespace

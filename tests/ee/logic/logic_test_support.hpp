@@ -1,6 +1,9 @@
 // Requests through the engine's JSON entry, as a desktop sends them, and the
 // parts of the answer that the digital-logic tests compare.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +51,34 @@ inline Answer solve(std::string_view key, std::string_view inputs) {
         }
     }
     return answer;
+}
+
+struct AnswerCase {
+    const char* name;
+    const char* inputs;
+    const char* outcome;
+    const char* expected;  // the values when solved, else the message
+};
+
+inline void expect_answer(std::string_view key, const AnswerCase& c) {
+    SCOPED_TRACE(c.name);
+    const Answer answer = solve(key, c.inputs);
+    EXPECT_EQ(answer.outcome, c.outcome) << answer.message;
+    EXPECT_EQ(answer.outcome == "SOLVED" ? answer.values : answer.message, c.expected);
+}
+
+inline void expect_answers(std::string_view key, std::span<const AnswerCase> cases) {
+    for (const auto& c : cases) expect_answer(key, c);
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* inputs;
+    const char* message;  // as the user reads it
+};
+
+inline void expect_refusals(std::string_view key, std::span<const RefusalCase> cases) {
+    for (const auto& c : cases) expect_answer(key, {c.name, c.inputs, "INVALID_INPUT", c.message});
 }
 
 }  // namespace logic_test

@@ -39,12 +39,15 @@ struct MinimalCase {
     int literals;
 };
 
-void expect_minimal(const MinimalCase& c) {
-    const auto sop = ee::minimal_sop(c.n, letters(c.n), rows_of(c.minterms), rows_of(c.dont_cares));
-    ASSERT_TRUE(sop) << sop.error().message;
-    EXPECT_EQ(sop->text, c.sop);
-    EXPECT_EQ(sop->terms, c.terms);
-    EXPECT_EQ(sop->literals, c.literals);
+void expect_minimal(std::span<const MinimalCase> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.minterms) + " d " + c.dont_cares);
+        const auto sop = ee::minimal_sop(c.n, letters(c.n), rows_of(c.minterms), rows_of(c.dont_cares));
+        ASSERT_TRUE(sop) << sop.error().message;
+        EXPECT_EQ(sop->text, c.sop);
+        EXPECT_EQ(sop->terms, c.terms);
+        EXPECT_EQ(sop->literals, c.literals);
+    }
 }
 
 // The tie order decides between covers of equal size: the cyclic row's second cover
@@ -73,10 +76,7 @@ TEST(MinimalSop, FewestTermsThenLiteralsThenImplicantOrder) {
         {3, "1", "1", "A'·B'·C", 1, 3},
         {2, "1,2,3", "", "A + B", 2, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.minterms) + " d " + c.dont_cares);
-        expect_minimal(c);
-    }
+    expect_minimal(cases);
 }
 
 // python3: a literal reading of the rules (all-pairs merging, the essential implicants, then every
@@ -164,10 +164,7 @@ TEST(MinimalSop, AgreesWithAnExhaustiveReferenceOnRandomFunctions) {
         {4, "2,3,5,8,13", "14", "A'·B'·C + A·B'·C'·D' + B·C'·D", 3, 10},
         {3, "5,6", "7", "A·B + A·C", 2, 4},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.minterms) + " d " + c.dont_cares);
-        expect_minimal(c);
-    }
+    expect_minimal(cases);
 }
 
 TEST(MinimalSop, TermTextTakesItsBitsFromTheNames) {
@@ -230,21 +227,8 @@ TEST(SopVerification, RowsThatDisagreeAndTheTextsOwnCounts) {
     EXPECT_EQ(unreadable.error().message, "the Boolean expression ends too early");
 }
 
-struct SolveCase {
-    const char* name;
-    const char* inputs;
-    const char* outcome;
-    const char* expected;  // the values when solved, else the message
-};
-
-void expect_answers(std::string_view key, std::span<const SolveCase> cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const logic_test::Answer answer = logic_test::solve(key, c.inputs);
-        EXPECT_EQ(answer.outcome, c.outcome) << answer.message;
-        EXPECT_EQ(answer.outcome == "SOLVED" ? answer.values : answer.message, c.expected);
-    }
-}
+using logic_test::expect_answers;
+using SolveCase = logic_test::AnswerCase;
 
 constexpr std::string_view minterms_name = "Minimal sum of products from minterms (with don't-cares): ";
 

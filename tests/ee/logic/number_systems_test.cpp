@@ -16,20 +16,8 @@ std::string json_text(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
-struct RefusalCase {
-    const char* name;
-    const char* inputs;
-    const char* message;  // as the user reads it
-};
-
-void expect_refusals(std::string_view key, std::span<const RefusalCase> cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const logic_test::Answer answer = solve(key, c.inputs);
-        EXPECT_EQ(answer.outcome, "INVALID_INPUT");
-        EXPECT_EQ(answer.message, c.message);
-    }
-}
+using logic_test::expect_refusals;
+using logic_test::RefusalCase;
 
 struct EncodeCase {
     long long value;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "logic/sop_minimiser.hpp"
@@ -67,6 +68,15 @@ std::vector<std::uint32_t> rows_in(std::uint32_t set, int n) {
 
 const std::vector<std::string> names{"A", "B", "C", "D"};
 
+// FNV-1a over each answer's text and a line feed, in the order the functions are taken.
+void fold_text(std::uint64_t& hash, std::string_view text) {
+    for (const char c : std::string(text) + "\n") {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3U;
+    }
+}
+constexpr std::uint64_t fnv_offset = 0xcbf29ce484222325U;
+
 // The answer reads back to the function and states the counts of its own text.
 void expect_sound(const ee::MinimalSop& sop, int n, const std::vector<std::uint32_t>& ones,
                   const std::vector<std::uint32_t>& free_rows) {
@@ -78,9 +88,12 @@ void expect_sound(const ee::MinimalSop& sop, int n, const std::vector<std::uint3
     EXPECT_EQ(agreement->literals, sop.literals) << sop.text;
 }
 
+// The texts, tie order included, hash to what python3 gives for a literal reading of the rules
+// (all-pairs merging, the essential implicants, then every combination of the others by size).
 TEST(ExhaustiveMinimisation, EveryFunctionOfFourVariables) {
     const std::vector<Cost> best = smallest_covers(4);
     int failures = 0;
+    std::uint64_t texts = fnv_offset;
     for (std::uint32_t f = 0; f < 65536 && failures < 10; ++f) {
         const std::vector<std::uint32_t> ones = rows_in(f, 4);
         const auto sop = ee::minimal_sop(4, names, ones, {});
@@ -89,8 +102,10 @@ TEST(ExhaustiveMinimisation, EveryFunctionOfFourVariables) {
         EXPECT_TRUE(smallest) << "function " << f << ": " << sop->text << " against " << best[f].terms
                               << " terms, " << best[f].literals << " literals";
         expect_sound(*sop, 4, ones, {});
+        fold_text(texts, sop->text);
         if (!smallest || ::testing::Test::HasFailure()) ++failures;
     }
+    EXPECT_EQ(texts, 0x25730b3462f66694U);
 }
 
 // Each row a minterm, a don't-care or 0: the smallest cover is the smallest over every
@@ -98,6 +113,7 @@ TEST(ExhaustiveMinimisation, EveryFunctionOfFourVariables) {
 TEST(ExhaustiveMinimisation, EveryFunctionOfThreeVariablesWithDontCares) {
     const std::vector<Cost> best = smallest_covers(3);
     int failures = 0;
+    std::uint64_t texts = fnv_offset;
     for (int code = 0; code < 6561 && failures < 10; ++code) {
         std::uint32_t ones_set = 0;
         std::uint32_t free_set = 0;
@@ -119,8 +135,10 @@ TEST(ExhaustiveMinimisation, EveryFunctionOfThreeVariablesWithDontCares) {
         const bool smallest = sop->terms == target.terms && sop->literals == target.literals;
         EXPECT_TRUE(smallest) << "minterms " << ones_set << " don't-cares " << free_set << ": " << sop->text;
         expect_sound(*sop, 3, ones, free_rows);
+        fold_text(texts, sop->text);
         if (!smallest) ++failures;
     }
+    EXPECT_EQ(texts, 0x541d8684d53e4eb2U);  // python3, the same literal reading
 }
 
 }  // namespace

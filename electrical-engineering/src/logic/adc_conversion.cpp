@@ -26,9 +26,11 @@ tn::ValueResult adc_conversion_body(RuntimeValue vin, RuntimeValue vref, Runtime
         return tn::unexpected(RuntimeError::value("the input must be between 0 and Vref"));
     const double levels = std::ldexp(1.0, static_cast<int>(n));
     const double lsb = reference / levels;
-    double quotient = input / lsb;
-    // A reference so small that its LSB underflows: the ratio to the reference still places the code.
-    if (!std::isfinite(quotient)) quotient = input / reference * levels;
+    // A step below the smallest double would show as 0 V and make the code a division by zero.
+    if (lsb == 0.0)
+        return tn::unexpected(
+            RuntimeError::value("Vref is too small to divide into 2^" + std::to_string(n) + " steps"));
+    const double quotient = input / lsb;
     const auto top = static_cast<std::uint64_t>(levels) - 1;
     const std::uint64_t code = std::min(static_cast<std::uint64_t>(std::floor(quotient)), top);
     const auto code_value = static_cast<double>(code);

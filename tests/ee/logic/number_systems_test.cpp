@@ -374,11 +374,18 @@ TEST(AdcConversion, RefusalsInOrder) {
     }
 }
 
-// A reference so small that one LSB is no double: the code still comes, and the check withholds what it
-// cannot confirm.
-TEST(AdcConversion, UnderflowingStepIsNoDefect) {
-    const auto answer = solve("adc_conversion", R"("Vin":"1e-320 V","Vref":"1e-320 V","bits":32)");
-    EXPECT_NE(answer.outcome, "INTERNAL_ERROR") << answer.message;
+// A reference so small that one step is no double is refused, not shown as an LSB of 0 V.
+TEST(AdcConversion, StepBelowTheSmallestDoubleIsRefused) {
+    const auto answer =
+        logic_test::solve("adc_conversion", R"("Vin":"1e-320 V","Vref":"1e-320 V","bits":32)");
+    EXPECT_EQ(answer.outcome, "INVALID_INPUT");
+    EXPECT_EQ(answer.message,
+              "Analog-to-digital conversion: output code and resolution: Vref is too small to divide into "
+              "2^32 steps.");
+    const auto subnormal =
+        logic_test::solve("adc_conversion", R"("Vin":"1e-300 V","Vref":"1e-300 V","bits":32)");
+    EXPECT_EQ(subnormal.outcome, "SOLVED") << subnormal.message;
+    EXPECT_EQ(subnormal.number("code"), 4294967295.0);
 }
 
 }  // namespace

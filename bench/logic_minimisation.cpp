@@ -1,10 +1,12 @@
 // The exact minimal sum of products: the hardest functions of four variables
 // (those with the most prime implicants, found once at start), every one of
-// the 65,536 in turn, and functions of six variables, the size bound, with and
-// without don't-cares; the hardest of those is picked from a fixed random draw.
+// the 65,536 in turn, and functions of five variables, the size bound, with and
+// without don't-cares; the hardest of those is the slowest of the symmetric
+// functions and of a fixed random draw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -109,24 +111,40 @@ void every_function_of_four_variables(benchmark::State& state) {
 }
 BENCHMARK(every_function_of_four_variables)->Unit(benchmark::kMillisecond);
 
-void random_of_six_variables(benchmark::State& state) {
-    minimise_each(state, random_functions(6, static_cast<double>(state.range(0)) / 100.0, 200, 6));
+void random_of_five_variables(benchmark::State& state) {
+    minimise_each(state, random_functions(5, static_cast<double>(state.range(0)) / 100.0, 200, 5));
 }
-BENCHMARK(random_of_six_variables)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(random_of_five_variables)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
-void hardest_of_six_variables(benchmark::State& state) {
-    static const std::vector<Function> hardest = slowest(random_functions(6, 0.15, 2000, 3), 1);
+// 1 where the number of ones is in the set of weights: the covers of equal size are many.
+std::vector<Function> symmetric_functions(int n) {
+    std::vector<Function> out;
+    for (std::uint32_t weights = 1; weights < (1U << (n + 1)); ++weights) {
+        Function f{n, {}, {}};
+        for (std::uint32_t row = 0; row < (1U << n); ++row)
+            if ((weights >> std::popcount(row)) & 1U) f.ones.push_back(row);
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+void hardest_of_five_variables(benchmark::State& state) {
+    static const std::vector<Function> hardest = [] {
+        std::vector<Function> candidates = symmetric_functions(5);
+        for (Function& f : random_functions(5, 0.15, 2000, 3)) candidates.push_back(std::move(f));
+        return slowest(std::move(candidates), 1);
+    }();
     minimise_each(state, hardest);
 }
-BENCHMARK(hardest_of_six_variables)->Unit(benchmark::kMillisecond);
+BENCHMARK(hardest_of_five_variables)->Unit(benchmark::kMillisecond);
 
-// All 32 odd rows of six variables: no two merge, every one is essential.
-void parity_of_six_variables(benchmark::State& state) {
-    Function parity{6, {}, {}};
-    for (std::uint32_t row = 0; row < 64; ++row)
-        if (__builtin_popcount(row) % 2 == 1) parity.ones.push_back(row);
+// All 16 odd rows of five variables: no two merge, every one is essential.
+void parity_of_five_variables(benchmark::State& state) {
+    Function parity{5, {}, {}};
+    for (std::uint32_t row = 0; row < 32; ++row)
+        if (std::popcount(row) % 2 == 1) parity.ones.push_back(row);
     minimise_each(state, {parity});
 }
-BENCHMARK(parity_of_six_variables);
+BENCHMARK(parity_of_five_variables);
 
 }  // namespace

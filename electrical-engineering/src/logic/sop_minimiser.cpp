@@ -1,6 +1,7 @@
 #include "logic/sop_minimiser.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <optional>
 #include <set>
@@ -84,10 +85,18 @@ std::vector<Implicant> prime_implicants(std::span<const std::uint32_t> rows) {
 
 namespace {
 
+std::array<int, 64> filled(int value) {
+    std::array<int, 64> out{};
+    out.fill(value);
+    return out;
+}
+
 // The exact cover of the rows the essential implicants leave. A branch takes,
 // for the uncovered row with the fewest candidates, one candidate and rules
-// out those tried before it, so every cover is reached once; bounds on the
-// number of terms and literals cut what cannot beat the best so far.
+// out those tried before it, so every cover is reached once. Rows that no
+// candidate covers together each need a term of their own: their number, and
+// the fewest literals of a term for each, bound what the rest must cost, and
+// cut every branch that cannot beat the best cover so far.
 class CoverSearch {
   public:
     CoverSearch(int n, std::vector<Implicant> candidates, std::uint64_t rows)
@@ -100,9 +109,19 @@ class CoverSearch {
             }
             covers_.push_back(covered);
             literals_.push_back(implicant_literals(t, n));
-            widest_ = std::max(widest_, std::popcount(covered));
-            fewest_literals_ = std::min(fewest_literals_, implicant_literals(t, n));
         }
+        for (std::uint64_t r = rows; r != 0; r &= r - 1) {
+            const auto row = static_cast<std::size_t>(std::countr_zero(r));
+            for (std::size_t k = 0; k < candidates_.size(); ++k) {
+                if (((covers_[k] >> row) & 1U) == 0) continue;
+                neighbours_[row] |= covers_[k];
+                row_literals_[row] = std::min(row_literals_[row], literals_[k]);
+            }
+            rows_by_degree_.push_back(static_cast<std::uint32_t>(row));
+        }
+        // The rows with the fewest neighbours first leave the most rows independent.
+        std::ranges::stable_sort(rows_by_degree_, {},
+                                 [&](std::uint32_t row) { return std::popcount(neighbours_[row]); });
     }
 
     tn::Result<std::vector<Implicant>, RuntimeError> run() {
@@ -117,9 +136,20 @@ class CoverSearch {
     }
 
   private:
-    int lower_bound(std::uint64_t uncovered) const {
-        const int count = std::popcount(uncovered);
-        return count == 0 ? 0 : (count + widest_ - 1) / widest_;
+    struct Bound {
+        int terms = 0;
+        int literals = 0;
+    };
+    Bound lower_bound(std::uint64_t uncovered) const {
+        Bound bound;
+        std::uint64_t blocked = 0;
+        for (const std::uint32_t row : rows_by_degree_) {
+            if (((uncovered >> row) & 1U) == 0 || ((blocked >> row) & 1U) != 0) continue;
+            ++bound.terms;
+            bound.literals += row_literals_[row];
+            blocked |= neighbours_[row];
+        }
+        return bound;
     }
 
     bool is_better(const std::vector<std::size_t>& sorted, int literals) const {
@@ -138,12 +168,14 @@ class CoverSearch {
         found_ = true;
     }
 
+    // Equal bounds go on: the order of the implicants may still decide.
     bool cannot_win(std::uint64_t uncovered) const {
         if (!found_) return false;
-        const auto terms = static_cast<int>(chosen_.size()) + lower_bound(uncovered);
+        const Bound rest = lower_bound(uncovered);
+        const auto terms = static_cast<int>(chosen_.size()) + rest.terms;
         const auto best_terms = static_cast<int>(best_.size());
         if (terms != best_terms) return terms > best_terms;
-        return chosen_literals_ + lower_bound(uncovered) * fewest_literals_ > best_literals_;
+        return chosen_literals_ + rest.literals > best_literals_;
     }
 
     // The uncovered row with the fewest candidates still allowed; none when one has no candidate.
@@ -195,8 +227,9 @@ class CoverSearch {
     std::vector<bool> excluded_;
     std::vector<std::uint64_t> covers_;
     std::vector<int> literals_;
-    int widest_ = 1;
-    int fewest_literals_ = 64;
+    std::array<std::uint64_t, 64> neighbours_{};     // by row: every row that a candidate for it also covers
+    std::array<int, 64> row_literals_ = filled(64);  // by row: the fewest literals of a candidate for it
+    std::vector<std::uint32_t> rows_by_degree_;
     std::vector<std::size_t> chosen_;
     int chosen_literals_ = 0;
     std::vector<std::size_t> best_;

@@ -22,7 +22,8 @@ struct Implicant {
     friend auto operator<=>(const Implicant&, const Implicant&) = default;
 };
 
-inline constexpr int sop_max_variables = 6;
+// Every function of five variables is minimised in milliseconds; some of six take many seconds.
+inline constexpr int sop_max_variables = 5;
 // The work of one cover search, in candidate looks; past it the function is refused rather than
 // answered late (a look costs a few nanoseconds, so the budget is a fraction of a second).
 inline constexpr std::uint64_t sop_search_budget = 20'000'000;
@@ -34,7 +35,7 @@ struct MinimalSop {
 };
 
 // Rows below 2^n, in any order and repeated at will; a row in both lists is a minterm.
-// Value "exact minimization is offered for up to 6 variables" past the bound.
+// Value "exact minimization is offered for up to 5 variables" past the bound.
 tn::Result<MinimalSop, tn::RuntimeError> minimal_sop(int n, std::span<const std::string> names,
                                                      std::span<const std::uint32_t> minterms,
                                                      std::span<const std::uint32_t> dont_cares);

@@ -182,16 +182,28 @@ TEST(MinimalSop, TermTextTakesItsBitsFromTheNames) {
 
 // Past the size it solves exactly, the minimiser refuses; at the size it answers.
 TEST(MinimalSop, SizeBound) {
-    std::vector<std::uint32_t> parity;
-    for (std::uint32_t row = 0; row < 64; ++row)
-        if (__builtin_popcount(row) % 2 == 1) parity.push_back(row);
-    const auto six = ee::minimal_sop(6, letters(6), parity, {});
-    ASSERT_TRUE(six);
-    EXPECT_EQ(six->terms, 32);
-    EXPECT_EQ(six->literals, 192);
-    const auto seven = ee::minimal_sop(7, letters(7), parity, {});
-    ASSERT_FALSE(seven);
-    EXPECT_EQ(seven.error().message, "exact minimization is offered for up to 6 variables");
+    const auto odd_rows = [](int n) {
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t row = 0; row < (1U << n); ++row)
+            if (__builtin_popcount(row) % 2 == 1) rows.push_back(row);
+        return rows;
+    };
+    const auto five = ee::minimal_sop(5, letters(5), odd_rows(5), {});
+    ASSERT_TRUE(five);
+    EXPECT_EQ(five->terms, 16);
+    EXPECT_EQ(five->literals, 80);
+    // Rows of two or three ones out of five: no essential implicant, many covers of equal size.
+    std::vector<std::uint32_t> middle;
+    for (std::uint32_t row = 0; row < 32; ++row)
+        if (__builtin_popcount(row) == 2 || __builtin_popcount(row) == 3) middle.push_back(row);
+    const auto cyclic = ee::minimal_sop(5, letters(5), middle, {});
+    ASSERT_TRUE(cyclic) << cyclic.error().message;
+    const auto agreement = ee::evaluate_sop(cyclic->text, letters(5), middle, {});
+    ASSERT_TRUE(agreement);
+    EXPECT_EQ(agreement->wrong, 0);
+    const auto six = ee::minimal_sop(6, letters(6), odd_rows(6), {});
+    ASSERT_FALSE(six);
+    EXPECT_EQ(six.error().message, "exact minimization is offered for up to 5 variables");
 }
 
 struct AgreementCase {

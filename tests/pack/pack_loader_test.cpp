@@ -226,6 +226,11 @@ bool is_plain_kind(std::string_view kind) {
     return kind == "number" || kind == "integer";
 }
 
+// Outputs are also texts (a bit pattern, a sum of products) and truth values, which have no unit.
+bool is_plain_output_kind(std::string_view kind) {
+    return kind == "number" || kind == "text" || kind == "boolean";
+}
+
 // A kind the pack lacks reads as a plain number without a word, so every name must resolve.
 TEST(BuiltinPack, ProceduresNameDeclaredKindsAndTheirOwnSymbols) {
     const Pack& pack = builtin_pack();
@@ -244,9 +249,7 @@ TEST(BuiltinPack, ProceduresNameDeclaredKindsAndTheirOwnSymbols) {
         std::vector<std::string> outputs;
         for (const OutputSpec& output : p.outputs) {
             SCOPED_TRACE(output.symbol);
-            // Truth values and texts have no unit, as plain numbers have none.
-            EXPECT_TRUE(pack.kinds.contains(output.kind) || output.kind == "number" ||
-                        output.kind == "boolean" || output.kind == "text");
+            EXPECT_TRUE(pack.kinds.contains(output.kind) || is_plain_output_kind(output.kind));
             outputs.push_back(output.symbol);
         }
         // An output may hand an input back under its own symbol (the unit of a list of values).

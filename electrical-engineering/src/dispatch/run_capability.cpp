@@ -8,6 +8,7 @@
 #include "dc/dc_procedures.hpp"
 #include "dc/netlist_procedures.hpp"
 #include "dc/network_procedures.hpp"
+#include "logic/logic_procedures.hpp"
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
 #include "tn/panic.hpp"
@@ -108,16 +109,63 @@ RunResult run_mesh_currents(std::span<RuntimeValue> v, const tn::InputMap& input
     return mesh_currents_finish(mesh_currents_body(std::move(v[0]), std::move(v[1])), inputs);
 }
 
+RunResult run_adc_conversion(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return adc_conversion_finish(adc_conversion_body(std::move(v[0]), std::move(v[1]), std::move(v[2])),
+                                 inputs);
+}
+
+RunResult run_base_conversion(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return base_conversion_finish(base_conversion_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
+RunResult run_boolean_equivalence(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return boolean_equivalence_finish(boolean_equivalence_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
+RunResult run_boolean_evaluate(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return boolean_evaluate_finish(boolean_evaluate_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
+RunResult run_gray_code(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return gray_code_finish(gray_code_body(std::move(v[0]), std::move(v[1])), inputs);
+}
+
+RunResult run_minterms_to_sop(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return minterms_to_sop_finish(minterms_to_sop_body(std::move(v[0]), std::move(v[1]), std::move(v[2])),
+                                  inputs);
+}
+
+RunResult run_truth_table_sop(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return truth_table_sop_finish(truth_table_sop_body(std::move(v[0])), inputs);
+}
+
+RunResult run_twos_complement_decode(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return twos_complement_decode_finish(twos_complement_decode_body(std::move(v[0])), inputs);
+}
+
+RunResult run_twos_complement_encode(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return twos_complement_encode_finish(twos_complement_encode_body(std::move(v[0]), std::move(v[1])),
+                                         inputs);
+}
+
 constexpr InputForm present_dict = InputForm::PresentDict;
 
 // By key; the inputs in the order the pack declares them.
 constexpr Capability capabilities[] = {
-    {"adc_conversion", {"Vin", "Vref", "bits"}},
-    {"base_conversion", {"value", "base"}},
+    {"adc_conversion", {"Vin", "Vref", "bits"}, InputForm::Values, LastDefault::Required, run_adc_conversion},
+    {"base_conversion", {"value", "base"}, InputForm::Values, LastDefault::Required, run_base_conversion},
     {"bjt_divider_bias", {"VCC", "R1", "R2", "RC", "RE", "beta", "VBE"}},
     {"bode_point", {"num", "den", "w"}},
-    {"boolean_equivalence", {"expression1", "expression2"}},
-    {"boolean_evaluate", {"expression", "values"}},
+    {"boolean_equivalence",
+     {"expression1", "expression2"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_boolean_equivalence},
+    {"boolean_evaluate",
+     {"expression", "values"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_boolean_evaluate},
     {"closed_loop_poles", {"num", "den", "K"}, InputForm::Values, LastDefault::FloatOne},
     {"complex_power", {"V", "V_phase", "I", "I_phase"}},
     {"controllability_observability", {"A", "B", "C"}},
@@ -130,13 +178,17 @@ constexpr Capability capabilities[] = {
     {"first_order_time_to_value", {"V0", "Vf", "tau", "v"}},
     {"first_order_transient", {"V0", "Vf", "tau", "t"}},
     {"gain_margin", {"num", "den"}},
-    {"gray_code", {"value", "direction"}},
+    {"gray_code", {"value", "direction"}, InputForm::Values, LastDefault::Required, run_gray_code},
     {"inductor_energy", {"L", "I"}},
     {"inverting_amplifier", {"Rin", "Rf", "Vin"}},
     {"lead_compensator", {"z", "p"}},
     {"max_power_transfer", {"Vth", "Rth"}, InputForm::Values, LastDefault::Required, run_max_power_transfer},
     {"mesh_currents", {"A", "b"}, InputForm::Values, LastDefault::Required, run_mesh_currents},
-    {"minterms_to_sop", {"minterms", "variables", "dont_cares"}, InputForm::Values, LastDefault::None},
+    {"minterms_to_sop",
+     {"minterms", "variables", "dont_cares"},
+     InputForm::Values,
+     LastDefault::None,
+     run_minterms_to_sop},
     {"mosfet_saturation", {"kn", "WL", "VGS", "VTH", "VDS"}},
     {"nodal_voltages", {"A", "b"}, InputForm::Values, LastDefault::Required, run_nodal_voltages},
     {"noninverting_amplifier", {"Rg", "Rf", "Vin"}},
@@ -177,9 +229,17 @@ constexpr Capability capabilities[] = {
      run_thevenin_equivalent},
     {"three_phase_load", {"VL", "R", "X", "connection"}},
     {"transformer", {"Np", "Ns", "Vp", "RL"}},
-    {"truth_table_sop", {"expression"}},
-    {"twos_complement_decode", {"pattern"}},
-    {"twos_complement_encode", {"value", "bits"}},
+    {"truth_table_sop", {"expression"}, InputForm::Values, LastDefault::Required, run_truth_table_sop},
+    {"twos_complement_decode",
+     {"pattern"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_twos_complement_decode},
+    {"twos_complement_encode",
+     {"value", "bits"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_twos_complement_encode},
     {"voltage_divider", {"Vin", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_voltage_divider},
     {"wheatstone_bridge",
      {"Vs", "R1", "R2", "R3", "R4"},

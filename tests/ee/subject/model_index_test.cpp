@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ee/subject.hpp"
 #include "json/json.hpp"
@@ -45,10 +47,14 @@ TEST(ModelIndex, AgreesWithThePackProcedures) {
             EXPECT_EQ(member(outputs[k], "symbol").as_string(), procedure.outputs[k].symbol);
             EXPECT_EQ(member(outputs[k], "meaning").as_string(), procedure.outputs[k].meaning);
         }
-        const auto& example = member(*record, "example").members();
-        ASSERT_EQ(example.size(), procedure.inputs.size());
-        for (std::size_t k = 0; k < example.size(); ++k)
-            EXPECT_EQ(example[k].key, procedure.inputs[k].symbol);
+        // The example fills every required input, in the declared order; an optional one may be left out.
+        std::vector<std::string> example_symbols;
+        for (const auto& item : member(*record, "example").members()) example_symbols.push_back(item.key);
+        std::vector<std::string> expected_symbols;
+        for (const auto& input : procedure.inputs)
+            if (input.required || std::ranges::find(example_symbols, input.symbol) != example_symbols.end())
+                expected_symbols.push_back(input.symbol);
+        EXPECT_EQ(example_symbols, expected_symbols);
         // Formula trees of the conditions are optional (absent or empty); given, there is one per condition.
         const auto& conditions = member(*record, "conditions").items();
         if (const tn::JsonValue* cond_math = record->find("cond_math");

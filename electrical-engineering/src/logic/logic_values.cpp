@@ -1,0 +1,91 @@
+#include "logic/logic_values.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "tn/builtins.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+RuntimeValue logic_dict(std::initializer_list<LogicItem> items) {
+    std::vector<tn::DictItem> pairs;
+    pairs.reserve(items.size());
+    for (const auto& [key, value] : items) pairs.emplace_back(tn::make_str(key), value);
+    return tn::make_dict(std::move(pairs));
+}
+
+tn::ValueResult logic_item(const RuntimeValue& dict, std::string_view key) {
+    return tn::value_getitem(dict, tn::make_str(key));
+}
+
+tn::Result<std::string, RuntimeError> logic_text(const RuntimeValue& v) {
+    TN_TRY(auto text, tn::value_as_str(v));
+    return std::string(tn::str_view(text));
+}
+
+tn::Result<std::string, RuntimeError> logic_text_item(const RuntimeValue& dict, std::string_view key) {
+    TN_TRY(auto v, logic_item(dict, key));
+    return logic_text(v);
+}
+
+tn::Result<double, RuntimeError> logic_number_item(const RuntimeValue& dict, std::string_view key) {
+    TN_TRY(auto v, logic_item(dict, key));
+    return tn::value_to_f64(v);
+}
+
+tn::Result<std::int64_t, RuntimeError> logic_integer(const RuntimeValue& v) {
+    TN_TRY(auto whole, tn::builtin_int(v));
+    return tn::value_to_i64(whole);
+}
+
+bool logic_is_binary(std::string_view digits) {
+    return std::ranges::all_of(digits, [](char c) { return c == '0' || c == '1'; });
+}
+
+std::string logic_joined(std::span<const std::string> names) {
+    std::string out;
+    for (const std::string& name : names) {
+        if (!out.empty()) out += ", ";
+        out += name;
+    }
+    return out;
+}
+
+std::string logic_digits(std::uint64_t u, unsigned base, std::size_t width) {
+    constexpr std::string_view alphabet = "0123456789ABCDEF";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), alphabet[u % base]);
+        u /= base;
+    } while (u != 0);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+tn::Result<std::uint64_t, RuntimeError> logic_read_digits(std::string_view digits, unsigned base) {
+    const auto refused = [&] {
+        return tn::unexpected(
+            RuntimeError::value("cannot read '" + std::string(digits) + "' in base " + std::to_string(base)));
+    };
+    if (digits.empty()) return refused();
+    std::uint64_t u = 0;
+    for (const char c : digits) {
+        unsigned d = 0;
+        if (c >= '0' && c <= '9')
+            d = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            d = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return refused();
+        if (d >= base || u > (std::numeric_limits<std::uint64_t>::max() - d) / base) return refused();
+        u = u * base + d;
+    }
+    return u;
+}
+
+}  // namespace ee

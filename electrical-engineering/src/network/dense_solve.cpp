@@ -25,22 +25,6 @@ RuntimeError singular() {
     return RuntimeError::value(std::string(msg_system_singular));
 }
 
-// The runtime's sum of float products from the integer 0 (Neumaier's
-// compensation, the correction added when finite and not zero).
-double compensated_sum(std::span<const double> items) {
-    double f = 0.0;
-    double c = 0.0;
-    for (double h : items) {
-        const double t = f + h;
-        if (std::fabs(h) <= std::fabs(f))
-            c += (f - t) + h;
-        else
-            c += (h - t) + f;
-        f = t;
-    }
-    return std::isfinite(c) && c != 0.0 ? f + c : f;
-}
-
 // Each row operation counts as work, so that the thread's work limit also
 // bounds a solve that runs outside the runtime's operators.
 tn::Result<void, RuntimeError> tick() {
@@ -177,7 +161,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
             for (std::size_t j = i + 1; j < n; ++j) products.push_back(row[j] * x[j]);
         }
         // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0.
-        const double s = products.empty() ? 0.0 : compensated_sum(products);
+        const double s = products.empty() ? 0.0 : tn::float_sum_compensated(products);
         const double numerator = products.empty() ? row[n] : row[n] - s;
         if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
         x[i] = numerator / row[i];

@@ -50,45 +50,6 @@ double largest(std::initializer_list<double> values) {
     return best;
 }
 
-// The correctly rounded sum (Shewchuk's partials, rounded half to even at the
-// end), as math.fsum gives it; values that are not all finite go to math.fsum itself.
-tn::Result<double, RuntimeError> exact_sum(std::span<const double> values, std::vector<double>& partials) {
-    if (!std::ranges::all_of(values, [](double x) { return std::isfinite(x); })) {
-        TN_TRY(auto sum, tn::math_fsum(tn::make_float_list(values)));
-        return sum.float_value();
-    }
-    partials.clear();
-    for (double x : values) {
-        std::size_t kept = 0;
-        for (double y : partials) {
-            if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
-            const double hi = x + y;
-            const double lo = y - (hi - x);
-            if (lo != 0.0) partials[kept++] = lo;
-            x = hi;
-        }
-        partials.resize(kept);
-        partials.push_back(x);
-    }
-    if (partials.empty()) return 0.0;
-    std::size_t n = partials.size();
-    double hi = partials[--n];
-    double lo = 0.0;
-    while (n > 0) {
-        const double x = hi;
-        const double y = partials[--n];
-        hi = x + y;
-        lo = y - (hi - x);
-        if (lo != 0.0) break;
-    }
-    if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
-        const double y = lo * 2.0;
-        const double x = hi + y;
-        if (y == x - hi) hi = x;
-    }
-    return hi;
-}
-
 ValueResult item(const RuntimeValue& dict, std::string_view key) {
     return tn::value_getitem(dict, tn::make_str(key));
 }
@@ -180,8 +141,8 @@ double current_scale(const Netlist& elements, const ElementCurrents& flows,
 
 // Kirchhoff's current law at every node but ground: the exact sum of the
 // currents leaving it, against their total size or the circuit's scale.
-tn::Result<double, RuntimeError> current_law_error(const ElementCurrents& flows, std::size_t node_count,
-                                                   std::size_t ground, double scale) {
+double current_law_error(const ElementCurrents& flows, std::size_t node_count, std::size_t ground,
+                         double scale) {
     // The currents leaving each node, in element order, node after node.
     std::vector<std::size_t> start(node_count + 1, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
@@ -197,14 +158,13 @@ tn::Result<double, RuntimeError> current_law_error(const ElementCurrents& flows,
     }
     double worst = 0.0;
     std::vector<double> magnitudes;
-    std::vector<double> partials;
     for (std::size_t node = 0; node < node_count; ++node) {
         if (node == ground) continue;
         const std::span<const double> currents(leaving.data() + start[node], start[node + 1] - start[node]);
         magnitudes.clear();
         for (double c : currents) magnitudes.push_back(std::fabs(c));
-        TN_TRY(auto spread, exact_sum(magnitudes, partials));
-        TN_TRY(auto net, exact_sum(currents, partials));
+        const double spread = tn::float_sum_exact(magnitudes);
+        const double net = tn::float_sum_exact(currents);
         worst = worse(worst, std::fabs(net) / largest({spread, scale}));
     }
     return worst;
@@ -253,7 +213,7 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     }
     const ElementCurrents flows = element_currents(elements, voltage, index, currents->values);
     const double scale = current_scale(elements, flows, voltage);
-    TN_TRY(auto law_error, current_law_error(flows, nodes.size(), index.at(ground_node), scale));
+    const double law_error = current_law_error(flows, nodes.size(), index.at(ground_node), scale);
     TN_TRY(auto power_value, item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     const double balance = power_error(power, flows.absorbed, scale * largest_voltage);

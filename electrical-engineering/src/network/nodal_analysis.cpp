@@ -17,6 +17,25 @@ using tn::RuntimeValue;
 
 constexpr double negligible_factor = 1e-12;
 
+NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
+    NodesMet met;
+    std::unordered_map<std::string_view, std::size_t, NameHash> first_seen;
+    first_seen.reserve(2 * elements.size());
+    met.terminals.reserve(elements.size());
+    for (const NetlistElement& e : elements) {
+        std::array<std::optional<std::size_t>, 2> ids;
+        for (std::size_t t = 0; t < 2; ++t) {
+            const std::string& node = t == 0 ? e.first : e.second;
+            if (node == ground_node && !with_ground) continue;
+            const auto [it, added] = first_seen.try_emplace(node, met.names.size());
+            if (added) met.names.push_back(node);
+            ids[t] = it->second;
+        }
+        met.terminals.push_back(ids);
+    }
+    return met;
+}
+
 std::optional<double> NodalSolution::voltage_of(std::string_view node) const {
     if (node == ground_node) return 0.0;
     const auto it = index.find(node);
@@ -87,43 +106,27 @@ struct NodeNumbering {
 };
 
 tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
-    constexpr std::size_t ground = static_cast<std::size_t>(-1);
-    std::vector<std::string_view> met;  // by first appearance
-    std::unordered_map<std::string_view, std::size_t, NameHash> first_seen;
-    first_seen.reserve(2 * elements.size());
-    std::vector<std::array<std::size_t, 2>> met_terminals;
-    met_terminals.reserve(elements.size());
-    for (const NetlistElement& e : elements) {
-        std::array<std::size_t, 2> ids{ground, ground};
-        for (std::size_t t = 0; t < 2; ++t) {
-            const std::string& node = t == 0 ? e.first : e.second;
-            if (node == ground_node) continue;
-            const auto [it, added] = first_seen.try_emplace(node, met.size());
-            if (added) met.push_back(node);
-            ids[t] = it->second;
-        }
-        met_terminals.push_back(ids);
-    }
+    const NodesMet met = nodes_by_appearance(elements, false);
     std::vector<std::string> owned;
-    TN_TRY(auto keys, node_keys(met, owned));
-    std::vector<std::size_t> order(met.size());
+    TN_TRY(auto keys, node_keys(met.names, owned));
+    std::vector<std::size_t> order(met.names.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
     const auto less = [&](std::size_t a, std::size_t b) {
-        return key_less(keys[a], met[a], keys[b], met[b]);
+        return key_less(keys[a], met.names[a], keys[b], met.names[b]);
     };
     if (!std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
     NodeNumbering numbering;
-    numbering.nodes.reserve(met.size());
-    std::vector<std::size_t> place(met.size());
+    numbering.nodes.reserve(met.names.size());
+    std::vector<std::size_t> place(met.names.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        numbering.nodes.emplace_back(met[order[k]]);
+        numbering.nodes.emplace_back(met.names[order[k]]);
         place[order[k]] = k;
     }
     numbering.terminals.reserve(elements.size());
-    for (const auto& ids : met_terminals) {
+    for (const auto& ids : met.terminals) {
         std::array<std::optional<std::size_t>, 2> at;
         for (std::size_t t = 0; t < 2; ++t)
-            if (ids[t] != ground) at[t] = place[ids[t]];
+            if (ids[t]) at[t] = place[*ids[t]];
         numbering.terminals.push_back(at);
     }
     return numbering;

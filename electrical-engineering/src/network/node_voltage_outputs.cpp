@@ -89,13 +89,13 @@ struct ElementCurrents {
 };
 
 ElementCurrents element_currents(
-    const Netlist& elements, const std::vector<double>& voltage,
-    const std::unordered_map<std::string_view, std::size_t, NameHash>& index,
+    const Netlist& elements, const NodesMet& met, const std::vector<double>& voltage,
     const std::unordered_map<std::string_view, double, NameHash>& source_currents) {
     ElementCurrents out;
-    for (const NetlistElement& e : elements) {
-        const std::size_t a = index.at(e.first);
-        const std::size_t b = index.at(e.second);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const std::size_t a = *met.terminals[k][0];
+        const std::size_t b = *met.terminals[k][1];
         const double va = voltage[a];
         const double vb = voltage[b];
         double i = e.value;
@@ -192,12 +192,8 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     if (!voltages || !currents) return mismatch;
     voltages->values.try_emplace(ground_node, 0.0);  // a published "0" takes ground's place
 
-    std::vector<std::string_view> nodes;  // in order of first appearance, ground included
-    std::unordered_map<std::string_view, std::size_t, NameHash> index;
-    index.reserve(2 * elements.size());
-    for (const NetlistElement& e : elements)
-        for (const std::string* node : {&e.first, &e.second})
-            if (index.try_emplace(*node, nodes.size()).second) nodes.push_back(*node);
+    const NodesMet met = nodes_by_appearance(elements, true);
+    const std::vector<std::string_view>& nodes = met.names;
     if (!same_names(voltages->values, nodes)) return mismatch;
     std::vector<std::string_view> sources;
     for (const NetlistElement& e : elements)
@@ -211,9 +207,10 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
         voltage.push_back(voltages->values.at(node));
         largest_voltage = largest({largest_voltage, std::fabs(voltage.back())});
     }
-    const ElementCurrents flows = element_currents(elements, voltage, index, currents->values);
+    const ElementCurrents flows = element_currents(elements, met, voltage, currents->values);
     const double scale = current_scale(elements, flows, voltage);
-    const double law_error = current_law_error(flows, nodes.size(), index.at(ground_node), scale);
+    const auto ground = std::ranges::find(nodes, ground_node) - nodes.begin();
+    const double law_error = current_law_error(flows, nodes.size(), static_cast<std::size_t>(ground), scale);
     TN_TRY(auto power_value, item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     const double balance = power_error(power, flows.absorbed, scale * largest_voltage);

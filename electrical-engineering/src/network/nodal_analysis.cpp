@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <span>
-#include <unordered_set>
 
 #include "network/dense_solve.hpp"
 #include "tn/builtins.hpp"
@@ -19,17 +18,16 @@ constexpr double negligible_factor = 1e-12;
 
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     NodesMet met;
-    std::unordered_map<std::string_view, std::size_t, NameHash> first_seen;
-    first_seen.reserve(2 * elements.size());
+    NameIndex first_seen(elements.size());
     met.terminals.reserve(elements.size());
     for (const NetlistElement& e : elements) {
         std::array<std::optional<std::size_t>, 2> ids;
         for (std::size_t t = 0; t < 2; ++t) {
             const std::string& node = t == 0 ? e.first : e.second;
             if (node == ground_node && !with_ground) continue;
-            const auto [it, added] = first_seen.try_emplace(node, met.names.size());
+            const auto [id, added] = first_seen.try_emplace(node, met.names.size());
             if (added) met.names.push_back(node);
-            ids[t] = it->second;
+            ids[t] = id;
         }
         met.terminals.push_back(ids);
     }
@@ -38,9 +36,9 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
 
 std::optional<double> NodalSolution::voltage_of(std::string_view node) const {
     if (node == ground_node) return 0.0;
-    const auto it = index.find(node);
-    if (it == index.end()) return std::nullopt;
-    return voltages[it->second];
+    const auto place = index.find(node);
+    if (!place) return std::nullopt;
+    return voltages[*place];
 }
 
 namespace {
@@ -183,8 +181,8 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(auto numbering, number_nodes(elements));
     NodalSolution solution;
     solution.nodes = std::move(numbering.nodes);
-    solution.index.reserve(solution.nodes.size());
-    for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.emplace(solution.nodes[k], k);
+    solution.index = NameIndex(solution.nodes.size());
+    for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
     const auto& terminals = numbering.terminals;
     std::vector<std::size_t> sources;
     for (std::size_t k = 0; k < elements.size(); ++k)

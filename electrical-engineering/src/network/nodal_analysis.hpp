@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "network/name_index.hpp"
 #include "network/netlist_reader.hpp"
 #include "tn/runtime_value.hpp"
 
@@ -27,7 +27,7 @@ struct NodalSolution {
 
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.
-    std::unordered_map<std::string_view, std::size_t, NameHash> index;
+    NameIndex index;
 
     NodalSolution() = default;
     NodalSolution(NodalSolution&&) = default;

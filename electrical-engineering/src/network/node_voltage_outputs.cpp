@@ -5,9 +5,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "network/name_index.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
@@ -58,26 +57,32 @@ ValueResult item(const RuntimeValue& dict, std::string_view key) {
 // own keys, which the kept pairs hold alive.
 struct Published {
     std::vector<tn::DictItem> pairs;
-    std::unordered_map<std::string_view, double, NameHash> values;
+    NameIndex names;
+    std::vector<double> values;
+
+    void add_if_absent(std::string_view name, double v) {
+        if (names.try_emplace(name, values.size()).second) values.push_back(v);
+    }
+    bool has(std::string_view name) const { return names.find(name).has_value(); }
+    double at(std::string_view name) const { return values[*names.find(name)]; }
 };
 
 // Nothing when a key is no Str (no node or source has such a name).
 tn::Result<std::optional<Published>, RuntimeError> published(const RuntimeValue& dict) {
     if (!dict.is(tn::ValueKind::Dict)) return tn::unexpected(RuntimeError::type("a dict is required"));
-    Published p{tn::dict_pairs(dict), {}};
-    p.values.reserve(p.pairs.size());
+    Published p{tn::dict_pairs(dict), {}, {}};
+    p.names = NameIndex(p.pairs.size() + 1);
     for (const auto& [key, value] : p.pairs) {
         if (!key.is(tn::ValueKind::Str)) return std::optional<Published>();
         TN_TRY(auto v, tn::value_to_f64(value));
-        p.values.insert_or_assign(tn::str_view(key), v);
+        p.add_if_absent(tn::str_view(key), v);  // a dict's keys are distinct
     }
     return std::optional<Published>(std::move(p));
 }
 
-bool same_names(const std::unordered_map<std::string_view, double, NameHash>& values,
-                const std::vector<std::string_view>& names) {
-    return values.size() == names.size() &&
-           std::ranges::all_of(names, [&](std::string_view n) { return values.contains(n); });
+bool same_names(const Published& published, const std::vector<std::string_view>& names) {
+    return published.names.size() == names.size() &&
+           std::ranges::all_of(names, [&](std::string_view n) { return published.has(n); });
 }
 
 // What the circuit laws say of the published outputs, element by element.
@@ -88,9 +93,8 @@ struct ElementCurrents {
     double absorbed = 0.0;                   // watts in the resistors
 };
 
-ElementCurrents element_currents(
-    const Netlist& elements, const NodesMet& met, const std::vector<double>& voltage,
-    const std::unordered_map<std::string_view, double, NameHash>& source_currents) {
+ElementCurrents element_currents(const Netlist& elements, const NodesMet& met,
+                                 const std::vector<double>& voltage, const Published& source_currents) {
     ElementCurrents out;
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
@@ -190,24 +194,24 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     TN_TRY(auto currents, published(source_currents));
     const RuntimeValue mismatch = RuntimeValue::floating(1.0);
     if (!voltages || !currents) return mismatch;
-    voltages->values.try_emplace(ground_node, 0.0);  // a published "0" takes ground's place
+    voltages->add_if_absent(ground_node, 0.0);  // a published "0" takes ground's place
 
     const NodesMet met = nodes_by_appearance(elements, true);
     const std::vector<std::string_view>& nodes = met.names;
-    if (!same_names(voltages->values, nodes)) return mismatch;
+    if (!same_names(*voltages, nodes)) return mismatch;
     std::vector<std::string_view> sources;
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::VoltageSource) sources.push_back(e.name);
-    if (!same_names(currents->values, sources)) return mismatch;
+    if (!same_names(*currents, sources)) return mismatch;
 
     std::vector<double> voltage;
     voltage.reserve(nodes.size());
     double largest_voltage = 0.0;
     for (std::string_view node : nodes) {
-        voltage.push_back(voltages->values.at(node));
+        voltage.push_back(voltages->at(node));
         largest_voltage = largest({largest_voltage, std::fabs(voltage.back())});
     }
-    const ElementCurrents flows = element_currents(elements, met, voltage, currents->values);
+    const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const double scale = current_scale(elements, flows, voltage);
     const auto ground = std::ranges::find(nodes, ground_node) - nodes.begin();
     const double law_error = current_law_error(flows, nodes.size(), static_cast<std::size_t>(ground), scale);

@@ -52,8 +52,9 @@ tn::Result<std::string, RuntimeError> call_text_method(std::string_view text, st
 // than ASCII, into what the runtime's methods gave.
 class ElementText {
   public:
-    tn::Result<void, RuntimeError> read(std::string_view piece) {
-        views_text_ = is_ascii(piece);
+    // all_ascii: the whole netlist is known to be ASCII, so the piece need not be looked at.
+    tn::Result<void, RuntimeError> read(std::string_view piece, bool all_ascii) {
+        views_text_ = all_ascii || is_ascii(piece);
         if (views_text_) {
             read_ascii(piece);
             return {};
@@ -139,37 +140,41 @@ std::optional<ElementKind> kind_of(std::string_view upper_letter) {
 std::optional<double> short_decimal(std::string_view text) {
     constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t k = 0;
-    const bool negative = k < text.size() && text[k] == '-';
-    if (negative) ++k;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     std::uint64_t digits = 0;
-    int significant = 0;
+    int significant = 0;  // digits from the first that is not 0
     int exponent = 0;
     bool any_digit = false;
-    const auto take = [&](char c, bool after_point) {
+    for (; p != end && is_digit(*p); ++p) {
         any_digit = true;
-        if (digits == 0 && c == '0') {
-            if (after_point) --exponent;
-            return;
+        significant += digits != 0 || *p != '0';
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (significant > 15) return std::nullopt;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && is_digit(*p); ++p) {
+            any_digit = true;
+            significant += digits != 0 || *p != '0';
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            --exponent;
+            if (significant > 15) return std::nullopt;
         }
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        ++significant;
-        if (after_point) --exponent;
-    };
-    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) take(text[k], false);
-    if (k < text.size() && text[k] == '.')
-        for (++k; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) take(text[k], true);
+    }
     if (!any_digit) return std::nullopt;
-    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
-        ++k;
-        const bool negative_exponent = k < text.size() && text[k] == '-';
-        if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
-        if (k == text.size() || text.size() - k > 3) return std::nullopt;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative_exponent = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        if (p == end || end - p > 3) return std::nullopt;
         int e = 0;
-        for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) e = e * 10 + (text[k] - '0');
+        for (; p != end && is_digit(*p); ++p) e = e * 10 + (*p - '0');
         exponent += negative_exponent ? -e : e;
     }
-    if (k != text.size() || significant > 15 || exponent < -22 || exponent > 22) return std::nullopt;
+    if (p != end || exponent < -22 || exponent > 22) return std::nullopt;
     double value = static_cast<double>(digits);
     value = exponent < 0 ? value / powers[-exponent] : value * powers[exponent];
     return negative ? -value : value;
@@ -284,8 +289,9 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     elements.reserve(pieces.size());
     NameTable names(pieces.size());
     ElementText element;
+    const bool all_ascii = is_ascii(tn::str_view(str));
     for (std::string_view piece : pieces) {
-        TN_TRY(element.read(piece));
+        TN_TRY(element.read(piece, all_ascii));
         if (element.line().empty()) continue;
         if (element.field_count() != 4)
             return tn::unexpected(refusal("cannot read the element '" + std::string(element.line()) +

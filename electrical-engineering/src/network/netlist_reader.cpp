@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,7 +22,14 @@ namespace {
 // netlist, is handled here; text with other characters goes to the methods
 // themselves, whose white space and case mapping are Unicode's.
 bool is_ascii(std::string_view s) {
-    return std::ranges::all_of(s, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::size_t k = 0;
+    for (; k + 8 <= s.size(); k += 8) {  // eight bytes at a time: no byte may have its top bit
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + k, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(k), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // str.isspace() on ASCII: the C set and the four separators 0x1c to 0x1f.

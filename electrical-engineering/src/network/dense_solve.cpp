@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <span>
 
 #include "tn/builtins.hpp"
@@ -22,22 +25,6 @@ RuntimeError singular() {
     return RuntimeError::value(std::string(msg_system_singular));
 }
 
-// The runtime's sum of float products from the integer 0 (Neumaier's
-// compensation, the correction added when finite and not zero).
-double compensated_sum(std::span<const double> items) {
-    double f = 0.0;
-    double c = 0.0;
-    for (double h : items) {
-        const double t = f + h;
-        if (std::fabs(h) <= std::fabs(f))
-            c += (f - t) + h;
-        else
-            c += (h - t) + f;
-        f = t;
-    }
-    return std::isfinite(c) && c != 0.0 ? f + c : f;
-}
-
 // Each row operation counts as work, so that the thread's work limit also
 // bounds a solve that runs outside the runtime's operators.
 tn::Result<void, RuntimeError> tick() {
@@ -46,36 +33,45 @@ tn::Result<void, RuntimeError> tick() {
 }
 
 // The largest |coefficient|, as the runtime's max finds it: the first of
-// equals, a NaN passed over unless it comes first. Four running maxima break
-// the chain of comparisons; without a NaN the order does not matter.
-double coefficient_scale(std::span<const double> m, std::size_t n) {
+// equals, a NaN passed over unless it comes first. Without a NaN the order
+// does not matter, so the common case runs two lanes at a time.
+double coefficient_scale_in_order(std::span<const double> m, std::size_t n) {
     const std::size_t w = n + 1;
-    double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
-    bool has_nan = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* row = m.data() + i * w;
-        std::size_t j = 0;
-        for (; j + 4 <= n; j += 4) {
-            const double a0 = std::fabs(row[j]), a1 = std::fabs(row[j + 1]);
-            const double a2 = std::fabs(row[j + 2]), a3 = std::fabs(row[j + 3]);
-            has_nan = has_nan || (a0 != a0) || (a1 != a1) || (a2 != a2) || (a3 != a3);
-            b0 = b0 < a0 ? a0 : b0;
-            b1 = b1 < a1 ? a1 : b1;
-            b2 = b2 < a2 ? a2 : b2;
-            b3 = b3 < a3 ? a3 : b3;
-        }
-        for (; j < n; ++j) {
-            const double a = std::fabs(row[j]);
-            has_nan = has_nan || (a != a);
-            b0 = b0 < a ? a : b0;
-        }
-    }
-    if (!has_nan) return std::max({b0, b1, b2, b3});
     double scale = std::fabs(m[0]);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j)
             if (scale < std::fabs(m[i * w + j])) scale = std::fabs(m[i * w + j]);
     return scale;
+}
+
+double coefficient_scale(std::span<const double> m, std::size_t n) {
+#if defined(__SSE2__)
+    const std::size_t w = n + 1;
+    const __m128d magnitude_mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    __m128d best = _mm_setzero_pd();
+    __m128d unordered = _mm_setzero_pd();
+    double tail = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* row = m.data() + i * w;
+        std::size_t j = 0;
+        for (; j + 2 <= n; j += 2) {
+            const __m128d a = _mm_and_pd(_mm_loadu_pd(row + j), magnitude_mask);
+            unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, a));
+            best = _mm_max_pd(best, a);
+        }
+        if (j < n) {
+            const double a = std::fabs(row[j]);
+            if (a != a) return coefficient_scale_in_order(m, n);
+            tail = tail < a ? a : tail;
+        }
+    }
+    if (_mm_movemask_pd(unordered) != 0) return coefficient_scale_in_order(m, n);
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, best);
+    return std::max({lanes[0], lanes[1], tail});
+#else
+    return coefficient_scale_in_order(m, n);
+#endif
 }
 
 }  // namespace
@@ -92,10 +88,14 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
     double scale = coefficient_scale(m, n);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
-    std::vector<std::size_t> rows;     // the rows below the pivot whose entry in its column is not 0.0
-    std::vector<std::size_t> columns;  // the pivot row's columns past the pivot that can change a row
+    std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
+    // Each pivot row's columns past the pivot that are not 0.0, the right-hand
+    // side last: the columns that can change a row below, and later the only
+    // products of the back substitution that are not 0.0.
+    std::vector<std::size_t> columns;
+    std::vector<std::size_t> row_columns(n + 1, 0);  // where each pivot row's columns start
     rows.reserve(n);
-    columns.reserve(w);
+    columns.reserve(4 * w);
     for (std::size_t col = 0; col < n; ++col) {
         std::size_t p = col;
         double best = std::fabs(m[col * w + col]);
@@ -125,10 +125,12 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
         // A zero of the pivot row changes an entry by f * 0, at most the sign of
         // a zero that no later step reads by its sign; the right-hand side is
         // always updated. The entry under the pivot is never read again.
-        columns.clear();
+        row_columns[col] = columns.size();
         for (std::size_t c = col + 1; c < n; ++c)
             if (pivot_row[c] != 0.0) columns.push_back(c);
         columns.push_back(n);
+        const std::span<const std::size_t> changing(columns.data() + row_columns[col],
+                                                    columns.size() - row_columns[col]);
         for (std::size_t r : rows) {
             double* row = m.data() + r * w;
             const double f = row[col] / pivot;
@@ -138,23 +140,32 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
                 for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
                 continue;
             }
-            for (std::size_t c : columns) row[c] = row[c] - f * pivot_row[c];
+            for (std::size_t c : changing) row[c] = row[c] - f * pivot_row[c];
         }
     }
+    row_columns[n] = columns.size();
     std::vector<double> x(n, 0.0);
     std::vector<double> products;
     products.reserve(n);
+    bool x_finite = true;
     for (std::size_t i = n; i-- > 0;) {
         const double* row = m.data() + i * w;
         products.clear();
-        // A product 0.0 * x (x finite) adds nothing to the compensated sum, which starts at 0.0.
-        for (std::size_t j = i + 1; j < n; ++j)
-            if (row[j] != 0.0 || !std::isfinite(x[j])) products.push_back(row[j] * x[j]);
+        // A product 0.0 * x (x finite) adds nothing to the compensated sum,
+        // which starts at 0.0, so only the row's other columns count; past an
+        // x that is not finite every column does.
+        if (x_finite) {
+            for (std::size_t k = row_columns[i]; k + 1 < row_columns[i + 1]; ++k)
+                products.push_back(row[columns[k]] * x[columns[k]]);
+        } else {
+            for (std::size_t j = i + 1; j < n; ++j) products.push_back(row[j] * x[j]);
+        }
         // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0.
-        const double s = products.empty() ? 0.0 : compensated_sum(products);
+        const double s = products.empty() ? 0.0 : tn::float_sum_compensated(products);
         const double numerator = products.empty() ? row[n] : row[n] - s;
         if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
         x[i] = numerator / row[i];
+        x_finite = x_finite && std::isfinite(x[i]);
     }
     return x;
 }

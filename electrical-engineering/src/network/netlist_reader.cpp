@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,7 +22,14 @@ namespace {
 // netlist, is handled here; text with other characters goes to the methods
 // themselves, whose white space and case mapping are Unicode's.
 bool is_ascii(std::string_view s) {
-    return std::ranges::all_of(s, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::size_t k = 0;
+    for (; k + 8 <= s.size(); k += 8) {  // eight bytes at a time: no byte may have its top bit
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + k, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(k), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // str.isspace() on ASCII: the C set and the four separators 0x1c to 0x1f.
@@ -52,14 +60,17 @@ tn::Result<std::string, RuntimeError> call_text_method(std::string_view text, st
 // than ASCII, into what the runtime's methods gave.
 class ElementText {
   public:
-    tn::Result<void, RuntimeError> read(std::string_view piece) {
-        if (is_ascii(piece)) {
+    // all_ascii: the whole netlist is known to be ASCII, so the piece need not be looked at.
+    tn::Result<void, RuntimeError> read(std::string_view piece, bool all_ascii) {
+        views_text_ = all_ascii || is_ascii(piece);
+        if (views_text_) {
             read_ascii(piece);
             return {};
         }
         return read_other(piece);
     }
     std::string_view line() const { return line_; }
+    bool views_text() const { return views_text_; }
     std::size_t field_count() const { return count_; }
     std::string_view field(std::size_t k) const { return fields_[k]; }
 
@@ -99,6 +110,7 @@ class ElementText {
     std::string_view line_;
     std::array<std::string_view, 5> fields_{};
     std::size_t count_ = 0;
+    bool views_text_ = true;
     std::string owned_line_;
     std::vector<std::string> owned_fields_;
 };
@@ -136,37 +148,41 @@ std::optional<ElementKind> kind_of(std::string_view upper_letter) {
 std::optional<double> short_decimal(std::string_view text) {
     constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t k = 0;
-    const bool negative = k < text.size() && text[k] == '-';
-    if (negative) ++k;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     std::uint64_t digits = 0;
-    int significant = 0;
+    int significant = 0;  // digits from the first that is not 0
     int exponent = 0;
     bool any_digit = false;
-    const auto take = [&](char c, bool after_point) {
+    for (; p != end && is_digit(*p); ++p) {
         any_digit = true;
-        if (digits == 0 && c == '0') {
-            if (after_point) --exponent;
-            return;
+        significant += digits != 0 || *p != '0';
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (significant > 15) return std::nullopt;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && is_digit(*p); ++p) {
+            any_digit = true;
+            significant += digits != 0 || *p != '0';
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            --exponent;
+            if (significant > 15) return std::nullopt;
         }
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        ++significant;
-        if (after_point) --exponent;
-    };
-    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) take(text[k], false);
-    if (k < text.size() && text[k] == '.')
-        for (++k; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) take(text[k], true);
+    }
     if (!any_digit) return std::nullopt;
-    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
-        ++k;
-        const bool negative_exponent = k < text.size() && text[k] == '-';
-        if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
-        if (k == text.size() || text.size() - k > 3) return std::nullopt;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative_exponent = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        if (p == end || end - p > 3) return std::nullopt;
         int e = 0;
-        for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) e = e * 10 + (text[k] - '0');
+        for (; p != end && is_digit(*p); ++p) e = e * 10 + (*p - '0');
         exponent += negative_exponent ? -e : e;
     }
-    if (k != text.size() || significant > 15 || exponent < -22 || exponent > 22) return std::nullopt;
+    if (p != end || exponent < -22 || exponent > 22) return std::nullopt;
     double value = static_cast<double>(digits);
     value = exponent < 0 ? value / powers[-exponent] : value * powers[exponent];
     return negative ? -value : value;
@@ -207,31 +223,70 @@ std::vector<std::string_view> element_pieces(std::string_view text) {
     return pieces;
 }
 
-// The names met so far, upper-cased, in an open-addressed table: a netlist
-// has a few hundred names, and a node-based set would allocate for each.
+char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The names met so far, compared as upper-cased text, in an open-addressed
+// table (a netlist has a few hundred names, and a node-based set would
+// allocate for each). An ASCII name is kept as it is and upper-cased while it
+// is compared; another is kept as the runtime's upper() made it, whose ASCII
+// letters are capitals already.
 class NameTable {
   public:
     explicit NameTable(std::size_t capacity) : slots_(std::bit_ceil(2 * capacity + 2), empty) {
         names_.reserve(capacity);
+        owned_.reserve(capacity);  // the views into it must not move
     }
-    // False when an equal name is already there.
-    bool insert(std::string folded) {
+    // False when an equal name is already there. A name that views the
+    // netlist's own text is kept as a view; any other is copied.
+    tn::Result<bool, RuntimeError> insert(std::string_view name, bool views_text) {
+        if (!is_ascii(name)) {
+            TN_TRY(auto folded, upper(name));
+            owned_.push_back(std::move(folded));
+            name = owned_.back();
+        } else if (!views_text) {
+            owned_.emplace_back(name);
+            name = owned_.back();
+        }
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t k = NameHash{}(folded)&mask;; k = (k + 1) & mask) {
+        for (std::size_t k = folded_hash(name) & mask;; k = (k + 1) & mask) {
             if (slots_[k] == empty) {
                 slots_[k] = names_.size();
-                names_.push_back(std::move(folded));
+                names_.push_back(name);
                 return true;
             }
-            if (names_[slots_[k]] == folded) return false;
+            if (folded_equal(names_[slots_[k]], name)) return false;
         }
     }
 
   private:
+    static std::size_t folded_hash(std::string_view name) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(ascii_upper(c))) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+    static bool folded_equal(std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::ranges::equal(a, b, [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
+    }
+
     static constexpr std::size_t empty = static_cast<std::size_t>(-1);
     std::vector<std::size_t> slots_;
-    std::vector<std::string> names_;
+    std::vector<std::string_view> names_;
+    std::vector<std::string> owned_;
 };
+
+// The kind from the name's first character, upper-cased.
+tn::Result<std::optional<ElementKind>, RuntimeError> element_kind(std::string_view name) {
+    const std::string_view first = first_character(name);
+    if (first.size() == 1) {
+        const char letter = ascii_upper(first[0]);
+        return kind_of(std::string_view(&letter, 1));
+    }
+    TN_TRY(auto letter, upper(first));
+    return kind_of(letter);
+}
 
 }  // namespace
 
@@ -242,21 +297,21 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     elements.reserve(pieces.size());
     NameTable names(pieces.size());
     ElementText element;
+    const bool all_ascii = is_ascii(tn::str_view(str));
     for (std::string_view piece : pieces) {
-        TN_TRY(element.read(piece));
+        TN_TRY(element.read(piece, all_ascii));
         if (element.line().empty()) continue;
         if (element.field_count() != 4)
             return tn::unexpected(refusal("cannot read the element '" + std::string(element.line()) +
                                           "': write <name> <node> <node> <value>"));
-        const std::string name(element.field(0));
-        TN_TRY(auto letter, upper(first_character(name)));
-        const std::optional<ElementKind> kind = kind_of(letter);
+        const std::string_view name_text = element.field(0);
+        std::string name(name_text);
+        TN_TRY(auto kind, element_kind(name_text));
         if (!kind)
             return tn::unexpected(refusal(
                 "element '" + name + "': only resistors (R), voltage sources (V) and current sources (I)"));
-        TN_TRY(auto folded, upper(name));
-        if (!names.insert(std::move(folded)))
-            return tn::unexpected(refusal("element name '" + name + "' is used twice"));
+        TN_TRY(auto is_new, names.insert(name_text, element.views_text()));
+        if (!is_new) return tn::unexpected(refusal("element name '" + name + "' is used twice"));
         const std::string_view value_text = element.field(3);
         auto value = element_value(value_text);
         if (!value) {
@@ -272,7 +327,7 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
             return tn::unexpected(refusal("element '" + name + "' connects node " +
                                           std::string(element.field(1)) + " to itself"));
         elements.push_back(
-            {*kind, name, std::string(element.field(1)), std::string(element.field(2)), *value});
+            {*kind, std::move(name), std::string(element.field(1)), std::string(element.field(2)), *value});
     }
     if (std::ranges::none_of(elements,
                              [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))

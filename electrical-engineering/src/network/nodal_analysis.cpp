@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <span>
-#include <unordered_set>
 
 #include "network/dense_solve.hpp"
 #include "tn/builtins.hpp"
@@ -17,11 +16,29 @@ using tn::RuntimeValue;
 
 constexpr double negligible_factor = 1e-12;
 
+NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
+    NodesMet met;
+    NameIndex first_seen(elements.size());
+    met.terminals.reserve(elements.size());
+    for (const NetlistElement& e : elements) {
+        std::array<std::optional<std::size_t>, 2> ids;
+        for (std::size_t t = 0; t < 2; ++t) {
+            const std::string& node = t == 0 ? e.first : e.second;
+            if (node == ground_node && !with_ground) continue;
+            const auto [id, added] = first_seen.try_emplace(node, met.names.size());
+            if (added) met.names.push_back(node);
+            ids[t] = id;
+        }
+        met.terminals.push_back(ids);
+    }
+    return met;
+}
+
 std::optional<double> NodalSolution::voltage_of(std::string_view node) const {
     if (node == ground_node) return 0.0;
-    const auto it = index.find(node);
-    if (it == index.end()) return std::nullopt;
-    return voltages[it->second];
+    const auto place = index.find(node);
+    if (!place) return std::nullopt;
+    return voltages[*place];
 }
 
 namespace {
@@ -87,43 +104,27 @@ struct NodeNumbering {
 };
 
 tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
-    constexpr std::size_t ground = static_cast<std::size_t>(-1);
-    std::vector<std::string_view> met;  // by first appearance
-    std::unordered_map<std::string_view, std::size_t, NameHash> first_seen;
-    first_seen.reserve(2 * elements.size());
-    std::vector<std::array<std::size_t, 2>> met_terminals;
-    met_terminals.reserve(elements.size());
-    for (const NetlistElement& e : elements) {
-        std::array<std::size_t, 2> ids{ground, ground};
-        for (std::size_t t = 0; t < 2; ++t) {
-            const std::string& node = t == 0 ? e.first : e.second;
-            if (node == ground_node) continue;
-            const auto [it, added] = first_seen.try_emplace(node, met.size());
-            if (added) met.push_back(node);
-            ids[t] = it->second;
-        }
-        met_terminals.push_back(ids);
-    }
+    const NodesMet met = nodes_by_appearance(elements, false);
     std::vector<std::string> owned;
-    TN_TRY(auto keys, node_keys(met, owned));
-    std::vector<std::size_t> order(met.size());
+    TN_TRY(auto keys, node_keys(met.names, owned));
+    std::vector<std::size_t> order(met.names.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
     const auto less = [&](std::size_t a, std::size_t b) {
-        return key_less(keys[a], met[a], keys[b], met[b]);
+        return key_less(keys[a], met.names[a], keys[b], met.names[b]);
     };
     if (!std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
     NodeNumbering numbering;
-    numbering.nodes.reserve(met.size());
-    std::vector<std::size_t> place(met.size());
+    numbering.nodes.reserve(met.names.size());
+    std::vector<std::size_t> place(met.names.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        numbering.nodes.emplace_back(met[order[k]]);
+        numbering.nodes.emplace_back(met.names[order[k]]);
         place[order[k]] = k;
     }
     numbering.terminals.reserve(elements.size());
-    for (const auto& ids : met_terminals) {
+    for (const auto& ids : met.terminals) {
         std::array<std::optional<std::size_t>, 2> at;
         for (std::size_t t = 0; t < 2; ++t)
-            if (ids[t] != ground) at[t] = place[ids[t]];
+            if (ids[t]) at[t] = place[*ids[t]];
         numbering.terminals.push_back(at);
     }
     return numbering;
@@ -180,8 +181,8 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(auto numbering, number_nodes(elements));
     NodalSolution solution;
     solution.nodes = std::move(numbering.nodes);
-    solution.index.reserve(solution.nodes.size());
-    for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.emplace(solution.nodes[k], k);
+    solution.index = NameIndex(solution.nodes.size());
+    for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
     const auto& terminals = numbering.terminals;
     std::vector<std::size_t> sources;
     for (std::size_t k = 0; k < elements.size(); ++k)

@@ -3,12 +3,13 @@
 // each cleaned to an exact 0.0 when it is negligible beside the largest value
 // of its kind. The reader's rules are its preconditions.
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "network/name_index.hpp"
 #include "network/netlist_reader.hpp"
 #include "tn/runtime_value.hpp"
 
@@ -26,7 +27,7 @@ struct NodalSolution {
 
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.
-    std::unordered_map<std::string_view, std::size_t, NameHash> index;
+    NameIndex index;
 
     NodalSolution() = default;
     NodalSolution(NodalSolution&&) = default;
@@ -37,6 +38,15 @@ struct NodalSolution {
     // 0.0 for ground; nothing for a name that is no node of the circuit.
     std::optional<double> voltage_of(std::string_view node) const;
 };
+
+// The nodes in order of first appearance and each element's two terminals as
+// places in that list; ground is left out (and its terminals are none) unless
+// asked for. The names view the elements' strings.
+struct NodesMet {
+    std::vector<std::string_view> names;
+    std::vector<std::array<std::optional<std::size_t>, 2>> terminals;
+};
+NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground);
 
 // Refuses (Value) a circuit without a unique solution with the solver's sentence.
 tn::Result<NodalSolution, tn::RuntimeError> mna_solve(const Netlist& elements);

@@ -5,9 +5,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "network/name_index.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
@@ -50,45 +49,6 @@ double largest(std::initializer_list<double> values) {
     return best;
 }
 
-// The correctly rounded sum (Shewchuk's partials, rounded half to even at the
-// end), as math.fsum gives it; values that are not all finite go to math.fsum itself.
-tn::Result<double, RuntimeError> exact_sum(std::span<const double> values, std::vector<double>& partials) {
-    if (!std::ranges::all_of(values, [](double x) { return std::isfinite(x); })) {
-        TN_TRY(auto sum, tn::math_fsum(tn::make_float_list(values)));
-        return sum.float_value();
-    }
-    partials.clear();
-    for (double x : values) {
-        std::size_t kept = 0;
-        for (double y : partials) {
-            if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
-            const double hi = x + y;
-            const double lo = y - (hi - x);
-            if (lo != 0.0) partials[kept++] = lo;
-            x = hi;
-        }
-        partials.resize(kept);
-        partials.push_back(x);
-    }
-    if (partials.empty()) return 0.0;
-    std::size_t n = partials.size();
-    double hi = partials[--n];
-    double lo = 0.0;
-    while (n > 0) {
-        const double x = hi;
-        const double y = partials[--n];
-        hi = x + y;
-        lo = y - (hi - x);
-        if (lo != 0.0) break;
-    }
-    if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
-        const double y = lo * 2.0;
-        const double x = hi + y;
-        if (y == x - hi) hi = x;
-    }
-    return hi;
-}
-
 ValueResult item(const RuntimeValue& dict, std::string_view key) {
     return tn::value_getitem(dict, tn::make_str(key));
 }
@@ -97,26 +57,32 @@ ValueResult item(const RuntimeValue& dict, std::string_view key) {
 // own keys, which the kept pairs hold alive.
 struct Published {
     std::vector<tn::DictItem> pairs;
-    std::unordered_map<std::string_view, double, NameHash> values;
+    NameIndex names;
+    std::vector<double> values;
+
+    void add_if_absent(std::string_view name, double v) {
+        if (names.try_emplace(name, values.size()).second) values.push_back(v);
+    }
+    bool has(std::string_view name) const { return names.find(name).has_value(); }
+    double at(std::string_view name) const { return values[*names.find(name)]; }
 };
 
 // Nothing when a key is no Str (no node or source has such a name).
 tn::Result<std::optional<Published>, RuntimeError> published(const RuntimeValue& dict) {
     if (!dict.is(tn::ValueKind::Dict)) return tn::unexpected(RuntimeError::type("a dict is required"));
-    Published p{tn::dict_pairs(dict), {}};
-    p.values.reserve(p.pairs.size());
+    Published p{tn::dict_pairs(dict), {}, {}};
+    p.names = NameIndex(p.pairs.size() + 1);
     for (const auto& [key, value] : p.pairs) {
         if (!key.is(tn::ValueKind::Str)) return std::optional<Published>();
         TN_TRY(auto v, tn::value_to_f64(value));
-        p.values.insert_or_assign(tn::str_view(key), v);
+        p.add_if_absent(tn::str_view(key), v);  // a dict's keys are distinct
     }
     return std::optional<Published>(std::move(p));
 }
 
-bool same_names(const std::unordered_map<std::string_view, double, NameHash>& values,
-                const std::vector<std::string_view>& names) {
-    return values.size() == names.size() &&
-           std::ranges::all_of(names, [&](std::string_view n) { return values.contains(n); });
+bool same_names(const Published& published, const std::vector<std::string_view>& names) {
+    return published.names.size() == names.size() &&
+           std::ranges::all_of(names, [&](std::string_view n) { return published.has(n); });
 }
 
 // What the circuit laws say of the published outputs, element by element.
@@ -127,14 +93,13 @@ struct ElementCurrents {
     double absorbed = 0.0;                   // watts in the resistors
 };
 
-ElementCurrents element_currents(
-    const Netlist& elements, const std::vector<double>& voltage,
-    const std::unordered_map<std::string_view, std::size_t, NameHash>& index,
-    const std::unordered_map<std::string_view, double, NameHash>& source_currents) {
+ElementCurrents element_currents(const Netlist& elements, const NodesMet& met,
+                                 const std::vector<double>& voltage, const Published& source_currents) {
     ElementCurrents out;
-    for (const NetlistElement& e : elements) {
-        const std::size_t a = index.at(e.first);
-        const std::size_t b = index.at(e.second);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const std::size_t a = *met.terminals[k][0];
+        const std::size_t b = *met.terminals[k][1];
         const double va = voltage[a];
         const double vb = voltage[b];
         double i = e.value;
@@ -180,8 +145,8 @@ double current_scale(const Netlist& elements, const ElementCurrents& flows,
 
 // Kirchhoff's current law at every node but ground: the exact sum of the
 // currents leaving it, against their total size or the circuit's scale.
-tn::Result<double, RuntimeError> current_law_error(const ElementCurrents& flows, std::size_t node_count,
-                                                   std::size_t ground, double scale) {
+double current_law_error(const ElementCurrents& flows, std::size_t node_count, std::size_t ground,
+                         double scale) {
     // The currents leaving each node, in element order, node after node.
     std::vector<std::size_t> start(node_count + 1, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
@@ -197,14 +162,13 @@ tn::Result<double, RuntimeError> current_law_error(const ElementCurrents& flows,
     }
     double worst = 0.0;
     std::vector<double> magnitudes;
-    std::vector<double> partials;
     for (std::size_t node = 0; node < node_count; ++node) {
         if (node == ground) continue;
         const std::span<const double> currents(leaving.data() + start[node], start[node + 1] - start[node]);
         magnitudes.clear();
         for (double c : currents) magnitudes.push_back(std::fabs(c));
-        TN_TRY(auto spread, exact_sum(magnitudes, partials));
-        TN_TRY(auto net, exact_sum(currents, partials));
+        const double spread = tn::float_sum_exact(magnitudes);
+        const double net = tn::float_sum_exact(currents);
         worst = worse(worst, std::fabs(net) / largest({spread, scale}));
     }
     return worst;
@@ -230,30 +194,27 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     TN_TRY(auto currents, published(source_currents));
     const RuntimeValue mismatch = RuntimeValue::floating(1.0);
     if (!voltages || !currents) return mismatch;
-    voltages->values.try_emplace(ground_node, 0.0);  // a published "0" takes ground's place
+    voltages->add_if_absent(ground_node, 0.0);  // a published "0" takes ground's place
 
-    std::vector<std::string_view> nodes;  // in order of first appearance, ground included
-    std::unordered_map<std::string_view, std::size_t, NameHash> index;
-    index.reserve(2 * elements.size());
-    for (const NetlistElement& e : elements)
-        for (const std::string* node : {&e.first, &e.second})
-            if (index.try_emplace(*node, nodes.size()).second) nodes.push_back(*node);
-    if (!same_names(voltages->values, nodes)) return mismatch;
+    const NodesMet met = nodes_by_appearance(elements, true);
+    const std::vector<std::string_view>& nodes = met.names;
+    if (!same_names(*voltages, nodes)) return mismatch;
     std::vector<std::string_view> sources;
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::VoltageSource) sources.push_back(e.name);
-    if (!same_names(currents->values, sources)) return mismatch;
+    if (!same_names(*currents, sources)) return mismatch;
 
     std::vector<double> voltage;
     voltage.reserve(nodes.size());
     double largest_voltage = 0.0;
     for (std::string_view node : nodes) {
-        voltage.push_back(voltages->values.at(node));
+        voltage.push_back(voltages->at(node));
         largest_voltage = largest({largest_voltage, std::fabs(voltage.back())});
     }
-    const ElementCurrents flows = element_currents(elements, voltage, index, currents->values);
+    const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const double scale = current_scale(elements, flows, voltage);
-    TN_TRY(auto law_error, current_law_error(flows, nodes.size(), index.at(ground_node), scale));
+    const auto ground = std::ranges::find(nodes, ground_node) - nodes.begin();
+    const double law_error = current_law_error(flows, nodes.size(), static_cast<std::size_t>(ground), scale);
     TN_TRY(auto power_value, item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     const double balance = power_error(power, flows.absorbed, scale * largest_voltage);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 
+#include "network/name_index.hpp"
 #include "network/netlist_reader.hpp"
 #include "network/nodal_analysis.hpp"
 #include "tn/builtins.hpp"
@@ -64,12 +64,12 @@ Netlist dead_circuit(const Netlist& elements, const std::string& a, const std::s
 // the sources dead that path is a short. Told from the circuit's structure,
 // so that a small resistance beside a large one is not mistaken for it.
 bool joined_by_voltage_sources(const Netlist& elements, const std::string& a, const std::string& b) {
-    std::unordered_map<std::string_view, std::size_t, NameHash> id;
+    NameIndex id;
     std::vector<std::size_t> parent;
     const auto node_id = [&](std::string_view node) {
-        const auto [it, added] = id.try_emplace(node, parent.size());
+        const auto [k, added] = id.try_emplace(node, parent.size());
         if (added) parent.push_back(parent.size());
-        return it->second;
+        return k;
     };
     const auto root = [&](std::size_t k) {
         while (parent[k] != k) k = parent[k] = parent[parent[k]];
@@ -79,7 +79,7 @@ bool joined_by_voltage_sources(const Netlist& elements, const std::string& a, co
         if (e.kind == ElementKind::VoltageSource) parent[root(node_id(e.first))] = root(node_id(e.second));
     const auto ia = id.find(a);
     const auto ib = id.find(b);
-    return ia != id.end() && ib != id.end() && root(ia->second) == root(ib->second);
+    return ia && ib && root(*ia) == root(*ib);
 }
 
 double largest_voltage(const NodalSolution& solution) {

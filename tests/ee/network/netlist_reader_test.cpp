@@ -43,6 +43,9 @@ TEST(NetlistReader, ElementsAndRefusals) {
         {"\u2003ı1 0 1 2;\u00a0R1 1 0 5\u3000", "[('I', 'ı1', '0', '1', 2.0), ('R', 'R1', '1', '0', 5.0)]"},
         {"R1 1 0 5; ı1 0 1 2; i1 0 1 3", "refused: element name 'i1' is used twice"},
         {"R1 1 0 5; r1 1 0 7", "refused: element name 'r1' is used twice"},
+        // Names read from lines with other characters than ASCII are kept apart from the lines.
+        {"\u00a0R1 1 0 5; V9 1 0 1;\u00a0V8 1 0 2; r1 1 0 7", "refused: element name 'r1' is used twice"},
+        {"R1 1 0 5;\u00a0r1 1 0 7", "refused: element name 'r1' is used twice"},
         {"C1 1 0 5; R1 1 0 1",
          "refused: element 'C1': only resistors (R), voltage sources (V) and current sources (I)"},
         {"R1 1 0 1k", "refused: element 'R1': '1k' is not a number"},
@@ -112,6 +115,10 @@ TEST(NetlistReader, ValuesReadAsFloatReadsThem) {
         {"0.000123456789012345", "0.000123456789012345"},
         {"98765.4321e-17", "9.87654321e-13"},
         {"1e005", "100000.0"},
+        {"0.1234567890123456", "0.1234567890123456"},
+        {"100000000000000000000", "1e+20"},
+        {"0.0000000000000000000001", "1e-22"},
+        {"0.00000000000000000000001", "1e-23"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -61,6 +61,10 @@ ValueResult method_list_sort(const RuntimeValue& receiver,
 // Integers exactly, then number items in compensated floating point, else by "+".
 ValueResult builtin_sum(const RuntimeValue& iterable, std::optional<RuntimeValue> start = std::nullopt);
 ValueResult math_fsum(const RuntimeValue& iterable);  // the correctly rounded sum, as a Float
+// The same two sums over unboxed doubles, for solvers that keep their numbers
+// out of values: sum() of Floats from the integer 0, and math.fsum().
+double float_sum_compensated(std::span<const double> items);
+double float_sum_exact(std::span<const double> items);
 
 // The JSON form of an answer's values; never fails (what has no form is null)
 JsonValue value_to_json(const RuntimeValue& v);

@@ -46,22 +46,36 @@ double summand(const RuntimeValue& v) {
     throw Panic("summand: invalid ValueKind");
 }
 
+// One step of the compensated sum: f is the running total, c the correction.
+void neumaier_add(double& f, double& c, double h) {
+    const double t = f + h;
+    if (std::fabs(h) <= std::fabs(f))
+        c += (f - t) + h;
+    else
+        c += (h - t) + f;
+    f = t;
+}
+
+// Adding a zero correction would turn -0.0 into 0.0, and an infinite one NaN.
+double corrected(double f, double c) {
+    return std::isfinite(c) && c != 0.0 ? f + c : f;
+}
+
 RuntimeValue compensated_sum(double f, std::span<const RuntimeValue> items) {
     double c = 0.0;
-    for (const RuntimeValue& item : items) {
-        const double h = item.is(ValueKind::Float) ? item.float_value() : summand(item);
-        const double t = f + h;
-        if (std::fabs(h) <= std::fabs(f))
-            c += (f - t) + h;
-        else
-            c += (h - t) + f;
-        f = t;
-    }
-    // Adding a zero correction would turn -0.0 into 0.0, and an infinite one NaN.
-    return RuntimeValue::floating(std::isfinite(c) && c != 0.0 ? f + c : f);
+    for (const RuntimeValue& item : items)
+        neumaier_add(f, c, item.is(ValueKind::Float) ? item.float_value() : summand(item));
+    return RuntimeValue::floating(corrected(f, c));
 }
 
 }  // namespace
+
+double float_sum_compensated(std::span<const double> items) {
+    double f = 0.0;
+    double c = 0.0;
+    for (double h : items) neumaier_add(f, c, h);
+    return corrected(f, c);
+}
 
 ValueResult builtin_sum(const RuntimeValue& iterable, std::optional<RuntimeValue> start) {
     RuntimeValue total = start ? std::move(*start) : RuntimeValue::integer(0);
@@ -159,6 +173,12 @@ class Partials {
 };
 
 }  // namespace
+
+double float_sum_exact(std::span<const double> items) {
+    Partials partials;
+    for (double x : items) partials.add(x);
+    return partials.total();
+}
 
 ValueResult math_fsum(const RuntimeValue& iterable) {
     TN_TRY(auto view, ItemsView::of(iterable));

@@ -21,6 +21,9 @@ TEST(FloatSums, AgreeWithSumAndFsum) {
         {0.3, -0.1, -0.2},
         {1.0, 1e-16, 1e-16, 1e-16},
         {inf, 1.0},
+        {1.0, -inf, 1e308},
+        {inf, -inf},
+        {std::nan(""), 2.0},
         {5e-324, 5e-324, -1e-300},
     };
     for (const auto& xs : cases) {

@@ -174,34 +174,48 @@ class Partials {
 
 }  // namespace
 
+namespace {
+
+// Infinities and NaN stay out of the partials, where inf - inf would turn the sum into NaN: the sum
+// of the items that are not finite is the result (inf for [inf, 1.0], NaN for [inf, -inf]).
+class ExactSum {
+  public:
+    void add(double x) {
+        if (std::isfinite(x)) {
+            partials_.add(x);
+        } else {
+            not_finite_ += x;
+            any_not_finite_ = true;
+        }
+    }
+    double total() const { return any_not_finite_ ? not_finite_ : partials_.total(); }
+
+  private:
+    Partials partials_;
+    double not_finite_ = 0.0;
+    bool any_not_finite_ = false;
+};
+
+}  // namespace
+
 double float_sum_exact(std::span<const double> items) {
-    Partials partials;
-    for (double x : items) partials.add(x);
-    return partials.total();
+    ExactSum sum;
+    for (double x : items) sum.add(x);
+    return sum.total();
 }
 
 ValueResult math_fsum(const RuntimeValue& iterable) {
     TN_TRY(auto view, ItemsView::of(iterable));
-    Partials partials;
-    // Infinities and NaN stay out of the partials, where inf - inf would turn the sum into NaN: the sum
-    // of the items that are not finite is the result (inf for [inf, 1.0], NaN for [inf, -inf]).
-    double not_finite = 0.0;
-    bool any_not_finite = false;
+    ExactSum sum;
     for (const RuntimeValue& item : view.items()) {
-        double x;
         if (item.is(ValueKind::Float)) {
-            x = item.float_value();
-        } else {
-            TN_TRY(x, value_to_f64(item));
+            sum.add(item.float_value());
+            continue;
         }
-        if (std::isfinite(x)) {
-            partials.add(x);
-        } else {
-            not_finite += x;
-            any_not_finite = true;
-        }
+        TN_TRY(auto x, value_to_f64(item));
+        sum.add(x);
     }
-    return RuntimeValue::floating(any_not_finite ? not_finite : partials.total());
+    return RuntimeValue::floating(sum.total());
 }
 
 }  // namespace tn

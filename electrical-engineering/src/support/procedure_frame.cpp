@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <variant>
 
@@ -19,6 +20,8 @@ using tn::RuntimeValue;
 constexpr double solved_residual_limit = 1e-9;
 constexpr std::string_view overflow_text =
     " is beyond the range of numbers this program can represent (about 1.8e308)";
+constexpr std::string_view underflow_text =
+    ", smaller than the smallest number this program can represent (about 1e-308): it is effectively zero";
 
 RuntimeValue check_inputs_dict(const tn::InputMap& inputs) {
     std::vector<tn::DictItem> items;
@@ -79,9 +82,11 @@ bool inputs_are_finite(const tn::InputMap& inputs) {
     return std::ranges::all_of(inputs, [](const auto& entry) { return input_is_finite(entry.second); });
 }
 
-// Walks containers with a stack and a set of those already seen, so that a
-// deep or self-holding output can neither exhaust the stack nor loop.
-bool holds_non_finite(const RuntimeValue& output) {
+// The first number of an output (a part of a complex number counts) for
+// which pick holds. Walks containers with a stack and a set of those already
+// seen, so that a deep or self-holding output can neither exhaust the stack
+// nor loop.
+std::optional<double> first_number_where(const RuntimeValue& output, bool (*pick)(double)) {
     std::vector<RuntimeValue> pending{output};
     std::unordered_set<const tn::BoxHeader*> seen;
     while (!pending.empty()) {
@@ -89,14 +94,15 @@ bool holds_non_finite(const RuntimeValue& output) {
         pending.pop_back();
         switch (v.kind()) {
             case tn::ValueKind::Float:
-                if (!std::isfinite(v.float_value())) return true;
+                if (pick(v.float_value())) return v.float_value();
                 break;
             case tn::ValueKind::Complex:
-                if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return true;
+                if (pick(v.real())) return v.real();
+                if (pick(v.imag())) return v.imag();
                 break;
             case tn::ValueKind::Mpf: {
                 const auto parts = tn::value_as_complex(v);
-                if (parts && !std::isfinite(parts->re)) return true;
+                if (parts && pick(parts->re)) return parts->re;
                 break;
             }
             case tn::ValueKind::List:
@@ -123,7 +129,7 @@ bool holds_non_finite(const RuntimeValue& output) {
             case tn::ValueKind::Poly: break;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 // An output that is not finite although every input was: the arithmetic went
@@ -134,9 +140,26 @@ bool holds_non_finite(const RuntimeValue& output) {
 std::optional<RunResult> overflow_refusal(const std::vector<tn::DictItem>& outputs,
                                           const tn::InputMap& inputs) {
     for (const auto& [key, value] : outputs) {
-        if (!holds_non_finite(value)) continue;
+        if (!first_number_where(value, [](double x) { return !std::isfinite(x); })) continue;
         if (!inputs_are_finite(inputs)) return std::nullopt;
         return tn::RunRefused{"with these inputs, " + tn::value_str(key) + std::string(overflow_text)};
+    }
+    return std::nullopt;
+}
+
+// A check that fails on an output below the smallest normal double: such a
+// number keeps only a few of its digits, so the check's rounding cannot be
+// told from a fault. The inputs took the result out of range, which the user
+// can change, as past the largest double; the sentence is the formula
+// route's for a result that small.
+std::optional<RunResult> underflow_refusal(const std::vector<tn::DictItem>& outputs) {
+    for (const auto& [key, value] : outputs) {
+        const auto tiny =
+            first_number_where(value, [](double x) { return std::fpclassify(x) == FP_SUBNORMAL; });
+        if (!tiny) continue;
+        return tn::RunRefused{"with these inputs, " + tn::value_str(key) + " comes out at about 1e" +
+                              std::to_string(static_cast<int>(std::floor(std::log10(std::fabs(*tiny))))) +
+                              std::string(underflow_text)};
     }
     return std::nullopt;
 }
@@ -158,6 +181,8 @@ RunResult finished(const tn::ValueResult& body_result, const tn::InputMap& input
     if (auto refused = overflow_refusal(items, inputs)) return std::move(*refused);
     std::vector<tn::OutputEntry> entries = output_entries(items);
     const double residual = residual_of(check_inputs_dict(inputs), outputs);
+    if (!(residual <= solved_residual_limit))
+        if (auto refused = underflow_refusal(items)) return std::move(*refused);
     // "not at most" the limit, so that NaN is reported as well
     if (debug_reports_enabled() && !(residual <= solved_residual_limit))
         debug_report("check failed: residual " + residual_text(residual));

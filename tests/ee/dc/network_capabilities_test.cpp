@@ -110,6 +110,10 @@ constexpr NetworkRefusal refused_networks[] = {
     {"1e308 + 1e308",
      "with these inputs, equivalent is beyond the range of numbers this program can represent (about "
      "1.8e308)"},
+    // below the smallest normal double the result keeps too few digits for its check
+    {"474741e-321 || 3081e-321 || 3087",
+     "with these inputs, equivalent comes out at about 1e-318, smaller than the smallest number this program "
+     "can represent (about 1e-308): it is effectively zero"},
 };
 
 TEST(ResistorNetwork, RefusesWithTheReadersSentences) {

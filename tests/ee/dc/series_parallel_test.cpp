@@ -48,6 +48,11 @@ TEST(SeriesParallel, ResistanceAgainstExactValues) {
          "equivalent=1e-320; count=2.0"},
         {"parallel of subnormals", "parallel_resistance", R"({"R":[3e-320, 6e-320]})", "SOLVED",
          "equivalent=2e-320; count=2.0"},
+        {"parallel too small to check", "parallel_resistance", R"({"R":[4.74741e-316, 3.081e-318, 3087]})",
+         "INVALID_INPUT",
+         "Equivalent resistance of resistors in parallel: with these inputs, equivalent comes out at about "
+         "1e-318, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         {"series with a zero", "series_resistance", R"({"R":[10, 0, 5]})", "INVALID_INPUT",
          "Equivalent resistance of resistors in series: every resistor must be a positive finite number."},
         {"parallel with a negative", "parallel_resistance", R"({"R":[10, -40]})", "INVALID_INPUT",

@@ -4,7 +4,9 @@
 #include <array>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "ac/ac_procedures.hpp"
 #include "dc/dc_procedures.hpp"
 #include "dc/netlist_procedures.hpp"
 #include "dc/network_procedures.hpp"
@@ -108,6 +110,26 @@ RunResult run_mesh_currents(std::span<RuntimeValue> v, const tn::InputMap& input
     return mesh_currents_finish(mesh_currents_body(std::move(v[0]), std::move(v[1])), inputs);
 }
 
+template <typename Body>
+struct BodyArity;
+template <typename... Values>
+struct BodyArity<tn::ValueResult (*)(Values...)> {
+    static constexpr std::size_t value = sizeof...(Values);
+};
+
+template <auto Body, auto Finish, std::size_t... K>
+RunResult run_values_in_order(std::span<RuntimeValue> v, const tn::InputMap& inputs,
+                              std::index_sequence<K...>) {
+    return Finish(Body(std::move(v[K])...), inputs);
+}
+
+// A body that takes one value per input, in the table's order, and its finish.
+template <auto Body, auto Finish>
+RunResult run_values(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return run_values_in_order<Body, Finish>(v, inputs,
+                                             std::make_index_sequence<BodyArity<decltype(Body)>::value>{});
+}
+
 constexpr InputForm present_dict = InputForm::PresentDict;
 
 // By key; the inputs in the order the pack declares them.
@@ -119,7 +141,11 @@ constexpr Capability capabilities[] = {
     {"boolean_equivalence", {"expression1", "expression2"}},
     {"boolean_evaluate", {"expression", "values"}},
     {"closed_loop_poles", {"num", "den", "K"}, InputForm::Values, LastDefault::FloatOne},
-    {"complex_power", {"V", "V_phase", "I", "I_phase"}},
+    {"complex_power",
+     {"V", "V_phase", "I", "I_phase"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<complex_power_body, complex_power_finish>},
     {"controllability_observability", {"A", "B", "C"}},
     {"current_divider", {"I", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_current_divider},
     {"dc_motor", {"V", "R", "Kt", "Ke", "T", "b"}},
@@ -131,7 +157,11 @@ constexpr Capability capabilities[] = {
     {"first_order_transient", {"V0", "Vf", "tau", "t"}},
     {"gain_margin", {"num", "den"}},
     {"gray_code", {"value", "direction"}},
-    {"inductor_energy", {"L", "I"}},
+    {"inductor_energy",
+     {"L", "I"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<inductor_energy_body, inductor_energy_finish>},
     {"inverting_amplifier", {"Rin", "Rf", "Vin"}},
     {"lead_compensator", {"z", "p"}},
     {"max_power_transfer", {"Vth", "Rth"}, InputForm::Values, LastDefault::Required, run_max_power_transfer},
@@ -149,14 +179,26 @@ constexpr Capability capabilities[] = {
     {"parallel_capacitance", {"C", "unit"}, present_dict, LastDefault::Required, run_parallel_capacitance},
     {"parallel_inductance", {"L", "unit"}, present_dict, LastDefault::Required, run_parallel_inductance},
     {"parallel_resistance", {"R"}, present_dict, LastDefault::Required, run_parallel_resistance},
-    {"parallel_rlc_impedance", {"R", "L", "C", "f"}},
+    {"parallel_rlc_impedance",
+     {"R", "L", "C", "f"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<parallel_rlc_impedance_body, parallel_rlc_impedance_finish>},
     {"parallel_rlc_resonance", {"R", "L", "C"}},
     {"phase_margin", {"num", "den"}},
     {"phasor_sum", {"amplitudes", "phases_deg"}},
-    {"polar_to_rectangular", {"magnitude", "angle_deg"}},
+    {"polar_to_rectangular",
+     {"magnitude", "angle_deg"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<polar_to_rectangular_body, polar_to_rectangular_finish>},
     {"power_factor_correction", {"P", "V", "f", "pf_initial", "pf_target"}},
     {"rc_filter", {"R", "C", "f", "filter"}},
-    {"rectangular_to_polar", {"real", "imag"}},
+    {"rectangular_to_polar",
+     {"real", "imag"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<rectangular_to_polar_body, rectangular_to_polar_finish>},
     {"resistor_network", {"network"}, InputForm::Values, LastDefault::Required, run_resistor_network},
     {"rms_waveform", {"shape", "amplitude", "offset"}, InputForm::Values, LastDefault::FloatZero},
     {"routh_hurwitz", {"coefficients"}},
@@ -164,7 +206,11 @@ constexpr Capability capabilities[] = {
     {"series_capacitance", {"C", "unit"}, present_dict, LastDefault::Required, run_series_capacitance},
     {"series_inductance", {"L", "unit"}, present_dict, LastDefault::Required, run_series_inductance},
     {"series_resistance", {"R"}, present_dict, LastDefault::Required, run_series_resistance},
-    {"series_rlc_impedance", {"R", "L", "C", "f"}},
+    {"series_rlc_impedance",
+     {"R", "L", "C", "f"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<series_rlc_impedance_body, series_rlc_impedance_finish>},
     {"series_rlc_resonance", {"R", "L", "C"}},
     {"series_rlc_step", {"R", "L", "C", "V", "t"}},
     {"state_space_to_tf", {"A", "B", "C", "D"}},

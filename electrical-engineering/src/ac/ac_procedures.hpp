@@ -1,0 +1,42 @@
+// The bodies and finishes of the AC circuit capabilities. A body consumes its
+// input values in the dispatch order and gives the dict of its outputs or a
+// RuntimeError (Value: a refusal for the user); a finish is finish_procedure
+// with the capability's own check.
+#pragma once
+#include "tn/runtime_value.hpp"
+#include "tn/subject_model.hpp"
+
+namespace ee {
+
+// RLC impedance at a frequency
+tn::ValueResult series_rlc_impedance_body(tn::RuntimeValue r, tn::RuntimeValue l, tn::RuntimeValue c,
+                                          tn::RuntimeValue f);
+tn::RunResult series_rlc_impedance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult parallel_rlc_impedance_body(tn::RuntimeValue r, tn::RuntimeValue l, tn::RuntimeValue c,
+                                            tn::RuntimeValue f);
+tn::RunResult parallel_rlc_impedance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+// The model term of series circuits is taken against max(XL, XC) when the answer's |Z| is 0 (R = 0 at
+// resonance), where the relative error has no scale of its own.
+tn::ValueResult rlc_impedance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs,
+                                    bool series_circuit);
+
+// Phasor conversions, angles in degrees
+tn::ValueResult polar_to_rectangular_body(tn::RuntimeValue magnitude, tn::RuntimeValue angle_deg);
+tn::RunResult polar_to_rectangular_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult rectangular_to_polar_body(tn::RuntimeValue real, tn::RuntimeValue imag);
+tn::RunResult rectangular_to_polar_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult polar_to_rectangular_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+tn::ValueResult rectangular_to_polar_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
+// Complex power of rms phasors; nature "lagging", "leading" or "unity"
+tn::ValueResult complex_power_body(tn::RuntimeValue v, tn::RuntimeValue v_phase, tn::RuntimeValue i,
+                                   tn::RuntimeValue i_phase);
+tn::RunResult complex_power_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult complex_power_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
+// Energy stored in an inductor
+tn::ValueResult inductor_energy_body(tn::RuntimeValue l, tn::RuntimeValue i);
+tn::RunResult inductor_energy_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult inductor_energy_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
+}  // namespace ee

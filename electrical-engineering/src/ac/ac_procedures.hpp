@@ -39,4 +39,22 @@ tn::ValueResult inductor_energy_body(tn::RuntimeValue l, tn::RuntimeValue i);
 tn::RunResult inductor_energy_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult inductor_energy_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
+// Ideal transformer with a resistive load
+tn::ValueResult transformer_body(tn::RuntimeValue np, tn::RuntimeValue ns, tn::RuntimeValue vp,
+                                 tn::RuntimeValue rl);
+tn::RunResult transformer_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult transformer_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
+// RLC resonance; series is a Bool, True for the series circuit
+tn::ValueResult rlc_resonance_body(tn::RuntimeValue r, tn::RuntimeValue l, tn::RuntimeValue c,
+                                   tn::RuntimeValue series);
+tn::RunResult series_rlc_resonance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::RunResult parallel_rlc_resonance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+
+// Balanced three-phase load; connection "wye" or "delta"
+tn::ValueResult three_phase_load_body(tn::RuntimeValue vl, tn::RuntimeValue r, tn::RuntimeValue x,
+                                      tn::RuntimeValue connection);
+tn::RunResult three_phase_load_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult three_phase_load_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
 }  // namespace ee

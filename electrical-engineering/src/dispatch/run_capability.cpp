@@ -130,6 +130,15 @@ RunResult run_values(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
                                              std::make_index_sequence<BodyArity<decltype(Body)>::value>{});
 }
 
+// The one body of both resonance capabilities, told its circuit by a Bool after the inputs.
+template <bool Series>
+RunResult run_rlc_resonance(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    auto result =
+        rlc_resonance_body(std::move(v[0]), std::move(v[1]), std::move(v[2]), RuntimeValue::boolean(Series));
+    return Series ? series_rlc_resonance_finish(std::move(result), inputs)
+                  : parallel_rlc_resonance_finish(std::move(result), inputs);
+}
+
 constexpr InputForm present_dict = InputForm::PresentDict;
 
 // By key; the inputs in the order the pack declares them.
@@ -184,7 +193,11 @@ constexpr Capability capabilities[] = {
      InputForm::Values,
      LastDefault::Required,
      run_values<parallel_rlc_impedance_body, parallel_rlc_impedance_finish>},
-    {"parallel_rlc_resonance", {"R", "L", "C"}},
+    {"parallel_rlc_resonance",
+     {"R", "L", "C"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_rlc_resonance<false>},
     {"phase_margin", {"num", "den"}},
     {"phasor_sum", {"amplitudes", "phases_deg"}},
     {"polar_to_rectangular",
@@ -211,7 +224,11 @@ constexpr Capability capabilities[] = {
      InputForm::Values,
      LastDefault::Required,
      run_values<series_rlc_impedance_body, series_rlc_impedance_finish>},
-    {"series_rlc_resonance", {"R", "L", "C"}},
+    {"series_rlc_resonance",
+     {"R", "L", "C"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_rlc_resonance<true>},
     {"series_rlc_step", {"R", "L", "C", "V", "t"}},
     {"state_space_to_tf", {"A", "B", "C", "D"}},
     {"steady_state_error", {"num", "den", "input"}},
@@ -221,8 +238,16 @@ constexpr Capability capabilities[] = {
      InputForm::Values,
      LastDefault::Required,
      run_thevenin_equivalent},
-    {"three_phase_load", {"VL", "R", "X", "connection"}},
-    {"transformer", {"Np", "Ns", "Vp", "RL"}},
+    {"three_phase_load",
+     {"VL", "R", "X", "connection"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<three_phase_load_body, three_phase_load_finish>},
+    {"transformer",
+     {"Np", "Ns", "Vp", "RL"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<transformer_body, transformer_finish>},
     {"truth_table_sop", {"expression"}},
     {"twos_complement_decode", {"pattern"}},
     {"twos_complement_encode", {"value", "bits"}},

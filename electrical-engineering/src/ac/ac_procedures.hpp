@@ -57,4 +57,28 @@ tn::ValueResult three_phase_load_body(tn::RuntimeValue vl, tn::RuntimeValue r, t
 tn::RunResult three_phase_load_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult three_phase_load_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
+// Phasor sum of sinusoids of one frequency; two lists of equal length
+tn::ValueResult phasor_sum_body(tn::RuntimeValue amplitudes, tn::RuntimeValue phases_deg);
+tn::RunResult phasor_sum_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult phasor_sum_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
+// Power-factor correction capacitor for a lagging load
+tn::ValueResult power_factor_correction_body(tn::RuntimeValue p, tn::RuntimeValue v, tn::RuntimeValue f,
+                                             tn::RuntimeValue pf_initial, tn::RuntimeValue pf_target);
+tn::RunResult power_factor_correction_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult power_factor_correction_check(const tn::RuntimeValue& inputs,
+                                              const tn::RuntimeValue& outputs);
+
+// First-order RC filter; filter "lowpass" or "highpass"
+tn::ValueResult rc_filter_body(tn::RuntimeValue r, tn::RuntimeValue c, tn::RuntimeValue f,
+                               tn::RuntimeValue filter);
+tn::RunResult rc_filter_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult rc_filter_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
+// RMS of a periodic waveform; shape "sine", "square", "triangle" or "sawtooth"
+tn::ValueResult rms_waveform_body(tn::RuntimeValue shape, tn::RuntimeValue amplitude,
+                                  tn::RuntimeValue offset);
+tn::RunResult rms_waveform_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult rms_waveform_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+
 }  // namespace ee

@@ -62,15 +62,30 @@ TEST(ComplexPower, WorkedExampleExactly) {
 }
 
 // Reactive and apparent power are labelled in var and VA, not W.
-TEST(ComplexPower, PowerUnits) {
-    const tn::JsonValue answer =
-        solve_answer("complex_power", R"({"V":230,"V_phase":0,"I":10,"I_phase":-30})");
-    const tn::JsonValue* values = answer.find("values");
-    ASSERT_NE(values, nullptr) << tn::json_write(answer);
-    std::string units;
-    for (const tn::JsonValue& triple : values->items())
-        units += triple.items()[0].as_string() + "=" + triple.items()[2].as_string() + " ";
-    EXPECT_EQ(units, "P=W Q=var S=VA power_factor= nature= ");
+TEST(AcPower, ReactiveAndApparentPowerUnits) {
+    struct UnitCase {
+        const char* key;
+        const char* inputs;
+        const char* units;
+    };
+    const UnitCase cases[] = {
+        {"complex_power", R"({"V":230,"V_phase":0,"I":10,"I_phase":-30})",
+         "P=W Q=var S=VA power_factor= nature= "},
+        {"three_phase_load", R"({"VL":400,"R":8,"X":6,"connection":"wye"})",
+         "phase_voltage=V phase_current=A line_current=A P=W Q=var S=VA power_factor= "},
+        {"power_factor_correction", R"({"P":10000,"V":230,"f":50,"pf_initial":0.7,"pf_target":0.95})",
+         "C=F C_uF= Qc=var Q_initial=var Q_final=var "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const tn::JsonValue answer = solve_answer(c.key, c.inputs);
+        const tn::JsonValue* values = answer.find("values");
+        ASSERT_NE(values, nullptr) << tn::json_write(answer);
+        std::string units;
+        for (const tn::JsonValue& triple : values->items())
+            units += triple.items()[0].as_string() + "=" + triple.items()[2].as_string() + " ";
+        EXPECT_EQ(units, c.units);
+    }
 }
 
 TEST(InductorEnergy, AgainstHalfLISquared) {

@@ -64,8 +64,8 @@ ValueResult rlc_resonance_body(RuntimeValue r, RuntimeValue l, RuntimeValue c, R
     TN_TRY(auto f0, tn::value_truediv(omega0, two_pi));
     TN_TRY(auto two_alpha, tn::value_mul(int_of(2), alpha));
     TN_TRY(auto q, tn::value_truediv(omega0, two_alpha));
-    TN_TRY(auto spread, tn::value_sub(omega2, omega1));
-    TN_TRY(auto bandwidth, tn::value_truediv(spread, two_pi));
+    // w2 - w1 is exactly 2 alpha; the difference itself would cancel at high Q, losing Q ulps.
+    TN_TRY(auto bandwidth, tn::value_truediv(two_alpha, two_pi));
     TN_TRY(auto f_low, tn::value_truediv(omega1, two_pi));
     TN_TRY(auto f_high, tn::value_truediv(omega2, two_pi));
     return named_dict({{"f0", std::move(f0)},
@@ -107,6 +107,15 @@ ValueResult half_power_error(const RuntimeValue& h, const RuntimeValue& peak) {
     return abs_diff(relative, half_power);
 }
 
+// |bandwidth - (f_high - f_low)| against f_high: at high Q the difference of the two frequencies
+// carries their rounding, an ulp of f_high, which relative to the bandwidth alone is Q ulps.
+ValueResult bandwidth_error(const RuntimeValue& bandwidth, const RuntimeValue& spread,
+                            const RuntimeValue& f_high) {
+    TN_TRY(auto distance, abs_diff(bandwidth, spread));
+    TN_TRY(auto scale, larger_of(bandwidth, f_high));
+    return tn::value_truediv(distance, scale);
+}
+
 ValueResult rlc_resonance_check(const RuntimeValue& inputs, const RuntimeValue& outputs, bool series) {
     TN_TRY(auto r, dict_item(inputs, "R"));
     TN_TRY(auto l, dict_item(inputs, "L"));
@@ -127,7 +136,7 @@ ValueResult rlc_resonance_check(const RuntimeValue& inputs, const RuntimeValue& 
     TN_TRY(residual, tn::value_add(residual, high_term));
     TN_TRY(auto bandwidth, dict_item(outputs, "bandwidth"));
     TN_TRY(auto spread, tn::value_sub(f_high, f_low));
-    TN_TRY(auto bandwidth_term, rel_diff(bandwidth, spread));
+    TN_TRY(auto bandwidth_term, bandwidth_error(bandwidth, spread, f_high));
     TN_TRY(residual, tn::value_add(residual, bandwidth_term));
     TN_TRY(auto q, dict_item(outputs, "Q"));
     TN_TRY(auto q_model, tn::value_truediv(f0, bandwidth));

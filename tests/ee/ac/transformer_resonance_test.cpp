@@ -45,11 +45,22 @@ TEST(RlcResonance, SeriesHalfPowerFrequencies) {
         {"high Q at 52 MHz", "series_rlc_resonance", R"({"R":0.5,"L":2e-06,"C":4.7e-12})", "SOLVED",
          "f0=51910618.67203317; Q=1304.6561461068843; bandwidth=39788.735772973836; "
          "f_low=51890728.116332605; f_high=51930516.85210557",
-         5.2e7},
+         0},
+        // The bandwidth is 2 alpha / 2 pi, not the difference of two numbers near f0.
+        {"Q of 1e5: bandwidth to the last digits", "series_rlc_resonance",
+         R"({"R":0.01,"L":0.001,"C":1e-09})", "SOLVED",
+         "f0=159154.94309189531; Q=100000.0; bandwidth=1.5915494309189533; f_low=159154.1473191693; "
+         "f_high=159155.73886860022",
+         0},
         {"kilohm damping", "series_rlc_resonance", R"({"R":1000,"L":0.25,"C":1e-09})", "SOLVED",
          "f0=10065.842420897407; Q=15.811388300841896; bandwidth=636.6197723675814; f_low=9752.564198322485; "
          "f_high=10389.183970690066",
          10389},
+        {"Q of 1.7e5", "series_rlc_resonance", R"({"R":0.0137,"L":0.0023,"C":4.1e-10})", "SOLVED",
+         "f0=163894.46437054873; Q=172882.65460295836; bandwidth=0.9480098784169418; "
+         "f_low=163893.99036629495; "
+         "f_high=163894.93837617338",
+         0},
         {"R zero", "series_rlc_resonance", R"({"R":0,"L":0.01,"C":1e-06})", "INVALID_INPUT",
          "Resonance, Q factor and bandwidth of a series RLC circuit: R must be positive."},
         {"C zero", "series_rlc_resonance", R"({"R":10,"L":0.01,"C":0})", "INVALID_INPUT",
@@ -83,6 +94,10 @@ TEST(RlcResonance, ParallelHalfPowerFrequencies) {
          "f0=51910618.67203317; Q=0.0007664854858377946; bandwidth=67725507698.67887; "
          "f_low=39788.71239711904; "
          "f_high=67725547487.391266",
+         0},
+        {"Q of 100", "parallel_rlc_resonance", R"({"R":100000,"L":0.001,"C":1e-09})", "SOLVED",
+         "f0=159154.94309189531; Q=100.0; bandwidth=1591.5494309189532; f_low=158361.15780079068; "
+         "f_high=159952.70723170962",
          0},
         {"L negative", "parallel_rlc_resonance", R"({"R":10,"L":-0.01,"C":1e-06})", "INVALID_INPUT",
          "Resonance, Q factor and bandwidth of a parallel RLC circuit: L must be positive."},

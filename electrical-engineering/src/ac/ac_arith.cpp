@@ -44,6 +44,20 @@ ValueResult plus_zero(const RuntimeValue& x) {
     return tn::value_add(x, float_of(0.0));
 }
 
+ValueResult angle_radians(const RuntimeValue& angle_deg) {
+    const RuntimeValue full_turn = int_of(360);
+    TN_TRY(auto size, tn::builtin_abs(angle_deg));
+    TN_TRY(bool past_a_turn, is_less(full_turn, size));
+    if (!past_a_turn) return tn::math_call("radians", angle_deg);
+    // A positive remainder of a float is exact; the sign goes back on after.
+    TN_TRY(auto remainder, tn::value_mod(size, full_turn));
+    TN_TRY(bool negative, is_less(angle_deg, int_of(0)));
+    if (negative) {
+        TN_TRY(remainder, tn::value_neg(remainder));
+    }
+    return tn::math_call("radians", remainder);
+}
+
 tn::Result<bool, tn::RuntimeError> is_less(const RuntimeValue& a, const RuntimeValue& b) {
     TN_TRY(auto r, tn::value_lt(a, b));
     return tn::value_truthy(r);

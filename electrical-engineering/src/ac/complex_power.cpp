@@ -22,7 +22,7 @@ namespace {
 constexpr double unity_tolerance = 1e-12;
 
 ValueResult phasor_of(const RuntimeValue& magnitude, const RuntimeValue& angle_deg) {
-    TN_TRY(auto theta, math_of("radians", angle_deg));
+    TN_TRY(auto theta, angle_radians(angle_deg));
     const std::array<RuntimeValue, 2> args{magnitude, theta};
     return tn::cmath_call("rect", args);
 }
@@ -73,7 +73,7 @@ ValueResult complex_power_check(const RuntimeValue& inputs, const RuntimeValue& 
     TN_TRY(auto power_factor, dict_item(outputs, "power_factor"));
 
     TN_TRY(auto difference, tn::value_sub(v_phase, i_phase));
-    TN_TRY(auto phi, math_of("radians", difference));
+    TN_TRY(auto phi, angle_radians(difference));
     TN_TRY(auto vi, tn::value_mul(v, i));
     TN_TRY(auto cosine, math_of("cos", phi));
     TN_TRY(auto sine, math_of("sin", phi));

@@ -25,7 +25,7 @@ ValueResult polar_to_rectangular_body(RuntimeValue magnitude, RuntimeValue angle
     if (!finite) return tn::unexpected(RuntimeError::value("magnitude and angle must be finite"));
     TN_TRY(bool negative, is_less(magnitude, int_of(0)));
     if (negative) return tn::unexpected(RuntimeError::value("the magnitude must not be negative"));
-    TN_TRY(auto theta, math_of("radians", angle_deg));
+    TN_TRY(auto theta, angle_radians(angle_deg));
     TN_TRY(auto cosine, math_of("cos", theta));
     TN_TRY(auto sine, math_of("sin", theta));
     TN_TRY(auto real, tn::value_mul(magnitude, cosine));

@@ -43,7 +43,7 @@ tn::Result<void, RuntimeError> require_phasor_lists(const RuntimeValue& amplitud
 
 // a exp(j radians(p))
 ValueResult phasor(const RuntimeValue& a, const RuntimeValue& p) {
-    TN_TRY(auto theta, math_of("radians", p));
+    TN_TRY(auto theta, angle_radians(p));
     TN_TRY(auto j_theta, tn::value_mul(RuntimeValue::complex(0.0, 1.0), theta));
     const std::array<RuntimeValue, 1> args{j_theta};
     TN_TRY(auto turn, tn::cmath_call("exp", args));
@@ -102,7 +102,7 @@ namespace {
 
 // a cos(t + radians(p)) for one sinusoid
 ValueResult sinusoid_at(const RuntimeValue& a, const RuntimeValue& p, const RuntimeValue& t) {
-    TN_TRY(auto shift, math_of("radians", p));
+    TN_TRY(auto shift, angle_radians(p));
     TN_TRY(auto angle, tn::value_add(t, shift));
     TN_TRY(auto cosine, math_of("cos", angle));
     return tn::value_mul(a, cosine);

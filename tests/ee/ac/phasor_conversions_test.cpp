@@ -26,6 +26,9 @@ TEST(PhasorConversions, PolarToRectangular) {
          "real=-7.5; imag=0.0", 7.5},
         {"two turns back", "polar_to_rectangular", R"({"magnitude":4,"angle_deg":-720.5})", "SOLVED",
          "real=3.9998476922566852; imag=-0.03490614199349574", 4},
+        // 1e10 degrees is 280 degrees after whole turns; taken whole, pi / 180 would cost ten digits.
+        {"ten billion degrees", "polar_to_rectangular", R"({"magnitude":1,"angle_deg":1e10})", "SOLVED",
+         "real=0.17364817766693036; imag=-0.984807753012208", 1},
         {"zero magnitude keeps the sine's sign", "polar_to_rectangular", R"({"magnitude":0,"angle_deg":-30})",
          "SOLVED", "real=0.0; imag=-0.0", 0},
         {"negative magnitude", "polar_to_rectangular", R"({"magnitude":-3,"angle_deg":45})", "INVALID_INPUT",

@@ -33,6 +33,11 @@ TEST(PhasorSum, AgainstComponentSums) {
          "amplitude=7.50069981254874; phase_deg=-0.22791003022333658; real=7.500640471826328; "
          "imag=-0.029836058212039447",
          7.5},
+        {"angles of many turns", "phasor_sum", R"({"amplitudes":[1,2],"phases_deg":[1e10,-7200045]})",
+         "SOLVED",
+         "amplitude=2.8769094836570663; phase_deg=-56.50026288956928; real=1.5878617400400254; "
+         "imag=-2.399021315385303",
+         3},
         {"opposite pair cancels", "phasor_sum", R"({"amplitudes":[1,1],"phases_deg":[0,180]})", "SOLVED",
          "amplitude=0.0; phase_deg=0.0; real=0.0; imag=0.0", 0},
         {"balanced three cancel", "phasor_sum", R"({"amplitudes":[1,1,1],"phases_deg":[0,120,240]})",

@@ -44,18 +44,21 @@ ValueResult plus_zero(const RuntimeValue& x) {
     return tn::value_add(x, float_of(0.0));
 }
 
-ValueResult angle_radians(const RuntimeValue& angle_deg) {
+ValueResult within_one_turn(const RuntimeValue& angle_deg) {
     const RuntimeValue full_turn = int_of(360);
     TN_TRY(auto size, tn::builtin_abs(angle_deg));
     TN_TRY(bool past_a_turn, is_less(full_turn, size));
-    if (!past_a_turn) return tn::math_call("radians", angle_deg);
+    if (!past_a_turn) return angle_deg;
     // A positive remainder of a float is exact; the sign goes back on after.
     TN_TRY(auto remainder, tn::value_mod(size, full_turn));
     TN_TRY(bool negative, is_less(angle_deg, int_of(0)));
-    if (negative) {
-        TN_TRY(remainder, tn::value_neg(remainder));
-    }
-    return tn::math_call("radians", remainder);
+    if (negative) return tn::value_neg(remainder);
+    return remainder;
+}
+
+ValueResult angle_radians(const RuntimeValue& angle_deg) {
+    TN_TRY(auto angle, within_one_turn(angle_deg));
+    return tn::math_call("radians", angle);
 }
 
 tn::Result<bool, tn::RuntimeError> is_less(const RuntimeValue& a, const RuntimeValue& b) {

@@ -27,8 +27,11 @@ tn::ValueResult abs_diff(const tn::RuntimeValue& a, const tn::RuntimeValue& b); 
 tn::ValueResult larger_of(const tn::RuntimeValue& a,
                           const tn::RuntimeValue& b);  // max(a, b), first kept on ties
 tn::ValueResult plus_zero(const tn::RuntimeValue& x);  // x + 0.0, which clears a negative zero
-// radians of an angle in degrees; past a full turn the whole turns are taken off first, exactly, so that
-// 1e10 degrees keeps the accuracy of 280 degrees instead of losing it in the product with pi / 180.
+// An angle in degrees without its whole turns, taken off exactly and keeping the sign: 1e10 gives 280
+// and -370 gives -10; an angle within one turn is returned as it is.
+tn::ValueResult within_one_turn(const tn::RuntimeValue& angle_deg);
+// radians of within_one_turn(angle): 1e10 degrees keeps the accuracy of 280 degrees instead of losing it
+// in the product with pi / 180.
 tn::ValueResult angle_radians(const tn::RuntimeValue& angle_deg);
 
 // Comparisons

@@ -72,7 +72,9 @@ ValueResult complex_power_check(const RuntimeValue& inputs, const RuntimeValue& 
     TN_TRY(auto s, dict_item(outputs, "S"));
     TN_TRY(auto power_factor, dict_item(outputs, "power_factor"));
 
-    TN_TRY(auto difference, tn::value_sub(v_phase, i_phase));
+    TN_TRY(auto v_angle, within_one_turn(v_phase));
+    TN_TRY(auto i_angle, within_one_turn(i_phase));
+    TN_TRY(auto difference, tn::value_sub(v_angle, i_angle));
     TN_TRY(auto phi, angle_radians(difference));
     TN_TRY(auto vi, tn::value_mul(v, i));
     TN_TRY(auto cosine, math_of("cos", phi));

@@ -46,7 +46,8 @@ ValueResult polar_to_rectangular_check(const RuntimeValue& inputs, const Runtime
     TN_TRY(bool has_angle, is_less(int_of(0), size));
     if (has_angle) {
         TN_TRY(auto back, degrees_of_phase(z));
-        TN_TRY(auto turned, tn::value_sub(back, a));
+        TN_TRY(auto given, within_one_turn(a));
+        TN_TRY(auto turned, tn::value_sub(back, given));
         TN_TRY(auto shifted, tn::value_add(turned, int_of(180)));
         TN_TRY(auto wrapped, tn::value_mod(shifted, int_of(360)));
         TN_TRY(angle_error, tn::value_sub(wrapped, int_of(180)));

@@ -29,6 +29,9 @@ TEST(PhasorConversions, PolarToRectangular) {
         // 1e10 degrees is 280 degrees after whole turns; taken whole, pi / 180 would cost ten digits.
         {"ten billion degrees", "polar_to_rectangular", R"({"magnitude":1,"angle_deg":1e10})", "SOLVED",
          "real=0.17364817766693036; imag=-0.984807753012208", 1},
+        {"a hundred billion degrees off the grid", "polar_to_rectangular",
+         R"({"magnitude":2,"angle_deg":123456789012.345})", "SOLVED",
+         "real=1.9537559097558295; imag=0.4275954222090914", 2},
         {"zero magnitude keeps the sine's sign", "polar_to_rectangular", R"({"magnitude":0,"angle_deg":-30})",
          "SOLVED", "real=0.0; imag=-0.0", 0},
         {"negative magnitude", "polar_to_rectangular", R"({"magnitude":-3,"angle_deg":45})", "INVALID_INPUT",

@@ -41,6 +41,11 @@ TEST(ComplexPower, AgainstRealTrigonometry) {
          "P=29.995430854691737; Q=0.5235721931185054; S=30.0; power_factor=0.9998476951563913; "
          "nature=\"lagging\"",
          30},
+        {"phases of many turns", "complex_power",
+         R"({"V":230,"V_phase":98765432.1,"I":10,"I_phase":-7200030.7})", "SOLVED",
+         "P=-2297.2541158966214; Q=-112.354470298396; S=2300.0; power_factor=-0.998806137346357; "
+         "nature=\"leading\"",
+         2300},
         {"no voltage", "complex_power", R"({"V":0,"V_phase":0,"I":10,"I_phase":0})", "INVALID_INPUT",
          "Complex, real, reactive and apparent power from voltage and current phasors: the rms voltage and "
          "current must be positive."},

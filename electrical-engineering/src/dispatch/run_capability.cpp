@@ -4,7 +4,9 @@
 #include <array>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "ac/ac_procedures.hpp"
 #include "dc/dc_procedures.hpp"
 #include "dc/netlist_procedures.hpp"
 #include "dc/network_procedures.hpp"
@@ -148,6 +150,35 @@ RunResult run_twos_complement_encode(std::span<RuntimeValue> v, const tn::InputM
                                          inputs);
 }
 
+template <typename Body>
+struct BodyArity;
+template <typename... Values>
+struct BodyArity<tn::ValueResult (*)(Values...)> {
+    static constexpr std::size_t value = sizeof...(Values);
+};
+
+template <auto Body, auto Finish, std::size_t... K>
+RunResult run_values_in_order(std::span<RuntimeValue> v, const tn::InputMap& inputs,
+                              std::index_sequence<K...>) {
+    return Finish(Body(std::move(v[K])...), inputs);
+}
+
+// A body that takes one value per input, in the table's order, and its finish.
+template <auto Body, auto Finish>
+RunResult run_values(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    return run_values_in_order<Body, Finish>(v, inputs,
+                                             std::make_index_sequence<BodyArity<decltype(Body)>::value>{});
+}
+
+// The one body of both resonance capabilities, told its circuit by a Bool after the inputs.
+template <bool Series>
+RunResult run_rlc_resonance(std::span<RuntimeValue> v, const tn::InputMap& inputs) {
+    auto result =
+        rlc_resonance_body(std::move(v[0]), std::move(v[1]), std::move(v[2]), RuntimeValue::boolean(Series));
+    return Series ? series_rlc_resonance_finish(std::move(result), inputs)
+                  : parallel_rlc_resonance_finish(std::move(result), inputs);
+}
+
 constexpr InputForm present_dict = InputForm::PresentDict;
 
 // By key; the inputs in the order the pack declares them.
@@ -167,7 +198,11 @@ constexpr Capability capabilities[] = {
      LastDefault::Required,
      run_boolean_evaluate},
     {"closed_loop_poles", {"num", "den", "K"}, InputForm::Values, LastDefault::FloatOne},
-    {"complex_power", {"V", "V_phase", "I", "I_phase"}},
+    {"complex_power",
+     {"V", "V_phase", "I", "I_phase"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<complex_power_body, complex_power_finish>},
     {"controllability_observability", {"A", "B", "C"}},
     {"current_divider", {"I", "R1", "R2"}, InputForm::Values, LastDefault::Required, run_current_divider},
     {"dc_motor", {"V", "R", "Kt", "Ke", "T", "b"}},
@@ -179,7 +214,11 @@ constexpr Capability capabilities[] = {
     {"first_order_transient", {"V0", "Vf", "tau", "t"}},
     {"gain_margin", {"num", "den"}},
     {"gray_code", {"value", "direction"}, InputForm::Values, LastDefault::Required, run_gray_code},
-    {"inductor_energy", {"L", "I"}},
+    {"inductor_energy",
+     {"L", "I"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<inductor_energy_body, inductor_energy_finish>},
     {"inverting_amplifier", {"Rin", "Rf", "Vin"}},
     {"lead_compensator", {"z", "p"}},
     {"max_power_transfer", {"Vth", "Rth"}, InputForm::Values, LastDefault::Required, run_max_power_transfer},
@@ -201,23 +240,63 @@ constexpr Capability capabilities[] = {
     {"parallel_capacitance", {"C", "unit"}, present_dict, LastDefault::Required, run_parallel_capacitance},
     {"parallel_inductance", {"L", "unit"}, present_dict, LastDefault::Required, run_parallel_inductance},
     {"parallel_resistance", {"R"}, present_dict, LastDefault::Required, run_parallel_resistance},
-    {"parallel_rlc_impedance", {"R", "L", "C", "f"}},
-    {"parallel_rlc_resonance", {"R", "L", "C"}},
+    {"parallel_rlc_impedance",
+     {"R", "L", "C", "f"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<parallel_rlc_impedance_body, parallel_rlc_impedance_finish>},
+    {"parallel_rlc_resonance",
+     {"R", "L", "C"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_rlc_resonance<false>},
     {"phase_margin", {"num", "den"}},
-    {"phasor_sum", {"amplitudes", "phases_deg"}},
-    {"polar_to_rectangular", {"magnitude", "angle_deg"}},
-    {"power_factor_correction", {"P", "V", "f", "pf_initial", "pf_target"}},
-    {"rc_filter", {"R", "C", "f", "filter"}},
-    {"rectangular_to_polar", {"real", "imag"}},
+    {"phasor_sum",
+     {"amplitudes", "phases_deg"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<phasor_sum_body, phasor_sum_finish>},
+    {"polar_to_rectangular",
+     {"magnitude", "angle_deg"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<polar_to_rectangular_body, polar_to_rectangular_finish>},
+    {"power_factor_correction",
+     {"P", "V", "f", "pf_initial", "pf_target"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<power_factor_correction_body, power_factor_correction_finish>},
+    {"rc_filter",
+     {"R", "C", "f", "filter"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<rc_filter_body, rc_filter_finish>},
+    {"rectangular_to_polar",
+     {"real", "imag"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<rectangular_to_polar_body, rectangular_to_polar_finish>},
     {"resistor_network", {"network"}, InputForm::Values, LastDefault::Required, run_resistor_network},
-    {"rms_waveform", {"shape", "amplitude", "offset"}, InputForm::Values, LastDefault::FloatZero},
+    {"rms_waveform",
+     {"shape", "amplitude", "offset"},
+     InputForm::Values,
+     LastDefault::FloatZero,
+     run_values<rms_waveform_body, rms_waveform_finish>},
     {"routh_hurwitz", {"coefficients"}},
     {"second_order_step", {"zeta", "wn"}},
     {"series_capacitance", {"C", "unit"}, present_dict, LastDefault::Required, run_series_capacitance},
     {"series_inductance", {"L", "unit"}, present_dict, LastDefault::Required, run_series_inductance},
     {"series_resistance", {"R"}, present_dict, LastDefault::Required, run_series_resistance},
-    {"series_rlc_impedance", {"R", "L", "C", "f"}},
-    {"series_rlc_resonance", {"R", "L", "C"}},
+    {"series_rlc_impedance",
+     {"R", "L", "C", "f"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<series_rlc_impedance_body, series_rlc_impedance_finish>},
+    {"series_rlc_resonance",
+     {"R", "L", "C"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_rlc_resonance<true>},
     {"series_rlc_step", {"R", "L", "C", "V", "t"}},
     {"state_space_to_tf", {"A", "B", "C", "D"}},
     {"steady_state_error", {"num", "den", "input"}},
@@ -227,8 +306,16 @@ constexpr Capability capabilities[] = {
      InputForm::Values,
      LastDefault::Required,
      run_thevenin_equivalent},
-    {"three_phase_load", {"VL", "R", "X", "connection"}},
-    {"transformer", {"Np", "Ns", "Vp", "RL"}},
+    {"three_phase_load",
+     {"VL", "R", "X", "connection"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<three_phase_load_body, three_phase_load_finish>},
+    {"transformer",
+     {"Np", "Ns", "Vp", "RL"},
+     InputForm::Values,
+     LastDefault::Required,
+     run_values<transformer_body, transformer_finish>},
     {"truth_table_sop", {"expression"}, InputForm::Values, LastDefault::Required, run_truth_table_sop},
     {"twos_complement_decode",
      {"pattern"},

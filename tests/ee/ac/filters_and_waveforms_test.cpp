@@ -1,0 +1,148 @@
+// Power-factor correction, the RC filter and the rms of periodic waveforms
+// through solve_json. Expected values are circuit theory at 60 digits
+// (python3's decimal) over the inputs' doubles: tan(acos pf) as sqrt(1 - pf^2)
+// / pf, the filter's gain and phase from f/fc with atan, and the rms from
+// offset^2 + k A^2 with k exactly 1/2, 1 or 1/3.
+#include <gtest/gtest.h>
+
+#include "ee_test_support.hpp"
+
+namespace {
+
+using ee_test::expect_solve;
+using ee_test::SolveCase;
+
+TEST(PowerFactorCorrection, AgainstReactivePowers) {
+    const SolveCase cases[] = {
+        {"worked example", "power_factor_correction",
+         R"({"P":"10 kW","V":"230 V","f":"50 Hz","pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=0.00041610139603289945; C_uF=416.10139603289946; Qc=6915.199560415441; "
+         "Q_initial=10202.040612204073; "
+         "Q_final=3286.8410517886323",
+         0},
+        {"to unity", "power_factor_correction", R"({"P":1000,"V":120,"f":60,"pf_initial":0.6,"pf_target":1})",
+         "SOLVED",
+         "C=0.0002456094800800854; C_uF=245.6094800800854; Qc=1333.3333333333335; "
+         "Q_initial=1333.3333333333335; "
+         "Q_final=0.0",
+         0},
+        {"11 kV feeder", "power_factor_correction",
+         R"({"P":250000,"V":11000,"f":60,"pf_initial":0.8,"pf_target":0.92})", "SOLVED",
+         "C=1.7757054226072618e-06; C_uF=1.775705422607262; Qc=81000.44596594878; "
+         "Q_initial=187499.99999999997; "
+         "Q_final=106499.5540340512",
+         0},
+        {"very poor load", "power_factor_correction",
+         R"({"P":500,"V":230,"f":50,"pf_initial":0.1,"pf_target":0.2})", "SOLVED",
+         "C=0.00015196122647729164; C_uF=151.96122647729163; Qc=2525.4474427499217; "
+         "Q_initial=4974.937185533099; "
+         "Q_final=2449.489742783178",
+         0},
+        {"fine trim at 400 Hz", "power_factor_correction",
+         R"({"P":75,"V":24,"f":400,"pf_initial":0.99,"pf_target":0.999})", "SOLVED",
+         "C=5.063601027921241e-06; C_uF=5.063601027921242; Qc=7.330301240844487; "
+         "Q_initial=10.686921196716584; "
+         "Q_final=3.3566199558720973",
+         0},
+        {"target lower", "power_factor_correction",
+         R"({"P":1000,"V":230,"f":50,"pf_initial":0.9,"pf_target":0.8})", "INVALID_INPUT",
+         "Power-factor correction capacitor: the target power factor must be higher than the present one."},
+        {"equal factors", "power_factor_correction",
+         R"({"P":1000,"V":230,"f":50,"pf_initial":0.9,"pf_target":0.9})", "INVALID_INPUT",
+         "Power-factor correction capacitor: the target power factor must be higher than the present one."},
+        {"range before order", "power_factor_correction",
+         R"({"P":1000,"V":230,"f":50,"pf_initial":1.06,"pf_target":0.95})", "INVALID_INPUT",
+         "Power-factor correction capacitor: power factors must be between 0 and 1."},
+        {"zero factor", "power_factor_correction",
+         R"({"P":1000,"V":230,"f":50,"pf_initial":0,"pf_target":0.95})", "INVALID_INPUT",
+         "Power-factor correction capacitor: power factors must be between 0 and 1."},
+        {"P before the factors", "power_factor_correction",
+         R"({"P":0,"V":230,"f":50,"pf_initial":2,"pf_target":3})", "INVALID_INPUT",
+         "Power-factor correction capacitor: P must be positive."},
+        {"negative V", "power_factor_correction",
+         R"({"P":10,"V":-230,"f":50,"pf_initial":0.7,"pf_target":0.9})", "INVALID_INPUT",
+         "Power-factor correction capacitor: V must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(RcFilter, AgainstFirstOrderResponse) {
+    const SolveCase cases[] = {
+        {"low-pass worked example", "rc_filter",
+         R"({"R":"1 kohm","C":"100 nF","f":"2 kHz","filter":"lowpass"})", "SOLVED",
+         "fc=1591.5494309189535; gain=0.6226769922994999; gain_db=-4.11474362027471; "
+         "phase_deg=-51.48811274603342",
+         0},
+        {"high-pass", "rc_filter", R"({"R":10000,"C":1e-08,"f":100,"filter":"highpass"})", "SOLVED",
+         "fc=1591.5494309189532; gain=0.06270819398473762; gain_db=-24.05351413718228; "
+         "phase_deg=86.40472622013182",
+         0},
+        {"low-pass at the cutoff", "rc_filter",
+         R"({"R":1000,"C":1e-07,"f":1591.5494309189535,"filter":"lowpass"})", "SOLVED",
+         "fc=1591.5494309189535; gain=0.7071067811865475; gain_db=-3.010299956639812; phase_deg=-45.0", 0},
+        {"high-pass at the cutoff, typed loosely", "rc_filter",
+         R"({"R":1000,"C":1e-07,"f":1591.5494309189535,"filter":"  HighPass "})", "SOLVED",
+         "fc=1591.5494309189535; gain=0.7071067811865476; gain_db=-3.0102999566398116; phase_deg=45.0", 0},
+        {"low-pass four decades up", "rc_filter", R"({"R":4700,"C":2.2e-06,"f":100000,"filter":"lowpass"})",
+         "SOLVED",
+         "fc=15.392160840608833; gain=0.00015392160658274365; gain_db=-76.25400824521323; "
+         "phase_deg=-89.99118094153211",
+         0},
+        {"high-pass three decades down", "rc_filter",
+         R"({"R":4700,"C":2.2e-06,"f":0.01,"filter":"highpass"})", "SOLVED",
+         "fc=15.392160840608833; gain=0.0006496812236517514; gain_db=-63.74599369077448; "
+         "phase_deg=89.96277600523725",
+         0},
+        {"megohm and picofarad", "rc_filter", R"({"R":1000000,"C":1e-12,"f":1000,"filter":"highpass"})",
+         "SOLVED",
+         "fc=159154.94309189534; gain=0.00628306128574498; gain_db=-44.03657408204265; "
+         "phase_deg=89.6400047372979",
+         0},
+        {"R zero", "rc_filter", R"({"R":0,"C":1e-07,"f":1000,"filter":"lowpass"})", "INVALID_INPUT",
+         "First-order RC filter: cutoff, gain and phase: R must be positive."},
+        {"all out of range: R first", "rc_filter", R"({"R":0,"C":0,"f":-1,"filter":"lowpass"})",
+         "INVALID_INPUT", "First-order RC filter: cutoff, gain and phase: R must be positive."},
+        {"no such filter", "rc_filter", R"({"R":10,"C":1e-07,"f":50,"filter":"bandpass"})", "INVALID_INPUT",
+         "filter: one of lowpass, highpass; got 'bandpass'."},
+        {"f zero", "rc_filter", R"({"R":10,"C":1e-07,"f":0,"filter":"lowpass"})", "INVALID_INPUT",
+         "First-order RC filter: cutoff, gain and phase: f must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(RmsWaveform, ShapesAndOffsets) {
+    const SolveCase cases[] = {
+        {"square", "rms_waveform", R"({"shape":"square","amplitude":"5 V","offset":"0 V"})", "SOLVED",
+         "rms=5.0; average=0.0; ac_rms=5.0; crest_factor=1.0", 0},
+        {"triangle on an offset", "rms_waveform", R"({"shape":"triangle","amplitude":3,"offset":4})",
+         "SOLVED",
+         "rms=4.358898943540674; average=4.0; ac_rms=1.7320508075688772; crest_factor=1.6059101370939324", 0},
+        {"sine without an offset", "rms_waveform", R"({"shape":"Sine","amplitude":10})", "SOLVED",
+         "rms=7.0710678118654755; average=0.0; ac_rms=7.0710678118654755; crest_factor=1.4142135623730951",
+         0},
+        {"sawtooth below zero", "rms_waveform", R"({"shape":"sawtooth","amplitude":2,"offset":-1})", "SOLVED",
+         "rms=1.5275252316519468; average=-1.0; ac_rms=1.1547005383792515; crest_factor=1.9639610121239315",
+         0},
+        {"nothing at all", "rms_waveform", R"({"shape":"sine","amplitude":0,"offset":0})", "SOLVED",
+         "rms=0.0; average=0.0; ac_rms=0.0; crest_factor=0.0", 0},
+        {"pure DC", "rms_waveform", R"({"shape":"sine","amplitude":0,"offset":3})", "SOLVED",
+         "rms=3.0; average=3.0; ac_rms=0.0; crest_factor=1.0", 0},
+        {"mains sine with a negative offset", "rms_waveform",
+         R"({"shape":"sine","amplitude":325.27,"offset":-12.5})", "SOLVED",
+         "rms=230.34004525917763; average=-12.5; ac_rms=230.0006227165483; crest_factor=1.466397211218495",
+         0},
+        {"millivolt triangle", "rms_waveform", R"({"shape":"triangle","amplitude":0.001,"offset":0.001})",
+         "SOLVED",
+         "rms=0.0011547005383792516; average=0.001; ac_rms=0.0005773502691896258; "
+         "crest_factor=1.7320508075688772",
+         0},
+        {"no such shape", "rms_waveform", R"({"shape":"pulse","amplitude":1})", "INVALID_INPUT",
+         "shape: one of sine, square, triangle, sawtooth; got 'pulse'."},
+        {"negative amplitude", "rms_waveform", R"({"shape":"square","amplitude":-1,"offset":0})",
+         "INVALID_INPUT",
+         "RMS and average value of a periodic waveform: the amplitude must not be negative."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+}  // namespace

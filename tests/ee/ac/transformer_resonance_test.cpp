@@ -1,0 +1,151 @@
+// The ideal transformer, RLC resonance and the balanced three-phase load
+// through solve_json. Expected values are circuit theory at 60 digits
+// (python3's decimal) over the inputs' doubles: the half-power frequencies as
+// the roots of w^2 -+ 2 alpha w - w0^2, the three-phase powers from
+// 3 Iph^2 R and 3 Iph^2 X.
+#include <gtest/gtest.h>
+
+#include "ee_test_support.hpp"
+
+namespace {
+
+using ee_test::expect_solve;
+using ee_test::SolveCase;
+
+TEST(Transformer, AgainstTurnsRatio) {
+    const SolveCase cases[] = {
+        {"worked example", "transformer", R"({"Np":500,"Ns":50,"Vp":"230 V","RL":"10 ohm"})", "SOLVED",
+         "Vs=23.0; Is=2.3; Ip=0.23; Rin=1000.0; turns_ratio=10.0", 0},
+        {"no primary voltage", "transformer", R"({"Np":500,"Ns":50,"Vp":0,"RL":10})", "SOLVED",
+         "Vs=0.0; Is=0.0; Ip=0.0; Rin=1000.0; turns_ratio=10.0", 0},
+        {"step-up, negative voltage", "transformer", R"({"Np":100,"Ns":250,"Vp":-120,"RL":8})", "SOLVED",
+         "Vs=-300.0; Is=-37.5; Ip=-93.75; Rin=1.28; turns_ratio=0.4", 0},
+        {"fractional turns", "transformer", R"({"Np":1.5,"Ns":1000,"Vp":3.3,"RL":4700})", "SOLVED",
+         "Vs=2200.0; Is=0.4680851063829787; Ip=312.0567375886525; Rin=0.010575; turns_ratio=0.0015", 0},
+        {"step-down 20:1", "transformer", R"({"Np":240,"Ns":12,"Vp":230.5,"RL":0.5})", "SOLVED",
+         "Vs=11.525; Is=23.05; Ip=1.1525; Rin=200.0; turns_ratio=20.0", 0},
+        {"Ns zero", "transformer", R"({"Np":500,"Ns":0,"Vp":230,"RL":10})", "INVALID_INPUT",
+         "Ideal transformer: voltages, currents and reflected resistance: Ns must be positive."},
+        {"Np and RL zero: Np first", "transformer", R"({"Np":0,"Ns":50,"Vp":230,"RL":0})", "INVALID_INPUT",
+         "Ideal transformer: voltages, currents and reflected resistance: Np must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(RlcResonance, SeriesHalfPowerFrequencies) {
+    const SolveCase cases[] = {
+        {"worked example", "series_rlc_resonance", R"({"R":"10 ohm","L":"10 mH","C":"1 uF"})", "SOLVED",
+         "f0=1591.5494309189535; Q=10.0; bandwidth=159.15494309189532; f_low=1513.9601543154847; "
+         "f_high=1673.11509740738",
+         1673},
+        {"Q of one", "series_rlc_resonance", R"({"R":1,"L":0.001,"C":0.001})", "SOLVED",
+         "f0=159.15494309189532; Q=1.0; bandwidth=159.15494309189532; f_low=98.3631643083466; "
+         "f_high=257.51810740024195",
+         257},
+        {"high Q at 52 MHz", "series_rlc_resonance", R"({"R":0.5,"L":2e-06,"C":4.7e-12})", "SOLVED",
+         "f0=51910618.67203317; Q=1304.6561461068843; bandwidth=39788.735772973836; "
+         "f_low=51890728.116332605; f_high=51930516.85210557",
+         0},
+        // The bandwidth is 2 alpha / 2 pi, not the difference of two numbers near f0.
+        {"Q of 1e5: bandwidth to the last digits", "series_rlc_resonance",
+         R"({"R":0.01,"L":0.001,"C":1e-09})", "SOLVED",
+         "f0=159154.94309189531; Q=100000.0; bandwidth=1.5915494309189533; f_low=159154.1473191693; "
+         "f_high=159155.73886860022",
+         0},
+        {"kilohm damping", "series_rlc_resonance", R"({"R":1000,"L":0.25,"C":1e-09})", "SOLVED",
+         "f0=10065.842420897407; Q=15.811388300841896; bandwidth=636.6197723675814; f_low=9752.564198322485; "
+         "f_high=10389.183970690066",
+         10389},
+        {"Q of 1.7e5", "series_rlc_resonance", R"({"R":0.0137,"L":0.0023,"C":4.1e-10})", "SOLVED",
+         "f0=163894.46437054873; Q=172882.65460295836; bandwidth=0.9480098784169418; "
+         "f_low=163893.99036629495; "
+         "f_high=163894.93837617338",
+         0},
+        {"R zero", "series_rlc_resonance", R"({"R":0,"L":0.01,"C":1e-06})", "INVALID_INPUT",
+         "Resonance, Q factor and bandwidth of a series RLC circuit: R must be positive."},
+        {"C zero", "series_rlc_resonance", R"({"R":10,"L":0.01,"C":0})", "INVALID_INPUT",
+         "Resonance, Q factor and bandwidth of a series RLC circuit: C must be positive."},
+        {"all zero: R first", "series_rlc_resonance", R"({"R":0,"L":0,"C":0})", "INVALID_INPUT",
+         "Resonance, Q factor and bandwidth of a series RLC circuit: R must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(RlcResonance, ParallelHalfPowerFrequencies) {
+    const SolveCase cases[] = {
+        {"worked values", "parallel_rlc_resonance", R"({"R":10,"L":0.01,"C":1e-06})", "SOLVED",
+         "f0=1591.5494309189535; Q=0.09999999999999999; bandwidth=15915.494309189535; "
+         "f_low=157.59445050846827; "
+         "f_high=16073.088759698003",
+         16073},
+        {"R squared C equals L: as in series", "parallel_rlc_resonance", R"({"R":1,"L":0.001,"C":0.001})",
+         "SOLVED",
+         "f0=159.15494309189532; Q=1.0; bandwidth=159.15494309189532; f_low=98.3631643083466; "
+         "f_high=257.51810740024195",
+         257},
+        {"heavily damped", "parallel_rlc_resonance", R"({"R":1000,"L":0.25,"C":1e-09})", "SOLVED",
+         "f0=10065.842420897407; Q=0.06324555320336758; bandwidth=159154.94309189531; "
+         "f_low=634.093463647105; "
+         "f_high=159789.03655554244",
+         159789},
+        // alpha is 1e5 times w0: the lower root is taken without the cancelling difference.
+        {"far below critical damping", "parallel_rlc_resonance", R"({"R":0.5,"L":2e-06,"C":4.7e-12})",
+         "SOLVED",
+         "f0=51910618.67203317; Q=0.0007664854858377946; bandwidth=67725507698.67887; "
+         "f_low=39788.71239711904; "
+         "f_high=67725547487.391266",
+         0},
+        {"Q of 100", "parallel_rlc_resonance", R"({"R":100000,"L":0.001,"C":1e-09})", "SOLVED",
+         "f0=159154.94309189531; Q=100.0; bandwidth=1591.5494309189532; f_low=158361.15780079068; "
+         "f_high=159952.70723170962",
+         0},
+        {"L negative", "parallel_rlc_resonance", R"({"R":10,"L":-0.01,"C":1e-06})", "INVALID_INPUT",
+         "Resonance, Q factor and bandwidth of a parallel RLC circuit: L must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(ThreePhaseLoad, WyeAndDelta) {
+    const SolveCase cases[] = {
+        {"wye worked example", "three_phase_load",
+         R"({"VL":"400 V","R":"8 ohm","X":"6 ohm","connection":"wye"})", "SOLVED",
+         "phase_voltage=230.9401076758503; phase_current=23.09401076758503; line_current=23.09401076758503; "
+         "P=12800.0; Q=9600.0; S=16000.0; power_factor=0.8",
+         0},
+        {"delta", "three_phase_load", R"({"VL":400,"R":8,"X":6,"connection":"delta"})", "SOLVED",
+         "phase_voltage=400.0; phase_current=40.0; line_current=69.2820323027551; P=38400.0; Q=28800.0; "
+         "S=48000.0; power_factor=0.8",
+         0},
+        {"capacitive wye: Q negative", "three_phase_load", R"({"VL":400,"R":8,"X":-6,"connection":"wye"})",
+         "SOLVED",
+         "phase_voltage=230.9401076758503; phase_current=23.09401076758503; line_current=23.09401076758503; "
+         "P=12800.0; Q=-9600.0; S=16000.0; power_factor=0.8",
+         0},
+        {"purely reactive delta", "three_phase_load", R"({"VL":400,"R":0,"X":5,"connection":"delta"})",
+         "SOLVED",
+         "phase_voltage=400.0; phase_current=80.0; line_current=138.5640646055102; P=0.0; Q=96000.0; "
+         "S=96000.0; power_factor=0.0",
+         0},
+        {"11 kV delta, capacitive", "three_phase_load",
+         R"({"VL":"11 kV","R":120.5,"X":-33.25,"connection":" Delta "})", "SOLVED",
+         "phase_voltage=11000.0; phase_current=87.99771208922813; line_current=152.41650828836114; "
+         "P=2799310.4358573356; Q=-772423.8339606341; S=2903924.4989445284; power_factor=0.9639749369774536",
+         0},
+        {"resistive wye", "three_phase_load", R"({"VL":208,"R":3,"X":0,"connection":"wye"})", "SOLVED",
+         "phase_voltage=120.08885599144216; phase_current=40.029618663814055; "
+         "line_current=40.029618663814055; "
+         "P=14421.333333333334; Q=0.0; S=14421.333333333334; power_factor=1.0",
+         0},
+        {"no impedance", "three_phase_load", R"({"VL":400,"R":0,"X":0,"connection":"wye"})", "INVALID_INPUT",
+         "Balanced three-phase load (wye or delta): the phase impedance must have R >= 0 and not be zero."},
+        {"negative R", "three_phase_load", R"({"VL":400,"R":-1,"X":6,"connection":"delta"})", "INVALID_INPUT",
+         "Balanced three-phase load (wye or delta): the phase impedance must have R >= 0 and not be zero."},
+        {"voltage tested first", "three_phase_load", R"({"VL":-400,"R":-1,"X":0,"connection":"wye"})",
+         "INVALID_INPUT", "Balanced three-phase load (wye or delta): the line voltage must be positive."},
+        {"no voltage", "three_phase_load", R"({"VL":0,"R":8,"X":6,"connection":"wye"})", "INVALID_INPUT",
+         "Balanced three-phase load (wye or delta): the line voltage must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+}  // namespace

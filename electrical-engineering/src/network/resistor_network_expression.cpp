@@ -263,8 +263,13 @@ ValueResult network_parallel_reduce(const std::vector<RuntimeValue>& values) {
         reciprocals.push_back(std::move(reciprocal));
     }
     TN_TRY(auto total, tn::math_fsum(tn::make_list(std::move(reciprocals))));
-    if (is_float_infinite(total)) return reciprocal_sum_scaled(values);
-    return tn::value_truediv(one, total);
+    TN_TRY(auto equivalent,
+           is_float_infinite(total) ? reciprocal_sum_scaled(values) : tn::value_truediv(one, total));
+    // A group this small would make every later step and the check guess at its few digits.
+    if (equivalent.is(tn::ValueKind::Float) && is_subnormal(equivalent.float_value()))
+        return tn::unexpected(
+            RuntimeError::value(underflow_sentence("a parallel group", equivalent.float_value(), " ohm")));
+    return equivalent;
 }
 
 ValueResult network_resistor_count(const RuntimeValue& tree) {

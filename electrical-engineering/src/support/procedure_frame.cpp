@@ -20,8 +20,6 @@ using tn::RuntimeValue;
 constexpr double solved_residual_limit = 1e-9;
 constexpr std::string_view overflow_text =
     " is beyond the range of numbers this program can represent (about 1.8e308)";
-constexpr std::string_view underflow_text =
-    ", smaller than the smallest number this program can represent (about 1e-308): it is effectively zero";
 
 RuntimeValue check_inputs_dict(const tn::InputMap& inputs) {
     std::vector<tn::DictItem> items;
@@ -150,17 +148,11 @@ std::optional<RunResult> overflow_refusal(const std::vector<tn::DictItem>& outpu
 // A check that fails on an output below the smallest normal double: such a
 // number keeps only a few of its digits, so the check's rounding cannot be
 // told from a fault. The inputs took the result out of range, which the user
-// can change, as past the largest double; the sentence is the formula
-// route's for a result that small.
+// can change, as past the largest double.
 std::optional<RunResult> underflow_refusal(const std::vector<tn::DictItem>& outputs) {
-    for (const auto& [key, value] : outputs) {
-        const auto tiny =
-            first_number_where(value, [](double x) { return std::fpclassify(x) == FP_SUBNORMAL; });
-        if (!tiny) continue;
-        return tn::RunRefused{"with these inputs, " + tn::value_str(key) + " comes out at about 1e" +
-                              std::to_string(static_cast<int>(std::floor(std::log10(std::fabs(*tiny))))) +
-                              std::string(underflow_text)};
-    }
+    for (const auto& [key, value] : outputs)
+        if (const auto tiny = first_number_where(value, is_subnormal))
+            return tn::RunRefused{underflow_sentence(tn::value_str(key), *tiny)};
     return std::nullopt;
 }
 

@@ -69,6 +69,19 @@ bool is_float_infinite(const RuntimeValue& value) {
     return value.is(tn::ValueKind::Float) && std::isinf(value.float_value());
 }
 
+bool is_subnormal(double x) {
+    return std::fpclassify(x) == FP_SUBNORMAL;
+}
+
+std::string underflow_sentence(std::string_view what, double x, std::string_view unit_suffix) {
+    // the nearest power of ten: 9.99988671826831e-321, the double nearest 1e-320, is "about 1e-320"
+    const auto exponent = std::lround(std::log10(std::fabs(x)));
+    return "with these inputs, " + std::string(what) + " comes out at about 1e" + std::to_string(exponent) +
+           std::string(unit_suffix) +
+           ", smaller than the smallest number this program can represent (about 1e-308): it is effectively "
+           "zero";
+}
+
 ValueResult reciprocal_sum_scaled(const std::vector<RuntimeValue>& values) {
     if (values.empty()) throw tn::Panic("reciprocal_sum_scaled: no values");
     const std::array<RuntimeValue, 1> all{tn::make_list(values)};  // one argument: min of its items

@@ -34,6 +34,12 @@ tn::ValueResult reciprocal_sum_scaled(const std::vector<tn::RuntimeValue>& value
 // Whether a runtime value is an infinite Float: the sign that reciprocal_sum_scaled is needed.
 bool is_float_infinite(const tn::RuntimeValue& value);
 
+// Results below the smallest normal double keep only a few of their digits, so a check cannot tell its
+// rounding from a fault; where that matters a procedure refuses them, in the formula route's words:
+// "with these inputs, {what} comes out at about 1e-318{unit}, smaller than ... it is effectively zero"
+bool is_subnormal(double x);
+std::string underflow_sentence(std::string_view what, double x, std::string_view unit_suffix = "");
+
 // Inputs. isfinite(value), then 0 < value, so that NaN never reaches "<"; errors of either test pass up.
 tn::Result<bool, tn::RuntimeError> is_positive_number(const tn::RuntimeValue& value);
 // Each value of the dict must be finite and > 0, else Value "{name} must be positive".

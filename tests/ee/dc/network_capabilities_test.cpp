@@ -59,9 +59,6 @@ constexpr NetworkAnswer solved_networks[] = {
     {"0.1 + 0.2", R"([["equivalent",0.30000000000000004,"ohm"],["resistors",2.0,""]])"},
     {".5 + 1.5E+3", R"([["equivalent",1500.5,"ohm"],["resistors",2.0,""]])"},
     {"1e308 || 1e308", R"([["equivalent",5e+307,"ohm"],["resistors",2.0,""]])"},
-    // 1/1e-320 overflows: the group's reciprocals are scaled by its smallest value instead
-    {"1e-320 || 1", R"([["equivalent",1e-320,"ohm"],["resistors",2.0,""]])"},
-    {"3e-320 || 6e-320 + 1e-320", R"([["equivalent",3e-320,"ohm"],["resistors",3.0,""]])"},
     {"((60e-3 + (29e-4 || 442 || 366) + (43e2 || 303 || 996)) + ((19.550 || 36e-6 || 188) + (28.69 || 54e-2) "
      "+ 90.245) + 207) + 513",
      R"([["equivalent",1031.2525747637346,"ohm"],["resistors",15.0,""]])"},
@@ -110,10 +107,17 @@ constexpr NetworkRefusal refused_networks[] = {
     {"1e308 + 1e308",
      "with these inputs, equivalent is beyond the range of numbers this program can represent (about "
      "1.8e308)"},
-    // below the smallest normal double the result keeps too few digits for its check
+    // A parallel group below the smallest normal double keeps too few digits for the steps after it and
+    // for the check, even inside a sum that is in range; 1/1e-320 itself overflows.
+    {"1e-320 || 1",
+     "with these inputs, a parallel group comes out at about 1e-320 ohm, smaller than the smallest number "
+     "this program can represent (about 1e-308): it is effectively zero"},
     {"474741e-321 || 3081e-321 || 3087",
-     "with these inputs, equivalent comes out at about 1e-318, smaller than the smallest number this program "
-     "can represent (about 1e-308): it is effectively zero"},
+     "with these inputs, a parallel group comes out at about 1e-318 ohm, smaller than the smallest number "
+     "this program can represent (about 1e-308): it is effectively zero"},
+    {"(1111111e-320 || 11111e-320) + 2e150",
+     "with these inputs, a parallel group comes out at about 1e-316 ohm, smaller than the smallest number "
+     "this program can represent (about 1e-308): it is effectively zero"},
 };
 
 TEST(ResistorNetwork, RefusesWithTheReadersSentences) {

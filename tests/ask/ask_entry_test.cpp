@@ -3,10 +3,14 @@
 // built-in pack with its checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "ask_test_pack.hpp"
 #include "ee/subject.hpp"
@@ -152,10 +156,20 @@ TEST(AskEntry, QuestionsReadFromDocumentedForms) {
     }
 }
 
+// The SI value of a number read with its unit ("2.2 kohm"), through the unit scanner and the unit's scale.
+std::optional<double> read_si_number(const JsonValue& read) {
+    if (!read.is_string()) return finite_json_number(&read);
+    const std::vector<QuestionToken> tokens = tokenize_question(read.as_string());
+    if (tokens.empty() || tokens[0].kind != TokenKind::Number) return std::nullopt;
+    const std::optional<UnitReading> unit = read_unit_tokens(tokens, 0);
+    if (!unit || unit->token_count + 1 != tokens.size()) return std::nullopt;
+    return tokens[0].number * unit->unit.scale + unit->unit.offset;
+}
+
 // Documented and read values agree within 1e-6 of the larger magnitude; other values as written.
 bool values_agree(const JsonValue& documented, const JsonValue& read) {
     const std::optional<double> a = finite_json_number(&documented);
-    const std::optional<double> b = finite_json_number(&read);
+    const std::optional<double> b = read_si_number(read);
     if (a && b) return numbers_agree(*a, *b, 1e-6);
     if (documented.is_array() && read.is_array()) {
         if (documented.items().size() != read.items().size()) return false;
@@ -166,23 +180,42 @@ bool values_agree(const JsonValue& documented, const JsonValue& read) {
     return json_write(documented) == json_write(read);
 }
 
-void expect_documented_answer(const JsonValue& form, const JsonValue& question_and_inputs) {
-    const std::string& q = question_and_inputs.find("q")->as_string();
-    SCOPED_TRACE(q);
-    const JsonValue doc = ask(ee::subject_model(), q);
-    EXPECT_EQ(text_of(doc, "outcome"), text_of(form, "outcome"));
-    const JsonValue* key = form.find("key");
-    if (key == nullptr) return;
-    EXPECT_EQ(text_of(doc, "capability"), json_write(*key));
-    const JsonValue* documented = question_and_inputs.find("inputs");
+void expect_documented_inputs(const JsonValue& doc, const JsonValue& key, const JsonValue& documented) {
+    EXPECT_EQ(text_of(doc, "capability"), json_write(key));
     const JsonValue* read = doc.find("inputs");
-    ASSERT_TRUE(documented != nullptr && read != nullptr && read->is_object());
-    EXPECT_EQ(read->members().size(), documented->members().size()) << json_write(*read);
-    for (const JsonMember& m : documented->members()) {
+    ASSERT_TRUE(read != nullptr && read->is_object());
+    EXPECT_EQ(read->members().size(), documented.members().size()) << json_write(*read);
+    for (const JsonMember& m : documented.members()) {
         const JsonValue* got = read->find(m.key);
         EXPECT_TRUE(got != nullptr && values_agree(m.value, *got))
             << m.key << ": documented " << json_write(m.value) << ", read " << json_write(*read);
     }
+}
+
+void expect_documented_answer(const JsonValue& form) {
+    const std::string& q = form.find("q")->as_string();
+    SCOPED_TRACE(q);
+    const JsonValue doc = ask(ee::subject_model(), q);
+    EXPECT_EQ(text_of(doc, "outcome"), text_of(form, "outcome"));
+    if (const JsonValue* key = form.find("key")) expect_documented_inputs(doc, *key, *form.find("inputs"));
+}
+
+// A check is the form's question with other values. Where neither the form
+// nor the reader can take them (a netlist, the items of one list written
+// apart), the question is left to the user; it is never answered otherwise.
+void expect_check_not_misread(const JsonValue& form, const JsonValue& check) {
+    const std::string& q = check.find("q")->as_string();
+    SCOPED_TRACE(q);
+    const JsonValue doc = ask(ee::subject_model(), q);
+    const std::string outcome = text_of(doc, "outcome");
+    if (outcome == text_of(form, "outcome")) {
+        if (const JsonValue* key = form.find("key"))
+            expect_documented_inputs(doc, *key, *check.find("inputs"));
+        return;
+    }
+    EXPECT_TRUE(outcome == R"("NEEDS_INPUT")" || outcome == R"("AMBIGUOUS")" ||
+                outcome == R"("OUT_OF_SCOPE")")
+        << outcome;
 }
 
 // Every documented question and every reworded check of the built-in pack, so
@@ -192,7 +225,9 @@ TEST(AskEntry, EveryDocumentedQuestionOfTheBuiltInPack) {
     ASSERT_FALSE(pack.forms.empty());
     for (const JsonValue& form : pack.forms) {
         if (form.find("q") == nullptr) continue;
-        expect_documented_answer(form, form);
+        expect_documented_answer(form);
+        if (const JsonValue* checks = form.find("checks"); checks != nullptr && checks->is_array())
+            for (const JsonValue& check : checks->items()) expect_check_not_misread(form, check);
     }
 }
 
@@ -207,6 +242,97 @@ TEST(AskEntry, TheIssueQuestionSolvesToEightVolts) {
     // 12 * 2000 / (1000 + 2000)
     EXPECT_EQ(text_of(*answer, "value"), "8.0");
     EXPECT_EQ(text_of(doc, "target"), R"("Vout")");
+}
+
+}  // namespace
+}  // namespace tn
+
+namespace tn {
+namespace {
+
+struct ReaderCase {
+    std::string name;
+    std::string question;
+    std::string outcome;
+    std::string capability;
+    std::string inputs;
+    std::string needs;  // "<absent>" for a complete reading
+    std::string message;
+};
+
+const std::string divider_values = R"({"Vin":"12 V","R1":"1 kohm","R2":"2 kohm"})";
+std::string incomplete_divider(std::string_view clauses) {
+    return fmt::format(
+        R"("This looks like Voltage divider, but the question could not be read completely ({}). Check the inputs and )"
+        R"(solve it from the form.")",
+        clauses);
+}
+const std::string not_read = "the word '{}' changes the meaning in a way this reader does not read";
+
+TEST(AskEntry, QuestionsReadByTheReader) {
+    const std::vector<ReaderCase> cases = {
+        {"solved", "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage?", R"("SOLVED")",
+         "voltage_divider", divider_values, "<absent>", R"("Voltage divider.")"},
+        {"near-tied readings",
+         "What is the unloaded output voltage of a voltage divider with Vin = 12 V, R1 = 1 kohm, R2 = 2 "
+         "kohm?",
+         R"("AMBIGUOUS")", "unloaded_divider", divider_values, "<absent>",
+         R"("This question can be read by several capabilities (unloaded_divider, voltage_divider): choose one.")"},
+        {"without",
+         "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage, without rounding?",
+         R"("NEEDS_INPUT")", "voltage_divider", divider_values, "[]",
+         incomplete_divider(fmt::format(fmt::runtime(not_read), "without"))},
+        // Apostrophes are dropped, and only the first negation word is named.
+        {"don't, not",
+         "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage? Don't round, not ever.",
+         R"("NEEDS_INPUT")", "voltage_divider", divider_values, "[]",
+         incomplete_divider(fmt::format(fmt::runtime(not_read), "dont"))},
+        {"counter-clockwise",
+         "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage, counter-clockwise?",
+         R"("NEEDS_INPUT")", "voltage_divider", divider_values, "[]",
+         incomplete_divider(fmt::format(fmt::runtime(not_read), "clockwise"))},
+        // Nothing tells 1 kohm from 2 kohm: neither is placed.
+        {"two resistances alike", "What is the divider output voltage for 1 kohm and 2 kohm with Vin = 12 V?",
+         R"("NEEDS_INPUT")", "voltage_divider", R"({"Vin":"12 V"})", R"(["R1","R2"])",
+         incomplete_divider("it needs: R1, R2; 2 stated value(s) could not be placed")},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonValue doc = ask(test::ask_model(), c.question);
+        EXPECT_EQ(text_of(doc, "outcome"), c.outcome);
+        EXPECT_EQ(text_of(doc, "capability"), json_write(JsonValue::string(c.capability)));
+        EXPECT_EQ(text_of(doc, "inputs"), c.inputs);
+        EXPECT_EQ(text_of(doc, "needs"), c.needs);
+        EXPECT_EQ(text_of(doc, "message"), c.message);
+        EXPECT_EQ(text_of(doc, "reading"), R"("reader")");
+    }
+    // python3: Fraction(12) * 2000 / 3000
+    const JsonValue solved = ask(test::ask_model(), cases[0].question);
+    EXPECT_EQ(text_of(*solved.find("answer"), "value"), "8.0");
+}
+
+TEST(AskEntry, DebugTraceOnlyForOne) {
+    const std::string question = "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage?";
+    for (const char* value : {"1", "true", ""}) {
+        SCOPED_TRACE(value);
+        ::setenv("TN_ASK_DEBUG", value, 1);
+        testing::internal::CaptureStderr();
+        (void)ask_json(test::ask_model(), question);
+        const std::string trace = testing::internal::GetCapturedStderr();
+        ::unsetenv("TN_ASK_DEBUG");
+        if (std::string_view(value) != "1") {
+            EXPECT_EQ(trace, "");
+            continue;
+        }
+        const std::string first = trace.substr(0, trace.find('\n'));
+        // The key padded to 40 characters, the score in 7 with 3 decimals.
+        EXPECT_TRUE(first.starts_with("voltage_divider                          score  "));
+        EXPECT_EQ(first.substr(first.find(" complete ")),
+                  R"( complete true needs [] unread 0 doubt [] target Some("Vout"))");
+        const auto lines = std::ranges::count(trace, '\n');
+        EXPECT_GE(lines, 2);
+        EXPECT_LE(lines, 8);
+    }
 }
 
 }  // namespace

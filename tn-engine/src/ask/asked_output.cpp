@@ -30,19 +30,6 @@ std::vector<std::string> target_terms(const std::vector<std::string>& asked) {
     return terms;
 }
 
-std::vector<std::string> symbol_pieces(const std::string& symbol) {
-    std::vector<std::string> pieces;
-    std::string_view rest = symbol;
-    while (true) {
-        const std::size_t cut = rest.find('_');
-        const std::string_view piece = rest.substr(0, cut);
-        if (!piece.empty()) pieces.push_back(normalise_word(uni_lower(piece)));
-        if (cut == std::string_view::npos) break;
-        rest.remove_prefix(cut + 1);
-    }
-    return pieces;
-}
-
 Words output_words(const OutputSpec& output) {
     Words words;
     for (std::string& w : content_words(output.meaning)) words.insert(std::move(w));

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "pack/procedure.hpp"
+#include "py/unicode_props.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
@@ -149,6 +150,19 @@ std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, s
         }
     }
     return words;
+}
+
+std::vector<std::string> symbol_pieces(std::string_view symbol) {
+    std::vector<std::string> pieces;
+    const std::string lower = uni_lower(symbol);
+    std::string_view rest = lower;
+    while (true) {
+        const std::size_t cut = rest.find('_');
+        if (const std::string_view piece = rest.substr(0, cut); !piece.empty())
+            pieces.push_back(normalise_word(piece));
+        if (cut == std::string_view::npos) return pieces;
+        rest.remove_prefix(cut + 1);
+    }
 }
 
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key) {

@@ -40,6 +40,8 @@ std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens);
 std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, std::size_t count);
 
 // Capabilities
+// The normal forms of the non-empty pieces of a symbol, lower-cased and cut at "_": IC_mA gives ic, ma.
+std::vector<std::string> symbol_pieces(std::string_view symbol);
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key);
 // The normalised head words of an output's meaning; none when the procedure has no such output.
 std::optional<std::vector<std::string>> output_head_words(const Procedure& procedure,

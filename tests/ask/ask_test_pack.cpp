@@ -12,7 +12,8 @@ constexpr std::string_view ask_pack_text = R"json({
   "kinds": {
     "voltage": {"dim": ["1", "2", "-3", "-1", "0", "0", "0", "0"], "unit": "V"},
     "current": {"dim": ["0", "0", "0", "1", "0", "0", "0", "0"], "unit": "A"},
-    "resistance": {"dim": ["1", "2", "-3", "-2", "0", "0", "0", "0"], "unit": "ohm"}
+    "resistance": {"dim": ["1", "2", "-3", "-2", "0", "0", "0", "0"], "unit": "ohm"},
+    "dimensionless": {"dim": ["0", "0", "0", "0", "0", "0", "0", "0"], "unit": "1"}
   },
   "relations": [],
   "procedures": [
@@ -45,6 +46,16 @@ constexpr std::string_view ask_pack_text = R"json({
                 {"symbol": "R2", "kind": "resistance", "meaning": "bottom resistor", "type": "number"}],
      "outputs": [{"symbol": "Vout", "kind": "voltage", "meaning": "output voltage",
                   "expr": {"*": [{"s": "Vin"}, {"s": "R2"}, {"^": [{"+": [{"s": "R1"}, {"s": "R2"}]}, {"n": -1}]}]}}]},
+    {"key": "load_probe", "name": "Load probe", "topic": "test fixtures", "primary": "P",
+     "inputs": [{"symbol": "Vs", "kind": "voltage", "meaning": "supply voltage", "type": "number"},
+                {"symbol": "eta", "kind": "dimensionless", "meaning": "efficiency", "type": "number", "required": false},
+                {"symbol": "pf", "kind": "dimensionless", "meaning": "factor in percent", "type": "number", "required": false},
+                {"symbol": "bits", "kind": "number", "meaning": "resolution in bits", "type": "integer", "required": false},
+                {"symbol": "connection", "kind": "", "meaning": "connection", "type": "choice",
+                 "choices": ["wye", "delta"], "required": false},
+                {"symbol": "loads", "kind": "resistance", "meaning": "resistor values", "type": "vector", "required": false},
+                {"symbol": "A", "kind": "", "meaning": "coupling matrix", "type": "matrix", "required": false}],
+     "outputs": [{"symbol": "P", "kind": "", "meaning": "output power"}]},
     {"key": "adc_conversion", "name": "Analog-to-digital conversion: output code and resolution",
      "topic": "digital logic", "method": "code = Vin / Vref * 2^bits", "primary": "code",
      "inputs": [{"symbol": "Vin", "kind": "voltage", "meaning": "analogue input", "type": "number"},

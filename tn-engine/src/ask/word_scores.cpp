@@ -138,7 +138,7 @@ std::vector<std::string> phrase_words(std::string_view text) {
 }
 
 bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run) {
-    return !run.empty() && std::ranges::search(words, run).begin() != words.end();
+    return !run.empty() && std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
 }
 
 std::vector<std::string> find_stated_choices(const std::vector<std::string>& choices,

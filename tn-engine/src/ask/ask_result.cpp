@@ -15,15 +15,6 @@
 namespace tn {
 namespace {
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i != 0) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 // A later value of the same input replaces the earlier one where the earlier one stood.
 JsonValue placed_values(const std::vector<NamedInput>& inputs) {
     std::vector<JsonMember> members;
@@ -77,6 +68,15 @@ std::string AskResult::text() const {
         out += members_[i].second;
     }
     out += '}';
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i != 0) out += separator;
+        out += texts[i];
+    }
     return out;
 }
 

@@ -21,15 +21,6 @@ constexpr float incomplete_lead_factor = 1.5f;
 constexpr std::size_t out_of_scope_alternatives = 4;
 constexpr std::size_t needs_input_alternatives = 4;
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i != 0) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 std::optional<std::vector<std::string>> reading_target_words(const Pack& pack,
                                                              const CandidateReading& reading) {
     const Procedure* procedure = find_procedure(pack.procedures, reading.key);

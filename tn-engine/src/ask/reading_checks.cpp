@@ -29,10 +29,6 @@ constexpr std::string_view operation_words[] = {
     "percent", "percentage", "fraction", "proportion",  "total",      "combined",
 };
 
-void add_doubt(PlacerState& s, std::string doubt) {
-    s.reading.doubts.push_back(std::move(doubt));
-}
-
 WordSet question_word_set(const std::vector<QuestionToken>& tokens) {
     const std::vector<std::string> words = normalised_question_words(tokens);
     return WordSet(words.begin(), words.end());
@@ -216,6 +212,10 @@ WordSet result_words(const Procedure& procedure) {
 }
 
 }  // namespace
+
+void add_doubt(PlacerState& s, std::string doubt) {
+    s.reading.doubts.push_back(std::move(doubt));
+}
 
 std::vector<std::string> normalised_question_words(const std::vector<QuestionToken>& tokens) {
     std::vector<std::string> words = token_words(tokens, tokens.size());

@@ -84,10 +84,6 @@ void flag(PlacerState& s, std::size_t first, std::size_t count) {
     for (std::size_t i = first; i < first + count && i < s.used_tokens.size(); ++i) s.used_tokens[i] = true;
 }
 
-void add_doubt(PlacerState& s, std::string doubt) {
-    s.reading.doubts.push_back(std::move(doubt));
-}
-
 template <typename Qualifies>
 std::vector<const InputSpec*> open_inputs(const PlacerState& s, Qualifies qualifies) {
     std::vector<const InputSpec*> inputs;

@@ -33,6 +33,8 @@ struct PlacerState {
     float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use
 };
 
+void add_doubt(PlacerState& s, std::string doubt);
+
 // Stages
 void place_assignments(PlacerState& s);
 void place_lists(PlacerState& s);

@@ -2,6 +2,8 @@
 // what is placed, as which value, and what is counted or doubted instead.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -17,11 +19,15 @@
 namespace tn {
 namespace {
 
-CandidateReading read_probe(std::string_view question) {
+CandidateReading read_as(std::string_view key, std::string_view question) {
     const SubjectModel& model = test::ask_model();
     const auto index = reading_index(model);
-    const auto procedure = std::ranges::find(model.pack->procedures, "load_probe", &Procedure::key);
+    const auto procedure = std::ranges::find(model.pack->procedures, key, &Procedure::key);
     return place_values(*index, *model.pack, *procedure, tokenize_question(question));
+}
+
+CandidateReading read_probe(std::string_view question) {
+    return read_as("load_probe", question);
 }
 
 std::string placed(const CandidateReading& r) {
@@ -131,6 +137,31 @@ TEST(ValuePlacer, TheAskedQuantity) {
         const CandidateReading r = read_probe(c.question);
         EXPECT_EQ(r.doubts, c.doubts);
         EXPECT_FLOAT_EQ(r.placement_score, c.placement_score);
+    }
+}
+
+struct SiblingCase {
+    std::string key;
+    std::string question;
+    std::string doubt;  // "" when none
+};
+
+TEST(ValuePlacer, WhatTellsASiblingApart) {
+    const std::string said_none = "the question does not say '{}', which tells this capability from {}";
+    const std::vector<SiblingCase> cases = {
+        {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm?",
+         fmt::format(fmt::runtime(said_none), "parallel", "Equivalent resistance of resistors in series")},
+        {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm in parallel?", ""},
+        // "series" reads as "sery", no generic noun, so the series name has a term the other lacks.
+        {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm?",
+         fmt::format(fmt::runtime(said_none), "sery", "Equivalent resistance of resistors in parallel")},
+        {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm in series?", ""},
+    };
+    for (const SiblingCase& c : cases) {
+        SCOPED_TRACE(c.key + ": " + c.question);
+        const CandidateReading r = read_as(c.key, c.question);
+        EXPECT_EQ(placed(r), "values=[1,2,3] ");
+        EXPECT_EQ(r.doubts, c.doubt.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.doubt});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,7 @@ const std::vector<std::string> not_answered_members = {"outcome", "capability", 
                                                        "target",  "message",    "reading"};
 const std::vector<std::string> ambiguous_members = {"outcome", "capability",   "inputs", "target",
                                                     "message", "alternatives", "reading"};
-constexpr double no_value = std::nan("");
+constexpr double no_value = std::numeric_limits<double>::quiet_NaN();
 
 TEST(AskEntry, QuestionsReadFromDocumentedForms) {
     // Values: python3, 1.2 / 5 * 2**8 and 2 / 4 * 2**10.

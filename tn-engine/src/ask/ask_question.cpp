@@ -10,6 +10,7 @@
 #include "ask/ask_stages.hpp"
 #include "ask/question_phrases.hpp"
 #include "ask/value_placer.hpp"
+#include "ask/wording_reader.hpp"
 #include "engine/answer.hpp"
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
@@ -76,6 +77,17 @@ void add_negation_doubt(const std::vector<QuestionToken>& tokens, std::vector<Ca
     }
 }
 
+// A complete formula reading is preferred to every procedure reading.
+void keep_formulas_when_one_is_complete(const Pack& pack, std::vector<CandidateReading>& readings) {
+    const auto is_formula = [&](const CandidateReading& r) {
+        return std::ranges::find(pack.relations, r.key, &Relation::key) != pack.relations.end();
+    };
+    if (std::ranges::none_of(readings,
+                             [&](const CandidateReading& r) { return is_formula(r) && is_complete(r); }))
+        return;
+    std::erase_if(readings, [&](const CandidateReading& r) { return !is_formula(r); });
+}
+
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -114,7 +126,8 @@ void trace_readings(const std::vector<CandidateReading>& readings) {
 // The best-scored procedures, at most 12 and none below 0.3 of the best score, each read by the value placer.
 std::vector<CandidateReading> procedure_readings(const SubjectModel& model, const ReadingIndex& index,
                                                  const std::vector<QuestionToken>& tokens,
-                                                 const std::vector<ScoredEntry>& scored) {
+                                                 const std::vector<ScoredEntry>& scored,
+                                                 const std::vector<std::string>& notes) {
     std::vector<CandidateReading> readings;
     const float threshold = scored.front().score * candidate_threshold;
     for (std::size_t i = 0; i < scored.size() && i < candidate_entries_max; ++i) {
@@ -124,6 +137,8 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
         if (procedure == nullptr) continue;
         CandidateReading reading = place_values(index, *model.pack, *procedure, tokens);
         reading.score = scored[i].score + reading.placement_score;
+        for (const std::string& note : notes)
+            if (note.starts_with("the wording")) reading.doubts.push_back(note);
         readings.push_back(std::move(reading));
     }
     return readings;
@@ -137,11 +152,17 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
             outcome::unrecognized_format,
             "No capability of this model matches these words. Search the capabilities or use one of "
             "the documented examples.");
-    std::vector<CandidateReading> readings = procedure_readings(model, index, tokens, scored);
+    const Pack& pack = *model.pack;
+    WordingResult wording;
+    if (!pack.relations.empty()) wording = read_wording(index, pack, tokens, scored);
+    std::vector<CandidateReading> readings = std::move(wording.readings);
+    for (CandidateReading& r : procedure_readings(model, index, tokens, scored, wording.notes))
+        readings.push_back(std::move(r));
     sort_readings(readings);
     add_negation_doubt(tokens, readings);
+    keep_formulas_when_one_is_complete(pack, readings);
     trace_readings(readings);
-    return choose_answer(model, index, readings, scored, {});
+    return choose_answer(model, index, readings, scored, wording.notes);
 }
 
 AskResult ask(const SubjectModel& model, std::string_view question) {

@@ -100,6 +100,16 @@ void read_complement(const std::vector<QuestionToken>& tokens, std::size_t i, st
 
 }  // namespace
 
+std::vector<std::string_view> split_at(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    while (true) {
+        const std::size_t cut = text.find(separator);
+        pieces.push_back(text.substr(0, cut));
+        if (cut == std::string_view::npos) return pieces;
+        text.remove_prefix(cut + 1);
+    }
+}
+
 bool is_question_word(std::string_view lower) {
     return is_one_of(question_words, lower);
 }
@@ -140,14 +150,8 @@ std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, s
     std::vector<std::string> words;
     for (std::size_t i = 0; i < count && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
-        std::string_view rest = tokens[i].lower;
-        while (true) {
-            const std::size_t dash = rest.find('-');
-            const std::string_view piece = rest.substr(0, dash);
+        for (std::string_view piece : split_at(tokens[i].lower, '-'))
             if (!piece.empty()) words.push_back(without_apostrophes(piece));
-            if (dash == std::string_view::npos) break;
-            rest.remove_prefix(dash + 1);
-        }
     }
     return words;
 }
@@ -155,14 +159,9 @@ std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, s
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     std::vector<std::string> pieces;
     const std::string lower = uni_lower(symbol);
-    std::string_view rest = lower;
-    while (true) {
-        const std::size_t cut = rest.find('_');
-        if (const std::string_view piece = rest.substr(0, cut); !piece.empty())
-            pieces.push_back(normalise_word(piece));
-        if (cut == std::string_view::npos) return pieces;
-        rest.remove_prefix(cut + 1);
-    }
+    for (std::string_view piece : split_at(lower, '_'))
+        if (!piece.empty()) pieces.push_back(normalise_word(piece));
+    return pieces;
 }
 
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key) {

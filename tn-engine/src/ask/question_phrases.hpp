@@ -31,6 +31,9 @@ bool is_question_word(std::string_view lower);
 bool is_generic_noun(
     std::string_view word);  // compared as given: "series" normalises to "sery", no generic noun
 
+// The pieces of a text between the separators, empty ones included: "a--b" at '-' gives a, "", b.
+std::vector<std::string_view> split_at(std::string_view text, char separator);
+
 // Readers
 // (position of the last question word or 0, first sentence mark after it or the token count)
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens);

@@ -83,15 +83,11 @@ std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::s
         const QuestionToken& t = s.tokens[i];
         if (is_operator_symbol(t)) return t.text;
         if (t.kind != TokenKind::Word) continue;
-        std::string_view rest = t.lower;
-        while (true) {
-            const std::size_t dash = rest.find('-');
-            const std::string p = normalise_word(without_apostrophes(rest.substr(0, dash)));
+        for (std::string_view piece : split_at(t.lower, '-')) {
+            std::string p = normalise_word(without_apostrophes(piece));
             if (!is_stop_word(p) && utf8_length(p) >= 2 && !entry_has_word(s.index.entries, entry, p) &&
                 is_telling_piece(s, t, p))
                 return p;
-            if (dash == std::string_view::npos) break;
-            rest.remove_prefix(dash + 1);
         }
     }
     return std::nullopt;

@@ -23,13 +23,9 @@ bool ends_context(const QuestionToken& t) {
 }
 
 void append_context_word(const QuestionToken& t, float weight, std::vector<ContextWord>& out) {
-    std::string_view rest = t.lower;
-    while (true) {
-        const std::size_t dash = rest.find('-');
-        std::string w = normalise_word(without_apostrophes(rest.substr(0, dash)));
+    for (std::string_view piece : split_at(t.lower, '-')) {
+        std::string w = normalise_word(without_apostrophes(piece));
         if (!is_stop_word(w)) out.push_back(ContextWord{std::move(w), weight});
-        if (dash == std::string_view::npos) return;
-        rest.remove_prefix(dash + 1);
     }
 }
 
@@ -154,12 +150,8 @@ std::vector<std::string> find_stated_choices(const std::vector<std::string>& cho
 
 std::vector<std::string> hyphen_parts(std::string_view word) {
     std::vector<std::string> parts;
-    while (true) {
-        const std::size_t dash = word.find('-');
-        parts.push_back(normalise_word(word.substr(0, dash)));
-        if (dash == std::string_view::npos) return parts;
-        word.remove_prefix(dash + 1);
-    }
+    for (std::string_view piece : split_at(word, '-')) parts.push_back(normalise_word(piece));
+    return parts;
 }
 
 bool is_specific_word(std::string_view word) {

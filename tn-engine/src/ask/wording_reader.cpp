@@ -117,13 +117,8 @@ std::vector<std::string> asked_word_list(const std::vector<QuestionToken>& token
     const std::size_t p = request_span(tokens).first;
     if (p < tokens.size() && tokens[p].lower == "how") list.push_back("how");
     for (const std::string& word : asked_words(tokens)) {
-        std::string_view rest = word;
-        while (true) {
-            const std::size_t dash = rest.find('-');
-            if (const std::string_view piece = rest.substr(0, dash); !piece.empty()) list.emplace_back(piece);
-            if (dash == std::string_view::npos) break;
-            rest.remove_prefix(dash + 1);
-        }
+        for (std::string_view piece : split_at(word, '-'))
+            if (!piece.empty()) list.emplace_back(piece);
     }
     return list;
 }
@@ -275,12 +270,7 @@ bool is_needed(const RelationSymbol& s, const WordSet& tags) {
 WordSet target_words(const RelationSymbol& target) {
     WordSet words = desc_words(target);
     for (const std::string& text : {target.kind, target.role})
-        for (std::string_view rest = text;;) {
-            const std::size_t cut = rest.find('_');
-            words.insert(normalise_word(rest.substr(0, cut)));
-            if (cut == std::string_view::npos) break;
-            rest.remove_prefix(cut + 1);
-        }
+        for (std::string_view piece : split_at(text, '_')) words.insert(normalise_word(piece));
     return words;
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ee/subject.hpp"
+#include "engine/answer_json.hpp"
 #include "engine/last_solved.hpp"
 #include "engine/request.hpp"
 #include "json/json.hpp"

@@ -20,4 +20,9 @@ std::string solve_json(const SubjectModel& model, std::string_view request_text)
 // "[]" when nothing matches. Safe from any thread: the model's reading index is shared.
 std::string rank_capabilities(const SubjectModel& model, std::string_view text, std::size_t limit);
 
+// A question in words -> the ask result, compact JSON: {"capability",...,"outcome","message",...}
+// for a question that was read, {"outcome","capability":null,...} for one that was not. Any
+// bytes are accepted; at most 2000 characters are read. Safe from any thread.
+std::string ask_json(const SubjectModel& model, std::string_view question);
+
 }  // namespace tn

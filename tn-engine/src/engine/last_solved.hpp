@@ -1,8 +1,7 @@
-// What the JSON entry (tn/engine.hpp) keeps and writes: each thread's memory
-// of its last solved request, so that the figures of the same request reuse
-// the answer instead of solving again, and the answer's JSON text. Only
-// solve_json writes the slot; every JSON request rewrites it, an unsolved one
-// to empty.
+// What the JSON entry (tn/engine.hpp) keeps: each thread's memory of its last
+// solved request, so that the figures of the same request reuse the answer
+// instead of solving again. Only solve_json writes the slot; every JSON
+// request rewrites it, an unsolved one to empty.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -18,10 +17,6 @@ struct LastSolved {
     std::string request;     // canonical_request of the solved request; never empty
     std::uint64_t work = 0;  // operation-counter ticks the solve took
 };
-
-// The answer text: compact JSON, keys in the Answer's field order, optional
-// members only when set, rows never; non-finite numbers as null.
-std::string answer_json(const Answer& answer);
 
 // This thread's slot, empty until a request is solved on this thread.
 const std::optional<LastSolved>& last_solved() noexcept;

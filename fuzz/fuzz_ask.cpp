@@ -1,0 +1,45 @@
+// Any bytes as a question, with the electrical-engineering model, as the
+// desktop's ask box sends them: the answer must be a JSON object that opens
+// with one of the two member orders of an ask result, carries a known
+// outcome and reads the same when asked twice.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ee/subject.hpp"
+#include "json/json.hpp"
+#include "tn/engine.hpp"
+#include "tn/subject_model.hpp"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+bool is_outcome(const tn::JsonValue* v) {
+    constexpr std::string_view outcomes[] = {"SOLVED",        "INVALID_INPUT", "NEEDS_INPUT",
+                                             "OUT_OF_SCOPE",  "AMBIGUOUS",     "UNRECOGNIZED_FORMAT",
+                                             "INTERNAL_ERROR"};
+    if (v == nullptr || !v->is_string()) return false;
+    for (std::string_view o : outcomes)
+        if (v->as_string() == o) return true;
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const tn::SubjectModel& model = ee::subject_model();
+    const std::string_view question(reinterpret_cast<const char*>(data), size);
+    const std::string out = tn::ask_json(model, question);
+    check(out == tn::ask_json(model, question));
+    const auto doc = tn::json_read(out);
+    check(doc.has_value() && doc->is_object() && !doc->members().empty());
+    const std::string& first = doc->members()[0].key;
+    check(first == "outcome" || first == "capability");
+    check(is_outcome(doc->find("outcome")));
+    check(doc->find("message") != nullptr && doc->find("message")->is_string());
+    return 0;
+}

@@ -1,0 +1,168 @@
+// Where the request sits, the noun phrases read from it, and the output a
+// question asks for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ask/question_phrases.hpp"
+#include "pack/procedure.hpp"
+
+namespace tn {
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct PhraseCase {
+    std::string question;
+    std::size_t start;
+    Words head;
+    Words complement;
+};
+
+TEST(QuestionPhrases, NounPhrases) {
+    const std::vector<PhraseCase> cases = {
+        {"Find the ADC output code for Vin = 1.2 V, Vref = 5 V, bits = 8.",
+         1,
+         {"adc", "output", "code"},
+         {"vin"}},
+        {"What is the total resistance of 1 kohm and 2 kohm in parallel?", 1, {"resistance"}, {}},
+        {"What decimal value does the 8-bit two's complement number 1111 represent?",
+         1,
+         {"decimal", "value"},
+         {}},
+        {"a b c d e f g h i j of k", 0, {"b", "c", "d", "e", "f", "g", "h", "i"}, {}},
+        {"x of the a b c d e f g h", 0, {"x"}, {"b", "c", "d", "e", "f", "g"}},
+        {"% 5 ' speed", 0, {"speed"}, {}},
+        {"[1, 2] speed", 0, {}, {}},
+        {"two's thing", 0, {"twos", "thing"}, {}},
+        {"for speed", 0, {"for", "speed"}, {}},
+        {"speed", 5, {}, {}},
+    };
+    for (const PhraseCase& c : cases) {
+        SCOPED_TRACE(c.question);
+        const auto tokens = tokenize_question(c.question);
+        const NounPhrase phrase = read_noun_phrase(tokens, c.start, tokens.size());
+        EXPECT_EQ(phrase.head, c.head);
+        EXPECT_EQ(phrase.complement, c.complement);
+    }
+}
+
+struct AskedCase {
+    std::string question;
+    Words asked;
+};
+
+TEST(QuestionPhrases, AskedWords) {
+    const std::vector<AskedCase> cases = {
+        {"A voltage divider has Vin = 5 V, R1 = 10 kohm and R2 = 10 kohm. What is the output voltage?",
+         {"output", "voltage"}},
+        {"Simplify the function with minterms 1, 3, 5.", {"simplify", "the", "function"}},
+        {"Convert 255 to hexadecimal.", {"convert"}},
+        {"Use nodal analysis on the circuit: I1 0 1 0.01; R1 1 0 100.", {}},
+        {"Is A + B equivalent to A XOR B?", {}},
+        {"5 V across it", {}},
+        {"What is this? Find the gain. ", {"gain"}},
+        {"Find the current. How", {}},
+        {"", {}},
+    };
+    for (const AskedCase& c : cases) {
+        SCOPED_TRACE(c.question);
+        EXPECT_EQ(asked_words(tokenize_question(c.question)), c.asked);
+    }
+}
+
+TEST(QuestionPhrases, RequestSpanAndTokenWords) {
+    const auto tokens = tokenize_question("A divider has Vin = 5 V. What is the output voltage?");
+    const auto [q, e] = request_span(tokens);
+    EXPECT_EQ(tokens[q].text, "What");
+    EXPECT_EQ(tokens[e].text, "?");
+    EXPECT_EQ(request_span({}), (std::pair<std::size_t, std::size_t>{0, 0}));
+    const auto words = tokenize_question("Don't turn counter-clockwise, two's --x");
+    EXPECT_EQ(token_words(words, words.size()), (Words{"dont", "turn", "counter", "clockwise", "twos", "x"}));
+}
+
+OutputSpec output(std::string symbol, std::string meaning) {
+    return OutputSpec{std::move(symbol), "", std::move(meaning), std::nullopt};
+}
+
+struct TargetCase {
+    std::string name;
+    std::string question;
+    std::vector<OutputSpec> outputs;
+    std::string primary;
+    std::string procedure_name;
+    std::optional<std::string> target;
+};
+
+TEST(QuestionPhrases, InferTarget) {
+    const std::vector<OutputSpec> transistor = {
+        output("IC", "collector current"), output("IC_mA", "collector current in milliamperes"),
+        output("IB", "base current"), output("IE", "emitter current")};
+    const std::vector<OutputSpec> divider = {output("Vout", "output voltage across R2 (unloaded)"),
+                                             output("I", "current through the divider")};
+    const std::vector<TargetCase> cases = {
+        {"fewest extra words", "Find the collector current.", transistor, "IC", "Transistor", "IC"},
+        {"reversed declaration",
+         "Find the collector current.",
+         {transistor[3], transistor[2], transistor[1], transistor[0]},
+         "IC",
+         "Transistor",
+         "IC"},
+        {"symbol piece", "Find the mA value of the current.", transistor, "IC", "Transistor", "IC_mA"},
+        {"single rating", "What is the output voltage?", divider, "Vout", "Voltage divider", "Vout"},
+        {"the other output", "What is the current through it?", divider, "Vout", "Voltage divider", "I"},
+        {"a word of one meaning", "What is the divider?", divider, "Vout", "Voltage divider", "I"},
+        {"name fallback", "What is the potentiometer?", divider, "Vout", "Linear potentiometer", "Vout"},
+        {"name fallback, no primary", "What is the potentiometer?", divider, "X", "Linear potentiometer",
+         std::nullopt},
+        {"name fallback, one output",
+         "What is the potentiometer?",
+         {divider[1]},
+         "X",
+         "Linear potentiometer",
+         "I"},
+        {"name head differs", "What is the gizmo?", divider, "Vout", "Voltage divider", std::nullopt},
+        {"overlap method", "Given the divider, the current through the divider?", divider, "Vout",
+         "Voltage divider", "I"},
+        {"overlap finds nothing", "Given a thing.", divider, "Vout", "Voltage divider", std::nullopt},
+        {"two one-letter terms",
+         "What is x y?",
+         {output("x", "x value"), output("y", "y value")},
+         "x",
+         "P",
+         std::nullopt},
+        {"one one-letter term",
+         "What is y?",
+         {output("x", "x value"), output("y", "y value")},
+         "x",
+         "P",
+         "y"},
+        {"tied with extra words",
+         "Find the current.",
+         {output("IB", "base current"), output("IE", "emitter current")},
+         "IB",
+         "P",
+         std::nullopt},
+        {"no outputs", "Find the current.", {}, "IB", "P", std::nullopt},
+        // "series" reads as "sery", no generic noun: it is the asked word.
+        {"series is a word",
+         "What is the series?",
+         {output("s", "series sum"), output("t", "series")},
+         "s",
+         "P",
+         "t"},
+    };
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Procedure procedure;
+        procedure.key = "p";
+        procedure.name = c.procedure_name;
+        procedure.primary = c.primary;
+        procedure.outputs = c.outputs;
+        EXPECT_EQ(infer_target(tokenize_question(c.question), procedure), c.target);
+    }
+}
+
+}  // namespace
+}  // namespace tn

@@ -1,0 +1,240 @@
+// The value placer's stages on one procedure with an input of each type:
+// what is placed, as which value, and what is counted or doubted instead.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ask/value_placer.hpp"
+#include "ask/word_scores.hpp"
+#include "ask_test_pack.hpp"
+#include "json/json.hpp"
+#include "pack/pack.hpp"
+#include "search/number_scanners.hpp"
+#include "search/reading_index.hpp"
+
+namespace tn {
+namespace {
+
+CandidateReading read_as(std::string_view key, std::string_view question) {
+    const SubjectModel& model = test::ask_model();
+    const auto index = reading_index(model);
+    const auto procedure = std::ranges::find(model.pack->procedures, key, &Procedure::key);
+    return place_values(*index, *model.pack, *procedure, tokenize_question(question));
+}
+
+CandidateReading read_probe(std::string_view question) {
+    return read_as("load_probe", question);
+}
+
+std::string placed(const CandidateReading& r) {
+    std::string out;
+    for (const NamedInput& input : r.inputs)
+        out += input.name + "=" + json_write(input_value_to_json(input.value)) + " ";
+    return out;
+}
+
+bool has_doubt(const CandidateReading& r, std::string_view doubt) {
+    return std::ranges::find(r.doubts, doubt) != r.doubts.end();
+}
+
+struct PlacementCase {
+    std::string question;
+    std::string placed;  // input=value in declaration order
+    std::size_t unplaced;
+    std::string doubt;  // "" when no placement doubt is expected
+};
+
+TEST(ValuePlacer, StatedValues) {
+    const std::vector<PlacementCase> cases = {
+        {"Vs = 12 V", R"(Vs="12 V" )", 0, ""},
+        {"vs = 12 V", R"(Vs="12 V" )", 0, ""},
+        {"Vs = 12", "", 1, "Vs needs a unit of its kind"},
+        {"Vs = 12 V, eta = 5 m", R"(Vs="12 V" )", 1, "eta is a pure number, but a unit is written after it"},
+        {"Vs = 12 V, eta = 85 %", R"(Vs="12 V" eta=0.85 )", 0, ""},
+        {"Vs = 12 V and Vs = 10 V", R"(Vs="10 V" )", 0, "Vs is given twice"},
+        // R1 belongs to another capability of the pack.
+        {"Vs = 12 V, R1 = 5", R"(Vs="12 V" )", 1, ""},
+        {"Vs = 12 V, connection: delta.", R"(Vs="12 V" connection="delta" )", 0, ""},
+        {"Vs = 12 V, connection: delta wye", R"(Vs="12 V" )", 0,
+         "connection is written as an expression this reader does not read"},
+        {"Vs = 12 V, a wye or delta load", R"(Vs="12 V" )", 0, "several values of connection are written"},
+        {"Vs = 12 V, a delta-connected load", R"(Vs="12 V" connection="delta" )", 0, ""},
+        {"Vs = 12 V, A = [[0, 1], [-2, -3]]", R"(Vs="12 V" A=[[0,1],[-2,-3]] )", 0, ""},
+        {"Vs = 12 V, loads 10, 20 and 30 ohm", R"(Vs="12 V" loads=[10.0,20.0,30.0] )", 0, ""},
+        {"Vs = 12 V, loads 1, 2 and 3, 4", R"(Vs="12 V" )", 4, ""},
+        {"Vs = 12 V, loads [a, b]", R"(Vs="12 V" )", 0, "a list that is not a list of numbers"},
+        {"Vs = 12 V, points (1, 2) and (3, 4)", R"(Vs="12 V" loads=[1,2] )", 1,
+         "points written as pairs are read only by a documented form"},
+        // Numbers without assignments: units and words decide.
+        {"a 12 V supply with 8 bits", R"(Vs="12 V" bits=8 )", 0, ""},
+        {"a 12 V supply with 2.5 bits", R"(Vs="12 V" )", 1, ""},
+        {"a 12 V supply with 1e300 bits", R"(Vs="12 V" )", 1, ""},
+        {"a 12 V supply with 9000000000000000 bits", R"(Vs="12 V" bits=9000000000000000 )", 0, ""},
+        {"a 12 V supply at a factor of 85 %", R"(Vs="12 V" pf=85.0 )", 0, ""},
+        {"a 12 V supply at an efficiency of 85 %", R"(Vs="12 V" eta=0.85 )", 0, ""},
+        {"a 12 V supply, 10^3 ohm", R"(Vs="12 V" )", 1, ""},
+        {"an output power of 12 V from the supply", R"(Vs="12 V" )", 0,
+         "the words before 12 describe a result, not Vs"},
+        // No word says which input the number is, and a dimensional input takes no leftover.
+        {"an output power of 12 V", "", 1, ""},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.question);
+        const CandidateReading r = read_probe(c.question);
+        EXPECT_EQ(placed(r), c.placed);
+        EXPECT_EQ(r.unplaced, c.unplaced);
+        if (!c.doubt.empty()) {
+            EXPECT_TRUE(has_doubt(r, c.doubt)) << ::testing::PrintToString(r.doubts);
+        }
+        EXPECT_EQ(r.needs,
+                  placed(r).starts_with("Vs=") ? std::vector<std::string>{} : std::vector<std::string>{"Vs"});
+    }
+}
+
+struct CheckCase {
+    std::string question;
+    std::vector<std::string> doubts;
+    float placement_score;
+};
+
+TEST(ValuePlacer, TheAskedQuantity) {
+    const std::string no_result = "the question does not name a result this capability gives";
+    const std::vector<CheckCase> cases = {
+        // python3: 2 shared words ("output", "power") + 1.5 for the primary output.
+        {"What is the output power for Vs = 12 V?", {}, 3.5f},
+        // Without a question word the phrase at the start is the asked one.
+        {"Vs = 12 V", {no_result, "the asked quantity is written as the symbol 'vs'"}, 0.0f},
+        {"12 V", {no_result, "the question does not say which quantity it asks for"}, 0.0f},
+        {"What is the supply voltage for an output power with Vs = 12 V?",
+         {no_result, "the asked 'supply' is not a word of this capability"},
+         0.0f},
+        // 1 shared word ("power") + 1.5; the input Vs shares 2.
+        {"What is the supply voltage power for Vs = 12 V?",
+         {"the result is the 'output' one, which the question does not say",
+          "the asked quantity is the input Vs", "the asked 'supply' is not a word of this capability"},
+         2.5f},
+        {"What is P for Vs = 12 V?",
+         {"the result is the 'output' one, which the question does not say",
+          "the asked quantity is written as the symbol 'p'"},
+         2.5f},
+        {"What is the output power of the blender for Vs = 12 V?",
+         {"the question asks about a result of 'blender', which this capability does not name"},
+         3.5f},
+        {"What is the output power ratio for Vs = 12 V?",
+         {no_result, "the question asks about 'ratio', which this capability does not mention",
+          "the asked 'output' is not a word of this capability"},
+         0.0f},
+        {"What is the output power / 2 for Vs = 12 V?",
+         {"the question asks about '/', which this capability does not mention"},
+         3.5f},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.question);
+        const CandidateReading r = read_probe(c.question);
+        EXPECT_EQ(r.doubts, c.doubts);
+        EXPECT_FLOAT_EQ(r.placement_score, c.placement_score);
+    }
+}
+
+struct SiblingCase {
+    std::string key;
+    std::string question;
+    std::string doubt;  // "" when none
+};
+
+TEST(ValuePlacer, WhatTellsASiblingApart) {
+    const std::string said_none = "the question does not say '{}', which tells this capability from {}";
+    const std::vector<SiblingCase> cases = {
+        {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm?",
+         fmt::format(fmt::runtime(said_none), "parallel", "Equivalent resistance of resistors in series")},
+        {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm in parallel?", ""},
+        // "series" reads as "sery", no generic noun, so the series name has a term the other lacks.
+        {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm?",
+         fmt::format(fmt::runtime(said_none), "sery", "Equivalent resistance of resistors in parallel")},
+        {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm in series?", ""},
+    };
+    for (const SiblingCase& c : cases) {
+        SCOPED_TRACE(c.key + ": " + c.question);
+        const CandidateReading r = read_as(c.key, c.question);
+        EXPECT_EQ(placed(r), "values=[1,2,3] ");
+        EXPECT_EQ(r.doubts, c.doubt.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.doubt});
+    }
+}
+
+struct AssignCase {
+    std::string name;
+    ScoreMatrix scores;
+    float ratio;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::size_t> open_rows;
+    std::vector<std::size_t> open_columns;
+};
+
+TEST(ValuePlacer, AssignByScore) {
+    const std::vector<AssignCase> cases = {
+        {"dominant diagonal", {{3.0f, 1.0f}, {1.0f, 2.0f}}, 1.25f, {{0, 0}, {1, 1}}, {}, {}},
+        {"all held", {{2.0f, 1.9f}, {0.1f, 0.5f}}, 1.25f, {}, {0, 1}, {0, 1}},
+        {"exactly the ratio pairs", {{2.5f, 2.0f}}, 1.25f, {{0, 0}}, {}, {1}},
+        {"zeros", {{0.0f, 0.0f}, {0.0f, 0.0f}}, 1.5f, {}, {0, 1}, {0, 1}},
+        {"more rows", {{3.0f}, {0.0f}, {1.0f}}, 1.5f, {{0, 0}}, {1, 2}, {}},
+        {"empty", {}, 1.5f, {}, {}, {}},
+        {"rows of length 0", {{}, {}}, 1.5f, {}, {0, 1}, {}},
+    };
+    for (const AssignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScoreAssignment a = assign_by_score(c.scores, c.ratio);
+        EXPECT_EQ(a.pairs, c.pairs);
+        EXPECT_EQ(a.open_rows, c.open_rows);
+        EXPECT_EQ(a.open_columns, c.open_columns);
+    }
+}
+
+TEST(ValuePlacer, ContextWords) {
+    const auto tokens = tokenize_question("R1 = 10 ohm and R2 = 20 ohm, the 5 V source, the load of 10 ohm");
+    const auto words = [](const std::vector<ContextWord>& context) {
+        std::string out;
+        for (const ContextWord& c : context)
+            out += c.word + ":" + std::to_string(c.weight).substr(0, 3) + " ";
+        return out;
+    };
+    EXPECT_EQ(words(value_context_words(tokens, 2, 1)), "r1:1.0 ");
+    EXPECT_EQ(words(value_context_words(tokens, 7, 1)), "r2:1.0 ");
+    EXPECT_EQ(words(value_context_words(tokens, 11, 1)), "source:1.5 ");
+    EXPECT_EQ(words(value_context_words(tokens, 18, 1)), "load:1.0 ");
+    const WordWeights weights = {{"load", 0.2f}};
+    const WordSet load = {"load", "source"};
+    // "load" counts 0.5 times its place's weight, an unweighted word fully, each once.
+    EXPECT_FLOAT_EQ(context_score({{"load", 1.0f}, {"source", 1.5f}, {"load", 1.5f}}, load, weights), 2.0f);
+    EXPECT_FLOAT_EQ(context_score({}, load, weights), 0.0f);
+}
+
+TEST(ValuePlacer, SpecificWordsAndChoices) {
+    EXPECT_EQ(phrase_words("to_gray"), (std::vector<std::string>{"to", "gray"}));
+    EXPECT_TRUE(phrase_words("16").empty());
+    EXPECT_EQ(find_stated_choices({"wye", "delta"}, {"a", "delta", "or", "wye"}),
+              (std::vector<std::string>{"wye", "delta"}));
+    EXPECT_FALSE(is_specific_word("rc"));
+    EXPECT_FALSE(is_specific_word("the"));
+    EXPECT_FALSE(is_specific_word("measurement"));
+    EXPECT_TRUE(is_specific_word("capacitor"));
+    EXPECT_TRUE(is_specific_word("\xce\xb1\xce\xb2\xce\xb3"));
+    EXPECT_FALSE(is_specific_word("\xce\xb1\xce\xb2"));
+    EXPECT_EQ(hyphen_parts("-x"), (std::vector<std::string>{"", "x"}));
+    const std::vector<NounTerm> terms = noun_terms("Ideal voltage-divider of the series");
+    std::vector<std::string> texts;
+    for (const NounTerm& t : terms) texts.push_back(t.term + "/" + t.whole.value_or("-"));
+    // "series" normalises to "sery", which is no generic noun, so it is a term of its own.
+    EXPECT_EQ(texts, (std::vector<std::string>{"ideal/-", "voltage/voltage-divider",
+                                               "divider/voltage-divider", "sery/-"}));
+    WordSet set;
+    add_specific_word(set, "values");
+    add_specific_word(set, "r2");
+    EXPECT_EQ(set, (WordSet{"r2"}));
+}
+
+}  // namespace
+}  // namespace tn

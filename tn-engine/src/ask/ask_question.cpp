@@ -1,0 +1,194 @@
+// The ask entry: a question in words is measured, matched against the
+// documented forms, and otherwise read against the best-scored capabilities;
+// one reading is chosen and, when complete, solved.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "ask/ask_stages.hpp"
+#include "ask/question_phrases.hpp"
+#include "ask/value_placer.hpp"
+#include "ask/wording_reader.hpp"
+#include "engine/answer.hpp"
+#include "pack/pack.hpp"
+#include "py/unicode_props.hpp"
+#include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
+#include "symparse/formula_reader_install.hpp"
+#include "tn/engine.hpp"
+
+namespace tn {
+namespace {
+
+constexpr std::size_t question_tokens_read_max = 399;
+constexpr std::size_t query_words_max = 60;
+constexpr std::size_t candidate_entries_max = 12;
+constexpr float candidate_threshold = 0.3f;
+constexpr std::size_t traced_readings_max = 8;
+
+// Words that turn a sentence around; the reader cannot follow them, so every reading is doubted.
+constexpr std::string_view negation_words[] = {
+    "no",         "not",           "nor",
+    "cant",       "dont",          "isnt",
+    "wont",       "omit",          "never",
+    "arent",      "except",        "ignore",
+    "rather",     "cannot",        "doesnt",
+    "without",    "neither",       "instead",
+    "neglect",    "ignoring",      "shouldnt",
+    "omitting",   "excluding",     "clockwise",
+    "neglecting", "anticlockwise", "counterclockwise",
+};
+
+std::vector<FormMatch> documented_matches(const ReadingIndex& index,
+                                          const std::vector<QuestionToken>& slice) {
+    std::vector<FormMatch> matches;
+    for (const DocumentedQuestion& form : index.documented_forms) {
+        std::optional<std::vector<NamedInput>> inputs = match_documented_form(form, slice);
+        if (!inputs) continue;
+        matches.push_back(FormMatch{&form, std::move(*inputs)});
+        if (matches.size() == documented_matches_max) break;
+    }
+    return matches;
+}
+
+std::vector<WordGroup> query_word_groups(const std::vector<QuestionToken>& slice) {
+    std::vector<WordGroup> groups;
+    std::vector<std::string> seen;
+    for (const QuestionToken& token : slice) {
+        if (token.kind != TokenKind::Word) continue;
+        std::string word = normalise_word(without_apostrophes(token.lower));
+        if (is_stop_word(word) || std::ranges::find(seen, word) != seen.end()) continue;
+        seen.push_back(word);
+        groups.push_back(WordGroup{WordAlternative{std::move(word), 1.0f}});
+        if (groups.size() == query_words_max) break;
+    }
+    return groups;
+}
+
+void add_negation_doubt(const std::vector<QuestionToken>& tokens, std::vector<CandidateReading>& readings) {
+    for (const std::string& word : token_words(tokens, tokens.size())) {
+        if (std::ranges::find(negation_words, word) == std::end(negation_words)) continue;
+        const std::string doubt =
+            fmt::format("the word '{}' changes the meaning in a way this reader does not read", word);
+        for (CandidateReading& r : readings) r.doubts.push_back(doubt);
+        return;
+    }
+}
+
+// A complete formula reading is preferred to every procedure reading.
+void keep_formulas_when_one_is_complete(const Pack& pack, std::vector<CandidateReading>& readings) {
+    const auto is_formula = [&](const CandidateReading& r) {
+        return std::ranges::find(pack.relations, r.key, &Relation::key) != pack.relations.end();
+    };
+    if (std::ranges::none_of(readings,
+                             [&](const CandidateReading& r) { return is_formula(r) && is_complete(r); }))
+        return;
+    std::erase_if(readings, [&](const CandidateReading& r) { return !is_formula(r); });
+}
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string quoted_list(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i != 0) out += ", ";
+        out += quoted(texts[i]);
+    }
+    out += ']';
+    return out;
+}
+
+// Read on every call, so that a running program can be traced without a restart.
+void trace_readings(const std::vector<CandidateReading>& readings) {
+    const char* flag = std::getenv("TN_ASK_DEBUG");
+    if (flag == nullptr || std::string_view(flag) != "1") return;
+    for (std::size_t i = 0; i < readings.size() && i < traced_readings_max; ++i) {
+        const CandidateReading& r = readings[i];
+        const std::string target = r.target ? "Some(" + quoted(*r.target) + ")" : "None";
+        const std::string line =
+            fmt::format("{:<40} score {:7.3f} complete {} needs {} unread {} doubt {} target {}\n", r.key,
+                        r.score, is_complete(r) ? "true" : "false", quoted_list(r.needs), r.unplaced,
+                        quoted_list(r.doubts), target);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+}
+
+// The best-scored procedures, at most 12 and none below 0.3 of the best score, each read by the value placer.
+std::vector<CandidateReading> procedure_readings(const SubjectModel& model, const ReadingIndex& index,
+                                                 const std::vector<QuestionToken>& tokens,
+                                                 const std::vector<ScoredEntry>& scored,
+                                                 const std::vector<std::string>& notes) {
+    std::vector<CandidateReading> readings;
+    const float threshold = scored.front().score * candidate_threshold;
+    for (std::size_t i = 0; i < scored.size() && i < candidate_entries_max; ++i) {
+        if (scored[i].score < threshold) break;
+        const Procedure* procedure =
+            find_procedure(model.pack->procedures, index.entries[scored[i].entry].key);
+        if (procedure == nullptr) continue;
+        CandidateReading reading = place_values(index, *model.pack, *procedure, tokens);
+        reading.score = scored[i].score + reading.placement_score;
+        for (const std::string& note : notes)
+            if (note.starts_with("the wording")) reading.doubts.push_back(note);
+        readings.push_back(std::move(reading));
+    }
+    return readings;
+}
+
+AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
+                        const std::vector<QuestionToken>& tokens, const std::vector<QuestionToken>& slice) {
+    const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice));
+    if (scored.empty())
+        return outcome_record(
+            outcome::unrecognized_format,
+            "No capability of this model matches these words. Search the capabilities or use one of "
+            "the documented examples.");
+    const Pack& pack = *model.pack;
+    WordingResult wording;
+    if (!pack.relations.empty()) wording = read_wording(index, pack, tokens, scored);
+    std::vector<CandidateReading> readings = std::move(wording.readings);
+    for (CandidateReading& r : procedure_readings(model, index, tokens, scored, wording.notes))
+        readings.push_back(std::move(r));
+    sort_readings(readings);
+    add_negation_doubt(tokens, readings);
+    keep_formulas_when_one_is_complete(pack, readings);
+    trace_readings(readings);
+    return choose_answer(model, index, readings, scored, wording.notes);
+}
+
+AskResult ask(const SubjectModel& model, std::string_view question) {
+    if (utf8_length(question) > question_chars_max)
+        return outcome_record(outcome::invalid_input,
+                              fmt::format("The question is longer than {} characters.", question_chars_max));
+    const std::vector<QuestionToken> tokens = tokenize_question(question);
+    if (tokens.size() > question_tokens_read_max)
+        return outcome_record(outcome::invalid_input, "The question is too long to read.");
+    if (tokens.empty())
+        return outcome_record(outcome::unrecognized_format,
+                              "Type a question, e.g. one of the documented examples.");
+    const std::shared_ptr<const ReadingIndex> index = reading_index(model);
+    const auto [first, last] = strip_request_words(tokens);
+    const std::vector<QuestionToken> slice(tokens.begin() + static_cast<std::ptrdiff_t>(first),
+                                           tokens.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::vector<FormMatch> matches = documented_matches(*index, slice);
+    if (!matches.empty()) return documented_form_answer(model, matches, slice, tokens);
+    return read_question(model, *index, tokens, slice);
+}
+
+}  // namespace
+
+std::string ask_json(const SubjectModel& model, std::string_view question) {
+    install_formula_reader();
+    return ask(model, utf8_replace_invalid(question)).text();
+}
+
+}  // namespace tn

@@ -1,0 +1,161 @@
+// The ask result's members and messages, written here once.
+#include "ask/ask_result.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/answer.hpp"
+#include "engine/answer_json.hpp"
+#include "engine/solve.hpp"
+#include "json/json.hpp"
+#include "pack/pack.hpp"
+#include "search/number_scanners.hpp"
+
+namespace tn {
+namespace {
+
+// A later value of the same input replaces the earlier one where the earlier one stood.
+JsonValue placed_values(const std::vector<NamedInput>& inputs) {
+    std::vector<JsonMember> members;
+    for (const NamedInput& input : inputs) {
+        JsonValue value = input_value_to_json(input.value);
+        const auto same = std::ranges::find(members, input.name, &JsonMember::key);
+        if (same != members.end()) {
+            same->value = std::move(value);
+        } else {
+            members.push_back(JsonMember{input.name, std::move(value)});
+        }
+    }
+    return JsonValue::object(std::move(members));
+}
+
+std::string incomplete_clauses(const CandidateReading& reading) {
+    std::vector<std::string> clauses;
+    if (!reading.needs.empty()) clauses.push_back(fmt::format("it needs: {}", joined(reading.needs, ", ")));
+    if (reading.unplaced > 0)
+        clauses.push_back(fmt::format("{} stated value(s) could not be placed", reading.unplaced));
+    for (const std::string& doubt : reading.doubts) clauses.push_back(doubt);
+    return joined(clauses, "; ");
+}
+
+}  // namespace
+
+void AskResult::set(std::string_view name, std::string json_text) {
+    const auto found = std::ranges::find(members_, name, &std::pair<std::string, std::string>::first);
+    if (found != members_.end()) {
+        found->second = std::move(json_text);
+    } else {
+        members_.emplace_back(std::string(name), std::move(json_text));
+    }
+}
+
+void AskResult::remove(std::string_view name) {
+    std::erase_if(members_, [&](const auto& m) { return m.first == name; });
+}
+
+const std::string* AskResult::find(std::string_view name) const {
+    const auto found = std::ranges::find(members_, name, &std::pair<std::string, std::string>::first);
+    return found == members_.end() ? nullptr : &found->second;
+}
+
+std::string AskResult::text() const {
+    std::string out = "{";
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (i != 0) out += ',';
+        json_append_string(out, members_[i].first);
+        out += ':';
+        out += members_[i].second;
+    }
+    out += '}';
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i != 0) out += separator;
+        out += texts[i];
+    }
+    return out;
+}
+
+std::string json_string(std::string_view text) {
+    std::string out;
+    json_append_string(out, text);
+    return out;
+}
+
+std::string json_string_array(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i != 0) out += ',';
+        json_append_string(out, texts[i]);
+    }
+    out += ']';
+    return out;
+}
+
+CapabilityNameKind capability_name_kind(const Pack& pack, std::string_view key) {
+    const auto relation = std::ranges::find(pack.relations, key, &Relation::key);
+    if (relation != pack.relations.end()) return {relation->name, "formula"};
+    const auto procedure = std::ranges::find(pack.procedures, key, &Procedure::key);
+    if (procedure != pack.procedures.end()) return {procedure->name, "procedure"};
+    return {};
+}
+
+std::string alternative_records(const Pack& pack, const std::vector<std::string>& keys) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i != 0) out += ',';
+        out += "{\"capability\":" + json_string(keys[i]);
+        out += ",\"name\":" + json_string(capability_name_kind(pack, keys[i]).name) + "}";
+    }
+    out += ']';
+    return out;
+}
+
+AskResult outcome_record(std::string_view outcome, std::string_view message) {
+    AskResult r;
+    r.set("outcome", json_string(outcome));
+    r.set("capability", "null");
+    r.set("inputs", "{}");
+    r.set("target", "null");
+    r.set("message", json_string(message));
+    return r;
+}
+
+AskResult answer_record(const SubjectModel& model, const CandidateReading& reading, std::string_view label,
+                        const std::vector<std::string>& alternative_keys) {
+    const CapabilityNameKind nk = capability_name_kind(*model.pack, reading.key);
+    const bool is_formula = nk.kind == "formula";
+    const std::string inputs = json_write(placed_values(reading.inputs));
+    const std::optional<std::string> request_target = is_formula ? reading.target : std::nullopt;
+    AskResult r;
+    r.set("capability", json_string(reading.key));
+    r.set("name", json_string(nk.name));
+    r.set("kind", json_string(nk.kind));
+    r.set("inputs", inputs);
+    r.set("target", reading.target ? json_string(*reading.target) : "null");
+    r.set("request", "{\"key\":" + json_string(reading.key) + ",\"inputs\":" + inputs +
+                         ",\"target\":" + (request_target ? json_string(*request_target) : "null") + "}");
+    r.set("reading", json_string(label));
+    if (!alternative_keys.empty()) r.set("alternatives", alternative_records(*model.pack, alternative_keys));
+    if (!is_complete(reading)) {
+        r.set("outcome", json_string(outcome::needs_input));
+        r.set("needs", json_string_array(reading.needs));
+        r.set("message",
+              json_string(fmt::format("This looks like {}, but the question could not be read completely "
+                                      "({}). Check the inputs and solve it from the form.",
+                                      nk.name, incomplete_clauses(reading))));
+        return r;
+    }
+    Answer answer;
+    solve(answer, model, reading.key, reading.inputs, request_target);
+    r.set("outcome", json_string(answer.outcome));
+    r.set("message", json_string(answer.outcome == outcome::solved ? nk.name + "." : answer.message));
+    r.set("answer", answer_json(answer));
+    return r;
+}
+
+}  // namespace tn

@@ -1,0 +1,321 @@
+// Stages 6-10 of the value placer: what the question asks for, and the signs
+// that this capability is not the one meant (words it does not mention, a
+// sibling with the same inputs, an asked quantity it does not give). They add
+// doubts and the placement score; they never remove a placed value.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ask/question_phrases.hpp"
+#include "ask/value_placer.hpp"
+#include "ask/word_scores.hpp"
+#include "pack/pack.hpp"
+#include "py/unicode_props.hpp"
+#include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
+
+namespace tn {
+namespace {
+
+constexpr float primary_bonus = 1.5f;
+constexpr std::size_t siblings_max = 64;
+
+constexpr std::string_view operation_words[] = {
+    "divided", "divide",     "ratio",    "times",       "plus",       "minus",    "multiplied", "multiply",
+    "product", "squared",    "square",   "root",        "twice",      "double",   "triple",     "half",
+    "adding",  "add",        "subtract", "subtracting", "difference", "quotient", "reciprocal", "inverse",
+    "percent", "percentage", "fraction", "proportion",  "total",      "combined",
+};
+
+WordSet question_word_set(const std::vector<QuestionToken>& tokens) {
+    const std::vector<std::string> words = normalised_question_words(tokens);
+    return WordSet(words.begin(), words.end());
+}
+
+void insert_content_words(WordSet& set, std::string_view text) {
+    for (std::string& w : content_words(text)) set.insert(std::move(w));
+}
+
+const OutputSpec* target_output(const PlacerState& s) {
+    if (!s.reading.target) return nullptr;
+    const auto found = std::ranges::find(s.procedure.outputs, *s.reading.target, &OutputSpec::symbol);
+    return found == s.procedure.outputs.end() ? nullptr : &*found;
+}
+
+// "VCC", "R1": capitals and digits with at least one letter.
+bool is_symbol_word(std::string_view text) {
+    const std::u32string chars = utf8_decode(text);
+    if (chars.size() < 2) return false;
+    const bool capitals =
+        std::ranges::all_of(chars, [](char32_t c) { return uni_is_upper(c) || (c >= U'0' && c <= U'9'); });
+    return capitals && std::ranges::any_of(chars, uni_is_alphabetic);
+}
+
+bool is_operator_symbol(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
+}
+
+std::string unmentioned(std::string_view what) {
+    return fmt::format("the question asks about '{}', which this capability does not mention", what);
+}
+
+std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
+    for (const QuestionToken& t : s.tokens) {
+        if (t.kind != TokenKind::Word || !is_symbol_word(t.text)) continue;
+        const std::string w = normalise_word(t.lower);
+        if (s.index.word_weights.contains(w) && !entry_has_word(s.index.entries, entry, w)) return w;
+    }
+    return std::nullopt;
+}
+
+bool is_telling_piece(const PlacerState& s, const QuestionToken& t, const std::string& p) {
+    if (is_symbol_word(t.text) || std::ranges::find(operation_words, p) != std::end(operation_words))
+        return true;
+    const auto weight = s.index.word_weights.find(p);
+    return weight != s.index.word_weights.end() && weight->second >= s.rare_word_threshold;
+}
+
+std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::size_t entry) {
+    const auto [q, e] = request_span(s.tokens);
+    for (std::size_t i = q; i < e; ++i) {
+        const QuestionToken& t = s.tokens[i];
+        if (is_operator_symbol(t)) return t.text;
+        if (t.kind != TokenKind::Word) continue;
+        for (std::string_view piece : split_at(t.lower, '-')) {
+            std::string p = normalise_word(without_apostrophes(piece));
+            if (!is_stop_word(p) && utf8_length(p) >= 2 && !entry_has_word(s.index.entries, entry, p) &&
+                is_telling_piece(s, t, p))
+                return p;
+        }
+    }
+    return std::nullopt;
+}
+
+bool noun_term_less(const NounTerm& a, const NounTerm& b) {
+    if (a.term != b.term) return a.term < b.term;
+    if (a.whole.has_value() != b.whole.has_value()) return !a.whole.has_value();
+    return a.whole.value_or("") < b.whole.value_or("");
+}
+
+struct QuestionTerms {
+    WordSet words{};       // every word's pieces, normalised
+    WordSet unhyphened{};  // words without "-", normalised
+    WordSet hyphened{};    // words with "-", as written in lower case
+};
+
+QuestionTerms question_terms(const std::vector<QuestionToken>& tokens) {
+    QuestionTerms q{question_word_set(tokens)};
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        if (t.lower.find('-') == std::string::npos) {
+            q.unhyphened.insert(normalise_word(w));
+        } else {
+            q.hyphened.insert(std::move(w));
+        }
+    }
+    return q;
+}
+
+bool is_said(const NounTerm& term, const QuestionTerms& q) {
+    if (!term.whole) return q.words.contains(term.term);
+    return q.unhyphened.contains(term.term) || q.hyphened.contains(*term.whole);
+}
+
+// The first of this capability's name terms that tells it from the sibling, when the question says none of
+// them.
+std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const Procedure& sibling,
+                                             const QuestionTerms& q) {
+    WordSet theirs;
+    for (NounTerm& t : noun_terms(sibling.name)) theirs.insert(std::move(t.term));
+    std::vector<NounTerm> differ;
+    for (const NounTerm& t : mine)
+        if (!theirs.contains(t.term)) differ.push_back(t);
+    if (differ.empty()) return std::nullopt;
+    std::ranges::stable_sort(differ, noun_term_less);
+    if (std::ranges::any_of(differ, [&](const NounTerm& t) { return is_said(t, q); })) return std::nullopt;
+    return differ.front().term;
+}
+
+WordSet target_words(const OutputSpec* output) {
+    WordSet words;
+    if (output == nullptr) return words;
+    insert_content_words(words, output->meaning);
+    words.insert(normalise_word(uni_lower(output->symbol)));
+    return words;
+}
+
+WordSet capability_words(const PlacerState& s, const OutputSpec* output) {
+    WordSet words;
+    insert_content_words(words, s.procedure.name);
+    insert_content_words(words, s.procedure.topic);
+    for (const std::string& k : s.procedure.keywords) insert_content_words(words, k);
+    if (output != nullptr) {
+        insert_content_words(words, output->meaning);
+        for (std::string& piece : symbol_pieces(output->symbol)) words.insert(std::move(piece));
+    }
+    return words;
+}
+
+bool is_plain_word(std::string_view w) {
+    return !is_stop_word(w) && !is_generic_noun(w);
+}
+
+// A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability.
+bool lacks_piece(std::string_view h, const WordSet& words) {
+    for (const std::string& piece : hyphen_parts(h))
+        if (utf8_length(piece) >= 3 && is_plain_word(piece) && !words.contains(piece)) return true;
+    return false;
+}
+
+void check_asked_words(PlacerState& s, const std::vector<std::string>& head, const OutputSpec* output) {
+    const WordSet words = capability_words(s, output);
+    for (const std::string& h : head) {
+        const std::string w = normalise_word(h);
+        if (!is_plain_word(w)) continue;
+        if (utf8_length(w) < 3) {
+            add_doubt(s, fmt::format("the asked quantity is written as the symbol '{}'", w));
+            return;
+        }
+        const bool lacking = h.find('-') != std::string::npos ? lacks_piece(h, words) : true;
+        if (lacking && !words.contains(w)) {
+            add_doubt(s, fmt::format("the asked '{}' is not a word of this capability", w));
+            return;
+        }
+    }
+}
+
+NounPhrase asked_phrase(const std::vector<QuestionToken>& tokens) {
+    if (asked_words(tokens).empty()) return {};
+    const auto [q, e] = request_span(tokens);
+    const bool skip =
+        q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower);
+    return read_noun_phrase(tokens, q + (skip ? 1 : 0), e);
+}
+
+WordSet result_words(const Procedure& procedure) {
+    WordSet words;
+    insert_content_words(words, procedure.name);
+    for (const OutputSpec& output : procedure.outputs) {
+        insert_content_words(words, output.meaning);
+        words.insert(normalise_word(uni_lower(output.symbol)));
+    }
+    for (const InputSpec& input : procedure.inputs) insert_content_words(words, input.meaning);
+    for (const std::string& k : procedure.keywords) insert_content_words(words, k);
+    return words;
+}
+
+}  // namespace
+
+void add_doubt(PlacerState& s, std::string doubt) {
+    s.reading.doubts.push_back(std::move(doubt));
+}
+
+std::vector<std::string> normalised_question_words(const std::vector<QuestionToken>& tokens) {
+    std::vector<std::string> words = token_words(tokens, tokens.size());
+    for (std::string& w : words) w = normalise_word(w);
+    return words;
+}
+
+void check_target(PlacerState& s) {
+    s.reading.target = infer_target(s.tokens, s.procedure);
+    if (!s.reading.target) {
+        add_doubt(s, "the question does not name a result this capability gives");
+        return;
+    }
+    const OutputSpec* output = target_output(s);
+    if (output == nullptr) return;
+    // The last head word is the quantity ("current"); the words before it say which one, and the question
+    // must too.
+    const std::vector<QuestionToken> meaning = tokenize_question(output->meaning);
+    const NounPhrase phrase = read_noun_phrase(meaning, 0, meaning.size());
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i + 1 < phrase.head.size(); ++i)
+        for (std::string& piece : hyphen_parts(phrase.head[i])) pieces.push_back(std::move(piece));
+    if (const std::optional<std::string> word = first_specific_word(pieces, question_word_set(s.tokens)))
+        add_doubt(s, fmt::format("the result is the '{}' one, which the question does not say", *word));
+}
+
+void check_mentions(PlacerState& s) {
+    const auto entry = std::ranges::find(s.index.entries, s.procedure.key, &ReadingIndexEntry::key);
+    if (entry == s.index.entries.end()) return;
+    const auto e = static_cast<std::size_t>(entry - s.index.entries.begin());
+    std::optional<std::string> word = unmentioned_symbol(s, e);
+    if (!word) word = unmentioned_request_word(s, e);
+    if (word) add_doubt(s, unmentioned(*word));
+}
+
+void check_siblings(PlacerState& s) {
+    const std::vector<std::string> keys = same_signature_capabilities(s.index, s.procedure.inputs);
+    if (keys.size() < 2) return;
+    const QuestionTerms q = question_terms(s.tokens);
+    const std::vector<NounTerm> mine = noun_terms(s.procedure.name);
+    std::size_t examined = 0;
+    for (const std::string& key : keys) {
+        if (key == s.procedure.key) continue;
+        if (examined++ == siblings_max) return;
+        const Procedure* sibling = find_procedure(s.pack.procedures, key);
+        if (sibling == nullptr) continue;
+        if (const std::optional<std::string> term = unsaid_difference(mine, *sibling, q)) {
+            add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
+                                     *term, sibling->name));
+            return;
+        }
+    }
+}
+
+void check_asked_phrase(PlacerState& s) {
+    const NounPhrase phrase = asked_phrase(s.tokens);
+    if (phrase.head.empty()) add_doubt(s, "the question does not say which quantity it asks for");
+    WordSet asked;
+    for (const std::string& w : phrase.head) add_specific_word(asked, w);
+    for (const std::string& w : phrase.complement) add_specific_word(asked, w);
+    const OutputSpec* output = target_output(s);
+    if (s.reading.target) {
+        const std::size_t overlap = shared_word_count(asked, target_words(output));
+        s.reading.placement_score = static_cast<float>(overlap);
+        if (*s.reading.target == s.procedure.primary) s.reading.placement_score += primary_bonus;
+        for (const InputSpec& input : s.procedure.inputs) {
+            if (shared_word_count(asked, input_words(input)) <= overlap) continue;
+            add_doubt(s, fmt::format("the asked quantity is the input {}", input.symbol));
+            break;
+        }
+    }
+    check_asked_words(s, phrase.head, output);
+}
+
+void check_result_words(PlacerState& s) {
+    const NounPhrase phrase = asked_phrase(s.tokens);
+    if (phrase.complement.empty()) return;
+    const WordSet words = result_words(s.procedure);
+    for (const std::string& w : phrase.complement)
+        for (const std::string& piece : hyphen_parts(w)) {
+            if (!is_plain_word(piece) || words.contains(piece)) continue;
+            add_doubt(s, fmt::format(
+                             "the question asks about a result of '{}', which this capability does not name",
+                             piece));
+            return;
+        }
+}
+
+CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
+                              const std::vector<QuestionToken>& tokens) {
+    PlacerState s{index, pack, procedure, tokens, std::vector<bool>(tokens.size(), false)};
+    s.reading.key = procedure.key;
+    s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
+    if (tokens.size() > 2) place_assignments(s);
+    place_lists(s);
+    place_numbers(s);
+    place_choices(s);
+    collect_reading(s);
+    check_target(s);
+    check_mentions(s);
+    check_siblings(s);
+    check_asked_phrase(s);
+    check_result_words(s);
+    return std::move(s.reading);
+}
+
+}  // namespace tn

@@ -1,0 +1,463 @@
+// Stages 1-5 of the value placer, in order of certainty: values written as
+// assignments, then lists, then single numbers, then choice words; last the
+// placed values become the reading's inputs and the empty ones its needs.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "ask/question_phrases.hpp"
+#include "ask/value_placer.hpp"
+#include "ask/word_scores.hpp"
+#include "pack/pack.hpp"
+#include "py/unicode_props.hpp"
+#include "search/number_scanners.hpp"
+#include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
+
+namespace tn {
+namespace {
+
+constexpr float list_margin = 1.25f;
+constexpr float number_margin = 1.5f;
+constexpr std::size_t run_numbers_max = 2000;
+// Past this a double no longer holds every whole number, so the value cannot be meant as an integer.
+constexpr double integer_magnitude_max = 9e15;
+
+bool is_number_type(InputType t) {
+    switch (t) {
+        case InputType::Number:
+        case InputType::Integer: return true;
+        case InputType::Choice:
+        case InputType::Text:
+        case InputType::Boolean:
+        case InputType::Vector:
+        case InputType::Matrix:
+        case InputType::Edges: return false;
+    }
+    return false;
+}
+
+// The depth of list an input takes: 1 for a vector, 2 for a matrix or edges, 0 for no list.
+std::size_t suited_depth(InputType t) {
+    switch (t) {
+        case InputType::Vector: return 1;
+        case InputType::Matrix:
+        case InputType::Edges: return 2;
+        case InputType::Number:
+        case InputType::Integer:
+        case InputType::Choice:
+        case InputType::Text:
+        case InputType::Boolean: return 0;
+    }
+    return 0;
+}
+
+bool is_list_type(InputType t) {
+    return suited_depth(t) != 0;
+}
+
+std::size_t list_depth(const JsonValue& v) {
+    if (!v.is_array()) return 0;
+    if (v.items().empty()) return 1;
+    return 1 + list_depth(v.items().front());
+}
+
+bool is_dimensionless(const Dimension& d) {
+    return d == Dimension{};
+}
+
+// The dimension of a dimensional input's kind; none for a pure number.
+const Dimension* input_dimension(const PlacerState& s, const InputSpec& input) {
+    const auto kind = s.pack.kinds.find(input.kind);
+    if (kind == s.pack.kinds.end() || is_dimensionless(kind->second.dimension)) return nullptr;
+    return &kind->second.dimension;
+}
+
+bool is_whole_integer(double x) {
+    return x - std::trunc(x) == 0.0 && std::fabs(x) <= integer_magnitude_max;
+}
+
+void flag(PlacerState& s, std::size_t first, std::size_t count) {
+    for (std::size_t i = first; i < first + count && i < s.used_tokens.size(); ++i) s.used_tokens[i] = true;
+}
+
+template <typename Qualifies>
+std::vector<const InputSpec*> open_inputs(const PlacerState& s, Qualifies qualifies) {
+    std::vector<const InputSpec*> inputs;
+    for (const InputSpec& input : s.procedure.inputs)
+        if (qualifies(input.type) && !s.placed_values.contains(input.symbol)) inputs.push_back(&input);
+    return inputs;
+}
+
+void place(PlacerState& s, const std::string& symbol, InputValue value) {
+    s.placed_values.insert_or_assign(symbol, std::move(value));
+}
+
+// Stage 1 --------------------------------------------------------------------
+
+bool ends_word_value(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    if (p >= tokens.size()) return true;
+    const std::string& t = tokens[p].text;
+    return t == "!" || t == "," || t == "." || t == ";" || t == "?" || tokens[p].lower == "and";
+}
+
+std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input, std::size_t p) {
+    const QuestionToken& token = s.tokens[p];
+    const std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+    if (const Dimension* dim = input_dimension(s, input)) {
+        if (!u || u->unit.dimension != *dim) {
+            add_doubt(s, fmt::format("{} needs a unit of its kind", input.symbol));
+            return std::nullopt;
+        }
+        flag(s, p + 1, u->token_count);
+        return InputValue::text(token.text + " " + u->unit_text);
+    }
+    if (u && !is_dimensionless(u->unit.dimension)) {
+        add_doubt(s, fmt::format("{} is a pure number, but a unit is written after it", input.symbol));
+        return std::nullopt;
+    }
+    if (p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%") {
+        flag(s, p + 1, 1);
+        return InputValue::floating(token.number / 100.0);
+    }
+    return InputValue::floating(token.number);
+}
+
+std::optional<InputValue> assigned_value(PlacerState& s, const InputSpec& input, std::size_t p) {
+    const QuestionToken& token = s.tokens[p];
+    switch (token.kind) {
+        case TokenKind::Word:
+            if (input.type != InputType::Choice && input.type != InputType::Text) return std::nullopt;
+            if (ends_word_value(s.tokens, p + 1)) return InputValue::text(token.text);
+            add_doubt(s,
+                      fmt::format("{} is written as an expression this reader does not read", input.symbol));
+            return std::nullopt;
+        case TokenKind::Number:
+            if (!is_number_type(input.type)) return std::nullopt;
+            return assigned_number(s, input, p);
+        case TokenKind::List: {
+            if (is_number_type(input.type)) return std::nullopt;
+            std::optional<JsonValue> list = parse_number_list(token.text);
+            if (!list) return std::nullopt;
+            return InputValue::list(std::move(*list));
+        }
+        case TokenKind::Symbol: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Stage 2 --------------------------------------------------------------------
+
+struct StatedList {
+    std::size_t position = 0;
+    JsonValue value = JsonValue::null();
+};
+
+// Numbers written "1, 2, 3" or "1, 2 and 3": the positions of the run's numbers.
+std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    std::vector<std::size_t> run{t};
+    while (run.size() < run_numbers_max) {
+        std::size_t p = run.back() + 1;
+        bool comma = false;
+        if (p < tokens.size() && tokens[p].text == ",") {
+            ++p;
+            comma = true;
+        }
+        bool and_seen = false;
+        if (p < tokens.size() && tokens[p].lower == "and") {
+            ++p;
+            and_seen = true;
+            // "1, 2 and 3, 4": the number after "and" opens a list of its own.
+            if (p + 1 < tokens.size() && tokens[p + 1].text == ",") break;
+        } else if (!comma) {
+            break;
+        }
+        if (p >= tokens.size() || tokens[p].kind != TokenKind::Number || s.used_tokens[p]) break;
+        run.push_back(p);
+        if (and_seen) break;
+    }
+    return run;
+}
+
+JsonValue run_array(const PlacerState& s, const std::vector<std::size_t>& run) {
+    std::vector<JsonValue> items;
+    for (std::size_t p : run) items.push_back(JsonValue::number_or_null(s.tokens[p].number));
+    return JsonValue::array(std::move(items));
+}
+
+std::vector<StatedList> collect_stated_lists(PlacerState& s) {
+    const bool has_list_input =
+        std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
+    const auto pairs = std::ranges::count_if(s.tokens, [](const QuestionToken& t) {
+        return t.kind == TokenKind::List && t.text.starts_with('(');
+    });
+    std::vector<StatedList> lists;
+    for (std::size_t t = 0; t < s.tokens.size(); ++t) {
+        if (s.used_tokens[t]) continue;
+        const QuestionToken& token = s.tokens[t];
+        if (token.kind == TokenKind::List) {
+            if (token.text.starts_with('(') && pairs >= 2)
+                add_doubt(s, "points written as pairs are read only by a documented form");
+            if (std::optional<JsonValue> list = parse_number_list(token.text)) {
+                lists.push_back(StatedList{t, std::move(*list)});
+            } else {
+                add_doubt(s, "a list that is not a list of numbers");
+            }
+            flag(s, t, 1);
+        } else if (token.kind == TokenKind::Number && has_list_input) {
+            const std::vector<std::size_t> run = comma_run(s, t);
+            if (run.size() < 3) continue;
+            for (std::size_t p : run) flag(s, p, 1);
+            lists.push_back(StatedList{t, run_array(s, run)});
+            t = run.back();
+        }
+    }
+    return lists;
+}
+
+void place_lists_in_order(PlacerState& s, std::vector<StatedList>& lists,
+                          const std::vector<const InputSpec*>& inputs) {
+    std::size_t cursor = 0;
+    for (StatedList& list : lists) {
+        const std::size_t depth = list_depth(list.value);
+        bool placed = false;
+        while (cursor < inputs.size()) {
+            const InputSpec& input = *inputs[cursor];
+            if (suited_depth(input.type) == depth) {
+                place(s, input.symbol, InputValue::list(std::move(list.value)));
+                ++cursor;
+                placed = true;
+                break;
+            }
+            if (input.required) break;
+            ++cursor;
+        }
+        if (!placed) ++s.reading.unplaced;
+    }
+}
+
+// Several lists for several inputs: the words before each list say which is which.
+bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
+                          const std::vector<const InputSpec*>& inputs) {
+    ScoreMatrix scores(lists.size(), std::vector<float>(inputs.size(), 0.0f));
+    bool any_score = false;
+    for (std::size_t r = 0; r < lists.size(); ++r)
+        for (std::size_t c = 0; c < inputs.size(); ++c) {
+            if (suited_depth(inputs[c]->type) != list_depth(lists[r].value)) continue;
+            scores[r][c] = context_score(value_context_words(s.tokens, lists[r].position, 0),
+                                         input_words(*inputs[c]), s.index.word_weights);
+            any_score = any_score || scores[r][c] > 0.0f;
+        }
+    const ScoreAssignment assigned = assign_by_score(scores, list_margin);
+    if (assigned.open_rows.empty()) {
+        for (const auto& [r, c] : assigned.pairs)
+            place(s, inputs[c]->symbol, InputValue::list(std::move(lists[r].value)));
+        return true;
+    }
+    if (any_score) add_doubt(s, "which list is which is not clear from the words before them");
+    return false;
+}
+
+// Stage 3 --------------------------------------------------------------------
+
+struct StatedNumber {
+    std::size_t position = 0;
+    double x = 0.0;
+    std::optional<UnitReading> unit{};
+    bool percent = false;
+    bool plain = true;  // no unit, or a dimensionless one
+    std::vector<ContextWord> context{};
+};
+
+StatedNumber stated_number(const PlacerState& s, std::size_t p) {
+    StatedNumber n{p, s.tokens[p].number, read_unit_tokens(s.tokens, p)};
+    n.percent = p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%";
+    const std::size_t extra = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
+    n.context = value_context_words(s.tokens, p, extra);
+    n.plain = !n.unit || is_dimensionless(n.unit->unit.dimension);
+    return n;
+}
+
+std::vector<StatedNumber> stated_numbers(const PlacerState& s) {
+    std::vector<StatedNumber> numbers;
+    for (std::size_t p = 0; p < s.tokens.size(); ++p) {
+        if (s.tokens[p].kind != TokenKind::Number || s.used_tokens[p]) continue;
+        if (p > 0 && s.tokens[p - 1].text == "^") continue;  // an exponent, not a value
+        numbers.push_back(stated_number(s, p));
+    }
+    return numbers;
+}
+
+bool number_suits(const PlacerState& s, const StatedNumber& n, const InputSpec& input) {
+    if (const Dimension* dim = input_dimension(s, input)) {
+        if (!n.unit || n.unit->unit.dimension != *dim) return false;
+    } else if (!n.plain) {
+        return false;
+    }
+    return input.type != InputType::Integer || (is_whole_integer(n.x) && !n.percent);
+}
+
+WordSet meaning_words(std::string_view meaning) {
+    WordSet words;
+    for (std::string& w : content_words(meaning)) words.insert(std::move(w));
+    return words;
+}
+
+bool has_only_generic_words(std::string_view meaning) {
+    return std::ranges::all_of(content_words(meaning), [](const std::string& w) {
+        return is_generic_noun(w) || utf8_length(w) == 1;
+    });
+}
+
+// A number that no input claimed by its words, and one required input whose
+// meaning says nothing specific: the number is that input's, unless it is
+// worded like a result.
+std::optional<std::size_t> leftover_input(const PlacerState& s, const std::vector<StatedNumber>& numbers,
+                                          const std::vector<const InputSpec*>& inputs,
+                                          const ScoreMatrix& scores, const ScoreAssignment& assigned) {
+    if (assigned.open_rows.size() != 1) return std::nullopt;
+    const std::size_t row = assigned.open_rows[0];
+    std::optional<std::size_t> column;
+    for (std::size_t c : assigned.open_columns) {
+        if (!inputs[c]->required) continue;
+        if (column) return std::nullopt;
+        column = c;
+    }
+    if (!column || std::ranges::any_of(scores[row], [](float v) { return v != 0.0f; })) return std::nullopt;
+    const StatedNumber& n = numbers[row];
+    const InputSpec& input = *inputs[*column];
+    if (input_dimension(s, input) != nullptr || !n.plain) return std::nullopt;
+    if (input.type == InputType::Integer && !is_whole_integer(n.x)) return std::nullopt;
+    if (!has_only_generic_words(input.meaning)) return std::nullopt;
+    for (const OutputSpec& output : s.procedure.outputs)
+        if (context_score(n.context, meaning_words(output.meaning), s.index.word_weights) > 0.0f)
+            return std::nullopt;
+    return column;
+}
+
+WordSet output_symbol_words(const OutputSpec& output) {
+    WordSet words = meaning_words(output.meaning);
+    for (std::string& piece : symbol_pieces(output.symbol)) words.insert(std::move(piece));
+    return words;
+}
+
+void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
+    const float own = context_score(n.context, input_words(input), s.index.word_weights);
+    for (const OutputSpec& output : s.procedure.outputs) {
+        if (context_score(n.context, output_symbol_words(output), s.index.word_weights) <= own) continue;
+        add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
+                                 input.symbol));
+        return;
+    }
+}
+
+InputValue number_value(const PlacerState& s, const StatedNumber& n, const InputSpec& input) {
+    if (input_dimension(s, input) != nullptr && n.unit)
+        return InputValue::text(s.tokens[n.position].text + " " + n.unit->unit_text);
+    if (n.percent && uni_lower(input.meaning).find("percent") == std::string::npos)
+        return InputValue::floating(n.x / 100.0);
+    // The number suits an integer input only when it is whole and within 9e15, so it converts exactly.
+    if (input.type == InputType::Integer) return InputValue::integer(static_cast<std::int64_t>(n.x));
+    return InputValue::floating(n.x);
+}
+
+}  // namespace
+
+void place_assignments(PlacerState& s) {
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word || (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
+            continue;
+        const auto input = std::ranges::find_if(
+            s.procedure.inputs, [&](const InputSpec& in) { return uni_lower(in.symbol) == tokens[i].lower; });
+        if (input == s.procedure.inputs.end()) {
+            // A value for another capability's input is stated, and this reading cannot take it.
+            if (s.index.known_symbols.contains(tokens[i].lower) &&
+                (tokens[i + 2].kind == TokenKind::Number || tokens[i + 2].kind == TokenKind::List)) {
+                flag(s, i + 2, 1);
+                ++s.reading.unplaced;
+            }
+            continue;
+        }
+        std::optional<InputValue> value = assigned_value(s, *input, i + 2);
+        if (!value) continue;
+        if (s.placed_values.contains(input->symbol))
+            add_doubt(s, fmt::format("{} is given twice", input->symbol));
+        place(s, input->symbol, std::move(*value));
+        flag(s, i, 3);
+    }
+}
+
+void place_lists(PlacerState& s) {
+    std::vector<StatedList> lists = collect_stated_lists(s);
+    const std::vector<const InputSpec*> inputs = open_inputs(s, is_list_type);
+    if (lists.size() >= 2 && inputs.size() >= 2 && place_lists_by_words(s, lists, inputs)) return;
+    place_lists_in_order(s, lists, inputs);
+}
+
+void place_numbers(PlacerState& s) {
+    const std::vector<StatedNumber> numbers = stated_numbers(s);
+    const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
+    ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+    std::vector<WordSet> words;
+    for (const InputSpec* input : inputs) words.push_back(input_words(*input));
+    for (std::size_t r = 0; r < numbers.size(); ++r)
+        for (std::size_t c = 0; c < inputs.size(); ++c)
+            if (number_suits(s, numbers[r], *inputs[c]))
+                scores[r][c] = context_score(numbers[r].context, words[c], s.index.word_weights);
+    ScoreAssignment assigned = assign_by_score(scores, number_margin);
+    if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {
+        assigned.pairs.emplace_back(assigned.open_rows[0], *column);
+        assigned.open_rows.clear();
+    }
+    for (const auto& [r, c] : assigned.pairs) doubt_result_wording(s, numbers[r], *inputs[c]);
+    for (const auto& [r, c] : assigned.pairs)
+        place(s, inputs[c]->symbol, number_value(s, numbers[r], *inputs[c]));
+    s.reading.unplaced += assigned.open_rows.size();
+}
+
+void place_choices(PlacerState& s) {
+    const std::vector<std::string> words = token_words(s.tokens, s.tokens.size());
+    const std::vector<std::string> normalised = normalised_question_words(s.tokens);
+    const auto is_choice = [](InputType t) { return t == InputType::Choice; };
+    for (const InputSpec* input : open_inputs(s, is_choice)) {
+        std::vector<std::string> stated;
+        for (const std::string& choice : input->choices)
+            if (contains_run(words, phrase_words(choice))) stated.push_back(choice);
+        // A choice written in another word form (a plural) is found by its normal form.
+        if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
+        if (stated.size() == 1) place(s, input->symbol, InputValue::text(stated[0]));
+        if (stated.size() > 1) add_doubt(s, fmt::format("several values of {} are written", input->symbol));
+    }
+}
+
+void collect_reading(PlacerState& s) {
+    const std::vector<std::string> normalised = normalised_question_words(s.tokens);
+    const WordSet question(normalised.begin(), normalised.end());
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (const auto placed = s.placed_values.find(input.symbol); placed != s.placed_values.end()) {
+            s.reading.inputs.push_back(NamedInput{input.symbol, std::move(placed->second)});
+            s.placed_values.erase(placed);
+            continue;
+        }
+        if (input.required) {
+            s.reading.needs.push_back(input.symbol);
+            continue;
+        }
+        if (input.type == InputType::Choice) continue;
+        for (const std::string& w : content_words(input.meaning)) {
+            if (is_generic_noun(w) || !question.contains(w)) continue;
+            const auto weight = s.index.word_weights.find(w);
+            if (weight == s.index.word_weights.end() || weight->second < s.rare_word_threshold) continue;
+            add_doubt(s, fmt::format("the question mentions '{}' of the optional input {}, which is not read",
+                                     w, input.symbol));
+            break;
+        }
+    }
+}
+
+}  // namespace tn

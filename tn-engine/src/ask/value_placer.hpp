@@ -1,0 +1,53 @@
+// Reading one question against one procedure: which stated value goes on
+// which input, which inputs stay empty, which values found no input, what the
+// question asks for and what makes the reading doubtful. Stages 1-5 place the
+// values (stated_values.cpp), stages 6-10 check the reading (reading_checks.cpp).
+#pragma once
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ask/candidate_reading.hpp"
+#include "search/question_tokens.hpp"
+
+namespace tn {
+
+struct Pack;
+struct Procedure;
+struct ReadingIndex;
+
+// The reading's placement_score is set; its score is left for the caller.
+CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
+                              const std::vector<QuestionToken>& tokens);
+
+// What the stages share while one question is read against one procedure.
+struct PlacerState {
+    const ReadingIndex& index;
+    const Pack& pack;
+    const Procedure& procedure;
+    const std::vector<QuestionToken>& tokens;
+    std::vector<bool> used_tokens;
+    std::map<std::string, InputValue, std::less<>> placed_values{};
+    CandidateReading reading{};
+    float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use
+};
+
+void add_doubt(PlacerState& s, std::string doubt);
+
+// Stages
+void place_assignments(PlacerState& s);
+void place_lists(PlacerState& s);
+void place_numbers(PlacerState& s);
+void place_choices(PlacerState& s);
+void collect_reading(PlacerState& s);
+void check_target(PlacerState& s);
+void check_mentions(PlacerState& s);
+void check_siblings(PlacerState& s);
+void check_asked_phrase(PlacerState& s);
+void check_result_words(PlacerState& s);
+
+// The normal forms of the question's words.
+std::vector<std::string> normalised_question_words(const std::vector<QuestionToken>& tokens);
+
+}  // namespace tn

@@ -1,0 +1,190 @@
+#include "ask/word_scores.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ask/question_phrases.hpp"
+#include "pack/procedure.hpp"
+#include "py/unicode_props.hpp"
+#include "search/word_forms.hpp"
+
+namespace tn {
+namespace {
+
+constexpr std::size_t backward_words_max = 6;
+constexpr std::size_t forward_words_max = 3;
+
+bool ends_context(const QuestionToken& t) {
+    if (t.kind == TokenKind::Number || t.kind == TokenKind::List) return true;
+    if (t.kind == TokenKind::Symbol && t.text.size() == 1 &&
+        std::string_view(".?!;,").find(t.text[0]) != std::string_view::npos)
+        return true;
+    return t.lower == "and";
+}
+
+void append_context_word(const QuestionToken& t, float weight, std::vector<ContextWord>& out) {
+    for (std::string_view piece : split_at(t.lower, '-')) {
+        std::string w = normalise_word(without_apostrophes(piece));
+        if (!is_stop_word(w)) out.push_back(ContextWord{std::move(w), weight});
+    }
+}
+
+}  // namespace
+
+WordSet input_words(const InputSpec& input) {
+    WordSet words;
+    for (std::string& w : content_words(input.meaning)) words.insert(std::move(w));
+    for (std::string& piece : symbol_pieces(input.symbol)) words.insert(std::move(piece));
+    return words;
+}
+
+std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
+                                             std::size_t extra) {
+    std::vector<ContextWord> out;
+    std::size_t taken = 0;
+    for (std::size_t p = first; p > 0 && taken < backward_words_max; --p) {
+        const QuestionToken& t = tokens[p - 1];
+        if (ends_context(t)) break;
+        if (t.kind != TokenKind::Word) continue;
+        append_context_word(t, taken < 2 ? 1.0f : 0.8f, out);
+        ++taken;
+    }
+    taken = 0;
+    for (std::size_t p = first + extra + 1; p < tokens.size() && taken < forward_words_max; ++p) {
+        const QuestionToken& t = tokens[p];
+        if (ends_context(t)) break;
+        if (t.kind != TokenKind::Word) continue;
+        append_context_word(t, taken == 0 ? 1.5f : 0.5f, out);
+        ++taken;
+    }
+    return out;
+}
+
+float context_score(const std::vector<ContextWord>& context, const WordSet& words,
+                    const WordWeights& weights) {
+    float score = 0.0f;
+    std::vector<std::string_view> counted;
+    for (const ContextWord& c : context) {
+        if (!words.contains(c.word) || std::ranges::find(counted, c.word) != counted.end()) continue;
+        counted.push_back(c.word);
+        const auto weight = weights.find(c.word);
+        const float factor = weight == weights.end() ? 1.0f : std::max(weight->second, 0.5f);
+        score += factor * c.weight;
+    }
+    return score;
+}
+
+std::size_t shared_word_count(const WordSet& a, const WordSet& b) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(a, [&](const std::string& w) { return b.contains(w); }));
+}
+
+bool entry_has_word(const std::vector<ReadingIndexEntry>& entries, std::size_t entry, std::string_view word) {
+    return std::ranges::any_of(entries[entry].word_fields,
+                               [&](const WordField& f) { return f.words.contains(word); });
+}
+
+ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
+    const std::size_t m = scores.size();
+    const std::size_t n = m == 0 ? 0 : scores[0].size();
+    std::vector<bool> row_open(m, true), row_held(m, false), column_open(n, true), column_held(n, false);
+    ScoreAssignment result;
+    for (std::size_t pass = 0; pass < m + n && n > 0; ++pass) {
+        float best = 0.0f;
+        std::optional<std::pair<std::size_t, std::size_t>> cell;
+        for (std::size_t r = 0; r < m; ++r) {
+            if (!row_open[r] || row_held[r]) continue;
+            for (std::size_t c = 0; c < n; ++c)
+                if (column_open[c] && !column_held[c] && scores[r][c] > best) {
+                    best = scores[r][c];
+                    cell = {r, c};
+                }
+        }
+        if (!cell) break;
+        const auto [r, c] = *cell;
+        float row_rival = 0.0f;
+        float column_rival = 0.0f;
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != c && scores[r][j] > row_rival) row_rival = scores[r][j];
+        for (std::size_t i = 0; i < m; ++i)
+            if (i != r && scores[i][c] > column_rival) column_rival = scores[i][c];
+        if (row_rival * ratio > best) {
+            row_held[r] = true;
+        } else if (column_rival * ratio > best) {
+            column_held[c] = true;
+        } else {
+            result.pairs.emplace_back(r, c);
+            row_open[r] = false;
+            column_open[c] = false;
+        }
+    }
+    for (std::size_t r = 0; r < m; ++r)
+        if (row_open[r]) result.open_rows.push_back(r);
+    for (std::size_t c = 0; c < n; ++c)
+        if (column_open[c]) result.open_columns.push_back(c);
+    return result;
+}
+
+std::vector<std::string> phrase_words(std::string_view text) {
+    std::string lower = uni_lower(text);
+    std::ranges::replace(lower, '-', ' ');
+    std::ranges::replace(lower, '_', ' ');
+    const std::vector<QuestionToken> tokens = tokenize_question(lower);
+    return token_words(tokens, tokens.size());
+}
+
+bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run) {
+    return !run.empty() && std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
+}
+
+std::vector<std::string> find_stated_choices(const std::vector<std::string>& choices,
+                                             const std::vector<std::string>& question_words) {
+    std::vector<std::string> stated;
+    for (const std::string& choice : choices) {
+        std::vector<std::string> words = phrase_words(choice);
+        for (std::string& w : words) w = normalise_word(w);
+        if (contains_run(question_words, words)) stated.push_back(choice);
+    }
+    return stated;
+}
+
+std::vector<std::string> hyphen_parts(std::string_view word) {
+    std::vector<std::string> parts;
+    for (std::string_view piece : split_at(word, '-')) parts.push_back(normalise_word(piece));
+    return parts;
+}
+
+bool is_specific_word(std::string_view word) {
+    return utf8_length(word) >= 3 && !is_stop_word(word) && !is_generic_noun(word);
+}
+
+std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid) {
+    for (const std::string& w : words)
+        if (is_specific_word(w) && !avoid.contains(w)) return w;
+    return std::nullopt;
+}
+
+std::vector<NounTerm> noun_terms(std::string_view text) {
+    std::vector<NounTerm> terms;
+    for (const QuestionToken& t : tokenize_question(text)) {
+        if (t.kind != TokenKind::Word) continue;
+        const std::string w = without_apostrophes(t.lower);
+        if (w.find('-') != std::string::npos) {
+            for (std::string& piece : hyphen_parts(w))
+                if (is_specific_word(piece)) terms.push_back(NounTerm{std::move(piece), w});
+            continue;
+        }
+        std::string term = normalise_word(w);
+        if (is_specific_word(term) && !is_stop_word(w))
+            terms.push_back(NounTerm{std::move(term), std::nullopt});
+    }
+    return terms;
+}
+
+void add_specific_word(WordSet& set, std::string_view word) {
+    std::string w = normalise_word(word);
+    if (is_stop_word(w) || is_generic_noun(w)) return;
+    set.insert(std::move(w));
+}
+
+}  // namespace tn

@@ -1,0 +1,62 @@
+// The small word services of the value placer: the words that describe an
+// input, the weighted words around a stated value and their score against an
+// input, the one-to-one assignment of values to inputs by those scores, and
+// the tests that set specific words apart from generic ones.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "search/question_tokens.hpp"
+#include "search/reading_index.hpp"
+
+namespace tn {
+
+struct InputSpec;
+
+struct ContextWord {
+    std::string word{};  // in normal form
+    float weight = 0.0f;
+};
+
+struct ScoreAssignment {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs{};  // (row, column) in the order made
+    std::vector<std::size_t> open_rows{};
+    std::vector<std::size_t> open_columns{};
+};
+using ScoreMatrix = std::vector<std::vector<float>>;
+
+struct NounTerm {
+    std::string term{};
+    std::optional<std::string> whole{};  // the hyphenated word it was cut from
+};
+
+// Input words and context scores
+WordSet input_words(const InputSpec& input);
+// The words before the value (at most 6) and after its `extra` tokens (at most 3), nearest first.
+std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
+                                             std::size_t extra);
+float context_score(const std::vector<ContextWord>& context, const WordSet& words,
+                    const WordWeights& weights);
+std::size_t shared_word_count(const WordSet& a, const WordSet& b);
+bool entry_has_word(const std::vector<ReadingIndexEntry>& entries, std::size_t entry, std::string_view word);
+
+// A pair is made only when it beats every other score of its row and column by `ratio`.
+ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio);
+
+// Specific words
+std::vector<std::string> phrase_words(std::string_view text);  // lower case, "-" and "_" as blanks
+// Every choice whose normalised words stand together in the normalised question words, in choice order.
+std::vector<std::string> find_stated_choices(const std::vector<std::string>& choices,
+                                             const std::vector<std::string>& question_words);
+bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run);
+std::vector<std::string> hyphen_parts(std::string_view word);  // empty pieces kept
+bool is_specific_word(std::string_view word);  // 3 characters or more, no stop word or generic noun
+std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid);
+std::vector<NounTerm> noun_terms(std::string_view text);
+void add_specific_word(WordSet& set, std::string_view word);
+
+}  // namespace tn

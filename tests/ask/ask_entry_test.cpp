@@ -15,6 +15,7 @@
 
 #include "ask_test_pack.hpp"
 #include "ee/subject.hpp"
+#include "ee_test_support.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
@@ -68,8 +69,8 @@ TEST(AskEntry, LimitsAndEarlyAnswers) {
          "The question is longer than 2000 characters."},
         // 2000 characters are read: one word the model does not know.
         {"2000 two-byte characters", repeated("\xc3\xa9", 2000), "UNRECOGNIZED_FORMAT", no_match},
-        {"400 tokens", repeated("x ", 400), "INVALID_INPUT", "The question is too long to read."},
-        {"399 tokens", repeated("x ", 399), "UNRECOGNIZED_FORMAT", no_match},
+        {"400 tokens", repeated("zq ", 400), "INVALID_INPUT", "The question is too long to read."},
+        {"399 tokens", repeated("zq ", 399), "UNRECOGNIZED_FORMAT", no_match},
         {"empty", "", "UNRECOGNIZED_FORMAT", type_one},
         {"blanks", " \t\n  ", "UNRECOGNIZED_FORMAT", type_one},
         {"stop words only", "what is the of and", "UNRECOGNIZED_FORMAT", no_match},
@@ -212,6 +213,15 @@ void expect_check_not_misread(const JsonValue& form, const JsonValue& check) {
     if (outcome == text_of(form, "outcome")) {
         if (const JsonValue* key = form.find("key"))
             expect_documented_inputs(doc, *key, *check.find("inputs"));
+        return;
+    }
+    // A check whose values the capability itself refuses (a minterm past the variables, a power factor
+    // above 1) is read right when its values are the documented ones and solving them is refused too.
+    const JsonValue* key = form.find("key");
+    if (outcome == R"("INVALID_INPUT")" && key != nullptr) {
+        const JsonValue direct = ee_test::solve_answer(key->as_string(), json_write(*check.find("inputs")));
+        EXPECT_EQ(ee_test::answer_text(direct, "outcome"), "INVALID_INPUT");
+        expect_documented_inputs(doc, *key, *check.find("inputs"));
         return;
     }
     EXPECT_TRUE(outcome == R"("NEEDS_INPUT")" || outcome == R"("AMBIGUOUS")" ||

@@ -178,6 +178,17 @@ TEST(FigureRaster, MonospaceTextIsSetInTheMonoFace) {
     EXPECT_EQ(plain, sans);
 }
 
+TEST(FigureRaster, CardsSetPlainTextInLiberationSans) {
+    const std::string svg = figure(R"(<text x="10" y="100" font-size="40" fill="#0000ff">iiiiiiiiii</text>)");
+    const auto figure_text = torven::rasterise_svg(svg, torven::figure_font_list(), 1.0F);
+    const auto card_text = torven::rasterise_svg(svg, torven::font_list(), 1.0F);
+    ASSERT_TRUE(figure_text && card_text);
+    const Ink dejavu = ink_of(*figure_text, 0, 0, 255), liberation = ink_of(*card_text, 0, 0, 255);
+    // "i" advances 0.278 em in DejaVu Sans and 0.222 em in Liberation Sans: 111 against 89 points here.
+    EXPECT_GT(dejavu.right - dejavu.left, liberation.right - liberation.left + 12);
+    EXPECT_GT(liberation.count, 0U);
+}
+
 TEST(FigureRaster, UnreadableTextsGiveNoRaster) {
     for (std::string_view svg : {"", "not xml", "<svg", "<html/>"}) {
         SCOPED_TRACE(svg);

@@ -11,6 +11,8 @@
 #include "embed/font_dejavu_sans.hpp"
 #include "embed/font_dejavu_sans_bold.hpp"
 #include "embed/font_dejavu_sans_mono.hpp"
+#include "embed/font_liberation_sans.hpp"
+#include "embed/font_liberation_sans_bold.hpp"
 #include "figures/figure_rewrite.hpp"
 #include "platform/memory_file.hpp"
 
@@ -32,33 +34,38 @@ constexpr const char* figure_font_rules = R"(<?xml version="1.0"?>
   <match target="pattern"><edit name="family" mode="append_last"><string>DejaVu Sans</string></edit></match>
 </fontconfig>
 )";
+// The cards name sans-serif only; serif and monospace keep what the font database makes of them.
+constexpr const char* card_font_rules = R"(<?xml version="1.0"?>
+<fontconfig>
+  <alias binding="same"><family>sans-serif</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <match target="pattern"><edit name="family" mode="append_last"><string>Liberation Sans</string></edit></match>
+</fontconfig>
+)";
 
-SvgFontSettings build_figure_fonts() {
+struct FontFile {
+    const char* name;
+    std::string_view bytes;
+};
+
+SvgFontSettings build_font_settings(const char* rules, std::initializer_list<FontFile> fonts) {
     SvgFontSettings settings;
     settings.config = FcConfigCreate();
-    FcConfigParseAndLoadFromMemory(settings.config, reinterpret_cast<const FcChar8*>(figure_font_rules),
-                                   FcFalse);
-    const std::pair<const char*, std::string_view> fonts[] = {
-        {"DejaVuSans.ttf", tn::embedded::font_dejavu_sans()},
-        {"DejaVuSans-Bold.ttf", tn::embedded::font_dejavu_sans_bold()},
-        {"DejaVuSansMono.ttf", tn::embedded::font_dejavu_sans_mono()},
-    };
-    for (const auto& [name, bytes] : fonts)
-        if (const auto path = memory_file_path(name, bytes))
+    FcConfigParseAndLoadFromMemory(settings.config, reinterpret_cast<const FcChar8*>(rules), FcFalse);
+    for (const FontFile& font : fonts)
+        if (const auto path = memory_file_path(font.name, font.bytes))
             FcConfigAppFontAddFile(settings.config, reinterpret_cast<const FcChar8*>(path->c_str()));
     FcConfigBuildFonts(settings.config);
     return settings;
 }
 
-// The renderer lays text out on its thread's default font map; each thread's map
-// is pointed at the built-in fonts once, before its first figure.
-void use_figure_fonts_on_this_thread() {
-    thread_local bool done = false;
-    if (done) return;
-    done = true;
+// The renderer lays text out on its thread's default font map; the map is pointed
+// at the settings' fonts when they differ from the ones it used last.
+void use_fonts_on_this_thread(const SvgFontSettings& settings) {
+    thread_local const FcConfig* current = nullptr;
+    if (current == settings.config) return;
+    current = settings.config;
     PangoFontMap* map = pango_cairo_font_map_get_default();
-    if (PANGO_IS_FC_FONT_MAP(map))
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), figure_font_list().config);
+    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), settings.config);
 }
 
 std::optional<std::pair<double, double>> document_size(RsvgHandle* handle) {
@@ -110,7 +117,29 @@ void copy_straight_rgba(cairo_surface_t* surface, FigureRaster& raster) {
 const SvgFontSettings& figure_font_list() {
     static std::once_flag once;
     static SvgFontSettings settings;
-    std::call_once(once, [] { settings = build_figure_fonts(); });
+    std::call_once(once, [] {
+        settings = build_font_settings(figure_font_rules,
+                                       {
+                                           {"DejaVuSans.ttf", tn::embedded::font_dejavu_sans()},
+                                           {"DejaVuSans-Bold.ttf", tn::embedded::font_dejavu_sans_bold()},
+                                           {"DejaVuSansMono.ttf", tn::embedded::font_dejavu_sans_mono()},
+                                       });
+    });
+    return settings;
+}
+
+const SvgFontSettings& font_list() {
+    static std::once_flag once;
+    static SvgFontSettings settings;
+    std::call_once(once, [] {
+        settings = build_font_settings(
+            card_font_rules, {
+                                 {"LiberationSans-Regular.ttf", tn::embedded::font_liberation_sans()},
+                                 {"LiberationSans-Bold.ttf", tn::embedded::font_liberation_sans_bold()},
+                                 {"DejaVuSans.ttf", tn::embedded::font_dejavu_sans()},
+                                 {"DejaVuSans-Bold.ttf", tn::embedded::font_dejavu_sans_bold()},
+                             });
+    });
     return settings;
 }
 
@@ -123,8 +152,11 @@ std::uint32_t figure_side_px(double document_side, double scale) {
 
 std::optional<FigureRaster> rasterise_figure(std::string_view svg, bool dark, float scale) {
     if (svg.empty()) return std::nullopt;
-    const std::string text = rewrite_figure_svg(svg, dark);
-    use_figure_fonts_on_this_thread();
+    return rasterise_svg(rewrite_figure_svg(svg, dark), figure_font_list(), scale);
+}
+
+std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale) {
+    use_fonts_on_this_thread(fonts);
     GError* error = nullptr;
     RsvgHandle* handle =
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);

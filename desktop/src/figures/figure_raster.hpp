@@ -24,9 +24,15 @@ std::optional<FigureRaster> rasterise_figure(std::string_view svg, bool dark, fl
 // Pixel side for a document side at a scale: ceiling, saturated, at most 4096, at least 1.
 std::uint32_t figure_side_px(double document_side, double scale);
 
-// The font families the figures' text resolves to: serif and sans-serif to
-// "DejaVu Sans", monospace to "DejaVu Sans Mono", text naming none to "DejaVu Sans".
+// The fonts an SVG text is drawn with, built once and shared by every thread.
 struct SvgFontSettings;
+// The figures': serif and sans-serif are "DejaVu Sans", monospace "DejaVu Sans
+// Mono", and text naming no family is set in "DejaVu Sans".
 const SvgFontSettings& figure_font_list();
+// The recording's cards': sans-serif and text naming no family are "Liberation Sans".
+const SvgFontSettings& font_list();
+
+// Any SVG text as it stands, with those fonts; none when it does not read.
+std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale);
 
 }  // namespace torven

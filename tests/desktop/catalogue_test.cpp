@@ -105,6 +105,17 @@ TEST(CatalogueReader, ErrorsNameTheirLineAndColumnInTheDebugForm) {
               R"(Error("invalid type: integer `5`, expected a string", line: 2, column: 10))");
 }
 
+// python3: len(text up to the closing brace) gives the column, 32.
+TEST(CatalogueReader, ABrokenCatalogueIsAFatalDefect) {
+    try {
+        (void)torven::catalogue_from_text(R"([{"id":"electrical_engineering"}])");
+        ADD_FAILURE() << "no panic";
+    } catch (const tn::Panic& p) {
+        EXPECT_STREQ(p.what(),
+                     R"(the bundled index is valid: Error("missing field `display`", line: 1, column: 32))");
+    }
+}
+
 TEST(CatalogueReader, ReadsOverUnknownKeysAndAcceptsRecordsAsArrays) {
     const std::string with_extra =
         R"([{"dist":{"any":[1,2.5,null]},"id":"m","display":"D","field":"F","summary":"S",)"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <future>
 #include <string>
 #include <vector>
@@ -162,6 +163,59 @@ TEST(Compute, RefusalsKeepTheEnginesOutcomeAndMessage) {
     EXPECT_EQ(missing.request_text.find("R1"), std::string::npos);
     EXPECT_EQ(refused.message, "Voltage divider: R1 must be positive.");
     EXPECT_EQ(missing.outcome, "NEEDS_INPUT");
+}
+
+struct AnswerCase {
+    std::string_view answer;
+    std::string_view outcome, message;
+    std::vector<std::array<std::string_view, 4>> rows;  // symbol, display, raw, unit
+    std::string_view equation_line;
+};
+
+TEST(Compute, AnswersReadBackIntoRows) {
+    const AnswerCase cases[] = {
+        {R"({"outcome":"SOLVED","message":"","value":2.5,"unit":"V","target":"Vout","name":"N","equation":"N"})",
+         "SOLVED",
+         "",
+         {{"Vout", "2.5", "2.5", "V"}},
+         "N"},
+        {R"({"outcome":"SOLVED","value":3,"unit":"1"})", "SOLVED", "", {{"value", "3", "3", ""}}, ""},
+        {R"({"outcome":"SOLVED","values":[["a",true,"1"],["b",null,"A"],["c","x y",""],7],"equation":"a = b"})",
+         "SOLVED",
+         "",
+         {{"a", "true", "true", ""},
+          {"b", "none", "null", "A"},
+          {"c", "x y", "x y", ""},
+          {"", "none", "null", ""}},
+         ": a = b"},
+        {R"({"outcome":"NEEDS_INPUT","message":"more","value":1})", "NEEDS_INPUT", "more", {}, ""},
+        // An answer that cannot be read says that the computation stopped.
+        {"not json", "INTERNAL_ERROR", "This computation stopped unexpectedly. Try other inputs.", {}, ""},
+        {R"({"outcome":5})",
+         "INTERNAL_ERROR",
+         "This computation stopped unexpectedly. Try other inputs.",
+         {},
+         ""},
+    };
+    CapabilityRecord record;
+    record.key = "no_such_key";
+    const torven::BuiltRequest request = torven::build_request(record);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const ComputeResult r = torven::read_answer(c.answer, this_model(), record, request);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.solved, c.outcome == "SOLVED");
+        ASSERT_EQ(r.rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(r.rows[i].symbol, c.rows[i][0]);
+            EXPECT_EQ(r.rows[i].display, c.rows[i][1]);
+            EXPECT_EQ(r.rows[i].raw, c.rows[i][2]);
+            EXPECT_EQ(r.rows[i].unit, c.rows[i][3]);
+        }
+        EXPECT_EQ(r.equation_line, c.equation_line);
+        EXPECT_FALSE(r.explanation);
+    }
 }
 
 TEST(Compute, OutcomeTitles) {

@@ -182,15 +182,20 @@ BuiltRequest build_request(const CapabilityRecord& record) {
 
 ComputeResult compute_capability(const ModelRow& row, const CapabilityRecord& record) {
     const tn::SubjectModel& model = row.accessor();
-    BuiltRequest request = build_request(record);
-    ComputeResult result;
-    result.request_text = request.text;
-
+    const BuiltRequest request = build_request(record);
     const auto start = std::chrono::steady_clock::now();
     const std::string answer_text = tn::solve_json(model, request.text);
     const auto spent = std::chrono::steady_clock::now() - start;
-    result.elapsed_ms = std::max(0.0, std::chrono::duration<double, std::milli>(spent).count());
+    const double elapsed_ms = std::max(0.0, std::chrono::duration<double, std::milli>(spent).count());
+    ComputeResult result = read_answer(answer_text, row, record, request);
+    result.elapsed_ms = elapsed_ms;
+    return result;
+}
 
+ComputeResult read_answer(std::string_view answer_text, const ModelRow& row, const CapabilityRecord& record,
+                          const BuiltRequest& request) {
+    ComputeResult result;
+    result.request_text = request.text;
     const auto parsed = tn::json_parse(answer_text);
     const JsonValue answer = parsed && parsed->is_object() ? *parsed : JsonValue::object({});
     const JsonValue* outcome = answer.find("outcome");

@@ -46,6 +46,9 @@ tn::JsonValue explanation_value(std::string_view trimmed, std::string_view type)
 
 // Never fails: every problem of the engine arrives as an outcome.
 ComputeResult compute_capability(const ModelRow& row, const CapabilityRecord& record);
+// The engine's answer text for that request as the result to show (elapsed_ms left 0).
+ComputeResult read_answer(std::string_view answer_text, const ModelRow& row, const CapabilityRecord& record,
+                          const BuiltRequest& request);
 // The heading of an outcome code: "Answer", "Not computed", ...
 std::string_view outcome_title(std::string_view outcome);
 

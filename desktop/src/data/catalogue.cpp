@@ -13,6 +13,12 @@ std::vector<IndexModel> catalogue_keep_built_in(std::vector<IndexModel> models) 
     return models;
 }
 
+std::vector<IndexModel> catalogue_from_text(std::string_view text) {
+    auto models = catalogue_read(text);
+    if (!models) throw tn::Panic("the bundled index is valid: " + models.error().debug_form());
+    return catalogue_keep_built_in(std::move(*models));
+}
+
 const std::vector<IndexModel>& load_catalogue() {
     static std::once_flag once;
     static std::unique_ptr<const std::vector<IndexModel>> catalogue;

@@ -45,6 +45,8 @@ tn::Result<std::vector<IndexModel>, CatalogueError> catalogue_read(std::string_v
 // The entries of the built-in models only, in catalogue order; duplicates stay.
 std::vector<IndexModel> catalogue_keep_built_in(std::vector<IndexModel> models);
 
+// The built-in entries of a catalogue that must read: a failure panics.
+std::vector<IndexModel> catalogue_from_text(std::string_view text);
 // The built-in catalogue, read once and shared. A catalogue that does not read is
 // a defect of the build: the caller's thread panics and a later call tries again.
 const std::vector<IndexModel>& load_catalogue();

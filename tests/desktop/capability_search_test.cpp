@@ -58,6 +58,57 @@ TEST(CapabilitySearch, WorkerThreadsGetWhatTheWindowThreadGets) {
         EXPECT_EQ(done[i].get_future().get(), expected[i % texts.size()]) << texts[i % texts.size()];
 }
 
+// A ranking that counts its calls and gives the same list in a scrambled order.
+int rankings = 0;
+std::string last_ranked;
+std::string scrambled_ranking(std::string_view text, std::size_t) {
+    ++rankings;
+    last_ranked = std::string(text);
+    return R"([{"key":"zz_unlisted","score":2},{"key":"b_key","name":"B","topic":"T","score":2.0},)"
+           R"({"key":"voltage_divider","name":"wrong","topic":"wrong","score":2},{"name":"no key","score":9},)"
+           R"({"key":"a_null","score":null},{"key":"a_key","score":3.5},{"key":"c_text","score":"9"},)"
+           R"({"key":"a_missing"},{"key":"d_neg","score":-1}])";
+}
+
+TEST(CapabilitySearch, OrdersTiesByKeyAndCutsAfterSorting) {
+    const auto items = torven::search_capabilities_ranked_by("order test", 60, scrambled_ranking);
+    std::vector<std::string> keys;
+    for (const auto& i : items) keys.push_back(i.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"a_key", "b_key", "voltage_divider", "zz_unlisted", "a_missing",
+                                              "a_null", "c_text", "d_neg"}));
+    EXPECT_EQ(items[2].name, "Voltage divider");
+    EXPECT_EQ(items[2].topic, "DC circuits");
+    EXPECT_EQ(items[3].name, "zz_unlisted");
+    EXPECT_EQ(items[5].score, 0.0F);
+    const auto best = torven::search_capabilities_ranked_by("order test", 2, scrambled_ranking);
+    ASSERT_EQ(best.size(), 2U);
+    EXPECT_EQ(best[0].key, "a_key");
+    EXPECT_EQ(best[1].key, "b_key");
+}
+
+TEST(CapabilitySearch, TheCacheRemembersTheLastTextAndLimit) {
+    struct Step {
+        std::string_view text;
+        std::size_t limit;
+        bool ranks;
+    };
+    const Step steps[] = {
+        {"cache probe", 60, true},   {"cache probe", 60, false},  {"  cache probe", 60, false},
+        {"cache probe ", 60, true},  {"cache probe ", 60, false}, {"Cache probe ", 60, true},
+        {"Cache probe ", 12, true},  {"Cache probe ", 60, true},  {" \t ", 60, false},
+        {"Cache probe ", 60, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.text) + " / " + std::to_string(step.limit));
+        const int before = rankings;
+        (void)torven::search_capabilities_ranked_by(step.text, step.limit, scrambled_ranking);
+        EXPECT_EQ(rankings - before, step.ranks ? 1 : 0);
+    }
+    // Trailing white space reaches the ranking; leading white space does not.
+    (void)torven::search_capabilities_ranked_by("\u3000 lead and trail  ", 5, scrambled_ranking);
+    EXPECT_EQ(last_ranked, "lead and trail  ");
+}
+
 TEST(CapabilitySearch, ItemsOfUnlistedKeysKeepTheirOwnNames) {
     const SearchItem listed =
         torven::make_search_item("electrical_engineering", "mesh_currents", "x", "y", 1.5F);

@@ -159,7 +159,16 @@ SearchItem make_search_item(std::string_view model_id, std::string_view key, std
     return item;
 }
 
+std::string engine_ranking(std::string_view text, std::size_t limit) {
+    return tn::rank_capabilities(ee::subject_model(), text, limit);
+}
+
 std::vector<SearchItem> search_capabilities(std::string_view text, std::size_t limit) {
+    return search_capabilities_ranked_by(text, limit, engine_ranking);
+}
+
+std::vector<SearchItem> search_capabilities_ranked_by(std::string_view text, std::size_t limit,
+                                                      Ranking ranking) {
     const std::string_view searched = trim_leading_space(text);
     if (searched.empty()) return {};
     SearchCache& cache = search_cache();
@@ -168,8 +177,7 @@ std::vector<SearchItem> search_capabilities(std::string_view text, std::size_t l
         if (cache.filled && cache.text == searched && cache.limit == limit) return cache.items;
     }
     // Ranking runs without the lock: two searches that miss together both rank.
-    const std::string ranking = tn::rank_capabilities(ee::subject_model(), searched, limit);
-    std::vector<SearchItem> items = items_from_ranking(ranking);
+    std::vector<SearchItem> items = items_from_ranking(ranking(searched, limit));
     std::ranges::stable_sort(items, ranks_before);
     if (items.size() > limit) items.resize(limit);
     const std::lock_guard hold(cache.lock);

@@ -26,6 +26,11 @@ struct SearchItem {
 // At most `limit` items, best first. Leading white space is ignored, trailing
 // white space is ranked. Never fails; any thread may call it.
 std::vector<SearchItem> search_capabilities(std::string_view text, std::size_t limit);
+// The same with another ranking of the text (JSON text of ranked capabilities),
+// sharing the one cache; search_capabilities ranks with the engine's model.
+using Ranking = std::string (*)(std::string_view text, std::size_t limit);
+std::vector<SearchItem> search_capabilities_ranked_by(std::string_view text, std::size_t limit,
+                                                      Ranking ranking);
 // Name and topic from the catalogue when it lists the key, else the ones given
 // (the key when the name is empty).
 SearchItem make_search_item(std::string_view model_id, std::string_view key, std::string_view name,

@@ -87,6 +87,11 @@ TEST(CatalogueReader, RefusesMalformedDocumentsWithTheReadersText) {
         {R"([{"id":"m",)", "EOF while parsing an object"},
         {"[" + entry("m") + ",", "EOF while parsing a value"},
         {"{}", "invalid type: map, expected a sequence"},
+        {"[" + entry("m", R"({"name":"T","caps":[],})") + "]", "trailing comma"},
+        {"[" + entry("m") + ",]", "trailing comma"},
+        {"[" + entry("m") + " " + entry("m") + "]", "expected `,` or `]`"},
+        {R"([{"id" "m"}])", "expected `:`"},
+        {R"([{"dist":[1 2]}])", "expected `,` or `]`"},
         {"[" + entry("m", R"(["T"])") + "]", "invalid length 1, expected struct IndexTopic with 2 elements"},
     };
     for (const auto& c : cases) {

@@ -99,41 +99,14 @@ class CatalogueParser {
         }
         if (*c == '[') {
             ++pos_;
-            bool first = true;
-            for (;;) {
-                const auto d = peek();
-                if (!d) return fail("EOF while parsing a list");
-                if (*d == ']') {
-                    ++pos_;
-                    return {};
-                }
-                if (!first) {
-                    if (*d != ',') return fail("expected `,` or `]`", 1);
-                    ++pos_;
-                }
-                first = false;
-                TN_TRY(skip_value());
-            }
+            return each_element(']', [&] { return skip_value(); });
         }
         if (*c == '{') {
             ++pos_;
-            bool first = true;
-            for (;;) {
-                const auto d = peek();
-                if (!d) return fail("EOF while parsing an object");
-                if (*d == '}') {
-                    ++pos_;
-                    return {};
-                }
-                if (!first) {
-                    if (*d != ',') return fail("expected `,` or `}`", 1);
-                    ++pos_;
-                }
-                first = false;
-                TN_TRY(auto key, object_key());
-                (void)key;
-                TN_TRY(skip_value());
-            }
+            return each_element('}', [&]() -> Status {
+                TN_TRY(object_key());
+                return skip_value();
+            });
         }
         for (std::string_view word : {"true", "false", "null"}) {
             if (text_.substr(pos_, word.size()) == word) {
@@ -165,6 +138,27 @@ class CatalogueParser {
             if (!digits()) return fail("invalid number", 1);
         }
         return {};
+    }
+
+    // The elements of an array or an object whose opening bracket was read,
+    // up to and including its closing one.
+    template <class Element>
+    Status each_element(char close, Element element) {
+        const bool is_list = close == ']';
+        for (bool first = true;; first = false) {
+            const auto d = peek();
+            if (!d) return fail(is_list ? "EOF while parsing a list" : "EOF while parsing an object");
+            if (*d == close) {
+                ++pos_;
+                return {};
+            }
+            if (!first) {
+                if (*d != ',') return fail(is_list ? "expected `,` or `]`" : "expected `,` or `}`", 1);
+                ++pos_;
+                if (peek() == close) return fail("trailing comma", 1);
+            }
+            TN_TRY(element());
+        }
     }
 
     // Strings
@@ -260,21 +254,10 @@ class CatalogueParser {
         if (!c) return fail("EOF while parsing a value");
         if (*c != '[') return type_error(expected);
         ++pos_;
-        for (bool first = true;; first = false) {
-            const auto d = peek();
-            if (!d) return fail("EOF while parsing a list");
-            if (*d == ']') {
-                ++pos_;
-                return {};
-            }
-            if (!first) {
-                if (*d != ',') return fail("expected `,` or `]`", 1);
-                ++pos_;
-                if (peek() == ']') return fail("trailing comma", 1);
-            }
+        return each_element(']', [&] {
             out.emplace_back();
-            TN_TRY(item(out.back()));
-        }
+            return item(out.back());
+        });
     }
 
     // A record's fields in declaration order: each reads its value into the record.
@@ -293,28 +276,15 @@ class CatalogueParser {
         if (*c != '{') return type_error(fmt::format("struct {}", name));
         ++pos_;
         std::array<bool, N> seen{};
-        for (bool first = true;; first = false) {
-            const auto d = peek();
-            if (!d) return fail("EOF while parsing an object");
-            if (*d == '}') {
-                ++pos_;
-                break;
-            }
-            if (!first) {
-                if (*d != ',') return fail("expected `,` or `}`", 1);
-                ++pos_;
-            }
+        TN_TRY(each_element('}', [&]() -> Status {
             TN_TRY(auto key, object_key());
             const auto* field = std::ranges::find(fields, key, &Field<Record>::name);
-            if (field == fields.end()) {
-                TN_TRY(skip_value());
-                continue;
-            }
+            if (field == fields.end()) return skip_value();
             const auto index = static_cast<std::size_t>(field - fields.begin());
             if (seen[index]) return fail(fmt::format("duplicate field `{}`", key));
             seen[index] = true;
-            TN_TRY((this->*field->read)(record));
-        }
+            return (this->*field->read)(record);
+        }));
         for (std::size_t i = 0; i < N; ++i)
             if (!seen[i]) return fail(fmt::format("missing field `{}`", fields[i].name));
         return {};

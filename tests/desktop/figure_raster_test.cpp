@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <string>
@@ -187,6 +188,15 @@ TEST(FigureRaster, CardsSetPlainTextInLiberationSans) {
     // "i" advances 0.278 em in DejaVu Sans and 0.222 em in Liberation Sans: 111 against 89 points here.
     EXPECT_GT(dejavu.right - dejavu.left, liberation.right - liberation.left + 12);
     EXPECT_GT(liberation.count, 0U);
+}
+
+TEST(FigureRaster, AFigureShowsNothingOfTheOneDrawnBefore) {
+    const auto first =
+        torven::rasterise_figure(figure(R"(<rect width="520" height="340" fill="#00ff00"/>)"), false, 2.0F);
+    const auto second = torven::rasterise_figure(figure(""), false, 2.0F);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(ink_of(*first, 0, 255, 0).count, 1040U * 680U);
+    EXPECT_TRUE(std::ranges::all_of(second->pixels, [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST(FigureRaster, UnreadableTextsGiveNoRaster) {

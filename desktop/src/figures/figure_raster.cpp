@@ -112,6 +112,30 @@ void copy_straight_rgba(cairo_surface_t* surface, FigureRaster& raster) {
     }
 }
 
+// A transparent canvas of that size. Each thread keeps its last one: a figure
+// redrawn at the same size then costs no fresh pages of a few megabytes.
+cairo_surface_t* canvas(std::uint32_t width, std::uint32_t height) {
+    struct Kept {
+        cairo_surface_t* surface = nullptr;
+        ~Kept() {
+            if (surface != nullptr) cairo_surface_destroy(surface);
+        }
+    };
+    thread_local Kept kept;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (kept.surface == nullptr || cairo_image_surface_get_width(kept.surface) != w ||
+        cairo_image_surface_get_height(kept.surface) != h) {
+        if (kept.surface != nullptr) cairo_surface_destroy(kept.surface);
+        kept.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        return kept.surface;
+    }
+    cairo_t* cr = cairo_create(kept.surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return kept.surface;
+}
+
 }  // namespace
 
 const SvgFontSettings& figure_font_list() {
@@ -175,8 +199,7 @@ std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSe
     raster.width = figure_side_px(size->first, scale);
     raster.height = figure_side_px(size->second, scale);
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(raster.width),
-                                                          static_cast<int>(raster.height));
+    cairo_surface_t* surface = canvas(raster.width, raster.height);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     const RsvgRectangle viewport{0.0, 0.0, size->first, size->second};
@@ -184,7 +207,6 @@ std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSe
     g_clear_error(&error);
     cairo_destroy(cr);
     if (drawn) copy_straight_rgba(surface, raster);
-    cairo_surface_destroy(surface);
     g_object_unref(handle);
     if (!drawn) return std::nullopt;
     return raster;

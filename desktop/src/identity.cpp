@@ -1,20 +1,34 @@
 #include "identity.hpp"
 
+#include "data/catalogue.hpp"
+#include "data/model_index.hpp"
+
 namespace torven {
 
-namespace {
-
-// The display name of this model in the built-in catalogue of models.
-constexpr std::string_view model_display = "Electrical Engineering";
-
-}  // namespace
-
 std::string app_title() {
-    return "TORVEN " + std::string(model_display);
+    const IndexModel* entry = catalogue_entry(model_id);
+    if (entry == nullptr) return "TORVEN";
+    return "TORVEN " + entry->display;
 }
 
 std::string app_id() {
+    // Fixed here: the index's distribution name may change without renaming the program.
     return "torven-electrical-engineering";
+}
+
+std::optional<std::string> first_example_question(std::string_view id) {
+    const auto position = model_row_position(id);
+    if (!position) return std::nullopt;
+    const ModelIndex& index = load_model_index(*position);
+    const IndexModel* entry = catalogue_entry(id);
+    if (entry == nullptr) return std::nullopt;
+    for (const IndexTopic& topic : entry->topics) {
+        for (const CatalogueCap& cap : topic.caps) {
+            const auto it = index.caps.find(cap.key);
+            if (it != index.caps.end() && !it->second.question.empty()) return it->second.question;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace torven

@@ -2,6 +2,7 @@
 // command name, as the version text, the usage text, the window and the crash
 // reports give them.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,12 @@ namespace torven {
 inline constexpr std::string_view version = "1.5.0";
 inline constexpr std::string_view model_id = "electrical_engineering";
 
-// "TORVEN Electrical Engineering"
+// "TORVEN " and the model's catalogue name: "TORVEN Electrical Engineering"
 std::string app_title();
 // "torven-electrical-engineering"
 std::string app_id();
+// The question of the model's first capability, in catalogue order, that has one;
+// none for a model that is not built in or has no question.
+std::optional<std::string> first_example_question(std::string_view model_id);
 
 }  // namespace torven

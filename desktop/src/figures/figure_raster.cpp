@@ -1,0 +1,215 @@
+#include "figures/figure_raster.hpp"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <librsvg/rsvg.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+#include <cmath>
+#include <mutex>
+
+#include "embed/font_dejavu_sans.hpp"
+#include "embed/font_dejavu_sans_bold.hpp"
+#include "embed/font_dejavu_sans_mono.hpp"
+#include "embed/font_liberation_sans.hpp"
+#include "embed/font_liberation_sans_bold.hpp"
+#include "figures/figure_rewrite.hpp"
+#include "platform/memory_file.hpp"
+
+namespace torven {
+
+struct SvgFontSettings {
+    FcConfig* config = nullptr;  // only the built-in fonts, with the generic families' aliases
+};
+
+namespace {
+
+// Generic families and the default: text that names no family asks for the
+// renderer's initial family, which is not loaded, so it falls to the last entry.
+constexpr const char* figure_font_rules = R"(<?xml version="1.0"?>
+<fontconfig>
+  <alias binding="same"><family>serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="same"><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="same"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+  <match target="pattern"><edit name="family" mode="append_last"><string>DejaVu Sans</string></edit></match>
+</fontconfig>
+)";
+// The cards name sans-serif only; serif and monospace keep what the font database makes of them.
+constexpr const char* card_font_rules = R"(<?xml version="1.0"?>
+<fontconfig>
+  <alias binding="same"><family>sans-serif</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <match target="pattern"><edit name="family" mode="append_last"><string>Liberation Sans</string></edit></match>
+</fontconfig>
+)";
+
+struct FontFile {
+    const char* name;
+    std::string_view bytes;
+};
+
+SvgFontSettings build_font_settings(const char* rules, std::initializer_list<FontFile> fonts) {
+    SvgFontSettings settings;
+    settings.config = FcConfigCreate();
+    FcConfigParseAndLoadFromMemory(settings.config, reinterpret_cast<const FcChar8*>(rules), FcFalse);
+    for (const FontFile& font : fonts)
+        if (const auto path = memory_file_path(font.name, font.bytes))
+            FcConfigAppFontAddFile(settings.config, reinterpret_cast<const FcChar8*>(path->c_str()));
+    FcConfigBuildFonts(settings.config);
+    return settings;
+}
+
+// The renderer lays text out on its thread's default font map; the map is pointed
+// at the settings' fonts when they differ from the ones it used last.
+void use_fonts_on_this_thread(const SvgFontSettings& settings) {
+    thread_local const FcConfig* current = nullptr;
+    if (current == settings.config) return;
+    current = settings.config;
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), settings.config);
+}
+
+std::optional<std::pair<double, double>> document_size(RsvgHandle* handle) {
+    double w = 0.0, h = 0.0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) return std::pair{w, h};
+    gboolean has_viewbox = FALSE;
+    RsvgRectangle viewbox{};
+    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &has_viewbox, &viewbox);
+    if (has_viewbox) return std::pair{viewbox.width, viewbox.height};
+    return std::nullopt;
+}
+
+std::uint8_t unpremultiply(std::uint32_t c, std::uint32_t a) {
+    const double straight = static_cast<double>(c) * 255.0 / static_cast<double>(a) + 0.5;
+    return static_cast<std::uint8_t>(std::min(255.0, std::max(0.0, straight)));
+}
+
+// cairo's ARGB32 is premultiplied, one native-endian word a pixel.
+void copy_straight_rgba(cairo_surface_t* surface, FigureRaster& raster) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    raster.pixels.resize(std::size_t{raster.width} * raster.height * 4);
+    std::uint8_t* out = raster.pixels.data();
+    for (std::uint32_t y = 0; y < raster.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (std::uint32_t x = 0; x < raster.width; ++x, out += 4) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            out[3] = static_cast<std::uint8_t>(a);
+            if (a == 255) {
+                out[0] = static_cast<std::uint8_t>(r);
+                out[1] = static_cast<std::uint8_t>(g);
+                out[2] = static_cast<std::uint8_t>(b);
+            } else if (a == 0) {
+                out[0] = out[1] = out[2] = 0;
+            } else {
+                out[0] = unpremultiply(r, a);
+                out[1] = unpremultiply(g, a);
+                out[2] = unpremultiply(b, a);
+            }
+        }
+    }
+}
+
+// A transparent canvas of that size. Each thread keeps its last one: a figure
+// redrawn at the same size then costs no fresh pages of a few megabytes.
+cairo_surface_t* canvas(std::uint32_t width, std::uint32_t height) {
+    struct Kept {
+        cairo_surface_t* surface = nullptr;
+        ~Kept() {
+            if (surface != nullptr) cairo_surface_destroy(surface);
+        }
+    };
+    thread_local Kept kept;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (kept.surface == nullptr || cairo_image_surface_get_width(kept.surface) != w ||
+        cairo_image_surface_get_height(kept.surface) != h) {
+        if (kept.surface != nullptr) cairo_surface_destroy(kept.surface);
+        kept.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        return kept.surface;
+    }
+    cairo_t* cr = cairo_create(kept.surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return kept.surface;
+}
+
+}  // namespace
+
+const SvgFontSettings& figure_font_list() {
+    static std::once_flag once;
+    static SvgFontSettings settings;
+    std::call_once(once, [] {
+        settings = build_font_settings(figure_font_rules,
+                                       {
+                                           {"DejaVuSans.ttf", tn::embedded::font_dejavu_sans()},
+                                           {"DejaVuSans-Bold.ttf", tn::embedded::font_dejavu_sans_bold()},
+                                           {"DejaVuSansMono.ttf", tn::embedded::font_dejavu_sans_mono()},
+                                       });
+    });
+    return settings;
+}
+
+const SvgFontSettings& font_list() {
+    static std::once_flag once;
+    static SvgFontSettings settings;
+    std::call_once(once, [] {
+        settings = build_font_settings(
+            card_font_rules, {
+                                 {"LiberationSans-Regular.ttf", tn::embedded::font_liberation_sans()},
+                                 {"LiberationSans-Bold.ttf", tn::embedded::font_liberation_sans_bold()},
+                                 {"DejaVuSans.ttf", tn::embedded::font_dejavu_sans()},
+                                 {"DejaVuSans-Bold.ttf", tn::embedded::font_dejavu_sans_bold()},
+                             });
+    });
+    return settings;
+}
+
+std::uint32_t figure_side_px(double document_side, double scale) {
+    const double side = std::ceil(document_side * scale);
+    if (!(side > 0.0)) return 1;
+    if (side >= static_cast<double>(figure_max_side_px)) return figure_max_side_px;
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(side));
+}
+
+std::optional<FigureRaster> rasterise_figure(std::string_view svg, bool dark, float scale) {
+    if (svg.empty()) return std::nullopt;
+    return rasterise_svg(rewrite_figure_svg(svg, dark), figure_font_list(), scale);
+}
+
+std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale) {
+    use_fonts_on_this_thread(fonts);
+    GError* error = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+    if (handle == nullptr) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    const auto size = document_size(handle);
+    if (!size) {
+        g_object_unref(handle);
+        return std::nullopt;
+    }
+    FigureRaster raster;
+    raster.size[0] = static_cast<float>(size->first);
+    raster.size[1] = static_cast<float>(size->second);
+    raster.width = figure_side_px(size->first, scale);
+    raster.height = figure_side_px(size->second, scale);
+
+    cairo_surface_t* surface = canvas(raster.width, raster.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    const RsvgRectangle viewport{0.0, 0.0, size->first, size->second};
+    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error) != FALSE;
+    g_clear_error(&error);
+    cairo_destroy(cr);
+    if (drawn) copy_straight_rgba(surface, raster);
+    g_object_unref(handle);
+    if (!drawn) return std::nullopt;
+    return raster;
+}
+
+}  // namespace torven

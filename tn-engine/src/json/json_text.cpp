@@ -1,0 +1,21 @@
+#include "tn/json_text.hpp"
+
+#include "json/json.hpp"
+
+namespace tn {
+
+std::optional<JsonValue> json_parse(std::string_view text) {
+    auto doc = json_read(text);
+    if (!doc) return std::nullopt;
+    return std::move(*doc);
+}
+
+std::string json_compact(const JsonValue& value) {
+    return json_write(value);
+}
+
+std::optional<std::string> json_double_text(double x) {
+    return json_number_from_double(x);
+}
+
+}  // namespace tn

@@ -176,6 +176,36 @@ TEST(DenseSolve, AgreesWithExactRationals) {
 
 // The double path and the runtime-value path are one algorithm: a real system
 // given with one zero imaginary part must come out with the same digits.
+// One elimination for several right-hand sides gives each solution as its own solve does.
+TEST(DenseSolve, SeveralRightHandSidesAsOne) {
+    const std::size_t n = 4;
+    const std::vector<std::vector<double>> a = {
+        {2.5, -1.0, 0.0, 1e-3}, {-1.0, 3.0, -1.7, 0.0}, {0.0, -1.7, 4.1, -2.2}, {7.0, 0.0, -2.2, 0.3}};
+    const std::vector<std::vector<double>> bs = {
+        {1.0, 0.0, -2.0, 0.5}, {0.0, 0.0, 0.0, 1.0}, {0.1, 0.2, 0.3, 0.4}};
+    std::vector<double> many;
+    for (std::size_t r = 0; r < n; ++r) {
+        many.insert(many.end(), a[r].begin(), a[r].end());
+        for (const auto& b : bs) many.push_back(b[r]);
+    }
+    auto together = ee::solve_real_augmented_many(many, n, bs.size());
+    ASSERT_TRUE(together);
+    for (std::size_t h = 0; h < bs.size(); ++h) {
+        std::vector<double> one;
+        for (std::size_t r = 0; r < n; ++r) {
+            one.insert(one.end(), a[r].begin(), a[r].end());
+            one.push_back(bs[h][r]);
+        }
+        auto alone = ee::solve_real_augmented(std::move(one), n);
+        ASSERT_TRUE(alone);
+        for (std::size_t k = 0; k < n; ++k) EXPECT_EQ((*together)[h * n + k], (*alone)[k]) << h << " " << k;
+    }
+    std::vector<double> wrong(n * (n + 2) - 1, 1.0);
+    auto refused = ee::solve_real_augmented_many(wrong, n, 2);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, ee::msg_system_shape);
+}
+
 TEST(DenseSolve, RealAndComplexPathsAgree) {
     const std::vector<std::vector<double>> a = {
         {3, 1, -2, 0.5}, {1, -4, 1, 2}, {-2, 1, 5, 1}, {0.5, 2, 1, -3}};

@@ -6,8 +6,10 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/json.hpp"
+#include "num/float_digits.hpp"
 
 using namespace std::literals;
 
@@ -124,6 +126,37 @@ TEST(JsonNumberFromDouble, RefusesNanAndInfinities) {
         SCOPED_TRACE(x);
         EXPECT_FALSE(tn::json_number_from_double(x));
         EXPECT_TRUE(tn::JsonValue::number_or_null(x).is_null());
+    }
+}
+
+// Against the runtime's own digit step laid out by the same rule, over bit
+// patterns of every magnitude and decimal values near the notation borders.
+std::string number_by_digits(double x) {
+    const tn::FloatDigits d = tn::float_shortest_digits(x);
+    std::string out = x < 0 ? "-" : "";
+    if (d.exponent >= -5 && d.exponent <= 15) return out + tn::float_digits_fixed(d);
+    out += d.digits.substr(0, 1);
+    if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+    return out + (d.exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(d.exponent));
+}
+
+TEST(JsonNumberFromDouble, AgreesWithTheDigitStep) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::vector<double> values;
+    for (int k = 0; k < 20000; ++k) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        values.push_back(std::bit_cast<double>(state));
+    }
+    for (int e = -8; e <= 18; ++e)
+        for (double m : {1.0, 9.999999999999999, 1.5, 123.456, 6.666666666666667, 0.30000000000000004})
+            values.push_back(m * std::pow(10.0, e));
+    for (double x : values) {
+        if (!std::isfinite(x) || x == 0.0) continue;
+        SCOPED_TRACE(number_by_digits(x));
+        for (double v : {x, -x})
+            EXPECT_EQ(tn::json_number_from_double(v).value_or("null"), number_by_digits(v));
     }
 }
 

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "json/json.hpp"
-#include "num/float_digits.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -113,22 +112,61 @@ void json_append_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// Laid out in a buffer from to_chars' scientific shortest form, "d.ddde±xx",
+// so that a number costs one string: answers write hundreds of them.
 std::optional<std::string> json_number_from_double(double x) {
     if (!std::isfinite(x)) return std::nullopt;
     if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
-    const FloatDigits d = float_shortest_digits(x);
-    std::string out = x < 0 ? "-" : "";
-    if (d.exponent >= -5 && d.exponent <= 15) return out + float_digits_fixed(d);
-    out += d.digits.front();
-    if (d.digits.size() > 1) {
-        out += '.';
-        out.append(d.digits, 1);
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific);
+    if (res.ec != std::errc()) throw Panic("json_number_from_double: to_chars failed");
+    char digits[24];
+    std::size_t count = 0;
+    const char* p = sci;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') digits[count++] = *p;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    ++p;  // the 'e'
+    const bool negative_exponent = *p == '-';
+    int exponent = 0;
+    for (++p; p != res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negative_exponent) exponent = -exponent;
+
+    char out[48];
+    std::size_t len = 0;
+    const auto put = [&](char c) { out[len++] = c; };
+    const auto put_digits = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) put(digits[k]);
+    };
+    if (x < 0) put('-');
+    if (exponent >= -5 && exponent <= 15) {
+        const auto n = static_cast<int>(count);
+        if (exponent < 0) {
+            put('0');
+            put('.');
+            for (int k = 0; k < -exponent - 1; ++k) put('0');
+            put_digits(0, count);
+        } else if (exponent + 1 < n) {
+            put_digits(0, static_cast<std::size_t>(exponent + 1));
+            put('.');
+            put_digits(static_cast<std::size_t>(exponent + 1), count);
+        } else {
+            put_digits(0, count);
+            for (int k = 0; k < exponent + 1 - n; ++k) put('0');
+            put('.');
+            put('0');
+        }
+        return std::string(out, len);
     }
-    out += d.exponent < 0 ? "e-" : "e+";
-    char buf[8];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::abs(d.exponent));
-    out.append(buf, res.ptr);
-    return out;
+    put(digits[0]);
+    if (count > 1) {
+        put('.');
+        put_digits(1, count);
+    }
+    put('e');
+    put(exponent < 0 ? '-' : '+');
+    const auto end = std::to_chars(out + len, out + sizeof out, std::abs(exponent));
+    return std::string(out, static_cast<std::size_t>(end.ptr - out));
 }
 
 }  // namespace tn

@@ -160,4 +160,39 @@ TEST(JsonNumberFromDouble, AgreesWithTheDigitStep) {
     }
 }
 
+// Strings are written eight bytes at a time: every byte that needs an
+// escape is found at every place in a word; other bytes stay as they are.
+TEST(JsonWrite, EscapesEveryByteWhereverItSits) {
+    const auto escaped_bytewise = [](std::string_view text) {
+        std::string out = "\"";
+        for (char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += ch;
+            } else if (c >= 0x20) {
+                out += ch;
+            } else {
+                const std::string_view named = c == '\b'   ? "\\b"
+                                               : c == '\t' ? "\\t"
+                                               : c == '\n' ? "\\n"
+                                               : c == '\f' ? "\\f"
+                                               : c == '\r' ? "\\r"
+                                                           : "";
+                constexpr char hex[] = "0123456789abcdef";
+                out += named.empty() ? std::string("\\u00") + hex[c >> 4] + hex[c & 0xF] : std::string(named);
+            }
+        }
+        return out + "\"";
+    };
+    for (int byte = 0; byte < 256; ++byte)
+        for (std::size_t before = 0; before < 17; ++before) {
+            const std::string text =
+                std::string(before, 'a') + static_cast<char>(byte) + std::string(16 - before, 'b');
+            std::string out;
+            tn::json_append_string(out, text);
+            ASSERT_EQ(out, escaped_bytewise(text)) << byte << " at " << before;
+        }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -94,10 +96,33 @@ std::string json_write_pretty(const JsonValue& value) {
     return out;
 }
 
+std::size_t json_plain_prefix(std::string_view text, std::size_t from, bool stop_at_non_ascii) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // Flags at least the first byte below n (n <= 0x80) in a word, and may flag others after it.
+    const auto has_less = [](std::uint64_t w, std::uint64_t n) { return (w - n * ones) & ~w & highs; };
+    const std::uint64_t non_ascii = stop_at_non_ascii ? highs : 0;
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if (has_less(w, 0x20) | has_less(w ^ ('"' * ones), 1) | has_less(w ^ ('\\' * ones), 1) |
+            (w & non_ascii))
+            break;
+    }
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == '"' || c == '\\' || (stop_at_non_ascii && c >= 0x80)) return i;
+    }
+    return i;
+}
+
 void json_append_string(std::string& out, std::string_view text) {
     out += '"';
     std::size_t stretch = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        i = json_plain_prefix(text, i, false);
+        if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text.substr(stretch, i - stretch));

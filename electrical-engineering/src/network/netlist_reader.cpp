@@ -353,8 +353,8 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
         if (element.field(1) == element.field(2))
             return tn::unexpected(refusal("element '" + name + "' connects node " +
                                           std::string(element.field(1)) + " to itself"));
-        elements.emplace_back(*kind, std::move(name), std::string(element.field(1)),
-                              std::string(element.field(2)), *value);
+        elements.push_back(
+            {*kind, std::move(name), std::string(element.field(1)), std::string(element.field(2)), *value});
     }
     if (std::ranges::none_of(elements,
                              [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))

@@ -20,6 +20,7 @@ constexpr double negligible_factor = 1e-12;
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     NodesMet met;
     NameIndex first_seen(elements.size());
+    met.names.reserve(elements.size() + 1);  // enough for any circuit in one piece
     met.terminals.reserve(elements.size());
     for (const NetlistElement& e : elements) {
         std::array<std::optional<std::size_t>, 2> ids;

@@ -1,10 +1,12 @@
 #include "network/dense_solve.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <cstdint>
 #include <span>
 
 #include "tn/builtins.hpp"
@@ -34,7 +36,8 @@ tn::Result<void, RuntimeError> tick() {
 
 // The largest |coefficient|, as the runtime's max finds it: the first of
 // equals, a NaN passed over unless it comes first. Without a NaN the order
-// does not matter, so the common case runs two lanes at a time.
+// does not matter, so the common case runs eight lanes at a time, in four
+// independent pairs so that no lane waits for another.
 double coefficient_scale_in_order(std::span<const double> m, std::size_t n, std::size_t w) {
     double scale = std::fabs(m[0]);
     for (std::size_t i = 0; i < n; ++i)
@@ -47,26 +50,35 @@ double coefficient_scale_in_order(std::span<const double> m, std::size_t n, std:
 double coefficient_scale(std::span<const double> m, std::size_t n, std::size_t w) {
 #if defined(__SSE2__)
     const __m128d magnitude_mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-    __m128d best = _mm_setzero_pd();
-    __m128d unordered = _mm_setzero_pd();
+    __m128d best0 = _mm_setzero_pd(), best1 = best0, best2 = best0, best3 = best0;
+    __m128d unordered0 = best0, unordered1 = best0, unordered2 = best0, unordered3 = best0;
+    const auto take = [&](__m128d& best, __m128d& unordered, const double* at) {
+        const __m128d a = _mm_and_pd(_mm_loadu_pd(at), magnitude_mask);
+        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, a));
+        best = _mm_max_pd(best, a);
+    };
     double tail = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double* row = m.data() + i * w;
         std::size_t j = 0;
-        for (; j + 2 <= n; j += 2) {
-            const __m128d a = _mm_and_pd(_mm_loadu_pd(row + j), magnitude_mask);
-            unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, a));
-            best = _mm_max_pd(best, a);
+        for (; j + 8 <= n; j += 8) {
+            take(best0, unordered0, row + j);
+            take(best1, unordered1, row + j + 2);
+            take(best2, unordered2, row + j + 4);
+            take(best3, unordered3, row + j + 6);
         }
+        for (; j + 2 <= n; j += 2) take(best0, unordered0, row + j);
         if (j < n) {
             const double a = std::fabs(row[j]);
             if (a != a) return coefficient_scale_in_order(m, n, w);
             tail = tail < a ? a : tail;
         }
     }
+    const __m128d unordered = _mm_or_pd(_mm_or_pd(unordered0, unordered1), _mm_or_pd(unordered2, unordered3));
     if (_mm_movemask_pd(unordered) != 0) return coefficient_scale_in_order(m, n, w);
+    const __m128d top = _mm_max_pd(_mm_max_pd(best0, best1), _mm_max_pd(best2, best3));
     alignas(16) double lanes[2];
-    _mm_store_pd(lanes, best);
+    _mm_store_pd(lanes, top);
     return std::max({lanes[0], lanes[1], tail});
 #else
     return coefficient_scale_in_order(m, n, w);

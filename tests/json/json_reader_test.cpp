@@ -237,4 +237,46 @@ TEST(JsonRead, LimitsNestingTo128Levels) {
     }
 }
 
+// Strings are scanned eight bytes at a time: every special byte is found at
+// every place in a word, in long strings and at their ends.
+TEST(JsonRead, FindsEverySpecialByteWhereverItSits) {
+    struct Special {
+        std::string_view written;  // inside the quotes
+        std::string_view content;  // what it reads as, or the fault's description
+        bool is_fault;
+    };
+    const Special specials[] = {
+        {"\\\"", "\"", false},
+        {"\\\\", "\\", false},
+        {"\\n", "\n", false},
+        {"\xC3\xA9", "\xC3\xA9", false},
+        {"\xFF", "\xEF\xBF\xBD", false},
+        {"\x7F", "\x7F", false},
+        {"\x1F", "control character (\\u0000-\\u001F) found while parsing a string", true},
+        {"\x01", "control character (\\u0000-\\u001F) found while parsing a string", true},
+    };
+    for (const auto& special : specials) {
+        for (std::size_t before = 0; before < 20; ++before) {
+            const std::string head(before, 'a');
+            const std::string tail(19 - before, ' ');
+            const std::string text = "\"" + head + std::string(special.written) + tail + "\"";
+            SCOPED_TRACE(text);
+            const auto doc = tn::json_read(text);
+            if (special.is_fault) {
+                ASSERT_FALSE(doc);
+                EXPECT_EQ(doc.error().description, special.content);
+                EXPECT_EQ(doc.error().column, before + 2);
+                continue;
+            }
+            ASSERT_TRUE(doc) << doc.error().text();
+            EXPECT_EQ(doc->as_string(), head + std::string(special.content) + tail);
+        }
+    }
+    for (std::size_t length = 0; length < 20; ++length) {
+        const std::string text = "\"" + std::string(length, 'x');
+        EXPECT_EQ(read_error(text),
+                  "EOF while parsing a string at line 1 column " + std::to_string(length + 2));
+    }
+}
+
 }  // namespace

@@ -6,8 +6,10 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/json.hpp"
+#include "num/float_digits.hpp"
 
 using namespace std::literals;
 
@@ -125,6 +127,72 @@ TEST(JsonNumberFromDouble, RefusesNanAndInfinities) {
         EXPECT_FALSE(tn::json_number_from_double(x));
         EXPECT_TRUE(tn::JsonValue::number_or_null(x).is_null());
     }
+}
+
+// Against the runtime's own digit step laid out by the same rule, over bit
+// patterns of every magnitude and decimal values near the notation borders.
+std::string number_by_digits(double x) {
+    const tn::FloatDigits d = tn::float_shortest_digits(x);
+    std::string out = x < 0 ? "-" : "";
+    if (d.exponent >= -5 && d.exponent <= 15) return out + tn::float_digits_fixed(d);
+    out += d.digits.substr(0, 1);
+    if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+    return out + (d.exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(d.exponent));
+}
+
+TEST(JsonNumberFromDouble, AgreesWithTheDigitStep) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::vector<double> values;
+    for (int k = 0; k < 20000; ++k) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        values.push_back(std::bit_cast<double>(state));
+    }
+    for (int e = -8; e <= 18; ++e)
+        for (double m : {1.0, 9.999999999999999, 1.5, 123.456, 6.666666666666667, 0.30000000000000004})
+            values.push_back(m * std::pow(10.0, e));
+    for (double x : values) {
+        if (!std::isfinite(x) || x == 0.0) continue;
+        SCOPED_TRACE(number_by_digits(x));
+        for (double v : {x, -x})
+            EXPECT_EQ(tn::json_number_from_double(v).value_or("null"), number_by_digits(v));
+    }
+}
+
+// Strings are written eight bytes at a time: every byte that needs an
+// escape is found at every place in a word; other bytes stay as they are.
+TEST(JsonWrite, EscapesEveryByteWhereverItSits) {
+    const auto escaped_bytewise = [](std::string_view text) {
+        std::string out = "\"";
+        for (char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += ch;
+            } else if (c >= 0x20) {
+                out += ch;
+            } else {
+                const std::string_view named = c == '\b'   ? "\\b"
+                                               : c == '\t' ? "\\t"
+                                               : c == '\n' ? "\\n"
+                                               : c == '\f' ? "\\f"
+                                               : c == '\r' ? "\\r"
+                                                           : "";
+                constexpr char hex[] = "0123456789abcdef";
+                out += named.empty() ? std::string("\\u00") + hex[c >> 4] + hex[c & 0xF] : std::string(named);
+            }
+        }
+        return out + "\"";
+    };
+    for (int byte = 0; byte < 256; ++byte)
+        for (std::size_t before = 0; before < 17; ++before) {
+            const std::string text =
+                std::string(before, 'a') + static_cast<char>(byte) + std::string(16 - before, 'b');
+            std::string out;
+            tn::json_append_string(out, text);
+            ASSERT_EQ(out, escaped_bytewise(text)) << byte << " at " << before;
+        }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "network/dense_solve.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <cstdint>
 #include <span>
 
 #include "tn/builtins.hpp"
@@ -34,9 +36,9 @@ tn::Result<void, RuntimeError> tick() {
 
 // The largest |coefficient|, as the runtime's max finds it: the first of
 // equals, a NaN passed over unless it comes first. Without a NaN the order
-// does not matter, so the common case runs two lanes at a time.
-double coefficient_scale_in_order(std::span<const double> m, std::size_t n) {
-    const std::size_t w = n + 1;
+// does not matter, so the common case runs eight lanes at a time, in four
+// independent pairs so that no lane waits for another.
+double coefficient_scale_in_order(std::span<const double> m, std::size_t n, std::size_t w) {
     double scale = std::fabs(m[0]);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j)
@@ -44,33 +46,42 @@ double coefficient_scale_in_order(std::span<const double> m, std::size_t n) {
     return scale;
 }
 
-double coefficient_scale(std::span<const double> m, std::size_t n) {
+// w: the row width, n coefficients and the right-hand sides.
+double coefficient_scale(std::span<const double> m, std::size_t n, std::size_t w) {
 #if defined(__SSE2__)
-    const std::size_t w = n + 1;
     const __m128d magnitude_mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-    __m128d best = _mm_setzero_pd();
-    __m128d unordered = _mm_setzero_pd();
+    __m128d best0 = _mm_setzero_pd(), best1 = best0, best2 = best0, best3 = best0;
+    __m128d unordered0 = best0, unordered1 = best0, unordered2 = best0, unordered3 = best0;
+    const auto take = [&](__m128d& best, __m128d& unordered, const double* at) {
+        const __m128d a = _mm_and_pd(_mm_loadu_pd(at), magnitude_mask);
+        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, a));
+        best = _mm_max_pd(best, a);
+    };
     double tail = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double* row = m.data() + i * w;
         std::size_t j = 0;
-        for (; j + 2 <= n; j += 2) {
-            const __m128d a = _mm_and_pd(_mm_loadu_pd(row + j), magnitude_mask);
-            unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, a));
-            best = _mm_max_pd(best, a);
+        for (; j + 8 <= n; j += 8) {
+            take(best0, unordered0, row + j);
+            take(best1, unordered1, row + j + 2);
+            take(best2, unordered2, row + j + 4);
+            take(best3, unordered3, row + j + 6);
         }
+        for (; j + 2 <= n; j += 2) take(best0, unordered0, row + j);
         if (j < n) {
             const double a = std::fabs(row[j]);
-            if (a != a) return coefficient_scale_in_order(m, n);
+            if (a != a) return coefficient_scale_in_order(m, n, w);
             tail = tail < a ? a : tail;
         }
     }
-    if (_mm_movemask_pd(unordered) != 0) return coefficient_scale_in_order(m, n);
+    const __m128d unordered = _mm_or_pd(_mm_or_pd(unordered0, unordered1), _mm_or_pd(unordered2, unordered3));
+    if (_mm_movemask_pd(unordered) != 0) return coefficient_scale_in_order(m, n, w);
+    const __m128d top = _mm_max_pd(_mm_max_pd(best0, best1), _mm_max_pd(best2, best3));
     alignas(16) double lanes[2];
-    _mm_store_pd(lanes, best);
+    _mm_store_pd(lanes, top);
     return std::max({lanes[0], lanes[1], tail});
 #else
-    return coefficient_scale_in_order(m, n);
+    return coefficient_scale_in_order(m, n, w);
 #endif
 }
 
@@ -82,15 +93,20 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<d
 }
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<double> m, std::size_t n) {
-    if (n == 0 || m.size() != n * (n + 1))
+    return solve_real_augmented_many(m, n, 1);
+}
+
+tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::span<double> m, std::size_t n,
+                                                                        std::size_t rhs_count) {
+    if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
-    const std::size_t w = n + 1;
-    double scale = coefficient_scale(m, n);
+    const std::size_t w = n + rhs_count;
+    double scale = coefficient_scale(m, n, w);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
     std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
-    // side last: the columns that can change a row below, and later the only
+    // sides last: the columns that can change a row below, and later the only
     // products of the back substitution that are not 0.0.
     std::vector<std::size_t> columns;
     std::vector<std::size_t> row_columns(n + 1, 0);  // where each pivot row's columns start
@@ -123,12 +139,12 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
             for (std::size_t r = col + 1; r < n; ++r) rows.push_back(r);
         }
         // A zero of the pivot row changes an entry by f * 0, at most the sign of
-        // a zero that no later step reads by its sign; the right-hand side is
+        // a zero that no later step reads by its sign; the right-hand sides are
         // always updated. The entry under the pivot is never read again.
         row_columns[col] = columns.size();
         for (std::size_t c = col + 1; c < n; ++c)
             if (pivot_row[c] != 0.0) columns.push_back(c);
-        columns.push_back(n);
+        for (std::size_t c = n; c < w; ++c) columns.push_back(c);
         const std::span<const std::size_t> changing(columns.data() + row_columns[col],
                                                     columns.size() - row_columns[col]);
         for (std::size_t r : rows) {
@@ -144,30 +160,33 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
         }
     }
     row_columns[n] = columns.size();
-    std::vector<double> x(n, 0.0);
+    std::vector<double> solutions(n * rhs_count, 0.0);
     std::vector<double> products;
     products.reserve(n);
-    bool x_finite = true;
-    for (std::size_t i = n; i-- > 0;) {
-        const double* row = m.data() + i * w;
-        products.clear();
-        // A product 0.0 * x (x finite) adds nothing to the compensated sum,
-        // which starts at 0.0, so only the row's other columns count; past an
-        // x that is not finite every column does.
-        if (x_finite) {
-            for (std::size_t k = row_columns[i]; k + 1 < row_columns[i + 1]; ++k)
-                products.push_back(row[columns[k]] * x[columns[k]]);
-        } else {
-            for (std::size_t j = i + 1; j < n; ++j) products.push_back(row[j] * x[j]);
+    for (std::size_t h = 0; h < rhs_count; ++h) {
+        double* x = solutions.data() + h * n;
+        bool x_finite = true;
+        for (std::size_t i = n; i-- > 0;) {
+            const double* row = m.data() + i * w;
+            products.clear();
+            // A product 0.0 * x (x finite) adds nothing to the compensated sum,
+            // which starts at 0.0, so only the row's other columns count; past an
+            // x that is not finite every column does.
+            if (x_finite) {
+                for (std::size_t k = row_columns[i]; k + rhs_count < row_columns[i + 1]; ++k)
+                    products.push_back(row[columns[k]] * x[columns[k]]);
+            } else {
+                for (std::size_t j = i + 1; j < n; ++j) products.push_back(row[j] * x[j]);
+            }
+            // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0.
+            const double s = products.empty() ? 0.0 : tn::float_sum_compensated(products);
+            const double numerator = products.empty() ? row[n + h] : row[n + h] - s;
+            if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
+            x[i] = numerator / row[i];
+            x_finite = x_finite && std::isfinite(x[i]);
         }
-        // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0.
-        const double s = products.empty() ? 0.0 : tn::float_sum_compensated(products);
-        const double numerator = products.empty() ? row[n] : row[n] - s;
-        if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
-        x[i] = numerator / row[i];
-        x_finite = x_finite && std::isfinite(x[i]);
     }
-    return x;
+    return solutions;
 }
 
 namespace {

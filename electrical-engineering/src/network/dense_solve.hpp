@@ -30,5 +30,11 @@ tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::vect
 // The same in the caller's own work space, which it leaves eliminated.
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::span<double> augmented,
                                                                        std::size_t n);
+// One elimination for several right-hand sides: n rows of n + rhs_count
+// entries, the right-hand sides last; the solutions one after another, each
+// as the one-sided solve gives it.
+tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented_many(std::span<double> augmented,
+                                                                            std::size_t n,
+                                                                            std::size_t rhs_count);
 
 }  // namespace ee

@@ -39,20 +39,33 @@ constexpr std::array<bool, 256> ascii_spaces = [] {
         table[c] = true;
     return table;
 }();
-bool is_ascii_space(char c) {
-    return ascii_spaces[static_cast<unsigned char>(c)];
-}
-
-std::string_view strip_ascii(std::string_view s) {
-    while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 tn::Result<std::string, RuntimeError> call_text_method(std::string_view text, std::string_view name,
                                                        std::span<const RuntimeValue> args = {}) {
     TN_TRY(auto result, tn::call_method(tn::make_str(text), name, args));
     return std::string(tn::str_view(result));
+}
+
+bool is_separator(char c) {
+    return c == ';' || c == '\n';
+}
+
+// What the reader looks for in ASCII text: separators end an element, blanks end a field.
+enum class CharClass : std::uint8_t { Ordinary, Blank, Separator };
+constexpr std::array<CharClass, 256> char_classes = [] {
+    std::array<CharClass, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c)
+        if (ascii_spaces[c]) table[c] = CharClass::Blank;
+    table[';'] = table['\n'] = CharClass::Separator;
+    return table;
+}();
+CharClass class_of(char c) {
+    return char_classes[static_cast<unsigned char>(c)];
+}
+
+// Where the piece from `from` ends: at the next separator, or the end.
+std::size_t piece_end(std::string_view text, std::size_t from) {
+    while (from < text.size() && !is_separator(text[from])) ++from;
+    return from;
 }
 
 // One element's text: the line and up to five fields (enough to tell four
@@ -60,14 +73,22 @@ tn::Result<std::string, RuntimeError> call_text_method(std::string_view text, st
 // than ASCII, into what the runtime's methods gave.
 class ElementText {
   public:
-    // all_ascii: the whole netlist is known to be ASCII, so the piece need not be looked at.
-    tn::Result<void, RuntimeError> read(std::string_view piece, bool all_ascii) {
-        views_text_ = all_ascii || is_ascii(piece);
-        if (views_text_) {
-            read_ascii(piece);
-            return {};
+    // Reads the piece that starts at from and returns where it ends. all_ascii:
+    // the whole netlist is known to be ASCII, so the piece need not be looked at.
+    tn::Result<std::size_t, RuntimeError> read(std::string_view text, std::size_t from, bool all_ascii) {
+        if (all_ascii) {
+            views_text_ = true;
+            return read_ascii(text, from);
         }
-        return read_other(piece);
+        const std::size_t end = piece_end(text, from);
+        const std::string_view piece = text.substr(from, end - from);
+        views_text_ = is_ascii(piece);
+        if (views_text_) {
+            read_ascii(piece, 0);
+        } else {
+            TN_TRY(read_other(piece));
+        }
+        return end;
     }
     std::string_view line() const { return line_; }
     bool views_text() const { return views_text_; }
@@ -75,21 +96,42 @@ class ElementText {
     std::string_view field(std::size_t k) const { return fields_[k]; }
 
   private:
-    // strip(), rstrip("."), strip(): blanks and a sentence's full stops at the end go.
-    void read_ascii(std::string_view piece) {
-        std::string_view line = strip_ascii(piece);
-        while (!line.empty() && line.back() == '.') line.remove_suffix(1);
-        line_ = strip_ascii(line);
-        count_ = 0;
-        std::string_view rest = line_;
-        while (count_ < fields_.size()) {
-            while (!rest.empty() && is_ascii_space(rest.front())) rest.remove_prefix(1);
-            if (rest.empty()) break;
-            std::size_t end = 0;
-            while (end < rest.size() && !is_ascii_space(rest[end])) ++end;
-            fields_[count_++] = rest.substr(0, end);
-            rest.remove_prefix(end);
+    // strip(), rstrip("."), strip() and split() in one look at each character:
+    // the fields are the piece's words, the last without its full stops at the
+    // end, and gone when it was nothing else.
+    std::size_t read_ascii(std::string_view text, std::size_t from) {
+        std::size_t p = from;
+        std::size_t words = 0;
+        std::size_t line_begin = 0;
+        std::size_t last_begin = 0, last_end = 0, before_last_end = 0;
+        while (p < text.size()) {
+            const CharClass c = class_of(text[p]);
+            if (c == CharClass::Separator) break;
+            if (c == CharClass::Blank) {
+                ++p;
+                continue;
+            }
+            const std::size_t begin = p;
+            while (p < text.size() && class_of(text[p]) == CharClass::Ordinary) ++p;
+            if (words < fields_.size()) fields_[words] = text.substr(begin, p - begin);
+            if (words == 0) line_begin = begin;
+            before_last_end = last_end;
+            last_begin = begin;
+            last_end = p;
+            ++words;
         }
+        if (words > 0) {
+            while (last_end > last_begin && text[last_end - 1] == '.') --last_end;
+            if (last_end == last_begin) {
+                --words;
+                last_end = before_last_end;
+            } else if (words <= fields_.size()) {
+                fields_[words - 1] = text.substr(last_begin, last_end - last_begin);
+            }
+        }
+        line_ = words == 0 ? std::string_view() : text.substr(line_begin, last_end - line_begin);
+        count_ = std::min(words, fields_.size());
+        return p;
     }
 
     tn::Result<void, RuntimeError> read_other(std::string_view piece) {
@@ -146,8 +188,9 @@ std::optional<ElementKind> kind_of(std::string_view upper_letter) {
 // 22 reads exactly: both the integer and 10^k are exact doubles, so one
 // multiplication or division rounds once, as float() does.
 std::optional<double> short_decimal(std::string_view text) {
-    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
@@ -200,29 +243,6 @@ RuntimeError refusal(std::string message) {
     return RuntimeError::value(std::move(message));
 }
 
-bool is_separator(char c) {
-    return c == ';' || c == '\n';
-}
-
-// Pieces between runs of ";" and line feeds, the empty ones included.
-std::vector<std::string_view> element_pieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    pieces.reserve(text.size() / 8 + 1);
-    std::size_t next_semicolon = text.find(';');
-    std::size_t next_newline = text.find('\n');
-    std::size_t start = 0;
-    while (true) {
-        if (next_semicolon < start) next_semicolon = text.find(';', start);
-        if (next_newline < start) next_newline = text.find('\n', start);
-        const std::size_t end = std::min({next_semicolon, next_newline, text.size()});
-        pieces.push_back(text.substr(start, end - start));
-        if (end == text.size()) break;
-        start = end;
-        while (start < text.size() && is_separator(text[start])) ++start;
-    }
-    return pieces;
-}
-
 char ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -240,8 +260,9 @@ class NameTable {
     }
     // False when an equal name is already there. A name that views the
     // netlist's own text is kept as a view; any other is copied.
-    tn::Result<bool, RuntimeError> insert(std::string_view name, bool views_text) {
-        if (!is_ascii(name)) {
+    // known_ascii: the whole netlist is ASCII, so the name need not be looked at.
+    tn::Result<bool, RuntimeError> insert(std::string_view name, bool views_text, bool known_ascii) {
+        if (!known_ascii && !is_ascii(name)) {
             TN_TRY(auto folded, upper(name));
             owned_.push_back(std::move(folded));
             name = owned_.back();
@@ -292,14 +313,20 @@ tn::Result<std::optional<ElementKind>, RuntimeError> element_kind(std::string_vi
 
 tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     TN_TRY(auto str, tn::value_as_str(text));
-    const std::vector<std::string_view> pieces = element_pieces(tn::str_view(str));
+    const std::string_view netlist = tn::str_view(str);
+    // At most this many elements: each takes four fields and three blanks, and a separator before the next.
+    const std::size_t bound = netlist.size() / 8 + 1;
     Netlist elements;
-    elements.reserve(pieces.size());
-    NameTable names(pieces.size());
+    elements.reserve(bound);
+    NameTable names(bound);
     ElementText element;
-    const bool all_ascii = is_ascii(tn::str_view(str));
-    for (std::string_view piece : pieces) {
-        TN_TRY(element.read(piece, all_ascii));
+    const bool all_ascii = is_ascii(netlist);
+    // The pieces between runs of separators, an empty one included.
+    for (std::size_t start = 0; start <= netlist.size();) {
+        TN_TRY(const std::size_t end, element.read(netlist, start, all_ascii));
+        start = end;
+        while (start < netlist.size() && is_separator(netlist[start])) ++start;
+        if (end == netlist.size()) start = netlist.size() + 1;
         if (element.line().empty()) continue;
         if (element.field_count() != 4)
             return tn::unexpected(refusal("cannot read the element '" + std::string(element.line()) +
@@ -310,7 +337,7 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
         if (!kind)
             return tn::unexpected(refusal(
                 "element '" + name + "': only resistors (R), voltage sources (V) and current sources (I)"));
-        TN_TRY(auto is_new, names.insert(name_text, element.views_text()));
+        TN_TRY(auto is_new, names.insert(name_text, element.views_text(), all_ascii));
         if (!is_new) return tn::unexpected(refusal("element name '" + name + "' is used twice"));
         const std::string_view value_text = element.field(3);
         auto value = element_value(value_text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 #include "network/dense_solve.hpp"
@@ -19,6 +20,7 @@ constexpr double negligible_factor = 1e-12;
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     NodesMet met;
     NameIndex first_seen(elements.size());
+    met.names.reserve(elements.size() + 1);  // enough for any circuit in one piece
     met.terminals.reserve(elements.size());
     for (const NetlistElement& e : elements) {
         std::array<std::optional<std::size_t>, 2> ids;
@@ -147,20 +149,23 @@ void clean_negligible(std::vector<double>& values) {
 }
 
 // Kirchhoff's current law at every node, then one constraint per voltage
-// source; ground has no unknown, so its terms are left out.
+// source; ground has no unknown, so its terms are left out. Each right-hand
+// side is a column after the unknowns' own.
 // The matrix lives in a work space that each thread keeps: a system of a
 // few tens of kilobytes, allocated afresh for every solve, costs more in the
 // allocator than its elimination does.
 class MnaSystem {
   public:
-    MnaSystem(std::size_t nodes, std::size_t sources) : n_(nodes), size_(nodes + sources), m_(workspace()) {
-        m_.assign(size_ * (size_ + 1), 0.0);
+    MnaSystem(std::size_t nodes, std::size_t sources, std::size_t rhs_count)
+        : n_(nodes), size_(nodes + sources), width_(size_ + rhs_count), m_(workspace()) {
+        m_.resize(size_ * width_);
+        std::memset(m_.data(), 0, m_.size() * sizeof(double));  // all bits zero is 0.0
     }
     void add(std::optional<std::size_t> i, std::optional<std::size_t> j, double v) {
         if (i && j) at(*i, *j) = at(*i, *j) + v;
     }
-    double& at(std::size_t i, std::size_t j) { return m_[i * (size_ + 1) + j]; }
-    double& rhs(std::size_t i) { return at(i, size_); }
+    double& at(std::size_t i, std::size_t j) { return m_[i * width_ + j]; }
+    double& rhs(std::size_t i, std::size_t h) { return at(i, size_ + h); }
     std::size_t source_row(std::size_t k) const { return n_ + k; }
     std::size_t size() const { return size_; }
     std::span<double> augmented() { return m_; }
@@ -172,45 +177,35 @@ class MnaSystem {
     }
     std::size_t n_;
     std::size_t size_;
+    std::size_t width_;
     std::vector<double>& m_;
 };
 
-}  // namespace
+using Terminals = std::vector<std::array<std::optional<std::size_t>, 2>>;
 
-tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
-    TN_TRY(auto numbering, number_nodes(elements));
-    NodalSolution solution;
-    solution.nodes = std::move(numbering.nodes);
-    solution.index = NameIndex(solution.nodes.size());
-    for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
-    const auto& terminals = numbering.terminals;
+std::vector<std::size_t> voltage_sources(const Netlist& elements) {
     std::vector<std::size_t> sources;
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (elements[k].kind == ElementKind::VoltageSource) sources.push_back(k);
-    const std::size_t n = solution.nodes.size();
-    MnaSystem system(n, sources.size());
+    return sources;
+}
+
+// The resistors' conductances, then each voltage source's row and column.
+tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& elements,
+                                            const Terminals& terminals,
+                                            const std::vector<std::size_t>& sources) {
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
+        if (e.kind != ElementKind::Resistor) continue;
         const auto [ia, ib] = terminals[k];
-        switch (e.kind) {
-            case ElementKind::Resistor: {
-                if (e.value == 0.0) return tn::unexpected(RuntimeError::zero_division());
-                const double g = 1.0 / e.value;
-                system.add(ia, ia, g);
-                system.add(ib, ib, g);
-                system.add(ia, ib, -g);
-                system.add(ib, ia, -g);
-                break;
-            }
-            case ElementKind::CurrentSource:
-                if (ia) system.rhs(*ia) = system.rhs(*ia) - e.value;
-                if (ib) system.rhs(*ib) = system.rhs(*ib) + e.value;
-                break;
-            case ElementKind::VoltageSource: break;  // after every resistor and current source
-        }
+        if (e.value == 0.0) return tn::unexpected(RuntimeError::zero_division());
+        const double g = 1.0 / e.value;
+        system.add(ia, ia, g);
+        system.add(ib, ib, g);
+        system.add(ia, ib, -g);
+        system.add(ib, ia, -g);
     }
     for (std::size_t k = 0; k < sources.size(); ++k) {
-        const NetlistElement& e = elements[sources[k]];
         const std::size_t r = system.source_row(k);
         const auto [ia, ib] = terminals[sources[k]];
         if (ia) {
@@ -221,16 +216,93 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
             system.at(*ib, r) = system.at(*ib, r) - 1.0;
             system.at(r, *ib) = system.at(r, *ib) - 1.0;
         }
-        system.rhs(r) = e.value;
     }
-    const std::size_t size = system.size();
-    TN_TRY(auto x, solve_real_augmented(system.augmented(), size));
+    return {};
+}
+
+// The current sources into their nodes, then each voltage source's value, in right-hand side h.
+void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, const Terminals& terminals,
+                   const std::vector<std::size_t>& sources) {
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        if (e.kind != ElementKind::CurrentSource) continue;
+        const auto [ia, ib] = terminals[k];
+        if (ia) system.rhs(*ia, h) = system.rhs(*ia, h) - e.value;
+        if (ib) system.rhs(*ib, h) = system.rhs(*ib, h) + e.value;
+    }
+    for (std::size_t k = 0; k < sources.size(); ++k)
+        system.rhs(system.source_row(k), h) = elements[sources[k]].value;
+}
+
+NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
+                            const Netlist& elements, const std::vector<std::size_t>& sources) {
+    NodalSolution solution;
+    solution.nodes = std::move(nodes);
+    solution.index = NameIndex(solution.nodes.size());
+    for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
+    const std::size_t n = solution.nodes.size();
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n), x.end());
     clean_negligible(solution.voltages);
     clean_negligible(solution.source_currents);
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
     return solution;
+}
+
+// Whether two circuits give one matrix: the same nodes in the same order,
+// and the same resistors and voltage sources, in the same order, on the same nodes.
+bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, const NodeNumbering& nb) {
+    if (na.nodes != nb.nodes) return false;
+    const auto next_of = [](const Netlist& elements, std::size_t k, ElementKind kind) {
+        while (k < elements.size() && elements[k].kind != kind) ++k;
+        return k;
+    };
+    for (ElementKind kind : {ElementKind::Resistor, ElementKind::VoltageSource}) {
+        std::size_t i = next_of(a, 0, kind);
+        std::size_t j = next_of(b, 0, kind);
+        for (; i < a.size() && j < b.size(); i = next_of(a, i + 1, kind), j = next_of(b, j + 1, kind)) {
+            if (na.terminals[i] != nb.terminals[j]) return false;
+            if (kind == ElementKind::Resistor && a[i].value != b[j].value) return false;
+        }
+        if (i < a.size() || j < b.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
+    TN_TRY(auto numbering, number_nodes(elements));
+    const std::vector<std::size_t> sources = voltage_sources(elements);
+    MnaSystem system(numbering.nodes.size(), sources.size(), 1);
+    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources));
+    stamp_sources(system, 0, elements, numbering.terminals, sources);
+    TN_TRY(auto x, solve_real_augmented(system.augmented(), system.size()));
+    return solution_from(std::move(numbering.nodes), x, elements, sources);
+}
+
+tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
+                                                                                 const Netlist& variant) {
+    TN_TRY(auto numbering, number_nodes(elements));
+    auto variant_numbering = number_nodes(variant);
+    if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering)) {
+        TN_TRY(auto first, mna_solve(elements));
+        TN_TRY(auto second, mna_solve(variant));
+        return std::pair(std::move(first), std::move(second));
+    }
+    const std::vector<std::size_t> sources = voltage_sources(elements);
+    const std::vector<std::size_t> variant_sources = voltage_sources(variant);
+    MnaSystem system(numbering.nodes.size(), sources.size(), 2);
+    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources));
+    stamp_sources(system, 0, elements, numbering.terminals, sources);
+    stamp_sources(system, 1, variant, variant_numbering->terminals, variant_sources);
+    const std::size_t size = system.size();
+    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), size, 2));
+    const std::span<const double> all(x);
+    NodalSolution first = solution_from(numbering.nodes, all.first(size), elements, sources);
+    NodalSolution second =
+        solution_from(std::move(variant_numbering->nodes), all.subspan(size), variant, variant_sources);
+    return std::pair(std::move(first), std::move(second));
 }
 
 RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "network/name_index.hpp"
@@ -50,6 +51,11 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground);
 
 // Refuses (Value) a circuit without a unique solution with the solver's sentence.
 tn::Result<NodalSolution, tn::RuntimeError> mna_solve(const Netlist& elements);
+// Both circuits' solutions, each as mna_solve gives it. A variant with the
+// same resistors and voltage sources (values aside) in the same order, on
+// the same nodes, shares one elimination with the circuit.
+tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_pair(const Netlist& elements,
+                                                                                     const Netlist& variant);
 
 // The two runtime dicts: voltages with "0": 0.0 first, then the nodes; currents by source name.
 tn::RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground);

@@ -96,6 +96,9 @@ struct ElementCurrents {
 ElementCurrents element_currents(const Netlist& elements, const NodesMet& met,
                                  const std::vector<double>& voltage, const Published& source_currents) {
     ElementCurrents out;
+    out.first.reserve(elements.size());
+    out.second.reserve(elements.size());
+    out.current.reserve(elements.size());
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
         const std::size_t a = *met.terminals[k][0];
@@ -200,6 +203,7 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     const std::vector<std::string_view>& nodes = met.names;
     if (!same_names(*voltages, nodes)) return mismatch;
     std::vector<std::string_view> sources;
+    sources.reserve(currents->values.size());
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::VoltageSource) sources.push_back(e.name);
     if (!same_names(*currents, sources)) return mismatch;

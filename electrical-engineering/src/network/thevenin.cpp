@@ -100,10 +100,10 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     const std::string a(tn::str_view(node_a));
     const std::string b(tn::str_view(node_b));
     if (a == b) return tn::unexpected(refusal("the two terminals must be different nodes"));
-    TN_TRY(auto open, mna_solve(elements));
+    TN_TRY(auto solutions, mna_solve_pair(elements, dead_circuit(elements, a, b)));
+    const auto& [open, dead] = solutions;
     TN_TRY(auto voc, difference(open, a, b));
     if (std::fabs(voc) <= vanishing_factor * largest_voltage(open)) voc = 0.0;
-    TN_TRY(auto dead, mna_solve(dead_circuit(elements, a, b)));
     TN_TRY(auto rth, difference(dead, a, b));
     if (joined_by_voltage_sources(elements, a, b) || rth == 0.0)
         return tn::unexpected(
@@ -137,9 +137,10 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto b, text_item(inputs, "node_b"));
     TN_TRY(auto netlist, item(inputs, "netlist"));
     TN_TRY(auto elements, read_netlist(netlist));
-    TN_TRY(auto kept, mna_solve(elements));
-    elements.push_back(test_current("Itest_check", a, b));
-    TN_TRY(auto driven, mna_solve(elements));
+    Netlist with_test = elements;
+    with_test.push_back(test_current("Itest_check", a, b));
+    TN_TRY(auto solutions, mna_solve_pair(elements, with_test));
+    const auto& [kept, driven] = solutions;
     TN_TRY(auto voc, difference(kept, a, b));
     TN_TRY(auto vtest, difference(driven, a, b));
     // By superposition the driven circuit shows voc + Rth * 1 A.

@@ -176,6 +176,68 @@ TEST(DenseSolve, AgreesWithExactRationals) {
 
 // The double path and the runtime-value path are one algorithm: a real system
 // given with one zero imaginary part must come out with the same digits.
+// The pivot threshold follows the largest |coefficient| wherever it sits,
+// and a NaN anywhere but first is passed over, in systems wide enough for
+// every lane of the scan.
+TEST(DenseSolve, ScaleSeesEveryCoefficient) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t n : {9u, 10u, 11u}) {
+        const auto unit_upper = [n] {
+            std::vector<double> m(n * (n + 1), 0.0);
+            for (std::size_t i = 0; i < n; ++i) m[i * (n + 1) + i] = 1.0, m[i * (n + 1) + n] = 1.0;
+            return m;
+        };
+        // Beside 1e13 every pivot of 1.0 is at or below 1e-12 times the scale.
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j) {
+                SCOPED_TRACE(std::to_string(n) + ": " + std::to_string(i) + ", " + std::to_string(j));
+                std::vector<double> big = unit_upper();
+                big[i * (n + 1) + j] = 1e13;
+                auto refused = ee::solve_real_augmented(big, n);
+                ASSERT_FALSE(refused);
+                EXPECT_EQ(refused.error().message, ee::msg_system_singular);
+                if (i + 1 >= j) continue;
+                big[(i + 1) * (n + 1) + j] = nan;  // after 1e13 in its lane, before more of it
+                auto still = ee::solve_real_augmented(std::move(big), n);
+                ASSERT_FALSE(still);
+                EXPECT_EQ(still.error().message, ee::msg_system_singular);
+            }
+        std::vector<double> plain = unit_upper();
+        plain[n - 1] = 1e11;  // 1e-12 of it stays below the pivots of 1.0
+        EXPECT_TRUE(ee::solve_real_augmented(std::move(plain), n));
+    }
+}
+
+// One elimination for several right-hand sides gives each solution as its own solve does.
+TEST(DenseSolve, SeveralRightHandSidesAsOne) {
+    const std::size_t n = 4;
+    const std::vector<std::vector<double>> a = {
+        {2.5, -1.0, 0.0, 1e-3}, {-1.0, 3.0, -1.7, 0.0}, {0.0, -1.7, 4.1, -2.2}, {7.0, 0.0, -2.2, 0.3}};
+    const std::vector<std::vector<double>> bs = {
+        {1.0, 0.0, -2.0, 0.5}, {0.0, 0.0, 0.0, 1.0}, {0.1, 0.2, 0.3, 0.4}};
+    std::vector<double> many;
+    for (std::size_t r = 0; r < n; ++r) {
+        many.insert(many.end(), a[r].begin(), a[r].end());
+        for (const auto& b : bs) many.push_back(b[r]);
+    }
+    auto together = ee::solve_real_augmented_many(many, n, bs.size());
+    ASSERT_TRUE(together);
+    for (std::size_t h = 0; h < bs.size(); ++h) {
+        std::vector<double> one;
+        for (std::size_t r = 0; r < n; ++r) {
+            one.insert(one.end(), a[r].begin(), a[r].end());
+            one.push_back(bs[h][r]);
+        }
+        auto alone = ee::solve_real_augmented(std::move(one), n);
+        ASSERT_TRUE(alone);
+        for (std::size_t k = 0; k < n; ++k) EXPECT_EQ((*together)[h * n + k], (*alone)[k]) << h << " " << k;
+    }
+    std::vector<double> wrong(n * (n + 2) - 1, 1.0);
+    auto refused = ee::solve_real_augmented_many(wrong, n, 2);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, ee::msg_system_shape);
+}
+
 TEST(DenseSolve, RealAndComplexPathsAgree) {
     const std::vector<std::vector<double>> a = {
         {3, 1, -2, 0.5}, {1, -4, 1, 2}, {-2, 1, 5, 1}, {0.5, 2, 1, -3}};

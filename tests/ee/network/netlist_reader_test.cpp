@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
@@ -125,6 +127,65 @@ TEST(NetlistReader, ValuesReadAsFloatReadsThem) {
         auto elements = ee::read_netlist(tn::make_str(std::string("V1 1 0 ") + c.text + "; R1 1 0 1"));
         ASSERT_TRUE(elements);
         EXPECT_EQ(tn::float_repr(elements->front().value), c.repr);
+    }
+}
+
+// Each element's text is read in one look at its characters; here it is
+// measured against strip(), rstrip("."), strip() and split() done one after
+// another, on pieces of words, blanks and full stops in every mix.
+std::string_view strip_blanks(std::string_view s) {
+    const auto blank = [](char c) {
+        return std::string_view(" \t\v\f\r\x1c\x1d\x1e\x1f").find(c) != std::string_view::npos;
+    };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+TEST(NetlistReader, ElementTextAsStripAndSplit) {
+    const char* words[] = {"R1", "1", "0", "5", "5.", "..", ".", "2..", "a.b"};
+    const char* blanks[] = {" ", "\t", "  ", "\x1c", "\v", " . "};
+    std::uint64_t state = 12345;
+    const auto pick = [&](std::size_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>(state >> 33) % n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string piece = pick(2) ? blanks[pick(std::size(blanks))] : "";
+        const std::size_t count = 1 + pick(6);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0) piece += blanks[pick(std::size(blanks))];
+            piece += words[pick(std::size(words))];
+        }
+        if (pick(2)) piece += blanks[pick(std::size(blanks))];
+        std::string_view line = strip_blanks(piece);
+        while (!line.empty() && line.back() == '.') line.remove_suffix(1);
+        line = strip_blanks(line);
+        std::vector<std::string> fields;
+        for (std::size_t k = 0; k < line.size();) {
+            if (!strip_blanks(line.substr(k, 1)).empty()) {
+                const std::size_t end =
+                    std::min(line.find_first_of(" \t\v\f\r\x1c\x1d\x1e\x1f", k), line.size());
+                fields.emplace_back(line.substr(k, end - k));
+                k = end;
+            } else {
+                ++k;
+            }
+        }
+        SCOPED_TRACE(piece);
+        const std::string got = read_text("R8 8 0 1; " + piece + "; V9 9 0 1");
+        if (line.empty()) {
+            EXPECT_EQ(got, read_text("R8 8 0 1; V9 9 0 1"));
+        } else if (fields.size() != 4) {
+            EXPECT_EQ(got, "refused: cannot read the element '" + std::string(line) +
+                               "': write <name> <node> <node> <value>");
+        } else if (fields[3].back() == '.') {
+            // Its full stops stay only behind a word of stops: written alone they would go.
+            EXPECT_EQ(got.rfind("refused: cannot read", 0), std::string::npos);
+        } else {
+            EXPECT_EQ(got, read_text("R8 8 0 1; " + fields[0] + " " + fields[1] + " " + fields[2] + " " +
+                                     fields[3] + "; V9 9 0 1"));
+        }
     }
 }
 

@@ -63,4 +63,54 @@ TEST(NodalAnalysis, VoltagesCurrentsAndNodeOrder) {
     }
 }
 
+// Bit for bit what two separate solves give, whether the variant shares the
+// circuit's elimination or not: the Thevenin core leans on this.
+std::string pair_text(const ee::NodalSolution& s) {
+    return tn::value_repr(ee::nodal_voltages_dict(s, false)) + " " +
+           tn::value_repr(ee::nodal_currents_dict(s));
+}
+
+std::string solved_text(const ee::Netlist& elements) {
+    auto solution = ee::mna_solve(elements);
+    return solution ? pair_text(*solution) : "refused: " + solution.error().message;
+}
+
+TEST(NodalAnalysis, PairMatchesTwoSolves) {
+    struct PairCase {
+        const char* netlist;
+        const char* variant;
+    };
+    const PairCase cases[] = {
+        // Source values and current sources differ: one elimination.
+        {"V1 1 0 10; R1 1 2 0.1; R2 2 3 0.7; R3 3 0 0.3; R4 2 0 1.1; I1 3 1 0.37; V2 3 4 2.5; R5 4 0 0.9",
+         "V1 1 0 0; R1 1 2 0.1; R2 2 3 0.7; R3 3 0 0.3; R4 2 0 1.1; V2 3 4 0; R5 4 0 0.9; I9 0 2 1"},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000; It 0 2 1"},
+        // Equal keys "1" and "01" ordered by first appearance: the variant numbers them otherwise.
+        {"R1 01 0 5; R2 1 0 5; V1 1 01 3", "V1 1 01 0; R1 01 0 5; R2 1 0 5; It 0 1 1"},
+        // A node of the variant's own, another resistor, a source on other nodes.
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000; R3 2 5 10"},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 1 0 12; R1 1 2 1000; R2 2 0 2001"},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 2 0 12; R1 1 2 1000; R2 2 0 2000"},
+        // Refusals come in the order of the two solves.
+        {"V1 1 0 12; R1 1 2 1000; R2 3 4 2000", "V1 1 0 0; R1 1 2 1000; R2 3 4 2000"},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000; I1 7 8 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.netlist) + " / " + c.variant);
+        auto elements = ee::read_netlist(tn::make_str(c.netlist));
+        auto variant = ee::read_netlist(tn::make_str(c.variant));
+        ASSERT_TRUE(elements && variant);
+        const auto is_refusal = [](const std::string& text) { return text.rfind("refused", 0) == 0; };
+        std::string expected = solved_text(*elements);
+        if (!is_refusal(expected)) {
+            const std::string second = solved_text(*variant);
+            expected = is_refusal(second) ? second : expected + " / " + second;
+        }
+        auto pair = ee::mna_solve_pair(*elements, *variant);
+        const std::string got = pair ? pair_text(pair->first) + " / " + pair_text(pair->second)
+                                     : "refused: " + pair.error().message;
+        EXPECT_EQ(got, expected);
+    }
+}
+
 }  // namespace

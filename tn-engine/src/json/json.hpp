@@ -33,4 +33,9 @@ void json_append_string(std::string& out, std::string_view text);  // quoted and
 // NaN and infinities, which callers write as null.
 std::optional<std::string> json_number_from_double(double x);
 
+// Where the run of bytes from `from` that a string holds as they stand ends:
+// the first quote, backslash or control byte (or, with stop_at_non_ascii, a
+// byte of 0x80 or more), else text.size(). Eight bytes at a time.
+std::size_t json_plain_prefix(std::string_view text, std::size_t from, bool stop_at_non_ascii);
+
 }  // namespace tn

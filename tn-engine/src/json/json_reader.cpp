@@ -274,6 +274,7 @@ class Reader {
         std::string out;
         std::size_t stretch = pos_;
         while (true) {
+            pos_ = json_plain_prefix(text_, pos_, true);
             if (at_end()) return fault(eof_string, pos_);
             const auto c = static_cast<unsigned char>(peek());
             if (c == '"') {

@@ -1,11 +1,12 @@
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "json/json.hpp"
-#include "num/float_digits.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -95,10 +96,33 @@ std::string json_write_pretty(const JsonValue& value) {
     return out;
 }
 
+std::size_t json_plain_prefix(std::string_view text, std::size_t from, bool stop_at_non_ascii) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // Flags at least the first byte below n (n <= 0x80) in a word, and may flag others after it.
+    const auto has_less = [](std::uint64_t w, std::uint64_t n) { return (w - n * ones) & ~w & highs; };
+    const std::uint64_t non_ascii = stop_at_non_ascii ? highs : 0;
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if (has_less(w, 0x20) | has_less(w ^ ('"' * ones), 1) | has_less(w ^ ('\\' * ones), 1) |
+            (w & non_ascii))
+            break;
+    }
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == '"' || c == '\\' || (stop_at_non_ascii && c >= 0x80)) return i;
+    }
+    return i;
+}
+
 void json_append_string(std::string& out, std::string_view text) {
     out += '"';
     std::size_t stretch = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        i = json_plain_prefix(text, i, false);
+        if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text.substr(stretch, i - stretch));
@@ -113,22 +137,61 @@ void json_append_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// Laid out in a buffer from to_chars' scientific shortest form, "d.ddde±xx",
+// so that a number costs one string: answers write hundreds of them.
 std::optional<std::string> json_number_from_double(double x) {
     if (!std::isfinite(x)) return std::nullopt;
     if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
-    const FloatDigits d = float_shortest_digits(x);
-    std::string out = x < 0 ? "-" : "";
-    if (d.exponent >= -5 && d.exponent <= 15) return out + float_digits_fixed(d);
-    out += d.digits.front();
-    if (d.digits.size() > 1) {
-        out += '.';
-        out.append(d.digits, 1);
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific);
+    if (res.ec != std::errc()) throw Panic("json_number_from_double: to_chars failed");
+    char digits[24];
+    std::size_t count = 0;
+    const char* p = sci;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') digits[count++] = *p;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    ++p;  // the 'e'
+    const bool negative_exponent = *p == '-';
+    int exponent = 0;
+    for (++p; p != res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negative_exponent) exponent = -exponent;
+
+    char out[48];
+    std::size_t len = 0;
+    const auto put = [&](char c) { out[len++] = c; };
+    const auto put_digits = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) put(digits[k]);
+    };
+    if (x < 0) put('-');
+    if (exponent >= -5 && exponent <= 15) {
+        const auto n = static_cast<int>(count);
+        if (exponent < 0) {
+            put('0');
+            put('.');
+            for (int k = 0; k < -exponent - 1; ++k) put('0');
+            put_digits(0, count);
+        } else if (exponent + 1 < n) {
+            put_digits(0, static_cast<std::size_t>(exponent + 1));
+            put('.');
+            put_digits(static_cast<std::size_t>(exponent + 1), count);
+        } else {
+            put_digits(0, count);
+            for (int k = 0; k < exponent + 1 - n; ++k) put('0');
+            put('.');
+            put('0');
+        }
+        return std::string(out, len);
     }
-    out += d.exponent < 0 ? "e-" : "e+";
-    char buf[8];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::abs(d.exponent));
-    out.append(buf, res.ptr);
-    return out;
+    put(digits[0]);
+    if (count > 1) {
+        put('.');
+        put_digits(1, count);
+    }
+    put('e');
+    put(exponent < 0 ? '-' : '+');
+    const auto end = std::to_chars(out + len, out + sizeof out, std::abs(exponent));
+    return std::string(out, static_cast<std::size_t>(end.ptr - out));
 }
 
 }  // namespace tn

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <future>
 #include <string>
 #include <vector>
 
 #include "bridge/capability_record.hpp"
 #include "bridge/compute.hpp"
 #include "data/model_index.hpp"
+#include "on_worker.hpp"
 #include "tn/json_text.hpp"
 #include "workers/workers.hpp"
 
@@ -20,15 +20,7 @@ const torven::ModelRow& this_model() {
     return torven::model_rows()[0];
 }
 
-// Runs on a worker thread with the program's own stack, as the window's computations do.
-template <class F>
-auto on_worker(F job) {
-    using T = decltype(job());
-    std::promise<T> done;
-    auto result = done.get_future();
-    torven::start_worker([&] { done.set_value(job()); }, [&] { done.set_value(T{}); });
-    return result.get();
-}
+using torven_test::on_worker;
 
 TEST(CapabilityRecord, VoltageDividerHasItsWorkedExample) {
     const auto record = torven::load_capability("voltage_divider");

@@ -49,6 +49,21 @@ std::string_view trim_leading_space(std::string_view s) {
     return s;
 }
 
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    const std::string_view s = trim_leading_space(text);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto [n, cp] = decode_one(s.substr(i));
+        i += n;
+        if (!is_unicode_space(cp)) end = i;
+    }
+    return s.substr(0, end);
+}
+
+namespace {
+
 struct SearchCache {
     std::mutex lock;
     bool filled = false;

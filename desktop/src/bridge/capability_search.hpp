@@ -31,6 +31,10 @@ std::vector<SearchItem> search_capabilities(std::string_view text, std::size_t l
 using Ranking = std::string (*)(std::string_view text, std::size_t limit);
 std::vector<SearchItem> search_capabilities_ranked_by(std::string_view text, std::size_t limit,
                                                       Ranking ranking);
+// The engine's ranking with this program's model.
+std::string engine_ranking(std::string_view text, std::size_t limit);
+// Unicode white space removed at both ends.
+std::string_view trim_white_space(std::string_view text);
 // Name and topic from the catalogue when it lists the key, else the ones given
 // (the key when the name is empty).
 SearchItem make_search_item(std::string_view model_id, std::string_view key, std::string_view name,

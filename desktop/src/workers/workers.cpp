@@ -7,6 +7,7 @@
 #include "platform/arguments.hpp"
 #include "platform/line_reader.hpp"
 #include "platform/threads.hpp"
+#include "tn/engine.hpp"
 
 namespace torven {
 
@@ -60,7 +61,8 @@ bool wait_for_workers(std::chrono::milliseconds timeout) {
 }
 
 void warm_up() {
-    (void)ee::subject_model();
+    // One small search builds the reading index as well as the model.
+    (void)tn::rank_capabilities(ee::subject_model(), "energy", 1);
 }
 
 void stdin_reader(int fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint) {

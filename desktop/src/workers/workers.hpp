@@ -42,7 +42,8 @@ std::optional<T> run_guarded(Body&& body) {
     }
 }
 
-// Builds the engine's one-time tables (the subject model) before the first question.
+// Builds the engine's one-time tables (the subject model and the search's reading
+// index) before the first question.
 void warm_up();
 
 // One line of the control mode's standard input, or none for its end.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <future>
 #include <string>
+#include <vector>
 
+#include "embed/icon.hpp"
 #include "figures/figure_raster.hpp"
 #include "figures/figure_rewrite.hpp"
 #include "workers/workers.hpp"
@@ -204,6 +206,73 @@ TEST(FigureRaster, UnreadableTextsGiveNoRaster) {
         SCOPED_TRACE(svg);
         EXPECT_FALSE(torven::rasterise_figure(svg, false, 2.0F));
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Written by python3's zlib and struct: 2 x 1 RGBA, red opaque then blue at alpha 128.
+constexpr std::string_view png_rgba =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06"
+    "\x00"
+    "\x00\x00\xf4\x22\x7f\x8a\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x42\x0d\x00\x0f\x7a"
+    "\x03"
+    "\x7e\x77\xe9\x7f\x97\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82"sv;
+// 1 x 2 RGB without alpha: (10,20,30) above (200,100,50).
+constexpr std::string_view png_rgb =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x02\x08\x02"
+    "\x00"
+    "\x00\x00\x16\xe3\x21\x70\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\xe0\x12\x91\x63\x38\x91\x62\x04\x00"
+    "\x04"
+    "\xae\x01\x9b\xa6\x22\x22\xd4\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82"sv;
+
+struct PngCase {
+    const char* name;
+    std::string_view png;
+    std::uint32_t width, height;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST(DecodePng, GivesStraightAlphaRgbaRowsTopToBottom) {
+    const PngCase cases[] = {
+        {"rgba", png_rgba, 2, 1, {255, 0, 0, 255, 0, 0, 255, 128}},
+        {"rgb", png_rgb, 1, 2, {10, 20, 30, 255, 200, 100, 50, 255}},
+    };
+    for (const PngCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = torven::decode_png(c.png);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        EXPECT_EQ(image->pixels, c.pixels);
+    }
+}
+
+TEST(DecodePng, BrokenImagesGiveNone) {
+    for (std::string_view png : {""sv, "not a png"sv, png_rgba.substr(0, 40), png_rgba.substr(0, 8)}) {
+        SCOPED_TRACE(png.size());
+        EXPECT_FALSE(torven::decode_png(png));
+    }
+}
+
+TEST(DecodePng, TheWindowIconIsA256SquareDrawing) {
+    const auto icon = torven::decode_png(tn::embedded::icon());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 256U);
+    EXPECT_EQ(icon->height, 256U);
+    // Something is drawn: some pixels are seen, and not all in one colour.
+    std::size_t seen = 0;
+    bool varied = false;
+    for (std::size_t i = 0; i < icon->pixels.size(); i += 4) {
+        if (icon->pixels[i + 3] == 0) continue;
+        ++seen;
+        varied = varied || !std::equal(&icon->pixels[i], &icon->pixels[i + 3], &icon->pixels[0]);
+    }
+    EXPECT_GT(seen, 256U * 256U / 4);
+    EXPECT_TRUE(varied);
 }
 
 }  // namespace

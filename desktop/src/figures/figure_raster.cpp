@@ -5,6 +5,7 @@
 #include <librsvg/rsvg.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -177,6 +178,56 @@ std::uint32_t figure_side_px(double document_side, double scale) {
 std::optional<FigureRaster> rasterise_figure(std::string_view svg, bool dark, float scale) {
     if (svg.empty()) return std::nullopt;
     return rasterise_svg(rewrite_figure_svg(svg, dark), figure_font_list(), scale);
+}
+
+namespace {
+
+struct PngSource {
+    std::string_view rest;
+};
+
+cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int length) {
+    auto& source = *static_cast<PngSource*>(closure);
+    if (source.rest.size() < length) return CAIRO_STATUS_READ_ERROR;
+    std::copy_n(source.rest.data(), length, data);
+    source.rest.remove_prefix(length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<FigureRaster> decode_png(std::string_view png) {
+    PngSource source{png};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png_bytes, &source);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        // An image without alpha (or in grey) is drawn onto an opaque-capable canvas of the usual layout.
+        cairo_surface_t* argb =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                       cairo_image_surface_get_height(surface));
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        surface = argb;
+    }
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const bool usable = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && w > 0 && h > 0 &&
+                        w <= static_cast<int>(figure_max_side_px) &&
+                        h <= static_cast<int>(figure_max_side_px);
+    std::optional<FigureRaster> image;
+    if (usable) {
+        image.emplace();
+        image->width = static_cast<std::uint32_t>(w);
+        image->height = static_cast<std::uint32_t>(h);
+        image->size[0] = static_cast<float>(w);
+        image->size[1] = static_cast<float>(h);
+        copy_straight_rgba(surface, *image);
+    }
+    cairo_surface_destroy(surface);
+    return image;
 }
 
 std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale) {

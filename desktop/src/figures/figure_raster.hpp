@@ -32,6 +32,10 @@ const SvgFontSettings& figure_font_list();
 // The recording's cards': sans-serif and text naming no family are "Liberation Sans".
 const SvgFontSettings& font_list();
 
+// A PNG image as straight-alpha RGBA (size is its pixel size); none when it
+// does not decode or a side is past figure_max_side_px.
+std::optional<FigureRaster> decode_png(std::string_view png);
+
 // Any SVG text as it stands, with those fonts; none when it does not read.
 std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale);
 

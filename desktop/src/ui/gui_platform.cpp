@@ -7,6 +7,8 @@
 #include <imgui_impl_sdl.h>
 
 #include "app/app.hpp"
+#include "embed/icon.hpp"
+#include "figures/figure_raster.hpp"
 #include "ui/app_frame.hpp"
 #include "ui/renderer_backend.hpp"
 
@@ -60,6 +62,18 @@ tn::Result<void, std::string> start_video(const WindowSettings& settings, GuiRun
     return {};
 }
 
+// The program's icon, decoded at each window start; the window keeps none when it does not decode.
+void set_window_icon(SDL_Window* window) {
+    auto icon = decode_png(tn::embedded::icon());
+    if (!icon) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon->pixels.data(), static_cast<int>(icon->width), static_cast<int>(icon->height), 32,
+        static_cast<int>(icon->width * 4), SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+}
+
 tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun& run) {
     run.backend->prepare_window_attributes();
     const std::uint32_t flags = run.backend->window_flags() | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -68,6 +82,7 @@ tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun
     if (run.window == nullptr)
         return tn::unexpected(std::string("the window could not be created: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(run.window, min_width, min_height);
+    set_window_icon(run.window);
     run.imgui = ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing is saved between runs
     return run.backend->start(run.window);

@@ -85,6 +85,8 @@ TEST(CanonicalRequest, WritesKeyInputsTargetAsGiven) {
         {R"({"key":"k","inputs":{"a":1}})", R"(["k",{"a":1},null])"},
         {R"({ "target" : "x", "key" : 5, "extra": [1] })", R"([5,null,"x"])"},
         {R"({"inputs":[["R1", 1.50, "V"]]})", R"([null,[["R1",1.50,"V"]],null])"},
+        {R"({"key":"a\"b","inputs":{"n":"V1 1 0\t5","m":[{"x":[]},{}]},"target":null})",
+         R"(["a\"b",{"n":"V1 1 0\t5","m":[{"x":[]},{}]},null])"},
         {"[1,2]", "[null,null,null]"},
         {"null", "[null,null,null]"},
     };

@@ -1,6 +1,11 @@
 // Values to JSON, coerced inputs to values, keyword arguments, next_str_item and the shared cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "json/json.hpp"
 #include "op_cases.hpp"
 #include "py/builtins.hpp"
@@ -55,6 +60,63 @@ TEST(ValueToJson, EveryKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(json_write(value_to_json(c.v)), c.json);
+    }
+}
+
+TEST(ValueToJson, DictKeysOfOneKindOrMixed) {
+    struct Case {
+        std::string_view text;
+        RuntimeValue v;
+        std::string_view json;
+    };
+    const Case cases[] = {
+        {"{}", D({}), "{}"},
+        {"{'b': 1, 'a': 2}", D({{S("b"), I(1)}, {S("a"), I(2)}}), R"({"b":1,"a":2})"},
+        {"{10: 1, -1: 2, 2: 3}", D({{I(10), I(1)}, {I(-1), I(2)}, {I(2), I(3)}}), R"({"10":1,"-1":2,"2":3})"},
+        {"{-1: 'a', '-1': 'b'}", D({{I(-1), S("a")}, {S("-1"), S("b")}}), R"({"-1":"b"})"},
+        {"{'2': 'a', 1: 'b', 2: 'c'}", D({{S("2"), S("a")}, {I(1), S("b")}, {I(2), S("c")}}),
+         R"({"2":"c","1":"b"})"},
+        {"{True: 1, 'True': 2}", D({{B(true), I(1)}, {S("True"), I(2)}}), R"({"True":2})"},
+        {"{0.5: 1, '0.5': 2}", D({{F(0.5), I(1)}, {S("0.5"), I(2)}}), R"({"0.5":2})"},
+        {"{'x': {1: 2.5}}", D({{S("x"), D({{I(1), F(2.5)}})}}), R"({"x":{"1":2.5}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(json_write(value_to_json(c.v)), c.json);
+    }
+}
+
+// Random dicts over integer and text keys with the same spellings, against
+// members merged by a plain search: one member per text, the last value at
+// the first key's place.
+TEST(ValueToJson, RandomDictsMergeKeysBySpelling) {
+    std::mt19937 rng(12345);
+    std::vector<std::pair<RuntimeValue, std::string>> pool;
+    for (int k = -3; k <= 6; ++k) {
+        pool.push_back({I(k), std::to_string(k)});
+        pool.push_back({S(std::to_string(k)), std::to_string(k)});
+    }
+    for (int round = 0; round < 500; ++round) {
+        std::shuffle(pool.begin(), pool.end(), rng);
+        const std::size_t n = rng() % pool.size();
+        std::vector<DictItem> items;
+        std::vector<std::pair<std::string, std::size_t>> expected;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Every third dict keeps to integer keys only, to cover one key kind.
+            if (round % 3 == 0 && pool[i].first.kind() != ValueKind::Int) continue;
+            items.push_back({pool[i].first, I(static_cast<std::int64_t>(i))});
+            const auto at =
+                std::ranges::find(expected, pool[i].second, &std::pair<std::string, std::size_t>::first);
+            if (at == expected.end())
+                expected.push_back({pool[i].second, i});
+            else
+                at->second = i;
+        }
+        std::string json = "{";
+        for (const auto& [text, value] : expected)
+            json += (json.size() > 1 ? ",\"" : "\"") + text + "\":" + std::to_string(value);
+        json += "}";
+        EXPECT_EQ(json_write(value_to_json(D(std::move(items)))), json);
     }
 }
 

@@ -44,7 +44,7 @@ void append_values(std::string& out, const std::vector<AnswerValue>& values) {
         out += '[';
         json_append_string(out, values[i].symbol);
         out += ',';
-        out += json_write(values[i].value);
+        json_append(out, values[i].value);
         out += ',';
         json_append_string(out, values[i].unit);
         out += ']';

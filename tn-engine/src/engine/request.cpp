@@ -48,14 +48,24 @@ EngineRequest request_from_json(const JsonValue& doc) {
     return request;
 }
 
+// Written member by member, which gives the same text as writing the array
+// of the three but copies no part of the request (the netlist may be long).
 std::string canonical_request(const JsonValue& doc) {
-    std::vector<JsonValue> members;
-    members.reserve(3);
+    std::string out;
+    out.reserve(64);
+    out += '[';
+    bool first = true;
     for (const std::string_view key : {"key", "inputs", "target"}) {
+        if (!first) out += ',';
+        first = false;
         const JsonValue* member = request_member(doc, key);
-        members.push_back(member != nullptr ? *member : JsonValue::null());
+        if (member != nullptr)
+            json_append(out, *member);
+        else
+            out += "null";
     }
-    return json_write(JsonValue::array(std::move(members)));
+    out += ']';
+    return out;
 }
 
 }  // namespace tn

@@ -26,6 +26,7 @@ Result<JsonValue, JsonError> json_read(std::string_view text);
 
 // Writing
 std::string json_write(const JsonValue& value);                    // compact: no spaces, no newlines
+void json_append(std::string& out, const JsonValue& value);        // json_write's text, appended to out
 std::string json_write_pretty(const JsonValue& value);             // 2-space indent, no final newline
 void json_append_string(std::string& out, std::string_view text);  // quoted and escaped
 // The answer-number rule: shortest round-trip digits, fixed notation for

@@ -90,6 +90,10 @@ std::string json_write(const JsonValue& value) {
     return out;
 }
 
+void json_append(std::string& out, const JsonValue& value) {
+    write_value(out, value, -1);
+}
+
 std::string json_write_pretty(const JsonValue& value) {
     std::string out;
     write_value(out, value, 0);

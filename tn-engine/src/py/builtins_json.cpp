@@ -56,10 +56,24 @@ class JsonEnter {
     bool entered_;
 };
 
+// Keys of one kind, all texts or all small integers, are distinct in the dict
+// and so have distinct texts: no key can repeat an earlier member's.
+bool has_distinct_key_texts(const std::vector<DictItem>& items) {
+    if (items.empty()) return true;
+    const ValueKind kind = items.front().first.kind();
+    if (kind != ValueKind::Str && kind != ValueKind::Int) return false;
+    return std::ranges::all_of(items, [kind](const DictItem& pair) { return pair.first.kind() == kind; });
+}
+
 JsonValue json_of_dict(const DictBox& d) {
     SharedBorrow read(d.borrow);
     std::vector<JsonMember> members;
     members.reserve(d.items.size());
+    if (has_distinct_key_texts(d.items)) {
+        for (const DictItem& pair : d.items)
+            members.push_back({value_str(pair.first), value_to_json(pair.second)});
+        return JsonValue::object(std::move(members));
+    }
     // Keys whose texts coincide (1 and '1') make one member: the later value, at the first key's place.
     std::unordered_map<std::string, std::size_t> position;
     for (const DictItem& pair : d.items) {

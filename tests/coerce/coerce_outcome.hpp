@@ -11,7 +11,7 @@
 #include <span>
 
 #include "coerce/coerce.hpp"
-#include "coerce/input_value.hpp"
+#include "tn/input_value.hpp"
 #include "json/json.hpp"
 #include "pack/procedure.hpp"
 #include "py/value_text.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "coerce/input_value.hpp"
+#include "tn/input_value.hpp"
 #include "json/json.hpp"
 
 namespace tn {

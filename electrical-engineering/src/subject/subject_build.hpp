@@ -15,6 +15,6 @@ void build_subject_model(tn::SubjectModel& model,
 // The fatal message for a pack that failed to load with `error`.
 std::string bundled_data_invalid_message(const std::string& error);
 // The figure drawer: no figure is drawn yet, so every context gives an empty list.
-std::vector<tn::Figure> draw_figures(const tn::FigureContext& context);
+void draw_figures(std::vector<tn::Figure>& out, tn::FigureContext& context);
 
 }  // namespace ee

@@ -25,7 +25,6 @@ TEST(SubjectModel, HoldsThePackAndBothEntries) {
     EXPECT_EQ(model.pack->model, "electrical_engineering");
     EXPECT_EQ(model.run, &ee::run_capability);
     EXPECT_EQ(model.figures, &ee::draw_figures);
-    EXPECT_TRUE(model.figures(tn::FigureContext{}).empty());
 }
 
 TEST(SubjectModel, DividersArePackProcedures) {

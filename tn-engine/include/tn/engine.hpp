@@ -15,6 +15,12 @@ struct SubjectModel;
 // answer stays in this thread's memory for the figures entry of the same request.
 std::string solve_json(const SubjectModel& model, std::string_view request_text);
 
+// The figures of a solved request, as a compact JSON array of
+// {"slug","kind","title","svg","caption"}; "[]" when there are none or the text is
+// not a request. Called with the very text that solve_json just solved on this
+// thread, it reuses that answer rather than solving again.
+std::string figures_for_request(const SubjectModel& model, std::string_view request_text);
+
 // The capabilities that best match any text (the last word may be incomplete), at most
 // `limit` of them, as a compact JSON list of {"key","name","kind","topic","score","snippet"};
 // "[]" when nothing matches. Safe from any thread: the model's reading index is shared.

@@ -39,12 +39,13 @@ struct RunRefused {
 struct RunNotHandled {};
 using RunResult = std::variant<RunOutputs, RunRefused, RunNotHandled>;
 
-// Figure records belong to the figure planner; the record only carries the entry.
-struct FigureContext {};
-struct Figure {};
+// Figure records are in tn/figure.hpp; the record only carries the entry.
+struct FigureContext;
+struct Figure;
 
 using RunEntry = RunResult (*)(std::string_view key, const InputMap& inputs);
-using FiguresEntry = std::vector<Figure> (*)(const FigureContext& context);
+// Appends the subject's figures of a solved answer to `out`, any number of them.
+using FiguresEntry = void (*)(std::vector<Figure>& out, FigureContext& context);
 
 // The engine's reading of a model pack; what it holds is the engine's own.
 struct Pack;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "coerce/input_value.hpp"
+#include "tn/input_value.hpp"
 #include "tn/result.hpp"
 #include "tn/typed_input.hpp"
 

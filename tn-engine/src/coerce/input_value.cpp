@@ -1,4 +1,4 @@
-#include "coerce/input_value.hpp"
+#include "tn/input_value.hpp"
 
 #include <cmath>
 #include <limits>

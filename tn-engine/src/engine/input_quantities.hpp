@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "coerce/input_value.hpp"
+#include "tn/input_value.hpp"
 
 namespace tn {
 

@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "coerce/input_value.hpp"
+#include "tn/input_value.hpp"
 
 namespace tn {
 
 class JsonValue;
-
-struct NamedInput {
-    std::string name;
-    InputValue value;
-};
 
 struct EngineRequest {
     std::string key;                    // empty when absent or not a text

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "coerce/input_value.hpp"
+#include "tn/input_value.hpp"
 #include "search/question_tokens.hpp"
 #include "tn/json_value.hpp"
 #include "units/units.hpp"

@@ -43,4 +43,10 @@ class InputValue {
 
 InputValue input_from_json(const JsonValue& v);
 
+// One input of a solve request: the symbol as the request gave it and its value.
+struct NamedInput {
+    std::string name;
+    InputValue value;
+};
+
 }  // namespace tn

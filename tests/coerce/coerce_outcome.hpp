@@ -11,11 +11,11 @@
 #include <span>
 
 #include "coerce/coerce.hpp"
-#include "tn/input_value.hpp"
 #include "json/json.hpp"
 #include "pack/procedure.hpp"
 #include "py/value_text.hpp"
 #include "test_json.hpp"
+#include "tn/input_value.hpp"
 
 namespace tn::coerce_test {
 

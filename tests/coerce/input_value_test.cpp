@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "tn/input_value.hpp"
 #include "json/json.hpp"
+#include "tn/input_value.hpp"
 
 namespace tn {
 namespace {

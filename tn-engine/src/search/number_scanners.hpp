@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tn/input_value.hpp"
 #include "search/question_tokens.hpp"
+#include "tn/input_value.hpp"
 #include "tn/json_value.hpp"
 #include "units/units.hpp"
 

@@ -11,8 +11,8 @@ namespace tn {
 struct FigurePlan;
 struct FigureBody;
 
-// A non-empty array of non-empty arrays of finite numbers, all rows of one
-// length. Nothing for any other value.
+// 1 to 40 rows of 1 to 40 finite numbers, all rows of one length; nothing
+// for any other value.
 std::optional<std::vector<std::vector<double>>> json_matrix(const JsonValue& value);
 
 std::optional<FigureBody> draw_matrix_figure(const FigurePlan& plan);

@@ -20,9 +20,9 @@ void truth_and_punnett_stage(SolveBudget& budget, const FigurePlan& plan, const 
                              const std::string& figure_key, std::vector<Figure>& engine_list);
 
 // All seven candidates are computed before any is added; at most 2 are added.
-// first_ranked is the top input of the probing ranking, or nullptr when the
-// ranked list is empty (it drives the root tracks of the complex figure).
-void structural_stage(SolveBudget& budget, const FigurePlan& plan, const SweepInput* first_ranked,
+// `ranked` holds the probed inputs, strongest first; the first drives the root
+// tracks of the complex figure.
+void structural_stage(SolveBudget& budget, const FigurePlan& plan, const std::vector<SweepInput>& ranked,
                       const std::string& inputs_sentence, const std::string& figure_key,
                       std::vector<Figure>& engine_list);
 

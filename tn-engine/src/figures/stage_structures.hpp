@@ -12,17 +12,18 @@ namespace tn {
 
 struct SolveBudget;
 struct FigurePlan;
-struct SweepInput;
+struct ProbeResults;
 
 // Asked right after the choice figures: the truth figure (kind "truth"), then
 // each genotype figure in order (kind "punnett"), each added at once.
-void truth_and_punnett_stage(SolveBudget& budget, const FigurePlan& plan, const std::string& inputs_sentence,
-                             const std::string& figure_key, std::vector<Figure>& engine_list);
+void truth_and_punnett_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& probes,
+                             const std::string& inputs_sentence, const std::string& figure_key,
+                             std::vector<Figure>& engine_list);
 
 // All seven candidates are computed before any is added; at most 2 are added.
-// `ranked` holds the probed inputs, strongest first; the first drives the root
-// tracks of the complex figure.
-void structural_stage(SolveBudget& budget, const FigurePlan& plan, const std::vector<SweepInput>& ranked,
+// The first ranked input of the probes drives the root tracks of the complex
+// figure.
+void structural_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& probes,
                       const std::string& inputs_sentence, const std::string& figure_key,
                       std::vector<Figure>& engine_list);
 

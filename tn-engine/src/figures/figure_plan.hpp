@@ -56,8 +56,8 @@ std::uint64_t work_allowance(const SolveBudget& budget);
 // The most solves the budget counts: 400 for a calibrated budget with `ms` and a
 // first cost of at least 20000, else `max_solves`.
 std::uint64_t solve_count_limit(const SolveBudget& budget);
-// Whole microseconds since `start` (0 when the clock reads earlier).
-std::uint64_t budget_elapsed_us(const SolveBudget& budget);
+// Whole microseconds from `start` to `now` (0 when `now` is earlier).
+std::uint64_t budget_elapsed_us(const SolveBudget& budget, SolveClock::time_point now);
 // The admission test of resolve_at (count, work and clock), changing nothing.
 bool budget_admits(const SolveBudget& budget);
 // Solves the budget's capability with these inputs under its work cap; the
@@ -66,6 +66,7 @@ bool budget_admits(const SolveBudget& budget);
 std::optional<Answer> resolve_at(SolveBudget& budget, std::span<const NamedInput> inputs);
 // How many more solves the budget affords now, by count, work and time.
 std::uint64_t remaining_solves(const SolveBudget& budget);
+std::uint64_t remaining_solves_at(const SolveBudget& budget, SolveClock::time_point now);
 
 // One declared input of the capability, as the planner describes it.
 struct InputDescriptor {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <span>
 
 namespace tn {
 
@@ -16,5 +17,9 @@ struct FigureBody;
 // values stay flat and no category varies.
 std::optional<FigureBody> draw_sweep_figure(SolveBudget& budget, const FigurePlan& plan,
                                             const SweepInput& input, std::size_t points);
+
+// Whether the values spread beyond rounding: largest - smallest above 1e-12 of
+// the larger magnitude. False for none.
+bool values_differ(std::span<const double> values);
 
 }  // namespace tn

@@ -4,6 +4,8 @@
 // runs and hands the body to add_engine_figure; the planner calls them in this
 // order and owns the budget, the plan and the probing results.
 #pragma once
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace tn {
 struct SolveBudget;
 struct FigurePlan;
 struct ProbeResults;
+struct PlotTarget;
 
 // Empties `probes.ranked` when the budget refuses a re-solve already, which
 // silences every later sweep-based figure; sets `probes.first_sweep_drawn`.
@@ -38,5 +41,10 @@ bool decision_and_later_sweeps_stage(SolveBudget& budget, const FigurePlan& plan
 void prefix_and_fallback_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& probes,
                                const std::string& inputs_sentence, const std::string& figure_key,
                                std::vector<Figure>& engine_list);
+
+// The target's number after one re-solve of these inputs; none when the solve
+// is refused or fails.
+std::optional<double> resolve_target_number(SolveBudget& budget, std::span<const NamedInput> inputs,
+                                            const PlotTarget& target);
 
 }  // namespace tn

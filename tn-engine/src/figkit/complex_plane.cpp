@@ -109,10 +109,12 @@ std::string draw_complex_plane(const std::vector<ChartPoint>& traced, const std:
     const double oy = axis_pixel(y_axis, 0.0);
     body += fmt::format(R"(<path class="tnp-c4" stroke-dasharray="5 4" d="M{},44 L{},278 M96,{} L504,{}"/>)",
                         svg_f1(ox), svg_f1(ox), svg_f1(oy), svg_f1(oy));
-    for (std::size_t i = 0; i < traced.size() && i < max_traced_dots; ++i)
-        body += fmt::format(R"(<circle class="tnp-d" cx="{}" cy="{}" r="2.2"/>)",
-                            svg_f1(axis_pixel(x_axis, traced[i].first)),
-                            svg_f1(axis_pixel(y_axis, traced[i].second)));
+    for (std::size_t i = 0; i < traced.size() && i < max_traced_dots; ++i) {
+        const double px = axis_pixel(x_axis, traced[i].first);
+        const double py = axis_pixel(y_axis, traced[i].second);
+        if (!std::isfinite(px) || !std::isfinite(py)) continue;  // a NaN would void the whole figure
+        body += fmt::format(R"(<circle class="tnp-d" cx="{}" cy="{}" r="2.2"/>)", svg_f1(px), svg_f1(py));
+    }
     body += "</g>";
     for (std::size_t k = 0; k < marks.size() && k < max_locus_marks; ++k) {
         const double px = axis_pixel(x_axis, marks[k].re);

@@ -96,5 +96,34 @@ TEST(StructuresStage, VectorsAndListOfNodalVoltages) {
     EXPECT_NE(engine[0].caption.find("voltages = (0.6667, 0.3333)"), std::string::npos) << engine[0].caption;
 }
 
+TEST(StructuresStage, RealCapabilitiesWithoutStructure) {
+    struct Case {
+        const char* key;
+        std::vector<NamedInput> inputs;
+    };
+    // Entered two-entry vectors alone are no figure (no answer vector); a
+    // vector and an integer input are no Boolean text.
+    const Case cases[] = {
+        {"phasor_sum", {{"amplitudes", InputValue::text("1, 2")}, {"phases_deg", InputValue::text("0, 90")}}},
+        {"rectangular_to_polar", {{"real", InputValue::text("3")}, {"imag", InputValue::text("4")}}},
+        {"minterms_to_sop",
+         {{"minterms", InputValue::text("1, 3, 5")}, {"variables", InputValue::integer(3)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        SolvedRequest request;
+        test::solve_and_plan(request, ee::subject_model(), c.key, c.inputs);
+        ASSERT_EQ(request.answer.outcome, "SOLVED");
+        SolveBudget budget = test::unlimited_budget(request);
+        std::vector<Figure> engine;
+        truth_and_punnett_stage(budget, request.plan, ProbeResults{}, "", "k", engine);
+        EXPECT_TRUE(engine.empty());
+        // Only the computed values as bars may come; no structural shape.
+        structural_stage(budget, request.plan, ProbeResults{}, "", "k", engine);
+        for (const Figure& f : engine) EXPECT_EQ(f.kind, "bars");
+        EXPECT_EQ(budget.solves, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace tn

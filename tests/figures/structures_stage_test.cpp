@@ -4,8 +4,10 @@
 
 #include "ee/subject.hpp"
 #include "figures/stage_structures.hpp"
+#include "json/json.hpp"
 #include "pack/procedure.hpp"
 #include "structures_fixture.hpp"
+#include "tn/engine.hpp"
 
 namespace tn {
 namespace {
@@ -94,6 +96,31 @@ TEST(StructuresStage, VectorsAndListOfNodalVoltages) {
     // The 2 x 2 system: voltages (2/3, 1/3).
     ASSERT_EQ(kinds_of(engine), (std::vector<std::string>{"points", "series"}));
     EXPECT_NE(engine[0].caption.find("voltages = (0.6667, 0.3333)"), std::string::npos) << engine[0].caption;
+}
+
+TEST(StructuresStage, ThroughTheFiguresEntry) {
+    struct Case {
+        const char* request;
+        const char* kind;
+        const char* title;
+    };
+    const Case cases[] = {
+        {R"({"key": "boolean_evaluate", "inputs": {"expression": "A & B | C", "values": "A=1, B=0, C=1"}})",
+         "truth", "Truth table: value for every value of A, B, C"},
+        {R"({"key": "truth_table_sop", "inputs": {"expression": "A & B | C"}})", "series",
+         "The computed rows where the expression is 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        auto figures = json_read(figures_for_request(ee::subject_model(), c.request));
+        ASSERT_TRUE(figures && figures->is_array());
+        const JsonValue* found = nullptr;
+        for (const JsonValue& figure : figures->items())
+            if (figure.find("kind")->as_string() == c.kind && found == nullptr) found = &figure;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->find("title")->as_string(), c.title);
+        EXPECT_TRUE(test::is_clean_svg_body(found->find("svg")->as_string()));
+    }
 }
 
 TEST(StructuresStage, RealCapabilitiesWithoutStructure) {

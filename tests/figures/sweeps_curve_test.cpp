@@ -98,6 +98,30 @@ TEST(SweepsCurve, TooFewAnswersOrAFlatOutputGiveNoCurve) {
     }
 }
 
+TEST(SweepsCurve, TwoPlottedOutputsShareOneValueAxis) {
+    {  // Vout in V and I in A: the first output's unit names the axis
+        Solved s("voltage_divider", divider_inputs());
+        SweepInput r2 = divider_r2();
+        r2.targets.push_back(PlotTarget::scalar("I"));
+        const std::optional<FigureBody> f = draw_sweep_figure(s.budget, s.plan, r2, 5);
+        ASSERT_TRUE(f);
+        EXPECT_NE(f->body.find(">Value (V)<"), std::string::npos);
+        EXPECT_EQ(sweeps_test::count_of(f->body, "<path class=\"tnp-c"), 2u);
+    }
+    {  // an efficiency without a unit first: plain "Value"
+        std::vector<NamedInput> inputs;
+        inputs.push_back({"Vth", InputValue::text("12 V")});
+        inputs.push_back({"Rth", InputValue::text("6 ohm")});
+        Solved s("max_power_transfer", std::move(inputs));
+        const SweepInput vth = whole_input("Vth", "Thevenin (open-circuit) voltage", "V", 12.0,
+                                           {PlotTarget::scalar("efficiency"), PlotTarget::scalar("Pmax")});
+        const std::optional<FigureBody> f = draw_sweep_figure(s.budget, s.plan, vth, 5);
+        ASSERT_TRUE(f);
+        EXPECT_NE(f->body.find(">Value<"), std::string::npos);
+        EXPECT_TRUE(f->caption.ends_with(" Marked: your Vth = 12 V gives efficiency = 0.5."));
+    }
+}
+
 double adc_code(double bits) {
     return std::floor(1.2 / 5.0 * std::pow(2.0, bits));
 }

@@ -135,6 +135,62 @@ TEST(SweepsStages, ChoiceBarsOfEveryWaveformShape) {
     EXPECT_EQ(poor.budget.solves, 0u);
 }
 
+TEST(SweepsStages, EqualAnswersForEveryChoiceGiveNoBars) {
+    // Without an amplitude every shape is its offset: 5 V each time.
+    std::vector<NamedInput> inputs;
+    inputs.push_back({"shape", InputValue::text("square")});
+    inputs.push_back({"amplitude", InputValue::text("0 V")});
+    inputs.push_back({"offset", InputValue::text("5 V")});
+    Solved s("rms_waveform", std::move(inputs));
+    ASSERT_TRUE(s.is_solved());
+    std::vector<Figure> list;
+    choice_stage(s.budget, s.plan, ProbeResults{}, "", "rms-waveform", list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(s.budget.solves, 3u);
+}
+
+TEST(SweepsStages, DecisionOnlyOverTwoWholeInputsWithACategory) {
+    std::vector<NamedInput> inputs;
+    inputs.push_back({"V", InputValue::text("230 V")});
+    inputs.push_back({"V_phase", InputValue::integer(0)});
+    inputs.push_back({"I", InputValue::text("10 A")});
+    inputs.push_back({"I_phase", InputValue::integer(0)});
+    auto phase = [](std::string name) {
+        SweepInput p = whole_input(std::move(name), "phase", "", 0.0, {PlotTarget::scalar("P")});
+        p.wide = true;
+        p.watched_output = "nature";
+        return p;
+    };
+    struct Case {
+        std::string_view what;
+        void (*change)(SweepInput& first, SweepInput& second);
+        bool decision;
+    };
+    const Case cases[] = {
+        {"both whole", [](SweepInput&, SweepInput&) {}, true},
+        {"second an entry", [](SweepInput&, SweepInput& b) { b.is_element = true; }, false},
+        {"first a number in a text", [](SweepInput& a, SweepInput&) { a.text_template = "x 0"; }, false},
+        {"no category on the first", [](SweepInput& a, SweepInput&) { a.watched_output.reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Solved s("complex_power", std::vector<NamedInput>(inputs));
+        ProbeResults probes;
+        probes.ranked.push_back({2.0, phase("V_phase")});
+        probes.ranked.push_back({1.0, phase("I_phase")});
+        c.change(probes.ranked[0].input, probes.ranked[1].input);
+        probes.first_sweep_drawn = true;
+        // Three figures after the decision would end planning: leave room for only the map.
+        std::vector<Figure> list(2);
+        decision_and_later_sweeps_stage(s.budget, s.plan, probes, "", "complex-power", list);
+        const bool drawn = list.size() > 2 && list[2].kind == "decision";
+        EXPECT_EQ(drawn, c.decision);
+        if (drawn) {
+            EXPECT_EQ(list[2].slug, "complex-power-live-3");
+        }
+    }
+}
+
 TEST(SweepsStages, PrefixCurveOfAnExpression) {
     std::vector<NamedInput> inputs;
     inputs.push_back({"expression", InputValue::text("A or B or C or D")});

@@ -34,7 +34,12 @@ constexpr std::string_view fixture_pack = R"json({
      "outputs": [{"symbol": "score", "kind": "number", "meaning": "Dominant score"}]},
     {"key": "checksum", "name": "Checksum of a values text", "topic": "fixtures", "native": true, "primary": "sum",
      "inputs": [{"symbol": "values", "kind": "number", "meaning": "variable values", "type": "text"}],
-     "outputs": [{"symbol": "sum", "kind": "number", "meaning": "sum of the bytes"}]}
+     "outputs": [{"symbol": "sum", "kind": "number", "meaning": "sum of the bytes"}]},
+    {"key": "all_ones", "name": "A formula of ones only", "topic": "fixtures", "native": true, "primary": "holds",
+     "inputs": [{"symbol": "f", "kind": "number", "meaning": "formula", "type": "text"}],
+     "outputs": [{"symbol": "other", "kind": "number", "meaning": "a dictionary of other names"},
+                 {"symbol": "witness", "kind": "number", "meaning": "the values of a witness"},
+                 {"symbol": "holds", "kind": "number", "meaning": "Whether no zero is written"}]}
   ],
   "labels": {}, "forms": []
 })json";
@@ -90,7 +95,21 @@ RunResult run_checksum(const InputMap& inputs) {
     return RunOutputs{{{"sum", JsonValue::number_or_null(sum)}}, 0.0};
 }
 
+// True when the text writes no 0 and no "false": a constant-only formula of
+// ones, as the truth figure's substitutions make them.
+RunResult run_all_ones(const InputMap& inputs) {
+    const auto& f = std::get<std::string>(inputs.at("f"));
+    const bool holds = f.find('0') == std::string::npos && f.find("false") == std::string::npos;
+    auto other = json_read(R"({"A": 1, "C": 1})");
+    auto witness = json_read(R"({"A": true, "B": 0})");
+    return RunOutputs{{{"other", std::move(*other)},
+                       {"witness", std::move(*witness)},
+                       {"holds", JsonValue::boolean(holds)}},
+                      0.0};
+}
+
 RunResult run_fixture(std::string_view key, const InputMap& inputs) {
+    if (key == "all_ones") return run_all_ones(inputs);
     if (key == "quadratic_roots") return run_quadratic(inputs);
     if (key == "cross") return run_cross(inputs);
     if (key == "checksum") return run_checksum(inputs);

@@ -170,6 +170,17 @@ TEST(StructuresGraphFigure, NodesAtGivenCoordinates) {
     EXPECT_EQ(figure->caption, "The 2 edges as given, drawn with the nodes on a circle.");
 }
 
+TEST(StructuresGraphFigure, LongNamesAreCutOnlyInTheDrawing) {
+    HandPlan hand;
+    hand.input("E", InputType::Edges, InputValue::text("Delta-Echo")).output("best", R"("Delta")");
+    auto figure = draw_graph_figure(hand.plan);
+    ASSERT_TRUE(figure);
+    EXPECT_NE(figure->body.find(">D...</text>"), std::string::npos);
+    EXPECT_EQ(figure->caption,
+              "The 1 edges as given, drawn with the nodes on a circle. Filled: nodes named by the "
+              "answer (Delta).");
+}
+
 TEST(StructuresGraphFigure, SplitNodeNames) {
     EXPECT_EQ(split_node_names("A, B;C"), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(split_node_names("  ,;  "), std::vector<std::string>{});
@@ -205,6 +216,16 @@ TEST(StructuresPointsFigure, PointsColouredByLabelsWithLineAndStar) {
                              svg_f1(axis_pixel(y_axis, x_axis.max + 0.5)) + R"("/>)";
     EXPECT_NE(body.find(line), std::string::npos) << body;
     EXPECT_TRUE(test::is_clean_svg_body(body));
+}
+
+TEST(StructuresPointsFigure, FiveLabelsWrapTheColoursAndDropTheLegend) {
+    HandPlan hand;
+    hand.input("P", InputType::Matrix, InputValue::text("0 0; 1 0; 2 0; 3 0; 4 0"))
+        .output("group", R"(["p", "q", "r", "s", "t"])");
+    auto figure = draw_points_figure(hand.plan);
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(count_of(figure->body, R"(<circle class="tnp-d" )"), 2u);  // labels 0 and 4
+    EXPECT_EQ(count_of(figure->body, ">group "), 0u);
 }
 
 TEST(StructuresPointsFigure, WhichMatrixIsThePointTable) {

@@ -4,8 +4,10 @@
 
 #include "ee/subject.hpp"
 #include "figures/stage_structures.hpp"
+#include "json/json.hpp"
 #include "pack/procedure.hpp"
 #include "structures_fixture.hpp"
+#include "tn/engine.hpp"
 
 namespace tn {
 namespace {
@@ -94,6 +96,60 @@ TEST(StructuresStage, VectorsAndListOfNodalVoltages) {
     // The 2 x 2 system: voltages (2/3, 1/3).
     ASSERT_EQ(kinds_of(engine), (std::vector<std::string>{"points", "series"}));
     EXPECT_NE(engine[0].caption.find("voltages = (0.6667, 0.3333)"), std::string::npos) << engine[0].caption;
+}
+
+TEST(StructuresStage, ThroughTheFiguresEntry) {
+    struct Case {
+        const char* request;
+        const char* kind;
+        const char* title;
+    };
+    const Case cases[] = {
+        {R"({"key": "boolean_evaluate", "inputs": {"expression": "A & B | C", "values": "A=1, B=0, C=1"}})",
+         "truth", "Truth table: value for every value of A, B, C"},
+        {R"({"key": "truth_table_sop", "inputs": {"expression": "A & B | C"}})", "series",
+         "The computed rows where the expression is 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        auto figures = json_read(figures_for_request(ee::subject_model(), c.request));
+        ASSERT_TRUE(figures && figures->is_array());
+        const JsonValue* found = nullptr;
+        for (const JsonValue& figure : figures->items())
+            if (figure.find("kind")->as_string() == c.kind && found == nullptr) found = &figure;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->find("title")->as_string(), c.title);
+        EXPECT_TRUE(test::is_clean_svg_body(found->find("svg")->as_string()));
+    }
+}
+
+TEST(StructuresStage, RealCapabilitiesWithoutStructure) {
+    struct Case {
+        const char* key;
+        std::vector<NamedInput> inputs;
+    };
+    // Entered two-entry vectors alone are no figure (no answer vector); a
+    // vector and an integer input are no Boolean text.
+    const Case cases[] = {
+        {"phasor_sum", {{"amplitudes", InputValue::text("1, 2")}, {"phases_deg", InputValue::text("0, 90")}}},
+        {"rectangular_to_polar", {{"real", InputValue::text("3")}, {"imag", InputValue::text("4")}}},
+        {"minterms_to_sop",
+         {{"minterms", InputValue::text("1, 3, 5")}, {"variables", InputValue::integer(3)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        SolvedRequest request;
+        test::solve_and_plan(request, ee::subject_model(), c.key, c.inputs);
+        ASSERT_EQ(request.answer.outcome, "SOLVED");
+        SolveBudget budget = test::unlimited_budget(request);
+        std::vector<Figure> engine;
+        truth_and_punnett_stage(budget, request.plan, ProbeResults{}, "", "k", engine);
+        EXPECT_TRUE(engine.empty());
+        // Only the computed values as bars may come; no structural shape.
+        structural_stage(budget, request.plan, ProbeResults{}, "", "k", engine);
+        for (const Figure& f : engine) EXPECT_EQ(f.kind, "bars");
+        EXPECT_EQ(budget.solves, 0u);
+    }
 }
 
 }  // namespace

@@ -132,6 +132,24 @@ TEST(StructuresTruthFigure, FormulaModeShowsTheFormulasThatMatterAndTheAnswer) {
             "): the answer for that row's values alone; 5 of 8 rows give true.");
 }
 
+TEST(StructuresTruthFigure, OneFormulaThatMattersWithARing) {
+    SolvedRequest request;
+    test::solve_and_plan(request, test::structures_model(), "all_ones", {{"f", InputValue::text("A & B")}});
+    ASSERT_EQ(request.answer.outcome, "SOLVED");
+    SolveBudget budget = test::unlimited_budget(request);
+    auto figure = draw_truth_figure(budget, request.plan);
+    ASSERT_TRUE(figure);
+    // "other" names C, which is no variable; "witness" rings A = 1, B = 0.
+    const auto expected = brute_force(2, [](std::vector<bool> v) { return v[0] && v[1]; });
+    EXPECT_EQ(figure->body, draw_truth_table({"A", "B"}, {BarSeries{"f", expected}}, 2, request.plan.phrase));
+    EXPECT_EQ(
+        figure->caption,
+        "Every assignment of true (1) and false (0) to A, B (4 rows), each computed with the variables of f "
+        "replaced by those values. Column f: the formula's value in that row; 1 of 4 rows make it true. "
+        "Ringed: witness (A = 1, B = 0).");
+    EXPECT_EQ(budget.solves, 1u + 1u + 4u);  // probe, test, one column
+}
+
 TEST(StructuresTruthFigure, NoFigureWithoutBooleanTextsOrBudget) {
     {
         // Numbers only and a formula, but no Boolean output: no formula figure, no solve.

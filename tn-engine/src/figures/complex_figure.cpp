@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "figures/figure_plan.hpp"
+#include "figures/structure_inputs.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -96,12 +97,10 @@ std::optional<FigureBody> draw_complex_figure(SolveBudget& budget, const FigureP
     figure.title = first_ranked == nullptr ? std::string("The roots in the complex plane")
                                            : fmt::format("The roots in the complex plane as {} varies",
                                                          sweep_input_label(*first_ranked));
-    std::string points;
-    for (const ChartMark& mark : marks) {
-        if (!points.empty()) points += ", ";
-        points += fmt::format("{} = {}", mark.label, format_complex(mark.re, mark.im));
-    }
-    figure.caption = fmt::format("Your inputs give {}.", points);
+    std::vector<std::string> points;
+    for (const ChartMark& mark : marks)
+        points.push_back(fmt::format("{} = {}", mark.label, format_complex(mark.re, mark.im)));
+    figure.caption = fmt::format("Your inputs give {}.", join_texts(points, ", "));
     if (first_ranked != nullptr) {
         const auto [lo, hi] = sweep_range(*first_ranked);
         figure.caption +=

@@ -213,15 +213,6 @@ std::vector<ChartPoint> node_positions(const std::optional<std::vector<ChartPoin
     return positions;
 }
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& t : texts) {
-        if (!out.empty()) out += ", ";
-        out += t;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::string> split_node_names(std::string_view text) {
@@ -300,9 +291,10 @@ std::optional<FigureBody> draw_graph_figure(const FigurePlan& plan) {
                                  any_weight ? " (weights written on them)" : "",
                                  coordinates ? "at the given coordinates" : "with the nodes on a circle");
     if (!marks.filled.empty())
-        figure.caption += fmt::format(" Filled: nodes named by the answer ({}).", joined(marks.filled));
+        figure.caption +=
+            fmt::format(" Filled: nodes named by the answer ({}).", join_texts(marks.filled, ", "));
     if (!ringed.empty())
-        figure.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", joined(ringed));
+        figure.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join_texts(ringed, ", "));
     if (marks.values_symbol) figure.caption += fmt::format(" Under each node: its {}.", *marks.values_symbol);
     return figure;
 }

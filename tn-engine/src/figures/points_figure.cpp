@@ -265,20 +265,13 @@ std::optional<FigureBody> vectors_figure(const FigurePlan& plan, const EnteredIn
     FigureBody figure;
     figure.body = draw_plane_vectors(vectors, plan.phrase);
     figure.title = "The vectors in the plane";
-    std::string listed;
-    for (const PlaneVector& v : vectors) {
-        if (!listed.empty()) listed += ", ";
-        listed += fmt::format("{} = ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4));
-    }
-    figure.caption = fmt::format("Each vector drawn from the origin: {} (answers drawn bold).", listed);
-    if (!zeros.empty()) {
-        std::string names;
-        for (const std::string& z : zeros) {
-            if (!names.empty()) names += ", ";
-            names += z;
-        }
-        figure.caption += fmt::format(" Zero (not drawn): {}.", names);
-    }
+    std::vector<std::string> listed;
+    for (const PlaneVector& v : vectors)
+        listed.push_back(
+            fmt::format("{} = ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4)));
+    figure.caption =
+        fmt::format("Each vector drawn from the origin: {} (answers drawn bold).", join_texts(listed, ", "));
+    if (!zeros.empty()) figure.caption += fmt::format(" Zero (not drawn): {}.", join_texts(zeros, ", "));
     return figure;
 }
 

@@ -253,10 +253,11 @@ TEST(StructuresPointsFigure, WhichMatrixIsThePointTable) {
         if (c.second > 0) hand.input("Q", InputType::Matrix, InputValue::text(rows(c.second)));
         auto figure = draw_points_figure(hand.plan);
         ASSERT_EQ(figure.has_value(), c.caption_end != nullptr);
-        if (figure)
+        if (figure) {
             EXPECT_EQ(figure->caption, "The " + std::to_string(c.first) +
                                            " rows of P as points (first column across, second up)" +
                                            c.caption_end);
+        }
     }
     HandPlan with_edges;
     with_edges.input("P", InputType::Matrix, InputValue::text(rows(5)))

@@ -19,15 +19,6 @@ namespace {
 constexpr std::size_t max_engine_figures = 4;
 constexpr double engine_figure_height = 340.0;
 
-// A repeated member counts by its last occurrence, as the solve reads the request.
-const JsonValue* request_member(const JsonValue& doc, std::string_view key) {
-    if (!doc.is_object()) return nullptr;
-    const JsonValue* found = nullptr;
-    for (const JsonMember& m : doc.members())
-        if (m.key == key) found = &m.value;
-    return found;
-}
-
 // Only digits as written: "2.0", "1e3" and "-3" are no budget, though they read as numbers.
 std::optional<std::uint64_t> budget_of(const JsonValue* member) {
     if (!member || !member->is_number()) return std::nullopt;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../figkit/chart_markup.hpp"
 #include "ee/subject.hpp"
 #include "engine/solve.hpp"
 #include "figures/figure_plan.hpp"
@@ -74,13 +75,7 @@ inline tn::SweepInput whole_input(std::string name, std::string label, std::stri
     return s;
 }
 
-inline std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos;
-         at = text.find(part, at + part.size()))
-        ++n;
-    return n;
-}
+using chart_test::count_of;
 
 // The pixel points of the first path of a class: "M96.0,120.5 L147.0,110.2 ...".
 inline std::vector<std::pair<double, double>> path_points(std::string_view svg, std::string_view css_class) {
@@ -106,12 +101,10 @@ inline std::vector<std::pair<double, double>> path_points(std::string_view svg, 
     return points;
 }
 
-// Every "<" opens a tag that a ">" closes, and no number is NaN or infinite.
+// Well-formed markup without a NaN or infinite number.
 inline void expect_clean_markup(std::string_view svg) {
-    EXPECT_EQ(count_of(svg, "<"), count_of(svg, ">"));
-    EXPECT_EQ(svg.find("NaN"), std::string_view::npos);
-    EXPECT_EQ(svg.find("inf\""), std::string_view::npos);
-    EXPECT_EQ(svg.find("=\"inf"), std::string_view::npos);
+    EXPECT_TRUE(chart_test::well_formed(svg));
+    EXPECT_FALSE(chart_test::has_non_finite(svg));
 }
 
 }  // namespace sweeps_test

@@ -126,6 +126,7 @@ TEST(SweepsStages, ChoiceBarsOfEveryWaveformShape) {
     // The entered choice (trimmed, any case) is read from the answer, not solved again.
     EXPECT_EQ(s.budget.solves, 3u);
     EXPECT_NE(list[0].svg.find(">Waveform shape<"), std::string::npos);
+    sweeps_test::expect_clean_markup(list[0].svg);
 
     // Three choices left unaffordable: R = 2 < 4 - 1.
     Solved poor("rms_waveform", std::vector<NamedInput>(s.inputs), 2);
@@ -224,6 +225,7 @@ TEST(SweepsStages, PrefixCurveOfAnExpression) {
         EXPECT_NEAR(pixels[i].second, pixels[0].second + u * (pixels.back().second - pixels[0].second), 0.15);
     }
     EXPECT_NE(list[0].svg.find(">your full input<"), std::string::npos);
+    sweeps_test::expect_clean_markup(list[0].svg);
 }
 
 TEST(SweepsStages, FallbackBarsWhenNothingElseWasDrawn) {

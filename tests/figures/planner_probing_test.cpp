@@ -79,6 +79,26 @@ TEST(PlannerProbing, RanksTheDividerInputsByStrength) {
     EXPECT_EQ(budget.solves, 6u);
 }
 
+TEST(PlannerProbing, AFlippedTextOutputAddsOne) {
+    // A balanced bridge: every resistor unbalances it (Vout leaves 0, a relative change of 1, and
+    // "balanced" turns from yes to no); the supply moves nothing and is dropped.
+    auto s = solved("wheatstone_bridge", {in("Vs", "10 V"), in("R1", "1 kohm"), in("R2", "1 kohm"),
+                                          in("R3", "1 kohm"), in("R4", "1 kohm")});
+    ASSERT_EQ(s->plan.label_output, "balanced");
+    SolveBudget budget = budget_for("wheatstone_bridge", 400);
+    probe_and_rank(budget, s->plan, collect_sweep_inputs(s->plan, 400), s->probes);
+    ASSERT_EQ(s->probes.ranked.size(), 4u);
+    const char* order[] = {"R1", "R2", "R3", "R4"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_EQ(s->probes.ranked[i].input.input_name, order[i]);
+        EXPECT_EQ(s->probes.ranked[i].score, 2.0);
+        EXPECT_EQ(s->probes.ranked[i].input.watched_output, "balanced");
+    }
+    // 16 probes of the supply, then two for each resistor.
+    EXPECT_EQ(budget.solves, 16u + 8u);
+}
+
 TEST(PlannerProbing, AnInputThatMovesNothingSpendsEveryGroupAndIsDropped) {
     auto s = solved("voltage_divider", {in("Vin", "12 V"), in("R1", "1 kohm"), in("R2", "2 kohm")});
     SweepInput idle;

@@ -2,7 +2,7 @@
 
 #include "ee/subject.hpp"
 #include "figures/figure_plan.hpp"
-#include "pack/procedure.hpp"
+#include "pack/pack.hpp"
 
 namespace tn {
 namespace {
@@ -41,6 +41,35 @@ TEST(PlannerSweepInputs, Descriptors) {
     EXPECT_EQ(filter->type, "choice");
     EXPECT_GE(filter->choices.size(), 2u);
     EXPECT_TRUE(input_descriptors(ee::subject_model(), "no_such_key").empty());
+}
+
+TEST(PlannerSweepInputs, DescriptorsOfARelation) {
+    auto pack = std::make_shared<Pack>();
+    pack->kinds["voltage"] = QuantityKind{"voltage", {}, "V", false};
+    Relation ohm;
+    ohm.key = "ohm";
+    ohm.symbols = {{"V", std::nullopt, "plain", SignRule::Any, "voltage", "voltage across"},
+                   {"R", std::nullopt, "plain", SignRule::Positive, "resistance", ""},
+                   {"I", std::nullopt, "plain", SignRule::Nonnegative, "number", "current"}};
+    pack->relations.push_back(ohm);
+    SubjectModel model;
+    model.pack = pack;
+    const auto d = input_descriptors(model, "ohm");
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0].label, "voltage across");
+    EXPECT_EQ(d[0].si_unit, "V");
+    EXPECT_FALSE(d[0].min);
+    EXPECT_EQ(d[1].label, "R");
+    EXPECT_EQ(d[1].si_unit, "");  // a kind the pack does not list
+    EXPECT_EQ(d[1].min, 0.0);
+    EXPECT_EQ(d[2].min, 0.0);
+    EXPECT_EQ(d[2].si_unit, "");
+    for (const InputDescriptor& x : d) {
+        EXPECT_EQ(x.type, "number");
+        EXPECT_EQ(x.spec, nullptr);
+        EXPECT_TRUE(x.choices.empty());
+        EXPECT_FALSE(x.max);
+    }
 }
 
 TEST(PlannerSweepInputs, NumberInputs) {

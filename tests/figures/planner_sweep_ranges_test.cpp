@@ -135,6 +135,36 @@ TEST(PlannerSweepRanges, SampleOrder) {
     }
 }
 
+TEST(PlannerSweepRanges, Labels) {
+    struct Case {
+        const char* label;
+        bool is_element;
+        bool is_matrix;
+        std::size_t index;
+        std::size_t width;
+        bool in_text;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"whole input", false, false, 0, 0, false, "A"},
+        {"list entry", true, false, 0, 0, false, "A[1]"},
+        {"matrix entry", true, true, 4, 3, false, "A[2,2]"},
+        {"matrix of width 0", true, true, 2, 0, false, "A[3,1]"},
+        {"number in a text", false, false, 0, 0, true, "the number in A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SweepInput s;
+        s.input_name = "A";
+        s.is_element = c.is_element;
+        s.is_matrix = c.is_matrix;
+        s.entry_index = c.index;
+        s.row_width = c.width;
+        if (c.in_text) s.text_template = "A 1";
+        EXPECT_EQ(sweep_input_label(s), c.text);
+    }
+}
+
 TEST(PlannerSweepRanges, ComplexFromJson) {
     struct Case {
         const char* json;

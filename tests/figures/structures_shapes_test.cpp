@@ -218,6 +218,39 @@ TEST(StructuresPointsFigure, PointsColouredByLabelsWithLineAndStar) {
     EXPECT_TRUE(test::is_clean_svg_body(body));
 }
 
+TEST(StructuresPointsFigure, TheLineOfEachW) {
+    struct Case {
+        const char* w;
+        bool horizontal;  // else vertical, or none
+        double at;        // y of a horizontal line, x of a vertical one
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"0, 2", true, -0.25, true}, {"3, 0", false, -1.0 / 6.0, true}, {"0, 0", false, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        HandPlan hand;
+        hand.input("P", InputType::Matrix, InputValue::text("0 0; 1 1; 2 -1"))
+            .input("w", InputType::Vector, InputValue::text(c.w))
+            .input("b", InputType::Number, InputValue::text("0.5"));
+        auto figure = draw_points_figure(hand.plan);
+        ASSERT_TRUE(figure);
+        EXPECT_TRUE(figure->caption.ends_with(" Line: where w.x + b = 0."));
+        const auto [x_axis, y_axis] = fit_equal_scale({0, 1, 2}, {0, 1, -1});
+        std::string line = R"(<line class="tnp-c4" stroke-dasharray="6 4" )";
+        if (c.horizontal)
+            line += "x1=\"" + svg_f1(axis_pixel(x_axis, x_axis.min)) + "\" y1=\"" +
+                    svg_f1(axis_pixel(y_axis, c.at)) + "\" x2=\"" + svg_f1(axis_pixel(x_axis, x_axis.max)) +
+                    "\" y2=\"" + svg_f1(axis_pixel(y_axis, c.at)) + "\"/>";
+        else
+            line += "x1=\"" + svg_f1(axis_pixel(x_axis, c.at)) + "\" y1=\"" +
+                    svg_f1(axis_pixel(y_axis, y_axis.min)) + "\" x2=\"" + svg_f1(axis_pixel(x_axis, c.at)) +
+                    "\" y2=\"" + svg_f1(axis_pixel(y_axis, y_axis.max)) + "\"/>";
+        EXPECT_EQ(figure->body.find(line) != std::string::npos, c.drawn) << figure->body;
+        EXPECT_EQ(count_of(figure->body, "stroke-dasharray=\"6 4\""), c.drawn ? 1u : 0u);
+    }
+}
+
 TEST(StructuresPointsFigure, FiveLabelsWrapTheColoursAndDropTheLegend) {
     HandPlan hand;
     hand.input("P", InputType::Matrix, InputValue::text("0 0; 1 0; 2 0; 3 0; 4 0"))

@@ -13,11 +13,10 @@ namespace {
 
 constexpr std::size_t most_explicit_samples = 64;
 
-std::optional<double> finite_json_number(const JsonValue* value) {
-    if (value == nullptr || !value->is_number()) return std::nullopt;
-    const double x = json_number_to_double(value->number_text());
-    if (!std::isfinite(x)) return std::nullopt;
-    return x;
+std::optional<double> member_number(const JsonValue& object, std::string_view key) {
+    const JsonValue* member = object.find(key);
+    if (member == nullptr) return std::nullopt;
+    return json_finite_number(*member);
 }
 
 // The interval before the declared limits apply.
@@ -124,12 +123,12 @@ std::vector<std::size_t> sample_order(std::size_t n) {
 
 std::optional<std::complex<double>> complex_from_json(const JsonValue& value) {
     if (value.is_number()) {
-        if (const auto x = finite_json_number(&value)) return std::complex<double>(*x, 0.0);
+        if (const auto x = json_finite_number(value)) return std::complex<double>(*x, 0.0);
         return std::nullopt;
     }
     if (!value.is_object()) return std::nullopt;
-    const auto re = finite_json_number(value.find("re"));
-    const auto im = finite_json_number(value.find("im"));
+    const auto re = member_number(value, "re");
+    const auto im = member_number(value, "im");
     if (!re || !im) return std::nullopt;
     return std::complex<double>(*re, *im);
 }

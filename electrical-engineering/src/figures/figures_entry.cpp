@@ -1,0 +1,7 @@
+#include "figures/schematics.hpp"
+
+namespace ee {
+
+void draw_figures(std::vector<tn::Figure>&, tn::FigureContext&) {}
+
+}  // namespace ee

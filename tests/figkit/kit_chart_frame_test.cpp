@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tn/figure_kit.hpp"
+
+namespace {
+
+struct TickCase {
+    double min;
+    double max;
+    bool log;
+    std::vector<double> ticks;
+};
+
+// Expected ticks from the same rule run in python3 floats (math.log10, 10 ** k,
+// repeated addition), compared exactly.
+TEST(KitChartFrame, AxisTicks) {
+    const TickCase cases[] = {
+        {0.0, 10.0, false, {0.0, 2, 4, 6, 8, 10}},
+        {0.0, 1.0, false, {0.0, 0.2, 0.4, 0.6000000000000001, 0.8, 1.0}},
+        {-0.7,
+         0.7,
+         false,
+         {-0.6000000000000001, -0.4000000000000001, -0.20000000000000007, 0.0, 0.19999999999999996,
+          0.39999999999999997, 0.6}},
+        {-0.3, 0.3, false, {-0.2, -0.1, 0.0, 0.1, 0.2, 0.30000000000000004}},
+        {0.0, 7.0, false, {0.0, 1, 2, 3, 4, 5, 6, 7}},
+        {3.0, 3.0, false, {3}},
+        {3.0, 1.0, false, {3}},
+        {3.0, std::numeric_limits<double>::infinity(), false, {3}},
+        {0.0, 100.0, false, {0.0, 20, 40, 60, 80, 100}},
+        {-1e-09, 3e-09, false, {-1e-09, 0.0, 1e-09, 2e-09, 3.0000000000000004e-09}},
+        {12.5, 13.7, false, {12.600000000000001, 12.8, 13.0, 13.2, 13.399999999999999, 13.599999999999998}},
+        {-250.0, -3.0, false, {-250, -200, -150, -100, -50}},
+        {100000.0, 100000.37, false, {100000.0, 100000.1, 100000.20000000001, 100000.30000000002}},
+        {0.001, 0.0042, false, {0.001, 0.0015, 0.002, 0.0025, 0.003, 0.0035, 0.004}},
+        {1.0, 1000000.0, true, {1.0, 100.0, 10000.0, 1000000.0}},
+        {1.0, 100000.0, true, {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0}},
+        {2.0, 8.0, true, {4.0}},
+        {3e-07, 20000.0, true, {1e-06, 0.0001, 0.01, 1.0, 100.0, 10000.0}},
+        {1.0, 1e+30, true, {1.0, 1000000.0, 1000000000000.0, 1e+18, 1e+24, 1e+30}},
+        {0.5, 0.9, true, {0.6708203932499369}},
+        {10.0, 10000.0, true, {10.0, 100.0, 1000.0, 10000.0}},
+        // Not a logarithmic range: one tick, never a crash.
+        {-1.0, 10.0, true, {-1.0}},
+    };
+    for (const TickCase& c : cases) {
+        const tn::ChartAxis axis{c.min, c.max, 96, 504, c.log};
+        const std::vector<double> ticks = tn::axis_ticks(axis);
+        EXPECT_EQ(ticks, c.ticks) << c.min << ".." << c.max << (c.log ? " log" : "");
+        for (const double t : ticks) EXPECT_FALSE(std::signbit(t) && t == 0.0) << "negative zero tick";
+    }
+}
+
+TEST(KitChartFrame, AxisPixel) {
+    const tn::ChartAxis x{0.0, 10.0, 96, 504, false};
+    EXPECT_EQ(tn::axis_pixel(x, 5.0), 300.0);
+    const tn::ChartAxis y{1.0, 1e4, 278, 44, true};
+    EXPECT_EQ(tn::axis_pixel(y, 1.0), 278.0);
+    EXPECT_EQ(tn::axis_pixel(y, 100.0), 161.0);
+    EXPECT_EQ(tn::axis_pixel(y, 1e4), 44.0);
+}
+
+TEST(KitChartFrame, WholeFrame) {
+    std::string body = "<g/>";
+    tn::draw_chart_frame(body, tn::ChartAxis{0.0, 10.0, 96, 504, false},
+                         tn::ChartAxis{-0.7, 0.7, 278, 44, false}, "Time (s)", "V<sub>", "Vout & Vin");
+    const std::string expected =
+        std::string("<g/>") +
+        "<line class=\"tnp-g\" x1=\"96.0\" y1=\"44\" x2=\"96.0\" y2=\"278\"/><text class=\"tnp-t\" "
+        "x=\"96.0\" y=\"298\" text-anchor=\"middle\">0</text><line class=\"tnp-g\" x1=\"177.6\" y1=\"44\" "
+        "x2=\"177.6\" y2=\"278\"/><text class=\"tnp-t\" x=\"177.6\" y=\"298\" "
+        "text-anchor=\"middle\">2</text><line class=\"tnp-g\" x1=\"259.2\" y1=\"44\" x2=\"259.2\" "
+        "y2=\"278\"/><text class=\"tnp-t\" x=\"259.2\" y=\"298\" text-anchor=\"middle\">4</text><line "
+        "class=\"tnp-g\" x1=\"340.8\" y1=\"44\" x2=\"340.8\" y2=\"278\"/><text class=\"tnp-t\" x=\"340.8\" "
+        "y=\"298\" text-anchor=\"middle\">6</text><line class=\"tnp-g\" x1=\"422.4\" y1=\"44\" x2=\"422.4\" "
+        "y2=\"278\"/><text class=\"tnp-t\" x=\"422.4\" y=\"298\" text-anchor=\"middle\">8</text><line "
+        "class=\"tnp-g\" x1=\"504.0\" y1=\"44\" x2=\"504.0\" y2=\"278\"/><text class=\"tnp-t\" x=\"504.0\" "
+        "y=\"298\" text-anchor=\"middle\">10</text>" +
+        "<line class=\"tnp-g\" x1=\"96\" y1=\"261.3\" x2=\"504\" y2=\"261.3\"/><text class=\"tnp-t\" "
+        "x=\"90\" y=\"266.3\" text-anchor=\"end\">-0.6</text><line class=\"tnp-g\" x1=\"96\" y1=\"227.9\" "
+        "x2=\"504\" y2=\"227.9\"/><text class=\"tnp-t\" x=\"90\" y=\"232.9\" "
+        "text-anchor=\"end\">-0.4</text><line class=\"tnp-g\" x1=\"96\" y1=\"194.4\" x2=\"504\" "
+        "y2=\"194.4\"/><text class=\"tnp-t\" x=\"90\" y=\"199.4\" text-anchor=\"end\">-0.2</text><line "
+        "class=\"tnp-g\" x1=\"96\" y1=\"161.0\" x2=\"504\" y2=\"161.0\"/><text class=\"tnp-t\" x=\"90\" "
+        "y=\"166.0\" text-anchor=\"end\">0</text><line class=\"tnp-g\" x1=\"96\" y1=\"127.6\" x2=\"504\" "
+        "y2=\"127.6\"/><text class=\"tnp-t\" x=\"90\" y=\"132.6\" text-anchor=\"end\">0.2</text><line "
+        "class=\"tnp-g\" x1=\"96\" y1=\"94.1\" x2=\"504\" y2=\"94.1\"/><text class=\"tnp-t\" x=\"90\" "
+        "y=\"99.1\" text-anchor=\"end\">0.4</text><line class=\"tnp-g\" x1=\"96\" y1=\"60.7\" x2=\"504\" "
+        "y2=\"60.7\"/><text class=\"tnp-t\" x=\"90\" y=\"65.7\" text-anchor=\"end\">0.6</text>" +
+        "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>"
+        "<text class=\"tnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">Time (s)</text>"
+        "<text class=\"tnp-l\" transform=\"translate(16,161.0) rotate(-90)\" "
+        "text-anchor=\"middle\">V&lt;sub&gt;</text>"
+        "<text class=\"tnp-mt\" x=\"96\" y=\"20\">Vout &amp; Vin</text>";
+    EXPECT_EQ(body, expected);
+}
+
+TEST(KitChartFrame, NoAxesAndShortenedTitles) {
+    std::string body;
+    tn::draw_chart_frame(body, std::nullopt, std::nullopt, std::string(70, 'x'), std::string(40, 'y'), "");
+    EXPECT_EQ(body,
+              "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>"
+              "<text class=\"tnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
+                  std::string(59, 'x') +
+                  "...</text><text class=\"tnp-l\" transform=\"translate(16,161.0) rotate(-90)\" "
+                  "text-anchor=\"middle\">" +
+                  std::string(31, 'y') + "...</text>");
+    std::string bare;
+    tn::draw_chart_frame(bare, std::nullopt, std::nullopt, "", "", "");
+    EXPECT_EQ(bare, "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>");
+}
+
+TEST(KitChartFrame, TitleIsEscapedNotShortened) {
+    std::string body;
+    tn::draw_chart_title(body, "");
+    EXPECT_EQ(body, "");
+    const std::string long_title = std::string(100, 't') + "<";
+    tn::draw_chart_title(body, long_title);
+    EXPECT_EQ(body, "<text class=\"tnp-mt\" x=\"96\" y=\"20\">" + std::string(100, 't') + "&lt;</text>");
+}
+
+TEST(KitChartFrame, LogAxisLabels) {
+    std::string body;
+    tn::draw_chart_frame(body, tn::ChartAxis{1.0, 1e6, 96, 504, true}, std::nullopt, "", "", "");
+    for (const std::string_view label : {">1<", ">100<", ">1e+04<", ">1e+06<"})
+        EXPECT_NE(body.find(label), std::string::npos) << label;
+    EXPECT_NE(body.find("x1=\"232.0\""), std::string::npos);
+}
+
+}  // namespace

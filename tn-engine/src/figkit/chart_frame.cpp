@@ -1,0 +1,125 @@
+// The frame every chart shares: grid lines with tick labels on nice values,
+// the frame rectangle, the axis titles and the chart title, around a fixed
+// plot area (x 96 to 504, y 44 to 278).
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tn/figure_kit.hpp"
+#include "tn/format.hpp"
+
+namespace tn {
+
+namespace {
+
+constexpr std::size_t linear_tick_cap = 12;
+constexpr double log_decades_per_tick = 6.0;
+constexpr std::size_t x_title_chars = 62;
+constexpr std::size_t y_title_chars = 34;
+constexpr unsigned tick_label_digits = 4;
+
+// A step of 1, 2, 5 or 10 times a power of ten that gives about five intervals.
+double nice_step(double span) {
+    const double raw = span / 5;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / mag;
+    const double nice = f < 1.5 ? 1.0 : f < 3.0 ? 2.0 : f < 7.0 ? 5.0 : 10.0;
+    return nice * mag;
+}
+
+std::vector<double> linear_ticks(const ChartAxis& axis) {
+    const double span = axis.max - axis.min;
+    if (!(std::isfinite(span) && span > 0.0)) return {axis.min};
+    const double step = nice_step(span);
+    const double eps = 1e-9 * step;
+    const double limit = axis.max + eps;
+    std::vector<double> ticks;
+    // Repeated addition, as the labels were designed with: 0.6000000000000001 stays.
+    for (double t = std::ceil(axis.min / step) * step; t <= limit && ticks.size() < linear_tick_cap;
+         t += step)
+        ticks.push_back(std::fabs(t) < eps ? 0.0 : t);
+    return ticks;
+}
+
+std::vector<double> log_ticks(const ChartAxis& axis) {
+    // A logarithmic axis needs 0 < min < max; anything else keeps one tick rather than none.
+    if (!(axis.min > 0.0 && axis.max > axis.min && std::isfinite(axis.max))) return {axis.min};
+    const int lo = static_cast<int>(std::ceil(std::log10(axis.min)));
+    const int hi = static_cast<int>(std::floor(std::log10(axis.max)));
+    if (hi < lo) return {std::sqrt(axis.max / axis.min) * axis.min};
+    int n = hi - lo + 1;
+    if (n < 2) n = 1;
+    const int step = std::max(static_cast<int>(std::ceil(n / log_decades_per_tick)), 1);
+    std::vector<double> ticks;
+    for (int e = lo; e <= hi; e += step) ticks.push_back(std::pow(10.0, e));
+    return ticks;
+}
+
+void append_tick_label(std::string& body, double v) {
+    body += svg_escape(number_text(v, tick_label_digits));
+}
+
+void draw_x_grid(std::string& body, const ChartAxis& axis) {
+    for (const double v : axis_ticks(axis)) {
+        const std::string p = svg_f1(axis_pixel(axis, v));
+        body += "<line class=\"tnp-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
+        body += "<text class=\"tnp-t\" x=\"" + p + "\" y=\"298\" text-anchor=\"middle\">";
+        append_tick_label(body, v);
+        body += "</text>";
+    }
+}
+
+void draw_y_grid(std::string& body, const ChartAxis& axis) {
+    for (const double v : axis_ticks(axis)) {
+        const double p = axis_pixel(axis, v);
+        const std::string ps = svg_f1(p);
+        body += "<line class=\"tnp-g\" x1=\"96\" y1=\"" + ps + "\" x2=\"504\" y2=\"" + ps + "\"/>";
+        body += "<text class=\"tnp-t\" x=\"90\" y=\"" + svg_f1(p + 5) + "\" text-anchor=\"end\">";
+        append_tick_label(body, v);
+        body += "</text>";
+    }
+}
+
+}  // namespace
+
+double axis_pixel(const ChartAxis& axis, double v) {
+    const double t =
+        axis.log ? (std::log10(v) - std::log10(axis.min)) / (std::log10(axis.max) - std::log10(axis.min))
+                 : (v - axis.min) / (axis.max - axis.min);
+    return axis.pixel_from + t * (axis.pixel_to - axis.pixel_from);
+}
+
+std::vector<double> axis_ticks(const ChartAxis& axis) {
+    return axis.log ? log_ticks(axis) : linear_ticks(axis);
+}
+
+void draw_chart_frame(std::string& body, const std::optional<ChartAxis>& x_axis,
+                      const std::optional<ChartAxis>& y_axis, std::string_view x_title,
+                      std::string_view y_title, std::string_view title) {
+    if (x_axis) draw_x_grid(body, *x_axis);
+    if (y_axis) draw_y_grid(body, *y_axis);
+    body += "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
+    if (!x_title.empty()) {
+        body += "<text class=\"tnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">";
+        body += svg_escape(ellipsize(x_title, x_title_chars));
+        body += "</text>";
+    }
+    if (!y_title.empty()) {
+        body += "<text class=\"tnp-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">";
+        body += svg_escape(ellipsize(y_title, y_title_chars));
+        body += "</text>";
+    }
+    draw_chart_title(body, title);
+}
+
+void draw_chart_title(std::string& body, std::string_view title) {
+    if (title.empty()) return;
+    body += "<text class=\"tnp-mt\" x=\"96\" y=\"20\">";
+    body += svg_escape(title);
+    body += "</text>";
+}
+
+}  // namespace tn

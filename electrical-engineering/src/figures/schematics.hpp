@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "tn/figure.hpp"
-
-namespace tn {
-struct SchematicCanvas;
-}
+#include "tn/schematic.hpp"
 
 namespace ee {
 

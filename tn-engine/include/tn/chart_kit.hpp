@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "tn/answer.hpp"
+#include "tn/figure_kit.hpp"
 
 namespace tn {
-
-struct ChartAxis;
 
 // Records
 using ChartPoint = std::pair<double, double>;   // (x, y), or (re, im) in the complex plane

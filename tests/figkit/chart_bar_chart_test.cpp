@@ -1,0 +1,161 @@
+// Bar charts and bit-cell charts: the value axis, bar geometry and classes, the
+// value texts and labels that crowding drops, and the legend. Expected pixels
+// were computed apart in python3.
+#include <gtest/gtest.h>
+
+#include "chart_markup.hpp"
+#include "tn/chart_kit.hpp"
+#include "tn/figure_kit.hpp"
+
+namespace {
+
+using chart_test::count_of;
+using tn::BarSeries;
+
+std::vector<std::string> names(std::size_t n, std::string_view stem = "c") {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < n; ++i) out.push_back(std::string(stem) + std::to_string(i));
+    return out;
+}
+
+BarSeries filled(std::size_t n, double value, std::string name = "") {
+    return BarSeries{std::move(name), std::vector<std::optional<double>>(n, value)};
+}
+
+TEST(ChartBarChart, AllZeroValuesExactly) {
+    const std::string body = tn::draw_simple_bar_chart({"a", "b"}, {0, 0}, {}, "x", "y", "t");
+    std::string frame;
+    tn::draw_chart_frame(frame, std::nullopt, tn::ChartAxis{-1.0 - 0.12, 1.0 + 0.12, 278, 44, false}, "x",
+                         "y", "t");
+    // The axis runs from -1.12 to 1.12; zero, the baseline, is at y 161.
+    EXPECT_EQ(body, frame + R"(<rect class="tnp-b" x="168.0" y="161.0" width="59.0" height="0.5"/>)"
+                            R"(<text class="tnp-bt" x="198.0" y="157.0" text-anchor="middle">0</text>)"
+                            R"(<text class="tnp-t" x="198.0" y="298" text-anchor="middle">a</text>)"
+                            R"(<rect class="tnp-b" x="372.0" y="161.0" width="59.0" height="0.5"/>)"
+                            R"(<text class="tnp-bt" x="402.0" y="157.0" text-anchor="middle">0</text>)"
+                            R"(<text class="tnp-t" x="402.0" y="298" text-anchor="middle">b</text>)");
+}
+
+TEST(ChartBarChart, ValueAxis) {
+    // A ratio above 1e4 is logarithmic, from 1/1.3 to 1.3e5, the bars rising from 278.
+    const std::string log_body = tn::draw_simple_bar_chart({"a", "b"}, {1, 1e5}, {}, "", "", "");
+    EXPECT_NE(log_body.find(R"(y="272.9" width="59.0" height="5.1"/>)"), std::string::npos);
+    EXPECT_NE(log_body.find(R"(y="49.1" width="59.0" height="228.9"/>)"), std::string::npos);
+    // A ratio of exactly 1e4 stays linear: -600 .. 10600, zero at 265.5.
+    const std::string linear = tn::draw_simple_bar_chart({"a", "b"}, {1, 1e4}, {}, "", "", "");
+    EXPECT_NE(linear.find(R"(<rect class="tnp-b" x="372.0" y="56.5" width="59.0" height="208.9"/>)"),
+              std::string::npos);
+    // A negative bar hangs from zero, its text 13 under its end; no text above y 55.
+    const std::string negative = tn::draw_simple_bar_chart({"a", "b"}, {-2, 4}, {}, "", "", "");
+    EXPECT_NE(negative.find(R"(<rect class="tnp-b" x="168.0" y="195.8" width="59.0" height="69.6"/>)"
+                            R"(<text class="tnp-bt" x="198.0" y="278.5" text-anchor="middle">-2</text>)"),
+              std::string::npos);
+    EXPECT_NE(negative.find(R"(<text class="tnp-bt" x="402.0" y="55.0" text-anchor="middle">4</text>)"),
+              std::string::npos);
+}
+
+TEST(ChartBarChart, NothingToDraw) {
+    EXPECT_EQ(tn::draw_bar_chart({}, {filled(1, 1)}, {}, "", "", ""), "");
+    EXPECT_EQ(tn::draw_bar_chart({"a"}, {BarSeries{"s", {std::nullopt}}}, {}, "", "", ""), "");
+    EXPECT_EQ(tn::draw_bar_chart({"a"}, {}, {}, "", "", ""), "");
+}
+
+TEST(ChartBarChart, CrowdingDropsValueTextsAndLabels) {
+    struct Case {
+        std::size_t categories;
+        std::size_t series;
+        std::size_t value_texts;
+        std::size_t labels;
+    };
+    const Case cases[] = {
+        {17, 1, 0, 9},   // 17 slots: no value texts; labels every second category
+        {9, 2, 0, 9},    // 18 slots
+        {8, 2, 16, 8},   // 16 slots still have them
+        {15, 1, 15, 8},  // labels under 0, 2, 4, ..., 14
+        {14, 1, 14, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.categories << " x " << c.series);
+        std::vector<BarSeries> series;
+        for (std::size_t j = 0; j < c.series; ++j) series.push_back(filled(c.categories, 1.0 + j, "s"));
+        const std::string body = tn::draw_bar_chart(names(c.categories), series, {}, "", "", "");
+        EXPECT_EQ(count_of(body, "tnp-bt"), c.value_texts);
+        EXPECT_EQ(count_of(body, R"(y="298" text-anchor="middle">)"), c.labels);
+        EXPECT_EQ(count_of(body, "<rect class=\"tnp-b"),
+                  c.categories * c.series + (c.series > 1 ? c.series : 0));
+        EXPECT_TRUE(chart_test::well_formed(body));
+    }
+    // From 9 categories on, labels are cut to 6 characters.
+    std::vector<std::string> long_names(9, "abcdefgh");
+    long_names[0] = "a&b<cdefgh";
+    const std::string cut =
+        tn::draw_simple_bar_chart(long_names, std::vector<double>(9, 1.0), {}, "", "", "");
+    EXPECT_EQ(count_of(cut, ">abc...</text>"), 8u);
+    EXPECT_EQ(count_of(cut, ">a&amp;b...</text>"), 1u);
+    EXPECT_EQ(count_of(tn::draw_simple_bar_chart({"abcdefghijklmn"}, {1}, {}, "", "", ""), ">abcdefghi...<"),
+              1u);
+}
+
+TEST(ChartBarChart, MissingValuesKeepTheirSlot) {
+    const BarSeries first{"first", {1.0, 2.0}};
+    const BarSeries second{"second", {std::nullopt, 3.0}};
+    const std::string body = tn::draw_bar_chart({"a", "b"}, {first, second}, {}, "", "", "");
+    EXPECT_EQ(count_of(body, R"(<rect class="tnp-b" x="138.0")"), 1u);
+    EXPECT_EQ(count_of(body, R"(<rect class="tnp-b2" x="198.0")"), 0u);
+    EXPECT_EQ(count_of(body, R"(<rect class="tnp-b" x="342.0")"), 1u);
+    EXPECT_EQ(count_of(body, R"(<rect class="tnp-b2" x="402.0")"), 1u);
+    EXPECT_NE(body.find(">first</text>"), std::string::npos);
+    EXPECT_NE(body.find(">second</text>"), std::string::npos);
+}
+
+TEST(ChartBarChart, HighlightsWithOneSeriesOnly) {
+    const std::string one = tn::draw_simple_bar_chart({"a", "b", "c"}, {1, 2, 3}, {1}, "", "", "");
+    EXPECT_EQ(count_of(one, R"(<rect class="tnp-b4")"), 2u);
+    EXPECT_EQ(count_of(one, R"(<rect class="tnp-b")"), 1u);
+    const std::string two =
+        tn::draw_bar_chart({"a", "b"}, {filled(2, 1, "p"), filled(2, 2, "q")}, {1}, "", "", "");
+    EXPECT_EQ(count_of(two, R"(<rect class="tnp-b4")"), 0u);
+    EXPECT_EQ(count_of(two, R"(<rect class="tnp-b2")"), 3u);  // two bars and the legend swatch
+
+    // The choice bars highlight the entered choice, or nothing.
+    const BarSeries choices{"", {1.0, 2.0, 3.0}};
+    EXPECT_EQ(tn::draw_choice_bars({"a", "b", "c"}, choices, 1, "x", "y", "t"),
+              tn::draw_simple_bar_chart({"a", "b", "c"}, {1, 2, 3}, {1}, "x", "y", "t"));
+    EXPECT_EQ(tn::draw_choice_bars({"a", "b", "c"}, choices, std::nullopt, "x", "y", "t"),
+              tn::draw_simple_bar_chart({"a", "b", "c"}, {1, 2, 3}, {}, "x", "y", "t"));
+}
+
+TEST(ChartTitledBarChart, RowsAlignOnTheRight) {
+    const tn::ChartBody chart = tn::draw_titled_bar_chart({{"a", "1010"}, {"b", "11"}}, {}, "");
+    EXPECT_EQ(
+        chart.svg,
+        R"(<text class="tnp-lt" x="209.0" y="67.3" text-anchor="end">a</text>)"
+        R"(<rect class="tnp-b" x="217.0" y="40.0" width="41.0" height="41.0"/><text class="tnp-bt" x="237.5" y="67.3" text-anchor="middle">1</text>)"
+        R"(<rect class="tnp-b4" x="261.0" y="40.0" width="41.0" height="41.0"/><text class="tnp-bt" x="281.5" y="67.3" text-anchor="middle">0</text>)"
+        R"(<rect class="tnp-b" x="305.0" y="40.0" width="41.0" height="41.0"/><text class="tnp-bt" x="325.5" y="67.3" text-anchor="middle">1</text>)"
+        R"(<rect class="tnp-b4" x="349.0" y="40.0" width="41.0" height="41.0"/><text class="tnp-bt" x="369.5" y="67.3" text-anchor="middle">0</text>)"
+        R"(<text class="tnp-lt" x="209.0" y="119.3" text-anchor="end">b</text>)"
+        R"(<rect class="tnp-b" x="305.0" y="92.0" width="41.0" height="41.0"/><text class="tnp-bt" x="325.5" y="119.3" text-anchor="middle">1</text>)"
+        R"(<rect class="tnp-b" x="349.0" y="92.0" width="41.0" height="41.0"/><text class="tnp-bt" x="369.5" y="119.3" text-anchor="middle">1</text>)");
+    EXPECT_EQ(chart.height, 154.0);
+}
+
+TEST(ChartTitledBarChart, NarrowCellsTitleAndHeaders) {
+    std::vector<std::string> headers;
+    for (int i = 0; i < 22; ++i) headers.push_back("h" + std::to_string(i));
+    const tn::ChartBody chart = tn::draw_titled_bar_chart({{"word", std::string(20, '1')}}, headers, "T<");
+    // Cells of 19.5; the header font stays at its floor of 8; headers past 20 are not drawn.
+    const std::string start =
+        R"(<text class="tnp-mt" x="16" y="20">T&lt;</text>)"
+        R"(<text class="tnp-t" x="119.8" y="48.0" text-anchor="middle" font-size="8">h0</text>)"
+        R"(<text class="tnp-t" x="139.2" y="48.0" text-anchor="middle" font-size="8">h1</text>)";
+    EXPECT_EQ(chart.svg.substr(0, start.size()), start);
+    EXPECT_EQ(count_of(chart.svg, R"(font-size="8")"), 20u);
+    EXPECT_EQ(chart.svg.find(">h20<"), std::string::npos);
+    EXPECT_EQ(count_of(chart.svg, "<rect"), 20u);
+    EXPECT_EQ(chart.height, 110.0);  // 56 + 19.5 + 8 + 10 is below the floor
+    EXPECT_TRUE(chart_test::well_formed(chart.svg));
+    EXPECT_EQ(tn::draw_titled_bar_chart({}, {}, "").height, 110.0);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Line charts: the ranges they choose (outlier trim, logarithmic axes, widened
+// single samples), path data, dots, region bands, legends and the marker. The
+// expected pixels were computed apart, in python3, from the chart geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "chart_markup.hpp"
+#include "figkit/chart_scale.hpp"
+#include "tn/chart_kit.hpp"
+#include "tn/figure_kit.hpp"
+
+namespace {
+
+using chart_test::count_of;
+using tn::ChartPoint;
+using tn::LineSeries;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+LineSeries series_of(std::vector<ChartPoint> points, std::string name = "y") {
+    LineSeries s{std::move(name), {}};
+    for (const ChartPoint& p : points) s.points.emplace_back(p);
+    return s;
+}
+
+std::string chart(const std::vector<LineSeries>& series, double x_min, double x_max, bool dots = false,
+                  bool log_x = false, bool linear_y = false, const tn::MarkedPoint& marker = std::nullopt,
+                  std::string_view marker_label = "") {
+    return tn::draw_line_chart(series, {}, x_min, x_max, "x", "y", marker, marker_label, "", dots, log_x,
+                               linear_y);
+}
+
+std::string path_of(const std::string& body) {
+    const std::size_t at = body.find("<path class=\"tnp-c\" d=\"");
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + 23;
+    return body.substr(start, body.find('"', start) - start);
+}
+
+TEST(ChartLineChart, OutliersAreTrimmedAndClipped) {
+    std::vector<ChartPoint> points;
+    for (int i = 1; i <= 19; ++i) points.emplace_back(i, i);
+    points.emplace_back(20, 1000);
+    const std::string body = chart({series_of(points)}, 1, 20);
+    // y from -1.04 to 37.04: the tenth-to-ninetieth spread of 16 cuts 1000 off.
+    EXPECT_EQ(path_of(body),
+              "M96.0,265.5 L117.5,259.3 L138.9,253.2 L160.4,247.0 L181.9,240.9 L203.4,234.7 L224.8,228.6 "
+              "L246.3,222.4 L267.8,216.3 L289.3,210.2 L310.7,204.0 L332.2,197.9 L353.7,191.7 L375.2,185.6 "
+              "L396.6,179.4 L418.1,173.3 L439.6,167.1 L461.1,161.0 L482.5,154.9 L504.0,-5873.3");
+    EXPECT_NE(body.find(tn::chart::plot_clip_group), std::string::npos);
+    EXPECT_EQ(count_of(body, "<circle"), 0u);  // 20 points: no dots
+    EXPECT_TRUE(chart_test::well_formed(body));
+}
+
+TEST(ChartLineChart, WideSpreadOfPositiveValuesIsLogarithmic) {
+    const std::vector<ChartPoint> points{{1, 0.001}, {2, 0.01}, {3, 0.1}, {4, 1}, {5, 10}};
+    const std::string log_body = chart({series_of(points)}, 1, 5);
+    EXPECT_EQ(path_of(log_body), "M96.0,271.7 L198.0,216.3 L300.0,161.0 L402.0,105.7 L504.0,50.3");
+    EXPECT_NE(log_body.find(R"(<circle class="tnp-d" cx="300.0" cy="161.0" r="3"/>)"), std::string::npos);
+    // Held linear, or with a zero among the values, the same spread stays linear.
+    EXPECT_NE(path_of(chart({series_of(points)}, 1, 5, false, false, true)), path_of(log_body));
+    std::vector<ChartPoint> with_zero = points;
+    with_zero[0].second = 0;
+    const std::string linear = path_of(chart({series_of(with_zero)}, 1, 5));
+    EXPECT_EQ(count_of(linear, "L") + count_of(linear, "M"), 5u);
+    EXPECT_EQ(linear.substr(0, 11), "M96.0,265.5");
+}
+
+TEST(ChartLineChart, SingleSampleRangesAreWidened) {
+    struct Case {
+        double x;
+        double y;
+    };
+    for (const Case c : {Case{5, 2}, Case{0, 0}}) {
+        SCOPED_TRACE(c.x);
+        // 4.5 .. 5.5, then 4.44 .. 5.56 (or -1.12 .. 1.12 around 0): the point sits in the middle.
+        const std::string body = chart({series_of({{c.x, c.y}})}, c.x, c.x);
+        EXPECT_NE(body.find(R"(<circle class="tnp-d" cx="300.0" cy="161.0" r="3"/>)"), std::string::npos);
+    }
+}
+
+TEST(ChartLineChart, DotsWidenTheRangeAndAreCapped) {
+    std::vector<ChartPoint> ten;
+    for (int i = 1; i <= 10; ++i) ten.emplace_back(i, i);
+    const std::string body = chart({series_of(ten)}, 1, 10, true);
+    EXPECT_NE(body.find(R"(<circle class="tnp-d" cx="117.9" cy="265.5" r="3"/>)"), std::string::npos);
+    EXPECT_EQ(count_of(body, "<circle class=\"tnp-d\""), 10u);
+
+    struct Case {
+        int points;
+        bool dots;
+        std::size_t circles;
+    };
+    for (const Case c : {Case{12, false, 12}, Case{13, false, 0}, Case{100, true, 64}}) {
+        SCOPED_TRACE(c.points);
+        std::vector<ChartPoint> points;
+        for (int i = 0; i < c.points; ++i) points.emplace_back(i, i % 7);
+        EXPECT_EQ(count_of(chart({series_of(points)}, 0, c.points - 1, c.dots), "<circle"), c.circles);
+    }
+}
+
+TEST(ChartLineChart, PathData) {
+    const tn::ChartAxis x{0, 1, 96, 504, false};
+    const tn::ChartAxis y{-5.6, 5.6, 278, 44, false};
+    // A sign change with a jump of more than 140.4 pixels is a pole: not joined.
+    EXPECT_EQ(tn::line_path_data({ChartPoint{0, -5}, ChartPoint{1, 5}}, x, y), "M96.0,265.5 M504.0,56.5");
+    const tn::ChartAxis y_same{0.46, 10.54, 278, 44, false};
+    EXPECT_EQ(tn::line_path_data({ChartPoint{0, 1}, ChartPoint{1, 10}}, x, y_same),
+              "M96.0,265.5 L504.0,56.5");
+    EXPECT_EQ(tn::line_path_data({std::nullopt, std::nullopt}, x, y), "");
+    // On a logarithmic axis a value at or below 0 lifts the pen.
+    const tn::ChartAxis log_y{0.1, 10, 278, 44, true};
+    EXPECT_EQ(tn::line_path_data({ChartPoint{0, 1}, ChartPoint{0.5, 0}, ChartPoint{1, 10}}, x, log_y),
+              "M96.0,161.0 M504.0,44.0");
+
+    const std::string no_points = chart({LineSeries{"gone", {std::nullopt, std::nullopt}}}, 0, 1);
+    EXPECT_EQ(count_of(no_points, "<path"), 0u);
+}
+
+TEST(ChartLineChart, RegionBandsAndTheirLegend) {
+    const std::vector<tn::RegionSample> regions{{0, "A"}, {1, "A"}, {2, std::nullopt}, {3, "A"}, {4, "B"}};
+    const std::string body =
+        tn::draw_line_chart({}, regions, 0, 4, "x", "", std::nullopt, "", "", false, false, false);
+    std::string frame;
+    tn::draw_chart_frame(frame, tn::ChartAxis{0, 4, 96, 504, false}, std::nullopt, "x", "", "");
+    EXPECT_EQ(
+        body,
+        R"(<rect class="tnp-s" x="96.0" y="44" width="153.0" height="234"/>)"
+        R"(<rect class="tnp-s" x="351.0" y="44" width="102.0" height="234"/>)"
+        R"(<rect class="tnp-s2" x="453.0" y="44" width="51.0" height="234"/>)"
+        R"(<rect class="tnp-s" x="104" y="245.0" width="12" height="10"/><text class="tnp-lt" x="120" y="254.0">A</text>)"
+        R"(<rect class="tnp-s2" x="104" y="261.0" width="12" height="10"/><text class="tnp-lt" x="120" y="270.0">B</text>)" +
+            frame);
+
+    const std::vector<tn::RegionSample> five{{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {4, "E & F"}};
+    const std::string crowded =
+        tn::draw_line_chart({}, five, 0, 4, "", "", std::nullopt, "", "", false, false, false);
+    EXPECT_NE(crowded.find(R"(<rect class="tnp-s" x="453.0" y="44" width="51.0" height="234"/>)"),
+              std::string::npos);
+    EXPECT_EQ(count_of(crowded, R"(x="104")"), 4u);
+    EXPECT_EQ(crowded.find("E &amp; F"), std::string::npos);
+    EXPECT_NE(crowded.find(R"(y="270.0">D</text>)"), std::string::npos);
+}
+
+TEST(ChartLineChart, LegendShowsTheLastFourNamedSeries) {
+    std::vector<LineSeries> six;
+    for (int i = 1; i <= 6; ++i) six.push_back(series_of({{0, i}, {1, i + 1}}, "S" + std::to_string(i)));
+    const std::string body = chart(six, 0, 1);
+    EXPECT_NE(body.find(R"(<rect class="tnp-b2" x="468.0" y="28" width="12" height="10"/>)"
+                        R"(<text class="tnp-lt" x="484.0" y="37">S6</text>)"
+                        R"(<rect class="tnp-b" x="432.0" y="28" width="12" height="10"/>)"
+                        R"(<text class="tnp-lt" x="448.0" y="37">S5</text>)"),
+              std::string::npos);
+    EXPECT_EQ(count_of(body, R"(y="28")"), 4u);
+    EXPECT_EQ(body.find(">S2<"), std::string::npos);
+    EXPECT_EQ(count_of(chart({six[0]}, 0, 1), R"(y="28")"), 0u);
+
+    std::string legend;
+    tn::draw_chart_legend(legend, {{"", "tnp-b"}, {"a", "tnp-b2"}});
+    EXPECT_EQ(legend, R"(<rect class="tnp-b2" x="475.0" y="28" width="12" height="10"/>)"
+                      R"(<text class="tnp-lt" x="491.0" y="37">a</text>)");
+}
+
+TEST(ChartLineChart, MarkerLabelPlacement) {
+    const LineSeries line = series_of({{0, 0}, {10, 10}});
+    struct Case {
+        ChartPoint marker;
+        std::string label;
+        std::string expected;
+    };
+    const std::string forty(40, 'w');
+    const Case cases[] = {
+        // Near the top right: to the left of the marker and below it.
+        {{10, 10},
+         "peak",
+         R"(<circle class="tnp-m" cx="504.0" cy="56.5" r="6"/><text class="tnp-mt" x="494.0" y="78.5" text-anchor="end">peak</text>)"},
+        {{0, 5},
+         "a<b",
+         R"(<circle class="tnp-m" cx="96.0" cy="161.0" r="6"/><text class="tnp-mt" x="106.0" y="151.0" text-anchor="start">a&lt;b</text>)"},
+        {{5, 5},
+         forty,
+         R"(<circle class="tnp-m" cx="300.0" cy="161.0" r="6"/><text class="tnp-mt" x="300.0" y="151.0" text-anchor="middle">)" +
+             forty + "</text>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string body = chart({line}, 0, 10, false, false, false, c.marker, c.label);
+        ASSERT_GE(body.size(), c.expected.size());
+        EXPECT_EQ(body.substr(body.size() - c.expected.size()), c.expected);  // drawn last, outside the clip
+    }
+    // A marker without a number for y is left out rather than written as NaN;
+    // without y values there is no plot at all.
+    const std::string nan_marker = chart({line}, 0, 10, false, false, false, ChartPoint{1, nan}, "m");
+    EXPECT_EQ(nan_marker.find("tnp-m\""), std::string::npos);
+    EXPECT_FALSE(chart_test::has_non_finite(nan_marker));
+    EXPECT_EQ(chart({}, 0, 1).find("<clipPath"), std::string::npos);
+}
+
+TEST(ChartSeriesChart, ConvertsPairsAndFindsTheRange) {
+    const std::string body = tn::draw_series_chart({{"s", {{0, 0}, {1, nan}, {2, 2}, {3, 3}}}}, "x", "y", "",
+                                                   std::nullopt, "", false, false);
+    EXPECT_EQ(path_of(body), "M96.0,265.5 M368.0,126.2 L504.0,56.5");
+    EXPECT_EQ(tn::draw_series_chart({{"s", {{nan, 1}}}}, "x", "y", "t", std::nullopt, "", false, false), "");
+    EXPECT_EQ(tn::draw_series_chart({}, "x", "y", "t", std::nullopt, "", false, false), "");
+    // The marker's x counts toward the range.
+    const std::string marked =
+        tn::draw_series_chart({{"s", {{0, 0}, {1, 1}}}}, "x", "y", "", ChartPoint{2, 1}, "m", false, false);
+    EXPECT_NE(marked.find(R"(<circle class="tnp-m" cx="504.0")"), std::string::npos);
+    EXPECT_FALSE(chart_test::has_non_finite(marked));
+}
+
+TEST(ChartSampleValues, EvenAndGeometric) {
+    EXPECT_EQ(tn::sample_values(0.1, 10, 3, true), (std::vector<double>{0.1, 1.0, 10.0}));
+    EXPECT_EQ(tn::sample_values(-1, 1, 3, true), (std::vector<double>{-1.0, 0.0, 1.0}));
+    const std::vector<double> even = tn::sample_values(0, 2, 21, false);
+    ASSERT_EQ(even.size(), 21u);
+    EXPECT_EQ(even.front(), 0.0);
+    EXPECT_EQ(even.back(), 2.0);
+    EXPECT_DOUBLE_EQ(even[7], 0.7);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Points of the complex plane, real part across, on equal scales: the roots
+// traced as an input varies, and the closed-loop poles of a root locus.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "figkit/chart_scale.hpp"
+#include "tn/chart_kit.hpp"
+#include "tn/figure_kit.hpp"
+
+namespace tn {
+namespace {
+
+constexpr std::size_t max_traced_dots = 2000;
+constexpr std::size_t max_locus_marks = 6;
+
+struct PlaneStart {
+    ChartAxis x_axis;
+    ChartAxis y_axis;
+    std::string body;
+};
+
+// Fits every point and mark and the origin on equal scales, draws the frame and
+// opens the clip group.
+PlaneStart start_plane(const std::vector<ChartPoint>& points, const std::vector<ChartMark>& marks,
+                       bool unit_circle, std::string_view title) {
+    std::vector<double> re;
+    std::vector<double> im;
+    for (const ChartPoint& p : points) {
+        re.push_back(p.first);
+        im.push_back(p.second);
+    }
+    for (const ChartMark& m : marks) {
+        re.push_back(m.re);
+        im.push_back(m.im);
+    }
+    re.push_back(0.0);
+    im.push_back(0.0);
+    if (unit_circle) {
+        re.insert(re.end(), {-1.0, 1.0});
+        im.insert(im.end(), {-1.0, 1.0});
+    }
+    auto [x_axis, y_axis] = fit_equal_scale(re, im);
+    std::string body;
+    draw_chart_frame(body, x_axis, y_axis, "Real part", "Imaginary part", title);
+    body += chart::plot_clip_group;
+    return PlaneStart{x_axis, y_axis, std::move(body)};
+}
+
+std::optional<double> finite_number(const JsonValue* value) {
+    if (value == nullptr || !value->is_number()) return std::nullopt;
+    const double x = json_number_to_double(value->number_text());
+    if (!std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+std::optional<ChartPoint> complex_point(const JsonValue& value) {
+    if (value.is_number()) {
+        const auto x = finite_number(&value);
+        if (!x) return std::nullopt;
+        return ChartPoint{*x, 0.0};
+    }
+    if (!value.is_object()) return std::nullopt;
+    const auto re = finite_number(value.find("re"));
+    const auto im = finite_number(value.find("im"));
+    if (!re || !im) return std::nullopt;
+    return ChartPoint{*re, *im};
+}
+
+}  // namespace
+
+std::string draw_roots_plane(const std::vector<XYSeries>& paths, const std::vector<ChartMark>& marks,
+                             bool unit_circle, std::string_view title) {
+    std::vector<ChartPoint> all_points;
+    for (const XYSeries& path : paths)
+        all_points.insert(all_points.end(), path.points.begin(), path.points.end());
+    auto [x_axis, y_axis, body] = start_plane(all_points, marks, unit_circle, title);
+    const double ox = axis_pixel(x_axis, 0.0);
+    const double oy = axis_pixel(y_axis, 0.0);
+    if (unit_circle)
+        body += fmt::format(R"(<circle class="tnp-c4" stroke-dasharray="5 4" cx="{}" cy="{}" r="{}"/>)",
+                            svg_f1(ox), svg_f1(oy), svg_f1(std::fabs(axis_pixel(x_axis, 1.0) - ox)));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::vector<std::optional<ChartPoint>> points(paths[i].points.begin(), paths[i].points.end());
+        const std::string d = line_path_data(points, x_axis, y_axis);
+        if (!d.empty())
+            body += fmt::format(R"(<path class="{}" d="{}"/>)", chart::indexed_class("tnp-c", i), d);
+    }
+    body += "</g>";
+    // Each further mark's text 16 lower, so that coinciding roots stay readable.
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const double px = axis_pixel(x_axis, marks[k].re);
+        const double py = axis_pixel(y_axis, marks[k].im);
+        const std::string label =
+            fmt::format("{} = {}", marks[k].label, format_complex(marks[k].re, marks[k].im));
+        body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(px), svg_f1(py));
+        body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}">{}</text>)", svg_f1(px + 9.0),
+                            svg_f1(py - 8.0 + 16.0 * static_cast<double>(k)), svg_escape(label));
+    }
+    return body;
+}
+
+std::string draw_complex_plane(const std::vector<ChartPoint>& traced, const std::vector<ChartMark>& marks,
+                               std::string_view title) {
+    auto [x_axis, y_axis, body] = start_plane(traced, marks, false, title);
+    const double ox = axis_pixel(x_axis, 0.0);
+    const double oy = axis_pixel(y_axis, 0.0);
+    body += fmt::format(R"(<path class="tnp-c4" stroke-dasharray="5 4" d="M{},44 L{},278 M96,{} L504,{}"/>)",
+                        svg_f1(ox), svg_f1(ox), svg_f1(oy), svg_f1(oy));
+    for (std::size_t i = 0; i < traced.size() && i < max_traced_dots; ++i) {
+        const double px = axis_pixel(x_axis, traced[i].first);
+        const double py = axis_pixel(y_axis, traced[i].second);
+        if (!std::isfinite(px) || !std::isfinite(py)) continue;  // a NaN would void the whole figure
+        body += fmt::format(R"(<circle class="tnp-d" cx="{}" cy="{}" r="2.2"/>)", svg_f1(px), svg_f1(py));
+    }
+    body += "</g>";
+    for (std::size_t k = 0; k < marks.size() && k < max_locus_marks; ++k) {
+        const double px = axis_pixel(x_axis, marks[k].re);
+        const double py = axis_pixel(y_axis, marks[k].im);
+        const std::string label = ellipsize(marks[k].label, 30);
+        const double w = 7.9 * static_cast<double>(chart::char_count(label));
+        const double tx = px + 10.0 + w <= 504.0 ? px + 10.0 : std::max(px - 10.0 - w, 96.0);
+        // The 2nd, 4th and 6th labels go below their marks.
+        const double ty = std::clamp(py - 9.0 + (k % 2 == 1 ? 17.0 : 0.0), 58.0, 274.0);
+        body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(px), svg_f1(py));
+        body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}">{}</text>)", svg_f1(tx), svg_f1(ty),
+                            svg_escape(label));
+    }
+    return body;
+}
+
+std::string format_complex(double re, double im) {
+    if (im == 0.0) return significant_text(re, 4);
+    return fmt::format("{} {} {}i", significant_text(re, 4), im < 0.0 ? "-" : "+",
+                       significant_text(std::fabs(im), 4));
+}
+
+std::optional<std::vector<ChartPoint>> output_poles(const std::vector<AnswerValue>& values) {
+    const auto found =
+        std::find_if(values.begin(), values.end(), [](const AnswerValue& v) { return v.symbol == "poles"; });
+    if (found == values.end() || !found->value.is_array() || found->value.items().empty())
+        return std::nullopt;
+    std::vector<ChartPoint> poles;
+    for (const JsonValue& item : found->value.items()) {
+        const auto point = complex_point(item);
+        if (!point) return std::nullopt;  // a partly readable list is not drawn
+        poles.push_back(*point);
+    }
+    return poles;
+}
+
+}  // namespace tn

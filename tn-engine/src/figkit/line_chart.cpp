@@ -1,0 +1,290 @@
+// The line chart: region bands, the frame, clipped lines with dots, the series
+// legend and the user's marked point; its ranges are chosen here.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "figkit/chart_scale.hpp"
+#include "tn/chart_kit.hpp"
+#include "tn/figure_kit.hpp"
+
+namespace tn {
+namespace {
+
+constexpr std::size_t max_dots_per_series = 64;
+constexpr std::size_t max_region_rows = 4;
+
+ChartAxis line_x_axis(double x_min, double x_max, bool dots, bool log_x_allowed) {
+    const bool log_x = log_x_allowed && x_min > 0.0 && x_max > x_min;
+    const bool widen = x_min == x_max || dots;
+    if (log_x) {
+        if (widen) {
+            x_min /= 1.3;
+            x_max *= 1.3;
+        }
+    } else {
+        chart::widen_degenerate_range(x_min, x_max);
+        if (widen) {
+            const double pad = 0.06 * (x_max - x_min);
+            x_min -= pad;
+            x_max += pad;
+        }
+    }
+    return ChartAxis{x_min, x_max, 96.0, 504.0, log_x};
+}
+
+// Cuts a few far outliers off the range when the middle 80 % of the values is
+// much narrower than the whole; points beyond are clipped.
+void trim_outliers(std::vector<double> values, const MarkedPoint& marker, double& lo, double& hi) {
+    if (values.size() < 10) return;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double p10 = values[n / 10];
+    const double p90 = values[9 * n / 10];
+    if (!(p90 > p10)) return;
+    const double spread = p90 - p10;
+    if (!(hi - lo > 8.0 * spread)) return;
+    lo = std::max(lo, p10 - spread);
+    hi = std::min(hi, p90 + spread);
+    if (marker && !std::isnan(marker->second)) {
+        lo = std::min(lo, marker->second);
+        hi = std::max(hi, marker->second);
+    }
+}
+
+// None when no y value is a number: such a chart has no y axis.
+std::optional<ChartAxis> line_y_axis(const std::vector<double>& ys, const MarkedPoint& marker,
+                                     bool linear_y) {
+    std::vector<double> values;
+    values.reserve(ys.size());
+    for (const double y : ys)
+        if (!std::isnan(y)) values.push_back(y);
+    if (values.empty()) return std::nullopt;
+    double lo = *std::min_element(values.begin(), values.end());
+    double hi = *std::max_element(values.begin(), values.end());
+    if (!linear_y && lo > 0.0 && hi / lo > 1000.0) {
+        lo /= 1.3;
+        hi = (hi > lo ? hi : 10.0 * lo) * 1.3;
+        return ChartAxis{lo, hi, 278.0, 44.0, true};
+    }
+    trim_outliers(std::move(values), marker, lo, hi);
+    chart::widen_degenerate_range(lo, hi);
+    const double pad = 0.06 * (hi - lo);
+    return ChartAxis{lo - pad, hi + pad, 278.0, 44.0, false};
+}
+
+// Bands of runs of equal region labels, the borders halfway between samples;
+// returns the distinct labels in order of first appearance.
+std::vector<std::string> draw_region_bands(std::string& body, const std::vector<RegionSample>& regions,
+                                           const ChartAxis& x_axis) {
+    std::vector<std::string> distinct;
+    std::size_t j = 0;
+    while (j < regions.size()) {
+        if (!regions[j].label) {
+            ++j;
+            continue;
+        }
+        const std::string& label = *regions[j].label;
+        std::size_t e = j;
+        while (e + 1 < regions.size() && regions[e + 1].label == label) ++e;
+        const double left_x = j == 0 ? regions[0].x : (regions[j - 1].x + regions[j].x) / 2.0;
+        const double right_x =
+            e + 1 < regions.size() ? (regions[e].x + regions[e + 1].x) / 2.0 : regions[e].x;
+        const double left = std::max(axis_pixel(x_axis, left_x), 96.0);
+        const double right = std::min(axis_pixel(x_axis, right_x), 504.0);
+        auto found = std::find(distinct.begin(), distinct.end(), label);
+        const auto position = static_cast<std::size_t>(found - distinct.begin());
+        if (found == distinct.end()) distinct.push_back(label);
+        if (right > left)
+            body += fmt::format(R"(<rect class="{}" x="{}" y="44" width="{}" height="234"/>)",
+                                chart::indexed_class("tnp-s", position), svg_f1(left), svg_f1(right - left));
+        j = e + 1;
+    }
+    return distinct;
+}
+
+void draw_region_legend(std::string& body, const std::vector<std::string>& labels) {
+    const std::size_t rows = std::min(labels.size(), max_region_rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double y = 270.0 - 16.0 * static_cast<double>(rows - 1) + 16.0 * static_cast<double>(i);
+        body += fmt::format(R"(<rect class="{}" x="104" y="{}" width="12" height="10"/>)",
+                            chart::indexed_class("tnp-s", i), svg_f1(y - 9.0));
+        body += fmt::format(R"(<text class="tnp-lt" x="120" y="{}">{}</text>)", svg_f1(y),
+                            svg_escape(ellipsize(labels[i], 40)));
+    }
+}
+
+void draw_series_dots(std::string& body, const LineSeries& series, std::size_t index, const ChartAxis& x_axis,
+                      const ChartAxis& y_axis) {
+    std::size_t taken = 0;
+    for (const auto& point : series.points) {
+        if (!point) continue;
+        if (taken++ == max_dots_per_series) break;
+        if (y_axis.log && point->second <= 0.0) continue;
+        const double px = axis_pixel(x_axis, point->first);
+        const double py = axis_pixel(y_axis, point->second);
+        if (!std::isfinite(px) || !std::isfinite(py)) continue;  // x <= 0 on a logarithmic x axis
+        body += fmt::format(R"(<circle class="{}" cx="{}" cy="{}" r="3"/>)",
+                            chart::indexed_class("tnp-d", index), svg_f1(px), svg_f1(py));
+    }
+}
+
+void draw_clipped_series(std::string& body, const std::vector<LineSeries>& series, bool dots,
+                         const ChartAxis& x_axis, const ChartAxis& y_axis) {
+    body += chart::plot_clip_group;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const std::string d = line_path_data(series[i].points, x_axis, y_axis);
+        if (!d.empty())
+            body += fmt::format(R"(<path class="{}" d="{}"/>)", chart::indexed_class("tnp-c", i), d);
+        const auto present = std::count_if(series[i].points.begin(), series[i].points.end(),
+                                           [](const auto& p) { return p.has_value(); });
+        if (dots || present < 13) draw_series_dots(body, series[i], i, x_axis, y_axis);
+    }
+    body += "</g>";
+}
+
+void draw_marker(std::string& body, const ChartPoint& marker, std::string_view marker_label,
+                 const ChartAxis& x_axis, const ChartAxis& y_axis) {
+    const double mx = axis_pixel(x_axis, marker.first);
+    const double my = axis_pixel(y_axis, marker.second);
+    if (!std::isfinite(mx) || !std::isfinite(my)) return;  // a NaN would void the whole figure
+    const std::string label = ellipsize(marker_label, 40);
+    const double w = 9.0 * static_cast<double>(chart::char_count(label));
+    double x = 0.0;
+    std::string_view anchor;
+    if (mx + 10.0 + w <= 504.0) {
+        x = mx + 10.0;
+        anchor = "start";
+    } else if (mx - 10.0 - w >= 96.0) {
+        x = mx - 10.0;
+        anchor = "end";
+    } else {
+        x = std::clamp(300.0, 96.0 + w / 2.0, std::max(96.0 + w / 2.0, 504.0 - w / 2.0));
+        anchor = "middle";
+    }
+    const double y = my < 74.0 ? my + 22.0 : my - 10.0;
+    body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(mx), svg_f1(my));
+    body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}" text-anchor="{}">{}</text>)", svg_f1(x),
+                        svg_f1(y), anchor, svg_escape(label));
+}
+
+}  // namespace
+
+std::string draw_line_chart(const std::vector<LineSeries>& series, const std::vector<RegionSample>& regions,
+                            double x_min, double x_max, std::string_view x_title, std::string_view y_title,
+                            const MarkedPoint& marker, std::string_view marker_label, std::string_view title,
+                            bool dots, bool log_x_allowed, bool linear_y) {
+    std::vector<double> ys;
+    for (const LineSeries& s : series)
+        for (const auto& point : s.points)
+            if (point) ys.push_back(point->second);
+    if (marker) ys.push_back(marker->second);
+
+    const ChartAxis x_axis = line_x_axis(x_min, x_max, dots, log_x_allowed);
+    const std::optional<ChartAxis> y_axis = line_y_axis(ys, marker, linear_y);
+
+    std::string body;
+    if (!regions.empty()) {
+        const std::vector<std::string> labels = draw_region_bands(body, regions, x_axis);
+        draw_region_legend(body, labels);
+    }
+    draw_chart_frame(body, x_axis, y_axis, x_title, y_title, title);
+    if (!y_axis) return body;
+    draw_clipped_series(body, series, dots, x_axis, *y_axis);
+    if (series.size() >= 2) {
+        std::vector<LegendEntry> entries;
+        for (std::size_t i = 0; i < series.size(); ++i)
+            entries.push_back(LegendEntry{series[i].name, chart::indexed_class("tnp-b", i)});
+        draw_chart_legend(body, entries);
+    }
+    if (marker && !(y_axis->log && marker->second <= 0.0))
+        draw_marker(body, *marker, marker_label, x_axis, *y_axis);
+    return body;
+}
+
+std::string line_path_data(const std::vector<std::optional<ChartPoint>>& points, const ChartAxis& x_axis,
+                           const ChartAxis& y_axis) {
+    std::string d;
+    bool pen_down = false;
+    std::optional<ChartPoint> previous;  // data y and pixel y of the last drawn point
+    for (const auto& point : points) {
+        if (!point || (x_axis.log && point->first <= 0.0) || (y_axis.log && point->second <= 0.0)) {
+            pen_down = false;
+            continue;
+        }
+        const double px = axis_pixel(x_axis, point->first);
+        const double py = axis_pixel(y_axis, point->second);
+        if (!std::isfinite(px) || !std::isfinite(py)) {
+            pen_down = false;
+            continue;
+        }
+        // A sign change with a long jump is a pole (tan at its asymptote): the
+        // two sides are not joined.
+        const bool pole =
+            previous && previous->first * point->second < 0.0 && std::fabs(py - previous->second) > 140.4;
+        const char command = pole || !pen_down ? 'M' : 'L';
+        d += command;
+        d += svg_f1(px);
+        d += ',';
+        d += svg_f1(py);
+        d += ' ';
+        pen_down = true;
+        previous = ChartPoint{point->second, py};
+    }
+    if (!d.empty()) d.pop_back();
+    return d;
+}
+
+void draw_chart_legend(std::string& body, const std::vector<LegendEntry>& entries) {
+    double x = 504.0;
+    std::size_t drawn = 0;
+    for (auto it = entries.rbegin(); it != entries.rend() && drawn < 4; ++it) {
+        if (it->name.empty()) continue;
+        const std::string name = ellipsize(it->name, 22);
+        x -= 7.0 * static_cast<double>(chart::char_count(name)) + 22.0;
+        body += fmt::format(R"(<rect class="{}" x="{}" y="28" width="12" height="10"/>)", it->css_class,
+                            svg_f1(x));
+        body += fmt::format(R"(<text class="tnp-lt" x="{}" y="37">{}</text>)", svg_f1(x + 16.0),
+                            svg_escape(name));
+        ++drawn;
+    }
+}
+
+std::string draw_series_chart(const std::vector<XYSeries>& series, std::string_view x_title,
+                              std::string_view y_title, std::string_view title, const MarkedPoint& marker,
+                              std::string_view marker_label, bool log_x_allowed, bool linear_y) {
+    std::vector<LineSeries> lines;
+    std::vector<double> xs;
+    for (const XYSeries& s : series) {
+        LineSeries line{s.name, {}};
+        for (const ChartPoint& p : s.points) {
+            if (std::isfinite(p.first)) xs.push_back(p.first);
+            if (std::isfinite(p.first) && std::isfinite(p.second))
+                line.points.emplace_back(p);
+            else
+                line.points.emplace_back(std::nullopt);
+        }
+        lines.push_back(std::move(line));
+    }
+    if (marker && std::isfinite(marker->first)) xs.push_back(marker->first);
+    if (xs.empty()) return {};
+    const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
+    return draw_line_chart(lines, {}, *lo, *hi, x_title, y_title, marker, marker_label, title, false,
+                           log_x_allowed, linear_y);
+}
+
+std::vector<double> sample_values(double a, double b, std::size_t n, bool geometric) {
+    if (n < 2) return n == 1 ? std::vector<double>{a} : std::vector<double>{};
+    std::vector<double> values;
+    values.reserve(n);
+    const double last = static_cast<double>(n - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double f = static_cast<double>(i) / last;
+        values.push_back(geometric && a > 0.0 && b > 0.0 ? a * std::pow(b / a, f) : f * (b - a) + a);
+    }
+    return values;
+}
+
+}  // namespace tn

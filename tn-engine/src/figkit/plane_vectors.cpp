@@ -1,0 +1,94 @@
+// Vectors in the plane, drawn from the origin on equal scales so that
+// directions and lengths read true; the fit is shared with the points, graph
+// and complex-plane drawings.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "figkit/chart_scale.hpp"
+#include "tn/chart_kit.hpp"
+#include "tn/figure_kit.hpp"
+
+namespace tn {
+namespace {
+
+constexpr double plot_aspect = 408.0 / 234.0;
+
+std::pair<double, double> extremes(const std::vector<double>& values) {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    for (const double v : values) {
+        if (std::isnan(v)) continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    return {lo, hi};
+}
+
+// Three colours cycle over the answer's vectors; grey is the user's own.
+std::string_view vector_class_suffix(const PlaneVector& v, std::size_t i) {
+    if (!v.bold) return "4";
+    constexpr std::string_view suffixes[] = {"", "2", "3"};
+    return suffixes[i % 3];
+}
+
+}  // namespace
+
+std::pair<ChartAxis, ChartAxis> fit_equal_scale(const std::vector<double>& xs,
+                                                const std::vector<double>& ys) {
+    const auto [x_lo, x_hi] = extremes(xs);
+    const auto [y_lo, y_hi] = extremes(ys);
+    const double cx = (x_lo + x_hi) / 2.0;
+    const double cy = (y_lo + y_hi) / 2.0;
+    // fmax takes the other operand when one is NaN.
+    const double span = std::fmax(x_hi - x_lo, y_hi - y_lo);
+    const double half = 0.58 * std::fmax(span, 1e-300);
+    double x_min = cx - half * plot_aspect;
+    double x_max = cx + half * plot_aspect;
+    double y_min = cy - half;
+    double y_max = cy + half;
+    chart::widen_degenerate_range(x_min, x_max);
+    chart::widen_degenerate_range(y_min, y_max);
+    return {ChartAxis{x_min, x_max, 96.0, 504.0, false}, ChartAxis{y_min, y_max, 278.0, 44.0, false}};
+}
+
+std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::string_view title) {
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const PlaneVector& v : vectors) {
+        xs.push_back(v.x);
+        ys.push_back(v.y);
+    }
+    xs.push_back(0.0);  // the origin is always in view
+    ys.push_back(0.0);
+    const auto [x_axis, y_axis] = fit_equal_scale(xs, ys);
+
+    std::string body;
+    draw_chart_frame(body, x_axis, y_axis, "First entry", "Second entry", title);
+    const double ox = axis_pixel(x_axis, 0.0);
+    const double oy = axis_pixel(y_axis, 0.0);
+    for (std::size_t i = 0; i < vectors.size(); ++i) {
+        const PlaneVector& v = vectors[i];
+        const double px = axis_pixel(x_axis, v.x);
+        const double py = axis_pixel(y_axis, v.y);
+        const std::string_view suffix = vector_class_suffix(v, i);
+        const std::string label =
+            fmt::format("{} ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4));
+        const double w = 7.6 * static_cast<double>(chart::char_count(label));
+        // Up and to the right of the tip, or to its left near the right edge.
+        const bool start = px + 7.0 + w <= 516.0;
+        const double lx = start ? px + 7.0 : std::max(px - 7.0, w + 4.0);
+        const double ly = std::max(py - 7.0, 16.0);
+        body += fmt::format(R"(<line class="tnp-c{}" x1="{}" y1="{}" x2="{}" y2="{}"/>)", suffix, svg_f1(ox),
+                            svg_f1(oy), svg_f1(px), svg_f1(py));
+        body += fmt::format(R"(<circle class="tnp-d{}" cx="{}" cy="{}" r="4.5"/>)", suffix, svg_f1(px),
+                            svg_f1(py));
+        body += fmt::format(R"(<text class="tnp-bt" x="{}" y="{}" text-anchor="{}">{}</text>)", svg_f1(lx),
+                            svg_f1(ly), start ? "start" : "end", svg_escape(label));
+    }
+    return body;
+}
+
+}  // namespace tn

@@ -36,6 +36,27 @@ struct Solved {
     bool solved() const { return answer.outcome == "SOLVED"; }
 };
 
+// A hand-made answer: outputs as a JSON object (member order kept), SI inputs
+// as (symbol, value) pairs, and the entered inputs as a JSON object.
+struct Handmade {
+    std::vector<tn::NamedInput> inputs;
+    tn::Answer answer;
+    std::unique_ptr<tn::FigureContext> context;
+
+    Handmade(std::string_view key, std::string_view outputs_json, std::vector<tn::SiValue> si,
+             std::string_view inputs_json = "{}", std::uint64_t limit = 400) {
+        answer.outcome = "SOLVED";
+        answer.si = std::move(si);
+        if (const auto outputs = tn::json_parse(outputs_json); outputs && outputs->is_object())
+            for (const tn::JsonMember& m : outputs->members()) answer.values.push_back({m.key, m.value, ""});
+        if (const auto parsed = tn::json_parse(inputs_json); parsed && parsed->is_object())
+            for (const tn::JsonMember& m : parsed->members())
+                inputs.push_back({m.key, tn::input_from_json(m.value)});
+        context = std::make_unique<tn::FigureContext>(
+            tn::FigureContext{ee::subject_model(), std::string(key), inputs, answer, std::nullopt, 0, limit});
+    }
+};
+
 inline bool is_well_formed_xml(const std::string& svg) {
     char path[] = "/tmp/tn_charts_svg_XXXXXX";
     const int fd = mkstemp(path);

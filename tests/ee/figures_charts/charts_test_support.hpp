@@ -24,14 +24,15 @@ struct Solved {
     tn::Answer answer;
     std::unique_ptr<tn::FigureContext> context;
 
-    Solved(std::string_view key, std::string_view inputs_json, std::uint64_t limit = 400) {
+    Solved(std::string_view key, std::string_view inputs_json, std::uint64_t limit = 400,
+           const tn::SubjectModel& model = ee::subject_model()) {
         const auto parsed = tn::json_parse(inputs_json);
         if (parsed && parsed->is_object())
             for (const tn::JsonMember& m : parsed->members())
                 inputs.push_back({m.key, tn::input_from_json(m.value)});
-        tn::solve(answer, ee::subject_model(), key, inputs, std::nullopt);
+        tn::solve(answer, model, key, inputs, std::nullopt);
         context = std::make_unique<tn::FigureContext>(
-            tn::FigureContext{ee::subject_model(), std::string(key), inputs, answer, std::nullopt, 0, limit});
+            tn::FigureContext{model, std::string(key), inputs, answer, std::nullopt, 0, limit});
     }
     bool solved() const { return answer.outcome == "SOLVED"; }
 };
@@ -44,7 +45,8 @@ struct Handmade {
     std::unique_ptr<tn::FigureContext> context;
 
     Handmade(std::string_view key, std::string_view outputs_json, std::vector<tn::SiValue> si,
-             std::string_view inputs_json = "{}", std::uint64_t limit = 400) {
+             std::string_view inputs_json = "{}", std::uint64_t limit = 400,
+             const tn::SubjectModel& model = ee::subject_model()) {
         answer.outcome = "SOLVED";
         answer.si = std::move(si);
         if (const auto outputs = tn::json_parse(outputs_json); outputs && outputs->is_object())
@@ -53,7 +55,7 @@ struct Handmade {
             for (const tn::JsonMember& m : parsed->members())
                 inputs.push_back({m.key, tn::input_from_json(m.value)});
         context = std::make_unique<tn::FigureContext>(
-            tn::FigureContext{ee::subject_model(), std::string(key), inputs, answer, std::nullopt, 0, limit});
+            tn::FigureContext{model, std::string(key), inputs, answer, std::nullopt, 0, limit});
     }
 };
 

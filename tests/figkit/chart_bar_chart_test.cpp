@@ -100,7 +100,6 @@ TEST(ChartBarChart, MissingValuesKeepTheirSlot) {
     const BarSeries first{"first", {1.0, 2.0}};
     const BarSeries second{"second", {std::nullopt, 3.0}};
     const std::string body = tn::draw_bar_chart({"a", "b"}, {first, second}, {}, "", "", "");
-    const auto xs = chart_test::attribute_values(body, "x");
     EXPECT_EQ(count_of(body, R"(<rect class="tnp-b" x="138.0")"), 1u);
     EXPECT_EQ(count_of(body, R"(<rect class="tnp-b2" x="198.0")"), 0u);
     EXPECT_EQ(count_of(body, R"(<rect class="tnp-b" x="342.0")"), 1u);

@@ -15,9 +15,22 @@ namespace {
 constexpr std::size_t max_traced_dots = 2000;
 constexpr std::size_t max_locus_marks = 6;
 
-// Every point and mark in view, and the origin.
-std::pair<ChartAxis, ChartAxis> plane_axes(std::vector<double> re, std::vector<double> im,
-                                           const std::vector<ChartMark>& marks, bool unit_circle) {
+struct PlaneStart {
+    ChartAxis x_axis;
+    ChartAxis y_axis;
+    std::string body;
+};
+
+// Fits every point and mark and the origin on equal scales, draws the frame and
+// opens the clip group.
+PlaneStart start_plane(const std::vector<ChartPoint>& points, const std::vector<ChartMark>& marks,
+                       bool unit_circle, std::string_view title) {
+    std::vector<double> re;
+    std::vector<double> im;
+    for (const ChartPoint& p : points) {
+        re.push_back(p.first);
+        im.push_back(p.second);
+    }
     for (const ChartMark& m : marks) {
         re.push_back(m.re);
         im.push_back(m.im);
@@ -28,7 +41,11 @@ std::pair<ChartAxis, ChartAxis> plane_axes(std::vector<double> re, std::vector<d
         re.insert(re.end(), {-1.0, 1.0});
         im.insert(im.end(), {-1.0, 1.0});
     }
-    return fit_equal_scale(re, im);
+    auto [x_axis, y_axis] = fit_equal_scale(re, im);
+    std::string body;
+    draw_chart_frame(body, x_axis, y_axis, "Real part", "Imaginary part", title);
+    body += chart::plot_clip_group;
+    return PlaneStart{x_axis, y_axis, std::move(body)};
 }
 
 std::optional<double> finite_number(const JsonValue* value) {
@@ -55,18 +72,10 @@ std::optional<ChartPoint> complex_point(const JsonValue& value) {
 
 std::string draw_roots_plane(const std::vector<XYSeries>& paths, const std::vector<ChartMark>& marks,
                              bool unit_circle, std::string_view title) {
-    std::vector<double> re;
-    std::vector<double> im;
+    std::vector<ChartPoint> all_points;
     for (const XYSeries& path : paths)
-        for (const ChartPoint& p : path.points) {
-            re.push_back(p.first);
-            im.push_back(p.second);
-        }
-    const auto [x_axis, y_axis] = plane_axes(std::move(re), std::move(im), marks, unit_circle);
-
-    std::string body;
-    draw_chart_frame(body, x_axis, y_axis, "Real part", "Imaginary part", title);
-    body += chart::plot_clip_group;
+        all_points.insert(all_points.end(), path.points.begin(), path.points.end());
+    auto [x_axis, y_axis, body] = start_plane(all_points, marks, unit_circle, title);
     const double ox = axis_pixel(x_axis, 0.0);
     const double oy = axis_pixel(y_axis, 0.0);
     if (unit_circle)
@@ -94,25 +103,17 @@ std::string draw_roots_plane(const std::vector<XYSeries>& paths, const std::vect
 
 std::string draw_complex_plane(const std::vector<ChartPoint>& traced, const std::vector<ChartMark>& marks,
                                std::string_view title) {
-    std::vector<double> re;
-    std::vector<double> im;
-    for (const ChartPoint& p : traced) {
-        re.push_back(p.first);
-        im.push_back(p.second);
-    }
-    const auto [x_axis, y_axis] = plane_axes(std::move(re), std::move(im), marks, false);
-
-    std::string body;
-    draw_chart_frame(body, x_axis, y_axis, "Real part", "Imaginary part", title);
-    body += chart::plot_clip_group;
+    auto [x_axis, y_axis, body] = start_plane(traced, marks, false, title);
     const double ox = axis_pixel(x_axis, 0.0);
     const double oy = axis_pixel(y_axis, 0.0);
     body += fmt::format(R"(<path class="tnp-c4" stroke-dasharray="5 4" d="M{},44 L{},278 M96,{} L504,{}"/>)",
                         svg_f1(ox), svg_f1(ox), svg_f1(oy), svg_f1(oy));
-    for (std::size_t i = 0; i < traced.size() && i < max_traced_dots; ++i)
-        body += fmt::format(R"(<circle class="tnp-d" cx="{}" cy="{}" r="2.2"/>)",
-                            svg_f1(axis_pixel(x_axis, traced[i].first)),
-                            svg_f1(axis_pixel(y_axis, traced[i].second)));
+    for (std::size_t i = 0; i < traced.size() && i < max_traced_dots; ++i) {
+        const double px = axis_pixel(x_axis, traced[i].first);
+        const double py = axis_pixel(y_axis, traced[i].second);
+        if (!std::isfinite(px) || !std::isfinite(py)) continue;  // a NaN would void the whole figure
+        body += fmt::format(R"(<circle class="tnp-d" cx="{}" cy="{}" r="2.2"/>)", svg_f1(px), svg_f1(py));
+    }
     body += "</g>";
     for (std::size_t k = 0; k < marks.size() && k < max_locus_marks; ++k) {
         const double px = axis_pixel(x_axis, marks[k].re);

@@ -1,5 +1,7 @@
 #include "figures/answer_bars.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -26,15 +28,6 @@ struct NumericOutput {
 // An object with both "re" and "im" is a complex number, not a table of values.
 bool is_entry_table(const JsonValue& value) {
     return value.is_object() && !(value.find("re") != nullptr && value.find("im") != nullptr);
-}
-
-std::string joined(const std::vector<std::string>& items, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += separator;
-        out += items[i];
-    }
-    return out;
 }
 
 std::vector<NumericOutput> numeric_outputs(const FigurePlan& plan) {
@@ -96,8 +89,9 @@ std::optional<FigureBody> draw_bars_figure(const FigurePlan& plan, std::size_t l
         std::string body = draw_bar_chart(categories, {series}, {}, "", y_title, plan.phrase);
         if (body.empty()) return std::nullopt;
         const std::string label = before_parenthesis(y_title);
-        return FigureBody{computed_heading(label), std::move(body),
-                          capitalize_first(label) + " for your inputs: " + joined(items, ", ") + "."};
+        return FigureBody{
+            computed_heading(label), std::move(body),
+            capitalize_first(label) + " for your inputs: " + fmt::format("{}", fmt::join(items, ", ")) + "."};
     }
     return std::nullopt;
 }
@@ -123,7 +117,8 @@ std::optional<FigureBody> draw_value_bars(const FigurePlan& plan, std::size_t le
                                            plan.outputs, PlotTarget::scalar(group.front().record->symbol))))
                                      : "The computed values side by side";
     const std::string prefix = single ? "The answer" : "Every answer of one unit";
-    return FigureBody{title, std::move(body), prefix + " for your inputs: " + joined(items, "; ") + "."};
+    return FigureBody{title, std::move(body),
+                      prefix + " for your inputs: " + fmt::format("{}", fmt::join(items, "; ")) + "."};
 }
 
 }  // namespace tn

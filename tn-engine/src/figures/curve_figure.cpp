@@ -1,5 +1,7 @@
 #include "figures/curve_figure.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -173,15 +175,6 @@ std::vector<std::string> distinct_categories(const std::vector<SweepPoint>& poin
     return seen;
 }
 
-std::string joined(const std::vector<std::string>& items, std::size_t most, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size() && i < most; ++i) {
-        if (i > 0) out += separator;
-        out += items[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 bool values_differ(std::span<const double> values) {
@@ -292,7 +285,7 @@ std::optional<FigureBody> draw_sweep_figure(SolveBudget& budget, const FigurePla
                    target_display_name(input.targets.front()) + " = " + significant_text(*y0, 4) + ".";
     if (shaded)
         caption += " Shaded by " + lowercase_first_word(output_label(plan.outputs, *input.watched_output)) +
-                   ": " + joined(categories, most_categories, ", ") + ".";
+                   ": " + fmt::format("{}", fmt::join(categories, ", ")) + ".";
     return FigureBody{std::move(title), body, std::move(caption)};
 }
 

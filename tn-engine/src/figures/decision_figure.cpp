@@ -18,12 +18,6 @@ constexpr std::size_t most_categories = 4;
 constexpr std::size_t fewest_categorised = 8;
 constexpr std::size_t title_output_length = 50;
 
-std::uint64_t whole_sqrt(std::uint64_t n) {
-    std::uint64_t s = 0;
-    while ((s + 1) * (s + 1) <= n) ++s;
-    return s;
-}
-
 // Side of the square grid the budget affords: 0 when it is 4 or less.
 std::size_t grid_side(std::uint64_t remaining) {
     const auto share = static_cast<std::uint64_t>(0.6 * static_cast<double>(remaining));
@@ -38,6 +32,12 @@ std::vector<double> grid_samples(const SweepInput& input, std::size_t side) {
 }
 
 }  // namespace
+
+std::uint64_t whole_sqrt(std::uint64_t n) {
+    std::uint64_t s = 0;
+    while ((s + 1) * (s + 1) <= n) ++s;
+    return s;
+}
 
 std::vector<double> thin_samples(std::span<const double> values, std::size_t k) {
     const std::size_t n = values.size();

@@ -2,6 +2,7 @@
 // one re-solve per cell, drawn as a cell grid. The first input names the
 // category output.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@ std::optional<FigureBody> draw_decision_figure(SolveBudget& budget, const Figure
 
 // The k values at floor(i (n - 1) / (k - 1)) when there are more than k (k >= 2).
 std::vector<double> thin_samples(std::span<const double> values, std::size_t k);
+// The side of the largest square grid of at most n cells.
+std::uint64_t whole_sqrt(std::uint64_t n);
 // The category text of the first output of that symbol; nothing without one.
 std::optional<std::string> output_category(std::span<const OutputRecord> outputs, std::string_view symbol);
 

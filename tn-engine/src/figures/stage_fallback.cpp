@@ -4,6 +4,7 @@
 
 #include "figures/answer_bars.hpp"
 #include "figures/curve_figure.hpp"
+#include "figures/decision_figure.hpp"
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
 #include "figures/figures_entry.hpp"
@@ -20,12 +21,6 @@ namespace {
 constexpr std::uint64_t most_prefixes = 40;
 constexpr std::uint64_t most_grid_side = 10;
 constexpr std::size_t prefix_title_length = 50;
-
-std::uint64_t whole_sqrt(std::uint64_t n) {
-    std::uint64_t s = 0;
-    while ((s + 1) * (s + 1) <= n) ++s;
-    return s;
-}
 
 std::string prefix_of(std::string_view text, std::size_t length) {
     return std::string(text.substr(0, utf8_offset_of_char(text, length)));

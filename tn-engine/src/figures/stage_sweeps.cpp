@@ -1,5 +1,7 @@
 #include "figures/stage_sweeps.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -39,12 +41,6 @@ std::string_view sweep_kind(const SweepInput& input) {
     return input.is_element ? "sensitivity" : "curve";
 }
 
-const InputDescriptor* descriptor_named(const FigurePlan& plan, std::string_view symbol) {
-    for (const InputDescriptor& d : plan.descriptors)
-        if (d.symbol == symbol) return &d;
-    return nullptr;
-}
-
 std::string trimmed_lower(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -55,15 +51,6 @@ std::string trimmed_lower(std::string_view text) {
            (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n' || text[end - 1] == '\r'))
         --end;
     return uni_lower(text.substr(begin, end - begin));
-}
-
-std::string joined(const std::vector<std::string>& items, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += separator;
-        out += items[i];
-    }
-    return out;
 }
 
 std::optional<FigureBody> choice_figure(SolveBudget& budget, const FigurePlan& plan, const NamedInput& input,
@@ -99,7 +86,7 @@ std::optional<FigureBody> choice_figure(SolveBudget& budget, const FigurePlan& p
         ellipsize(plotted, choice_title_length) + " for each choice of " + decapitalize_first(meaning);
     std::string caption = capitalize_first(plotted) + " for every choice of " + input.name +
                           ", every other input as you entered it (highlighted: your choice). " +
-                          joined(choice_value_texts(pairs), "; ") + ".";
+                          fmt::format("{}", fmt::join(choice_value_texts(pairs), "; ")) + ".";
     return FigureBody{std::move(title), std::move(body), std::move(caption)};
 }
 
@@ -147,8 +134,8 @@ void choice_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResult
     if (plan.targets.empty()) return;
     const PlotTarget& target = plan.targets.front();
     for (const NamedInput& input : plan.inputs) {
-        const InputDescriptor* d = descriptor_named(plan, input.name);
-        if (d == nullptr || (d->type != "boolean" && d->type != "choice")) continue;
+        const auto d = std::ranges::find(plan.descriptors, input.name, &InputDescriptor::symbol);
+        if (d == plan.descriptors.end() || (d->type != "boolean" && d->type != "choice")) continue;
         const std::size_t n = d->choices.size();
         if (n < fewest_choices || n > most_choices || remaining_solves(budget) < n - 1) continue;
         add_engine_figure(inputs_sentence, figure_key, engine_list, "bars",

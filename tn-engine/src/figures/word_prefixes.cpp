@@ -14,12 +14,6 @@ constexpr std::size_t shortest_word = 3;
 constexpr std::size_t longest_word = 400;
 constexpr std::size_t prefix_label_length = 6;
 
-const InputDescriptor* descriptor_named(const FigurePlan& plan, std::string_view symbol) {
-    for (const InputDescriptor& d : plan.descriptors)
-        if (d.symbol == symbol) return &d;
-    return nullptr;
-}
-
 // Only letters and blanks: cutting a code or a formula short gives texts the
 // capability refuses, so those are not offered for prefixes.
 bool is_word_text(std::string_view text) {
@@ -34,8 +28,8 @@ std::vector<TextInput> text_inputs(const FigurePlan& plan, std::size_t n) {
     std::vector<TextInput> found;
     for (const NamedInput& input : plan.inputs) {
         if (found.size() >= n) break;
-        const InputDescriptor* d = descriptor_named(plan, input.name);
-        if (d == nullptr || d->type != "text") continue;
+        const auto d = std::ranges::find(plan.descriptors, input.name, &InputDescriptor::symbol);
+        if (d == plan.descriptors.end() || d->type != "text") continue;
         std::optional<std::string> text = input_value_text(input.value);
         if (text && is_word_text(*text)) found.push_back({input.name, std::move(*text)});
     }

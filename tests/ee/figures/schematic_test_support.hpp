@@ -18,6 +18,7 @@
 #include "engine/solve.hpp"
 #include "figures/schematics.hpp"
 #include "tn/figure.hpp"
+#include "tn/figure_kit.hpp"
 
 namespace ee_figures_test {
 
@@ -33,21 +34,24 @@ inline std::vector<tn::NamedInput> text_inputs(
 class Solved {
   public:
     // A real solve of the capability with the inputs.
-    Solved(std::string key, std::vector<tn::NamedInput> inputs)
-        : key_(std::move(key)), inputs_(std::move(inputs)) {
-        tn::solve(answer_, ee::subject_model(), key_, inputs_, std::nullopt);
+    Solved(std::string key, std::vector<tn::NamedInput> inputs,
+           const tn::SubjectModel& model = ee::subject_model())
+        : model_(model), key_(std::move(key)), inputs_(std::move(inputs)) {
+        tn::solve(answer_, model_, key_, inputs_, std::nullopt);
     }
     // A hand-made answer, as a capability that has not landed would give it.
     Solved(std::string key, std::vector<tn::NamedInput> inputs, tn::Answer answer)
-        : key_(std::move(key)), inputs_(std::move(inputs)), answer_(std::move(answer)) {}
+        : model_(ee::subject_model()),
+          key_(std::move(key)),
+          inputs_(std::move(inputs)),
+          answer_(std::move(answer)) {}
     Solved(const Solved&) = delete;
     Solved& operator=(const Solved&) = delete;
 
     const tn::Answer& answer() const { return answer_; }
     tn::Answer& answer() { return answer_; }
     tn::FigureContext& context() {
-        if (!context_)
-            context_.emplace(tn::FigureContext{ee::subject_model(), key_, inputs_, answer_, std::nullopt});
+        if (!context_) context_.emplace(tn::FigureContext{model_, key_, inputs_, answer_, std::nullopt});
         return *context_;
     }
     std::vector<tn::Figure> figures() {
@@ -57,6 +61,7 @@ class Solved {
     }
 
   private:
+    const tn::SubjectModel& model_;
     std::string key_;
     std::vector<tn::NamedInput> inputs_;
     tn::Answer answer_{};

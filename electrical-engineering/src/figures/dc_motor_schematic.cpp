@@ -27,24 +27,21 @@ std::optional<tn::Figure> dc_motor_figure(const tn::FigureContext& context) {
     tn::draw_text_label(canvas, 160.0, 100.0, "middle", "tnp-vt", tn::quantity_label("I", current, "A"));
     tn::draw_text_label(canvas, 312.0, 135.0, "start", "tnp-lt",
                         "load " + tn::format_quantity(torque, "N·m"));
-    const std::string lines[] = {
+    const std::vector<std::string> lines = {
         "speed = " + digits4(speed) + " rad/s",
         tn::quantity_label("input", input_power, "W"),
         tn::quantity_label("output", output_power, "W"),
         "efficiency = " + digits4(efficiency),
     };
-    std::string joined;
-    for (std::size_t k = 0; k < std::size(lines); ++k) {
+    for (std::size_t k = 0; k < lines.size(); ++k)
         tn::draw_text_label(canvas, 312.0, 170.0 + 20.0 * static_cast<double>(k), "start", "tnp-vt",
                             lines[k]);
-        joined += (k > 0 ? ", " : "") + lines[k];
-    }
 
     const std::string caption =
         "Permanent-magnet DC motor with supply V, armature resistance R and the load as given. Labelled with "
         "the "
         "steady state computed for these inputs: current " +
-        tn::format_quantity(current, "A") + ", " + joined + ".";
+        tn::format_quantity(current, "A") + ", " + joined(lines, ", ") + ".";
     return tn::make_model_figure(context, "schematic", "DC motor circuit with its steady state", caption,
                                  canvas.markup, canvas.height);
 }

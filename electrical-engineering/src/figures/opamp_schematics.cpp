@@ -174,9 +174,10 @@ std::optional<tn::Figure> summing_amplifier_figure(const tn::FigureContext& cont
     draw_name_and_value(canvas, 298.0, 29.0, 45.0, "Rf", ohms(rf));
     draw_amplifier_output(canvas, opamp.output.x, opamp.output.y, 60.0, vout);
     if (const auto gains = tn::output_numbers(context.answer.values, "gains")) {
-        std::string listed;
-        for (std::size_t i = 0; i < gains->size(); ++i) listed += (i > 0 ? ", " : "") + digits4((*gains)[i]);
-        tn::draw_text_label(canvas, 400.0, canvas.height - 22.0, "middle", "tnp-vt", "gains: " + listed);
+        std::vector<std::string> texts;
+        for (const double gain : *gains) texts.push_back(digits4(gain));
+        tn::draw_text_label(canvas, 400.0, canvas.height - 22.0, "middle", "tnp-vt",
+                            "gains: " + joined(texts, ", "));
     }
 
     const std::string caption =

@@ -80,7 +80,7 @@ bool next_is(const std::vector<NetworkToken>& tokens, std::size_t position, Netw
 }
 
 // A single term stays itself; two or more become one node of the kind, in reading order.
-NetworkNode joined(NetworkNode::Kind kind, std::vector<NetworkNode> terms) {
+NetworkNode combined(NetworkNode::Kind kind, std::vector<NetworkNode> terms) {
     if (terms.size() == 1) return std::move(terms.front());
     return NetworkNode{.kind = kind, .ohms = 0.0, .children = std::move(terms)};
 }
@@ -132,7 +132,7 @@ std::optional<NetworkNode> parse_network_sum(const std::vector<NetworkToken>& to
         if (!next_is(tokens, position, NetworkToken::Kind::Plus)) break;
         ++position;
     }
-    return joined(NetworkNode::Kind::Series, std::move(terms));
+    return combined(NetworkNode::Kind::Series, std::move(terms));
 }
 
 std::optional<NetworkNode> parse_network_parallel(const std::vector<NetworkToken>& tokens,
@@ -145,7 +145,7 @@ std::optional<NetworkNode> parse_network_parallel(const std::vector<NetworkToken
         if (!next_is(tokens, position, NetworkToken::Kind::Parallel)) break;
         ++position;
     }
-    return joined(NetworkNode::Kind::Parallel, std::move(factors));
+    return combined(NetworkNode::Kind::Parallel, std::move(factors));
 }
 
 std::optional<NetworkNode> parse_network_factor(const std::vector<NetworkToken>& tokens,

@@ -102,13 +102,12 @@ std::optional<tn::Figure> rlc_circuit_figure(const tn::FigureContext& context, b
     else
         draw_series_loop(canvas, r_text, l_text, c_text);
 
-    std::string listed;
     for (std::size_t k = 0; k < readout->size(); k += 2) {
         std::string row = (*readout)[k];
         if (k + 1 < readout->size()) row += "    " + (*readout)[k + 1];
         tn::draw_text_label(canvas, 260.0, 272.0 + 10.0 * static_cast<double>(k), "middle", "tnp-vt", row);
     }
-    for (std::size_t k = 0; k < readout->size(); ++k) listed += (k > 0 ? "; " : "") + (*readout)[k];
+    const std::string listed = joined(*readout, "; ");
 
     const std::string arrangement = parallel ? "parallel" : "series";
     const std::string caption = "The " + arrangement +

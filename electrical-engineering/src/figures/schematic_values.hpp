@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
@@ -55,6 +56,14 @@ inline std::string count_text(std::size_t n) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     return std::string(digits, end);
+}
+
+// The texts joined with the separator between them: "a; b; c".
+inline std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        out += (i > 0 ? std::string(separator) : std::string()) + texts[i];
+    return out;
 }
 
 // The lower-case text of a choice input; none unless it coerces to a text.

@@ -1,6 +1,6 @@
 // The balanced three-phase load, drawn as a wye with its neutral or as a delta
 // by the connection input, with its eight readouts beside it.
-#include <array>
+#include <vector>
 
 #include "figures/schematic_values.hpp"
 #include "figures/schematics.hpp"
@@ -41,7 +41,7 @@ std::optional<tn::Figure> three_phase_load_figure(const tn::FigureContext& conte
         canvas, 140.0, 290.0, "middle", "tnp-lt",
         "each phase Z = " + tn::format_quantity(r, "ohm") + " + j" + tn::format_quantity(x, "ohm"));
 
-    const std::array<std::string, 8> readouts = {
+    const std::vector<std::string> readouts = {
         tn::quantity_label("line voltage", vl, "V"),
         tn::quantity_label("phase voltage", phase_voltage, "V"),
         tn::quantity_label("phase current", phase_current, "A"),
@@ -51,13 +51,11 @@ std::optional<tn::Figure> three_phase_load_figure(const tn::FigureContext& conte
         tn::quantity_label("S", s, "VA"),
         "power factor = " + digits4(power_factor),
     };
-    std::string listed;
-    for (std::size_t row = 0; row < readouts.size(); ++row) {
+    for (std::size_t row = 0; row < readouts.size(); ++row)
         tn::draw_text_label(canvas, 300.0, 70.0 + 24.0 * static_cast<double>(row), "start", "tnp-vt",
                             readouts[row]);
-        // The line voltage is an input: the caption does not repeat it.
-        if (row > 0) listed += (row > 1 ? "; " : "") + readouts[row];
-    }
+    // The line voltage is an input: the caption does not repeat it.
+    const std::string listed = joined({readouts.begin() + 1, readouts.end()}, "; ");
 
     const std::string caption =
         "Balanced three-phase " + connection +

@@ -8,15 +8,12 @@
 
 namespace {
 
+using ee_figures_test::contains;
 using ee_figures_test::expect_figure;
 using ee_figures_test::occurrences;
 using ee_figures_test::Solved;
 using ee_figures_test::text_element;
 using ee_figures_test::text_inputs;
-
-bool contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
 
 TEST(RcFilterSchematic, TheChoiceDecidesTheSection) {
     // fc = 1 / (2π · 1 kΩ · 100 nF) = 1591.5 Hz; at f = fc the gain is -3.01 dB and the phase ∓45°.

@@ -6,15 +6,12 @@
 
 namespace {
 
+using ee_figures_test::contains;
 using ee_figures_test::expect_figure;
 using ee_figures_test::occurrences;
 using ee_figures_test::Solved;
 using ee_figures_test::text_element;
 using ee_figures_test::text_inputs;
-
-bool contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
 
 TEST(DividerSchematics, VoltageDividerLabelsTheSolvedValues) {
     // Vout = 9 V * 3.3 / 8 = 3.7125 V (the double below it prints 3.712); I = 9 V / 8 kΩ = 1.125 mA.

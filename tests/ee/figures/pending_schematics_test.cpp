@@ -10,6 +10,7 @@
 
 namespace {
 
+using ee_figures_test::contains;
 using ee_figures_test::expect_figure;
 using ee_figures_test::made_answer;
 using ee_figures_test::occurrences;
@@ -17,10 +18,6 @@ using ee_figures_test::pending_model;
 using ee_figures_test::Solved;
 using ee_figures_test::text_element;
 using ee_figures_test::text_inputs;
-
-bool contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
 
 tn::JsonValue number(double x) {
     return tn::JsonValue::number_or_null(x);
@@ -80,17 +77,19 @@ TEST(DiodeSchematics, ZenerRegulatorEvenWhenTheDiodeIsOff) {
     EXPECT_TRUE(off.figures().empty());
 }
 
+std::vector<tn::NamedInput> bias_inputs() {
+    return text_inputs({{"VCC", "12 V"},
+                        {"R1", "10 kohm"},
+                        {"R2", "2.2 kohm"},
+                        {"RC", "1 kohm"},
+                        {"RE", "220 ohm"},
+                        {"beta", "100"}});
+}
+
 TEST(TransistorFigures, BiasSchematicAndCurvesFromReSolves) {
     // VTh = 12 · 2.2 / 12.2 V, RTh = 10 k || 2.2 k, IB = (VTh - 0.7) / (RTh + 101 · 220): IC = 6.094 mA,
     // VE = 1.354 V, VB = 2.054 V, VC = 5.906 V, VCE = 4.552 V.
-    Solved solved("bjt_divider_bias",
-                  text_inputs({{"VCC", "12 V"},
-                               {"R1", "10 kohm"},
-                               {"R2", "2.2 kohm"},
-                               {"RC", "1 kohm"},
-                               {"RE", "220 ohm"},
-                               {"beta", "100"}}),
-                  pending_model());
+    Solved solved("bjt_divider_bias", bias_inputs(), pending_model());
     ASSERT_EQ(solved.answer().outcome, "SOLVED") << solved.answer().message;
     const std::vector<tn::Figure> figures = solved.figures();
     ASSERT_EQ(figures.size(), 2u);
@@ -125,14 +124,7 @@ TEST(TransistorFigures, BiasSchematicAndCurvesFromReSolves) {
 }
 
 TEST(TransistorFigures, EachFigureStandsAlone) {
-    Solved solved("bjt_divider_bias",
-                  text_inputs({{"VCC", "12 V"},
-                               {"R1", "10 kohm"},
-                               {"R2", "2.2 kohm"},
-                               {"RC", "1 kohm"},
-                               {"RE", "220 ohm"},
-                               {"beta", "100"}}),
-                  pending_model());
+    Solved solved("bjt_divider_bias", bias_inputs(), pending_model());
     // Without VC the schematic goes, the curves stay.
     std::erase_if(solved.answer().values, [](const tn::AnswerValue& v) { return v.symbol == "VC"; });
     std::vector<tn::Figure> figures = solved.figures();

@@ -11,16 +11,13 @@
 namespace {
 
 using ee::NetworkNode;
+using ee_figures_test::contains;
 using ee_figures_test::expect_figure;
 using ee_figures_test::made_answer;
 using ee_figures_test::occurrences;
 using ee_figures_test::Solved;
 using ee_figures_test::text_element;
 using ee_figures_test::text_inputs;
-
-bool contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::optional<NetworkNode> read(std::string_view text) {
     const auto tokens = ee::network_tokens(text);

@@ -137,6 +137,10 @@ inline bool is_well_formed_xml(std::string_view text) {
     return had_root && open.empty();
 }
 
+inline bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
 inline std::size_t occurrences(std::string_view text, std::string_view part) {
     std::size_t count = 0;
     for (std::size_t i = text.find(part); i != std::string_view::npos; i = text.find(part, i + part.size()))

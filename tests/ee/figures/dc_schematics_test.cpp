@@ -160,6 +160,20 @@ TEST(EquivalentSchematics, TheveninNamesItsNodes) {
                               "and node 0 (b): a source Vth = 8 V in series with Rth = 666.7 Ω."));
 }
 
+TEST(EquivalentSchematics, WithoutNodeNamesThePhraseIsEmpty) {
+    Solved solved("thevenin_equivalent", {},
+                  ee_figures_test::made_answer({}, {{"Vth", tn::JsonValue::number_or_null(5)},
+                                                    {"Rth", tn::JsonValue::number_or_null(50)}}));
+    const std::vector<tn::Figure> figures = solved.figures();
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(
+        figures[0].caption,
+        "The Thévenin equivalent computed for this circuit : a source Vth = 5 V in series with Rth = 50 Ω.");
+    EXPECT_FALSE(contains(figures[0].svg, "y=\"274.0\""));  // an empty text draws nothing
+    std::erase_if(solved.answer().values, [](const tn::AnswerValue& v) { return v.symbol == "Rth"; });
+    EXPECT_TRUE(solved.figures().empty());
+}
+
 TEST(EquivalentSchematics, NortonShowsItsCurrentAndResistance) {
     // In = 12 V / 1 kΩ = 12 mA.
     Solved solved(

@@ -130,8 +130,13 @@ TEST(BitCharts, BaseConversionWeights) {
         charts_test::expect_clean_figure(*figure);
         EXPECT_TRUE(contains(figure->svg, c.title_line)) << figure->svg;
         EXPECT_TRUE(contains(figure->caption, std::string("computed: ") + c.title_line + ", binary "));
-        if (c.weights == 12) EXPECT_TRUE(contains(figure->svg, ">2048<"));
-        if (c.weights == 0) EXPECT_FALSE(contains(figure->svg, ">4096<"));
+        // the leading weight of a 12-bit pattern is drawn; a 13-bit pattern has none
+        if (c.weights == 12) {
+            EXPECT_TRUE(contains(figure->svg, ">2048<"));
+        }
+        if (c.weights == 0) {
+            EXPECT_FALSE(contains(figure->svg, ">4096<"));
+        }
     }
 }
 

@@ -128,10 +128,14 @@ TEST(FigureReaders, OutputRecordsOfAProcedureCarryTheDeclaredMeanings) {
     std::vector<NamedInput> inputs;
     inputs.push_back({"Vin", InputValue::integer(12)});
     inputs.push_back({"R1", InputValue::integer(1000)});
-    inputs.push_back({"R2", InputValue::integer(2000)});
+    inputs.push_back({"R2", InputValue::text("2 kohm")});
     Answer a;
     solve(a, ee::subject_model(), "voltage_divider", inputs, std::nullopt);
     ASSERT_EQ(a.outcome, outcome::solved);
+    EXPECT_EQ(lookup_number(a.si, "R2"), 2000.0);  // the entered inputs in SI units
+    EXPECT_EQ(lookup_number(a.si, "Vin"), 12.0);
+    EXPECT_EQ(output_number(a, "Vout"), 8.0);
+    EXPECT_DOUBLE_EQ(output_number(a, "I").value_or(0.0), 0.004);
     a.values.push_back({"extra", JsonValue::boolean(true), ""});
     const std::vector<OutputRecord> records = output_records(ee::subject_model(), "voltage_divider", a);
     ASSERT_EQ(records.size(), a.values.size());

@@ -5,16 +5,6 @@
 namespace tn {
 namespace {
 
-// A repeated top-level key counts by its last occurrence, as a JSON object
-// read into a map would keep it.
-const JsonValue* request_member(const JsonValue& doc, std::string_view key) {
-    if (!doc.is_object()) return nullptr;
-    const JsonValue* found = nullptr;
-    for (const JsonMember& m : doc.members())
-        if (m.key == key) found = &m.value;
-    return found;
-}
-
 NamedInput named_input_from_pair(const JsonValue& item) {
     if (!item.is_array()) return {std::string(), InputValue::null()};
     const std::vector<JsonValue>& parts = item.items();
@@ -37,6 +27,16 @@ std::vector<NamedInput> request_inputs(const JsonValue* inputs) {
 }
 
 }  // namespace
+
+// A repeated top-level key counts by its last occurrence, as a JSON object
+// read into a map would keep it.
+const JsonValue* request_member(const JsonValue& doc, std::string_view key) {
+    if (!doc.is_object()) return nullptr;
+    const JsonValue* found = nullptr;
+    for (const JsonMember& m : doc.members())
+        if (m.key == key) found = &m.value;
+    return found;
+}
 
 EngineRequest request_from_json(const JsonValue& doc) {
     EngineRequest request;

@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tn/input_value.hpp"
@@ -22,6 +23,8 @@ struct EngineRequest {
 // Reading: any JSON value; one that is not an object gives an empty key and no
 // inputs. A top-level key given twice counts by its last occurrence.
 EngineRequest request_from_json(const JsonValue& doc);
+// The member of that key (its last occurrence), or nullptr; nullptr for a non-object.
+const JsonValue* request_member(const JsonValue& doc, std::string_view key);
 
 // Identity: the compact JSON of [key, inputs, target], each member copied as
 // written (any JSON type) and null when absent. Never empty for a parsed

@@ -5,9 +5,11 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
+#include <complex>
 
+#include "figures/figure_plan.hpp"
 #include "py/unicode_props.hpp"
+#include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/format.hpp"
@@ -27,26 +29,6 @@ constexpr int figure_digits = 4;
 std::string unit_suffix(std::string_view unit) {
     if (unit.empty() || unit == "1") return std::string();
     return fmt::format(" {}", unit);
-}
-
-// A number, or an object with finite "re" and "im", as (re, im).
-std::optional<std::pair<double, double>> complex_of(const JsonValue& value) {
-    if (const std::optional<double> x = json_finite_number(value)) return std::pair{*x, 0.0};
-    if (!value.is_object()) return std::nullopt;
-    const JsonValue* re = value.find("re");
-    const JsonValue* im = value.find("im");
-    if (!re || !im) return std::nullopt;
-    const std::optional<double> r = json_finite_number(*re);
-    const std::optional<double> i = json_finite_number(*im);
-    if (!r || !i) return std::nullopt;
-    return std::pair{*r, *i};
-}
-
-// "1 - 2i", or the real part alone when the imaginary part is 0.
-std::string complex_value_text(double re, double im) {
-    if (im == 0.0) return significant_text(re, figure_digits);
-    return fmt::format("{} {} {}i", significant_text(re, figure_digits), im < 0.0 ? '-' : '+',
-                       significant_text(std::fabs(im), figure_digits));
 }
 
 std::optional<std::string> list_value_text(const JsonValue& value) {
@@ -102,8 +84,8 @@ std::optional<std::string> output_value_text(const OutputRecord& record) {
     if (const std::optional<double> x = json_finite_number(record.value))
         return fmt::format("{} = {}{}", record.symbol, significant_text(*x, figure_digits),
                            unit_suffix(record.unit));
-    if (const auto z = complex_of(record.value))
-        return fmt::format("{} = {}", record.symbol, complex_value_text(z->first, z->second));
+    if (const std::optional<std::complex<double>> z = complex_from_json(record.value))
+        return fmt::format("{} = {}", record.symbol, format_complex(z->real(), z->imag()));
     if (const std::optional<std::string> list = list_value_text(record.value))
         return fmt::format("{} = {}{}", record.symbol, *list, unit_suffix(record.unit));
     if (const std::optional<std::string> text = value_short_text(record.value))

@@ -1,0 +1,100 @@
+// The structural stages as the planner calls them: which figures they add, in
+// which order and under which kinds, on real capabilities and hand-made plans.
+#include <gtest/gtest.h>
+
+#include "ee/subject.hpp"
+#include "figures/stage_structures.hpp"
+#include "pack/procedure.hpp"
+#include "structures_fixture.hpp"
+
+namespace tn {
+namespace {
+
+using test::SolvedRequest;
+
+std::vector<std::string> kinds_of(const std::vector<Figure>& figures) {
+    std::vector<std::string> kinds;
+    for (const Figure& f : figures) kinds.push_back(f.kind);
+    return kinds;
+}
+
+TEST(StructuresStage, TruthAndGenotypeFiguresAreAddedAtOnce) {
+    {
+        SolvedRequest request;
+        test::solve_and_plan(
+            request, ee::subject_model(), "boolean_evaluate",
+            {{"expression", InputValue::text("A | B")}, {"values", InputValue::text("A=0, B=1")}});
+        SolveBudget budget = test::unlimited_budget(request);
+        std::vector<Figure> engine;
+        truth_and_punnett_stage(budget, request.plan, ProbeResults{}, " Your inputs: x.", "boolean-evaluate",
+                                engine);
+        EXPECT_EQ(kinds_of(engine), std::vector<std::string>{"truth"});
+        ASSERT_EQ(engine.size(), 1u);
+        EXPECT_EQ(engine[0].slug, "boolean-evaluate-live-1");
+        EXPECT_TRUE(engine[0].caption.ends_with(" Your inputs: x."));
+    }
+    {
+        SolvedRequest request;
+        test::solve_and_plan(request, test::structures_model(), "cross",
+                             {{"P1", InputValue::text("Aa")}, {"P2", InputValue::text("aa")}});
+        SolveBudget budget = test::unlimited_budget(request);
+        std::vector<Figure> engine;
+        truth_and_punnett_stage(budget, request.plan, ProbeResults{}, "", "cross", engine);
+        EXPECT_EQ(kinds_of(engine), (std::vector<std::string>{"punnett", "punnett"}));
+    }
+}
+
+TEST(StructuresStage, AtMostTwoStructuralFiguresInTheirOrder) {
+    // A graph from the answer, a point table among the inputs and a list output:
+    // the graph and the points are added, the series is dropped.
+    InputSpec points_spec = test::declared_spec("P", InputType::Matrix);
+    std::vector<NamedInput> inputs{{"P", InputValue::text("0 0; 1 1; 2 0")}};
+    FigurePlan plan;
+    plan.descriptors.push_back(test::descriptor_of(points_spec));
+    plan.inputs = inputs;
+    plan.outputs.push_back(test::output_of("edges", R"([["A", "B"], ["B", "C"]])"));
+    plan.outputs.push_back(test::output_of("s", "[1.5, 2.5, 3.5]"));
+    SolveBudget budget =
+        make_solve_budget(ee::subject_model(), "none", std::nullopt, 400, std::nullopt, false);
+    std::vector<Figure> engine;
+    structural_stage(budget, plan, ProbeResults{}, "", "k", engine);
+    EXPECT_EQ(kinds_of(engine), (std::vector<std::string>{"graph", "points"}));
+    EXPECT_EQ(budget.solves, 0u);
+
+    // With three figures already there, only the fourth is taken.
+    std::vector<Figure> nearly_full(3);
+    structural_stage(budget, plan, ProbeResults{}, "", "k", nearly_full);
+    EXPECT_EQ(nearly_full.size(), 4u);
+    EXPECT_EQ(nearly_full.back().kind, "graph");
+}
+
+TEST(StructuresStage, ListOutputsOfARealCapability) {
+    SolvedRequest request;
+    test::solve_and_plan(request, ee::subject_model(), "truth_table_sop",
+                         {{"expression", InputValue::text("A & B | C")}});
+    ASSERT_EQ(request.answer.outcome, "SOLVED");
+    SolveBudget budget = test::unlimited_budget(request);
+    std::vector<Figure> engine;
+    structural_stage(budget, request.plan, ProbeResults{}, "", "truth-table-sop", engine);
+    ASSERT_EQ(kinds_of(engine), std::vector<std::string>{"series"});
+    // minterms of A·B + C, counted by brute force: rows 1, 3, 5, 6, 7.
+    EXPECT_EQ(engine[0].caption,
+              "Every entry of minterms as computed for your inputs (5 entries: 1, 3, 5, 6, 7).");
+    EXPECT_EQ(engine[0].title, "The computed rows where the expression is 1");
+}
+
+TEST(StructuresStage, VectorsAndListOfNodalVoltages) {
+    SolvedRequest request;
+    test::solve_and_plan(request, ee::subject_model(), "nodal_voltages",
+                         {{"A", InputValue::text("2 -1; -1 2")}, {"b", InputValue::text("1, 0")}});
+    ASSERT_EQ(request.answer.outcome, "SOLVED");
+    SolveBudget budget = test::unlimited_budget(request);
+    std::vector<Figure> engine;
+    structural_stage(budget, request.plan, ProbeResults{}, "", "nodal-voltages", engine);
+    // The 2 x 2 system: voltages (2/3, 1/3).
+    ASSERT_EQ(kinds_of(engine), (std::vector<std::string>{"points", "series"}));
+    EXPECT_NE(engine[0].caption.find("voltages = (0.6667, 0.3333)"), std::string::npos) << engine[0].caption;
+}
+
+}  // namespace
+}  // namespace tn

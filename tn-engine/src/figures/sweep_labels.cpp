@@ -1,0 +1,34 @@
+// The names under which figures show a swept number and an output.
+#include <fmt/format.h>
+
+#include "figures/figure_plan.hpp"
+#include "tn/figure_kit.hpp"
+
+namespace tn {
+
+std::string sweep_input_label(const SweepInput& input) {
+    if (input.text_template) return fmt::format("the number in {}", input.input_name);
+    if (!input.is_element) return input.input_name;
+    if (input.is_matrix) {
+        const std::size_t columns = input.row_width == 0 ? 1 : input.row_width;
+        return fmt::format("{}[{},{}]", input.input_name, input.entry_index / columns + 1,
+                           input.entry_index % columns + 1);
+    }
+    return fmt::format("{}[{}]", input.input_name, input.entry_index + 1);
+}
+
+std::string sweep_axis_title(const SweepInput& input) {
+    std::string title = ellipsize(capitalize_first(input.label), 52);
+    if (!input.unit.empty() && input.unit != "1") title += fmt::format(" ({})", input.unit);
+    return title;
+}
+
+std::string output_label(std::span<const OutputRecord> outputs, std::string_view symbol) {
+    for (const OutputRecord& record : outputs) {
+        if (record.symbol != symbol) continue;
+        return record.meaning.empty() ? record.symbol : record.meaning;
+    }
+    return std::string(symbol);
+}
+
+}  // namespace tn

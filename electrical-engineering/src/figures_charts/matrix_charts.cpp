@@ -41,6 +41,22 @@ Rows block_rows(const tn::TypedMatrix& m, const std::vector<double>& v) {
     return rows;
 }
 
+struct StateMatrices {
+    tn::TypedMatrix a;
+    std::vector<double> b;
+    std::vector<double> c;
+};
+
+// A square of order 1 to 10 with B and C of its order.
+std::optional<StateMatrices> state_matrices(const tn::FigureContext& context) {
+    auto a = tn::input_matrix_a(context);
+    auto b = tn::input_numbers(context, "B");
+    auto c = tn::input_numbers(context, "C");
+    if (!a || !b || !c || !is_square(*a) || b->size() != a->size() || c->size() != a->size())
+        return std::nullopt;
+    return StateMatrices{std::move(*a), std::move(*b), std::move(*c)};
+}
+
 }  // namespace
 
 std::optional<tn::Figure> linear_system_figure(tn::FigureContext& context, std::string_view unknowns,
@@ -96,19 +112,17 @@ std::optional<tn::Figure> plane_solution_figure(tn::FigureContext& context, std:
 }
 
 std::optional<tn::Figure> state_space_figure(tn::FigureContext& context) {
-    const auto a = tn::input_matrix_a(context);
-    const auto b = tn::input_numbers(context, "B");
-    const auto c = tn::input_numbers(context, "C");
-    if (!a || !b || !c || !is_square(*a)) return std::nullopt;
-    const std::size_t n = a->size();
-    if (b->size() != n || c->size() != n) return std::nullopt;
+    const auto abc = state_matrices(context);
+    if (!abc) return std::nullopt;
+    const auto& [a, b, c] = *abc;
+    const std::size_t n = a.size();
     const double d = tn::lookup_number(context.answer.si, "D").value_or(0.0);
     const auto num = tn::output_numbers(context.answer.values, "num");
     const auto den = tn::output_numbers(context.answer.values, "den");
     if (!num || !den) return std::nullopt;
-    Rows rows = block_rows(*a, *b);
+    Rows rows = block_rows(a, b);
     rows.push_back(std::vector<double>(n + 2, blank));
-    std::vector<double> last = *c;
+    std::vector<double> last = c;
     last.insert(last.end(), {blank, d});
     rows.push_back(std::move(last));
     std::vector<std::string> row_labels = index_labels(n);
@@ -126,22 +140,20 @@ std::optional<tn::Figure> state_space_figure(tn::FigureContext& context) {
 }
 
 std::optional<tn::Figure> system_matrices_figure(tn::FigureContext& context) {
-    const auto a = tn::input_matrix_a(context);
-    const auto b = tn::input_numbers(context, "B");
-    const auto c = tn::input_numbers(context, "C");
-    if (!a || !b || !c || !is_square(*a)) return std::nullopt;
-    const std::size_t n = a->size();
-    if (b->size() != n || c->size() != n) return std::nullopt;
+    const auto abc = state_matrices(context);
+    if (!abc) return std::nullopt;
+    const auto& [a, b, c] = *abc;
+    const std::size_t n = a.size();
     const auto controllable = tn::output_number(context.answer, "controllability_rank");
     const auto observable = tn::output_number(context.answer, "observability_rank");
     if (!controllable || !observable) return std::nullopt;
     Rows rows;
     for (std::size_t i = 0; i < n; ++i) {
-        std::vector<double> row = (*a)[i];
-        row.push_back((*b)[i]);
+        std::vector<double> row = a[i];
+        row.push_back(b[i]);
         rows.push_back(std::move(row));
     }
-    std::vector<double> last = *c;
+    std::vector<double> last = c;
     last.push_back(blank);
     rows.push_back(std::move(last));
     std::vector<std::string> row_labels = index_labels(n);

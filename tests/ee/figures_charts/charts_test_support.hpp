@@ -13,6 +13,7 @@
 
 #include "ee/subject.hpp"
 #include "engine/solve.hpp"
+#include "figures_charts/figure_charts.hpp"
 #include "tn/figure.hpp"
 #include "tn/json_text.hpp"
 
@@ -58,6 +59,13 @@ struct Handmade {
             tn::FigureContext{model, std::string(key), inputs, answer, std::nullopt, 0, limit});
     }
 };
+
+// The one figure of a key that draws one; none when its slot is empty.
+inline std::optional<tn::Figure> only_figure(tn::FigureContext& context) {
+    auto slots = ee::draw_charts(context);
+    if (slots.size() != 1) return std::nullopt;
+    return slots.front();
+}
 
 inline bool is_well_formed_xml(const std::string& svg) {
     char path[] = "/tmp/tn_charts_svg_XXXXXX";

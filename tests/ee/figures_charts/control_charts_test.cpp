@@ -15,13 +15,8 @@ using charts_test::contains;
 using charts_test::control_model;
 using charts_test::count_of;
 using charts_test::Handmade;
+using charts_test::only_figure;
 using charts_test::Solved;
-
-std::optional<tn::Figure> only_figure(tn::FigureContext& context) {
-    auto slots = ee::draw_charts(context);
-    if (slots.size() != 1) return std::nullopt;
-    return slots.front();
-}
 
 TEST(BodeDiagram, PointComputed) {
     Solved s("bode_point", R"j({"num": [10], "den": [1, 3, 2], "w": 1})j", 400, control_model());

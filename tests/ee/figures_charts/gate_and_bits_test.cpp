@@ -8,19 +8,14 @@ namespace {
 
 using charts_test::contains;
 using charts_test::count_of;
+using charts_test::only_figure;
 using charts_test::Solved;
-
-std::optional<tn::Figure> only_figure(Solved& s) {
-    auto slots = ee::draw_charts(*s.context);
-    if (slots.size() != 1) return std::nullopt;
-    return slots.front();
-}
 
 TEST(GateSchematic, OneGatePerLevelAndValues) {
     // python3: A and (B or not C) with A=1, B=0, C=0 -> not C = 1, B or not C = 1, whole = 1
     Solved s("boolean_evaluate", R"j({"expression": "A AND (B OR NOT C)", "values": "A=1, B=0, C=0"})j");
     ASSERT_TRUE(s.solved()) << s.answer.message;
-    const auto figure = only_figure(s);
+    const auto figure = only_figure(*s.context);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->kind, "gates");
     EXPECT_EQ(figure->slug, "boolean-evaluate-gates");
@@ -68,7 +63,7 @@ TEST(GateSchematic, Cases) {
     for (const auto& c : cases) {
         Solved s("boolean_evaluate", c.inputs);
         ASSERT_TRUE(s.solved()) << c.inputs << s.answer.message;
-        const auto figure = only_figure(s);
+        const auto figure = only_figure(*s.context);
         EXPECT_EQ(figure.has_value(), c.drawn) << c.inputs;
         if (figure) {
             charts_test::expect_clean_figure(*figure);
@@ -77,20 +72,20 @@ TEST(GateSchematic, Cases) {
     }
     // One OR gate of three inputs: pins at y - 12, y and y + 12 of the centre 106.
     Solved three("boolean_evaluate", R"j({"expression": "A + B + C", "values": "A=0, B=0, C=0"})j");
-    const auto figure = only_figure(three);
+    const auto figure = only_figure(*three.context);
     ASSERT_TRUE(figure);
     EXPECT_TRUE(contains(figure->svg, "height=\"206\"") || contains(figure->svg, "0 0 520 206"));
     for (const char* pin : {"116.0,94.0 L134.0,94.0", "116.0,106.0 L134.0,106.0", "116.0,118.0 L134.0,118.0"})
         EXPECT_TRUE(contains(figure->svg, pin)) << pin;
     // Out of solves: no drawing.
     Solved limited("boolean_evaluate", R"j({"expression": "A + B + C", "values": "A=0, B=0, C=0"})j", 1);
-    EXPECT_FALSE(only_figure(limited));
+    EXPECT_FALSE(only_figure(*limited.context));
 }
 
 TEST(BitCharts, GrayCode) {
     Solved to_gray("gray_code", R"j({"value": "1011", "direction": "to_gray"})j");
     ASSERT_TRUE(to_gray.solved()) << to_gray.answer.message;
-    const auto figure = only_figure(to_gray);
+    const auto figure = only_figure(*to_gray.context);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->kind, "bits");
     EXPECT_EQ(figure->slug, "gray-code-bits");
@@ -105,7 +100,7 @@ TEST(BitCharts, GrayCode) {
 
     Solved back("gray_code", R"j({"value": "1110", "direction": "to_binary"})j");
     ASSERT_TRUE(back.solved());
-    const auto swapped = only_figure(back);
+    const auto swapped = only_figure(*back.context);
     ASSERT_TRUE(swapped);
     EXPECT_TRUE(contains(swapped->svg, "result 1011, decimal 11"));
     EXPECT_LT(swapped->svg.find(">Gray code"), swapped->svg.find(">binary"));
@@ -124,21 +119,26 @@ TEST(BitCharts, BaseConversionWeights) {
     for (const auto& c : cases) {
         Solved s("base_conversion", c.inputs);
         ASSERT_TRUE(s.solved()) << c.inputs << s.answer.message;
-        const auto figure = only_figure(s);
+        const auto figure = only_figure(*s.context);
         ASSERT_TRUE(figure) << c.inputs;
         EXPECT_EQ(figure->title, "One value in binary, with bit weights");
         charts_test::expect_clean_figure(*figure);
         EXPECT_TRUE(contains(figure->svg, c.title_line)) << figure->svg;
         EXPECT_TRUE(contains(figure->caption, std::string("computed: ") + c.title_line + ", binary "));
-        if (c.weights == 12) EXPECT_TRUE(contains(figure->svg, ">2048<"));
-        if (c.weights == 0) EXPECT_FALSE(contains(figure->svg, ">4096<"));
+        // the leading weight of a 12-bit pattern is drawn; a 13-bit pattern has none
+        if (c.weights == 12) {
+            EXPECT_TRUE(contains(figure->svg, ">2048<"));
+        }
+        if (c.weights == 0) {
+            EXPECT_FALSE(contains(figure->svg, ">4096<"));
+        }
     }
 }
 
 TEST(BitCharts, TwosComplement) {
     Solved encode("twos_complement_encode", R"j({"value": -5, "bits": 8})j");
     ASSERT_TRUE(encode.solved()) << encode.answer.message;
-    const auto figure = only_figure(encode);
+    const auto figure = only_figure(*encode.context);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->slug, "twos-complement-encode-bits");
     EXPECT_EQ(figure->title, "Two's-complement pattern with bit weights");
@@ -156,14 +156,14 @@ TEST(BitCharts, TwosComplement) {
 
     Solved decode("twos_complement_decode", R"j({"pattern": "11111011"})j");
     ASSERT_TRUE(decode.solved());
-    const auto decoded = only_figure(decode);
+    const auto decoded = only_figure(*decode.context);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->slug, "twos-complement-decode-bits");
     EXPECT_TRUE(contains(decoded->svg, "value = -5"));
 
     Solved wide("twos_complement_decode", R"j({"pattern": "1000000000000001"})j");
     ASSERT_TRUE(wide.solved());
-    const auto sixteen = only_figure(wide);
+    const auto sixteen = only_figure(*wide.context);
     ASSERT_TRUE(sixteen);
     EXPECT_TRUE(contains(sixteen->svg, "value = -3.277e+04"));
     EXPECT_FALSE(contains(sixteen->svg, ">-32768<"));

@@ -10,20 +10,15 @@ namespace {
 
 using charts_test::contains;
 using charts_test::count_of;
+using charts_test::only_figure;
 using charts_test::Solved;
-
-std::optional<tn::Figure> only_figure(Solved& s) {
-    auto slots = ee::draw_charts(*s.context);
-    if (slots.size() != 1) return std::nullopt;
-    return slots.front();
-}
 
 TEST(EquivalenceTruthTable, ColumnsMatchBruteForce) {
     // python3: e1 = (A and not B) or C, e2 = (A != C) or (B and C) over rows 0..7
     Solved s("boolean_equivalence",
              R"j({"expression1": "(A AND NOT B) OR C", "expression2": "(A XOR C) OR (B AND C)"})j");
     ASSERT_TRUE(s.solved());
-    const auto figure = only_figure(s);
+    const auto figure = only_figure(*s.context);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->kind, "truth");
     EXPECT_EQ(figure->slug, "boolean-equivalence-truth");
@@ -72,20 +67,20 @@ TEST(EquivalenceTruthTable, Cases) {
             std::string("{\"expression1\": \"") + c.first + "\", \"expression2\": \"" + c.second + "\"}";
         Solved s("boolean_equivalence", inputs);
         ASSERT_TRUE(s.solved()) << c.first;
-        const auto figure = only_figure(s);
+        const auto figure = only_figure(*s.context);
         ASSERT_TRUE(figure) << c.first;
         EXPECT_TRUE(contains(figure->svg, c.title_line)) << c.first;
         EXPECT_EQ(contains(figure->svg, "class=\"tnp-k\""), c.ringed) << c.first;
     }
     // A ringed row 3 for OR against XOR: 4 rows of 24 under the header row at y 124.
     Solved s("boolean_equivalence", R"j({"expression1": "A OR B", "expression2": "A XOR B"})j");
-    const auto figure = only_figure(s);
+    const auto figure = only_figure(*s.context);
     ASSERT_TRUE(figure);
     EXPECT_TRUE(contains(figure->svg,
                          "<rect class=\"tnp-k\" x=\"114.0\" y=\"220.0\" width=\"292.0\" height=\"24.0\"/>"));
     // Upper case sorts first: the header reads A then b.
     Solved ordered("boolean_equivalence", R"j({"expression1": "b and A", "expression2": "A·b"})j");
-    const auto table = only_figure(ordered);
+    const auto table = only_figure(*ordered.context);
     ASSERT_TRUE(table);
     EXPECT_LT(table->svg.find(">A</text>"), table->svg.find(">b</text>"));
 }
@@ -93,18 +88,18 @@ TEST(EquivalenceTruthTable, Cases) {
 TEST(EquivalenceTruthTable, LeftOut) {
     Solved six("boolean_equivalence", R"j({"expression1": "A AND B AND C", "expression2": "D OR E OR F"})j");
     ASSERT_TRUE(six.solved());
-    EXPECT_FALSE(only_figure(six));
+    EXPECT_FALSE(only_figure(*six.context));
     // Two solves a row: a limit of 5 runs out in the third row.
     Solved limited("boolean_equivalence", R"j({"expression1": "A AND B", "expression2": "B AND A"})j", 5);
     ASSERT_TRUE(limited.solved());
-    EXPECT_FALSE(only_figure(limited));
+    EXPECT_FALSE(only_figure(*limited.context));
     EXPECT_EQ(limited.context->solves_used, 5U);
 }
 
 TEST(KarnaughMap, MintermsWithDontCare) {
     Solved s("minterms_to_sop", R"j({"minterms": "1, 3, 7", "variables": 3, "dont_cares": "5"})j");
     ASSERT_TRUE(s.solved()) << s.answer.message;
-    const auto figure = only_figure(s);
+    const auto figure = only_figure(*s.context);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->slug, "minterms-to-sop-kmap");
     EXPECT_EQ(figure->title, "Karnaugh map with the minimal sum of products");
@@ -131,7 +126,7 @@ TEST(KarnaughMap, MintermsWithDontCare) {
 TEST(KarnaughMap, TruthTableSopAndSizes) {
     Solved s("truth_table_sop", R"j({"expression": "A·B + A·B' + A'·B"})j");
     ASSERT_TRUE(s.solved()) << s.answer.message;
-    const auto figure = only_figure(s);
+    const auto figure = only_figure(*s.context);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->kind, "kmap");
     charts_test::expect_clean_figure(*figure);
@@ -142,7 +137,7 @@ TEST(KarnaughMap, TruthTableSopAndSizes) {
     // A minterm beyond the map is listed but marks nothing.
     Solved beyond("minterms_to_sop", R"j({"minterms": "1, 9", "variables": 3})j");
     if (beyond.solved()) {
-        const auto map = only_figure(beyond);
+        const auto map = only_figure(*beyond.context);
         ASSERT_TRUE(map);
         EXPECT_TRUE(contains(map->caption, "the minterms (1, 9) marked 1;"));
         EXPECT_EQ(count_of(map->svg, "class=\"tnp-b\""), 1U);

@@ -36,6 +36,40 @@ TEST(DividerSchematics, VoltageDividerLabelsTheSolvedValues) {
         "R1 = 4.7 kohm, R2 = 3.3 kohm.");
 }
 
+TEST(DividerSchematics, VoltageDividerElementsInDrawingOrder) {
+    Solved solved("voltage_divider", text_inputs({{"Vin", "12 V"}, {"R1", "1 kohm"}, {"R2", "2 kohm"}}));
+    const std::vector<tn::Figure> figures = solved.figures();
+    ASSERT_EQ(figures.size(), 1u);
+    const std::string& svg = figures[0].svg;
+    const char* in_order[] = {
+        "<circle class=\"tnp-k\" cx=\"110.0\" cy=\"155.0\" r=\"18\"/>",  // the source
+        ">Vin</text>",
+        "d=\"M110.0,60.0 L300.0,60.0\"",
+        "d=\"M300.0,60.0 L300.0,83.5\"",    // R1's upper lead
+        "d=\"M300.0,155.0 L300.0,178.5\"",  // R2's upper lead
+        "d=\"M110.0,250.0 L420.0,250.0\"",
+        "d=\"M300.0,155.0 L420.0,155.0\"",
+        "<circle class=\"tnp-kd\" cx=\"300.0\" cy=\"155.0\" r=\"3.2\"/>",
+        "<circle class=\"tnp-k\" cx=\"420.0\" cy=\"155.0\" r=\"4\"/>",
+        "<circle class=\"tnp-k\" cx=\"420.0\" cy=\"250.0\" r=\"4\"/>",
+        "d=\"M205.0,250.0 L205.0,262.0\"",  // the ground's stem
+        "d=\"M180.0,60.0 L229.0,60.0\"",    // the arrow's line, 6 short of its tip
+        ">I = 4 mA</text>",
+        ">R1</text>",
+        ">R2</text>",
+        ">Vout = 8 V</text>",
+        "d=\"M420.0,165.0 L420.0,180.0\"",
+        "d=\"M420.0,214.0 L420.0,240.0\"",
+    };
+    std::size_t at = svg.find("</desc>");
+    for (const char* part : in_order) {
+        SCOPED_TRACE(part);
+        const std::size_t next = svg.find(part, at);
+        ASSERT_NE(next, std::string::npos);
+        at = next;
+    }
+}
+
 TEST(DividerSchematics, TheSpecimenDividerShowsEightVolts) {
     Solved solved("voltage_divider", text_inputs({{"Vin", "12 V"}, {"R1", "1 kohm"}, {"R2", "2 kohm"}}));
     const std::vector<tn::Figure> figures = solved.figures();

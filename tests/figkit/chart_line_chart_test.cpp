@@ -157,6 +157,10 @@ TEST(ChartLineChart, LegendShowsTheLastFourNamedSeries) {
     EXPECT_EQ(body.find(">S2<"), std::string::npos);
     EXPECT_EQ(count_of(chart({six[0]}, 0, 1), R"(y="28")"), 0u);
 
+    std::string cut;
+    tn::draw_chart_legend(cut, {{"abcdefghijklmnopq&rstuvwxyz", "tnp-b3"}});
+    EXPECT_EQ(cut, R"(<rect class="tnp-b3" x="328.0" y="28" width="12" height="10"/>)"
+                   R"(<text class="tnp-lt" x="344.0" y="37">abcdefghijklmnopq&amp;r...</text>)");
     std::string legend;
     tn::draw_chart_legend(legend, {{"", "tnp-b"}, {"a", "tnp-b2"}});
     EXPECT_EQ(legend, R"(<rect class="tnp-b2" x="475.0" y="28" width="12" height="10"/>)"

@@ -3,6 +3,7 @@
 // apart in python3.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <limits>
 
 #include "chart_markup.hpp"
@@ -127,8 +128,10 @@ TEST(ChartComplexPlane, DotsAndMarksAreCapped) {
     EXPECT_TRUE(chart_test::well_formed(body));
     // Texts are kept between y 58 and 274.
     for (const std::string& y : chart_test::attribute_values(body.substr(body.rfind("</g>")), "y")) {
-        EXPECT_GE(std::stod(y), 58.0);
-        EXPECT_LE(std::stod(y), 274.0);
+        double v = 0;
+        std::from_chars(y.data(), y.data() + y.size(), v);
+        EXPECT_GE(v, 58.0);
+        EXPECT_LE(v, 274.0);
     }
 }
 

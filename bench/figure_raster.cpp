@@ -1,13 +1,17 @@
-// Rasterising a figure as the window shows it: a 520 x 340 chart with a style
-// sheet, a grid, axes with labels and a 200-point curve, at scale 2 (1040 x 680
-// pixels), in the light and the dark theme. Fonts are loaded before timing.
+// Rasterising a figure as the window shows it, at scale 2 (1040 pixels wide), in
+// the light and the dark theme: a hand-made 520 x 340 chart with a 200-point
+// curve, and each figure the engine draws for a solved request (schematics,
+// curves, charts). Fonts are loaded before timing.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 #include <cmath>
 #include <string>
 
+#include "ee/subject.hpp"
 #include "figures/figure_raster.hpp"
+#include "tn/engine.hpp"
+#include "tn/json_text.hpp"
 
 namespace {
 
@@ -48,5 +52,52 @@ void figure_raster(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(torven::rasterise_figure(svg, dark, 2.0F));
 }
 BENCHMARK(figure_raster)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The figures of a solved request, as the window receives them.
+std::vector<std::string> engine_figures(std::string_view request, std::vector<std::string>* slugs) {
+    const tn::SubjectModel& model = ee::subject_model();
+    (void)tn::solve_json(model, request);
+    const auto reply = tn::json_parse(tn::figures_for_request(model, request));
+    std::vector<std::string> svgs;
+    if (!reply || !reply->is_array()) return svgs;
+    for (const tn::JsonValue& f : reply->items()) {
+        const tn::JsonValue* svg = f.find("svg");
+        const tn::JsonValue* slug = f.find("slug");
+        if (svg == nullptr || !svg->is_string()) continue;
+        svgs.push_back(svg->as_string());
+        if (slugs != nullptr) slugs->push_back(slug != nullptr && slug->is_string() ? slug->as_string() : "");
+    }
+    return svgs;
+}
+
+constexpr std::string_view figure_requests[] = {
+    R"j({"key":"voltage_divider","inputs":{"Vin":"12 V","R1":"1000 ohm","R2":"2000 ohm"}})j",
+    R"j({"key":"series_rlc_impedance","inputs":{"R":"100 ohm","L":"0.05 H","C":"1e-05 F","f":"1000 Hz"}})j",
+    R"j({"key":"truth_table_sop","inputs":{"expression":"A and (B or not C)"}})j",
+};
+
+// Each figure of each request, one benchmark per figure, named by its slug.
+void register_engine_figures() {
+    for (std::string_view request : figure_requests) {
+        std::vector<std::string> slugs;
+        const std::vector<std::string> svgs = engine_figures(request, &slugs);
+        for (std::size_t i = 0; i < svgs.size(); ++i) {
+            for (const bool dark : {false, true}) {
+                benchmark::RegisterBenchmark(
+                    fmt::format("engine_figure_raster/{}/{}", slugs[i], dark ? "dark" : "light").c_str(),
+                    [svg = svgs[i], dark](benchmark::State& state) {
+                        if (!torven::rasterise_figure(svg, dark, 2.0F)) {
+                            state.SkipWithError("the figure did not rasterise");
+                            return;
+                        }
+                        for (auto _ : state)
+                            benchmark::DoNotOptimize(torven::rasterise_figure(svg, dark, 2.0F));
+                    })
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+}
+const bool registered = (register_engine_figures(), true);
 
 }  // namespace

@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "figures/schematics.hpp"
 #include "tn/result.hpp"
 #include "tn/subject_model.hpp"
 
@@ -14,7 +14,5 @@ void build_subject_model(tn::SubjectModel& model,
                          tn::Result<std::shared_ptr<const tn::Pack>, std::string> loaded);
 // The fatal message for a pack that failed to load with `error`.
 std::string bundled_data_invalid_message(const std::string& error);
-// The figure drawer: no figure is drawn yet, so every context gives an empty list.
-void draw_figures(std::vector<tn::Figure>& out, tn::FigureContext& context);
 
 }  // namespace ee

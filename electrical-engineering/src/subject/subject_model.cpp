@@ -9,11 +9,8 @@
 #include "embed/model_pack.hpp"
 #include "subject/subject_build.hpp"
 #include "support/procedure_support.hpp"
-#include "tn/figure.hpp"
 
 namespace ee {
-
-void draw_figures(std::vector<tn::Figure>&, tn::FigureContext&) {}
 
 std::string bundled_data_invalid_message(const std::string& error) {
     return "the bundled model data is not valid: " + debug_quoted(error);

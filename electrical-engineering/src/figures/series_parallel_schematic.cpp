@@ -1,0 +1,113 @@
+// Like elements as the user entered them, in series (a chain between two
+// terminals) or in parallel (a ladder between two rails), with the equivalent
+// the capability computed.
+#include <vector>
+
+#include "figures/schematic_values.hpp"
+#include "figures/schematics.hpp"
+
+namespace ee {
+
+namespace {
+
+constexpr std::size_t most_in_series = 8;
+constexpr std::size_t most_in_parallel = 6;
+
+// The unit beside each value: Ω for resistors; for L and C the answer's own
+// unit text, with a leading u written µ (uF gives µF, a lone "u" stays).
+std::string element_unit(const tn::FigureContext& context, char letter) {
+    if (letter == 'R') return "Ω";
+    std::string unit = tn::output_text(context.answer.values, "unit").value_or("");
+    if (unit.size() > 1 && unit[0] == 'u') unit = "µ" + unit.substr(1);
+    return unit;
+}
+
+std::string element_value_text(double value, const std::string& unit) {
+    return unit.empty() ? digits4(value) : digits4(value) + " " + unit;
+}
+
+void draw_element(tn::SchematicCanvas& canvas, char letter, double x1, double y1, double x2, double y2) {
+    if (letter == 'C')
+        tn::draw_capacitor(canvas, x1, y1, x2, y2);
+    else if (letter == 'L')
+        tn::draw_inductor(canvas, x1, y1, x2, y2);
+    else
+        tn::draw_resistor(canvas, x1, y1, x2, y2);
+}
+
+std::string element_name(char letter, std::size_t i) {
+    return std::string(1, letter) + count_text(i + 1);
+}
+
+void draw_ladder(tn::SchematicCanvas& canvas, char letter, const std::vector<double>& values,
+                 const std::string& unit, const std::string& equivalent) {
+    tn::draw_terminal(canvas, 50.0, 70.0, "a");
+    tn::draw_terminal(canvas, 50.0, 230.0, "");
+    tn::draw_text_label(canvas, 50.0, 252.0, "middle", "tnp-lt", "b");
+    const double n = static_cast<double>(values.size());
+    const double spacing = 380.0 / n;
+    const auto x_of = [&](std::size_t i) { return 110.0 + (static_cast<double>(i) + 0.5) * spacing; };
+    const double last_x = x_of(values.size() - 1);
+    tn::draw_wire(canvas, {{54.0, 70.0}, {last_x, 70.0}});
+    tn::draw_wire(canvas, {{54.0, 230.0}, {last_x, 230.0}});
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double x = x_of(i);
+        draw_element(canvas, letter, x, 70.0, x, 230.0);
+        tn::draw_junction(canvas, x, 70.0);
+        tn::draw_junction(canvas, x, 230.0);
+        tn::draw_text_label(canvas, x + 18.0, 137.0, "start", "tnp-lt", element_name(letter, i));
+        tn::draw_text_label(canvas, x + 18.0, 153.0, "start", "tnp-vt", element_value_text(values[i], unit));
+    }
+    tn::draw_text_label(canvas, 260.0, 276.0, "middle", "tnp-bt", "equivalent = " + equivalent);
+}
+
+void draw_chain(tn::SchematicCanvas& canvas, char letter, const std::vector<double>& values,
+                const std::string& unit, const std::string& equivalent) {
+    tn::draw_terminal(canvas, 40.0, 100.0, "a");
+    tn::draw_terminal(canvas, 480.0, 100.0, "b");
+    const std::size_t n = values.size();
+    const double pitch = 420.0 / static_cast<double>(n);
+    const auto boundary = [&](std::size_t k) { return 50.0 + static_cast<double>(k) * pitch; };
+    // The outer elements reach the terminals' rings; the labels centre on the plain cells.
+    for (std::size_t i = 0; i < n; ++i) {
+        const double start = i == 0 ? 44.0 : boundary(i);
+        const double end = i + 1 == n ? 476.0 : boundary(i + 1);
+        draw_element(canvas, letter, start, 100.0, end, 100.0);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const double middle = (boundary(i) + boundary(i + 1)) / 2.0;
+        tn::draw_text_label(canvas, middle, 58.0, "middle", "tnp-lt", element_name(letter, i));
+        tn::draw_text_label(canvas, middle, 75.0, "middle", "tnp-vt", element_value_text(values[i], unit));
+    }
+    tn::draw_text_label(canvas, 260.0, 160.0, "middle", "tnp-bt", "equivalent = " + equivalent);
+}
+
+}  // namespace
+
+std::optional<tn::Figure> series_parallel_figure(const tn::FigureContext& context, char letter,
+                                                 bool parallel) {
+    const std::optional<std::vector<double>> values = tn::input_numbers(context, std::string(1, letter));
+    const std::optional<double> equivalent = tn::output_number(context.answer, "equivalent");
+    if (!values || !equivalent) return std::nullopt;
+    const std::size_t n = values->size();
+    if (n < 1 || n > (parallel ? most_in_parallel : most_in_series)) return std::nullopt;
+
+    const std::string unit = element_unit(context, letter);
+    const std::string equivalent_text = element_value_text(*equivalent, unit);
+    const std::string arrangement = parallel ? "parallel" : "series";
+    tn::SchematicCanvas canvas = schematic_canvas(parallel ? 290.0 : 190.0);
+    if (parallel)
+        draw_ladder(canvas, letter, *values, unit, equivalent_text);
+    else
+        draw_chain(canvas, letter, *values, unit, equivalent_text);
+
+    const std::string count = count_text(n);
+    const std::string title = count + " elements in " + arrangement + " and their equivalent";
+    const std::string caption =
+        "The " + count + " elements as given, connected in " + arrangement +
+        " between terminals a and b, labelled with the equivalent computed for them: " + equivalent_text +
+        ".";
+    return tn::make_model_figure(context, "schematic", title, caption, canvas.markup, canvas.height);
+}
+
+}  // namespace ee

@@ -1,0 +1,36 @@
+// The voltage sources that several schematics share, and the phrase that names
+// the two terminals of a network capability.
+#include <optional>
+
+#include "figures/schematic_values.hpp"
+#include "figures/schematics.hpp"
+
+namespace ee {
+
+void draw_labelled_source(tn::SchematicCanvas& canvas, double x, double y1, double y2,
+                          const std::string& name, const std::string& value, bool ac) {
+    tn::draw_voltage_source(canvas, x, y1, x, y2, ac);
+    const double middle = (y1 + y2) / 2.0;
+    tn::draw_text_label(canvas, x - 24.0, middle - 3.0, "end", "tnp-lt", name);
+    tn::draw_text_label(canvas, x - 24.0, middle + 13.0, "end", "tnp-vt", value);
+}
+
+tn::SchematicCanvas draw_thevenin_source(double vth, double rth, double right_x) {
+    tn::SchematicCanvas canvas = schematic_canvas(290.0);
+    draw_labelled_source(canvas, 80.0, 70.0, 230.0, "Vth", tn::format_quantity(vth, "V"), false);
+    tn::draw_wire(canvas, {{80.0, 70.0}, {110.0, 70.0}});
+    tn::draw_resistor(canvas, 110.0, 70.0, 220.0, 70.0);
+    tn::draw_name_value_label(canvas, 165.0, 44.0, "middle", "Rth", tn::format_quantity(rth, "ohm"));
+    tn::draw_wire(canvas, {{220.0, 70.0}, {right_x, 70.0}});
+    tn::draw_wire(canvas, {{80.0, 230.0}, {right_x, 230.0}});
+    return canvas;
+}
+
+std::string node_pair_phrase(const tn::FigureContext& context) {
+    const std::optional<std::string> a = tn::input_text(context, "node_a");
+    const std::optional<std::string> b = tn::input_text(context, "node_b");
+    if (!a || !b) return {};
+    return "seen between node " + *a + " (a) and node " + *b + " (b)";
+}
+
+}  // namespace ee

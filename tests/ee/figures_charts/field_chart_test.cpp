@@ -1,0 +1,93 @@
+// The field charts of landed capabilities, from real solves; the cells are
+// checked against rectangles worked out in python3.
+#include <gtest/gtest.h>
+
+#include "charts_test_support.hpp"
+#include "figures_charts/chart_figures.hpp"
+#include "figures_charts/figure_charts.hpp"
+
+namespace {
+
+using charts_test::contains;
+using charts_test::count_of;
+using charts_test::Solved;
+
+TEST(FieldChart, MagnitudeOverRealAndImaginary) {
+    Solved s("rectangular_to_polar", R"j({"real": 3, "imag": 4})j");
+    ASSERT_TRUE(s.solved());
+    const auto slots = ee::draw_charts(*s.context);
+    ASSERT_EQ(slots.size(), 1U);
+    ASSERT_TRUE(slots[0]);
+    const tn::Figure& figure = *slots[0];
+    EXPECT_EQ(figure.kind, "field");
+    EXPECT_EQ(figure.slug, "rectangular-to-polar-field");
+    EXPECT_EQ(figure.title, "Magnitude over the real and imaginary parts");
+    charts_test::expect_clean_figure(figure);
+    EXPECT_EQ(count_of(figure.svg, "class=\"tnp-hp\""), 143U);
+    EXPECT_EQ(s.context->solves_used, 143U);
+    for (const char* rect : {
+             R"j(<rect class="tnp-hp" x="96.0" y="266.3" width="17.6" height="12.3" fill-opacity="0.08"/>)j",
+             R"j(<rect class="tnp-hp" x="283.0" y="149.3" width="34.6" height="24.0" fill-opacity="0.49"/>)j",
+             R"j(<rect class="tnp-hp" x="487.0" y="44.0" width="17.6" height="12.3" fill-opacity="0.90"/>)j",
+         })
+        EXPECT_TRUE(contains(figure.svg, rect)) << rect;
+    EXPECT_TRUE(contains(figure.svg, R"j(<circle class="tnp-k" cx="300.0" cy="161.0" r="8"/>)j"));
+    EXPECT_TRUE(
+        contains(figure.svg,
+                 R"j(<text class="tnp-lt" x="504" y="37" text-anchor="end">light 2.5 to dark 7.5</text>)j"));
+    EXPECT_TRUE(contains(figure.svg, ">magnitude = 5</text>"));
+    EXPECT_EQ(figure.caption.rfind(
+                  "magnitude (magnitude) over real from 1.5 to 4.5 and imag from 2 to 6: each of the "
+                  "143 cells is one computation of the model, shaded by its value (darker is larger; a "
+                  "blank cell: inputs the model refuses). Marked: the inputs given, magnitude = 5.",
+                  0),
+              0U);
+}
+
+TEST(FieldChart, RangesAndUnits) {
+    const struct {
+        const char* key;
+        const char* inputs;
+        const char* caption_start;
+        const char* axis_title;
+    } cases[] = {
+        {"inductor_energy", R"j({"L": "0.05 H", "I": "2 A"})j",
+         "energy stored (energy) over I from 1 to 3 and L from 0.025 to 0.075:", "L (H)"},
+        {"polar_to_rectangular", R"j({"magnitude": 10, "angle_deg": 30})j",
+         "real part (real) over magnitude from 5 to 15 and angle_deg from -30 to 90:", "angle_deg"},
+        {"rms_waveform", R"j({"shape": "sine", "amplitude": "10 V", "offset": "0 V"})j",
+         "rms (rms) over amplitude from 5 to 15 and offset from -5 to 5:", "amplitude (V)"},
+        {"rms_waveform", R"j({"shape": "sine", "amplitude": "0.5 V", "offset": "2 V"})j",
+         "rms (rms) over amplitude from 0.25 to 0.75 and offset from 1 to 3:", "offset (V)"},
+        {"rectangular_to_polar", R"j({"real": 0, "imag": 2})j",
+         "magnitude (magnitude) over real from -1 to 1 and imag from 1 to 3:", "imag"},
+    };
+    for (const auto& c : cases) {
+        Solved s(c.key, c.inputs);
+        ASSERT_TRUE(s.solved()) << c.key << " " << s.answer.message;
+        const auto slots = ee::draw_charts(*s.context);
+        ASSERT_EQ(slots.size(), 1U);
+        ASSERT_TRUE(slots[0]) << c.key;
+        charts_test::expect_clean_figure(*slots[0]);
+        EXPECT_FALSE(contains(slots[0]->caption, "logarithmic"));
+        const std::string caption = slots[0]->caption;
+        // The output's meaning comes from the pack; compare from the output symbol on.
+        const std::string tail = std::string(c.caption_start).substr(std::string(c.caption_start).find('('));
+        EXPECT_TRUE(contains(caption, tail)) << caption;
+        EXPECT_TRUE(contains(slots[0]->svg, std::string(">") + c.axis_title + "</text>")) << c.key;
+    }
+}
+
+TEST(FieldChart, TooFewCellsGiveNoFigure) {
+    Solved s("rectangular_to_polar", R"j({"real": 3, "imag": 4})j", 3);
+    ASSERT_TRUE(s.solved());
+    const auto slots = ee::draw_charts(*s.context);
+    ASSERT_EQ(slots.size(), 1U);
+    EXPECT_FALSE(slots[0]);
+    Solved four("rectangular_to_polar", R"j({"real": 3, "imag": 4})j", 4);
+    const auto drawn = ee::draw_charts(*four.context);
+    ASSERT_TRUE(drawn[0]);
+    EXPECT_TRUE(contains(drawn[0]->caption, "each of the 4 cells"));
+}
+
+}  // namespace

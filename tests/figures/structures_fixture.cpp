@@ -31,7 +31,8 @@ constexpr std::string_view fixture_pack = R"json({
     {"key": "cross", "name": "Genotype score", "topic": "fixtures", "native": true, "primary": "score",
      "inputs": [{"symbol": "P1", "kind": "number", "meaning": "first parent", "type": "text"},
                 {"symbol": "P2", "kind": "number", "meaning": "second parent", "type": "text"}],
-     "outputs": [{"symbol": "score", "kind": "number", "meaning": "Dominant score"}]},
+     "outputs": [{"symbol": "score", "kind": "number", "meaning": "Dominant score"},
+                 {"symbol": "scores", "kind": "number", "meaning": "the score and its double"}]},
     {"key": "checksum", "name": "Checksum of a values text", "topic": "fixtures", "native": true, "primary": "sum",
      "inputs": [{"symbol": "values", "kind": "number", "meaning": "variable values", "type": "text"}],
      "outputs": [{"symbol": "sum", "kind": "number", "meaning": "sum of the bytes"}]},
@@ -86,7 +87,10 @@ RunResult run_cross(const InputMap& inputs) {
     for (char ch : p1) score += (ch >= 'A' && ch <= 'Z') ? 1.0 : 0.0;
     for (char ch : p2) score += (ch >= 'A' && ch <= 'Z') ? 2.0 : 0.0;
     if (!p2.empty() && p2[0] >= 'A' && p2[0] <= 'Z') score += 20.0;
-    return RunOutputs{{{"score", JsonValue::number_or_null(score)}}, 0.0};
+    return RunOutputs{{{"score", JsonValue::number_or_null(score)},
+                       {"scores", JsonValue::array({JsonValue::number_or_null(score),
+                                                    JsonValue::number_or_null(2 * score)})}},
+                      0.0};
 }
 
 RunResult run_checksum(const InputMap& inputs) {

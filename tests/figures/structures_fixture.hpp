@@ -13,9 +13,9 @@
 namespace tn::test {
 
 // The fixture model: "quadratic_roots" (a, b, c numbers; r1, r2 as {"re", "im"},
-// largest_radius), "cross" (P1, P2 genotype texts; score), "checksum" (values
-// text; sum of the text's bytes), "all_ones" (f text; holds, true when f
-// writes no 0, and two dictionary outputs).
+// largest_radius), "cross" (P1, P2 genotype texts; score, and scores: the score and its double), "checksum"
+// (values text; sum of the text's bytes), "all_ones" (f text; holds, true when f writes no 0, and two
+// dictionary outputs).
 const SubjectModel& structures_model();
 
 // A request solved and planned as the planner plans it; the answer and the

@@ -148,6 +148,21 @@ TEST(StructuresGenotypeFigure, BarsOfTheLastParentAndTheGrid) {
               "gene and input as you entered them (your P1 = AaBb, P2 = aabb; score = 2).");
 }
 
+TEST(StructuresGenotypeFigure, AnEntryOfAListAsTheOutput) {
+    SolvedRequest request;
+    test::solve_and_plan(request, test::structures_model(), "cross", parents("Aa", "aa"));
+    request.plan.targets = {PlotTarget::element("scores", 1)};
+    SolveBudget budget = test::unlimited_budget(request);
+    const auto figures = draw_punnett_figures(budget, request.plan);
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_EQ(figures[0]->title, "The score and its double, entry 2 for each genotype of each gene of P2");
+    EXPECT_TRUE(figures[0]->caption.ends_with("Highlighted: your P2 = aa, which gives scores[2] = 2."))
+        << figures[0]->caption;
+    // P2's AA and Aa: (1 + 2 x 2 + 20) x 2 and (1 + 2 + 20) x 2.
+    EXPECT_NE(figures[0]->body.find(">50</text>"), std::string::npos);
+    EXPECT_NE(figures[0]->body.find(">46</text>"), std::string::npos);
+}
+
 TEST(StructuresGenotypeFigure, WhatIsNoGenotypePair) {
     const char* second[] = {"AB", "Aab", "A1", "AaBbCcDdEeFfGgHhIi", "Aa"};
     for (const char* p2 : second) {

@@ -111,6 +111,12 @@ TEST(StructuresGraphFigure, EdgesFromTheAnswer) {
     EXPECT_EQ(figure->caption,
               "The 2 edges as given, drawn with the nodes on a circle. Under each node: its dist.");
 
+    HandPlan naming;  // values that name every node are a listing, not node values
+    naming.input("E", InputType::Edges, InputValue::text("0-1, 1-2")).output("dist", "[0, 1, 2]");
+    figure = draw_graph_figure(naming.plan);
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(figure->caption, "The 2 edges as given, drawn with the nodes on a circle.");
+
     HandPlan single;
     single.output("edges", R"([["A", "B"], "C"])");
     EXPECT_FALSE(draw_graph_figure(single.plan));

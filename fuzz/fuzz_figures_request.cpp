@@ -27,7 +27,8 @@ void check_figure(const tn::JsonValue& figure) {
     }
     const std::string& svg = figure.find("svg")->as_string();
     check(svg.starts_with("<svg ") && svg.ends_with("</svg>"));
-    for (std::string_view bad : {"NaN", "inf\"", "=\"inf", "=\"-inf"}) check(svg.find(bad) == std::string::npos);
+    for (std::string_view bad : {"NaN", "inf\"", "=\"inf", "=\"-inf"})
+        check(svg.find(bad) == std::string::npos);
 }
 
 }  // namespace

@@ -59,15 +59,6 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
                                       const FieldRange& y_range, std::string_view output,
                                       std::string_view title);
 
-// Truth tables and Karnaugh maps over n variables (rows in counting order)
-std::string draw_truth_table(const std::vector<std::string>& inputs,
-                             const std::vector<tn::BarSeries>& columns, std::optional<std::uint64_t> ring,
-                             std::string_view title);
-std::string draw_karnaugh_map(const std::vector<std::string>& variables,
-                              const std::vector<std::optional<double>>& values,
-                              std::optional<std::uint64_t> ring, std::string_view title);
-std::string bits_text(std::uint64_t value, std::uint64_t width);
-
 // Shared by the routines: 4 significant digits, and texts joined by a separator
 std::string sig4(double x);
 std::string joined(const std::vector<std::string>& texts, std::string_view separator);

@@ -8,6 +8,7 @@
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
 #include "tn/figure_kit.hpp"
+#include "tn/truth_chart.hpp"
 
 namespace ee {
 
@@ -95,7 +96,7 @@ std::optional<tn::Figure> equivalence_truth_figure(tn::FigureContext& context) {
     const std::string total = std::to_string(rows);
     const std::string title_line =
         "equivalent: " + equivalent + " (" + count + " of " + total + " rows agree)";
-    const std::string body = draw_truth_table(names, {one, two}, ring, title_line);
+    const std::string body = tn::draw_truth_table(names, {one, two}, ring, title_line);
     const std::string caption =
         "Truth table of expression 1, " + *first + ", and expression 2, " + *second +
         ", over every assignment of " + joined(names, ", ") +
@@ -210,7 +211,7 @@ std::optional<tn::Figure> kmap_figure(tn::FigureContext& context) {
     for (const double d : dont_cares)
         if (const auto row = row_of(d)) values[*row] = std::nullopt;
 
-    const std::string body = draw_karnaugh_map(names, values, std::nullopt, "F = " + *sop);
+    const std::string body = tn::draw_karnaugh_map(names, values, std::nullopt, "F = " + *sop);
     std::vector<std::string> minterm_texts;
     for (const double m : minterms) minterm_texts.push_back(sig4(m));
     const std::string caption =

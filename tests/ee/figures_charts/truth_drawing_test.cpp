@@ -4,6 +4,7 @@
 
 #include "charts_test_support.hpp"
 #include "figures_charts/chart_figures.hpp"
+#include "tn/truth_chart.hpp"
 
 namespace {
 
@@ -11,7 +12,7 @@ using charts_test::contains;
 using charts_test::count_of;
 
 TEST(TruthTableDrawing, ThreeInputsOneColumn) {
-    const std::string body = ee::draw_truth_table({"A", "B", "C"}, {{"F", {0.0, 1.0, std::nullopt}}}, 1, "");
+    const std::string body = tn::draw_truth_table({"A", "B", "C"}, {{"F", {0.0, 1.0, std::nullopt}}}, 1, "");
     // h 24, w 72, top 76, left 116, font 14; the header, then the two grid lines
     EXPECT_EQ(
         body.rfind(
@@ -30,20 +31,20 @@ TEST(TruthTableDrawing, ThreeInputsOneColumn) {
 }
 
 TEST(TruthTableDrawing, FourInputsAndNoInputs) {
-    const std::string four = ee::draw_truth_table({"A", "B", "C", "D"}, {{"F", {}}}, 99, "t");
+    const std::string four = tn::draw_truth_table({"A", "B", "C", "D"}, {{"F", {}}}, 99, "t");
     // h = 300 / 17, top 34, left 80, font 12.7 written 13; a ring outside the rows is not drawn
     EXPECT_TRUE(contains(
         four, R"j(<text class="tnp-bt" x="116.0" y="46.7" text-anchor="middle" font-size="13">A</text>)j"));
     EXPECT_FALSE(contains(four, "tnp-k"));
     EXPECT_EQ(count_of(four, ">-</text>"), 16U);
-    const std::string none = ee::draw_truth_table({}, {{"F", {1.0}}}, std::nullopt, "");
+    const std::string none = tn::draw_truth_table({}, {{"F", {1.0}}}, std::nullopt, "");
     EXPECT_TRUE(contains(none, R"j(<line class="tnp-g" x1="224.0")j"));
 }
 
 TEST(KarnaughDrawing, HeadersInGrayOrder) {
     std::vector<std::optional<double>> values(16, 0.0);
     values[5] = 1.0;
-    const std::string four = ee::draw_karnaugh_map({"A", "B", "C", "D"}, values, 5, "F = A'BC'D");
+    const std::string four = tn::draw_karnaugh_map({"A", "B", "C", "D"}, values, 5, "F = A'BC'D");
     EXPECT_TRUE(contains(
         four,
         R"j(<text class="tnp-l" x="310.0" y="48" text-anchor="middle">C D</text><text class="tnp-l" x="174.0" y="68.0" text-anchor="end">A B</text>)j"));
@@ -54,13 +55,13 @@ TEST(KarnaughDrawing, HeadersInGrayOrder) {
     EXPECT_TRUE(contains(four, R"j(<rect class="tnp-b" x="262.0" y="122.0" width="46.0" height="46.0"/>)j"));
     EXPECT_TRUE(contains(four, R"j(<rect class="tnp-k" x="260.0" y="120.0" width="50.0" height="50.0"/>)j"));
 
-    const std::string five = ee::draw_karnaugh_map({"A", "B", "C", "D", "E"}, {}, std::nullopt, "");
+    const std::string five = tn::draw_karnaugh_map({"A", "B", "C", "D", "E"}, {}, std::nullopt, "");
     EXPECT_EQ(count_of(five, "class=\"tnp-f\""), 32U);
     EXPECT_TRUE(contains(five, R"j(width="45.5" height="45.5")j"));  // s = 380 / 8 = 47.5
-    const std::string one = ee::draw_karnaugh_map({"A"}, {1.0, 0.0}, std::nullopt, "");
+    const std::string one = tn::draw_karnaugh_map({"A"}, {1.0, 0.0}, std::nullopt, "");
     EXPECT_TRUE(contains(one, R"j(text-anchor="end"></text>)j"));
-    EXPECT_EQ(ee::bits_text(6, 3), "110");
-    EXPECT_EQ(ee::bits_text(6, 0), "");
+    EXPECT_EQ(tn::bits_text(6, 3), "110");
+    EXPECT_EQ(tn::bits_text(6, 0), "");
 }
 
 }  // namespace

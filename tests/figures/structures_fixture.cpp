@@ -4,13 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 #include "engine/solve.hpp"
 #include "figures/figure_readers.hpp"
 #include "json/json.hpp"
+#include "svg_checks.hpp"
 #include "tn/json_text.hpp"
 
 namespace tn::test {
@@ -186,13 +185,7 @@ std::size_t count_of(const std::string& text, std::string_view part) {
 bool is_clean_svg_body(const std::string& body) {
     for (std::string_view bad : {"NaN", "nan", "inf\"", "=\"inf", "\"-inf"})
         if (body.find(bad) != std::string::npos) return false;
-    const std::string path = testing::TempDir() + "structures_body.svg";
-    {
-        std::ofstream out(path);
-        out << R"(<svg xmlns="http://www.w3.org/2000/svg">)" << body << "</svg>";
-    }
-    const std::string command = "xmllint --noout '" + path + "' 2>/dev/null";
-    return std::system(command.c_str()) == 0;
+    return tn_test::xml_well_formed(R"(<svg xmlns="http://www.w3.org/2000/svg">)" + body + "</svg>");
 }
 
 }  // namespace tn::test

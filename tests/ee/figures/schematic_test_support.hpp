@@ -17,6 +17,7 @@
 #include "ee/subject.hpp"
 #include "engine/solve.hpp"
 #include "figures/schematics.hpp"
+#include "svg_checks.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -78,63 +79,8 @@ inline tn::Answer made_answer(std::initializer_list<std::pair<const char*, doubl
     return answer;
 }
 
-// Whether the text is one well-formed XML element: tags balanced, attributes
-// quoted, and every "&" the start of a known or numeric entity.
-inline bool entities_are_valid(std::string_view text) {
-    for (std::size_t i = text.find('&'); i != std::string_view::npos; i = text.find('&', i + 1)) {
-        const std::size_t end = text.find(';', i);
-        if (end == std::string_view::npos) return false;
-        const std::string_view name = text.substr(i + 1, end - i - 1);
-        if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos") continue;
-        if (name.size() < 2 || name[0] != '#') return false;
-        for (const char c : name.substr(name[1] == 'x' ? 2 : 1))
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    }
-    return true;
-}
-
 inline bool is_well_formed_xml(std::string_view text) {
-    std::vector<std::string_view> open;
-    std::size_t i = 0;
-    bool had_root = false;
-    while (i < text.size()) {
-        const std::size_t lt = text.find('<', i);
-        if (!entities_are_valid(
-                text.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i)))
-            return false;
-        if (lt == std::string_view::npos) break;
-        const std::size_t gt = text.find('>', lt);
-        if (gt == std::string_view::npos) return false;
-        std::string_view tag = text.substr(lt + 1, gt - lt - 1);
-        i = gt + 1;
-        if (tag.starts_with('/')) {
-            if (open.empty() || open.back() != tag.substr(1)) return false;
-            open.pop_back();
-            continue;
-        }
-        if (open.empty() && had_root) return false;
-        had_root = true;
-        const bool closed = tag.ends_with('/');
-        if (closed) tag.remove_suffix(1);
-        const std::size_t name_end = std::min(tag.find(' '), tag.size());
-        const std::string_view name = tag.substr(0, name_end);
-        // Attributes: name="value" separated by blanks, no "<" in a value.
-        std::string_view rest = tag.substr(name_end);
-        while (!rest.empty()) {
-            if (rest.front() != ' ') return false;
-            rest.remove_prefix(1);
-            const std::size_t eq = rest.find("=\"");
-            if (eq == std::string_view::npos || eq == 0) return false;
-            const std::size_t close = rest.find('"', eq + 2);
-            if (close == std::string_view::npos) return false;
-            const std::string_view value = rest.substr(eq + 2, close - eq - 2);
-            if (value.find('<') != std::string_view::npos || !entities_are_valid(value)) return false;
-            rest.remove_prefix(close + 1);
-        }
-        if (name.empty()) return false;
-        if (!closed) open.push_back(name);
-    }
-    return had_root && open.empty();
+    return tn_test::xml_well_formed(text);
 }
 
 inline bool contains(std::string_view text, std::string_view part) {

@@ -3,10 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "ee/subject.hpp"
 #include "engine/solve.hpp"
 #include "figures_charts/figure_charts.hpp"
+#include "svg_checks.hpp"
 #include "tn/figure.hpp"
 #include "tn/json_text.hpp"
 
@@ -68,18 +66,7 @@ inline std::optional<tn::Figure> only_figure(tn::FigureContext& context) {
 }
 
 inline bool is_well_formed_xml(const std::string& svg) {
-    char path[] = "/tmp/tn_charts_svg_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return false;
-    close(fd);
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << svg;
-    }
-    const std::string command = std::string("xmllint --noout ") + path + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    std::remove(path);
-    return status == 0;
+    return tn_test::xml_well_formed(svg);
 }
 
 inline void expect_clean_figure(const tn::Figure& figure) {

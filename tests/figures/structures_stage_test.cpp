@@ -98,6 +98,7 @@ TEST(StructuresStage, VectorsAndListOfNodalVoltages) {
     EXPECT_NE(engine[0].caption.find("voltages = (0.6667, 0.3333)"), std::string::npos) << engine[0].caption;
 }
 
+// Without the wall clock, so that a slow or busy machine draws the same figures.
 TEST(StructuresStage, ThroughTheFiguresEntry) {
     struct Case {
         const char* request;
@@ -105,9 +106,9 @@ TEST(StructuresStage, ThroughTheFiguresEntry) {
         const char* title;
     };
     const Case cases[] = {
-        {R"({"key": "boolean_evaluate", "inputs": {"expression": "A & B | C", "values": "A=1, B=0, C=1"}})",
+        {R"({"key": "boolean_evaluate", "inputs": {"expression": "A & B | C", "values": "A=1, B=0, C=1"}, "clock": false})",
          "truth", "Truth table: value for every value of A, B, C"},
-        {R"({"key": "truth_table_sop", "inputs": {"expression": "A & B | C"}})", "series",
+        {R"({"key": "truth_table_sop", "inputs": {"expression": "A & B | C"}, "clock": false})", "series",
          "The computed rows where the expression is 1"},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,7 @@ void solve_and_plan(SolvedRequest& request, const SubjectModel& model, std::stri
                     std::vector<NamedInput> inputs);
 SolveBudget unlimited_budget(const SolvedRequest& request, std::uint64_t max_solves = 400);
 
-// A declared input of a hand-made plan; the spec is kept alive by the caller.
+// A declared input of a hand-made plan; the caller keeps the declaration alive.
 InputSpec declared_spec(std::string_view symbol, InputType type);
 InputDescriptor descriptor_of(const InputSpec& spec, std::string_view si_unit = "");
 OutputRecord output_of(std::string_view symbol, std::string_view json, std::string_view unit = "",

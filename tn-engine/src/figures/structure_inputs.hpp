@@ -13,7 +13,7 @@ namespace tn {
 
 // The first descriptor whose symbol is `symbol`, or nullptr.
 const InputDescriptor* find_descriptor(const FigurePlan& plan, std::string_view symbol);
-// None without a declared spec or when coercion refuses.
+// None without a declaration of the input or when coercion refuses.
 std::optional<TypedInput> coerce_declared(const InputDescriptor& descriptor, const InputValue& value);
 // The texts with the separator between them.
 std::string join_texts(const std::vector<std::string>& texts, std::string_view separator);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures_charts/chart_figures.hpp"  // joined
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/schematic.hpp"
@@ -56,14 +57,6 @@ inline std::string count_text(std::size_t n) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     return std::string(digits, end);
-}
-
-// The texts joined with the separator between them: "a; b; c".
-inline std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        out += (i > 0 ? std::string(separator) : std::string()) + texts[i];
-    return out;
 }
 
 // The lower-case text of a choice input; none unless it coerces to a text.

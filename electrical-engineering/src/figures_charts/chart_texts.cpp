@@ -12,10 +12,6 @@ namespace ee {
 
 namespace {
 
-std::string significant4(double x) {
-    return tn::number_text(x, tn::number_text_refusal_digits);
-}
-
 bool is_ascii_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -59,17 +55,17 @@ std::vector<std::string> bit_weight_labels(std::uint64_t bits, bool is_signed) {
 }
 
 std::string complex_text(double re, double im) {
-    if (im == 0.0) return significant4(re);
-    if (im > 0.0) return significant4(re) + " + " + significant4(im) + "j";
-    return significant4(re) + " - " + significant4(-im) + "j";
+    if (im == 0.0) return sig4(re);
+    if (im > 0.0) return sig4(re) + " + " + sig4(im) + "j";
+    return sig4(re) + " - " + sig4(-im) + "j";
 }
 
 std::string decibel_label(double value) {
-    return significant4(value) + " dB";
+    return sig4(value) + " dB";
 }
 
 std::string degree_label(double value) {
-    return significant4(value) + "°";
+    return sig4(value) + "°";
 }
 
 std::vector<std::string> index_labels(std::uint64_t n) {
@@ -93,7 +89,7 @@ std::string polynomial_text(const std::vector<double>& coefficients) {
             text += c < 0.0 ? " - " : " + ";
         }
         const double magnitude = std::fabs(c);
-        if (power == 0 || magnitude != 1.0) text += significant4(magnitude);
+        if (power == 0 || magnitude != 1.0) text += sig4(magnitude);
         if (power >= 1) text += "s";
         if (power >= 2) {
             std::string digits;
@@ -150,7 +146,7 @@ std::vector<std::string> expression_variables(std::string_view expression) {
 namespace ee {
 
 std::string sig4(double x) {
-    return significant4(x);
+    return tn::significant_text(x, 4);
 }
 
 std::string joined(const std::vector<std::string>& texts, std::string_view separator) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "figkit/chart_scale.hpp"
+#include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -114,7 +115,7 @@ std::string draw_simple_bar_chart(const std::vector<std::string>& categories,
 ChartBody draw_titled_bar_chart(const std::vector<BitRow>& rows,
                                 const std::vector<std::string>& column_headers, std::string_view title) {
     std::size_t width = 1;
-    for (const BitRow& row : rows) width = std::max(width, chart::char_count(row.bits));
+    for (const BitRow& row : rows) width = std::max(width, utf8_length(row.bits));
     const double w = static_cast<double>(width);
 
     std::string body;
@@ -134,7 +135,7 @@ ChartBody draw_titled_bar_chart(const std::vector<BitRow>& rows,
         y += 16.0;
     }
     for (const BitRow& row : rows) {
-        const std::size_t c = chart::char_count(row.bits);
+        const std::size_t c = utf8_length(row.bits);
         body +=
             fmt::format(R"(<text class="tnp-lt" x="{}" y="{}" text-anchor="end">{}</text>)",
                         svg_f1(left - 8.0), svg_f1(y + 0.62 * cell), svg_escape(ellipsize(row.label, 14)));

@@ -18,13 +18,6 @@ std::string indexed_class(std::string_view stem, std::size_t i) {
     return name;
 }
 
-std::size_t char_count(std::string_view text) {
-    std::size_t n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 std::string fixed_text(double v, int digits) {
     char buffer[400];  // the longest fixed form of a double with a few digits
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, digits);

@@ -1,6 +1,6 @@
 // What the chart kit's drawings share: the widening of an empty, reversed or
-// infinite range, the classes by series index, the character count that label
-// widths are estimated from, and fixed number forms other than one decimal.
+// infinite range, the classes by series index, and fixed number forms other
+// than one decimal.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -17,7 +17,6 @@ inline constexpr std::string_view plot_clip_group =
 void widen_degenerate_range(double& lo, double& hi);
 // "tnp-c", "tnp-c2", "tnp-c3", "tnp-c4" for i mod 4 = 0 .. 3 (stem "tnp-c").
 std::string indexed_class(std::string_view stem, std::size_t i);
-std::size_t char_count(std::string_view text);  // Unicode scalar values of UTF-8 text
 // Fixed notation with that many digits after the point (font sizes 0, opacities 2).
 std::string fixed_text(double v, int digits);
 

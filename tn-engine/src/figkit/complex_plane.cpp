@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "figkit/chart_scale.hpp"
+#include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -119,7 +120,7 @@ std::string draw_complex_plane(const std::vector<ChartPoint>& traced, const std:
         const double px = axis_pixel(x_axis, marks[k].re);
         const double py = axis_pixel(y_axis, marks[k].im);
         const std::string label = ellipsize(marks[k].label, 30);
-        const double w = 7.9 * static_cast<double>(chart::char_count(label));
+        const double w = 7.9 * static_cast<double>(utf8_length(label));
         const double tx = px + 10.0 + w <= 504.0 ? px + 10.0 : std::max(px - 10.0 - w, 96.0);
         // The 2nd, 4th and 6th labels go below their marks.
         const double ty = std::clamp(py - 9.0 + (k % 2 == 1 ? 17.0 : 0.0), 58.0, 274.0);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "figkit/chart_scale.hpp"
+#include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -109,7 +110,7 @@ std::string draw_matrix_heat_map(const std::vector<std::vector<double>>& matrix,
 
 std::string ellipsize_front(std::string_view text, std::size_t n) {
     n = std::max<std::size_t>(n, 2);
-    const std::size_t count = chart::char_count(text);
+    const std::size_t count = utf8_length(text);
     if (count <= n) return std::string(text);
     std::size_t skip = count - (n - 2);  // characters to drop from the front
     std::size_t at = 0;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "figkit/chart_scale.hpp"
+#include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -151,7 +152,7 @@ void draw_marker(std::string& body, const ChartPoint& marker, std::string_view m
     const double my = axis_pixel(y_axis, marker.second);
     if (!std::isfinite(mx) || !std::isfinite(my)) return;  // a NaN would void the whole figure
     const std::string label = ellipsize(marker_label, 40);
-    const double w = 9.0 * static_cast<double>(chart::char_count(label));
+    const double w = 9.0 * static_cast<double>(utf8_length(label));
     double x = 0.0;
     std::string_view anchor;
     if (mx + 10.0 + w <= 504.0) {
@@ -243,7 +244,7 @@ void draw_chart_legend(std::string& body, const std::vector<LegendEntry>& entrie
     for (auto it = entries.rbegin(); it != entries.rend() && drawn < 4; ++it) {
         if (it->name.empty()) continue;
         const std::string name = ellipsize(it->name, 22);
-        x -= 7.0 * static_cast<double>(chart::char_count(name)) + 22.0;
+        x -= 7.0 * static_cast<double>(utf8_length(name)) + 22.0;
         body += fmt::format(R"(<rect class="{}" x="{}" y="28" width="12" height="10"/>)", it->css_class,
                             svg_f1(x));
         body += fmt::format(R"(<text class="tnp-lt" x="{}" y="37">{}</text>)", svg_f1(x + 16.0),

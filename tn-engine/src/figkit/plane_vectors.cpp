@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "figkit/chart_scale.hpp"
+#include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -76,7 +77,7 @@ std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::str
         const std::string_view suffix = vector_class_suffix(v, i);
         const std::string label =
             fmt::format("{} ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4));
-        const double w = 7.6 * static_cast<double>(chart::char_count(label));
+        const double w = 7.6 * static_cast<double>(utf8_length(label));
         // Up and to the right of the tip, or to its left near the right edge.
         const bool start = px + 7.0 + w <= 516.0;
         const double lx = start ? px + 7.0 : std::max(px - 7.0, w + 4.0);

@@ -9,6 +9,7 @@
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
 #include "pack/pack.hpp"
+#include "py/unicode_props.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/find_by_key.hpp"
 
@@ -23,11 +24,6 @@ constexpr std::size_t most_read_list = 400;
 constexpr std::size_t most_tracked = 12;
 constexpr std::size_t most_text_outputs = 4;
 constexpr double most_same_unit_ratio = 30.0;
-
-std::size_t char_count(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 bool ends_with_exact(std::string_view symbol) {
     return symbol.ends_with("_exact");
@@ -79,17 +75,17 @@ std::string phrase_of_subject(std::span<const OutputRecord> outputs, const Outpu
         });
         if (neighbour != outputs.end()) {
             if (const auto t1 = output_value_text(*neighbour)) {
-                if (char_count(t0) + char_count(*t1) <= 60) return joined_phrase(t0, *t1);
+                if (utf8_length(t0) + utf8_length(*t1) <= 60) return joined_phrase(t0, *t1);
                 return joined_phrase(*t1, t0);
             }
         }
     }
-    if (char_count(t0) > 34) return t0;
+    if (utf8_length(t0) > 34) return t0;
     for (const OutputRecord& r : outputs) {
         if (r.symbol == subject.symbol) continue;
         const auto t1 = output_value_text(r);
         if (!t1) continue;
-        return char_count(t0) + char_count(*t1) <= 55 ? joined_phrase(t0, *t1) : t0;
+        return utf8_length(t0) + utf8_length(*t1) <= 55 ? joined_phrase(t0, *t1) : t0;
     }
     return t0;
 }

@@ -14,11 +14,6 @@ namespace {
 
 using tn::JsonValue;
 
-std::string string_member(const JsonValue& object, std::string_view key) {
-    const JsonValue* m = object.is_object() ? object.find(key) : nullptr;
-    return m != nullptr && m->is_string() ? m->as_string() : std::string();
-}
-
 // The reply as an array; an empty one when it is not a JSON array.
 JsonValue reply_array(std::string_view reply) {
     std::optional<JsonValue> parsed = tn::json_parse(reply);
@@ -33,10 +28,10 @@ std::vector<FigureImage> draw_answer_figures(const tn::SubjectModel& (*model)(),
     const JsonValue reply = reply_array(tn::figures_for_request(model(), request_text));
     for (const JsonValue& item : reply.items()) {
         FigureImage image;
-        image.svg = string_member(item, "svg");
-        image.slug = string_member(item, "slug");
-        image.title = string_member(item, "title");
-        image.caption = string_member(item, "caption");
+        image.svg = tn::json_string_member(item, "svg");
+        image.slug = tn::json_string_member(item, "slug");
+        image.title = tn::json_string_member(item, "title");
+        image.caption = tn::json_string_member(item, "caption");
         if (std::optional<FigureRaster> raster = rasterise_figure(image.svg, dark, scale))
             image.raster = std::make_shared<const FigureRaster>(std::move(*raster));
         images.push_back(std::move(image));

@@ -31,11 +31,6 @@ struct PackDeclarations {
     std::unordered_map<std::string, std::string> kind_units;
 };
 
-std::string text_member(const JsonValue& v, std::string_view key) {
-    const JsonValue* m = v.is_object() ? v.find(key) : nullptr;
-    return m != nullptr && m->is_string() ? m->as_string() : std::string();
-}
-
 std::vector<std::string> text_list_member(const JsonValue& v, std::string_view key) {
     std::vector<std::string> out;
     const JsonValue* m = v.is_object() ? v.find(key) : nullptr;
@@ -47,36 +42,36 @@ std::vector<std::string> text_list_member(const JsonValue& v, std::string_view k
 
 PackDeclarations::Declared read_procedure(const JsonValue& p) {
     PackDeclarations::Declared d;
-    d.key = text_member(p, "key");
+    d.key = tn::json_string_member(p, "key");
     const JsonValue* inputs = p.find("inputs");
     if (inputs == nullptr || !inputs->is_array()) return d;
     for (const JsonValue& in : inputs->items()) {
         InputField f;
-        f.symbol = text_member(in, "symbol");
-        f.meaning = text_member(in, "meaning");
-        f.type = text_member(in, "type");
+        f.symbol = tn::json_string_member(in, "symbol");
+        f.meaning = tn::json_string_member(in, "meaning");
+        f.type = tn::json_string_member(in, "type");
         if (f.type.empty()) f.type = "number";
         f.choices = text_list_member(in, "choices");
         const JsonValue* required = in.find("required");
         f.required = required != nullptr && required->is_bool() && required->as_bool();
         d.fields.push_back(std::move(f));
-        d.kinds.push_back(text_member(in, "kind"));
+        d.kinds.push_back(tn::json_string_member(in, "kind"));
     }
     return d;
 }
 
 PackDeclarations::Declared read_formula(const JsonValue& r) {
     PackDeclarations::Declared d;
-    d.key = text_member(r, "key");
-    d.target = text_member(r, "lhs");
+    d.key = tn::json_string_member(r, "key");
+    d.target = tn::json_string_member(r, "lhs");
     const JsonValue* symbols = r.find("symbols");
     for (const std::string& name : text_list_member(r, "order")) {
         const JsonValue* s = symbols != nullptr && symbols->is_object() ? symbols->find(name) : nullptr;
         if (s == nullptr) continue;
         InputField f;
         f.symbol = name;
-        std::string kind = text_member(*s, "kind");
-        f.meaning = text_member(*s, "desc");
+        std::string kind = tn::json_string_member(*s, "kind");
+        f.meaning = tn::json_string_member(*s, "desc");
         if (f.meaning.empty()) {
             f.meaning = kind;
             std::ranges::replace(f.meaning, '_', ' ');
@@ -99,7 +94,7 @@ const PackDeclarations& pack_declarations() {
         if (doc && doc->is_object()) {
             if (const JsonValue* kinds = doc->find("kinds"); kinds != nullptr && kinds->is_object())
                 for (const tn::JsonMember& m : kinds->members())
-                    out->kind_units.emplace(m.key, text_member(m.value, "unit"));
+                    out->kind_units.emplace(m.key, tn::json_string_member(m.value, "unit"));
             if (const JsonValue* list = doc->find("relations"); list != nullptr && list->is_array())
                 for (const JsonValue& r : list->items()) out->formulas.push_back(read_formula(r));
             if (const JsonValue* list = doc->find("procedures"); list != nullptr && list->is_array())

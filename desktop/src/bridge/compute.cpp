@@ -72,11 +72,6 @@ struct AnswerEntry {
     std::string unit;
 };
 
-std::string string_member(const JsonValue& v, std::string_view key) {
-    const JsonValue* m = v.is_object() ? v.find(key) : nullptr;
-    return m != nullptr && m->is_string() ? m->as_string() : std::string();
-}
-
 std::vector<AnswerEntry> answer_entries(const JsonValue& answer, const CapabilityRecord& record) {
     std::vector<AnswerEntry> entries;
     const JsonValue* values = answer.find("values");
@@ -101,7 +96,7 @@ std::vector<AnswerEntry> answer_entries(const JsonValue& answer, const Capabilit
     else
         e.symbol = record.target.value_or("value");
     e.value = *value;
-    e.unit = string_member(answer, "unit");
+    e.unit = tn::json_string_member(answer, "unit");
     entries.push_back(std::move(e));
     return entries;
 }
@@ -207,7 +202,7 @@ ComputeResult read_answer(std::string_view answer_text, const ModelRow& row, con
     }
     result.outcome = outcome->as_string();
     result.solved = result.outcome == "SOLVED";
-    result.message = string_member(answer, "message");
+    result.message = tn::json_string_member(answer, "message");
     if (!result.solved) return result;
 
     const bool is_this_model = row.id == "electrical_engineering";
@@ -222,8 +217,8 @@ ComputeResult read_answer(std::string_view answer_text, const ModelRow& row, con
 
     const std::vector<AnswerEntry> entries = answer_entries(answer, record);
     for (const AnswerEntry& e : entries) result.rows.push_back(make_row(e, record, data));
-    const std::string name = string_member(answer, "name");
-    const std::string equation = string_member(answer, "equation");
+    const std::string name = tn::json_string_member(answer, "name");
+    const std::string equation = tn::json_string_member(answer, "equation");
     result.equation_line =
         !equation.empty() && equation != name ? fmt::format("{}: {}", name, equation) : name;
     if (const JsonValue* list = answer.find("assumptions"); list != nullptr && list->is_array())

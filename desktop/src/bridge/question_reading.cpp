@@ -26,11 +26,6 @@ const JsonValue* member(const JsonValue& object, std::string_view key) {
     return object.is_object() ? object.find(key) : nullptr;
 }
 
-std::string text_member(const JsonValue& object, std::string_view key) {
-    const JsonValue* m = member(object, key);
-    return m != nullptr && m->is_string() ? m->as_string() : std::string();
-}
-
 const JsonValue* array_member(const JsonValue& object, std::string_view key) {
     const JsonValue* m = member(object, key);
     return m != nullptr && m->is_array() ? m : nullptr;
@@ -59,8 +54,8 @@ std::vector<SearchItem> offered_items(const JsonValue& result) {
     for (const JsonValue& element : alternatives->items()) {
         const JsonValue* key = member(element, "capability");
         if (key == nullptr || !key->is_string()) continue;
-        items.push_back(
-            make_search_item(this_model_id, key->as_string(), text_member(element, "name"), "", 0.0F));
+        items.push_back(make_search_item(this_model_id, key->as_string(),
+                                         tn::json_string_member(element, "name"), "", 0.0F));
     }
     return items;
 }
@@ -72,8 +67,8 @@ bool same_capability(const SearchItem& a, const SearchItem& b) {
 QuestionRead read_form(std::string_view text, const JsonValue& result, Ranking ranking) {
     QuestionRead read;
     const std::string& key = result.find("capability")->as_string();
-    read.capability =
-        make_search_item(this_model_id, key, text_member(result, "name"), "", read_score(text, key, ranking));
+    read.capability = make_search_item(this_model_id, key, tn::json_string_member(result, "name"), "",
+                                       read_score(text, key, ranking));
 
     const JsonValue* request = member(result, "request");
     const JsonValue* inputs = request != nullptr ? member(*request, "inputs") : nullptr;
@@ -95,8 +90,8 @@ QuestionRead read_form(std::string_view text, const JsonValue& result, Ranking r
         if (!repeated) read.alternatives.push_back(std::move(item));
     }
 
-    read.outcome = text_member(result, "outcome");
-    read.message = text_member(result, "message");
+    read.outcome = tn::json_string_member(result, "outcome");
+    read.message = tn::json_string_member(result, "message");
     if (const JsonValue* needs = array_member(result, "needs")) {
         for (const JsonValue& need : needs->items())
             if (need.is_string()) read.needs.push_back(need.as_string());
@@ -109,7 +104,8 @@ QuestionRead read_form(std::string_view text, const JsonValue& result, Ranking r
 QuestionNotRead not_read_form(std::string_view text, const JsonValue& result, Ranking ranking) {
     QuestionNotRead not_read;
     not_read.closest = offered_items(result);
-    if (text_member(result, "outcome") == "AMBIGUOUS") not_read.message = text_member(result, "message");
+    if (tn::json_string_member(result, "outcome") == "AMBIGUOUS")
+        not_read.message = tn::json_string_member(result, "message");
     if (not_read.closest.empty())
         not_read.closest = search_capabilities_ranked_by(text, offered_limit, ranking);
     if (not_read.closest.size() > offered_limit) not_read.closest.resize(offered_limit);

@@ -14,6 +14,9 @@ namespace tn {
 std::optional<JsonValue> json_parse(std::string_view text);
 // Compact: no spaces, no newlines.
 std::string json_compact(const JsonValue& value);
+// The text of a string member; empty when the value is not an object or the
+// member is missing or not a string.
+std::string json_string_member(const JsonValue& object, std::string_view key);
 // The shortest text that reads back to x ("1000.0", "0.5", "1e+16"); none for NaN and infinities.
 std::optional<std::string> json_double_text(double x);
 

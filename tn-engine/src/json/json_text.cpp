@@ -14,6 +14,11 @@ std::string json_compact(const JsonValue& value) {
     return json_write(value);
 }
 
+std::string json_string_member(const JsonValue& object, std::string_view key) {
+    const JsonValue* m = object.is_object() ? object.find(key) : nullptr;
+    return m != nullptr && m->is_string() ? m->as_string() : std::string();
+}
+
 std::optional<std::string> json_double_text(double x) {
     return json_number_from_double(x);
 }

@@ -149,7 +149,7 @@ TEST(AskEntry, QuestionsReadFromDocumentedForms) {
         if (std::isnan(c.value)) continue;
         const JsonValue* answer = doc.find("answer");
         ASSERT_NE(answer, nullptr);
-        const std::optional<double> value = finite_json_number(answer->find("value"));
+        const std::optional<double> value = json_finite_number(answer->find("value"));
         ASSERT_TRUE(value.has_value());
         EXPECT_NEAR(*value, c.value, 1e-9 * c.value);
         EXPECT_EQ(text_of(doc, "message"), R"("Analog-to-digital conversion: output code and resolution.")");
@@ -160,7 +160,7 @@ TEST(AskEntry, QuestionsReadFromDocumentedForms) {
 
 // The SI value of a number read with its unit ("2.2 kohm"), through the unit scanner and the unit's scale.
 std::optional<double> read_si_number(const JsonValue& read) {
-    if (!read.is_string()) return finite_json_number(&read);
+    if (!read.is_string()) return json_finite_number(&read);
     const std::vector<QuestionToken> tokens = tokenize_question(read.as_string());
     if (tokens.empty() || tokens[0].kind != TokenKind::Number) return std::nullopt;
     const std::optional<UnitReading> unit = read_unit_tokens(tokens, 0);
@@ -170,7 +170,7 @@ std::optional<double> read_si_number(const JsonValue& read) {
 
 // Documented and read values agree within 1e-6 of the larger magnitude; other values as written.
 bool values_agree(const JsonValue& documented, const JsonValue& read) {
-    const std::optional<double> a = finite_json_number(&documented);
+    const std::optional<double> a = json_finite_number(&documented);
     const std::optional<double> b = read_si_number(read);
     if (a && b) return numbers_agree(*a, *b, 1e-6);
     if (documented.is_array() && read.is_array()) {

@@ -70,5 +70,9 @@ std::optional<std::int64_t> json_number_to_i64(std::string_view text);
 // Nearest double, ties to even; past the range gives ±infinity, below it ±0.
 // text must be a number lexeme.
 double json_number_to_double(std::string_view text);
+// The value of a JSON number that reads as a finite double; none for anything
+// else (a text, null, 1e400, or no value at all).
+std::optional<double> json_finite_number(const JsonValue& value);
+std::optional<double> json_finite_number(const JsonValue* value);
 
 }  // namespace tn

@@ -254,7 +254,7 @@ void place_implied(const Pack& pack, const Wording& w, const std::vector<const R
             return s->kind == kind && s->role == role && !values.contains(s->name);
         });
         if (empty == others.end()) continue;
-        const std::optional<double> value = finite_json_number(item->find("value"));
+        const std::optional<double> value = json_finite_number(item->find("value"));
         if (!value) continue;
         values.insert_or_assign((*empty)->name,
                                 InputValue::text(float_repr(*value) + " " + member_text(*item, "unit")));

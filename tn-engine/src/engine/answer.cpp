@@ -34,13 +34,6 @@ const InputSpec* find_input(const Procedure& procedure, std::string_view symbol)
     return nullptr;
 }
 
-std::optional<double> finite_number(const JsonValue& v) {
-    if (!v.is_number()) return std::nullopt;
-    double x = json_number_to_double(v.number_text());
-    if (!std::isfinite(x)) return std::nullopt;
-    return x;
-}
-
 }  // namespace
 
 Answer answer_with_outcome(std::string_view outcome, std::string message) {
@@ -100,7 +93,7 @@ Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values
     std::optional<double> primary_value;
     for (const AnswerValue& v : values) {
         if (v.symbol == procedure.primary) {
-            primary_value = finite_number(v.value);
+            primary_value = json_finite_number(v.value);
             break;
         }
     }

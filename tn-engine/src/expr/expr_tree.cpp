@@ -122,14 +122,6 @@ std::string with_subject(std::string_view message, std::string_view subject) {
     return text;
 }
 
-// A finite double, or none for anything else (text, null, 1e400).
-std::optional<double> finite_number(const JsonValue& value) {
-    if (!value.is_number()) return std::nullopt;
-    const double x = json_number_to_double(value.number_text());
-    if (!std::isfinite(x)) return std::nullopt;
-    return x;
-}
-
 // Plain decimal notation with the shortest digits that read back: -2, 0.5.
 std::string plain_decimal(double x) {
     std::array<char, 400> buffer{};  // the longest fixed form of a double is 310 characters
@@ -151,8 +143,8 @@ NodeResult read_pair(const JsonValue& list, ExprKind kind, double second_default
                      std::string_view short_message) {
     const std::vector<JsonValue>& items = list.items();
     if (items.size() < 2) return tn::unexpected(std::string(short_message));
-    const double first = finite_number(items[0]).value_or(0.0);
-    const double second = finite_number(items[1]).value_or(second_default);
+    const double first = json_finite_number(items[0]).value_or(0.0);
+    const double second = json_finite_number(items[1]).value_or(second_default);
     return kind == ExprKind::Ratio ? ExprNode::ratio(first, second) : ExprNode::complex(first, second);
 }
 
@@ -211,7 +203,7 @@ Result<std::vector<ExprNode>, std::string> expr_list_from_json(const JsonValue& 
 Result<ExprNode, std::string> expr_from_json(const JsonValue& value) {
     if (!value.is_object()) return tn::unexpected(std::string("an expression node must be an object"));
     if (const JsonValue* n = value.find("n")) {
-        const std::optional<double> x = finite_number(*n);
+        const std::optional<double> x = json_finite_number(*n);
         if (!x) return tn::unexpected(std::string("bad number"));
         return ExprNode::num(*x);
     }

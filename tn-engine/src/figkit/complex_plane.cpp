@@ -49,22 +49,15 @@ PlaneStart start_plane(const std::vector<ChartPoint>& points, const std::vector<
     return PlaneStart{x_axis, y_axis, std::move(body)};
 }
 
-std::optional<double> finite_number(const JsonValue* value) {
-    if (value == nullptr || !value->is_number()) return std::nullopt;
-    const double x = json_number_to_double(value->number_text());
-    if (!std::isfinite(x)) return std::nullopt;
-    return x;
-}
-
 std::optional<ChartPoint> complex_point(const JsonValue& value) {
     if (value.is_number()) {
-        const auto x = finite_number(&value);
+        const auto x = json_finite_number(&value);
         if (!x) return std::nullopt;
         return ChartPoint{*x, 0.0};
     }
     if (!value.is_object()) return std::nullopt;
-    const auto re = finite_number(value.find("re"));
-    const auto im = finite_number(value.find("im"));
+    const auto re = json_finite_number(value.find("re"));
+    const auto im = json_finite_number(value.find("im"));
     if (!re || !im) return std::nullopt;
     return ChartPoint{*re, *im};
 }

@@ -75,11 +75,6 @@ long leading_exponent(std::string_view run) {
 
 }  // namespace
 
-std::optional<double> json_finite_number(const JsonValue& value) {
-    if (!value.is_number()) return std::nullopt;
-    return finite(json_number_to_double(value.number_text()));
-}
-
 // Readers of an answer
 
 std::optional<double> output_number(const Answer& answer, std::string_view name) {

@@ -45,9 +45,6 @@ struct NumberWithUnit {
     std::string unit;
 };
 
-// A JSON number whose text reads as a finite double; none for anything else.
-std::optional<double> json_finite_number(const JsonValue& value);
-
 // The answer's values in order, meanings from the procedure's outputs; for a
 // relation, one record of the primary value (none when it is absent).
 std::vector<OutputRecord> output_records(const SubjectModel& model, std::string_view key,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -226,6 +227,17 @@ double json_number_to_double(std::string_view text) {
     // from_chars leaves x unset out of range; a zero mantissa never gets here.
     const double magnitude = leading_digit_power(*parts) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return parts->negative ? -magnitude : magnitude;
+}
+
+std::optional<double> json_finite_number(const JsonValue& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double x = json_number_to_double(value.number_text());
+    if (!std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+std::optional<double> json_finite_number(const JsonValue* value) {
+    return value != nullptr ? json_finite_number(*value) : std::nullopt;
 }
 
 }  // namespace tn

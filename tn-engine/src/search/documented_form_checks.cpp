@@ -139,13 +139,13 @@ const QuantityKind* relation_symbol_kind(const Relation& relation, std::string_v
 
 bool documented_values_equal(const JsonValue& a, const JsonValue& b, bool is_formula) {
     if (is_formula) {
-        const std::optional<double> x = a.is_object() ? finite_json_number(a.find("si")) : std::nullopt;
-        const std::optional<double> y = b.is_object() ? finite_json_number(b.find("si")) : std::nullopt;
+        const std::optional<double> x = a.is_object() ? json_finite_number(a.find("si")) : std::nullopt;
+        const std::optional<double> y = b.is_object() ? json_finite_number(b.find("si")) : std::nullopt;
         return x && y && values_agree(*x, *y);
     }
     if (a.is_number()) {
-        const std::optional<double> x = finite_json_number(&a);
-        const std::optional<double> y = finite_json_number(&b);
+        const std::optional<double> x = json_finite_number(&a);
+        const std::optional<double> y = json_finite_number(&b);
         return x && y && values_agree(*x, *y);
     }
     if (a.is_string() && b.is_string()) {

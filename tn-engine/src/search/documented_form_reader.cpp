@@ -79,7 +79,7 @@ std::optional<SlotReading> formula_candidate(const std::vector<QuestionToken>& t
     if (tokens[i].kind != TokenKind::Number) return std::nullopt;
     const QuantityKind* kind = relation_symbol_kind(relation, name, pack);
     if (kind == nullptr || !value.is_object()) return std::nullopt;
-    const std::optional<double> x = finite_json_number(value.find("si"));
+    const std::optional<double> x = json_finite_number(value.find("si"));
     if (!x) return std::nullopt;
     const double n = tokens[i].number;
     double s = 0.0;
@@ -103,7 +103,7 @@ std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& to
                                             std::size_t i, const JsonValue& value) {
     const QuestionToken& t = tokens[i];
     if (value.is_number()) {
-        const std::optional<double> x = finite_json_number(&value);
+        const std::optional<double> x = json_finite_number(&value);
         if (!x) return std::nullopt;
         if (agrees(t.number, *x))
             return SlotReading{.kind = SlotReadingKind::Plain,
@@ -147,7 +147,7 @@ void add_list_candidates(const std::vector<QuestionToken>& tokens, std::size_t i
                 {name, i, std::nullopt, {.kind = SlotReadingKind::ListText, .bracketed = bracketed}});
         return;
     }
-    const std::optional<double> x = finite_json_number(&value);
+    const std::optional<double> x = json_finite_number(&value);
     if (!x || !list) return;
     for (std::size_t k = 0; k < list->items().size(); ++k) {
         const JsonValue& item = list->items()[k];
@@ -276,7 +276,7 @@ std::optional<DocumentedQuestion> read_documented_form(const JsonValue& form, co
             out.inputs.push_back({m.key, it->second});
         } else if (relation != nullptr) {
             const JsonValue* si = m.value.is_object() ? m.value.find("si") : nullptr;
-            if (!finite_json_number(si)) return std::nullopt;
+            if (!json_finite_number(si)) return std::nullopt;
             out.inputs.push_back({m.key, *si});
         } else {
             out.inputs.push_back({m.key, m.value});

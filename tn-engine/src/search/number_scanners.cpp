@@ -90,13 +90,6 @@ bool ends_unit(const QuestionToken& t, std::size_t i) {
 
 }  // namespace
 
-std::optional<double> finite_json_number(const JsonValue* v) {
-    if (v == nullptr || !v->is_number()) return std::nullopt;
-    const double x = json_number_to_double(v->number_text());
-    if (!std::isfinite(x)) return std::nullopt;
-    return x;
-}
-
 bool numbers_agree(double a, double b, double tolerance) {
     if (!std::isfinite(a) || !std::isfinite(b)) return false;
     return std::fabs(a - b) <= std::max({std::fabs(a), std::fabs(b), 1e-300}) * tolerance;

@@ -33,8 +33,6 @@ bool json_numbers_equal(const JsonValue& a, const JsonValue& b);
 std::optional<UnitReading> read_unit_tokens(const std::vector<QuestionToken>& tokens, std::size_t p);
 JsonValue input_value_to_json(const InputValue& v);
 
-// The value of a JSON number that reads as a finite double; none for anything else.
-std::optional<double> finite_json_number(const JsonValue* v);
 // |a - b| <= max(|a|, |b|, 1e-300) * tolerance, both finite.
 bool numbers_agree(double a, double b, double tolerance);
 inline constexpr double slot_tolerance = 1e-9;

@@ -35,11 +35,7 @@ std::optional<double> answer_value_number(const tn::Answer& answer) {
     for (const tn::AnswerValue& entry : answer.values) {
         if (entry.symbol != "value") continue;
         if (entry.value.is_bool()) return entry.value.as_bool() ? 1.0 : 0.0;
-        if (entry.value.is_number()) {
-            const double x = tn::json_number_to_double(entry.value.number_text());
-            if (std::isfinite(x)) return x;
-        }
-        return std::nullopt;
+        return tn::json_finite_number(entry.value);
     }
     return std::nullopt;
 }

@@ -130,12 +130,11 @@ std::optional<tn::Figure> dc_node_voltages_figure(tn::FigureContext& context) {
     std::vector<std::string> texts;
     for (const tn::JsonMember& member : voltages->members()) {
         if (labels.size() == max_node_bars) break;
-        if (!member.value.is_number()) return std::nullopt;
-        const double v = tn::json_number_to_double(member.value.number_text());
-        if (!std::isfinite(v)) return std::nullopt;
+        const std::optional<double> v = tn::json_finite_number(member.value);
+        if (!v) return std::nullopt;
         labels.push_back("node " + member.key);
-        values.push_back(v);
-        texts.push_back(labels.back() + " = " + tn::format_quantity(v, "V"));
+        values.push_back(*v);
+        texts.push_back(labels.back() + " = " + tn::format_quantity(*v, "V"));
     }
     const std::string all = joined(texts, ", ");
     const std::string body =

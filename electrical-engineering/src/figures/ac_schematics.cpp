@@ -43,13 +43,13 @@ std::optional<tn::Figure> rc_filter_figure(const tn::FigureContext& context) {
     tn::draw_text_label(canvas, 260.0, 268.0, "middle", "tnp-vt",
                         kind_word + ": fc = " + tn::format_quantity(fc, "Hz"));
     tn::draw_text_label(canvas, 260.0, 288.0, "middle", "tnp-vt",
-                        "gain = " + digits4(gain_db) + " dB    phase = " + digits4(phase_deg) + "°");
+                        "gain = " + sig4(gain_db) + " dB    phase = " + sig4(phase_deg) + "°");
 
     const std::string caption = "The " + kind_word +
                                 " RC filter with R and C as given, labelled with what was computed for these "
                                 "inputs: fc = " +
-                                tn::format_quantity(fc, "Hz") + ", gain " + digits4(gain_db) + " dB, phase " +
-                                digits4(phase_deg) + "°.";
+                                tn::format_quantity(fc, "Hz") + ", gain " + sig4(gain_db) + " dB, phase " +
+                                sig4(phase_deg) + "°.";
     return tn::make_model_figure(context, "schematic", "The RC filter circuit with its computed values",
                                  caption, canvas.markup, canvas.height);
 }
@@ -72,24 +72,24 @@ std::optional<tn::Figure> transformer_figure(const tn::FigureContext& context) {
     tn::draw_wire(canvas, {{300.0, 80.0}, {420.0, 80.0}});
     tn::draw_wire(canvas, {{300.0, 220.0}, {420.0, 220.0}});
     tn::draw_resistor(canvas, 420.0, 80.0, 420.0, 220.0);
-    tn::draw_text_label(canvas, 190.0, 150.0, "end", "tnp-lt", "Np = " + digits4(np));
-    tn::draw_text_label(canvas, 320.0, 150.0, "start", "tnp-lt", "Ns = " + digits4(ns));
+    tn::draw_text_label(canvas, 190.0, 150.0, "end", "tnp-lt", "Np = " + sig4(np));
+    tn::draw_text_label(canvas, 320.0, 150.0, "start", "tnp-lt", "Ns = " + sig4(ns));
     tn::draw_name_value_label(canvas, 440.0, 140.0, "start", "RL", tn::format_quantity(rl, "ohm"));
     tn::draw_arrow(canvas, 120.0, 80.0, 165.0, 80.0);
     tn::draw_text_label(canvas, 142.0, 70.0, "middle", "tnp-vt", tn::quantity_label("Ip", ip, "A"));
     tn::draw_arrow(canvas, 340.0, 80.0, 385.0, 80.0);
     tn::draw_text_label(canvas, 362.0, 70.0, "middle", "tnp-vt", tn::quantity_label("Is", is, "A"));
     tn::draw_text_label(canvas, 362.0, 244.0, "middle", "tnp-bt", tn::quantity_label("Vs", vs, "V"));
-    tn::draw_text_label(canvas, 260.0, 272.0, "middle", "tnp-vt",
-                        "turns ratio " + digits4(turns_ratio) + "    seen from the primary " +
-                            tn::format_quantity(rin, "ohm"));
+    tn::draw_text_label(
+        canvas, 260.0, 272.0, "middle", "tnp-vt",
+        "turns ratio " + sig4(turns_ratio) + "    seen from the primary " + tn::format_quantity(rin, "ohm"));
 
     const std::string caption =
         "Ideal transformer with Np, Ns, the primary voltage Vp and the load RL as given. Labelled with what "
         "was "
         "computed for these inputs: Vs = " +
         tn::format_quantity(vs, "V") + ", Is = " + tn::format_quantity(is, "A") +
-        ", Ip = " + tn::format_quantity(ip, "A") + ", turns ratio " + digits4(turns_ratio) +
+        ", Ip = " + tn::format_quantity(ip, "A") + ", turns ratio " + sig4(turns_ratio) +
         ", resistance seen from the primary " + tn::format_quantity(rin, "ohm") + ".";
     return tn::make_model_figure(context, "schematic", "Transformer with load: solved voltages and currents",
                                  caption, canvas.markup, canvas.height);

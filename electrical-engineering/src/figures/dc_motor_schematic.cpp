@@ -28,10 +28,10 @@ std::optional<tn::Figure> dc_motor_figure(const tn::FigureContext& context) {
     tn::draw_text_label(canvas, 312.0, 135.0, "start", "tnp-lt",
                         "load " + tn::format_quantity(torque, "N·m"));
     const std::vector<std::string> lines = {
-        "speed = " + digits4(speed) + " rad/s",
+        "speed = " + sig4(speed) + " rad/s",
         tn::quantity_label("input", input_power, "W"),
         tn::quantity_label("output", output_power, "W"),
-        "efficiency = " + digits4(efficiency),
+        "efficiency = " + sig4(efficiency),
     };
     for (std::size_t k = 0; k < lines.size(); ++k)
         tn::draw_text_label(canvas, 312.0, 170.0 + 20.0 * static_cast<double>(k), "start", "tnp-vt",

@@ -72,11 +72,11 @@ std::optional<tn::Figure> max_power_transfer_figure(const tn::FigureContext& con
     tn::draw_resistor(canvas, 360.0, 70.0, 360.0, 230.0);
     tn::draw_name_value_label(canvas, 382.0, 132.0, "start", "RL", tn::format_quantity(rl, "ohm"));
     tn::draw_text_label(canvas, 382.0, 172.0, "start", "tnp-vt", tn::quantity_label("Pmax", pmax, "W"));
-    tn::draw_text_label(canvas, 382.0, 190.0, "start", "tnp-vt", "efficiency = " + digits4(efficiency));
+    tn::draw_text_label(canvas, 382.0, 190.0, "start", "tnp-vt", "efficiency = " + sig4(efficiency));
     const std::string caption =
         "A source Vth with internal resistance Rth and the load computed for maximum power, RL = " +
         tn::format_quantity(rl, "ohm") + ", which then takes Pmax = " + tn::format_quantity(pmax, "W") +
-        " at efficiency " + digits4(efficiency) + ".";
+        " at efficiency " + sig4(efficiency) + ".";
     return tn::make_model_figure(context, "schematic", "Load for maximum power transfer", caption,
                                  canvas.markup, canvas.height);
 }

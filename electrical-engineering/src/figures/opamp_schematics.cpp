@@ -52,13 +52,13 @@ std::optional<tn::Figure> inverting_amplifier_figure(const tn::FigureContext& co
     draw_amplifier_output(canvas, opamp.output.x, opamp.output.y, 80.0, vout);
     tn::draw_wire(canvas, {opamp.non_inverting, {215.0, 178.0}, {215.0, 200.0}});
     tn::draw_ground(canvas, 215.0, 200.0);
-    tn::draw_text_label(canvas, 300.0, 250.0, "middle", "tnp-vt", "gain = " + digits4(gain));
+    tn::draw_text_label(canvas, 300.0, 250.0, "middle", "tnp-vt", "gain = " + sig4(gain));
 
     const std::string caption =
         "Inverting amplifier with Rin, the feedback resistor Rf and the input Vin as given, the "
         "non-inverting "
         "input grounded. Labelled with what was computed for these inputs: gain = " +
-        digits4(gain) + ", Vout = " + tn::format_quantity(vout, "V") + ".";
+        sig4(gain) + ", Vout = " + tn::format_quantity(vout, "V") + ".";
     return tn::make_model_figure(context, "schematic", "Inverting amplifier with its gain and output",
                                  caption, canvas.markup, canvas.height);
 }
@@ -85,13 +85,13 @@ std::optional<tn::Figure> noninverting_amplifier_figure(const tn::FigureContext&
     tn::draw_resistor(canvas, 230.0, 70.0, 370.0, 70.0);
     draw_name_and_value(canvas, 300.0, 37.0, 53.0, "Rf", ohms(rf));
     draw_amplifier_output(canvas, opamp.output.x, opamp.output.y, 70.0, vout);
-    tn::draw_text_label(canvas, 300.0, 268.0, "middle", "tnp-vt", "gain = " + digits4(gain));
+    tn::draw_text_label(canvas, 300.0, 268.0, "middle", "tnp-vt", "gain = " + sig4(gain));
 
     const std::string caption =
         "Non-inverting amplifier: Vin on the + input, Rg from the − input to ground and the feedback "
         "resistor Rf, "
         "as given. Labelled with what was computed for these inputs: gain = " +
-        digits4(gain) + ", Vout = " + tn::format_quantity(vout, "V") + ".";
+        sig4(gain) + ", Vout = " + tn::format_quantity(vout, "V") + ".";
     return tn::make_model_figure(context, "schematic", "Non-inverting amplifier with its gain and output",
                                  caption, canvas.markup, canvas.height);
 }
@@ -127,7 +127,7 @@ std::optional<tn::Figure> difference_amplifier_figure(const tn::FigureContext& c
     const auto gains = computed_values(context.answer, {"gain_inverting", "gain_noninverting"});
     if (gains)
         tn::draw_text_label(canvas, 400.0, 260.0, "middle", "tnp-vt",
-                            "gains " + digits4((*gains)[0]) + " and " + digits4((*gains)[1]));
+                            "gains " + sig4((*gains)[0]) + " and " + sig4((*gains)[1]));
 
     const std::string caption =
         "Difference amplifier: V1 through R1 to the − input with feedback R2; V2 through R3 to the + input "
@@ -155,7 +155,7 @@ std::optional<tn::Figure> summing_amplifier_figure(const tn::FigureContext& cont
     const tn::OpampTerminals opamp = tn::draw_opamp_triangle(canvas);
     for (std::size_t i = 0; i < n; ++i) {
         const double y = row_y[i];
-        const std::string number = count_text(i + 1);
+        const std::string number = std::to_string(i + 1);
         tn::draw_terminal(canvas, 40.0, y, "");
         tn::draw_text_label(canvas, 40.0, y - 12.0, "start", "tnp-vt",
                             tn::quantity_label("V" + number, (*voltages)[i], "V"));
@@ -175,7 +175,7 @@ std::optional<tn::Figure> summing_amplifier_figure(const tn::FigureContext& cont
     draw_amplifier_output(canvas, opamp.output.x, opamp.output.y, 60.0, vout);
     if (const auto gains = tn::output_numbers(context.answer.values, "gains")) {
         std::vector<std::string> texts;
-        for (const double gain : *gains) texts.push_back(digits4(gain));
+        for (const double gain : *gains) texts.push_back(sig4(gain));
         tn::draw_text_label(canvas, 400.0, canvas.height - 22.0, "middle", "tnp-vt",
                             "gains: " + joined(texts, ", "));
     }

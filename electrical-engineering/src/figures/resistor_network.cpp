@@ -312,7 +312,7 @@ std::optional<tn::Figure> resistor_network_figure(const tn::FigureContext& conte
         tn::draw_text_label(canvas, label.x, label.y, "middle", "tnp-vt", label.text);
     const std::string ohms = tn::format_quantity(*equivalent, "ohm");
     tn::draw_text_label(canvas, 260.0, height - 20.0, "middle", "tnp-bt",
-                        "equivalent resistance = " + ohms + " (" + count_text(resistors) + " resistors)");
+                        "equivalent resistance = " + ohms + " (" + std::to_string(resistors) + " resistors)");
 
     const std::string caption =
         "The resistor network as written (" + *text +

@@ -22,14 +22,14 @@ std::optional<std::vector<std::string>> rlc_readout(const tn::FigureContext& con
         if (!values) return std::nullopt;
         const auto [impedance, phase_deg, xl, xc] = *values;
         return std::vector<std::string>{
-            tn::quantity_label("|Z|", impedance, "ohm"), "phase = " + digits4(phase_deg) + "°",
+            tn::quantity_label("|Z|", impedance, "ohm"), "phase = " + sig4(phase_deg) + "°",
             tn::quantity_label("XL", xl, "ohm"), tn::quantity_label("XC", xc, "ohm")};
     }
     if (ends_with(context.key, "resonance")) {
         const auto values = computed_values(answer, {"f0", "Q", "bandwidth"});
         if (!values) return std::nullopt;
         const auto [f0, q, bandwidth] = *values;
-        return std::vector<std::string>{tn::quantity_label("f0", f0, "Hz"), "Q = " + digits4(q),
+        return std::vector<std::string>{tn::quantity_label("f0", f0, "Hz"), "Q = " + sig4(q),
                                         tn::quantity_label("bandwidth", bandwidth, "Hz")};
     }
     const auto values = computed_values(answer, {"vC", "i", "zeta"});
@@ -37,7 +37,7 @@ std::optional<std::vector<std::string>> rlc_readout(const tn::FigureContext& con
     const auto [vc, current, zeta] = *values;
     // A missing response text leaves its line empty rather than the figure out.
     return std::vector<std::string>{tn::quantity_label("vC", vc, "V"), tn::quantity_label("i", current, "A"),
-                                    "ζ = " + digits4(zeta),
+                                    "ζ = " + sig4(zeta),
                                     tn::output_text(answer.values, "response").value_or("")};
 }
 

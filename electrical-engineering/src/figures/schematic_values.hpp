@@ -3,14 +3,13 @@
 // entry of that symbol in the answer's SI list; a computed one is the output.
 #pragma once
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "figures_charts/chart_figures.hpp"  // joined
+#include "figures_charts/chart_figures.hpp"  // joined, sig4
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/schematic.hpp"
@@ -45,18 +44,6 @@ std::optional<std::array<double, N>> computed_values(const tn::Answer& answer,
 
 inline tn::SchematicCanvas schematic_canvas(double height) {
     return tn::SchematicCanvas{.markup = {}, .width = 520.0, .height = height};
-}
-
-// A pure number on a schematic: a ratio, a gain, degrees, turns.
-inline std::string digits4(double x) {
-    return tn::significant_text(x, 4);
-}
-
-// A count in decimal, as the labels write it.
-inline std::string count_text(std::size_t n) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return std::string(digits, end);
 }
 
 // The lower-case text of a choice input; none unless it coerces to a text.

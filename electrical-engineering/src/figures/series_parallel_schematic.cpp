@@ -23,7 +23,7 @@ std::string element_unit(const tn::FigureContext& context, char letter) {
 }
 
 std::string element_value_text(double value, const std::string& unit) {
-    return unit.empty() ? digits4(value) : digits4(value) + " " + unit;
+    return unit.empty() ? sig4(value) : sig4(value) + " " + unit;
 }
 
 void draw_element(tn::SchematicCanvas& canvas, char letter, double x1, double y1, double x2, double y2) {
@@ -36,7 +36,7 @@ void draw_element(tn::SchematicCanvas& canvas, char letter, double x1, double y1
 }
 
 std::string element_name(char letter, std::size_t i) {
-    return std::string(1, letter) + count_text(i + 1);
+    return std::string(1, letter) + std::to_string(i + 1);
 }
 
 void draw_ladder(tn::SchematicCanvas& canvas, char letter, const std::vector<double>& values,
@@ -101,7 +101,7 @@ std::optional<tn::Figure> series_parallel_figure(const tn::FigureContext& contex
     else
         draw_chain(canvas, letter, *values, unit, equivalent_text);
 
-    const std::string count = count_text(n);
+    const std::string count = std::to_string(n);
     const std::string title = count + " elements in " + arrangement + " and their equivalent";
     const std::string caption =
         "The " + count + " elements as given, connected in " + arrangement +

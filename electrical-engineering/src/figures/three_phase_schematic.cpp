@@ -49,7 +49,7 @@ std::optional<tn::Figure> three_phase_load_figure(const tn::FigureContext& conte
         tn::quantity_label("P", p, "W"),
         tn::quantity_label("Q", q, "var"),
         tn::quantity_label("S", s, "VA"),
-        "power factor = " + digits4(power_factor),
+        "power factor = " + sig4(power_factor),
     };
     for (std::size_t row = 0; row < readouts.size(); ++row)
         tn::draw_text_label(canvas, 300.0, 70.0 + 24.0 * static_cast<double>(row), "start", "tnp-vt",

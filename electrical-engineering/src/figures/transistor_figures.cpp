@@ -37,7 +37,7 @@ std::optional<tn::Figure> bjt_bias_figure(const tn::FigureContext& context) {
     tn::draw_text_label(canvas, 276.0, 222.0, "start", "tnp-vt", tn::quantity_label("VE", ve, "V"));
     tn::draw_text_label(canvas, 376.0, 156.0, "start", "tnp-vt", tn::quantity_label("IC", ic, "A"));
     tn::draw_text_label(canvas, 376.0, 174.0, "start", "tnp-vt", tn::quantity_label("VCE", vce, "V"));
-    tn::draw_text_label(canvas, 376.0, 192.0, "start", "tnp-lt", "β = " + digits4(beta));
+    tn::draw_text_label(canvas, 376.0, 192.0, "start", "tnp-lt", "β = " + sig4(beta));
 
     const std::string caption =
         "Voltage-divider bias of an npn transistor, labelled with the operating point computed for these "

@@ -174,6 +174,18 @@ struct InputsFixture {
     FigureContext context{ee::subject_model(), key, inputs, answer, std::nullopt};
 };
 
+TEST(FigureReaders, UnitsAndMeaningsOfTheDeclarations) {
+    InputsFixture f{"adc_conversion", {}, {}};
+    EXPECT_EQ(input_unit(f.context, "Vin"), "V");
+    EXPECT_EQ(input_unit(f.context, "bits"), "");  // a plain number's kind has no unit
+    EXPECT_EQ(input_unit(f.context, "code"), "");  // an output, not an input
+    EXPECT_EQ(output_meaning(f.context, "code"), "output code");
+    EXPECT_FALSE(output_meaning(f.context, "Vin"));
+    InputsFixture unknown{"no_such_capability", {}, {}};
+    EXPECT_EQ(input_unit(unknown.context, "Vin"), "");
+    EXPECT_FALSE(output_meaning(unknown.context, "code"));
+}
+
 TEST(FigureReaders, InputsThroughTheDeclarations) {
     InputsFixture f{"voltage_divider", {}, {}};
     f.inputs.push_back({"Vin", InputValue::text("12 mV")});

@@ -1,13 +1,11 @@
 // The field chart: one output shaded over a 13 x 11 grid of two inputs around
-// the values given, one re-solve per cell. The axis names and the output's
-// meaning come from the subject's own pack document, read once.
+// the values given, one re-solve per cell. The axis units and the output's
+// meaning come from the capability's declarations.
 #include <charconv>
 #include <cmath>
 
-#include "ee/subject.hpp"
 #include "figures_charts/chart_figures.hpp"
 #include "tn/figure_kit.hpp"
-#include "tn/json_text.hpp"
 
 namespace ee {
 
@@ -16,45 +14,9 @@ namespace {
 constexpr int x_intervals = 12;
 constexpr int y_intervals = 10;
 
-const tn::JsonValue& pack_document() {
-    static const tn::JsonValue document =
-        tn::json_parse(model_pack_text()).value_or(tn::JsonValue::object({}));
-    return document;
-}
-
-const tn::JsonValue* string_member(const tn::JsonValue& object, std::string_view key) {
-    if (!object.is_object()) return nullptr;
-    const tn::JsonValue* member = object.find(key);
-    return member && member->is_string() ? member : nullptr;
-}
-
-// The declaration (input or output) of a symbol in the capability's procedure.
-const tn::JsonValue* declared(std::string_view key, std::string_view list, std::string_view symbol) {
-    const tn::JsonValue* procedures = pack_document().find("procedures");
-    if (!procedures || !procedures->is_array()) return nullptr;
-    for (const tn::JsonValue& procedure : procedures->items()) {
-        const tn::JsonValue* name = string_member(procedure, "key");
-        if (!name || name->as_string() != key) continue;
-        const tn::JsonValue* entries = procedure.find(list);
-        if (!entries || !entries->is_array()) return nullptr;
-        for (const tn::JsonValue& entry : entries->items()) {
-            const tn::JsonValue* s = string_member(entry, "symbol");
-            if (s && s->as_string() == symbol) return &entry;
-        }
-        return nullptr;
-    }
-    return nullptr;
-}
-
 std::string input_unit_text(const tn::FigureContext& context, std::string_view symbol) {
-    const tn::JsonValue* input = declared(context.key, "inputs", symbol);
-    const tn::JsonValue* kind = input ? string_member(*input, "kind") : nullptr;
-    const tn::JsonValue* kinds = pack_document().find("kinds");
-    if (!kind || !kinds || !kinds->is_object()) return {};
-    const tn::JsonValue* record = kinds->find(kind->as_string());
-    const tn::JsonValue* unit = record ? string_member(*record, "unit") : nullptr;
-    if (!unit || unit->as_string() == "1") return {};
-    return unit->as_string();
+    std::string unit = tn::input_unit(context, symbol);
+    return unit == "1" ? std::string() : unit;
 }
 
 std::string axis_title(std::string_view name, std::string_view unit) {
@@ -154,9 +116,7 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
         }
     if (cells.size() < 4) return std::nullopt;
 
-    const tn::JsonValue* declaration = declared(context.key, "outputs", output);
-    const tn::JsonValue* meaning = declaration ? string_member(*declaration, "meaning") : nullptr;
-    const std::string output_label = meaning ? meaning->as_string() : std::string(output);
+    const std::string output_label = tn::output_meaning(context, output).value_or(std::string(output));
     double vmin = cells.front().value;
     double vmax = vmin;
     for (const Cell& c : cells) {

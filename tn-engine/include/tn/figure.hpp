@@ -81,6 +81,11 @@ std::optional<std::vector<double>> output_numbers(std::span<const AnswerValue> v
 std::optional<TypedInput> coerced_input(const FigureContext& context, std::string_view name);
 std::optional<TypedMatrix> input_matrix_a(const FigureContext& context);  // at least one row, all finite
 std::optional<std::string> input_text(const FigureContext& context, std::string_view name);
+// The SI unit of a declared input's quantity kind as the pack gives it ("ohm", "1");
+// empty for an undeclared input or a kind the pack does not list.
+std::string input_unit(const FigureContext& context, std::string_view name);
+// The declared meaning of one of the capability's outputs; none when it is not declared.
+std::optional<std::string> output_meaning(const FigureContext& context, std::string_view symbol);
 // A finite number or an integer as a list of one; a vector when every entry is finite.
 std::optional<std::vector<double>> input_numbers(const FigureContext& context, std::string_view name);
 

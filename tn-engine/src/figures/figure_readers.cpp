@@ -169,6 +169,27 @@ std::optional<std::vector<double>> input_numbers(const FigureContext& context, s
     return std::nullopt;
 }
 
+std::string input_unit(const FigureContext& context, std::string_view name) {
+    const Pack* pack = context.model.pack.get();
+    const Procedure* procedure = pack ? find_by_key(pack->procedures, context.key) : nullptr;
+    if (!procedure) return {};
+    for (const InputSpec& spec : procedure->inputs) {
+        if (spec.symbol != name) continue;
+        const auto kind = pack->kinds.find(spec.kind);
+        return kind == pack->kinds.end() ? std::string() : kind->second.unit;
+    }
+    return {};
+}
+
+std::optional<std::string> output_meaning(const FigureContext& context, std::string_view symbol) {
+    const Pack* pack = context.model.pack.get();
+    const Procedure* procedure = pack ? find_by_key(pack->procedures, context.key) : nullptr;
+    if (!procedure) return std::nullopt;
+    for (const OutputSpec& spec : procedure->outputs)
+        if (spec.symbol == symbol) return spec.meaning;
+    return std::nullopt;
+}
+
 // Readers for the planner
 
 std::vector<OutputRecord> output_records(const SubjectModel& model, std::string_view key,

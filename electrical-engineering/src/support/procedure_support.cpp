@@ -34,7 +34,9 @@ tn::ValueExpr dict_item(const RuntimeValue& dict, std::string_view key) {
     return tn::value_getitem(dict, tn::make_str(key));
 }
 
-ValueResult relative_to(const RuntimeValue& deviation, const RuntimeValue& scale) {
+namespace {
+
+ValueResult relative_to_values(const RuntimeValue& deviation, const RuntimeValue& scale) {
     TN_TRY(auto size, tn::builtin_abs(deviation));
     TN_TRY(auto abs_scale, tn::builtin_abs(scale));
     const std::array<RuntimeValue, 2> bounds{std::move(abs_scale), RuntimeValue::floating(1e-300)};
@@ -42,7 +44,7 @@ ValueResult relative_to(const RuntimeValue& deviation, const RuntimeValue& scale
     return tn::value_truediv(size, denominator);
 }
 
-ValueResult rel_diff(RuntimeValue a, RuntimeValue b) {
+ValueResult rel_diff_values(const RuntimeValue& a, const RuntimeValue& b) {
     TN_TRY(auto d, tn::value_sub(a, b));
     TN_TRY(auto n, tn::builtin_abs(d));
     TN_TRY(auto abs_a, tn::builtin_abs(a));
@@ -51,6 +53,16 @@ ValueResult rel_diff(RuntimeValue a, RuntimeValue b) {
                                              std::move(abs_b)};
     TN_TRY(auto m, tn::builtin_min_max(scales, true));
     return tn::value_truediv(n, m);
+}
+
+}  // namespace
+
+tn::ValueExpr relative_to(const tn::ValueExpr& deviation, const tn::ValueExpr& scale) {
+    return tn::ValueExpr::apply(relative_to_values, deviation, scale);
+}
+
+tn::ValueExpr rel_diff(const tn::ValueExpr& a, const tn::ValueExpr& b) {
+    return tn::ValueExpr::apply(rel_diff_values, a, b);
 }
 
 namespace {

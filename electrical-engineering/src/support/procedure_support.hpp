@@ -20,9 +20,9 @@ tn::ValueExpr dict_item(const tn::RuntimeValue& dict, std::string_view key);  //
 
 // Self-check arithmetic
 // abs(deviation) / max(abs(scale), 1e-300)
-tn::ValueResult relative_to(const tn::RuntimeValue& deviation, const tn::RuntimeValue& scale);
+tn::ValueExpr relative_to(const tn::ValueExpr& deviation, const tn::ValueExpr& scale);
 // abs(a - b) / max(1e-300, abs(a), abs(b)); 0.0 when both are zero.
-tn::ValueResult rel_diff(tn::RuntimeValue a, tn::RuntimeValue b);
+tn::ValueExpr rel_diff(const tn::ValueExpr& a, const tn::ValueExpr& b);
 // The larger of two check terms, NaN as soon as either is NaN: the library's
 // max would skip a NaN that is not first and report a broken answer as solved.
 tn::ValueExpr max_keeping_nan(const tn::ValueExpr& a, const tn::ValueExpr& b);

@@ -39,14 +39,14 @@ TEST(RelDiff, MatchesItsFormula) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = rel_diff(c.a, c.b);
-        ASSERT_TRUE(r);
+        ASSERT_TRUE(r.has_value());
         EXPECT_EQ(tn::value_repr(*r), c.repr);
     }
 }
 
 TEST(RelDiff, TextOperandFailsAtTheSubtraction) {
     auto r = rel_diff(f(1.0), tn::make_str("x"));
-    ASSERT_FALSE(r);
+    ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind, tn::ErrorKind::Type);
 }
 
@@ -96,7 +96,7 @@ TEST(RequirePositive, RefusesTheFirstFailingItem) {
         if (std::string(c.refusal).empty()) {
             EXPECT_TRUE(r);
         } else {
-            ASSERT_FALSE(r);
+            ASSERT_FALSE(r.has_value());
             EXPECT_EQ(r.error(), tn::RuntimeError::value(c.refusal));
         }
     }
@@ -104,7 +104,7 @@ TEST(RequirePositive, RefusesTheFirstFailingItem) {
 
 TEST(RequirePositive, NonNumberGivesTheTestsOwnError) {
     auto r = ee::require_positive(named({{"R", tn::make_str("1k")}}));
-    ASSERT_FALSE(r);
+    ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind, tn::ErrorKind::Type);
 }
 

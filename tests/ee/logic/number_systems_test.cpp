@@ -7,6 +7,7 @@
 #include "logic/logic_values.hpp"
 #include "logic_test_support.hpp"
 #include "tn/format.hpp"
+#include "tn/json_text.hpp"
 
 namespace {
 
@@ -215,11 +216,13 @@ TEST(GrayCode, BothDirectionsAgreeWithPython) {
 
 // The explanation of the conversion reads true whichever way it went.
 TEST(GrayCode, ShortExplanationServesBothDirections) {
-    const std::string_view index = ee::model_index_text();
-    const std::size_t at = index.find("\"gray_code\":{\"short\":");
-    ASSERT_NE(at, std::string_view::npos);
-    const std::string_view short_text = index.substr(at, index.find("\",\"standard\"", at) - at);
-    EXPECT_EQ(short_text.find("Gray code representation"), std::string_view::npos) << short_text;
+    const auto index = tn::json_parse(ee::model_index_text());
+    ASSERT_TRUE(index.has_value());
+    const tn::JsonValue* gray = index->find("explain")->find("gray_code");
+    ASSERT_NE(gray, nullptr);
+    const std::string short_text = tn::json_string_member(*gray, "short");
+    ASSERT_FALSE(short_text.empty());
+    EXPECT_EQ(short_text.find("Gray code representation"), std::string::npos) << short_text;
 }
 
 struct BaseCase {

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 #include <cstdio>
 
-#include "command_line.hpp"
-#include "crash_report.hpp"
-#include "log.hpp"
+#include "log/log.hpp"
 #include "platform/files.hpp"
+#include "program/command_line.hpp"
+#include "program/crash_report.hpp"
 #include "window/start_window.hpp"
 #include "workers/workers.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "renderer.hpp"
+#include "program/renderer.hpp"
 
 namespace torven {
 

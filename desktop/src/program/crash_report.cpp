@@ -1,10 +1,9 @@
-#include "crash_report.hpp"
+#include "program/crash_report.hpp"
 
 #include <fmt/format.h>
 #include <atomic>
 
-#include "identity.hpp"
-#include "log.hpp"
+#include "log/log.hpp"
 #include "platform/backtrace.hpp"
 #include "platform/clock.hpp"
 #include "platform/data_folder.hpp"
@@ -12,7 +11,8 @@
 #include "platform/native_crash.hpp"
 #include "platform/raw_files.hpp"
 #include "platform/threads.hpp"
-#include "renderer.hpp"
+#include "program/identity.hpp"
+#include "program/renderer.hpp"
 #include "tn/panic.hpp"
 
 namespace torven {

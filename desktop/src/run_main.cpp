@@ -30,7 +30,7 @@ void write_out(std::FILE* stream, const std::string& text) {
 int refuse_mode(std::string_view option) {
     write_out(stderr,
               fmt::format("the option \"{}\" is not available in this build yet; the window, \"--version\" "
-                          "and \"--help\" are\n",
+                          "and \"--help\" are available\n",
                           option));
     return status_bad_input;
 }

@@ -235,6 +235,22 @@ TEST(Program, WithoutADisplayItSaysSoRatherThanDrawNowhere) {
               "WAYLAND_DISPLAY are not set); use --headless to run without one");
 }
 
+TEST(Program, AnXDisplayThatDoesNotOpenIsNamed) {
+    constexpr std::string_view display = ":77";
+    if (fs::exists("/tmp/.X11-unix/X77")) GTEST_SKIP() << "an X server answers on " << display << " here";
+    ProgramRun run("dead-display");
+    // Without a runtime folder the Wayland library would say so, were Wayland probed.
+    run.set("SDL_VIDEODRIVER", std::nullopt)
+        .set("DISPLAY", std::string(display))
+        .set("XDG_RUNTIME_DIR", std::nullopt);
+    const Finished done = run.run({"--renderer", "opengl"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(
+        done.err,
+        "TORVEN could not open its window: there is no display to show the window on (the display named by "
+        "DISPLAY=\":77\" could not be opened); use --headless to run without one\n");
+}
+
 TEST(Program, Dx12ReportsAtOnceThatItIsNotAvailable) {
     ProgramRun run("dx12");
     const Finished done = run.run({"--renderer", "directx"});

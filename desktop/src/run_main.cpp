@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 #include <cstdio>
 
-#include "command_line.hpp"
-#include "crash_report.hpp"
-#include "log.hpp"
+#include "log/log.hpp"
 #include "platform/files.hpp"
+#include "program/command_line.hpp"
+#include "program/crash_report.hpp"
 #include "window/start_window.hpp"
 #include "workers/workers.hpp"
 
@@ -30,7 +30,7 @@ void write_out(std::FILE* stream, const std::string& text) {
 int refuse_mode(std::string_view option) {
     write_out(stderr,
               fmt::format("the option \"{}\" is not available in this build yet; the window, \"--version\" "
-                          "and \"--help\" are\n",
+                          "and \"--help\" are available\n",
                           option));
     return status_bad_input;
 }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "command_line.hpp"
+#include "program/command_line.hpp"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "child_process.hpp"
-#include "crash_report.hpp"
-#include "log.hpp"
+#include "log/log.hpp"
 #include "platform/clock.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/native_crash.hpp"
 #include "platform/raw_files.hpp"
 #include "platform/threads.hpp"
+#include "program/crash_report.hpp"
 #include "tn/panic.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "child_process.hpp"
 #include "data/catalogue.hpp"
 #include "data/model_index.hpp"
-#include "identity.hpp"
-#include "log.hpp"
+#include "log/log.hpp"
+#include "program/identity.hpp"
 
 namespace {
 

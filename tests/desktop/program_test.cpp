@@ -2,6 +2,7 @@
 // renderer order seen through the log, and the crash reports of its crash test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "child_process.hpp"
@@ -134,10 +135,9 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Finished done = run.run(c.args);
         EXPECT_EQ(done.status, 2);
-        EXPECT_EQ(
-            done.err,
-            "the option \"" + c.refused +
-                "\" is not available in this build yet; the window, \"--version\" and \"--help\" are\n");
+        EXPECT_EQ(done.err, "the option \"" + c.refused +
+                                "\" is not available in this build yet; the window, \"--version\" and "
+                                "\"--help\" are available\n");
     }
     EXPECT_FALSE(fs::exists(run.data() / "torven.log")) << "no window was tried";
 }
@@ -236,6 +236,22 @@ TEST(Program, WithoutADisplayItSaysSoRatherThanDrawNowhere) {
               "WAYLAND_DISPLAY are not set); use --headless to run without one");
 }
 
+TEST(Program, AnXDisplayThatDoesNotOpenIsNamed) {
+    constexpr std::string_view display = ":77";
+    if (fs::exists("/tmp/.X11-unix/X77")) GTEST_SKIP() << "an X server answers on " << display << " here";
+    ProgramRun run("dead-display");
+    // Without a runtime folder the Wayland library would say so, were Wayland probed.
+    run.set("SDL_VIDEODRIVER", std::nullopt)
+        .set("DISPLAY", std::string(display))
+        .set("XDG_RUNTIME_DIR", std::nullopt);
+    const Finished done = run.run({"--renderer", "opengl"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(
+        done.err,
+        "TORVEN could not open its window: there is no display to show the window on (the display named by "
+        "DISPLAY=\":77\" could not be opened); use --headless to run without one\n");
+}
+
 TEST(Program, Dx12ReportsAtOnceThatItIsNotAvailable) {
     ProgramRun run("dx12");
     const Finished done = run.run({"--renderer", "directx"});
@@ -297,6 +313,37 @@ TEST(Program, ANativeCrashLeavesAReportAndMarksTheRenderer) {
     EXPECT_EQ(log_messages(run.data() / "torven.log").back(),
               "native crash SIGSEGV in " + report[6].substr(8) + "; report " + reports[0].string());
     EXPECT_EQ(read_text(run.data() / "renderer.txt"), "avoid=dx12,opengl\n");
+}
+
+TEST(Program, ACrashWhoseReportCannotBeWrittenPutsItOnStandardError) {
+    struct Case {
+        std::string test;
+        int status;
+        std::string kind, detail;  // the report's fourth and fifth lines
+    };
+    const Case cases[] = {
+        {"panic", 128 + SIGABRT, "kind: panic", "thread: main"},
+        {"native", 128 + SIGSEGV, "kind: native crash", "signal: SIGSEGV (access violation)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.test);
+        ProgramRun run("unwritten");
+        const fs::path in_the_way = run.folder() / "file";
+        std::ofstream(in_the_way) << "not a folder";
+        headless(run).set("LOCALAPPDATA", in_the_way.string()).set("TORVEN_CRASH_TEST", c.test);
+        const Finished done = run.run({"--renderer", "opengl"});
+        EXPECT_EQ(done.status, c.status);
+        const auto lines = lines_of(done.err);
+        const std::string notice = "TORVEN could not write a crash report into " +
+                                   (in_the_way / "TORVEN").string() + "; the report follows";
+        const auto at = std::find(lines.begin(), lines.end(), notice);
+        ASSERT_NE(at, lines.end()) << done.err;
+        const std::vector<std::string> report(at + 1, lines.end());
+        expect_header(report, "opengl");
+        ASSERT_GE(report.size(), 5u) << done.err;
+        EXPECT_EQ(report[3], c.kind);
+        EXPECT_EQ(report[4], c.detail);
+    }
 }
 
 TEST(Program, TwoCrashesAtOnceLeaveTwoReports) {

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "renderer.hpp"
+#include "program/renderer.hpp"
 #include "window/start_window.hpp"
 
 namespace {

@@ -76,6 +76,8 @@ void open_and_close(const WindowCase& c) {
         const auto done = torven.wait(start_timeout);
         ASSERT_TRUE(done);
         EXPECT_EQ(done->status, 0) << done->err;
+        EXPECT_EQ(done->err.find("XDG_RUNTIME_DIR"), std::string::npos)
+            << "Wayland was probed: " << done->err;
     }
     const auto messages = log_messages(log);
     ASSERT_EQ(messages.size(), 3u) << read_text(log);
@@ -86,6 +88,12 @@ void open_and_close(const WindowCase& c) {
 
 TEST(Window, OpensAndClosesWithOpenGl) {
     open_and_close({"opengl", {}});
+}
+
+// With no driver chosen, DISPLAY alone decides: X11 opens the window, and the
+// Wayland library, which would complain of the missing runtime folder, stays unasked.
+TEST(Window, OpensOnTheXDisplayWhenNoDriverIsChosen) {
+    open_and_close({"opengl", {{"SDL_VIDEODRIVER", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}}});
 }
 
 TEST(Window, OpensAndClosesWithOpenGlEs) {

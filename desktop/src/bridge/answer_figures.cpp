@@ -2,8 +2,8 @@
 
 #include "bridge/capability_record.hpp"
 #include "bridge/compute.hpp"
+#include "data/model_id.hpp"
 #include "data/model_index.hpp"
-#include "identity.hpp"
 #include "intent/intent_page.hpp"
 #include "tn/engine.hpp"
 #include "tn/json_text.hpp"

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "data/model_id.hpp"
 #include "data/model_index.hpp"
 #include "ee/subject.hpp"
-#include "identity.hpp"
 #include "intent/intent_page.hpp"
 #include "tn/json_text.hpp"
 

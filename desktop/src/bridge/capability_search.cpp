@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "data/catalogue.hpp"
+#include "data/model_id.hpp"
 #include "ee/subject.hpp"
 #include "tn/engine.hpp"
 #include "tn/json_text.hpp"
@@ -15,8 +16,6 @@ namespace torven {
 namespace {
 
 using tn::JsonValue;
-
-constexpr std::string_view this_model_id = "electrical_engineering";
 
 // The code points of Unicode's White_Space property.
 bool is_unicode_space(std::uint32_t cp) {
@@ -97,7 +96,7 @@ std::vector<SearchItem> items_from_ranking(std::string_view ranking) {
         if (!element.is_object()) continue;
         const JsonValue* key = element.find("key");
         if (key == nullptr || !key->is_string()) continue;
-        items.push_back(make_search_item(this_model_id, key->as_string(), text_of(element, "name"),
+        items.push_back(make_search_item(model_id, key->as_string(), text_of(element, "name"),
                                          text_of(element, "topic"), score_of(element)));
     }
     return items;

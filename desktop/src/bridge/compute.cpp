@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "data/model_id.hpp"
 #include "data/model_index.hpp"
 #include "tn/engine.hpp"
 #include "tn/explain.hpp"
@@ -205,7 +206,7 @@ ComputeResult read_answer(std::string_view answer_text, const ModelRow& row, con
     result.message = tn::json_string_member(answer, "message");
     if (!result.solved) return result;
 
-    const bool is_this_model = row.id == "electrical_engineering";
+    const bool is_this_model = row.id == model_id;
     const ModelIndex* index = is_this_model ? &load_model_index(0) : nullptr;
     const CapData* data = nullptr;
     const Explain* explain = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "data/model_id.hpp"
 #include "ee/subject.hpp"
 #include "tn/engine.hpp"
 #include "tn/json_text.hpp"
@@ -14,7 +15,6 @@ namespace {
 
 using tn::JsonValue;
 
-constexpr std::string_view this_model_id = "electrical_engineering";
 constexpr std::size_t score_ranking_limit = 20;
 constexpr std::size_t offered_limit = 6;
 
@@ -54,8 +54,8 @@ std::vector<SearchItem> offered_items(const JsonValue& result) {
     for (const JsonValue& element : alternatives->items()) {
         const JsonValue* key = member(element, "capability");
         if (key == nullptr || !key->is_string()) continue;
-        items.push_back(make_search_item(this_model_id, key->as_string(),
-                                         tn::json_string_member(element, "name"), "", 0.0F));
+        items.push_back(
+            make_search_item(model_id, key->as_string(), tn::json_string_member(element, "name"), "", 0.0F));
     }
     return items;
 }
@@ -67,7 +67,7 @@ bool same_capability(const SearchItem& a, const SearchItem& b) {
 QuestionRead read_form(std::string_view text, const JsonValue& result, Ranking ranking) {
     QuestionRead read;
     const std::string& key = result.find("capability")->as_string();
-    read.capability = make_search_item(this_model_id, key, tn::json_string_member(result, "name"), "",
+    read.capability = make_search_item(model_id, key, tn::json_string_member(result, "name"), "",
                                        read_score(text, key, ranking));
 
     const JsonValue* request = member(result, "request");

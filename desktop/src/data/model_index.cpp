@@ -6,8 +6,9 @@
 #include <mutex>
 #include <type_traits>
 
+#include "data/model_id.hpp"
 #include "ee/subject.hpp"
-#include "log.hpp"
+#include "log/log.hpp"
 #include "tn/json_text.hpp"
 
 namespace torven {
@@ -15,7 +16,7 @@ namespace torven {
 namespace {
 
 constexpr std::array<ModelRow, 1> built_in_rows{{
-    {"electrical_engineering", &ee::subject_model, &ee::model_index_text},
+    {model_id, &ee::subject_model, &ee::model_index_text},
 }};
 
 using Status = tn::Result<void, std::string>;

@@ -28,7 +28,7 @@ struct ModelRow {
     std::string_view (*index)();
 };
 
-// The fixed list of built-in models: one row, "electrical_engineering".
+// The fixed list of built-in models: one row, model_id's.
 std::span<const ModelRow> model_rows();
 // The row's position, or none for an id that is not built in (bytes compared).
 std::optional<std::size_t> model_row_position(std::string_view model_id);

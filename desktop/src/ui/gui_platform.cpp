@@ -11,16 +11,13 @@
 #include "figures/figure_raster.hpp"
 #include "ui/app_frame.hpp"
 #include "ui/renderer_backend.hpp"
+#include "ui/video_driver.hpp"
 
 namespace torven {
 
 namespace {
 
 constexpr int min_width = 640, min_height = 480;  // the smallest inner size the window keeps
-constexpr std::string_view no_display_message =
-    "there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); use --headless to "
-    "run "
-    "without one";
 // ImGui settles its layout over a few frames after any change; then the loop sleeps until an event.
 constexpr int frames_after_event = 3;
 
@@ -47,18 +44,25 @@ std::uint32_t repaint_event_type() {
 }
 
 tn::Result<void, std::string> start_video(const WindowSettings& settings, GuiRun& run) {
-    if (settings.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const DisplayVariables variables = display_variables();
+    const auto order =
+        settings.headless ? std::optional<std::string>("offscreen") : video_driver_order(variables);
+    // Over any SDL_VIDEODRIVER, even an empty one, which a hint of normal rank would yield to.
+    if (order) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, order->c_str(), SDL_HINT_OVERRIDE);
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 1);
     SDL_SetHint(SDL_HINT_APP_NAME, settings.title.c_str());
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        // Only the named displays were tried, and none of them opened.
+        if (order && !settings.headless) return tn::unexpected(no_display_message(variables));
         return tn::unexpected(std::string("the video system could not start: ") + SDL_GetError());
+    }
     run.is_sdl_started = true;
     // Without a display SDL falls back on drivers that draw nowhere; a user who did not
     // ask for one would wait for a window that never shows.
     const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const bool is_invisible = driver == "offscreen" || driver == "dummy";
-    if (is_invisible && !settings.headless && SDL_getenv("SDL_VIDEODRIVER") == nullptr)
-        return tn::unexpected(std::string(no_display_message));
+    if (is_invisible && !settings.headless && !variables.video_driver)
+        return tn::unexpected(no_display_message(variables));
     return {};
 }
 

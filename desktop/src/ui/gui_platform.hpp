@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "renderer.hpp"
+#include "program/renderer.hpp"
 #include "tn/result.hpp"
 
 namespace torven {

@@ -6,12 +6,12 @@
 #include <tuple>
 
 #include "app/app.hpp"
-#include "app/create_app.hpp"
-#include "identity.hpp"
-#include "log.hpp"
+#include "log/log.hpp"
 #include "platform/arguments.hpp"
 #include "platform/environment.hpp"
+#include "program/identity.hpp"
 #include "ui/gui_platform.hpp"
+#include "window/create_app.hpp"
 
 namespace torven {
 

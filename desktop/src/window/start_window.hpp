@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "command_line.hpp"
-#include "renderer.hpp"
+#include "program/command_line.hpp"
+#include "program/renderer.hpp"
 #include "tn/result.hpp"
 
 namespace torven {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "crash_report.hpp"
 #include "platform/threads.hpp"
+#include "program/crash_report.hpp"
 #include "workers/channel.hpp"
 
 namespace torven {

@@ -4,8 +4,8 @@
 #pragma once
 #include <memory>
 
-#include "command_line.hpp"
-#include "renderer.hpp"
+#include "program/command_line.hpp"
+#include "program/renderer.hpp"
 
 namespace torven {
 

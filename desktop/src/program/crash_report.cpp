@@ -1,10 +1,9 @@
-#include "crash_report.hpp"
+#include "program/crash_report.hpp"
 
 #include <fmt/format.h>
 #include <atomic>
 
-#include "identity.hpp"
-#include "log.hpp"
+#include "log/log.hpp"
 #include "platform/backtrace.hpp"
 #include "platform/clock.hpp"
 #include "platform/data_folder.hpp"
@@ -12,7 +11,8 @@
 #include "platform/native_crash.hpp"
 #include "platform/raw_files.hpp"
 #include "platform/threads.hpp"
-#include "renderer.hpp"
+#include "program/identity.hpp"
+#include "program/renderer.hpp"
 #include "tn/panic.hpp"
 
 namespace torven {
@@ -46,6 +46,18 @@ std::string title_line() {
 }
 
 // What follows is async-signal-safe: fixed buffers, atomics and system calls only.
+
+constexpr int standard_error = 2;
+
+// A report without a file would leave no trace at all: the user gets it on
+// standard error instead, after one line that says why.
+template <std::size_t N>
+void report_on_standard_error(FixedText<N>& notice, std::string_view folder, std::string_view report) {
+    notice.clear();
+    notice.add("TORVEN could not write a crash report into ").add(folder).add("; the report follows\n");
+    (void)raw_write_all(standard_error, notice.view());
+    (void)raw_write_all(standard_error, report);
+}
 
 // "{folder}/crash-" and the digits of the time: the reports' names without their ending.
 template <std::size_t N>
@@ -105,9 +117,11 @@ void report_native_crash(const NativeCrash& crash) {
     static char path[path_bytes + 16];
     path[0] = '\0';
     const int fd = raw_create_numbered(stem.view(), path, sizeof path);
-    if (fd >= 0) {
-        (void)raw_write_all(fd, report.view());
-        raw_close(fd);
+    const bool written = fd >= 0 && raw_write_all(fd, report.view());
+    raw_close(fd);
+    if (!written) {
+        static FixedText<path_bytes + 64> notice;
+        report_on_standard_error(notice, native_texts.folder.view(), report.view());
     }
 
     static FixedText<2 * path_bytes> line;
@@ -171,11 +185,14 @@ std::string write_crash_report(std::string_view message) {
     const std::string stem = crash_report_stem();
     std::string path(stem.size() + 16, '\0');
     const int fd = raw_create_numbered(stem, path.data(), path.size());
-    if (fd < 0) return "";
-    path.resize(path.find('\0'));
-    const bool written = raw_write_all(fd, report);
+    const bool written = fd >= 0 && raw_write_all(fd, report);
     raw_close(fd);
-    if (!written) return "";
+    if (!written) {
+        FixedText<path_bytes + 64> notice;
+        report_on_standard_error(notice, app_data_dir(), report);
+        return "";
+    }
+    path.resize(path.find('\0'));
     append_log(
         fmt::format("panic in thread {}: {} ({}); report {}", thread, message, unknown_location, path));
     return path;

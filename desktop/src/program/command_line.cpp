@@ -1,10 +1,11 @@
-#include "command_line.hpp"
+#include "program/command_line.hpp"
 
 #include <fmt/format.h>
 #include <algorithm>
 #include <charconv>
 
-#include "identity.hpp"
+#include "data/model_id.hpp"
+#include "program/identity.hpp"
 
 namespace torven {
 

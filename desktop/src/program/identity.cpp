@@ -1,6 +1,7 @@
-#include "identity.hpp"
+#include "program/identity.hpp"
 
 #include "data/catalogue.hpp"
+#include "data/model_id.hpp"
 #include "data/model_index.hpp"
 
 namespace torven {

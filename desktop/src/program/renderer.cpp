@@ -1,4 +1,4 @@
-#include "renderer.hpp"
+#include "program/renderer.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
-// The program's fixed identity: its version, its model, its title and its
-// command name, as the version text, the usage text, the window and the crash
-// reports give them.
+// The program's fixed identity: its version, its title and its command name,
+// as the version text, the usage text, the window and the crash reports give
+// them. The id of its model is data/model_id.hpp's, which the data reads too.
 #pragma once
 #include <optional>
 #include <string>
@@ -9,7 +9,6 @@
 namespace torven {
 
 inline constexpr std::string_view version = "1.5.0";
-inline constexpr std::string_view model_id = "electrical_engineering";
 
 // "TORVEN " and the model's catalogue name: "TORVEN Electrical Engineering"
 std::string app_title();

@@ -1,12 +1,13 @@
-#include "app/create_app.hpp"
+#include "window/create_app.hpp"
 
 #include <fmt/format.h>
 
 #include "app/app.hpp"
-#include "identity.hpp"
-#include "log.hpp"
+#include "data/model_id.hpp"
+#include "log/log.hpp"
 #include "platform/crash_test.hpp"
 #include "platform/environment.hpp"
+#include "program/identity.hpp"
 #include "tn/panic.hpp"
 #include "ui/app_frame.hpp"
 #include "workers/workers.hpp"

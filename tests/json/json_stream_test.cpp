@@ -55,8 +55,15 @@ const StreamedDocument streamed_documents[] = {
      },
      R"([8.0,1e+16,1000000000000000.0,0.00001,1.5e-7,-0.0,0.1,null,null,null])"},
     {"escaped keys and strings",
-     [](JsonStream& j) { j.begin_object().key("say \"hi\"").string("a\\b\n\t\x01\xC3\xA9/").end_object(); },
+     [](JsonStream& j) { j.begin_object().key("say \"hi\""sv).string("a\\b\n\t\x01\xC3\xA9/").end_object(); },
      "{\"say \\\"hi\\\"\":\"a\\\\b\\n\\t\\u0001\xC3\xA9/\"}"},
+    {"keys from texts",
+     [](JsonStream& j) {
+         j.begin_object().key(std::string("a")).null().key("b"sv).begin_object().end_object().end_object();
+     },
+     R"({"a":null,"b":{}})"},
+    {"long key", [](JsonStream& j) { j.begin_object().key(std::string(70, 'k')).null().end_object(); },
+     "{\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\":null}"},
     {"optional strings",
      [](JsonStream& j) { j.begin_array().string_or_null("u"s).string_or_null(std::nullopt).end_array(); },
      R"(["u",null])"},

@@ -11,6 +11,28 @@ std::string misuse(const char* entry, const char* what) {
     return std::string("JsonStream::") + entry + ": " + what;
 }
 
+// Keys are mostly short words that need no escape: such a key, with its comma,
+// quotes and colon, is checked as it is copied and goes in with one append, as a
+// hand-written ",\"key\":" would. False, with nothing written, for any other.
+constexpr std::size_t short_key_max = 60;
+
+bool append_plain_key(std::string& out, std::string_view name, bool comma) {
+    if (name.size() > short_key_max) return false;
+    char text[short_key_max + 4];
+    std::size_t len = 0;
+    if (comma) text[len++] = ',';
+    text[len++] = '"';
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == '"' || c == '\\') return false;
+        text[len++] = ch;
+    }
+    text[len++] = '"';
+    text[len++] = ':';
+    out.append(text, len);
+    return true;
+}
+
 }  // namespace
 
 // The comma goes before every item and member but the first, so each container
@@ -70,8 +92,10 @@ JsonStream& JsonStream::key(std::string_view name) {
     Slot* slot = depth_ == 0 ? nullptr : &open_[depth_ - 1];
     if (slot == nullptr || (*slot != Slot::FirstKey && *slot != Slot::NextKey))
         throw Panic("JsonStream::key: no object's key is due");
-    if (*slot == Slot::NextKey) out_ += ',';
+    const bool comma = *slot == Slot::NextKey;
     *slot = Slot::MemberValue;
+    if (append_plain_key(out_, name, comma)) return *this;
+    if (comma) out_ += ',';
     json_append_string(out_, name);
     out_ += ':';
     return *this;

@@ -129,6 +129,20 @@ TEST(JsonNumberFromDouble, RefusesNanAndInfinities) {
     }
 }
 
+TEST(JsonAppendNumber, AppendsTheSameTextAndNothingForNonFinite) {
+    for (const auto& c : double_texts) {
+        SCOPED_TRACE(c.text);
+        std::string out = "x";
+        EXPECT_TRUE(tn::json_append_number(out, c.x));
+        EXPECT_EQ(out, "x"s.append(c.text));
+    }
+    for (double x : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        std::string out = "x";
+        EXPECT_FALSE(tn::json_append_number(out, x));
+        EXPECT_EQ(out, "x");
+    }
+}
+
 // Against the runtime's own digit step laid out by the same rule, over bit
 // patterns of every magnitude and decimal values near the notation borders.
 std::string number_by_digits(double x) {

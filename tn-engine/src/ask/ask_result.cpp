@@ -9,6 +9,7 @@
 #include "engine/answer_json.hpp"
 #include "engine/solve.hpp"
 #include "json/json.hpp"
+#include "json/json_stream.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
 
@@ -28,6 +29,25 @@ JsonValue placed_values(const std::vector<NamedInput>& inputs) {
         }
     }
     return JsonValue::object(std::move(members));
+}
+
+std::string json_string_or_null(const std::optional<std::string>& text) {
+    std::string out;
+    JsonStream(out).string_or_null(text);
+    return out;
+}
+
+// The reading as a solve request, the record's "request" member.
+std::string request_record(std::string_view key, std::string_view inputs_json,
+                           const std::optional<std::string>& target) {
+    std::string out;
+    JsonStream json(out);
+    json.begin_object();
+    json.key("key").string(key);
+    json.key("inputs").raw(inputs_json);
+    json.key("target").string_or_null(target);
+    json.end_object();
+    return out;
 }
 
 std::string incomplete_clauses(const CandidateReading& reading) {
@@ -60,14 +80,11 @@ const std::string* AskResult::find(std::string_view name) const {
 }
 
 std::string AskResult::text() const {
-    std::string out = "{";
-    for (std::size_t i = 0; i < members_.size(); ++i) {
-        if (i != 0) out += ',';
-        json_append_string(out, members_[i].first);
-        out += ':';
-        out += members_[i].second;
-    }
-    out += '}';
+    std::string out;
+    JsonStream json(out);
+    json.begin_object();
+    for (const auto& [name, json_text] : members_) json.key(name).raw(json_text);
+    json.end_object();
     return out;
 }
 
@@ -82,17 +99,16 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
 
 std::string json_string(std::string_view text) {
     std::string out;
-    json_append_string(out, text);
+    JsonStream(out).string(text);
     return out;
 }
 
 std::string json_string_array(const std::vector<std::string>& texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i != 0) out += ',';
-        json_append_string(out, texts[i]);
-    }
-    out += ']';
+    std::string out;
+    JsonStream json(out);
+    json.begin_array();
+    for (const std::string& text : texts) json.string(text);
+    json.end_array();
     return out;
 }
 
@@ -105,13 +121,16 @@ CapabilityNameKind capability_name_kind(const Pack& pack, std::string_view key) 
 }
 
 std::string alternative_records(const Pack& pack, const std::vector<std::string>& keys) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (i != 0) out += ',';
-        out += "{\"capability\":" + json_string(keys[i]);
-        out += ",\"name\":" + json_string(capability_name_kind(pack, keys[i]).name) + "}";
+    std::string out;
+    JsonStream json(out);
+    json.begin_array();
+    for (const std::string& key : keys) {
+        json.begin_object();
+        json.key("capability").string(key);
+        json.key("name").string(capability_name_kind(pack, key).name);
+        json.end_object();
     }
-    out += ']';
+    json.end_array();
     return out;
 }
 
@@ -136,9 +155,8 @@ AskResult answer_record(const SubjectModel& model, const CandidateReading& readi
     r.set("name", json_string(nk.name));
     r.set("kind", json_string(nk.kind));
     r.set("inputs", inputs);
-    r.set("target", reading.target ? json_string(*reading.target) : "null");
-    r.set("request", "{\"key\":" + json_string(reading.key) + ",\"inputs\":" + inputs +
-                         ",\"target\":" + (request_target ? json_string(*request_target) : "null") + "}");
+    r.set("target", json_string_or_null(reading.target));
+    r.set("request", request_record(reading.key, inputs, request_target));
     r.set("reading", json_string(label));
     if (!alternative_keys.empty()) r.set("alternatives", alternative_records(*model.pack, alternative_keys));
     if (!is_complete(reading)) {

@@ -1,70 +1,32 @@
 // The answer's JSON text, written once for every entry that returns an answer.
 #include "engine/answer_json.hpp"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "json/json.hpp"
+#include "json/json_stream.hpp"
 
 namespace tn {
 namespace {
 
-void append_number_or_null(std::string& out, double x) {
-    const std::optional<std::string> text = json_number_from_double(x);
-    out += text ? std::string_view(*text) : std::string_view("null");
+void write_si(JsonStream& json, const std::vector<SiValue>& si) {
+    json.key("si").begin_array();
+    for (const SiValue& v : si) json.begin_array().string(v.symbol).number(v.value).end_array();
+    json.end_array();
 }
 
-void append_key(std::string& out, std::string_view key) {
-    out += ',';
-    json_append_string(out, key);
-    out += ':';
+void write_values(JsonStream& json, const std::vector<AnswerValue>& values) {
+    json.key("values").begin_array();
+    for (const AnswerValue& v : values)
+        json.begin_array().string(v.symbol).value(v.value).string(v.unit).end_array();
+    json.end_array();
 }
 
-void append_si(std::string& out, const std::vector<SiValue>& si) {
-    append_key(out, "si");
-    out += '[';
-    for (std::size_t i = 0; i < si.size(); ++i) {
-        if (i != 0) out += ',';
-        out += '[';
-        json_append_string(out, si[i].symbol);
-        out += ',';
-        append_number_or_null(out, si[i].value);
-        out += ']';
-    }
-    out += ']';
-}
-
-void append_values(std::string& out, const std::vector<AnswerValue>& values) {
-    append_key(out, "values");
-    out += '[';
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i != 0) out += ',';
-        out += '[';
-        json_append_string(out, values[i].symbol);
-        out += ',';
-        json_append(out, values[i].value);
-        out += ',';
-        json_append_string(out, values[i].unit);
-        out += ']';
-    }
-    out += ']';
-}
-
-void append_texts(std::string& out, std::string_view key, const std::vector<std::string>& texts) {
-    append_key(out, key);
-    out += '[';
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i != 0) out += ',';
-        json_append_string(out, texts[i]);
-    }
-    out += ']';
-}
-
-void append_text_member(std::string& out, std::string_view key, std::string_view text) {
-    append_key(out, key);
-    json_append_string(out, text);
+void write_texts(JsonStream& json, std::string_view key, const std::vector<std::string>& texts) {
+    json.key(key).begin_array();
+    for (const std::string& text : texts) json.string(text);
+    json.end_array();
 }
 
 }  // namespace
@@ -73,30 +35,26 @@ void append_text_member(std::string& out, std::string_view key, std::string_view
 std::string answer_json(const Answer& a) {
     std::string out;
     out.reserve(512);
-    out += "{\"outcome\":";
-    json_append_string(out, a.outcome);
-    append_text_member(out, "message", a.message);
-    append_key(out, "value");
+    JsonStream json(out);
+    json.begin_object();
+    json.key("outcome").string(a.outcome);
+    json.key("message").string(a.message);
+    json.key("value");
     if (a.value) {
-        append_number_or_null(out, *a.value);
+        json.number(*a.value);
     } else {
-        out += "null";
+        json.null();
     }
-    append_key(out, "unit");
-    if (a.unit) {
-        json_append_string(out, *a.unit);
-    } else {
-        out += "null";
-    }
-    if (a.solved_for) append_text_member(out, "solved_for", *a.solved_for);
-    if (!a.si.empty()) append_si(out, a.si);
-    if (!a.values.empty()) append_values(out, a.values);
-    if (a.target) append_text_member(out, "target", *a.target);
-    if (!a.phrase.empty()) append_text_member(out, "phrase", a.phrase);
-    if (!a.assumptions.empty()) append_texts(out, "assumptions", a.assumptions);
-    if (!a.name.empty()) append_text_member(out, "name", a.name);
-    if (!a.equation.empty()) append_text_member(out, "equation", a.equation);
-    out += '}';
+    json.key("unit").string_or_null(a.unit);
+    if (a.solved_for) json.key("solved_for").string(*a.solved_for);
+    if (!a.si.empty()) write_si(json, a.si);
+    if (!a.values.empty()) write_values(json, a.values);
+    if (a.target) json.key("target").string(*a.target);
+    if (!a.phrase.empty()) json.key("phrase").string(a.phrase);
+    if (!a.assumptions.empty()) write_texts(json, "assumptions", a.assumptions);
+    if (!a.name.empty()) json.key("name").string(a.name);
+    if (!a.equation.empty()) json.key("equation").string(a.equation);
+    json.end_object();
     return out;
 }
 

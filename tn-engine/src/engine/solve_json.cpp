@@ -13,6 +13,7 @@
 #include "engine/request.hpp"
 #include "engine/solve.hpp"
 #include "json/json.hpp"
+#include "json/json_stream.hpp"
 #include "py/work_limit.hpp"
 #include "symparse/formula_reader_install.hpp"
 #include "tn/engine.hpp"
@@ -26,22 +27,13 @@ std::optional<LastSolved>& last_solved_slot() noexcept {
     return slot;
 }
 
-void append_key(std::string& out, std::string_view key) {
-    out += ',';
-    json_append_string(out, key);
-    out += ':';
-}
-
-void append_text_member(std::string& out, std::string_view key, std::string_view text) {
-    append_key(out, key);
-    json_append_string(out, text);
-}
-
 std::string unrecognized_format_json(const JsonError& error) {
-    std::string out = "{\"outcome\":";
-    json_append_string(out, outcome::unrecognized_format);
-    append_text_member(out, "message", "not a JSON request: " + error.text());
-    out += '}';
+    std::string out;
+    JsonStream json(out);
+    json.begin_object();
+    json.key("outcome").string(outcome::unrecognized_format);
+    json.key("message").string("not a JSON request: " + error.text());
+    json.end_object();
     return out;
 }
 

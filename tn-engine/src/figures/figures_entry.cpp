@@ -11,6 +11,7 @@
 #include "engine/request.hpp"
 #include "figures/figure_plan.hpp"
 #include "json/json.hpp"
+#include "json/json_stream.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace tn {
@@ -61,22 +62,18 @@ std::optional<FigureRequest> read_figure_request(std::string_view request_text) 
 std::string figures_json(std::span<const Figure> figures) {
     std::string out;
     out.reserve(128);
-    out += '[';
+    JsonStream json(out);
+    json.begin_array();
     for (const Figure& figure : figures) {
-        if (out.size() > 1) out += ',';
-        out += "{\"slug\":";
-        json_append_string(out, figure.slug);
-        out += ",\"kind\":";
-        json_append_string(out, figure.kind);
-        out += ",\"title\":";
-        json_append_string(out, figure.title);
-        out += ",\"svg\":";
-        json_append_string(out, figure.svg);
-        out += ",\"caption\":";
-        json_append_string(out, figure.caption);
-        out += '}';
+        json.begin_object();
+        json.key("slug").string(figure.slug);
+        json.key("kind").string(figure.kind);
+        json.key("title").string(figure.title);
+        json.key("svg").string(figure.svg);
+        json.key("caption").string(figure.caption);
+        json.end_object();
     }
-    out += ']';
+    json.end_array();
     return out;
 }
 

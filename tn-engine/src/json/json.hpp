@@ -33,6 +33,10 @@ void json_append_string(std::string& out, std::string_view text);  // quoted and
 // exponents -5..15 ("8.0", "0.00001"), else "1e+16", "1.5e-7". nullopt for
 // NaN and infinities, which callers write as null.
 std::optional<std::string> json_number_from_double(double x);
+// The same text appended to out, without a string of its own; false, with
+// nothing appended, for NaN and infinities.
+bool json_append_number(std::string& out, double x);
+// Objects and arrays written as they are produced, with the same texts: json_stream.hpp.
 
 // Where the run of bytes from `from` that a string holds as they stand ends:
 // the first quote, backslash or control byte (or, with stop_at_non_ascii, a

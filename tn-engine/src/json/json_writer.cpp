@@ -141,11 +141,20 @@ void json_append_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+namespace {
+
+// Room for a sign, 17 digits, a point and up to 15 padding zeros, or an exponent.
+constexpr std::size_t number_chars_max = 48;
+
 // Laid out in a buffer from to_chars' scientific shortest form, "d.ddde±xx",
-// so that a number costs one string: answers write hundreds of them.
-std::optional<std::string> json_number_from_double(double x) {
-    if (!std::isfinite(x)) return std::nullopt;
-    if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
+// so that a number costs no allocation of its own: answers write hundreds of
+// them. x must be finite; returns the length written.
+std::size_t lay_out_number(double x, char (&out)[number_chars_max]) {
+    if (x == 0.0) {
+        const std::string_view zero = std::signbit(x) ? "-0.0" : "0.0";
+        std::memcpy(out, zero.data(), zero.size());
+        return zero.size();
+    }
     char sci[40];
     const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific);
     if (res.ec != std::errc()) throw Panic("json_number_from_double: to_chars failed");
@@ -161,7 +170,6 @@ std::optional<std::string> json_number_from_double(double x) {
     for (++p; p != res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
     if (negative_exponent) exponent = -exponent;
 
-    char out[48];
     std::size_t len = 0;
     const auto put = [&](char c) { out[len++] = c; };
     const auto put_digits = [&](std::size_t from, std::size_t to) {
@@ -185,7 +193,7 @@ std::optional<std::string> json_number_from_double(double x) {
             put('.');
             put('0');
         }
-        return std::string(out, len);
+        return len;
     }
     put(digits[0]);
     if (count > 1) {
@@ -195,7 +203,22 @@ std::optional<std::string> json_number_from_double(double x) {
     put('e');
     put(exponent < 0 ? '-' : '+');
     const auto end = std::to_chars(out + len, out + sizeof out, std::abs(exponent));
-    return std::string(out, static_cast<std::size_t>(end.ptr - out));
+    return static_cast<std::size_t>(end.ptr - out);
+}
+
+}  // namespace
+
+std::optional<std::string> json_number_from_double(double x) {
+    if (!std::isfinite(x)) return std::nullopt;
+    char out[number_chars_max];
+    return std::string(out, lay_out_number(x, out));
+}
+
+bool json_append_number(std::string& out, double x) {
+    if (!std::isfinite(x)) return false;
+    char text[number_chars_max];
+    out.append(text, lay_out_number(x, text));
+    return true;
 }
 
 }  // namespace tn

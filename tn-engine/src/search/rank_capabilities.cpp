@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "json/json.hpp"
+#include "json/json_stream.hpp"
 #include "py/unicode_props.hpp"
 #include "search/capability_scoring.hpp"
 #include "search/question_tokens.hpp"
@@ -108,28 +108,21 @@ std::string snippet_of(std::string_view text) {
     return std::string(text.substr(0, cut)) + "\u2026";
 }
 
-// Three decimals, halves away from zero; null past the double range.
-void append_score(std::string& out, float s) {
-    const double rounded = std::round(static_cast<double>(s) * 1000.0) / 1000.0;
-    const std::optional<std::string> text = json_number_from_double(rounded);
-    out += text ? *text : "null";
+// Three decimals, halves away from zero; the stream writes null past the double range.
+double rounded_score(float s) {
+    return std::round(static_cast<double>(s) * 1000.0) / 1000.0;
 }
 
 // Written straight into the text: the list is the answer, no tree is needed to hold it.
-void append_ranked(std::string& out, const ReadingIndexEntry& e, float score, const Query& q) {
-    out += "{\"key\":";
-    json_append_string(out, e.key);
-    out += ",\"name\":";
-    json_append_string(out, e.name);
-    out += ",\"kind\":";
-    json_append_string(out, e.kind);
-    out += ",\"topic\":";
-    json_append_string(out, e.topic);
-    out += ",\"score\":";
-    append_score(out, score);
-    out += ",\"snippet\":";
-    json_append_string(out, snippet_of(snippet_source(e, q)));
-    out += '}';
+void write_ranked(JsonStream& json, const ReadingIndexEntry& e, float score, const Query& q) {
+    json.begin_object();
+    json.key("key").string(e.key);
+    json.key("name").string(e.name);
+    json.key("kind").string(e.kind);
+    json.key("topic").string(e.topic);
+    json.key("score").number(rounded_score(score));
+    json.key("snippet").string(snippet_of(snippet_source(e, q)));
+    json.end_object();
 }
 
 }  // namespace
@@ -147,12 +140,12 @@ std::string rank_capabilities(const SubjectModel& model, std::string_view text, 
         s.score += name_match(index->entries[s.entry], q.text, typed_key);
     }
     sort_scored(*index, scored);
-    std::string out = "[";
-    for (std::size_t i = 0; i < scored.size() && i < limit; ++i) {
-        if (i > 0) out += ',';
-        append_ranked(out, index->entries[scored[i].entry], scored[i].score, q);
-    }
-    out += ']';
+    std::string out;
+    JsonStream json(out);
+    json.begin_array();
+    for (std::size_t i = 0; i < scored.size() && i < limit; ++i)
+        write_ranked(json, index->entries[scored[i].entry], scored[i].score, q);
+    json.end_array();
     return out;
 }
 

@@ -204,11 +204,10 @@ Result<void, Answer> read_input(const Pack& pack, const Procedure& procedure, st
 }
 
 // The inputs in request order; the first that cannot be read refuses the request.
-Result<ReadInputs, Answer> read_inputs(const Pack& pack, const Procedure& procedure, std::string_view key,
-                                       std::span<const NamedInput> inputs) {
-    ReadInputs read;
+Result<void, Answer> read_inputs(const Pack& pack, const Procedure& procedure, std::string_view key,
+                                 std::span<const NamedInput> inputs, ReadInputs& read) {
     for (const NamedInput& input : inputs) TN_TRY(read_input(pack, procedure, key, input, read));
-    return read;
+    return {};
 }
 
 // Every required input missing is named at once, with the procedure's example.
@@ -281,18 +280,24 @@ Result<Computed, Answer> run_formulas(const Procedure& procedure, const Pack& pa
     return Computed{std::move(outputs), residual};
 }
 
-Result<Answer, Answer> procedure_answer(const SubjectModel& model, const Procedure& procedure,
-                                        std::string_view key, std::span<const NamedInput> inputs) {
+// The stages in order, the solved answer written into `answer`; the first
+// stage that refuses gives its answer instead. The inputs and the answer are
+// filled in place, not returned through a Result: those moves would cost about
+// 3% of a solve.
+Result<void, Answer> solve_stages(Answer& answer, const SubjectModel& model, const Procedure& procedure,
+                                  std::string_view key, std::span<const NamedInput> inputs) {
     const Pack& pack = *model.pack;
-    TN_TRY(ReadInputs read, read_inputs(pack, procedure, key, inputs));
+    ReadInputs read;
+    TN_TRY(read_inputs(pack, procedure, key, inputs, read));
     TN_TRY(check_required(procedure, key, read.typed));
     std::vector<SiValue> si = si_values(read);
     TN_TRY(check_whole_numbers(procedure, read.values, si));
     TN_TRY(check_conditions(procedure, read.values, si));
     TN_TRY(Computed computed, procedure.native ? run_native(model, key, procedure, read.typed, si)
                                                : run_formulas(procedure, pack, read.values, si));
-    return solved_answer(procedure, std::move(computed.outputs), computed.residual, std::move(si), read.given,
-                         read.values, read.texts, pack);
+    answer = solved_answer(procedure, std::move(computed.outputs), computed.residual, std::move(si),
+                           read.given, read.values, read.texts, pack);
+    return {};
 }
 
 }  // namespace
@@ -321,8 +326,8 @@ void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view
         answer = unknown_capability(key);
         return;
     }
-    Result<Answer, Answer> result = procedure_answer(model, *procedure, key, inputs);
-    answer = result ? std::move(*result) : std::move(result.error());
+    if (auto solved = solve_stages(answer, model, *procedure, key, inputs); !solved)
+        answer = std::move(solved.error());
 }
 
 }  // namespace tn

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "solve_test_pack.hpp"
 
@@ -44,6 +45,21 @@ struct MessageCase {
     const char* outcome;
     const char* message;
 };
+
+// Each request's outcome and message; a refused request carries no value.
+void expect_outcomes(std::span<const MessageCase> cases) {
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<In> inputs = c.inputs;
+        Answer a = run_solve(model(), c.key, std::move(inputs));
+        EXPECT_EQ(a.outcome, c.outcome);
+        EXPECT_EQ(a.message, c.message);
+        if (a.outcome != "SOLVED") {
+            EXPECT_FALSE(a.value.has_value());
+            EXPECT_TRUE(a.values.empty());
+        }
+    }
+}
 
 TEST(Solve, OutcomesAndMessages) {
     const std::string internal(internal_error_message);
@@ -145,17 +161,7 @@ TEST(Solve, OutcomesAndMessages) {
          "INVALID_INPUT",
          "v: a vector input is not supported by this build."},
     };
-    for (const MessageCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::vector<In> inputs = c.inputs;
-        Answer a = run_solve(model(), c.key, std::move(inputs));
-        EXPECT_EQ(a.outcome, c.outcome);
-        EXPECT_EQ(a.message, c.message);
-        if (a.outcome != "SOLVED") {
-            EXPECT_FALSE(a.value.has_value());
-            EXPECT_TRUE(a.values.empty());
-        }
-    }
+    expect_outcomes(cases);
 }
 
 TEST(Solve, DividerAnswerFields) {
@@ -352,13 +358,7 @@ TEST(Solve, FirstRefusingStageAnswers) {
          "INTERNAL_ERROR",
          internal_error_message.data()},
     };
-    for (const MessageCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::vector<In> inputs = c.inputs;
-        Answer a = run_solve(model(), c.key, std::move(inputs));
-        EXPECT_EQ(a.outcome, c.outcome);
-        EXPECT_EQ(a.message, c.message);
-    }
+    expect_outcomes(cases);
 }
 
 TEST(Solve, ModelWithoutPackKnowsNoCapability) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "solve_test_pack.hpp"
 
@@ -42,6 +45,21 @@ struct MessageCase {
     const char* outcome;
     const char* message;
 };
+
+// Each request's outcome and message; a refused request carries no value.
+void expect_outcomes(std::span<const MessageCase> cases) {
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<In> inputs = c.inputs;
+        Answer a = run_solve(model(), c.key, std::move(inputs));
+        EXPECT_EQ(a.outcome, c.outcome);
+        EXPECT_EQ(a.message, c.message);
+        if (a.outcome != "SOLVED") {
+            EXPECT_FALSE(a.value.has_value());
+            EXPECT_TRUE(a.values.empty());
+        }
+    }
+}
 
 TEST(Solve, OutcomesAndMessages) {
     const std::string internal(internal_error_message);
@@ -143,17 +161,7 @@ TEST(Solve, OutcomesAndMessages) {
          "INVALID_INPUT",
          "v: a vector input is not supported by this build."},
     };
-    for (const MessageCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::vector<In> inputs = c.inputs;
-        Answer a = run_solve(model(), c.key, std::move(inputs));
-        EXPECT_EQ(a.outcome, c.outcome);
-        EXPECT_EQ(a.message, c.message);
-        if (a.outcome != "SOLVED") {
-            EXPECT_FALSE(a.value.has_value());
-            EXPECT_TRUE(a.values.empty());
-        }
-    }
+    expect_outcomes(cases);
 }
 
 TEST(Solve, DividerAnswerFields) {
@@ -305,6 +313,63 @@ TEST(Solve, FormulaOutputChecks) {
             EXPECT_EQ(*a.value, 0.0);
             EXPECT_FALSE(std::signbit(*a.value));  // -0.0 is stored as 0
         }
+    }
+}
+
+}  // namespace
+}  // namespace tn
+
+namespace tn {
+namespace {
+
+// Each stage of a procedure's solve refuses before the next one runs: every
+// request here would fail two stages, and the earlier stage's answer is the one given.
+TEST(Solve, FirstRefusingStageAnswers) {
+    const MessageCase cases[] = {
+        {"not an input before an unreadable one",
+         "divider",
+         {{"zz", t("1")}, {"R1", t("abc")}},
+         "INVALID_INPUT",
+         "'zz' is not an input of divider. It takes: Vin (input voltage), R1 (top resistor), R2 (bottom "
+         "resistor), mode (mode), bad (forces a failed check)."},
+        {"unreadable before not an input",
+         "divider",
+         {{"R1", t("abc")}, {"zz", t("1")}},
+         "INVALID_INPUT",
+         "cannot read R1='abc': give a number and a unit of resistance (e.g. '3 ohm')."},
+        {"missing before a fraction",
+         "ohm",
+         {{"V", t("10 V")}, {"n", InputValue::floating(2.5)}},
+         "NEEDS_INPUT",
+         "ohm needs R (resistance). Example: ."},
+        {"fraction before a failed condition",
+         "ohm",
+         {{"V", t("10 V")}, {"R", t("0 ohm")}, {"n", InputValue::floating(2.5)}},
+         "INVALID_INPUT",
+         "Ohm's law: n must be a whole number."},
+        {"a type the coercion cannot read",
+         "summed",
+         {{"v", InputValue::integer(5)}},
+         "INVALID_INPUT",
+         "v: expected a vector, got 5."},
+        {"read vector, then the run",
+         "summed",
+         {{"v", t("1, 2")}},
+         "INTERNAL_ERROR",
+         internal_error_message.data()},
+    };
+    expect_outcomes(cases);
+}
+
+TEST(Solve, ModelWithoutPackKnowsNoCapability) {
+    const SubjectModel empty;
+    for (const char* key : {"divider", "ohm"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(run_solve(empty, key, {}).message, fmt::format("unknown capability '{}'", key));
+        Answer a;
+        solve_procedure(a, empty, key, {});
+        EXPECT_EQ(a.outcome, "INVALID_INPUT");
+        EXPECT_EQ(a.message, fmt::format("unknown capability '{}'", key));
     }
 }
 

@@ -55,6 +55,14 @@ Pack make_test_pack() {
     unhandled.native = true;
     pack.procedures.push_back(unhandled);
 
+    // Only a native procedure reads a vector input, through coercion.
+    Procedure summed;
+    summed.key = "summed";
+    summed.name = "Summed";
+    summed.native = true;
+    summed.inputs = {test_input("v", "vector", "values", true, InputType::Vector)};
+    pack.procedures.push_back(summed);
+
     Procedure ohm;
     ohm.key = "ohm";
     ohm.name = "Ohm's law";

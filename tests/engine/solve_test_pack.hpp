@@ -1,6 +1,6 @@
 // A small pack built in code for the solve tests: a native divider whose run
-// entry the tests control, a formula procedure with a condition and an
-// equation, and a few quantity kinds.
+// entry the tests control, a native procedure of a vector input, a formula
+// procedure with a condition and an equation, and a few quantity kinds.
 #pragma once
 #include <string>
 #include <variant>

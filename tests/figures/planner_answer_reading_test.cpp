@@ -2,6 +2,7 @@
 
 #include "ee/subject.hpp"
 #include "figures/figure_plan.hpp"
+#include "figures/sweep_inputs.hpp"
 
 namespace tn {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "ee/subject.hpp"
 #include "engine/solve.hpp"
-#include "figures/figure_plan.hpp"
+#include "figures/figure_planner.hpp"
 
 namespace tn {
 namespace {

@@ -5,6 +5,8 @@
 #include "ee/subject.hpp"
 #include "engine/solve.hpp"
 #include "figures/figure_plan.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/sweep_inputs.hpp"
 
 namespace tn {
 namespace {

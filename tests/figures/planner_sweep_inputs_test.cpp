@@ -2,6 +2,8 @@
 
 #include "ee/subject.hpp"
 #include "figures/figure_plan.hpp"
+#include "figures/figure_texts.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "pack/pack.hpp"
 
 namespace tn {

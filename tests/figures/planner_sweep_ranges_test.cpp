@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "figures/figure_plan.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "json/json.hpp"
 
 namespace tn {
@@ -124,7 +124,6 @@ TEST(PlannerSweepRanges, SampleOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         EXPECT_EQ(sample_order(c.n), c.order);
-        EXPECT_EQ(spread_order(c.n), c.order);
     }
     // Every index exactly once, for sizes that are not powers of two as well.
     for (std::size_t n = 1; n <= 64; ++n) {

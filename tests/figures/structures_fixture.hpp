@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "figures/figure_plan.hpp"
+#include "figures/solve_budget.hpp"
 #include "pack/procedure.hpp"
 
 namespace tn::test {

@@ -9,6 +9,7 @@
 
 #include "figures/complex_figure.hpp"
 #include "figures/genotype_figure.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "structures_fixture.hpp"
 #include "tn/chart_kit.hpp"
 

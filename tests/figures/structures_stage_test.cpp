@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ee/subject.hpp"
+#include "figures/stage_context.hpp"
 #include "figures/stage_structures.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "json/json.hpp"
 #include "pack/procedure.hpp"
 #include "structures_fixture.hpp"
@@ -28,8 +30,9 @@ TEST(StructuresStage, TruthAndGenotypeFiguresAreAddedAtOnce) {
             {{"expression", InputValue::text("A | B")}, {"values", InputValue::text("A=0, B=1")}});
         SolveBudget budget = test::unlimited_budget(request);
         std::vector<Figure> engine;
-        truth_and_punnett_stage(budget, request.plan, ProbeResults{}, " Your inputs: x.", "boolean-evaluate",
-                                engine);
+        ProbeResults no_probes;
+        StageContext stage{budget, request.plan, no_probes, " Your inputs: x.", "boolean-evaluate", engine};
+        truth_and_punnett_stage(stage);
         EXPECT_EQ(kinds_of(engine), std::vector<std::string>{"truth"});
         ASSERT_EQ(engine.size(), 1u);
         EXPECT_EQ(engine[0].slug, "boolean-evaluate-live-1");
@@ -41,7 +44,9 @@ TEST(StructuresStage, TruthAndGenotypeFiguresAreAddedAtOnce) {
                              {{"P1", InputValue::text("Aa")}, {"P2", InputValue::text("aa")}});
         SolveBudget budget = test::unlimited_budget(request);
         std::vector<Figure> engine;
-        truth_and_punnett_stage(budget, request.plan, ProbeResults{}, "", "cross", engine);
+        ProbeResults no_probes;
+        StageContext stage{budget, request.plan, no_probes, "", "cross", engine};
+        truth_and_punnett_stage(stage);
         EXPECT_EQ(kinds_of(engine), (std::vector<std::string>{"punnett", "punnett"}));
     }
 }
@@ -59,13 +64,17 @@ TEST(StructuresStage, AtMostTwoStructuralFiguresInTheirOrder) {
     SolveBudget budget =
         make_solve_budget(ee::subject_model(), "none", std::nullopt, 400, std::nullopt, false);
     std::vector<Figure> engine;
-    structural_stage(budget, plan, ProbeResults{}, "", "k", engine);
+    ProbeResults no_probes;
+    StageContext stage{budget, plan, no_probes, "", "k", engine};
+    structural_stage(stage);
     EXPECT_EQ(kinds_of(engine), (std::vector<std::string>{"graph", "points"}));
     EXPECT_EQ(budget.solves, 0u);
 
     // With three figures already there, only the fourth is taken.
     std::vector<Figure> nearly_full(3);
-    structural_stage(budget, plan, ProbeResults{}, "", "k", nearly_full);
+    ProbeResults nearly_full_probes;
+    StageContext nearly_full_stage{budget, plan, nearly_full_probes, "", "k", nearly_full};
+    structural_stage(nearly_full_stage);
     EXPECT_EQ(nearly_full.size(), 4u);
     EXPECT_EQ(nearly_full.back().kind, "graph");
 }
@@ -77,7 +86,9 @@ TEST(StructuresStage, ListOutputsOfARealCapability) {
     ASSERT_EQ(request.answer.outcome, "SOLVED");
     SolveBudget budget = test::unlimited_budget(request);
     std::vector<Figure> engine;
-    structural_stage(budget, request.plan, ProbeResults{}, "", "truth-table-sop", engine);
+    ProbeResults no_probes;
+    StageContext stage{budget, request.plan, no_probes, "", "truth-table-sop", engine};
+    structural_stage(stage);
     ASSERT_EQ(kinds_of(engine), std::vector<std::string>{"series"});
     // minterms of A·B + C, counted by brute force: rows 1, 3, 5, 6, 7.
     EXPECT_EQ(engine[0].caption,
@@ -92,7 +103,9 @@ TEST(StructuresStage, VectorsAndListOfNodalVoltages) {
     ASSERT_EQ(request.answer.outcome, "SOLVED");
     SolveBudget budget = test::unlimited_budget(request);
     std::vector<Figure> engine;
-    structural_stage(budget, request.plan, ProbeResults{}, "", "nodal-voltages", engine);
+    ProbeResults no_probes;
+    StageContext stage{budget, request.plan, no_probes, "", "nodal-voltages", engine};
+    structural_stage(stage);
     // The 2 x 2 system: voltages (2/3, 1/3).
     ASSERT_EQ(kinds_of(engine), (std::vector<std::string>{"points", "series"}));
     EXPECT_NE(engine[0].caption.find("voltages = (0.6667, 0.3333)"), std::string::npos) << engine[0].caption;
@@ -144,10 +157,12 @@ TEST(StructuresStage, RealCapabilitiesWithoutStructure) {
         ASSERT_EQ(request.answer.outcome, "SOLVED");
         SolveBudget budget = test::unlimited_budget(request);
         std::vector<Figure> engine;
-        truth_and_punnett_stage(budget, request.plan, ProbeResults{}, "", "k", engine);
+        ProbeResults no_probes;
+        StageContext stage{budget, request.plan, no_probes, "", "k", engine};
+        truth_and_punnett_stage(stage);
         EXPECT_TRUE(engine.empty());
         // Only the computed values as bars may come; no structural shape.
-        structural_stage(budget, request.plan, ProbeResults{}, "", "k", engine);
+        structural_stage(stage);
         for (const Figure& f : engine) EXPECT_EQ(f.kind, "bars");
         EXPECT_EQ(budget.solves, 0u);
     }

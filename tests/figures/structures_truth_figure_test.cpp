@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ee/subject.hpp"
+#include "figures/figure_texts.hpp"
 #include "figures/truth_figure.hpp"
 #include "structures_fixture.hpp"
 #include "tn/chart_kit.hpp"

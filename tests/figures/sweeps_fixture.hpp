@@ -16,6 +16,8 @@
 #include "ee/subject.hpp"
 #include "engine/solve.hpp"
 #include "figures/figure_plan.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "tn/subject_model.hpp"
 
 namespace sweeps_test {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "figures/stage_context.hpp"
 #include "figures/stage_sweeps.hpp"
 #include "sweeps_fixture.hpp"
 
@@ -48,7 +49,8 @@ TEST(SweepsStages, FirstSweepPointsFollowTheBudget) {
         Solved s("voltage_divider", divider_inputs(), c.remaining);
         ProbeResults probes = ranked_divider_inputs();
         std::vector<Figure> list;
-        first_sweep_stage(s.budget, s.plan, probes, divider_sentence, "voltage-divider", list);
+        StageContext stage{s.budget, s.plan, probes, divider_sentence, "voltage-divider", list};
+        first_sweep_stage(stage);
         ASSERT_EQ(list.size(), 1u);
         EXPECT_TRUE(probes.first_sweep_drawn);
         EXPECT_EQ(list[0].kind, "curve");
@@ -63,12 +65,12 @@ TEST(SweepsStages, ASpentBudgetSilencesEverySweep) {
     s.budget.solves = 1;
     ProbeResults probes = ranked_divider_inputs();
     std::vector<Figure> list;
-    first_sweep_stage(s.budget, s.plan, probes, divider_sentence, "voltage-divider", list);
+    StageContext stage{s.budget, s.plan, probes, divider_sentence, "voltage-divider", list};
+    first_sweep_stage(stage);
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(probes.ranked.empty());
     EXPECT_FALSE(probes.first_sweep_drawn);
-    EXPECT_TRUE(
-        decision_and_later_sweeps_stage(s.budget, s.plan, probes, divider_sentence, "voltage-divider", list));
+    EXPECT_TRUE(decision_and_later_sweeps_stage(stage));
     EXPECT_TRUE(list.empty());
 }
 
@@ -76,11 +78,11 @@ TEST(SweepsStages, LaterSweepsTakeTheNextRankedInput) {
     Solved s("voltage_divider", divider_inputs(), 100);
     ProbeResults probes = ranked_divider_inputs();
     std::vector<Figure> list;
-    first_sweep_stage(s.budget, s.plan, probes, divider_sentence, "voltage-divider", list);
+    StageContext stage{s.budget, s.plan, probes, divider_sentence, "voltage-divider", list};
+    first_sweep_stage(stage);
     ASSERT_EQ(list.size(), 1u);
     const std::uint64_t before = s.budget.solves;
-    EXPECT_TRUE(
-        decision_and_later_sweeps_stage(s.budget, s.plan, probes, divider_sentence, "voltage-divider", list));
+    EXPECT_TRUE(decision_and_later_sweeps_stage(stage));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].slug, "voltage-divider-live-2");
     EXPECT_TRUE(list[1].title.ends_with(" as top resistor (from the input to the output) varies"));
@@ -90,8 +92,8 @@ TEST(SweepsStages, LaterSweepsTakeTheNextRankedInput) {
 
     // With three figures already, planning ends before the later sweeps.
     std::vector<Figure> three(3);
-    EXPECT_FALSE(decision_and_later_sweeps_stage(s.budget, s.plan, probes, divider_sentence,
-                                                 "voltage-divider", three));
+    StageContext three_stage{s.budget, s.plan, probes, divider_sentence, "voltage-divider", three};
+    EXPECT_FALSE(decision_and_later_sweeps_stage(three_stage));
     EXPECT_EQ(three.size(), 3u);
 }
 
@@ -99,8 +101,8 @@ TEST(SweepsStages, LaterSweepNeedsFivePoints) {
     Solved s("voltage_divider", divider_inputs(), 4);
     ProbeResults probes = ranked_divider_inputs();
     std::vector<Figure> list;
-    EXPECT_TRUE(
-        decision_and_later_sweeps_stage(s.budget, s.plan, probes, divider_sentence, "voltage-divider", list));
+    StageContext stage{s.budget, s.plan, probes, divider_sentence, "voltage-divider", list};
+    EXPECT_TRUE(decision_and_later_sweeps_stage(stage));
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(s.budget.solves, 0u);
 }
@@ -113,7 +115,9 @@ TEST(SweepsStages, ChoiceBarsOfEveryWaveformShape) {
     Solved s("rms_waveform", std::move(inputs));
     ASSERT_TRUE(s.is_solved());
     std::vector<Figure> list;
-    choice_stage(s.budget, s.plan, ProbeResults{}, " Your inputs.", "rms-waveform", list);
+    ProbeResults no_probes;
+    StageContext stage{s.budget, s.plan, no_probes, " Your inputs.", "rms-waveform", list};
+    choice_stage(stage);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].kind, "bars");
     EXPECT_EQ(list[0].title, "Rms value including the offset for each choice of waveform shape");
@@ -131,7 +135,9 @@ TEST(SweepsStages, ChoiceBarsOfEveryWaveformShape) {
     // Three choices left unaffordable: R = 2 < 4 - 1.
     Solved poor("rms_waveform", std::vector<NamedInput>(s.inputs), 2);
     std::vector<Figure> none;
-    choice_stage(poor.budget, poor.plan, ProbeResults{}, "", "rms-waveform", none);
+    ProbeResults poor_probes;
+    StageContext none_stage{poor.budget, poor.plan, poor_probes, "", "rms-waveform", none};
+    choice_stage(none_stage);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(poor.budget.solves, 0u);
 }
@@ -145,7 +151,9 @@ TEST(SweepsStages, EqualAnswersForEveryChoiceGiveNoBars) {
     Solved s("rms_waveform", std::move(inputs));
     ASSERT_TRUE(s.is_solved());
     std::vector<Figure> list;
-    choice_stage(s.budget, s.plan, ProbeResults{}, "", "rms-waveform", list);
+    ProbeResults no_probes;
+    StageContext stage{s.budget, s.plan, no_probes, "", "rms-waveform", list};
+    choice_stage(stage);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(s.budget.solves, 3u);
 }
@@ -183,7 +191,8 @@ TEST(SweepsStages, DecisionOnlyOverTwoWholeInputsWithACategory) {
         probes.first_sweep_drawn = true;
         // Three figures after the decision would end planning: leave room for only the map.
         std::vector<Figure> list(2);
-        decision_and_later_sweeps_stage(s.budget, s.plan, probes, "", "complex-power", list);
+        StageContext stage{s.budget, s.plan, probes, "", "complex-power", list};
+        decision_and_later_sweeps_stage(stage);
         const bool drawn = list.size() > 2 && list[2].kind == "decision";
         EXPECT_EQ(drawn, c.decision);
         if (drawn) {
@@ -198,7 +207,9 @@ TEST(SweepsStages, PrefixCurveOfAnExpression) {
     Solved s("truth_table_sop", std::move(inputs));
     ASSERT_TRUE(s.is_solved());
     std::vector<Figure> list;
-    prefix_and_fallback_stage(s.budget, s.plan, ProbeResults{}, " Your inputs.", "truth-table-sop", list);
+    ProbeResults no_probes;
+    StageContext stage{s.budget, s.plan, no_probes, " Your inputs.", "truth-table-sop", list};
+    prefix_and_fallback_stage(stage);
     // The prefix curve, then the value bars of terms and literals (both without a unit).
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].kind, "bars");
@@ -232,7 +243,9 @@ TEST(SweepsStages, FallbackBarsWhenNothingElseWasDrawn) {
     Solved s("voltage_divider", divider_inputs());
     ASSERT_TRUE(s.is_solved());
     std::vector<Figure> list;
-    prefix_and_fallback_stage(s.budget, s.plan, ProbeResults{}, divider_sentence, "voltage-divider", list);
+    ProbeResults no_probes;
+    StageContext stage{s.budget, s.plan, no_probes, divider_sentence, "voltage-divider", list};
+    prefix_and_fallback_stage(stage);
     // Vout and I have different units, so only the last call draws: Vout alone.
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].kind, "bars");
@@ -245,12 +258,15 @@ TEST(SweepsStages, FallbackBarsWhenNothingElseWasDrawn) {
     ProbeResults with_subject;
     with_subject.subject_figures = 1;
     std::vector<Figure> none;
-    prefix_and_fallback_stage(s.budget, s.plan, with_subject, divider_sentence, "voltage-divider", none);
+    StageContext none_stage{s.budget, s.plan, with_subject, divider_sentence, "voltage-divider", none};
+    prefix_and_fallback_stage(none_stage);
     EXPECT_TRUE(none.empty());
 
     // Two engine figures already: the stage does nothing.
     std::vector<Figure> two(2);
-    prefix_and_fallback_stage(s.budget, s.plan, ProbeResults{}, divider_sentence, "voltage-divider", two);
+    ProbeResults two_probes;
+    StageContext two_stage{s.budget, s.plan, two_probes, divider_sentence, "voltage-divider", two};
+    prefix_and_fallback_stage(two_stage);
     EXPECT_EQ(two.size(), 2u);
 }
 

@@ -1,3 +1,7 @@
+// Solving one capability: a procedure of the pack, run natively by the subject
+// or by its formulas, or else a relation. A procedure's request goes through
+// fixed stages (read the inputs, the required ones, the whole numbers, the
+// conditions, the run), and the first stage that refuses gives the answer.
 #include "engine/solve.hpp"
 
 #include <fmt/format.h>
@@ -135,6 +139,167 @@ double equation_residual(const Procedure& procedure, const VarMap& values,
     return worst;
 }
 
+// What the request's inputs read as, by symbol.
+struct ReadInputs {
+    VarMap values;  // the number inputs in SI units
+    std::unordered_map<std::string, std::string> texts;
+    InputMap typed;
+    std::vector<std::string> given;  // the number inputs, in the order first given
+};
+
+// The outputs of a run, with the residual of its check.
+struct Computed {
+    std::vector<AnswerValue> outputs;
+    double residual = 0.0;
+};
+
+Answer not_an_input_answer(const Procedure& procedure, std::string_view key, const NamedInput& input) {
+    std::string list;
+    for (const InputSpec& s : procedure.inputs) {
+        if (!list.empty()) list += ", ";
+        list += s.symbol;
+        list += " (";
+        list += s.meaning;
+        list += ')';
+    }
+    return answer_with_outcome(
+        outcome::invalid_input,
+        fmt::format("'{}' is not an input of {}. It takes: {}.", input_excerpt(input.name), key, list));
+}
+
+// A choice, or any input of a native procedure, as coercion reads it.
+Result<TypedInput, Answer> coerce_typed_input(const InputSpec& spec, const NamedInput& input) {
+    auto coerced = coerce_input(spec, input.value);
+    if (coerced) return std::move(*coerced);
+    const CoerceFailure& failure = coerced.error();
+    return tn::unexpected(answer_with_outcome(
+        outcome::invalid_input, failure.message
+                                    ? fmt::format("{}.", *failure.message)
+                                    : fmt::format("{}: expected a {}, got {}.", input.name,
+                                                  input_type_name(spec.type), input_repr(input.value))));
+}
+
+// One input into `read`; a later input of the same symbol replaces the earlier one.
+Result<void, Answer> read_input(const Pack& pack, const Procedure& procedure, std::string_view key,
+                                const NamedInput& input, ReadInputs& read) {
+    const InputSpec* spec = find_spec(procedure, input.name);
+    if (!spec) return tn::unexpected(not_an_input_answer(procedure, key, input));
+    if (spec->type == InputType::Number) {
+        TN_TRY(const double x, read_number_input(pack, *spec, input));
+        auto [it, fresh] = read.values.insert_or_assign(spec->symbol, x);
+        if (fresh) read.given.push_back(spec->symbol);
+        read.typed.insert_or_assign(spec->symbol, TypedInput(TypedNumber{x}));
+        return {};
+    }
+    // Past numbers and choices, only the subject's own run can read an input.
+    if (spec->type != InputType::Choice && !procedure.native)
+        return tn::unexpected(answer_with_outcome(
+            outcome::invalid_input, fmt::format("{}: a {} input is not supported by this build.", input.name,
+                                                input_type_name(spec->type))));
+    TN_TRY(TypedInput typed, coerce_typed_input(*spec, input));
+    if (const std::string* text = std::get_if<std::string>(&typed))
+        read.texts.insert_or_assign(spec->symbol, *text);
+    read.typed.insert_or_assign(spec->symbol, std::move(typed));
+    return {};
+}
+
+// The inputs in request order; the first that cannot be read refuses the request.
+Result<void, Answer> read_inputs(const Pack& pack, const Procedure& procedure, std::string_view key,
+                                 std::span<const NamedInput> inputs, ReadInputs& read) {
+    for (const NamedInput& input : inputs) TN_TRY(read_input(pack, procedure, key, input, read));
+    return {};
+}
+
+// Every required input missing is named at once, with the procedure's example.
+Result<void, Answer> check_required(const Procedure& procedure, std::string_view key, const InputMap& typed) {
+    std::string missing;
+    std::string meanings;
+    for (const InputSpec& spec : procedure.inputs) {
+        if (!spec.required || typed.contains(spec.symbol)) continue;
+        if (!missing.empty()) {
+            missing += ", ";
+            meanings += "; ";
+        }
+        missing += spec.symbol;
+        meanings += spec.meaning;
+    }
+    if (missing.empty()) return {};
+    return tn::unexpected(answer_with_outcome(
+        outcome::needs_input,
+        fmt::format("{} needs {} ({}). Example: {}.", key, missing, meanings, procedure.structured_example)));
+}
+
+std::vector<SiValue> si_values(const ReadInputs& read) {
+    std::vector<SiValue> si;
+    si.reserve(read.given.size());
+    for (const std::string& symbol : read.given) si.push_back(SiValue{symbol, read.values.at(symbol)});
+    return si;
+}
+
+Result<void, Answer> check_whole_numbers(const Procedure& procedure, const VarMap& values,
+                                         const std::vector<SiValue>& si) {
+    for (const InputSpec& spec : procedure.inputs) {
+        if (spec.kind != "integer") continue;
+        auto it = values.find(spec.symbol);
+        if (it == values.end()) continue;
+        if (!(it->second == std::trunc(it->second)))
+            return tn::unexpected(
+                invalid_input_answer(procedure, si, fmt::format("{} must be a whole number", spec.symbol)));
+    }
+    return {};
+}
+
+Result<void, Answer> check_conditions(const Procedure& procedure, const VarMap& values,
+                                      const std::vector<SiValue>& si) {
+    for (const Condition& condition : procedure.conditions)
+        if (!condition_holds(condition, values))
+            return tn::unexpected(invalid_input_answer(
+                procedure, si,
+                fmt::format("the condition {} does not hold for these inputs", condition.text)));
+    return {};
+}
+
+// The subject's own run; a refusal is the user's, anything else but outputs a defect.
+Result<Computed, Answer> run_native(const SubjectModel& model, std::string_view key,
+                                    const Procedure& procedure, const InputMap& typed,
+                                    const std::vector<SiValue>& si) {
+    if (!model.run) return tn::unexpected(internal_error_answer());
+    RunResult result = model.run(key, typed);
+    if (auto* refused = std::get_if<RunRefused>(&result))
+        return tn::unexpected(invalid_input_answer(procedure, si, refused->message));
+    auto* run = std::get_if<RunOutputs>(&result);
+    if (!run) return tn::unexpected(internal_error_answer());
+    return Computed{answer_values_from_outputs(std::move(run->entries), procedure, *model.pack),
+                    run->residual};
+}
+
+Result<Computed, Answer> run_formulas(const Procedure& procedure, const Pack& pack, const VarMap& values,
+                                      const std::vector<SiValue>& si) {
+    TN_TRY(std::vector<AnswerValue> outputs, evaluate_outputs(procedure, pack, values, si));
+    const double residual = equation_residual(procedure, values, outputs);
+    return Computed{std::move(outputs), residual};
+}
+
+// The stages in order, the solved answer written into `answer`; the first
+// stage that refuses gives its answer instead. The inputs and the answer are
+// filled in place, not returned through a Result: those moves would cost about
+// 3% of a solve.
+Result<void, Answer> solve_stages(Answer& answer, const SubjectModel& model, const Procedure& procedure,
+                                  std::string_view key, std::span<const NamedInput> inputs) {
+    const Pack& pack = *model.pack;
+    ReadInputs read;
+    TN_TRY(read_inputs(pack, procedure, key, inputs, read));
+    TN_TRY(check_required(procedure, key, read.typed));
+    std::vector<SiValue> si = si_values(read);
+    TN_TRY(check_whole_numbers(procedure, read.values, si));
+    TN_TRY(check_conditions(procedure, read.values, si));
+    TN_TRY(Computed computed, procedure.native ? run_native(model, key, procedure, read.typed, si)
+                                               : run_formulas(procedure, pack, read.values, si));
+    answer = solved_answer(procedure, std::move(computed.outputs), computed.residual, std::move(si),
+                           read.given, read.values, read.texts, pack);
+    return {};
+}
+
 }  // namespace
 
 void solve(Answer& answer, const SubjectModel& model, std::string_view key,
@@ -156,137 +321,13 @@ void solve(Answer& answer, const SubjectModel& model, std::string_view key,
 
 void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view key,
                      std::span<const NamedInput> inputs) {
-    const Procedure* found = model.pack ? find_by_key(model.pack->procedures, key) : nullptr;
-    if (!found) {
+    const Procedure* procedure = model.pack ? find_by_key(model.pack->procedures, key) : nullptr;
+    if (!procedure) {
         answer = unknown_capability(key);
         return;
     }
-    const Pack& pack = *model.pack;
-    const Procedure& procedure = *found;
-    VarMap values;
-    std::unordered_map<std::string, std::string> texts;
-    InputMap typed;
-    std::vector<std::string> given;
-
-    for (const NamedInput& input : inputs) {
-        const InputSpec* spec = find_spec(procedure, input.name);
-        if (!spec) {
-            std::string list;
-            for (const InputSpec& s : procedure.inputs) {
-                if (!list.empty()) list += ", ";
-                list += s.symbol;
-                list += " (";
-                list += s.meaning;
-                list += ')';
-            }
-            answer = answer_with_outcome(outcome::invalid_input,
-                                         fmt::format("'{}' is not an input of {}. It takes: {}.",
-                                                     input_excerpt(input.name), key, list));
-            return;
-        }
-        if (spec->type == InputType::Number) {
-            auto x = read_number_input(pack, *spec, input);
-            if (!x) {
-                answer = std::move(x.error());
-                return;
-            }
-            auto [it, fresh] = values.insert_or_assign(spec->symbol, *x);
-            if (fresh) given.push_back(spec->symbol);
-            typed.insert_or_assign(spec->symbol, TypedInput(TypedNumber{*x}));
-        } else if (spec->type == InputType::Choice || procedure.native) {
-            auto coerced = coerce_input(*spec, input.value);
-            if (!coerced) {
-                const CoerceFailure& failure = coerced.error();
-                answer = answer_with_outcome(
-                    outcome::invalid_input,
-                    failure.message ? fmt::format("{}.", *failure.message)
-                                    : fmt::format("{}: expected a {}, got {}.", input.name,
-                                                  input_type_name(spec->type), input_repr(input.value)));
-                return;
-            }
-            if (const std::string* text = std::get_if<std::string>(&*coerced))
-                texts.insert_or_assign(spec->symbol, *text);
-            typed.insert_or_assign(spec->symbol, std::move(*coerced));
-        } else {
-            answer = answer_with_outcome(outcome::invalid_input,
-                                         fmt::format("{}: a {} input is not supported by this build.",
-                                                     input.name, input_type_name(spec->type)));
-            return;
-        }
-    }
-
-    std::string missing;
-    std::string meanings;
-    for (const InputSpec& spec : procedure.inputs) {
-        if (!spec.required || typed.contains(spec.symbol)) continue;
-        if (!missing.empty()) {
-            missing += ", ";
-            meanings += "; ";
-        }
-        missing += spec.symbol;
-        meanings += spec.meaning;
-    }
-    if (!missing.empty()) {
-        answer = answer_with_outcome(outcome::needs_input,
-                                     fmt::format("{} needs {} ({}). Example: {}.", key, missing, meanings,
-                                                 procedure.structured_example));
-        return;
-    }
-
-    std::vector<SiValue> si;
-    si.reserve(given.size());
-    for (const std::string& symbol : given) si.push_back(SiValue{symbol, values.at(symbol)});
-
-    for (const InputSpec& spec : procedure.inputs) {
-        if (spec.kind != "integer") continue;
-        auto it = values.find(spec.symbol);
-        if (it == values.end()) continue;
-        if (!(it->second == std::trunc(it->second))) {
-            answer =
-                invalid_input_answer(procedure, si, fmt::format("{} must be a whole number", spec.symbol));
-            return;
-        }
-    }
-
-    for (const Condition& condition : procedure.conditions) {
-        if (!condition_holds(condition, values)) {
-            answer = invalid_input_answer(
-                procedure, si,
-                fmt::format("the condition {} does not hold for these inputs", condition.text));
-            return;
-        }
-    }
-
-    std::vector<AnswerValue> outputs;
-    double residual = 0.0;
-    if (procedure.native) {
-        if (!model.run) {
-            answer = internal_error_answer();
-            return;
-        }
-        RunResult result = model.run(key, typed);
-        if (auto* refused = std::get_if<RunRefused>(&result)) {
-            answer = invalid_input_answer(procedure, si, refused->message);
-            return;
-        }
-        auto* run = std::get_if<RunOutputs>(&result);
-        if (!run) {
-            answer = internal_error_answer();
-            return;
-        }
-        residual = run->residual;
-        outputs = answer_values_from_outputs(std::move(run->entries), procedure, pack);
-    } else {
-        auto evaluated = evaluate_outputs(procedure, pack, values, si);
-        if (!evaluated) {
-            answer = std::move(evaluated.error());
-            return;
-        }
-        outputs = std::move(*evaluated);
-        residual = equation_residual(procedure, values, outputs);
-    }
-    answer =
-        solved_answer(procedure, std::move(outputs), residual, std::move(si), given, values, texts, pack);
+    if (auto solved = solve_stages(answer, model, *procedure, key, inputs); !solved)
+        answer = std::move(solved.error());
 }
 
 }  // namespace tn

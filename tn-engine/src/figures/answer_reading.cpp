@@ -8,6 +8,7 @@
 
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/figure_kit.hpp"

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "figures/figure_plan.hpp"
+#include "figures/solve_budget.hpp"
 #include "figures/structure_inputs.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 

@@ -10,6 +10,8 @@
 #include "figures/decision_figure.hpp"
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
@@ -84,7 +86,9 @@ struct Sweep {
 
     void visit_samples(const std::vector<double>& samples) {
         const double v = input.value;
-        for (const std::size_t i : spread_order(samples.size())) {
+        // Ends first, then midpoints: when the budget runs out part way, the
+        // answers so far still span the whole range instead of one end of it.
+        for (const std::size_t i : sample_order(samples.size())) {
             const double s = samples[i];
             if (has_x(s)) continue;
             if (std::fabs(s - v) <= 1e-12 * std::max(std::fabs(v), 1e-300)) {

@@ -5,6 +5,8 @@
 
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 

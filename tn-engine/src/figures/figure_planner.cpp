@@ -1,12 +1,17 @@
 // The frame of the figures of one solved request: the gate, the subject's own
 // figures, the plan of the answer, probing, and the engine's stages in their
 // order, each adding at most what the budget and the four engine places allow.
+#include "figures/figure_planner.hpp"
+
 #include <algorithm>
 
 #include "figures/figure_plan.hpp"
 #include "figures/figures_entry.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/stage_context.hpp"
 #include "figures/stage_structures.hpp"
 #include "figures/stage_sweeps.hpp"
+#include "figures/sweep_inputs.hpp"
 
 namespace tn {
 
@@ -58,6 +63,10 @@ std::string figure_key_of(std::string_view key) {
 
 }  // namespace
 
+void add_stage_figure(StageContext& stage, std::string_view kind, const std::optional<FigureBody>& body) {
+    add_engine_figure(stage.inputs_sentence, stage.figure_key, stage.engine_list, kind, body);
+}
+
 void plan_figures(std::vector<Figure>& out, const SubjectModel& model, std::string_view key,
                   std::span<const NamedInput> inputs, std::string_view target,
                   std::optional<std::uint64_t> budget_limit, std::optional<double> ms,
@@ -91,12 +100,12 @@ void plan_figures(std::vector<Figure>& out, const SubjectModel& model, std::stri
     fix_compared_outputs(probes, plan);
     probe_and_rank(budget, plan, std::move(sweep_inputs), probes);
 
-    first_sweep_stage(budget, plan, probes, inputs_sentence, figure_key, engine);
-    choice_stage(budget, plan, probes, inputs_sentence, figure_key, engine);
-    truth_and_punnett_stage(budget, plan, probes, inputs_sentence, figure_key, engine);
-    structural_stage(budget, plan, probes, inputs_sentence, figure_key, engine);
-    if (decision_and_later_sweeps_stage(budget, plan, probes, inputs_sentence, figure_key, engine))
-        prefix_and_fallback_stage(budget, plan, probes, inputs_sentence, figure_key, engine);
+    StageContext stage{budget, plan, probes, inputs_sentence, figure_key, engine};
+    first_sweep_stage(stage);
+    choice_stage(stage);
+    truth_and_punnett_stage(stage);
+    structural_stage(stage);
+    if (decision_and_later_sweeps_stage(stage)) prefix_and_fallback_stage(stage);
 
     std::move(subject.begin(), subject.end(), std::back_inserter(out));
     std::move(engine.begin(), engine.end(), std::back_inserter(out));

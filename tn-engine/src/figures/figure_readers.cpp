@@ -73,6 +73,12 @@ long leading_exponent(std::string_view run) {
     return seen_nonzero ? exponent + int_digits - 1 : exponent - leading_zeros - 1;
 }
 
+std::optional<double> member_number(const JsonValue& object, std::string_view key) {
+    const JsonValue* member = object.find(key);
+    if (member == nullptr) return std::nullopt;
+    return json_finite_number(*member);
+}
+
 }  // namespace
 
 // Readers of an answer
@@ -288,6 +294,18 @@ std::optional<NumberWithUnit> number_with_unit(std::string_view text) {
     if (!unit.empty() && std::string_view("(*+-/^").find(unit.front()) != std::string_view::npos)
         return std::nullopt;
     return NumberWithUnit{x, std::string(unit)};
+}
+
+std::optional<std::complex<double>> complex_from_json(const JsonValue& value) {
+    if (value.is_number()) {
+        if (const auto x = json_finite_number(value)) return std::complex<double>(*x, 0.0);
+        return std::nullopt;
+    }
+    if (!value.is_object()) return std::nullopt;
+    const auto re = member_number(value, "re");
+    const auto im = member_number(value, "im");
+    if (!re || !im) return std::nullopt;
+    return std::complex<double>(*re, *im);
 }
 
 }  // namespace tn

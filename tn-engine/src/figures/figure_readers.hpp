@@ -3,6 +3,7 @@
 // never give NaN or infinity. The readers through a figure context are public
 // (tn/figure.hpp), since the subject's figures call them too.
 #pragma once
+#include <complex>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -55,5 +56,7 @@ std::optional<double> output_number_of(std::span<const OutputRecord> records, co
 // "4.7 kohm", "-12V", "2.5e-3 s", U+2212 read as "-"; none when not finite or the
 // unit begins with "(", "*", "+", "-", "/" or "^".
 std::optional<NumberWithUnit> number_with_unit(std::string_view text);
+// A finite number, or an object of finite "re" and "im".
+std::optional<std::complex<double>> complex_from_json(const JsonValue& value);
 
 }  // namespace tn

@@ -7,7 +7,6 @@
 
 #include <complex>
 
-#include "figures/figure_plan.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
@@ -122,6 +121,14 @@ std::vector<std::string> choice_value_texts(
         texts.push_back(
             fmt::format("{}: {}", label, number ? significant_text(*number, figure_digits) : "no answer"));
     return texts;
+}
+
+std::string output_label(std::span<const OutputRecord> outputs, std::string_view symbol) {
+    for (const OutputRecord& record : outputs) {
+        if (record.symbol != symbol) continue;
+        return record.meaning.empty() ? record.symbol : record.meaning;
+    }
+    return std::string(symbol);
 }
 
 }  // namespace tn

@@ -45,6 +45,8 @@ std::optional<std::string> value_short_text(const JsonValue& value);
 std::optional<std::string> output_value_text(const OutputRecord& record);
 // "Output voltage (V)", "Poles, entry 1".
 std::string target_label(std::span<const OutputRecord> records, const PlotTarget& target);
+// The meaning of the first output of that symbol, else the symbol.
+std::string output_label(std::span<const OutputRecord> outputs, std::string_view symbol);
 // "sine: 0.7071" or "sine: no answer", one per pair.
 std::vector<std::string> choice_value_texts(
     std::span<const std::pair<std::string, std::optional<double>>> pairs);

@@ -1,7 +1,7 @@
 // The engine's figures entry: the request read, the thread's last solved answer
 // reused when it is this very request's, and the planner's figures written as JSON.
 #include "engine/last_solved.hpp"
-#include "figures/figure_plan.hpp"
+#include "figures/figure_planner.hpp"
 #include "figures/figures_entry.hpp"
 #include "tn/engine.hpp"
 

@@ -8,6 +8,7 @@
 #include "figures/figure_plan.hpp"
 #include "figures/structure_inputs.hpp"
 #include "tn/chart_kit.hpp"
+#include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/json_text.hpp"
 

@@ -8,6 +8,7 @@
 #include "figures/matrix_figure.hpp"
 #include "figures/structure_inputs.hpp"
 #include "tn/chart_kit.hpp"
+#include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace tn {

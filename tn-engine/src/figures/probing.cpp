@@ -6,6 +6,8 @@
 
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/sweep_inputs.hpp"
 
 namespace tn {
 

@@ -9,6 +9,7 @@
 #include "figures/figure_texts.hpp"
 #include "figures/structure_inputs.hpp"
 #include "tn/chart_kit.hpp"
+#include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace tn {

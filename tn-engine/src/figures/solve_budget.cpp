@@ -7,6 +7,8 @@
 
 #include "engine/solve.hpp"
 #include "figures/figure_plan.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "tn/format.hpp"
 #include "tn/work_slots.hpp"
 

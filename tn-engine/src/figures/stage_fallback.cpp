@@ -7,8 +7,10 @@
 #include "figures/decision_figure.hpp"
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
-#include "figures/figures_entry.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/stage_context.hpp"
 #include "figures/stage_sweeps.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "figures/word_prefixes.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
@@ -112,17 +114,14 @@ std::optional<FigureBody> prefix_figure(SolveBudget& budget, const FigurePlan& p
 
 }  // namespace
 
-void prefix_and_fallback_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& probes,
-                               const std::string& inputs_sentence, const std::string& figure_key,
-                               std::vector<Figure>& engine_list) {
+void prefix_and_fallback_stage(StageContext& stage) {
+    const std::vector<Figure>& engine_list = stage.engine_list;
     if (engine_list.size() >= 2) return;
-    add_engine_figure(inputs_sentence, figure_key, engine_list, "series", prefix_figure(budget, plan));
-    if (engine_list.size() < 2)
-        add_engine_figure(inputs_sentence, figure_key, engine_list, "bars", draw_value_bars(plan, 2));
-    if (!engine_list.empty() || probes.subject_figures > 0) return;
-    add_engine_figure(inputs_sentence, figure_key, engine_list, "bars", draw_bars_figure(plan, 1));
-    if (engine_list.empty())
-        add_engine_figure(inputs_sentence, figure_key, engine_list, "bars", draw_value_bars(plan, 1));
+    add_stage_figure(stage, "series", prefix_figure(stage.budget, stage.plan));
+    if (engine_list.size() < 2) add_stage_figure(stage, "bars", draw_value_bars(stage.plan, 2));
+    if (!engine_list.empty() || stage.probes.subject_figures > 0) return;
+    add_stage_figure(stage, "bars", draw_bars_figure(stage.plan, 1));
+    if (engine_list.empty()) add_stage_figure(stage, "bars", draw_value_bars(stage.plan, 1));
 }
 
 }  // namespace tn

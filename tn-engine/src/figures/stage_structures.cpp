@@ -5,39 +5,38 @@
 #include "figures/answer_bars.hpp"
 #include "figures/complex_figure.hpp"
 #include "figures/figure_plan.hpp"
-#include "figures/figures_entry.hpp"
 #include "figures/genotype_figure.hpp"
 #include "figures/graph_figure.hpp"
 #include "figures/matrix_figure.hpp"
 #include "figures/points_figure.hpp"
 #include "figures/series_figure.hpp"
+#include "figures/stage_context.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "figures/truth_figure.hpp"
 
 namespace tn {
 
-void truth_and_punnett_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& /*probes*/,
-                             const std::string& inputs_sentence, const std::string& figure_key,
-                             std::vector<Figure>& engine_list) {
-    add_engine_figure(inputs_sentence, figure_key, engine_list, "truth", draw_truth_figure(budget, plan));
-    for (const std::optional<FigureBody>& body : draw_punnett_figures(budget, plan))
-        add_engine_figure(inputs_sentence, figure_key, engine_list, "punnett", body);
+void truth_and_punnett_stage(StageContext& stage) {
+    add_stage_figure(stage, "truth", draw_truth_figure(stage.budget, stage.plan));
+    for (const std::optional<FigureBody>& body : draw_punnett_figures(stage.budget, stage.plan))
+        add_stage_figure(stage, "punnett", body);
 }
 
-void structural_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& probes,
-                      const std::string& inputs_sentence, const std::string& figure_key,
-                      std::vector<Figure>& engine_list) {
+void structural_stage(StageContext& stage) {
+    const FigurePlan& plan = stage.plan;
     struct Candidate {
         const char* kind;
         std::optional<FigureBody> body;
     };
-    const SweepInput* first_ranked = probes.ranked.empty() ? nullptr : &probes.ranked.front().input;
+    const std::vector<RankedInput>& ranked = stage.probes.ranked;
+    const SweepInput* first_ranked = ranked.empty() ? nullptr : &ranked.front().input;
     // Every candidate is drawn before any is added (a braced list runs its
     // initialisers in order), so the complex figure's re-solves are spent even
     // when two earlier candidates win.
     const std::array<Candidate, 7> candidates{{
         {"graph", draw_graph_figure(plan)},
         {"points", draw_points_figure(plan)},
-        {"complex", draw_complex_figure(budget, plan, first_ranked)},
+        {"complex", draw_complex_figure(stage.budget, plan, first_ranked)},
         {"series", draw_series_figure(plan)},
         {"matrix", draw_matrix_figure(plan)},
         {"bars", draw_bars_figure(plan, 2)},
@@ -48,7 +47,7 @@ void structural_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeRe
     for (const Candidate& candidate : candidates) {
         if (!candidate.body) continue;
         if (added == most_added) break;
-        add_engine_figure(inputs_sentence, figure_key, engine_list, candidate.kind, candidate.body);
+        add_stage_figure(stage, candidate.kind, candidate.body);
         ++added;
     }
 }

@@ -11,9 +11,12 @@
 #include "figures/decision_figure.hpp"
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
-#include "figures/figures_entry.hpp"
+#include "figures/solve_budget.hpp"
+#include "figures/stage_context.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
+#include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace tn {
@@ -91,15 +94,13 @@ std::optional<FigureBody> choice_figure(SolveBudget& budget, const FigurePlan& p
 }
 
 // Draws a later sweep of ranked input k when the budget still affords 5 points.
-bool later_sweep(SolveBudget& budget, const FigurePlan& plan, const SweepInput& input,
-                 const std::string& inputs_sentence, const std::string& figure_key,
-                 std::vector<Figure>& engine_list) {
-    const std::uint64_t points = sweep_points(0.6, remaining_solves(budget));
+bool later_sweep(StageContext& stage, const SweepInput& input) {
+    const std::uint64_t points = sweep_points(0.6, remaining_solves(stage.budget));
     if (points < later_sweep_fewest) return false;
-    std::optional<FigureBody> body =
-        draw_sweep_figure(budget, plan, input, static_cast<std::size_t>(std::min(points, later_sweep_most)));
+    std::optional<FigureBody> body = draw_sweep_figure(
+        stage.budget, stage.plan, input, static_cast<std::size_t>(std::min(points, later_sweep_most)));
     const bool drawn = body.has_value();
-    add_engine_figure(inputs_sentence, figure_key, engine_list, sweep_kind(input), body);
+    add_stage_figure(stage, sweep_kind(input), body);
     return drawn;
 }
 
@@ -112,55 +113,50 @@ std::optional<double> resolve_target_number(SolveBudget& budget, std::span<const
     return output_number_of(output_records(*budget.model, budget.key, *answer), target);
 }
 
-void first_sweep_stage(SolveBudget& budget, const FigurePlan& plan, ProbeResults& probes,
-                       const std::string& inputs_sentence, const std::string& figure_key,
-                       std::vector<Figure>& engine_list) {
+void first_sweep_stage(StageContext& stage) {
+    ProbeResults& probes = stage.probes;
     probes.first_sweep_drawn = false;
-    if (!budget_admits(budget)) {
+    if (!budget_admits(stage.budget)) {
         probes.ranked.clear();
         return;
     }
     if (probes.ranked.empty()) return;
     const SweepInput& input = probes.ranked.front().input;
-    const std::uint64_t points = std::min(first_sweep_most, sweep_points(0.4, remaining_solves(budget)));
-    std::optional<FigureBody> body = draw_sweep_figure(budget, plan, input, static_cast<std::size_t>(points));
+    const std::uint64_t points =
+        std::min(first_sweep_most, sweep_points(0.4, remaining_solves(stage.budget)));
+    std::optional<FigureBody> body =
+        draw_sweep_figure(stage.budget, stage.plan, input, static_cast<std::size_t>(points));
     probes.first_sweep_drawn = body.has_value();
-    add_engine_figure(inputs_sentence, figure_key, engine_list, sweep_kind(input), body);
+    add_stage_figure(stage, sweep_kind(input), body);
 }
 
-void choice_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& /*probes*/,
-                  const std::string& inputs_sentence, const std::string& figure_key,
-                  std::vector<Figure>& engine_list) {
+void choice_stage(StageContext& stage) {
+    const FigurePlan& plan = stage.plan;
     if (plan.targets.empty()) return;
     const PlotTarget& target = plan.targets.front();
     for (const NamedInput& input : plan.inputs) {
         const auto d = std::ranges::find(plan.descriptors, input.name, &InputDescriptor::symbol);
         if (d == plan.descriptors.end() || (d->type != "boolean" && d->type != "choice")) continue;
         const std::size_t n = d->choices.size();
-        if (n < fewest_choices || n > most_choices || remaining_solves(budget) < n - 1) continue;
-        add_engine_figure(inputs_sentence, figure_key, engine_list, "bars",
-                          choice_figure(budget, plan, input, *d, target));
+        if (n < fewest_choices || n > most_choices || remaining_solves(stage.budget) < n - 1) continue;
+        add_stage_figure(stage, "bars", choice_figure(stage.budget, plan, input, *d, target));
     }
 }
 
-bool decision_and_later_sweeps_stage(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& probes,
-                                     const std::string& inputs_sentence, const std::string& figure_key,
-                                     std::vector<Figure>& engine_list) {
-    const std::vector<RankedInput>& ranked = probes.ranked;
+bool decision_and_later_sweeps_stage(StageContext& stage) {
+    const std::vector<RankedInput>& ranked = stage.probes.ranked;
     if (ranked.size() >= 2) {
         const SweepInput& x = ranked[0].input;
         const SweepInput& y = ranked[1].input;
         const bool whole = !x.is_element && !y.is_element && !x.text_template && !y.text_template;
         if (x.watched_output && whole)
-            add_engine_figure(inputs_sentence, figure_key, engine_list, "decision",
-                              draw_decision_figure(budget, plan, x, y));
+            add_stage_figure(stage, "decision", draw_decision_figure(stage.budget, stage.plan, x, y));
     }
-    const std::size_t k = probes.first_sweep_drawn ? 1 : 0;
+    const std::size_t k = stage.probes.first_sweep_drawn ? 1 : 0;
     if (ranked.size() <= k) return true;
-    if (engine_list.size() >= 3) return false;
-    if (!later_sweep(budget, plan, ranked[k].input, inputs_sentence, figure_key, engine_list) &&
-        k + 1 < ranked.size() && engine_list.size() <= 2)
-        later_sweep(budget, plan, ranked[k + 1].input, inputs_sentence, figure_key, engine_list);
+    if (stage.engine_list.size() >= 3) return false;
+    if (!later_sweep(stage, ranked[k].input) && k + 1 < ranked.size() && stage.engine_list.size() <= 2)
+        later_sweep(stage, ranked[k + 1].input);
     return true;
 }
 

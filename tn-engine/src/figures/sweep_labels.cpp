@@ -1,7 +1,7 @@
-// The names under which figures show a swept number and an output.
+// The names under which figures show a swept number.
 #include <fmt/format.h>
 
-#include "figures/figure_plan.hpp"
+#include "figures/sweep_inputs.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace tn {
@@ -21,14 +21,6 @@ std::string sweep_axis_title(const SweepInput& input) {
     std::string title = ellipsize(capitalize_first(input.label), 52);
     if (!input.unit.empty() && input.unit != "1") title += fmt::format(" ({})", input.unit);
     return title;
-}
-
-std::string output_label(std::span<const OutputRecord> outputs, std::string_view symbol) {
-    for (const OutputRecord& record : outputs) {
-        if (record.symbol != symbol) continue;
-        return record.meaning.empty() ? record.symbol : record.meaning;
-    }
-    return std::string(symbol);
 }
 
 }  // namespace tn

@@ -1,23 +1,17 @@
 // The range around the user's value that a sweep covers, the samples inside it,
-// the order in which they are visited so that a budget cut leaves them evenly
-// spread, and the reading of complex values in answers.
+// and the order in which they are visited so that a budget cut leaves them
+// evenly spread.
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
-#include "figures/figure_plan.hpp"
+#include "figures/sweep_inputs.hpp"
 
 namespace tn {
 
 namespace {
 
 constexpr std::size_t most_explicit_samples = 64;
-
-std::optional<double> member_number(const JsonValue& object, std::string_view key) {
-    const JsonValue* member = object.find(key);
-    if (member == nullptr) return std::nullopt;
-    return json_finite_number(*member);
-}
 
 // The interval before the declared limits apply.
 std::pair<double, double> unclamped_range(const SweepInput& input) {
@@ -119,18 +113,6 @@ std::vector<std::size_t> sample_order(std::size_t n) {
         queue.emplace_back(m, b);
     }
     return order;
-}
-
-std::optional<std::complex<double>> complex_from_json(const JsonValue& value) {
-    if (value.is_number()) {
-        if (const auto x = json_finite_number(value)) return std::complex<double>(*x, 0.0);
-        return std::nullopt;
-    }
-    if (!value.is_object()) return std::nullopt;
-    const auto re = member_number(value, "re");
-    const auto im = member_number(value, "im");
-    if (!re || !im) return std::nullopt;
-    return std::complex<double>(*re, *im);
 }
 
 }  // namespace tn

@@ -5,8 +5,10 @@
 
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
+#include "figures/solve_budget.hpp"
 #include "figures/structure_inputs.hpp"
 #include "tn/chart_kit.hpp"
+#include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/truth_chart.hpp"
 

@@ -5,6 +5,7 @@
 #include "figures/figure_plan.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
+#include "tn/figure.hpp"
 
 namespace tn {
 

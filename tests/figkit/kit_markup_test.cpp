@@ -115,8 +115,9 @@ TEST(KitMarkup, WholeSchematicDocumentIsWellFormed) {
     tn::draw_wire(canvas, {{10, 20}, {30, 40}, {50, 20}});
     tn::draw_junction(canvas, 30, 40);
     tn::draw_terminal(canvas, 444, 160, "Vout & \"Vin\"");
-    tn::draw_text_label(canvas, 5, 5, "end", "tnp-vt", "<R1>");
-    tn::draw_name_value_label(canvas, 150, 100, "middle", "R2", tn::format_quantity(4700, "ohm"));
+    tn::draw_text_label(canvas, 5, 5, tn::TextAnchor::End, tn::TextClass::Value, "<R1>");
+    tn::draw_name_value_label(canvas, 150, 100, tn::TextAnchor::Middle, "R2",
+                              tn::format_quantity(4700, "ohm"));
     tn::draw_circle_label(canvas, 60, 60, 14, "M");
     tn::draw_arrow(canvas, 0, 0, 0, 0);
     tn::draw_arrow(canvas, 62, 100, 116, 100);

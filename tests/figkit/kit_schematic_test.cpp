@@ -134,8 +134,8 @@ TEST(KitSchematic, DotsTerminalsAndGuide) {
 struct LabelCase {
     double x;
     double y;
-    std::string_view anchor;
-    std::string_view css_class;
+    tn::TextAnchor anchor;
+    tn::TextClass text_class;
     std::string_view text;
     double height;
     std::string_view markup;
@@ -143,47 +143,52 @@ struct LabelCase {
 
 TEST(KitSchematic, TextLabelsStayInsideTheCanvas) {
     const LabelCase cases[] = {
-        {30, 100, "middle", "tnp-vt", "R1 = 4.7 k\u03A9", 280,
+        {30, 100, tn::TextAnchor::Middle, tn::TextClass::Value, "R1 = 4.7 k\u03A9", 280,
          "<text class=\"tnp-vt\" x=\"47.5\" y=\"100.0\" text-anchor=\"middle\">R1 = 4.7 k\u03A9</text>"},
-        {10, 100, "end", "tnp-lt", "0123456789", 280,
+        {10, 100, tn::TextAnchor::End, tn::TextClass::Label, "0123456789", 280,
          "<text class=\"tnp-lt\" x=\"76.0\" y=\"100.0\" text-anchor=\"end\">0123456789</text>"},
-        {450, 100, "start", "tnp-lt", "01234567890123456789", 280,
+        {450, 100, tn::TextAnchor::Start, tn::TextClass::Label, "01234567890123456789", 280,
          "<text class=\"tnp-lt\" x=\"372.0\" y=\"100.0\" text-anchor=\"start\">01234567890123456789</text>"},
-        {200, 5, "start", "tnp-bt", "top", 280,
+        {200, 5, tn::TextAnchor::Start, tn::TextClass::Bold, "top", 280,
          "<text class=\"tnp-bt\" x=\"200.0\" y=\"14.0\" text-anchor=\"start\">top</text>"},
-        {200, 300, "start", "tnp-mt", "low", 280,
+        {200, 300, tn::TextAnchor::Start, tn::TextClass::Title, "low", 280,
          "<text class=\"tnp-mt\" x=\"200.0\" y=\"276.0\" text-anchor=\"start\">low</text>"},
+        // Value and Title are monospace, Label and Bold proportional: the widths differ at the edge.
+        {10, 100, tn::TextAnchor::Middle, tn::TextClass::Title, "abcd", 280,
+         "<text class=\"tnp-mt\" x=\"19.8\" y=\"100.0\" text-anchor=\"middle\">abcd</text>"},
+        {10, 100, tn::TextAnchor::Middle, tn::TextClass::Bold, "abcd", 280,
+         "<text class=\"tnp-bt\" x=\"18.4\" y=\"100.0\" text-anchor=\"middle\">abcd</text>"},
         // Width is counted on the unescaped text: 3 characters, not 11.
-        {512, 50, "end", "tnp-lt", "a<&", 280,
+        {512, 50, tn::TextAnchor::End, tn::TextClass::Label, "a<&", 280,
          "<text class=\"tnp-lt\" x=\"512.0\" y=\"50.0\" text-anchor=\"end\">a&lt;&amp;</text>"},
-        {515, 50, "start", "tnp-lt", "a<&", 280,
+        {515, 50, tn::TextAnchor::Start, tn::TextClass::Label, "a<&", 280,
          "<text class=\"tnp-lt\" x=\"494.4\" y=\"50.0\" text-anchor=\"start\">a&lt;&amp;</text>"},
         // Wider than the canvas: the left margin wins.
-        {260, 50, "middle", "tnp-lt",
+        {260, 50, tn::TextAnchor::Middle, tn::TextClass::Label,
          std::string_view("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"), 280,
          "<text class=\"tnp-lt\" x=\"270.4\" y=\"50.0\" "
          "text-anchor=\"middle\">xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx</"
          "text>"},
-        {100, 100, "middle", "tnp-lt", "", 280, ""},
+        {100, 100, tn::TextAnchor::Middle, tn::TextClass::Label, "", 280, ""},
         // A canvas lower than 18 still gives a text, kept at the top line.
-        {100, 3, "start", "tnp-lt", "x", 10,
+        {100, 3, tn::TextAnchor::Start, tn::TextClass::Label, "x", 10,
          "<text class=\"tnp-lt\" x=\"100.0\" y=\"14.0\" text-anchor=\"start\">x</text>"},
     };
     for (const LabelCase& c : cases) {
         tn::SchematicCanvas canvas{"", 520, c.height};
-        tn::draw_text_label(canvas, c.x, c.y, c.anchor, c.css_class, c.text);
+        tn::draw_text_label(canvas, c.x, c.y, c.anchor, c.text_class, c.text);
         EXPECT_EQ(canvas.markup, c.markup) << c.text;
     }
 }
 
 TEST(KitSchematic, NameValueAndCircleLabels) {
     tn::SchematicCanvas canvas{"", 520, 230};
-    tn::draw_name_value_label(canvas, 150, 100, "start", "R1", "4.7 k\u03A9");
+    tn::draw_name_value_label(canvas, 150, 100, tn::TextAnchor::Start, "R1", "4.7 k\u03A9");
     EXPECT_EQ(canvas.markup,
               "<text class=\"tnp-lt\" x=\"150.0\" y=\"97.0\" text-anchor=\"start\">R1</text>"
               "<text class=\"tnp-vt\" x=\"150.0\" y=\"113.0\" text-anchor=\"start\">4.7 k\u03A9</text>");
     canvas.markup.clear();
-    tn::draw_name_value_label(canvas, 150, 100, "start", "", "5 V");
+    tn::draw_name_value_label(canvas, 150, 100, tn::TextAnchor::Start, "", "5 V");
     EXPECT_EQ(canvas.markup,
               "<text class=\"tnp-vt\" x=\"150.0\" y=\"113.0\" text-anchor=\"start\">5 V</text>");
     canvas.markup.clear();

@@ -19,30 +19,35 @@ std::optional<tn::Figure> rc_filter_figure(const tn::FigureContext& context) {
     tn::SchematicCanvas canvas = schematic_canvas(300.0);
     tn::draw_voltage_source(canvas, 100.0, 80.0, 100.0, 230.0, true);
     if (const std::optional<double> f = tn::lookup_number(context.answer.si, "f"))
-        tn::draw_name_value_label(canvas, 76.0, 155.0, "end", "f", tn::format_quantity(*f, "Hz"));
+        tn::draw_name_value_label(canvas, 76.0, 155.0, tn::TextAnchor::End, "f",
+                                  tn::format_quantity(*f, "Hz"));
     tn::draw_wire(canvas, {{100.0, 80.0}, {130.0, 80.0}});
     if (high_pass) {
         tn::draw_capacitor(canvas, 130.0, 80.0, 240.0, 80.0);
-        tn::draw_name_value_label(canvas, 185.0, 44.0, "middle", "C", tn::format_quantity(c, "F"));
+        tn::draw_name_value_label(canvas, 185.0, 44.0, tn::TextAnchor::Middle, "C",
+                                  tn::format_quantity(c, "F"));
         tn::draw_wire(canvas, {{240.0, 80.0}, {400.0, 80.0}});
         tn::draw_resistor(canvas, 310.0, 80.0, 310.0, 230.0);
-        tn::draw_name_value_label(canvas, 334.0, 150.0, "start", "R", tn::format_quantity(r, "ohm"));
+        tn::draw_name_value_label(canvas, 334.0, 150.0, tn::TextAnchor::Start, "R",
+                                  tn::format_quantity(r, "ohm"));
     } else {
         tn::draw_resistor(canvas, 130.0, 80.0, 240.0, 80.0);
-        tn::draw_name_value_label(canvas, 185.0, 50.0, "middle", "R", tn::format_quantity(r, "ohm"));
+        tn::draw_name_value_label(canvas, 185.0, 50.0, tn::TextAnchor::Middle, "R",
+                                  tn::format_quantity(r, "ohm"));
         tn::draw_wire(canvas, {{240.0, 80.0}, {400.0, 80.0}});
         tn::draw_capacitor(canvas, 310.0, 80.0, 310.0, 230.0);
-        tn::draw_name_value_label(canvas, 334.0, 150.0, "start", "C", tn::format_quantity(c, "F"));
+        tn::draw_name_value_label(canvas, 334.0, 150.0, tn::TextAnchor::Start, "C",
+                                  tn::format_quantity(c, "F"));
     }
     tn::draw_junction(canvas, 310.0, 80.0);
     tn::draw_junction(canvas, 310.0, 230.0);
     tn::draw_wire(canvas, {{100.0, 230.0}, {400.0, 230.0}});
     tn::draw_terminal(canvas, 404.0, 80.0, "");
     tn::draw_terminal(canvas, 404.0, 230.0, "");
-    tn::draw_text_label(canvas, 440.0, 160.0, "middle", "tnp-bt", "Vout");
-    tn::draw_text_label(canvas, 260.0, 268.0, "middle", "tnp-vt",
+    tn::draw_text_label(canvas, 440.0, 160.0, tn::TextAnchor::Middle, tn::TextClass::Bold, "Vout");
+    tn::draw_text_label(canvas, 260.0, 268.0, tn::TextAnchor::Middle, tn::TextClass::Value,
                         kind_word + ": fc = " + tn::format_quantity(fc, "Hz"));
-    tn::draw_text_label(canvas, 260.0, 288.0, "middle", "tnp-vt",
+    tn::draw_text_label(canvas, 260.0, 288.0, tn::TextAnchor::Middle, tn::TextClass::Value,
                         "gain = " + sig4(gain_db) + " dB    phase = " + sig4(phase_deg) + "°");
 
     const std::string caption = "The " + kind_word +
@@ -72,16 +77,21 @@ std::optional<tn::Figure> transformer_figure(const tn::FigureContext& context) {
     tn::draw_wire(canvas, {{300.0, 80.0}, {420.0, 80.0}});
     tn::draw_wire(canvas, {{300.0, 220.0}, {420.0, 220.0}});
     tn::draw_resistor(canvas, 420.0, 80.0, 420.0, 220.0);
-    tn::draw_text_label(canvas, 190.0, 150.0, "end", "tnp-lt", "Np = " + sig4(np));
-    tn::draw_text_label(canvas, 320.0, 150.0, "start", "tnp-lt", "Ns = " + sig4(ns));
-    tn::draw_name_value_label(canvas, 440.0, 140.0, "start", "RL", tn::format_quantity(rl, "ohm"));
+    tn::draw_text_label(canvas, 190.0, 150.0, tn::TextAnchor::End, tn::TextClass::Label, "Np = " + sig4(np));
+    tn::draw_text_label(canvas, 320.0, 150.0, tn::TextAnchor::Start, tn::TextClass::Label,
+                        "Ns = " + sig4(ns));
+    tn::draw_name_value_label(canvas, 440.0, 140.0, tn::TextAnchor::Start, "RL",
+                              tn::format_quantity(rl, "ohm"));
     tn::draw_arrow(canvas, 120.0, 80.0, 165.0, 80.0);
-    tn::draw_text_label(canvas, 142.0, 70.0, "middle", "tnp-vt", tn::quantity_label("Ip", ip, "A"));
+    tn::draw_text_label(canvas, 142.0, 70.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("Ip", ip, "A"));
     tn::draw_arrow(canvas, 340.0, 80.0, 385.0, 80.0);
-    tn::draw_text_label(canvas, 362.0, 70.0, "middle", "tnp-vt", tn::quantity_label("Is", is, "A"));
-    tn::draw_text_label(canvas, 362.0, 244.0, "middle", "tnp-bt", tn::quantity_label("Vs", vs, "V"));
+    tn::draw_text_label(canvas, 362.0, 70.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("Is", is, "A"));
+    tn::draw_text_label(canvas, 362.0, 244.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
+                        tn::quantity_label("Vs", vs, "V"));
     tn::draw_text_label(
-        canvas, 260.0, 272.0, "middle", "tnp-vt",
+        canvas, 260.0, 272.0, tn::TextAnchor::Middle, tn::TextClass::Value,
         "turns ratio " + sig4(turns_ratio) + "    seen from the primary " + tn::format_quantity(rin, "ohm"));
 
     const std::string caption =

@@ -18,14 +18,16 @@ std::optional<tn::Figure> dc_motor_figure(const tn::FigureContext& context) {
     draw_labelled_source(canvas, 70.0, 70.0, 220.0, "V", tn::format_quantity(v, "V"), false);
     tn::draw_wire(canvas, {{70.0, 70.0}, {100.0, 70.0}});
     tn::draw_resistor(canvas, 100.0, 70.0, 200.0, 70.0);
-    tn::draw_name_value_label(canvas, 150.0, 44.0, "middle", "R", tn::format_quantity(r, "ohm"));
+    tn::draw_name_value_label(canvas, 150.0, 44.0, tn::TextAnchor::Middle, "R",
+                              tn::format_quantity(r, "ohm"));
     tn::draw_wire(canvas, {{200.0, 70.0}, {250.0, 70.0}, {250.0, 117.0}});
     tn::draw_circle_label(canvas, 250.0, 145.0, 28.0, "M");
     tn::draw_wire(canvas, {{250.0, 173.0}, {250.0, 220.0}, {70.0, 220.0}});
     tn::draw_wire(canvas, {{278.0, 145.0}, {310.0, 145.0}});
     tn::draw_arrow(canvas, 215.0, 70.0, 240.0, 70.0);
-    tn::draw_text_label(canvas, 160.0, 100.0, "middle", "tnp-vt", tn::quantity_label("I", current, "A"));
-    tn::draw_text_label(canvas, 312.0, 135.0, "start", "tnp-lt",
+    tn::draw_text_label(canvas, 160.0, 100.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("I", current, "A"));
+    tn::draw_text_label(canvas, 312.0, 135.0, tn::TextAnchor::Start, tn::TextClass::Label,
                         "load " + tn::format_quantity(torque, "N·m"));
     const std::vector<std::string> lines = {
         "speed = " + sig4(speed) + " rad/s",
@@ -34,8 +36,8 @@ std::optional<tn::Figure> dc_motor_figure(const tn::FigureContext& context) {
         "efficiency = " + sig4(efficiency),
     };
     for (std::size_t k = 0; k < lines.size(); ++k)
-        tn::draw_text_label(canvas, 312.0, 170.0 + 20.0 * static_cast<double>(k), "start", "tnp-vt",
-                            lines[k]);
+        tn::draw_text_label(canvas, 312.0, 170.0 + 20.0 * static_cast<double>(k), tn::TextAnchor::Start,
+                            tn::TextClass::Value, lines[k]);
 
     const std::string caption =
         "Permanent-magnet DC motor with supply V, armature resistance R and the load as given. Labelled with "

@@ -11,7 +11,7 @@ namespace {
 void draw_terminal_dot(tn::SchematicCanvas& canvas, double x, double y, double letter_y,
                        std::string_view letter) {
     tn::draw_junction(canvas, x, y);
-    tn::draw_text_label(canvas, x, letter_y, "middle", "tnp-lt", letter);
+    tn::draw_text_label(canvas, x, letter_y, tn::TextAnchor::Middle, tn::TextClass::Label, letter);
 }
 
 }  // namespace
@@ -34,9 +34,9 @@ std::optional<tn::Figure> delta_wye_figure(const tn::FigureContext& context, boo
     draw_terminal_dot(canvas, 130.0, 60.0, 50.0, "a");
     draw_terminal_dot(canvas, 40.0, 220.0, 242.0, "b");
     draw_terminal_dot(canvas, 220.0, 220.0, 242.0, "c");
-    tn::draw_name_value_label(canvas, 66.0, 130.0, "end", "Rab", ohms(rab));
-    tn::draw_name_value_label(canvas, 194.0, 130.0, "start", "Rca", ohms(rca));
-    tn::draw_name_value_label(canvas, 130.0, 248.0, "middle", "Rbc", ohms(rbc));
+    tn::draw_name_value_label(canvas, 66.0, 130.0, tn::TextAnchor::End, "Rab", ohms(rab));
+    tn::draw_name_value_label(canvas, 194.0, 130.0, tn::TextAnchor::Start, "Rca", ohms(rca));
+    tn::draw_name_value_label(canvas, 130.0, 248.0, tn::TextAnchor::Middle, "Rbc", ohms(rbc));
 
     tn::draw_resistor(canvas, 390.0, 60.0, 390.0, 160.0);
     tn::draw_resistor(canvas, 300.0, 220.0, 390.0, 160.0);
@@ -45,13 +45,13 @@ std::optional<tn::Figure> delta_wye_figure(const tn::FigureContext& context, boo
     draw_terminal_dot(canvas, 390.0, 60.0, 50.0, "a");
     draw_terminal_dot(canvas, 300.0, 220.0, 242.0, "b");
     draw_terminal_dot(canvas, 480.0, 220.0, 242.0, "c");
-    tn::draw_name_value_label(canvas, 402.0, 106.0, "start", "Ra", ohms(ra));
-    tn::draw_name_value_label(canvas, 330.0, 172.0, "end", "Rb", ohms(rb));
-    tn::draw_name_value_label(canvas, 450.0, 172.0, "start", "Rc", ohms(rc));
+    tn::draw_name_value_label(canvas, 402.0, 106.0, tn::TextAnchor::Start, "Ra", ohms(ra));
+    tn::draw_name_value_label(canvas, 330.0, 172.0, tn::TextAnchor::End, "Rb", ohms(rb));
+    tn::draw_name_value_label(canvas, 450.0, 172.0, tn::TextAnchor::Start, "Rc", ohms(rc));
 
-    tn::draw_text_label(canvas, 260.0, 150.0, "middle", "tnp-bt", "=");
-    tn::draw_text_label(canvas, 40.0, 30.0, "start", "tnp-bt", "Delta");
-    tn::draw_text_label(canvas, 470.0, 30.0, "end", "tnp-bt", "Wye");
+    tn::draw_text_label(canvas, 260.0, 150.0, tn::TextAnchor::Middle, tn::TextClass::Bold, "=");
+    tn::draw_text_label(canvas, 40.0, 30.0, tn::TextAnchor::Start, tn::TextClass::Bold, "Delta");
+    tn::draw_text_label(canvas, 470.0, 30.0, tn::TextAnchor::End, tn::TextClass::Bold, "Wye");
 
     const std::string terminals = ", seen between the same terminals a, b, c.";
     if (delta_to_wye)

@@ -15,7 +15,7 @@ std::optional<tn::Figure> diode_circuit_figure(const tn::FigureContext& context)
 
     tn::SchematicCanvas canvas = schematic_canvas(280.0);
     tn::draw_voltage_source(canvas, 90.0, 70.0, 90.0, 230.0, false);
-    tn::draw_name_value_label(canvas, 66.0, 150.0, "end", "Vs", tn::format_quantity(vs, "V"));
+    tn::draw_name_value_label(canvas, 66.0, 150.0, tn::TextAnchor::End, "Vs", tn::format_quantity(vs, "V"));
     tn::draw_wire(canvas, {{90.0, 70.0}, {160.0, 70.0}});
     tn::draw_diode(canvas, 160.0, 70.0, 260.0, false);
     tn::draw_wire(canvas, {{260.0, 70.0}, {380.0, 70.0}});
@@ -23,10 +23,14 @@ std::optional<tn::Figure> diode_circuit_figure(const tn::FigureContext& context)
     tn::draw_wire(canvas, {{90.0, 230.0}, {380.0, 230.0}});
     tn::draw_ground(canvas, 235.0, 230.0);
     tn::draw_arrow(canvas, 290.0, 70.0, 340.0, 70.0);
-    tn::draw_text_label(canvas, 315.0, 58.0, "middle", "tnp-vt", tn::quantity_label("I", current, "A"));
-    tn::draw_text_label(canvas, 210.0, 104.0, "middle", "tnp-vt", tn::quantity_label("VD", vd, "V"));
-    tn::draw_name_value_label(canvas, 402.0, 132.0, "start", "R", tn::format_quantity(r, "ohm"));
-    tn::draw_text_label(canvas, 402.0, 172.0, "start", "tnp-vt", tn::quantity_label("VR", vr, "V"));
+    tn::draw_text_label(canvas, 315.0, 58.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("I", current, "A"));
+    tn::draw_text_label(canvas, 210.0, 104.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("VD", vd, "V"));
+    tn::draw_name_value_label(canvas, 402.0, 132.0, tn::TextAnchor::Start, "R",
+                              tn::format_quantity(r, "ohm"));
+    tn::draw_text_label(canvas, 402.0, 172.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("VR", vr, "V"));
 
     const std::string caption =
         "A diode in series with R across Vs. Labelled with the operating point computed for these inputs: I "
@@ -49,18 +53,25 @@ std::optional<tn::Figure> zener_regulator_figure(const tn::FigureContext& contex
     tn::draw_wire(canvas, {{80.0, 70.0}, {110.0, 70.0}});
     tn::draw_resistor(canvas, 110.0, 70.0, 230.0, 70.0);
     tn::draw_wire(canvas, {{230.0, 70.0}, {420.0, 70.0}});
-    tn::draw_name_value_label(canvas, 170.0, 44.0, "middle", "R", tn::format_quantity(r, "ohm"));
+    tn::draw_name_value_label(canvas, 170.0, 44.0, tn::TextAnchor::Middle, "R",
+                              tn::format_quantity(r, "ohm"));
     tn::draw_diode(canvas, 270.0, 230.0, 270.0, true);
     tn::draw_junction(canvas, 270.0, 70.0);
-    tn::draw_name_value_label(canvas, 292.0, 140.0, "start", "Vz", tn::format_quantity(vz, "V"));
+    tn::draw_name_value_label(canvas, 292.0, 140.0, tn::TextAnchor::Start, "Vz",
+                              tn::format_quantity(vz, "V"));
     tn::draw_resistor(canvas, 420.0, 70.0, 420.0, 230.0);
-    tn::draw_name_value_label(canvas, 440.0, 140.0, "start", "RL", tn::format_quantity(rl, "ohm"));
+    tn::draw_name_value_label(canvas, 440.0, 140.0, tn::TextAnchor::Start, "RL",
+                              tn::format_quantity(rl, "ohm"));
     tn::draw_wire(canvas, {{80.0, 230.0}, {420.0, 230.0}});
     tn::draw_ground(canvas, 350.0, 230.0);
-    tn::draw_text_label(canvas, 170.0, 100.0, "middle", "tnp-vt", tn::quantity_label("IR", ir, "A"));
-    tn::draw_text_label(canvas, 292.0, 180.0, "start", "tnp-vt", tn::quantity_label("IZ", iz, "A"));
-    tn::draw_text_label(canvas, 440.0, 180.0, "start", "tnp-vt", tn::quantity_label("IL", il, "A"));
-    tn::draw_text_label(canvas, 345.0, 60.0, "middle", "tnp-bt", tn::quantity_label("VL", vl, "V"));
+    tn::draw_text_label(canvas, 170.0, 100.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("IR", ir, "A"));
+    tn::draw_text_label(canvas, 292.0, 180.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("IZ", iz, "A"));
+    tn::draw_text_label(canvas, 440.0, 180.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("IL", il, "A"));
+    tn::draw_text_label(canvas, 345.0, 60.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
+                        tn::quantity_label("VL", vl, "V"));
 
     const std::string caption =
         "Zener shunt regulator: Vin through the series resistor R to the Zener diode in parallel with the "

@@ -15,7 +15,7 @@ std::optional<tn::Figure> voltage_divider_figure(const tn::FigureContext& contex
 
     tn::SchematicCanvas canvas = schematic_canvas(300.0);
     tn::draw_voltage_source(canvas, 110.0, 60.0, 110.0, 250.0, false);
-    tn::draw_name_value_label(canvas, 86.0, 155.0, "end", "Vin", tn::format_quantity(vin, "V"));
+    tn::draw_name_value_label(canvas, 86.0, 155.0, tn::TextAnchor::End, "Vin", tn::format_quantity(vin, "V"));
     tn::draw_wire(canvas, {{110.0, 60.0}, {300.0, 60.0}});
     tn::draw_resistor(canvas, 300.0, 60.0, 300.0, 155.0);
     tn::draw_resistor(canvas, 300.0, 155.0, 300.0, 250.0);
@@ -26,10 +26,14 @@ std::optional<tn::Figure> voltage_divider_figure(const tn::FigureContext& contex
     tn::draw_terminal(canvas, 420.0, 250.0, "");
     tn::draw_ground(canvas, 205.0, 250.0);
     tn::draw_arrow(canvas, 180.0, 60.0, 235.0, 60.0);
-    tn::draw_text_label(canvas, 207.0, 50.0, "middle", "tnp-vt", tn::quantity_label("I", current, "A"));
-    tn::draw_name_value_label(canvas, 322.0, 107.0, "start", "R1", tn::format_quantity(r1, "ohm"));
-    tn::draw_name_value_label(canvas, 322.0, 202.0, "start", "R2", tn::format_quantity(r2, "ohm"));
-    tn::draw_text_label(canvas, 430.0, 198.0, "middle", "tnp-bt", tn::quantity_label("Vout", vout, "V"));
+    tn::draw_text_label(canvas, 207.0, 50.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("I", current, "A"));
+    tn::draw_name_value_label(canvas, 322.0, 107.0, tn::TextAnchor::Start, "R1",
+                              tn::format_quantity(r1, "ohm"));
+    tn::draw_name_value_label(canvas, 322.0, 202.0, tn::TextAnchor::Start, "R2",
+                              tn::format_quantity(r2, "ohm"));
+    tn::draw_text_label(canvas, 430.0, 198.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
+                        tn::quantity_label("Vout", vout, "V"));
     tn::draw_wire(canvas, {{420.0, 165.0}, {420.0, 180.0}});
     tn::draw_wire(canvas, {{420.0, 214.0}, {420.0, 240.0}});
 
@@ -51,8 +55,9 @@ void draw_divider_branch(tn::SchematicCanvas& canvas, double x, std::string_view
     tn::draw_resistor(canvas, x, 70.0, x, 230.0);
     tn::draw_junction(canvas, x, 70.0);
     tn::draw_arrow(canvas, x, 76.0, x, 104.0);
-    tn::draw_name_value_label(canvas, x + 20.0, 140.0, "start", name, tn::format_quantity(ohms, "ohm"));
-    tn::draw_text_label(canvas, x + 20.0, 175.0, "start", "tnp-vt",
+    tn::draw_name_value_label(canvas, x + 20.0, 140.0, tn::TextAnchor::Start, name,
+                              tn::format_quantity(ohms, "ohm"));
+    tn::draw_text_label(canvas, x + 20.0, 175.0, tn::TextAnchor::Start, tn::TextClass::Value,
                         tn::quantity_label(current_name, amps, "A"));
 }
 
@@ -67,7 +72,8 @@ std::optional<tn::Figure> current_divider_figure(const tn::FigureContext& contex
 
     tn::SchematicCanvas canvas = schematic_canvas(280.0);
     tn::draw_current_source(canvas);
-    tn::draw_name_value_label(canvas, 76.0, 150.0, "end", "I", tn::format_quantity(current, "A"));
+    tn::draw_name_value_label(canvas, 76.0, 150.0, tn::TextAnchor::End, "I",
+                              tn::format_quantity(current, "A"));
     tn::draw_wire(canvas, {{100.0, 70.0}, {380.0, 70.0}});
     tn::draw_wire(canvas, {{100.0, 230.0}, {380.0, 230.0}});
     draw_divider_branch(canvas, 240.0, "R1", r1, "I1", i1);
@@ -101,18 +107,22 @@ std::optional<tn::Figure> wheatstone_bridge_figure(const tn::FigureContext& cont
     tn::draw_junction(canvas, 180.0, 160.0);
     tn::draw_junction(canvas, 380.0, 160.0);
     tn::draw_junction(canvas, 280.0, 260.0);
-    tn::draw_name_value_label(canvas, 214.0, 96.0, "end", "R1", tn::format_quantity(r1, "ohm"));
-    tn::draw_name_value_label(canvas, 214.0, 236.0, "end", "R2", tn::format_quantity(r2, "ohm"));
-    tn::draw_name_value_label(canvas, 346.0, 96.0, "start", "R3", tn::format_quantity(r3, "ohm"));
-    tn::draw_name_value_label(canvas, 346.0, 236.0, "start", "R4", tn::format_quantity(r4, "ohm"));
+    tn::draw_name_value_label(canvas, 214.0, 96.0, tn::TextAnchor::End, "R1", tn::format_quantity(r1, "ohm"));
+    tn::draw_name_value_label(canvas, 214.0, 236.0, tn::TextAnchor::End, "R2",
+                              tn::format_quantity(r2, "ohm"));
+    tn::draw_name_value_label(canvas, 346.0, 96.0, tn::TextAnchor::Start, "R3",
+                              tn::format_quantity(r3, "ohm"));
+    tn::draw_name_value_label(canvas, 346.0, 236.0, tn::TextAnchor::Start, "R4",
+                              tn::format_quantity(r4, "ohm"));
     tn::draw_dashed_guide(canvas);
-    tn::draw_text_label(canvas, 280.0, 152.0, "middle", "tnp-bt", tn::quantity_label("Vout", vout, "V"));
+    tn::draw_text_label(canvas, 280.0, 152.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
+                        tn::quantity_label("Vout", vout, "V"));
 
     // Both outputs are optional: the status line is drawn with what is there.
     std::string status = "balanced: " + tn::output_text(context.answer.values, "balanced").value_or("");
     if (const std::optional<double> r4_balance = tn::output_number(context.answer, "R4_balance"))
         status += "; balance at R4 = " + tn::format_quantity(*r4_balance, "ohm");
-    tn::draw_text_label(canvas, 280.0, 300.0, "middle", "tnp-vt", status);
+    tn::draw_text_label(canvas, 280.0, 300.0, tn::TextAnchor::Middle, tn::TextClass::Value, status);
 
     const std::string caption =
         "Wheatstone bridge: Vs across R1, R2 (left arm, top to bottom) and R3, R4 (right arm), as given. "

@@ -13,10 +13,10 @@ void draw_equivalent_terminals(tn::SchematicCanvas& canvas, const std::string& p
                                const std::string& first, const std::string& second) {
     tn::draw_terminal(canvas, 340.0, 70.0, "a");
     tn::draw_terminal(canvas, 340.0, 230.0, "");
-    tn::draw_text_label(canvas, 340.0, 252.0, "middle", "tnp-lt", "b");
-    tn::draw_text_label(canvas, 260.0, 274.0, "middle", "tnp-lt", phrase);
-    tn::draw_text_label(canvas, 420.0, 140.0, "middle", "tnp-bt", first);
-    tn::draw_text_label(canvas, 420.0, 162.0, "middle", "tnp-bt", second);
+    tn::draw_text_label(canvas, 340.0, 252.0, tn::TextAnchor::Middle, tn::TextClass::Label, "b");
+    tn::draw_text_label(canvas, 260.0, 274.0, tn::TextAnchor::Middle, tn::TextClass::Label, phrase);
+    tn::draw_text_label(canvas, 420.0, 140.0, tn::TextAnchor::Middle, tn::TextClass::Bold, first);
+    tn::draw_text_label(canvas, 420.0, 162.0, tn::TextAnchor::Middle, tn::TextClass::Bold, second);
 }
 
 }  // namespace
@@ -44,13 +44,15 @@ std::optional<tn::Figure> norton_equivalent_figure(const tn::FigureContext& cont
 
     tn::SchematicCanvas canvas = schematic_canvas(290.0);
     tn::draw_current_source(canvas);
-    tn::draw_name_value_label(canvas, 76.0, 150.0, "end", "In", tn::format_quantity(current, "A"));
+    tn::draw_name_value_label(canvas, 76.0, 150.0, tn::TextAnchor::End, "In",
+                              tn::format_quantity(current, "A"));
     tn::draw_wire(canvas, {{100.0, 70.0}, {340.0, 70.0}});
     tn::draw_wire(canvas, {{100.0, 230.0}, {340.0, 230.0}});
     tn::draw_resistor(canvas, 230.0, 70.0, 230.0, 230.0);
     tn::draw_junction(canvas, 230.0, 70.0);
     tn::draw_junction(canvas, 230.0, 230.0);
-    tn::draw_name_value_label(canvas, 252.0, 150.0, "start", "Rn", tn::format_quantity(rn, "ohm"));
+    tn::draw_name_value_label(canvas, 252.0, 150.0, tn::TextAnchor::Start, "Rn",
+                              tn::format_quantity(rn, "ohm"));
     const std::string phrase = node_pair_phrase(context);
     draw_equivalent_terminals(canvas, phrase, tn::quantity_label("In", current, "A"),
                               tn::quantity_label("Rn", rn, "ohm"));
@@ -70,9 +72,12 @@ std::optional<tn::Figure> max_power_transfer_figure(const tn::FigureContext& con
 
     tn::SchematicCanvas canvas = draw_thevenin_source(vth, rth, 360.0);
     tn::draw_resistor(canvas, 360.0, 70.0, 360.0, 230.0);
-    tn::draw_name_value_label(canvas, 382.0, 132.0, "start", "RL", tn::format_quantity(rl, "ohm"));
-    tn::draw_text_label(canvas, 382.0, 172.0, "start", "tnp-vt", tn::quantity_label("Pmax", pmax, "W"));
-    tn::draw_text_label(canvas, 382.0, 190.0, "start", "tnp-vt", "efficiency = " + sig4(efficiency));
+    tn::draw_name_value_label(canvas, 382.0, 132.0, tn::TextAnchor::Start, "RL",
+                              tn::format_quantity(rl, "ohm"));
+    tn::draw_text_label(canvas, 382.0, 172.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("Pmax", pmax, "W"));
+    tn::draw_text_label(canvas, 382.0, 190.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        "efficiency = " + sig4(efficiency));
     const std::string caption =
         "A source Vth with internal resistance Rth and the load computed for maximum power, RL = " +
         tn::format_quantity(rl, "ohm") + ", which then takes Pmax = " + tn::format_quantity(pmax, "W") +

@@ -13,11 +13,13 @@ namespace {
 void draw_integrator_circuit(tn::SchematicCanvas& canvas, double r, double c, double vin) {
     const tn::OpampTerminals opamp = tn::draw_opamp_triangle(canvas);
     tn::draw_terminal(canvas, 50.0, 142.0, "");
-    tn::draw_text_label(canvas, 50.0, 115.0, "middle", "tnp-lt", "Vin");
-    tn::draw_text_label(canvas, 50.0, 131.0, "middle", "tnp-vt", tn::format_quantity(vin, "V"));
+    tn::draw_text_label(canvas, 50.0, 115.0, tn::TextAnchor::Middle, tn::TextClass::Label, "Vin");
+    tn::draw_text_label(canvas, 50.0, 131.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::format_quantity(vin, "V"));
     tn::draw_resistor(canvas, 54.0, 142.0, 180.0, 142.0);
-    tn::draw_text_label(canvas, 117.0, 167.0, "middle", "tnp-lt", "R");
-    tn::draw_text_label(canvas, 117.0, 183.0, "middle", "tnp-vt", tn::format_quantity(r, "ohm"));
+    tn::draw_text_label(canvas, 117.0, 167.0, tn::TextAnchor::Middle, tn::TextClass::Label, "R");
+    tn::draw_text_label(canvas, 117.0, 183.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::format_quantity(r, "ohm"));
     tn::draw_wire(canvas, {{180.0, 142.0}, opamp.inverting});
     tn::draw_junction(canvas, 210.0, 142.0);
     tn::draw_wire(canvas, {{210.0, 142.0}, {210.0, 80.0}, {230.0, 80.0}});
@@ -25,8 +27,9 @@ void draw_integrator_circuit(tn::SchematicCanvas& canvas, double r, double c, do
     tn::draw_wire(canvas, {{305.0, 80.0}, {370.0, 80.0}});
     tn::draw_wire(canvas, {{295.0, 95.0}, {295.0, 65.0}});
     tn::draw_wire(canvas, {{305.0, 95.0}, {305.0, 65.0}});
-    tn::draw_text_label(canvas, 300.0, 37.0, "middle", "tnp-lt", "C");
-    tn::draw_text_label(canvas, 300.0, 53.0, "middle", "tnp-vt", tn::format_quantity(c, "F"));
+    tn::draw_text_label(canvas, 300.0, 37.0, tn::TextAnchor::Middle, tn::TextClass::Label, "C");
+    tn::draw_text_label(canvas, 300.0, 53.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::format_quantity(c, "F"));
     tn::draw_wire(canvas, {{370.0, 80.0}, {370.0, 160.0}});
     tn::draw_wire(canvas, {opamp.output, {440.0, 160.0}});
     tn::draw_junction(canvas, 370.0, 160.0);

@@ -14,7 +14,8 @@ void draw_amplifier_output(tn::SchematicCanvas& canvas, double x, double y, doub
     tn::draw_wire(canvas, {{x, y}, {440.0, y}});
     tn::draw_junction(canvas, 370.0, y);
     tn::draw_terminal(canvas, 444.0, y, "");
-    tn::draw_text_label(canvas, 444.0, y + 30.0, "middle", "tnp-bt", tn::quantity_label("Vout", vout, "V"));
+    tn::draw_text_label(canvas, 444.0, y + 30.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
+                        tn::quantity_label("Vout", vout, "V"));
 }
 
 namespace {
@@ -25,8 +26,8 @@ std::string ohms(double r) {
 
 void draw_name_and_value(tn::SchematicCanvas& canvas, double x, double name_y, double value_y,
                          std::string_view name, const std::string& value) {
-    tn::draw_text_label(canvas, x, name_y, "middle", "tnp-lt", name);
-    tn::draw_text_label(canvas, x, value_y, "middle", "tnp-vt", value);
+    tn::draw_text_label(canvas, x, name_y, tn::TextAnchor::Middle, tn::TextClass::Label, name);
+    tn::draw_text_label(canvas, x, value_y, tn::TextAnchor::Middle, tn::TextClass::Value, value);
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ std::optional<tn::Figure> inverting_amplifier_figure(const tn::FigureContext& co
     draw_amplifier_output(canvas, opamp.output.x, opamp.output.y, 80.0, vout);
     tn::draw_wire(canvas, {opamp.non_inverting, {215.0, 178.0}, {215.0, 200.0}});
     tn::draw_ground(canvas, 215.0, 200.0);
-    tn::draw_text_label(canvas, 300.0, 250.0, "middle", "tnp-vt", "gain = " + sig4(gain));
+    tn::draw_text_label(canvas, 300.0, 250.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        "gain = " + sig4(gain));
 
     const std::string caption =
         "Inverting amplifier with Rin, the feedback resistor Rf and the input Vin as given, the "
@@ -85,7 +87,8 @@ std::optional<tn::Figure> noninverting_amplifier_figure(const tn::FigureContext&
     tn::draw_resistor(canvas, 230.0, 70.0, 370.0, 70.0);
     draw_name_and_value(canvas, 300.0, 37.0, 53.0, "Rf", ohms(rf));
     draw_amplifier_output(canvas, opamp.output.x, opamp.output.y, 70.0, vout);
-    tn::draw_text_label(canvas, 300.0, 268.0, "middle", "tnp-vt", "gain = " + sig4(gain));
+    tn::draw_text_label(canvas, 300.0, 268.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        "gain = " + sig4(gain));
 
     const std::string caption =
         "Non-inverting amplifier: Vin on the + input, Rg from the − input to ground and the feedback "
@@ -106,27 +109,29 @@ std::optional<tn::Figure> difference_amplifier_figure(const tn::FigureContext& c
     tn::SchematicCanvas canvas = schematic_canvas(320.0);
     const tn::OpampTerminals opamp = tn::draw_opamp_triangle(canvas);
     tn::draw_terminal(canvas, 40.0, 142.0, "");
-    tn::draw_text_label(canvas, 40.0, 128.0, "middle", "tnp-vt", tn::quantity_label("V1", v1, "V"));
+    tn::draw_text_label(canvas, 40.0, 128.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("V1", v1, "V"));
     tn::draw_resistor(canvas, 44.0, 142.0, 170.0, 142.0);
-    tn::draw_name_value_label(canvas, 120.0, 117.0, "middle", "R1", ohms(r1));
+    tn::draw_name_value_label(canvas, 120.0, 117.0, tn::TextAnchor::Middle, "R1", ohms(r1));
     tn::draw_wire(canvas, {{170.0, 142.0}, opamp.inverting});
     tn::draw_junction(canvas, 205.0, 142.0);
     tn::draw_wire(canvas, {{205.0, 142.0}, {205.0, 80.0}, {225.0, 80.0}});
     tn::draw_resistor(canvas, 225.0, 80.0, 370.0, 80.0);
-    tn::draw_name_value_label(canvas, 295.0, 50.0, "middle", "R2", ohms(r2));
+    tn::draw_name_value_label(canvas, 295.0, 50.0, tn::TextAnchor::Middle, "R2", ohms(r2));
     draw_amplifier_output(canvas, opamp.output.x, opamp.output.y, 80.0, vout);
     tn::draw_terminal(canvas, 40.0, 210.0, "");
-    tn::draw_text_label(canvas, 40.0, 196.0, "middle", "tnp-vt", tn::quantity_label("V2", v2, "V"));
+    tn::draw_text_label(canvas, 40.0, 196.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        tn::quantity_label("V2", v2, "V"));
     tn::draw_resistor(canvas, 44.0, 210.0, 170.0, 210.0);
-    tn::draw_name_value_label(canvas, 120.0, 237.0, "middle", "R3", ohms(r3));
+    tn::draw_name_value_label(canvas, 120.0, 237.0, tn::TextAnchor::Middle, "R3", ohms(r3));
     tn::draw_wire(canvas, {{170.0, 210.0}, {222.0, 210.0}, {222.0, 178.0}, opamp.non_inverting});
     tn::draw_junction(canvas, 222.0, 210.0);
     tn::draw_resistor(canvas, 222.0, 210.0, 222.0, 290.0);
     tn::draw_ground(canvas, 222.0, 290.0);
-    tn::draw_name_value_label(canvas, 244.0, 252.0, "start", "R4", ohms(r4));
+    tn::draw_name_value_label(canvas, 244.0, 252.0, tn::TextAnchor::Start, "R4", ohms(r4));
     const auto gains = computed_values(context.answer, {"gain_inverting", "gain_noninverting"});
     if (gains)
-        tn::draw_text_label(canvas, 400.0, 260.0, "middle", "tnp-vt",
+        tn::draw_text_label(canvas, 400.0, 260.0, tn::TextAnchor::Middle, tn::TextClass::Value,
                             "gains " + sig4((*gains)[0]) + " and " + sig4((*gains)[1]));
 
     const std::string caption =
@@ -157,10 +162,10 @@ std::optional<tn::Figure> summing_amplifier_figure(const tn::FigureContext& cont
         const double y = row_y[i];
         const std::string number = std::to_string(i + 1);
         tn::draw_terminal(canvas, 40.0, y, "");
-        tn::draw_text_label(canvas, 40.0, y - 12.0, "start", "tnp-vt",
+        tn::draw_text_label(canvas, 40.0, y - 12.0, tn::TextAnchor::Start, tn::TextClass::Value,
                             tn::quantity_label("V" + number, (*voltages)[i], "V"));
         tn::draw_resistor(canvas, 44.0, y, 170.0, y);
-        tn::draw_text_label(canvas, 150.0, y + 26.0, "middle", "tnp-lt",
+        tn::draw_text_label(canvas, 150.0, y + 26.0, tn::TextAnchor::Middle, tn::TextClass::Label,
                             "R" + number + " = " + ohms((*resistors)[i]));
         tn::draw_wire(canvas, {{170.0, y}, {205.0, y}});
         tn::draw_junction(canvas, 205.0, y);
@@ -176,7 +181,7 @@ std::optional<tn::Figure> summing_amplifier_figure(const tn::FigureContext& cont
     if (const auto gains = tn::output_numbers(context.answer.values, "gains")) {
         std::vector<std::string> texts;
         for (const double gain : *gains) texts.push_back(sig4(gain));
-        tn::draw_text_label(canvas, 400.0, canvas.height - 22.0, "middle", "tnp-vt",
+        tn::draw_text_label(canvas, 400.0, canvas.height - 22.0, tn::TextAnchor::Middle, tn::TextClass::Value,
                             "gains: " + joined(texts, ", "));
     }
 

@@ -309,9 +309,10 @@ std::optional<tn::Figure> resistor_network_figure(const tn::FigureContext& conte
     tn::draw_wire(canvas, {{x0 + size.width, y0}, {x0 + size.width + 16.0, y0}});
     tn::draw_terminal(canvas, x0 + size.width + 20.0, y0, "b");
     for (const ResistorLabel& label : labels)
-        tn::draw_text_label(canvas, label.x, label.y, "middle", "tnp-vt", label.text);
+        tn::draw_text_label(canvas, label.x, label.y, tn::TextAnchor::Middle, tn::TextClass::Value,
+                            label.text);
     const std::string ohms = tn::format_quantity(*equivalent, "ohm");
-    tn::draw_text_label(canvas, 260.0, height - 20.0, "middle", "tnp-bt",
+    tn::draw_text_label(canvas, 260.0, height - 20.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
                         "equivalent resistance = " + ohms + " (" + std::to_string(resistors) + " resistors)");
 
     const std::string caption =

@@ -53,9 +53,9 @@ void draw_series_loop(tn::SchematicCanvas& canvas, const std::string& r, const s
     tn::draw_wire(canvas, {{405.0, 160.0}, {435.0, 160.0}});
     tn::draw_wire(canvas, {{420.0, 160.0}, {420.0, 230.0}});
     tn::draw_wire(canvas, {{100.0, 230.0}, {420.0, 230.0}});
-    tn::draw_name_value_label(canvas, 180.0, 50.0, "middle", "R", r);
-    tn::draw_name_value_label(canvas, 300.0, 50.0, "middle", "L", l);
-    tn::draw_name_value_label(canvas, 442.0, 150.0, "start", "C", c);
+    tn::draw_name_value_label(canvas, 180.0, 50.0, tn::TextAnchor::Middle, "R", r);
+    tn::draw_name_value_label(canvas, 300.0, 50.0, tn::TextAnchor::Middle, "L", l);
+    tn::draw_name_value_label(canvas, 442.0, 150.0, tn::TextAnchor::Start, "C", c);
 }
 
 void draw_parallel_branches(tn::SchematicCanvas& canvas, const std::string& r, const std::string& l,
@@ -65,14 +65,14 @@ void draw_parallel_branches(tn::SchematicCanvas& canvas, const std::string& r, c
     tn::draw_resistor(canvas, 210.0, 80.0, 210.0, 230.0);
     tn::draw_junction(canvas, 210.0, 80.0);
     tn::draw_junction(canvas, 210.0, 230.0);
-    tn::draw_name_value_label(canvas, 230.0, 150.0, "start", "R", r);
+    tn::draw_name_value_label(canvas, 230.0, 150.0, tn::TextAnchor::Start, "R", r);
     tn::draw_inductor(canvas, 315.0, 80.0, 315.0, 230.0);
     tn::draw_junction(canvas, 315.0, 80.0);
     tn::draw_junction(canvas, 315.0, 230.0);
-    tn::draw_name_value_label(canvas, 335.0, 150.0, "start", "L", l);
+    tn::draw_name_value_label(canvas, 335.0, 150.0, tn::TextAnchor::Start, "L", l);
     // The capacitor closes the rails' corner: no dots there.
     tn::draw_capacitor(canvas, 420.0, 80.0, 420.0, 230.0);
-    tn::draw_name_value_label(canvas, 440.0, 150.0, "start", "C", c);
+    tn::draw_name_value_label(canvas, 440.0, 150.0, tn::TextAnchor::Start, "C", c);
 }
 
 }  // namespace
@@ -105,7 +105,8 @@ std::optional<tn::Figure> rlc_circuit_figure(const tn::FigureContext& context, b
     for (std::size_t k = 0; k < readout->size(); k += 2) {
         std::string row = (*readout)[k];
         if (k + 1 < readout->size()) row += "    " + (*readout)[k + 1];
-        tn::draw_text_label(canvas, 260.0, 272.0 + 10.0 * static_cast<double>(k), "middle", "tnp-vt", row);
+        tn::draw_text_label(canvas, 260.0, 272.0 + 10.0 * static_cast<double>(k), tn::TextAnchor::Middle,
+                            tn::TextClass::Value, row);
     }
     const std::string listed = joined(*readout, "; ");
 

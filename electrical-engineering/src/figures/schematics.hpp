@@ -1,7 +1,8 @@
-// The subject's figures: the entry that the model record carries, and the circuit
-// schematics it draws for the keys of its table, each labelled with the values
-// of the solved answer. A schematic is drawn only when every value it needs is
-// present and finite; otherwise it is absent. Every other key goes to the charts.
+// The subject's figures: the entry that the model record carries, with its one
+// table from capability key to figures, and the circuit schematics, each
+// labelled with the values of the solved answer. A schematic is drawn only when
+// every value it needs is present and finite; otherwise it is absent. The
+// charts are figures_charts'.
 #pragma once
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ namespace ee {
 
 // The entry: appends the figures of the context's answer to `out`, never fails.
 void draw_figures(std::vector<tn::Figure>& out, tn::FigureContext& context);
+// One slot per figure of the key's row, in order, empty where that figure is
+// not drawn; no slots for a key outside the table.
+std::vector<std::optional<tn::Figure>> figure_slots(tn::FigureContext& context);
 
 // Dividers and the bridge
 std::optional<tn::Figure> voltage_divider_figure(const tn::FigureContext& context);

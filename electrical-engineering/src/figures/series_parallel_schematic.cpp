@@ -43,7 +43,7 @@ void draw_ladder(tn::SchematicCanvas& canvas, char letter, const std::vector<dou
                  const std::string& unit, const std::string& equivalent) {
     tn::draw_terminal(canvas, 50.0, 70.0, "a");
     tn::draw_terminal(canvas, 50.0, 230.0, "");
-    tn::draw_text_label(canvas, 50.0, 252.0, "middle", "tnp-lt", "b");
+    tn::draw_text_label(canvas, 50.0, 252.0, tn::TextAnchor::Middle, tn::TextClass::Label, "b");
     const double n = static_cast<double>(values.size());
     const double spacing = 380.0 / n;
     const auto x_of = [&](std::size_t i) { return 110.0 + (static_cast<double>(i) + 0.5) * spacing; };
@@ -55,10 +55,13 @@ void draw_ladder(tn::SchematicCanvas& canvas, char letter, const std::vector<dou
         draw_element(canvas, letter, x, 70.0, x, 230.0);
         tn::draw_junction(canvas, x, 70.0);
         tn::draw_junction(canvas, x, 230.0);
-        tn::draw_text_label(canvas, x + 18.0, 137.0, "start", "tnp-lt", element_name(letter, i));
-        tn::draw_text_label(canvas, x + 18.0, 153.0, "start", "tnp-vt", element_value_text(values[i], unit));
+        tn::draw_text_label(canvas, x + 18.0, 137.0, tn::TextAnchor::Start, tn::TextClass::Label,
+                            element_name(letter, i));
+        tn::draw_text_label(canvas, x + 18.0, 153.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                            element_value_text(values[i], unit));
     }
-    tn::draw_text_label(canvas, 260.0, 276.0, "middle", "tnp-bt", "equivalent = " + equivalent);
+    tn::draw_text_label(canvas, 260.0, 276.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
+                        "equivalent = " + equivalent);
 }
 
 void draw_chain(tn::SchematicCanvas& canvas, char letter, const std::vector<double>& values,
@@ -76,10 +79,13 @@ void draw_chain(tn::SchematicCanvas& canvas, char letter, const std::vector<doub
     }
     for (std::size_t i = 0; i < n; ++i) {
         const double middle = (boundary(i) + boundary(i + 1)) / 2.0;
-        tn::draw_text_label(canvas, middle, 58.0, "middle", "tnp-lt", element_name(letter, i));
-        tn::draw_text_label(canvas, middle, 75.0, "middle", "tnp-vt", element_value_text(values[i], unit));
+        tn::draw_text_label(canvas, middle, 58.0, tn::TextAnchor::Middle, tn::TextClass::Label,
+                            element_name(letter, i));
+        tn::draw_text_label(canvas, middle, 75.0, tn::TextAnchor::Middle, tn::TextClass::Value,
+                            element_value_text(values[i], unit));
     }
-    tn::draw_text_label(canvas, 260.0, 160.0, "middle", "tnp-bt", "equivalent = " + equivalent);
+    tn::draw_text_label(canvas, 260.0, 160.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
+                        "equivalent = " + equivalent);
 }
 
 }  // namespace

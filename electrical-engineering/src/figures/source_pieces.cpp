@@ -11,8 +11,8 @@ void draw_labelled_source(tn::SchematicCanvas& canvas, double x, double y1, doub
                           const std::string& name, const std::string& value, bool ac) {
     tn::draw_voltage_source(canvas, x, y1, x, y2, ac);
     const double middle = (y1 + y2) / 2.0;
-    tn::draw_text_label(canvas, x - 24.0, middle - 3.0, "end", "tnp-lt", name);
-    tn::draw_text_label(canvas, x - 24.0, middle + 13.0, "end", "tnp-vt", value);
+    tn::draw_text_label(canvas, x - 24.0, middle - 3.0, tn::TextAnchor::End, tn::TextClass::Label, name);
+    tn::draw_text_label(canvas, x - 24.0, middle + 13.0, tn::TextAnchor::End, tn::TextClass::Value, value);
 }
 
 tn::SchematicCanvas draw_thevenin_source(double vth, double rth, double right_x) {
@@ -20,7 +20,8 @@ tn::SchematicCanvas draw_thevenin_source(double vth, double rth, double right_x)
     draw_labelled_source(canvas, 80.0, 70.0, 230.0, "Vth", tn::format_quantity(vth, "V"), false);
     tn::draw_wire(canvas, {{80.0, 70.0}, {110.0, 70.0}});
     tn::draw_resistor(canvas, 110.0, 70.0, 220.0, 70.0);
-    tn::draw_name_value_label(canvas, 165.0, 44.0, "middle", "Rth", tn::format_quantity(rth, "ohm"));
+    tn::draw_name_value_label(canvas, 165.0, 44.0, tn::TextAnchor::Middle, "Rth",
+                              tn::format_quantity(rth, "ohm"));
     tn::draw_wire(canvas, {{220.0, 70.0}, {right_x, 70.0}});
     tn::draw_wire(canvas, {{80.0, 230.0}, {right_x, 230.0}});
     return canvas;

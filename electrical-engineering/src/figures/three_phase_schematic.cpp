@@ -29,16 +29,16 @@ std::optional<tn::Figure> three_phase_load_figure(const tn::FigureContext& conte
         tn::draw_resistor(canvas, 50.0, 220.0, 140.0, 160.0);
         tn::draw_resistor(canvas, 230.0, 220.0, 140.0, 160.0);
         tn::draw_junction(canvas, 140.0, 160.0);
-        tn::draw_text_label(canvas, 150.0, 150.0, "start", "tnp-lt", "N");
+        tn::draw_text_label(canvas, 150.0, 150.0, tn::TextAnchor::Start, tn::TextClass::Label, "N");
     }
     tn::draw_junction(canvas, 140.0, 60.0);
-    tn::draw_text_label(canvas, 140.0, 48.0, "middle", "tnp-bt", "A");
+    tn::draw_text_label(canvas, 140.0, 48.0, tn::TextAnchor::Middle, tn::TextClass::Bold, "A");
     tn::draw_junction(canvas, 50.0, 220.0);
-    tn::draw_text_label(canvas, 50.0, 244.0, "middle", "tnp-bt", "B");
+    tn::draw_text_label(canvas, 50.0, 244.0, tn::TextAnchor::Middle, tn::TextClass::Bold, "B");
     tn::draw_junction(canvas, 230.0, 220.0);
-    tn::draw_text_label(canvas, 230.0, 244.0, "middle", "tnp-bt", "C");
+    tn::draw_text_label(canvas, 230.0, 244.0, tn::TextAnchor::Middle, tn::TextClass::Bold, "C");
     tn::draw_text_label(
-        canvas, 140.0, 290.0, "middle", "tnp-lt",
+        canvas, 140.0, 290.0, tn::TextAnchor::Middle, tn::TextClass::Label,
         "each phase Z = " + tn::format_quantity(r, "ohm") + " + j" + tn::format_quantity(x, "ohm"));
 
     const std::vector<std::string> readouts = {
@@ -52,8 +52,8 @@ std::optional<tn::Figure> three_phase_load_figure(const tn::FigureContext& conte
         "power factor = " + sig4(power_factor),
     };
     for (std::size_t row = 0; row < readouts.size(); ++row)
-        tn::draw_text_label(canvas, 300.0, 70.0 + 24.0 * static_cast<double>(row), "start", "tnp-vt",
-                            readouts[row]);
+        tn::draw_text_label(canvas, 300.0, 70.0 + 24.0 * static_cast<double>(row), tn::TextAnchor::Start,
+                            tn::TextClass::Value, readouts[row]);
     // The line voltage is an input: the caption does not repeat it.
     const std::string listed = joined({readouts.begin() + 1, readouts.end()}, "; ");
 

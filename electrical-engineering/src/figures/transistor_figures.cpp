@@ -18,7 +18,8 @@ std::optional<tn::Figure> bjt_bias_figure(const tn::FigureContext& context) {
 
     tn::SchematicCanvas canvas = schematic_canvas(330.0);
     tn::draw_wire(canvas, {{120.0, 50.0}, {266.0, 50.0}});
-    tn::draw_text_label(canvas, 193.0, 40.0, "middle", "tnp-bt", tn::quantity_label("VCC", vcc, "V"));
+    tn::draw_text_label(canvas, 193.0, 40.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
+                        tn::quantity_label("VCC", vcc, "V"));
     tn::draw_resistor(canvas, 120.0, 50.0, 120.0, 170.0);
     tn::draw_resistor(canvas, 120.0, 170.0, 120.0, 290.0);
     const tn::NpnTerminals npn = tn::draw_npn_transistor(canvas);
@@ -28,16 +29,24 @@ std::optional<tn::Figure> bjt_bias_figure(const tn::FigureContext& context) {
     tn::draw_resistor(canvas, npn.emitter.x, npn.emitter.y, 266.0, 290.0);
     tn::draw_wire(canvas, {{120.0, 290.0}, {266.0, 290.0}});
     tn::draw_ground(canvas, 192.0, 290.0);
-    tn::draw_name_value_label(canvas, 98.0, 108.0, "end", "R1", tn::format_quantity(r1, "ohm"));
-    tn::draw_name_value_label(canvas, 98.0, 228.0, "end", "R2", tn::format_quantity(r2, "ohm"));
-    tn::draw_name_value_label(canvas, 290.0, 84.0, "start", "RC", tn::format_quantity(rc, "ohm"));
-    tn::draw_name_value_label(canvas, 290.0, 252.0, "start", "RE", tn::format_quantity(re, "ohm"));
-    tn::draw_text_label(canvas, 130.0, 190.0, "start", "tnp-vt", tn::quantity_label("VB", vb, "V"));
-    tn::draw_text_label(canvas, 276.0, 126.0, "start", "tnp-vt", tn::quantity_label("VC", vc, "V"));
-    tn::draw_text_label(canvas, 276.0, 222.0, "start", "tnp-vt", tn::quantity_label("VE", ve, "V"));
-    tn::draw_text_label(canvas, 376.0, 156.0, "start", "tnp-vt", tn::quantity_label("IC", ic, "A"));
-    tn::draw_text_label(canvas, 376.0, 174.0, "start", "tnp-vt", tn::quantity_label("VCE", vce, "V"));
-    tn::draw_text_label(canvas, 376.0, 192.0, "start", "tnp-lt", "β = " + sig4(beta));
+    tn::draw_name_value_label(canvas, 98.0, 108.0, tn::TextAnchor::End, "R1", tn::format_quantity(r1, "ohm"));
+    tn::draw_name_value_label(canvas, 98.0, 228.0, tn::TextAnchor::End, "R2", tn::format_quantity(r2, "ohm"));
+    tn::draw_name_value_label(canvas, 290.0, 84.0, tn::TextAnchor::Start, "RC",
+                              tn::format_quantity(rc, "ohm"));
+    tn::draw_name_value_label(canvas, 290.0, 252.0, tn::TextAnchor::Start, "RE",
+                              tn::format_quantity(re, "ohm"));
+    tn::draw_text_label(canvas, 130.0, 190.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("VB", vb, "V"));
+    tn::draw_text_label(canvas, 276.0, 126.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("VC", vc, "V"));
+    tn::draw_text_label(canvas, 276.0, 222.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("VE", ve, "V"));
+    tn::draw_text_label(canvas, 376.0, 156.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("IC", ic, "A"));
+    tn::draw_text_label(canvas, 376.0, 174.0, tn::TextAnchor::Start, tn::TextClass::Value,
+                        tn::quantity_label("VCE", vce, "V"));
+    tn::draw_text_label(canvas, 376.0, 192.0, tn::TextAnchor::Start, tn::TextClass::Label,
+                        "β = " + sig4(beta));
 
     const std::string caption =
         "Voltage-divider bias of an npn transistor, labelled with the operating point computed for these "

@@ -1,7 +1,6 @@
-// The figure routines behind the charts entry, one per figure, and the pieces
-// of the kit that the engine keeps out of its public headers (the truth-table
-// and Karnaugh-map drawings). Each routine returns no figure when its data are
-// missing, unsuitable or too few.
+// The chart routines, one per figure, that the subject's figures table names.
+// Each routine returns no figure when its data are missing, unsuitable or too
+// few.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -39,6 +38,10 @@ std::optional<tn::Figure> plane_solution_figure(tn::FigureContext& context, std:
 std::optional<tn::Figure> state_space_figure(tn::FigureContext& context);
 std::optional<tn::Figure> system_matrices_figure(tn::FigureContext& context);
 
+// Beside the series RLC schematic: the step response, and the kind of response over R and L
+std::optional<tn::Figure> series_rlc_step_figure(tn::FigureContext& context);
+std::optional<tn::Figure> series_rlc_step_kind_figure(tn::FigureContext& context);
+
 // Control
 std::optional<tn::Figure> bode_figure(tn::FigureContext& context);
 std::optional<tn::Figure> root_locus_figure(tn::FigureContext& context);
@@ -58,9 +61,5 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
                                       const FieldRange& x_range, std::string_view y_input,
                                       const FieldRange& y_range, std::string_view output,
                                       std::string_view title);
-
-// Shared by the routines: 4 significant digits, and texts joined by a separator
-std::string sig4(double x);
-std::string joined(const std::vector<std::string>& texts, std::string_view separator);
 
 }  // namespace ee

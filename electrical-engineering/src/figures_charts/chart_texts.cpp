@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
+#include "support/label_texts.hpp"
 #include "tn/format.hpp"
 
 namespace ee {
@@ -139,23 +139,6 @@ std::vector<std::string> expression_variables(std::string_view expression) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
-}
-
-}  // namespace ee
-
-namespace ee {
-
-std::string sig4(double x) {
-    return tn::significant_text(x, 4);
-}
-
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += texts[i];
-    }
-    return out;
 }
 
 }  // namespace ee

@@ -6,6 +6,7 @@
 
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
+#include "support/label_texts.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/schematic.hpp"
 
@@ -170,25 +171,26 @@ std::optional<tn::Figure> feedback_block_figure(tn::FigureContext& context) {
     const std::string d_text = polynomial_text(*den);
 
     tn::SchematicCanvas c{{}, 520.0, 240.0};
-    tn::draw_text_label(c, 40, 96, "middle", "tnp-lt", "R(s)");
-    tn::draw_text_label(c, 40, 114, "middle", "tnp-lt", input_kind);
+    tn::draw_text_label(c, 40, 96, tn::TextAnchor::Middle, tn::TextClass::Label, "R(s)");
+    tn::draw_text_label(c, 40, 114, tn::TextAnchor::Middle, tn::TextClass::Label, input_kind);
     tn::draw_wire(c, {{62, 100}, {110, 100}});
     tn::draw_arrowhead(c, tn::SchematicPoint{116, 100}, tn::SchematicPoint{1, 0});
     tn::draw_circle_label(c, 130, 100, 14, "");
-    tn::draw_text_label(c, 112, 88, "middle", "tnp-lt", "+");
-    tn::draw_text_label(c, 142, 128, "middle", "tnp-lt", "−");
+    tn::draw_text_label(c, 112, 88, tn::TextAnchor::Middle, tn::TextClass::Label, "+");
+    tn::draw_text_label(c, 142, 128, tn::TextAnchor::Middle, tn::TextClass::Label, "−");
     tn::draw_wire(c, {{144, 100}, {194, 100}});
     tn::draw_arrowhead(c, tn::SchematicPoint{200, 100}, tn::SchematicPoint{1, 0});
-    tn::draw_text_label(c, 172, 90, "middle", "tnp-lt", "E(s)");
+    tn::draw_text_label(c, 172, 90, tn::TextAnchor::Middle, tn::TextClass::Label, "E(s)");
     const std::string box = "x=\"" + tn::svg_f1(200) + "\" y=\"" + tn::svg_f1(76) + "\" width=\"" +
                             tn::svg_f1(140) + "\" height=\"" + tn::svg_f1(48) + "\"";
     c.markup += "<rect class=\"tnp-ka\" " + box + "/><rect class=\"tnp-k\" " + box + " rx=\"4\"/>";
-    tn::draw_text_label(c, 270, 105, "middle", "tnp-bt", "G(s)");
-    tn::draw_text_label(c, 270, 144, "middle", "tnp-vt", "(" + n_text + ") / (" + d_text + ")");
-    tn::draw_text_label(c, 260, 212, "middle", "tnp-bt", labels);
+    tn::draw_text_label(c, 270, 105, tn::TextAnchor::Middle, tn::TextClass::Bold, "G(s)");
+    tn::draw_text_label(c, 270, 144, tn::TextAnchor::Middle, tn::TextClass::Value,
+                        "(" + n_text + ") / (" + d_text + ")");
+    tn::draw_text_label(c, 260, 212, tn::TextAnchor::Middle, tn::TextClass::Bold, labels);
     tn::draw_wire(c, {{340, 100}, {444, 100}});
     tn::draw_arrowhead(c, tn::SchematicPoint{450, 100}, tn::SchematicPoint{1, 0});
-    tn::draw_text_label(c, 470, 104, "middle", "tnp-lt", "C(s)");
+    tn::draw_text_label(c, 470, 104, tn::TextAnchor::Middle, tn::TextClass::Label, "C(s)");
     tn::draw_junction(c, 400, 100);
     tn::draw_wire(c, {{400, 100}, {400, 172}, {130, 172}});
     tn::draw_wire(c, {{130, 172}, {130, 120}});

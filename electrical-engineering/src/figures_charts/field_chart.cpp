@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "figures_charts/chart_figures.hpp"
+#include "support/label_texts.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace ee {

@@ -1,8 +1,6 @@
-// The subject's charts: the entry that draws the figures of every capability
-// without a circuit schematic, the chart routines that the schematics entry
-// calls itself, and the small text and evaluation routines both sides share.
-// Drawing goes through the engine's public figure kit; nothing here fails
-// loudly: a figure that cannot be drawn is an empty slot.
+// What the subject's chart routines share: readers of a re-solved answer,
+// label texts, inputs for re-solves and boolean expressions. Nothing here
+// fails loudly: a value that cannot be read is absent.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -14,14 +12,6 @@
 #include "tn/input_value.hpp"
 
 namespace ee {
-
-// The charts entry: one slot per figure the key asks for, in order; a key
-// without charts gives an empty list.
-std::vector<std::optional<tn::Figure>> draw_charts(tn::FigureContext& context);
-
-// Charts of series_rlc_step, drawn for the schematics entry
-std::optional<tn::Figure> series_rlc_step_figure(tn::FigureContext& context);
-std::optional<tn::Figure> series_rlc_step_kind_figure(tn::FigureContext& context);
 
 // Readers of a re-solved answer
 // The display text of an output: yes/no, 6 significant digits, or the text.

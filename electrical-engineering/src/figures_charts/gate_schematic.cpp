@@ -6,6 +6,7 @@
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
 #include "figures_charts/gate_diagram.hpp"
+#include "support/label_texts.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace ee {
@@ -65,7 +66,7 @@ std::optional<GatePoint> gate_schematic(GateLayout& layout, const GateNode& node
             label =
                 node.name + " = " + (found == layout.assignments.end() ? std::string("?") : found->second);
         }
-        tn::draw_text_label(canvas, 16, y + 4, "start", "tnp-vt", label);
+        tn::draw_text_label(canvas, 16, y + 4, tn::TextAnchor::Start, tn::TextClass::Value, label);
         return GatePoint{76, y};
     }
     std::vector<GatePoint> inputs;
@@ -99,7 +100,7 @@ std::optional<GatePoint> gate_schematic(GateLayout& layout, const GateNode& node
     tn::draw_wire(canvas, {{output_start, y}, {x + 46, y}});
     const auto value = evaluate_with_model(*layout.context, gate_expression_text(node), layout.values_text);
     if (!value) return std::nullopt;
-    tn::draw_text_label(canvas, x + 44, y - 8, "start", "tnp-vt", sig4(*value));
+    tn::draw_text_label(canvas, x + 44, y - 8, tn::TextAnchor::Start, tn::TextClass::Value, sig4(*value));
     return GatePoint{x + 46, y};
 }
 
@@ -131,8 +132,10 @@ std::optional<tn::Figure> gate_schematic_figure(tn::FigureContext& context) {
     if (!check || *check != *v) return std::nullopt;
     tn::SchematicCanvas& canvas = layout.canvas;
     tn::draw_wire(canvas, {{output->x, output->y}, {output->x + 20, output->y}});
-    tn::draw_text_label(canvas, output->x + 24, output->y + 5, "start", "tnp-bt", "= " + sig4(*v));
-    tn::draw_text_label(canvas, 16, 24, "start", "tnp-bt", *expression + "  with  " + *values);
+    tn::draw_text_label(canvas, output->x + 24, output->y + 5, tn::TextAnchor::Start, tn::TextClass::Bold,
+                        "= " + sig4(*v));
+    tn::draw_text_label(canvas, 16, 24, tn::TextAnchor::Start, tn::TextClass::Bold,
+                        *expression + "  with  " + *values);
     const std::string caption =
         "The expression " + *expression + " drawn as gates with the inputs given (" + *values +
         "); the value on each gate's output is what the model computed for that part, and "

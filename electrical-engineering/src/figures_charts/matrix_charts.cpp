@@ -6,6 +6,7 @@
 
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
+#include "support/label_texts.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace ee {

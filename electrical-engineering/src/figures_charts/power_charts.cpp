@@ -6,6 +6,7 @@
 
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
+#include "support/label_texts.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/schematic.hpp"
 
@@ -59,20 +60,22 @@ std::optional<tn::Figure> power_triangle_figure(tn::FigureContext& context) {
 
     const double middle_x = (o.x + a.x) / 2;
     const double middle_y = (o.y + c.y) / 2;
-    tn::draw_text_label(canvas, middle_x, Q >= 0 ? 272 : 60, "middle", "tnp-vt",
+    tn::draw_text_label(canvas, middle_x, Q >= 0 ? 272 : 60, tn::TextAnchor::Middle, tn::TextClass::Value,
                         tn::quantity_label("P", P, "W"));
     const std::string q_label = tn::quantity_label("Q", Q, "var") + " (" + nature + ")";
     if (P >= 0)
-        tn::draw_text_label(canvas, a.x + 10, middle_y, "start", "tnp-vt", q_label);
+        tn::draw_text_label(canvas, a.x + 10, middle_y, tn::TextAnchor::Start, tn::TextClass::Value, q_label);
     else
-        tn::draw_text_label(canvas, a.x - 10, middle_y, "end", "tnp-vt", q_label);
+        tn::draw_text_label(canvas, a.x - 10, middle_y, tn::TextAnchor::End, tn::TextClass::Value, q_label);
     const std::string s_label = tn::quantity_label("S", *s, "VA");
     if (P >= 0)
-        tn::draw_text_label(canvas, middle_x - 14, middle_y - 10, "end", "tnp-bt", s_label);
+        tn::draw_text_label(canvas, middle_x - 14, middle_y - 10, tn::TextAnchor::End, tn::TextClass::Bold,
+                            s_label);
     else
-        tn::draw_text_label(canvas, middle_x + 14, middle_y - 10, "start", "tnp-bt", s_label);
+        tn::draw_text_label(canvas, middle_x + 14, middle_y - 10, tn::TextAnchor::Start, tn::TextClass::Bold,
+                            s_label);
     tn::draw_text_label(
-        canvas, 260, 290, "middle", "tnp-lt",
+        canvas, 260, 290, tn::TextAnchor::Middle, tn::TextClass::Label,
         "power factor " + sig4(*pf) + "  (angle " + sig4(std::atan2(Q, P) * degrees_per_radian) + "°)");
     const std::string caption =
         "Power triangle of the load from the complex power computed for these inputs: real power P = " +

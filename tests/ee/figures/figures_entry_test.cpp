@@ -1,11 +1,10 @@
-// The subject's figures entry: which keys get schematics, which go to the
-// charts, in what order the figures come, and the engine's figures entry
-// returning the schematic first.
+// The subject's figures entry: which figures each key gets, schematics and
+// charts, in what order they come, and the engine's figures entry returning the
+// schematic first.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "figures_charts/figure_charts.hpp"
 #include "schematic_test_support.hpp"
 #include "tn/engine.hpp"
 #include "tn/json_text.hpp"
@@ -26,13 +25,6 @@ std::vector<std::string> slugs(const std::vector<tn::Figure>& figures) {
     return out;
 }
 
-std::vector<std::string> chart_slugs(tn::FigureContext& context) {
-    std::vector<std::string> out;
-    for (const std::optional<tn::Figure>& f : ee::draw_charts(context))
-        if (f) out.push_back(f->slug);
-    return out;
-}
-
 TEST(SubjectFiguresEntry, AppendsToTheList) {
     Solved solved("voltage_divider", text_inputs({{"Vin", "12 V"}, {"R1", "1 kohm"}, {"R2", "2 kohm"}}));
     std::vector<tn::Figure> out(1);
@@ -41,27 +33,26 @@ TEST(SubjectFiguresEntry, AppendsToTheList) {
     EXPECT_EQ(slugs(out), (std::vector<std::string>{"kept", "voltage-divider-schematic"}));
 }
 
-TEST(SubjectFiguresEntry, KeysOutsideTheTableGoToTheCharts) {
+TEST(SubjectFiguresEntry, ChartKeysDrawTheirChartsAlone) {
     struct Case {
         const char* key;
         std::vector<tn::NamedInput> inputs;
+        std::vector<std::string> slugs;
     };
     const Case cases[] = {
+        // Not in the table: the subject draws nothing, the engine's own figures are elsewhere.
         {"power_factor_correction",
-         text_inputs(
-             {{"P", "10 kW"}, {"pf_old", "0.7"}, {"pf_new", "0.95"}, {"V", "230 V"}, {"f", "50 Hz"}})},
-        {"truth_table_sop", text_inputs({{"expression", "A and not B"}})},
-        {"twos_complement_decode", text_inputs({{"bits", "11110110"}})},
+         text_inputs({{"P", "10 kW"}, {"pf_old", "0.7"}, {"pf_new", "0.95"}, {"V", "230 V"}, {"f", "50 Hz"}}),
+         {}},
+        {"truth_table_sop", text_inputs({{"expression", "A and not B"}}), {"truth-table-sop-kmap"}},
+        {"twos_complement_decode", text_inputs({{"pattern", "11110110"}}), {"twos-complement-decode-bits"}},
         // A key that differs from a table key in letter case is not in the table.
-        {"Voltage_divider", text_inputs({{"Vin", "12 V"}, {"R1", "1 kohm"}, {"R2", "2 kohm"}})},
+        {"Voltage_divider", text_inputs({{"Vin", "12 V"}, {"R1", "1 kohm"}, {"R2", "2 kohm"}}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Solved solved(c.key, c.inputs);
-        Solved again(c.key, c.inputs);
-        const std::vector<std::string> drawn = slugs(solved.figures());
-        EXPECT_EQ(drawn, chart_slugs(again.context()));
-        for (const std::string& slug : drawn) EXPECT_FALSE(slug.ends_with("-schematic")) << slug;
+        EXPECT_EQ(slugs(solved.figures()), c.slugs);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "ee/subject.hpp"
 #include "engine/solve.hpp"
+#include "figures/schematics.hpp"
 #include "figures_charts/figure_charts.hpp"
 #include "svg_checks.hpp"
 #include "tn/figure.hpp"
@@ -60,7 +61,7 @@ struct Handmade {
 
 // The one figure of a key that draws one; none when its slot is empty.
 inline std::optional<tn::Figure> only_figure(tn::FigureContext& context) {
-    auto slots = ee::draw_charts(context);
+    auto slots = ee::figure_slots(context);
     if (slots.size() != 1) return std::nullopt;
     return slots.front();
 }

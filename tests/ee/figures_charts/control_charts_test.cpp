@@ -7,6 +7,7 @@
 
 #include "charts_test_support.hpp"
 #include "control_model_support.hpp"
+#include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
 
 namespace {
@@ -209,7 +210,7 @@ TEST(SecondOrderStep, ResponseFromSeriesRlc) {
 TEST(StateSpace, MatricesAndCoefficients) {
     Handmade s("state_space_to_tf", R"j({"num": [1], "den": [1, 3, 2]})j", {},
                R"j({"A": [[0, 1], [-2, -3]], "B": [0, 1], "C": [1, 0]})j", 0, control_model());
-    const auto slots = ee::draw_charts(*s.context);
+    const auto slots = ee::figure_slots(*s.context);
     ASSERT_EQ(slots.size(), 2U);
     ASSERT_TRUE(slots[0]);
     ASSERT_TRUE(slots[1]);

@@ -15,7 +15,7 @@ using charts_test::Solved;
 TEST(FieldChart, MagnitudeOverRealAndImaginary) {
     Solved s("rectangular_to_polar", R"j({"real": 3, "imag": 4})j");
     ASSERT_TRUE(s.solved());
-    const auto slots = ee::draw_charts(*s.context);
+    const auto slots = ee::figure_slots(*s.context);
     ASSERT_EQ(slots.size(), 1U);
     ASSERT_TRUE(slots[0]);
     const tn::Figure& figure = *slots[0];
@@ -65,7 +65,7 @@ TEST(FieldChart, RangesAndUnits) {
     for (const auto& c : cases) {
         Solved s(c.key, c.inputs);
         ASSERT_TRUE(s.solved()) << c.key << " " << s.answer.message;
-        const auto slots = ee::draw_charts(*s.context);
+        const auto slots = ee::figure_slots(*s.context);
         ASSERT_EQ(slots.size(), 1U);
         ASSERT_TRUE(slots[0]) << c.key;
         charts_test::expect_clean_figure(*slots[0]);
@@ -81,11 +81,11 @@ TEST(FieldChart, RangesAndUnits) {
 TEST(FieldChart, TooFewCellsGiveNoFigure) {
     Solved s("rectangular_to_polar", R"j({"real": 3, "imag": 4})j", 3);
     ASSERT_TRUE(s.solved());
-    const auto slots = ee::draw_charts(*s.context);
+    const auto slots = ee::figure_slots(*s.context);
     ASSERT_EQ(slots.size(), 1U);
     EXPECT_FALSE(slots[0]);
     Solved four("rectangular_to_polar", R"j({"real": 3, "imag": 4})j", 4);
-    const auto drawn = ee::draw_charts(*four.context);
+    const auto drawn = ee::figure_slots(*four.context);
     ASSERT_TRUE(drawn[0]);
     EXPECT_TRUE(contains(drawn[0]->caption, "each of the 4 cells"));
 }

@@ -17,7 +17,7 @@ using charts_test::Solved;
 TEST(ConverterStaircase, SeriesBySolution) {
     Solved fine("adc_conversion", R"j({"Vin": "1.2 V", "Vref": "5 V", "bits": 8})j");
     ASSERT_TRUE(fine.solved());
-    auto slots = ee::draw_charts(*fine.context);
+    auto slots = ee::figure_slots(*fine.context);
     ASSERT_EQ(slots.size(), 1U);
     ASSERT_TRUE(slots[0]);
     EXPECT_EQ(slots[0]->slug, "adc-conversion-transfer");
@@ -39,7 +39,7 @@ TEST(ConverterStaircase, SeriesBySolution) {
 
     Solved coarse("adc_conversion", R"j({"Vin": "1.2 V", "Vref": "5 V", "bits": 4})j");
     ASSERT_TRUE(coarse.solved());
-    slots = ee::draw_charts(*coarse.context);
+    slots = ee::figure_slots(*coarse.context);
     ASSERT_TRUE(slots[0]);
     EXPECT_EQ(coarse.context->solves_used, 81U);
     EXPECT_FALSE(contains(slots[0]->svg, "3 bits"));
@@ -49,7 +49,7 @@ TEST(ConverterStaircase, SeriesBySolution) {
 TEST(PowerTriangle, FromTheSolve) {
     Solved s("complex_power", R"j({"V": "230 V", "V_phase": 0, "I": "10 A", "I_phase": -30})j");
     ASSERT_TRUE(s.solved());
-    const auto slots = ee::draw_charts(*s.context);
+    const auto slots = ee::figure_slots(*s.context);
     ASSERT_EQ(slots.size(), 2U);
     ASSERT_TRUE(slots[0]);
     ASSERT_TRUE(slots[1]);
@@ -103,7 +103,7 @@ TEST(PowerTriangle, Geometry) {
         const std::string outputs = "{\"P\": " + std::to_string(c.p) + ", \"Q\": " + std::to_string(c.q) +
                                     ", \"S\": 1, \"power_factor\": 0.5}";
         Handmade h("complex_power", outputs, {});
-        const auto slots = ee::draw_charts(*h.context);
+        const auto slots = ee::figure_slots(*h.context);
         ASSERT_EQ(slots.size(), 2U);
         ASSERT_TRUE(slots[0]) << c.p;
         EXPECT_FALSE(slots[1]);  // no phase angles
@@ -114,13 +114,13 @@ TEST(PowerTriangle, Geometry) {
     }
     Handmade zero("complex_power", R"j({"P": 0, "Q": 0, "S": 0, "power_factor": 1})j",
                   {{"I_phase", 0}, {"V_phase", 0}});
-    EXPECT_FALSE(ee::draw_charts(*zero.context)[0]);
+    EXPECT_FALSE(ee::figure_slots(*zero.context)[0]);
 }
 
 TEST(PowerTriangle, DecisionLeftOutWhenSolvesRunOut) {
     Solved s("complex_power", R"j({"V": "230 V", "V_phase": 0, "I": "10 A", "I_phase": -30})j", 0);
     ASSERT_TRUE(s.solved());
-    const auto slots = ee::draw_charts(*s.context);
+    const auto slots = ee::figure_slots(*s.context);
     EXPECT_TRUE(slots[0]);
     EXPECT_FALSE(slots[1]);
 }
@@ -128,7 +128,7 @@ TEST(PowerTriangle, DecisionLeftOutWhenSolvesRunOut) {
 TEST(LinearSystems, MeshAndNodal) {
     Solved mesh("mesh_currents", R"j({"A": "[[10, -4], [-4, 8]]", "b": "[12, 0]"})j");
     ASSERT_TRUE(mesh.solved());
-    auto slots = ee::draw_charts(*mesh.context);
+    auto slots = ee::figure_slots(*mesh.context);
     ASSERT_EQ(slots.size(), 3U);
     for (const auto& slot : slots) {
         ASSERT_TRUE(slot);
@@ -153,7 +153,7 @@ TEST(LinearSystems, MeshAndNodal) {
 
     Solved nodal("nodal_voltages", R"j({"A": "[[0.5, -0.25], [-0.25, 0.75]]", "b": "[2, 0]"})j");
     ASSERT_TRUE(nodal.solved());
-    slots = ee::draw_charts(*nodal.context);
+    slots = ee::figure_slots(*nodal.context);
     ASSERT_EQ(slots.size(), 2U);
     ASSERT_TRUE(slots[0]);
     EXPECT_EQ(slots[0]->slug, "nodal-voltages-matrix");
@@ -164,7 +164,7 @@ TEST(LinearSystems, MeshAndNodal) {
 
     Solved three("mesh_currents", R"j({"A": "[[4, -1, 0], [-1, 4, -1], [0, -1, 4]]", "b": "[1, 2, 3]"})j");
     ASSERT_TRUE(three.solved());
-    slots = ee::draw_charts(*three.context);
+    slots = ee::figure_slots(*three.context);
     ASSERT_EQ(slots.size(), 3U);
     EXPECT_TRUE(slots[0]);
     EXPECT_TRUE(slots[1]);
@@ -174,7 +174,7 @@ TEST(LinearSystems, MeshAndNodal) {
 TEST(Phasors, DiagramAndSensitivity) {
     Solved s("phasor_sum", R"j({"amplitudes": "3, 4", "phases_deg": "0, 90"})j");
     ASSERT_TRUE(s.solved());
-    const auto slots = ee::draw_charts(*s.context);
+    const auto slots = ee::figure_slots(*s.context);
     ASSERT_EQ(slots.size(), 2U);
     ASSERT_TRUE(slots[0]);
     ASSERT_TRUE(slots[1]);
@@ -198,7 +198,7 @@ TEST(Phasors, DiagramAndSensitivity) {
     Solved seven("phasor_sum",
                  R"j({"amplitudes": "1, 1, 1, 1, 1, 1, 1", "phases_deg": "0, 10, 20, 30, 40, 50, 60"})j");
     ASSERT_TRUE(seven.solved());
-    const auto more = ee::draw_charts(*seven.context);
+    const auto more = ee::figure_slots(*seven.context);
     EXPECT_FALSE(more[0]);
     EXPECT_TRUE(more[1]);
 }
@@ -206,7 +206,7 @@ TEST(Phasors, DiagramAndSensitivity) {
 TEST(NodeVoltages, BarsOfTheNetlist) {
     Solved s("dc_node_voltages", R"j({"netlist": "V1 1 0 12; R1 1 2 1000; R2 2 0 2000"})j");
     ASSERT_TRUE(s.solved());
-    const auto slots = ee::draw_charts(*s.context);
+    const auto slots = ee::figure_slots(*s.context);
     ASSERT_EQ(slots.size(), 1U);
     ASSERT_TRUE(slots[0]);
     EXPECT_EQ(slots[0]->slug, "dc-node-voltages-bars");
@@ -220,23 +220,28 @@ TEST(NodeVoltages, BarsOfTheNetlist) {
                   0),
               0U);
     Handmade listed("dc_node_voltages", R"j({"node_voltages": [1, 2]})j", {});
-    EXPECT_FALSE(ee::draw_charts(*listed.context)[0]);
+    EXPECT_FALSE(ee::figure_slots(*listed.context)[0]);
     std::string many = "{\"node_voltages\": {";
     for (int i = 1; i <= 30; ++i)
         many += (i > 1 ? ", \"" : "\"") + std::to_string(i) + "\": " + std::to_string(i);
     many += "}}";
     Handmade thirty("dc_node_voltages", many, {});
-    const auto bars = ee::draw_charts(*thirty.context);
+    const auto bars = ee::figure_slots(*thirty.context);
     ASSERT_TRUE(bars[0]);
     EXPECT_TRUE(contains(bars[0]->caption, "node 24 = 24 V."));
     EXPECT_FALSE(contains(bars[0]->caption, "node 25"));
 }
 
 TEST(ChartsEntry, KeysWithoutCharts) {
-    for (const char* key : {"voltage_divider", "power_factor_correction", "no_such_capability"}) {
+    for (const char* key : {"power_factor_correction", "no_such_capability"}) {
         Handmade h(key, "{}", {});
-        EXPECT_TRUE(ee::draw_charts(*h.context).empty()) << key;
+        EXPECT_TRUE(ee::figure_slots(*h.context).empty()) << key;
     }
+    // A schematic's row names no chart: with nothing to label, nothing at all is drawn.
+    Handmade divider("voltage_divider", "{}", {});
+    const auto slots = ee::figure_slots(*divider.context);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_FALSE(slots[0]);
 }
 
 }  // namespace

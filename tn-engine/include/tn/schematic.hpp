@@ -3,6 +3,7 @@
 // Every primitive appends SVG elements to the canvas's markup and changes
 // nothing else; coordinates are SVG user units, y downward.
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -40,11 +41,14 @@ void draw_wire(SchematicCanvas& canvas, std::initializer_list<SchematicPoint> po
 void draw_junction(SchematicCanvas& canvas, double x, double y);
 void draw_terminal(SchematicCanvas& canvas, double x, double y, std::string_view label);
 
-// Labels. The anchor is "start", "middle" or "end"; the class one of tnp-lt,
-// tnp-vt, tnp-bt, tnp-mt. The text is escaped here and kept 4 inside the width.
-void draw_text_label(SchematicCanvas& canvas, double x, double y, std::string_view anchor,
-                     std::string_view css_class, std::string_view text);
-void draw_name_value_label(SchematicCanvas& canvas, double x, double y, std::string_view anchor,
+// Labels: the end of the text that sits on the point, and the text's look
+// (Label and Bold proportional, Value and Title monospace). The text is
+// escaped here and kept 4 inside the width.
+enum class TextAnchor : std::uint8_t { Start, Middle, End };
+enum class TextClass : std::uint8_t { Label, Value, Bold, Title };
+void draw_text_label(SchematicCanvas& canvas, double x, double y, TextAnchor anchor, TextClass text_class,
+                     std::string_view text);
+void draw_name_value_label(SchematicCanvas& canvas, double x, double y, TextAnchor anchor,
                            std::string_view name, std::string_view value);
 void draw_circle_label(SchematicCanvas& canvas, double cx, double cy, double r, std::string_view text);
 

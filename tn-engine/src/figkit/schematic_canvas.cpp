@@ -10,6 +10,7 @@
 
 #include "py/unicode_props.hpp"
 #include "tn/figure_kit.hpp"
+#include "tn/panic.hpp"
 #include "tn/schematic.hpp"
 
 namespace tn {
@@ -38,10 +39,49 @@ void append_attribute(std::string& out, std::string_view name, double v) {
     out += '"';
 }
 
-double label_width(std::string_view css_class, std::string_view text) {
-    const double per_char =
-        css_class == "tnp-vt" || css_class == "tnp-mt" ? monospace_char_width : proportional_char_width;
+// The attribute texts of the labels' enums, written here alone.
+std::string_view anchor_attribute(TextAnchor anchor) {
+    switch (anchor) {
+        case TextAnchor::Start: return "start";
+        case TextAnchor::Middle: return "middle";
+        case TextAnchor::End: return "end";
+    }
+    throw Panic("anchor_attribute: invalid TextAnchor");
+}
+
+std::string_view class_attribute(TextClass text_class) {
+    switch (text_class) {
+        case TextClass::Label: return "tnp-lt";
+        case TextClass::Value: return "tnp-vt";
+        case TextClass::Bold: return "tnp-bt";
+        case TextClass::Title: return "tnp-mt";
+    }
+    throw Panic("class_attribute: invalid TextClass");
+}
+
+bool is_monospace(TextClass text_class) {
+    switch (text_class) {
+        case TextClass::Value:
+        case TextClass::Title: return true;
+        case TextClass::Label:
+        case TextClass::Bold: return false;
+    }
+    throw Panic("is_monospace: invalid TextClass");
+}
+
+double label_width(TextClass text_class, std::string_view text) {
+    const double per_char = is_monospace(text_class) ? monospace_char_width : proportional_char_width;
     return per_char * static_cast<double>(utf8_length(text));
+}
+
+// The x of the text's left end when its anchor sits at x.
+double label_left(TextAnchor anchor, double x, double width) {
+    switch (anchor) {
+        case TextAnchor::Start: return x;
+        case TextAnchor::Middle: return x - width / 2;
+        case TextAnchor::End: return x - width;
+    }
+    throw Panic("label_left: invalid TextAnchor");
 }
 
 // The shift that keeps [left, left + width] 4 inside the canvas; the left
@@ -83,34 +123,34 @@ void draw_terminal(SchematicCanvas& canvas, double x, double y, std::string_view
     append_attribute(canvas.markup, "cx", x);
     append_attribute(canvas.markup, "cy", y);
     canvas.markup += " r=\"4\"/>";
-    if (!label.empty()) draw_text_label(canvas, x, y - 10, "middle", "tnp-lt", label);
+    if (!label.empty()) draw_text_label(canvas, x, y - 10, TextAnchor::Middle, TextClass::Label, label);
 }
 
-void draw_text_label(SchematicCanvas& canvas, double x, double y, std::string_view anchor,
-                     std::string_view css_class, std::string_view text) {
+void draw_text_label(SchematicCanvas& canvas, double x, double y, TextAnchor anchor, TextClass text_class,
+                     std::string_view text) {
     if (text.empty()) return;
-    const double w = label_width(css_class, text);
-    const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
+    const double w = label_width(text_class, text);
+    const double left = label_left(anchor, x, w);
     const double xs = x + label_shift(left, w, canvas.width);
     // Not std::clamp: a canvas below 18 high would give it an empty range.
     const double ys = std::max(label_top, std::min(y, canvas.height - label_margin));
     std::string& out = canvas.markup;
     out += "<text class=\"";
-    out += css_class;
+    out += class_attribute(text_class);
     out += '"';
     append_attribute(out, "x", xs);
     append_attribute(out, "y", ys);
     out += " text-anchor=\"";
-    out += anchor;
+    out += anchor_attribute(anchor);
     out += "\">";
     out += svg_escape(text);
     out += "</text>";
 }
 
-void draw_name_value_label(SchematicCanvas& canvas, double x, double y, std::string_view anchor,
+void draw_name_value_label(SchematicCanvas& canvas, double x, double y, TextAnchor anchor,
                            std::string_view name, std::string_view value) {
-    draw_text_label(canvas, x, y - 3, anchor, "tnp-lt", name);
-    draw_text_label(canvas, x, y + 13, anchor, "tnp-vt", value);
+    draw_text_label(canvas, x, y - 3, anchor, TextClass::Label, name);
+    draw_text_label(canvas, x, y + 13, anchor, TextClass::Value, value);
 }
 
 void draw_circle_label(SchematicCanvas& canvas, double cx, double cy, double r, std::string_view text) {
@@ -119,7 +159,7 @@ void draw_circle_label(SchematicCanvas& canvas, double cx, double cy, double r, 
     append_attribute(canvas.markup, "cy", cy);
     append_attribute(canvas.markup, "r", r);
     canvas.markup += "/>";
-    draw_text_label(canvas, cx, cy + 5, "middle", "tnp-bt", text);
+    draw_text_label(canvas, cx, cy + 5, TextAnchor::Middle, TextClass::Bold, text);
 }
 
 void draw_arrowhead(SchematicCanvas& canvas, double tip_x, double tip_y, double ux, double uy, double nx,

@@ -177,7 +177,7 @@ std::optional<tn::Figure> summing_amplifier_figure(const tn::FigureContext& cont
         std::vector<std::string> texts;
         for (const double gain : *gains) texts.push_back(sig4(gain));
         tn::draw_text_label(canvas, 400.0, canvas.height - 22.0, "middle", "tnp-vt",
-                            "gains: " + joined(texts, ", "));
+                            "gains: " + tn::text_join(texts, ", "));
     }
 
     const std::string caption =

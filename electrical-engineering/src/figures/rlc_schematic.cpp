@@ -107,7 +107,7 @@ std::optional<tn::Figure> rlc_circuit_figure(const tn::FigureContext& context, b
         if (k + 1 < readout->size()) row += "    " + (*readout)[k + 1];
         tn::draw_text_label(canvas, 260.0, 272.0 + 10.0 * static_cast<double>(k), "middle", "tnp-vt", row);
     }
-    const std::string listed = joined(*readout, "; ");
+    const std::string listed = tn::text_join(*readout, "; ");
 
     const std::string arrangement = parallel ? "parallel" : "series";
     const std::string caption = "The " + arrangement +

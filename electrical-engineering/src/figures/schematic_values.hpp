@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "figures_charts/chart_figures.hpp"  // joined, sig4
+#include "figures_charts/chart_figures.hpp"  // sig4
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/schematic.hpp"

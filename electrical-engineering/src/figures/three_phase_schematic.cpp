@@ -55,7 +55,7 @@ std::optional<tn::Figure> three_phase_load_figure(const tn::FigureContext& conte
         tn::draw_text_label(canvas, 300.0, 70.0 + 24.0 * static_cast<double>(row), "start", "tnp-vt",
                             readouts[row]);
     // The line voltage is an input: the caption does not repeat it.
-    const std::string listed = joined({readouts.begin() + 1, readouts.end()}, "; ");
+    const std::string listed = tn::text_join({readouts.begin() + 1, readouts.end()}, "; ");
 
     const std::string caption =
         "Balanced three-phase " + connection +

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 
@@ -59,8 +60,7 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
                                       const FieldRange& y_range, std::string_view output,
                                       std::string_view title);
 
-// Shared by the routines: 4 significant digits, and texts joined by a separator
+// Shared by the routines: 4 significant digits
 std::string sig4(double x);
-std::string joined(const std::vector<std::string>& texts, std::string_view separator);
 
 }  // namespace ee

@@ -80,7 +80,7 @@ std::optional<tn::Figure> linear_system_figure(tn::FigureContext& context, std::
     } else {
         rows = *a;
     }
-    const std::string solution = joined(significant_texts(*x), ", ");
+    const std::string solution = tn::text_join(significant_texts(*x), ", ");
     const std::string heading = std::string(unknowns) + " = " + solution;
     const std::string body = tn::draw_matrix_heat_map(rows, index_labels(n), columns, heading);
     const std::string caption =

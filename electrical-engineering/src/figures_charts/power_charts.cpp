@@ -136,7 +136,7 @@ std::optional<tn::Figure> dc_node_voltages_figure(tn::FigureContext& context) {
         values.push_back(*v);
         texts.push_back(labels.back() + " = " + tn::format_quantity(*v, "V"));
     }
-    const std::string all = joined(texts, ", ");
+    const std::string all = tn::text_join(texts, ", ");
     const std::string body =
         tn::draw_simple_bar_chart(labels, values, {}, "Node", "Voltage to node 0 (V)", all);
     const std::string caption =
@@ -202,7 +202,7 @@ std::optional<tn::Figure> phasor_sum_figure(tn::FigureContext& context) {
     const std::string polar = sig4(*amplitude) + " ∠ " + sig4(*phase) + "°";
     const std::string body = tn::draw_plane_vectors(arrows, "sum = " + polar);
     const std::string caption =
-        "The phasors given (" + joined(labels, ", ") +
+        "The phasors given (" + tn::text_join(labels, ", ") +
         "), each converted to rectangular form by the model, and their sum computed: " + polar + " = " +
         complex_text(sum_x, sum_y) + ".";
     return tn::make_model_figure(context, "phasor", "Phasors and their sum", caption, body, 340);

@@ -8,6 +8,7 @@
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
 #include "figures/structure_inputs.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -24,20 +25,11 @@ struct GenotypeInput {
     std::vector<std::string> genes;  // each pair as entered
 };
 
-bool is_ascii_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string trimmed_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::optional<std::vector<std::string>> genotype_genes(std::string_view text) {
@@ -46,7 +38,7 @@ std::optional<std::vector<std::string>> genotype_genes(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); i += 2) {
         const char a = text[i];
         const char b = text[i + 1];
-        if (!is_ascii_letter(a) || !is_ascii_letter(b) || lower(a) != lower(b)) return std::nullopt;
+        if (!ascii_is_letter(a) || !ascii_is_letter(b) || lower(a) != lower(b)) return std::nullopt;
         genes.push_back(std::string{a, b});
     }
     return genes;
@@ -59,7 +51,7 @@ std::vector<GenotypeInput> genotype_inputs(const FigurePlan& plan) {
         if (descriptor == nullptr || descriptor->type != "text") continue;
         auto text = input_value_text(input.value);
         if (!text) continue;
-        std::string entered = trimmed_blanks(*text);
+        std::string entered(ascii_trim_spaces(*text));
         if (auto genes = genotype_genes(entered))
             found.push_back({input.name, std::move(entered), std::move(*genes)});
     }

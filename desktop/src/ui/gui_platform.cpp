@@ -18,9 +18,7 @@ namespace {
 
 constexpr int min_width = 640, min_height = 480;  // the smallest inner size the window keeps
 constexpr std::string_view no_display_message =
-    "there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); use --headless to "
-    "run "
-    "without one";
+    "there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); use --headless to run without one";
 // ImGui settles its layout over a few frames after any change; then the loop sleeps until an event.
 constexpr int frames_after_event = 3;
 

@@ -38,9 +38,8 @@ std::optional<tn::Figure> dc_motor_figure(const tn::FigureContext& context) {
                             lines[k]);
 
     const std::string caption =
-        "Permanent-magnet DC motor with supply V, armature resistance R and the load as given. Labelled with "
-        "the "
-        "steady state computed for these inputs: current " +
+        "Permanent-magnet DC motor with supply V, armature resistance R and the load as given. "
+        "Labelled with the steady state computed for these inputs: current " +
         tn::format_quantity(current, "A") + ", " + tn::text_join(lines, ", ") + ".";
     return tn::make_model_figure(context, "schematic", "DC motor circuit with its steady state", caption,
                                  canvas.markup, canvas.height);

@@ -109,9 +109,7 @@ std::optional<tn::Figure> load_decision_figure(tn::FigureContext& context) {
         tn::draw_cell_grid(angles, angles, cells, labels, *current_phase, *voltage_phase,
                            "Current phase angle (°)", "Voltage phase angle (°)", nature + " here");
     const std::string caption =
-        "The nature of the load (lagging, leading or unity) over the current and voltage phase angles from "
-        "-90° "
-        "to 90°: each of the " +
+        "The nature of the load (lagging, leading or unity) over the current and voltage phase angles from -90° to 90°: each of the " +
         std::to_string(cells.size()) + " cells is one computation of the model. Marked: the angles given.";
     return tn::make_model_figure(context, "decision", "Where the load turns from lagging to leading", caption,
                                  body, 340);

@@ -108,9 +108,7 @@ std::string domain_failure_message(const std::vector<RelationSymbol>& symbols, c
             for (double v : failure.values) texts.push_back(value_with_unit(v, unit));
             return "these inputs allow " + std::to_string(failure.values.size()) + " values of " + quantity +
                    ": " + text_join(texts, ", ") +
-                   ". The formula alone cannot choose between them; use a capability or a condition that "
-                   "tells "
-                   "them apart.";
+                   ". The formula alone cannot choose between them; use a capability or a condition that tells them apart.";
         }
         case DomainFailureKind::OutOfRange:
             if (failure.log10_magnitude < 0.0)
@@ -123,9 +121,8 @@ std::string domain_failure_message(const std::vector<RelationSymbol>& symbols, c
                    ", larger than the largest number this program can represent (about 1e308).";
         case DomainFailureKind::Cancellation:
             return "with these inputs " + quantity +
-                   " cannot be computed reliably: nearly equal quantities cancel in the formula and no digit "
-                   "of the "
-                   "result survives in double precision. Check each value and its unit.";
+                   " cannot be computed reliably: nearly equal quantities cancel in the formula and no digit of the result survives in double precision. "
+                   "Check each value and its unit.";
         case DomainFailureKind::ImpossibleMagnitude:
             return "with these inputs, " + quantity + " would come out at about " +
                    (failure.sign < 0.0 ? "-" : "") + "1e" + floor_text(failure.log10_magnitude) + suffix +

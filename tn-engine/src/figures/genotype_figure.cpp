@@ -125,9 +125,8 @@ std::optional<FigureBody> genotype_bars(SolveBudget& budget, const FigurePlan& p
     figure.title = fmt::format("{} for each genotype of each gene of {}",
                                capitalize_first(ellipsize(ref.label, 50)), parent.name);
     figure.caption = fmt::format(
-        "Each bar: {0} with one gene of {1} changed to the genotype under it, every other gene and input as "
-        "you "
-        "entered them. Highlighted: your {1} = {2}, which gives {3} = {4}.",
+        "Each bar: {0} with one gene of {1} changed to the genotype under it, every other gene and input as you entered them. "
+        "Highlighted: your {1} = {2}, which gives {3} = {4}.",
         lowercase_first_word(ref.label), parent.name, parent.text, ref.text, value0_text(ref));
     return figure;
 }
@@ -166,9 +165,7 @@ std::optional<FigureBody> genotype_grid(SolveBudget& budget, const FigurePlan& p
     figure.title = fmt::format("{} for every genotype of the first gene of {} and {}",
                                capitalize_first(ellipsize(ref.label, 40)), a.name, b.name);
     figure.caption = fmt::format(
-        "Each cell: {0} with the first gene of {1} (row) and of {2} (column) as labelled, every other gene "
-        "and "
-        "input as you entered them (your {1} = {3}, {2} = {4}; {5} = {6}).",
+        "Each cell: {0} with the first gene of {1} (row) and of {2} (column) as labelled, every other gene and input as you entered them (your {1} = {3}, {2} = {4}; {5} = {6}).",
         lowercase_first_word(ref.label), a.name, b.name, a.text, b.text, ref.text, value0_text(ref));
     return figure;
 }

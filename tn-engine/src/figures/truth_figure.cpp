@@ -157,9 +157,8 @@ std::optional<FigureBody> assignment_figure(SolveBudget& budget, const FigurePla
     figure.title = fmt::format("Truth table: {} for every value of {}", chosen.symbol,
                                ellipsize(text_join(variables, ", "), 40));
     figure.caption = fmt::format(
-        "{} for each of the {} assignments of 0 and 1 to {}{}, each computed with that assignment as {} and "
-        "your "
-        "other inputs as entered; {} of {} give a nonzero value. {}: your {} ({}) gives {} = {}.",
+        "{} for each of the {} assignments of 0 and 1 to {}{}, each computed with that assignment as {} and your other inputs as entered; {} of {} give a nonzero value. "
+        "{}: your {} ({}) gives {} = {}.",
         capitalize_first(before_parenthesis(chosen_label(plan, chosen))), rows, text_join(variables, ", "),
         is_map ? " (cells ordered as a Karnaugh map)" : "", input.name, nonzero, rows,
         is_map ? "Ringed cell" : "Ringed row", input.name, ellipsize(input.text, 40), chosen.symbol,
@@ -325,9 +324,7 @@ std::optional<FigureBody> formula_figure(SolveBudget& budget, const FigurePlan& 
     figure.title = fmt::format("Truth table of {} over {}", ellipsize(text_join(formula_names, " and "), 30),
                                ellipsize(text_join(variables, ", "), 30));
     figure.caption = fmt::format(
-        "Every assignment of true (1) and false (0) to {} ({} {}), each computed with the variables of {} "
-        "replaced "
-        "by those values. ",
+        "Every assignment of true (1) and false (0) to {} ({} {}), each computed with the variables of {} replaced by those values. ",
         text_join(variables, ", "), rows, is_map ? "cells, ordered as a Karnaugh map" : "rows",
         text_join(formula_names, " and "));
     if (mattering.size() == 1 && !has_answer_column) {

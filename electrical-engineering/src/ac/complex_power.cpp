@@ -105,8 +105,4 @@ ValueResult complex_power_check(const RuntimeValue& inputs, const RuntimeValue& 
     return tn::value_add(residual, triangle_term);
 }
 
-tn::RunResult complex_power_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{complex_power_check});
-}
-
 }  // namespace ee

@@ -34,8 +34,4 @@ ValueResult inductor_energy_check(const RuntimeValue& inputs, const RuntimeValue
     return tn::value_add(energy_term, flux_term);
 }
 
-tn::RunResult inductor_energy_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{inductor_energy_check});
-}
-
 }  // namespace ee

@@ -102,12 +102,4 @@ ValueResult rectangular_to_polar_check(const RuntimeValue& inputs, const Runtime
     return tn::value_add(residual, RuntimeValue::boolean(!in_range));
 }
 
-tn::RunResult polar_to_rectangular_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{polar_to_rectangular_check});
-}
-
-tn::RunResult rectangular_to_polar_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{rectangular_to_polar_check});
-}
-
 }  // namespace ee

@@ -65,7 +65,7 @@ tn::Result<std::vector<std::array<RuntimeValue, 2>>, RuntimeError> amplitude_pha
     return pairs;
 }
 
-RuntimeValue cancelled_sum() {
+ValueResult cancelled_sum() {
     return named_dict({{"amplitude", float_of(0.0)},
                        {"phase_deg", float_of(0.0)},
                        {"real", float_of(0.0)},
@@ -145,10 +145,6 @@ ValueResult phasor_sum_check(const RuntimeValue& inputs, const RuntimeValue& out
         TN_TRY(worst, larger_of(worst, relative));
     }
     return worst;
-}
-
-tn::RunResult phasor_sum_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{phasor_sum_check});
 }
 
 }  // namespace ee

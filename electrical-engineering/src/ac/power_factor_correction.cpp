@@ -105,8 +105,4 @@ ValueResult power_factor_correction_check(const RuntimeValue& inputs, const Runt
     return tn::value_add(residual, q_term);
 }
 
-tn::RunResult power_factor_correction_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{power_factor_correction_check});
-}
-
 }  // namespace ee

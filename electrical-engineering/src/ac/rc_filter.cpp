@@ -104,8 +104,4 @@ ValueResult rc_filter_check(const RuntimeValue& inputs, const RuntimeValue& outp
     return compare_with_response(outputs, rc, h);
 }
 
-tn::RunResult rc_filter_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{rc_filter_check});
-}
-
 }  // namespace ee

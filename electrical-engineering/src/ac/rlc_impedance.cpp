@@ -155,24 +155,12 @@ ValueResult rlc_impedance_check(const RuntimeValue& inputs, const RuntimeValue& 
     return tn::value_add(residual, xc_term);
 }
 
-namespace {
-
-ValueResult series_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+ValueResult series_rlc_impedance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     return rlc_impedance_check(inputs, outputs, true);
 }
 
-ValueResult parallel_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+ValueResult parallel_rlc_impedance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     return rlc_impedance_check(inputs, outputs, false);
-}
-
-}  // namespace
-
-tn::RunResult series_rlc_impedance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{series_check});
-}
-
-tn::RunResult parallel_rlc_impedance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{parallel_check});
 }
 
 }  // namespace ee

@@ -144,22 +144,22 @@ ValueResult rlc_resonance_check(const RuntimeValue& inputs, const RuntimeValue& 
     return tn::value_add(residual, q_term);
 }
 
-ValueResult series_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+}  // namespace
+
+ValueResult series_rlc_resonance_body(RuntimeValue r, RuntimeValue l, RuntimeValue c) {
+    return rlc_resonance_body(std::move(r), std::move(l), std::move(c), RuntimeValue::boolean(true));
+}
+
+ValueResult parallel_rlc_resonance_body(RuntimeValue r, RuntimeValue l, RuntimeValue c) {
+    return rlc_resonance_body(std::move(r), std::move(l), std::move(c), RuntimeValue::boolean(false));
+}
+
+ValueResult series_rlc_resonance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     return rlc_resonance_check(inputs, outputs, true);
 }
 
-ValueResult parallel_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+ValueResult parallel_rlc_resonance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     return rlc_resonance_check(inputs, outputs, false);
-}
-
-}  // namespace
-
-tn::RunResult series_rlc_resonance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{series_check});
-}
-
-tn::RunResult parallel_rlc_resonance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{parallel_check});
 }
 
 }  // namespace ee

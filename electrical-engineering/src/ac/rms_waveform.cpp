@@ -99,8 +99,4 @@ ValueResult rms_waveform_check(const RuntimeValue& inputs, const RuntimeValue& o
     return tn::value_add(residual, parts_term);
 }
 
-tn::RunResult rms_waveform_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{rms_waveform_check});
-}
-
 }  // namespace ee

@@ -125,8 +125,4 @@ ValueResult three_phase_load_check(const RuntimeValue& inputs, const RuntimeValu
     return tn::value_add(residual, pf_term);
 }
 
-tn::RunResult three_phase_load_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{three_phase_load_check});
-}
-
 }  // namespace ee

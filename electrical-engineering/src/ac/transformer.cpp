@@ -68,8 +68,4 @@ ValueResult transformer_check(const RuntimeValue& inputs, const RuntimeValue& ou
     return tn::value_add(residual, reflected_term);
 }
 
-tn::RunResult transformer_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{transformer_check});
-}
-
 }  // namespace ee

@@ -72,8 +72,4 @@ ValueResult wheatstone_bridge_check(const RuntimeValue& inputs, const RuntimeVal
     return tn::value_add(output_term, balance_term);
 }
 
-tn::RunResult wheatstone_bridge_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{wheatstone_bridge_check});
-}
-
 }  // namespace ee

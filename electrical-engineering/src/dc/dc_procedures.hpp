@@ -10,18 +10,14 @@ namespace ee {
 
 // Dividers
 tn::ValueResult voltage_divider_body(tn::RuntimeValue vin, tn::RuntimeValue r1, tn::RuntimeValue r2);
-tn::RunResult voltage_divider_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult current_divider_body(tn::RuntimeValue i, tn::RuntimeValue r1, tn::RuntimeValue r2);
-tn::RunResult current_divider_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 
 // Wheatstone bridge: left arm R1 over R2, right arm R3 over R4
 tn::ValueResult wheatstone_bridge_body(tn::RuntimeValue vs, tn::RuntimeValue r1, tn::RuntimeValue r2,
                                        tn::RuntimeValue r3, tn::RuntimeValue r4);
-tn::RunResult wheatstone_bridge_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 
 // Maximum power transfer from a Thevenin source
 tn::ValueResult max_power_transfer_body(tn::RuntimeValue vth, tn::RuntimeValue rth);
-tn::RunResult max_power_transfer_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 
 // Component-value lists: None, or Value "give at least two {noun}" /
 // "every {singular} must be a positive finite number" (noun "resistors", singular "resistor").
@@ -30,23 +26,21 @@ tn::Result<void, tn::RuntimeError> require_component_values(const tn::RuntimeVal
 
 // Series and parallel combinations: one dict of the inputs present, under "R", "L" or "C" and "unit"
 tn::ValueResult series_resistance_body(tn::RuntimeValue inputs);
-tn::RunResult series_resistance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult parallel_resistance_body(tn::RuntimeValue inputs);
-tn::RunResult parallel_resistance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult series_inductance_body(tn::RuntimeValue inputs);
-tn::RunResult series_inductance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult parallel_inductance_body(tn::RuntimeValue inputs);
-tn::RunResult parallel_inductance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult series_capacitance_body(tn::RuntimeValue inputs);
-tn::RunResult series_capacitance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult parallel_capacitance_body(tn::RuntimeValue inputs);
-tn::RunResult parallel_capacitance_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
+tn::ValueResult series_resistance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+tn::ValueResult parallel_resistance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+tn::ValueResult series_inductance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+tn::ValueResult parallel_inductance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+tn::ValueResult series_capacitance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+tn::ValueResult parallel_capacitance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
 // Delta-wye conversions, terminals a, b, c
 tn::ValueResult wye_to_delta_body(tn::RuntimeValue ra, tn::RuntimeValue rb, tn::RuntimeValue rc);
-tn::RunResult wye_to_delta_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult delta_to_wye_body(tn::RuntimeValue rab, tn::RuntimeValue rbc, tn::RuntimeValue rca);
-tn::RunResult delta_to_wye_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 
 // The checks, by themselves: (inputs dict, outputs dict) to the residual
 tn::ValueResult voltage_divider_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
@@ -54,6 +48,8 @@ tn::ValueResult current_divider_check(const tn::RuntimeValue& inputs, const tn::
 tn::ValueResult wheatstone_bridge_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 tn::ValueResult max_power_transfer_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 // The delta's and the wye's resistance between each pair of terminals, the worst relative disagreement
+tn::ValueResult wye_to_delta_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
+tn::ValueResult delta_to_wye_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 tn::ValueResult delta_wye_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs,
                                 const tn::RuntimeValue& from_delta);
 

@@ -136,24 +136,12 @@ ValueResult delta_wye_check(const RuntimeValue& inputs, const RuntimeValue& outp
     return max_keeping_nan(worst, ca);
 }
 
-namespace {
-
 ValueResult wye_to_delta_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     return delta_wye_check(inputs, outputs, RuntimeValue::boolean(false));
 }
 
 ValueResult delta_to_wye_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     return delta_wye_check(inputs, outputs, RuntimeValue::boolean(true));
-}
-
-}  // namespace
-
-tn::RunResult wye_to_delta_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{wye_to_delta_check});
-}
-
-tn::RunResult delta_to_wye_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{delta_to_wye_check});
 }
 
 }  // namespace ee

@@ -74,12 +74,4 @@ ValueResult current_divider_check(const RuntimeValue& inputs, const RuntimeValue
     return tn::value_add(kcl_term, voltage_term);
 }
 
-tn::RunResult voltage_divider_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{voltage_divider_check});
-}
-
-tn::RunResult current_divider_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{current_divider_check});
-}
-
 }  // namespace ee

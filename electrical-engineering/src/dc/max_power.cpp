@@ -67,8 +67,4 @@ ValueResult max_power_transfer_check(const RuntimeValue& inputs, const RuntimeVa
     return tn::value_add(terms, efficiency_term);
 }
 
-tn::RunResult max_power_transfer_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{max_power_transfer_check});
-}
-
 }  // namespace ee

@@ -34,18 +34,10 @@ ValueResult dc_node_voltages_body(RuntimeValue netlist) {
                           {"power_delivered", RuntimeValue::floating(power)}});
 }
 
-tn::RunResult dc_node_voltages_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{dc_node_voltages_check});
-}
-
 ValueResult thevenin_equivalent_body(RuntimeValue netlist, RuntimeValue node_a, RuntimeValue node_b) {
     TN_TRY(auto pair, thevenin_solve(netlist, node_a, node_b));
     return named_outputs(
         {{"Vth", RuntimeValue::floating(pair.vth)}, {"Rth", RuntimeValue::floating(pair.rth)}});
-}
-
-tn::RunResult thevenin_equivalent_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{thevenin_norton_check});
 }
 
 // In = Vth / Rth: the current a short between the terminals carries from a to b.
@@ -61,10 +53,6 @@ ValueResult norton_equivalent_check(const RuntimeValue& inputs, const RuntimeVal
     TN_TRY(auto rn, tn::value_getitem(outputs, tn::make_str("Rn")));
     TN_TRY(auto vth, tn::value_mul(in, rn));
     return thevenin_norton_check(inputs, named_outputs({{"Vth", std::move(vth)}, {"Rth", std::move(rn)}}));
-}
-
-tn::RunResult norton_equivalent_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{norton_equivalent_check});
 }
 
 }  // namespace ee

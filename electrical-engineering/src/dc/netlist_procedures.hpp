@@ -9,15 +9,12 @@
 namespace ee {
 
 tn::ValueResult dc_node_voltages_body(tn::RuntimeValue netlist);
-tn::RunResult dc_node_voltages_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 
 tn::ValueResult thevenin_equivalent_body(tn::RuntimeValue netlist, tn::RuntimeValue node_a,
                                          tn::RuntimeValue node_b);
-tn::RunResult thevenin_equivalent_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 
 tn::ValueResult norton_equivalent_body(tn::RuntimeValue netlist, tn::RuntimeValue node_a,
                                        tn::RuntimeValue node_b);
-tn::RunResult norton_equivalent_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 
 // The Norton outputs as the Thevenin pair they stand for, checked as that pair.
 tn::ValueResult norton_equivalent_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);

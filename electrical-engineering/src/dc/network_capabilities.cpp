@@ -85,10 +85,6 @@ ValueResult resistor_network_check(const RuntimeValue& inputs, const RuntimeValu
     return max_keeping_nan(larger, count_term);
 }
 
-tn::RunResult resistor_network_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{resistor_network_check});
-}
-
 namespace {
 
 // Whether some row of `a` has a length other than n; every length is taken before any is compared.
@@ -188,14 +184,6 @@ double nodal_voltages_check(const RuntimeValue& inputs, const RuntimeValue& outp
 
 double mesh_currents_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     return check_residual(matrix_equation_residual("currents", inputs, outputs));
-}
-
-tn::RunResult nodal_voltages_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, FloatCheck{nodal_voltages_check});
-}
-
-tn::RunResult mesh_currents_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, FloatCheck{mesh_currents_check});
 }
 
 }  // namespace ee

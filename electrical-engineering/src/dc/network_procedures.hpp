@@ -11,7 +11,6 @@ namespace ee {
 
 // Series-parallel expressions: "10 + (20 || 30)"
 tn::ValueResult resistor_network_body(tn::RuntimeValue network);
-tn::RunResult resistor_network_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 // Reads the text again, reduces it again and checks that the shares of every parallel group add up to 1.
 tn::ValueResult resistor_network_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
@@ -19,9 +18,7 @@ tn::ValueResult resistor_network_check(const tn::RuntimeValue& inputs, const tn:
 // refuse a matrix that is not square and a vector of another length, and pass the solver's
 // refusals on; the outputs are the solution list and its first entry.
 tn::ValueResult nodal_voltages_body(tn::RuntimeValue a, tn::RuntimeValue b);
-tn::RunResult nodal_voltages_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult mesh_currents_body(tn::RuntimeValue a, tn::RuntimeValue b);
-tn::RunResult mesh_currents_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 // The largest relative violation of a row equation, each row against the sum of the magnitudes of its
 // terms and of its right-hand side; 1.0 for a solution of the wrong length; NaN, reported, on failure.
 double nodal_voltages_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);

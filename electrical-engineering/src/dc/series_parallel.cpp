@@ -79,8 +79,8 @@ ValueResult combination_body(const Combination& c, const RuntimeValue& inputs) {
     TN_TRY(auto equivalent, equivalent_of(c, values));
     TN_TRY(auto count, tn::builtin_len(values));
     TN_TRY(auto count_float, tn::builtin_float(count));
-    RuntimeValue outputs =
-        named_dict({{"equivalent", std::move(equivalent)}, {"count", std::move(count_float)}});
+    TN_TRY(auto outputs,
+           named_dict({{"equivalent", std::move(equivalent)}, {"count", std::move(count_float)}}));
     if (c.returns_unit) {
         TN_TRY(auto unit, unit_output(inputs));
         TN_TRY(tn::value_setitem(outputs, tn::make_str("unit"), std::move(unit)));
@@ -120,17 +120,6 @@ ValueResult combination_check(const Combination& c, const RuntimeValue& inputs, 
     return tn::value_add(rel, count_term);
 }
 
-// A check is a plain function pointer, so each member has its own.
-template <const Combination& C>
-ValueResult member_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    return combination_check(C, inputs, outputs);
-}
-
-template <const Combination& C>
-tn::RunResult member_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{member_check<C>});
-}
-
 }  // namespace
 
 ValueResult series_resistance_body(RuntimeValue inputs) {
@@ -152,23 +141,23 @@ ValueResult parallel_capacitance_body(RuntimeValue inputs) {
     return combination_body(parallel_capacitance, inputs);
 }
 
-tn::RunResult series_resistance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return member_finish<series_resistance>(std::move(body_result), inputs);
+ValueResult series_resistance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    return combination_check(series_resistance, inputs, outputs);
 }
-tn::RunResult parallel_resistance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return member_finish<parallel_resistance>(std::move(body_result), inputs);
+ValueResult parallel_resistance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    return combination_check(parallel_resistance, inputs, outputs);
 }
-tn::RunResult series_inductance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return member_finish<series_inductance>(std::move(body_result), inputs);
+ValueResult series_inductance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    return combination_check(series_inductance, inputs, outputs);
 }
-tn::RunResult parallel_inductance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return member_finish<parallel_inductance>(std::move(body_result), inputs);
+ValueResult parallel_inductance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    return combination_check(parallel_inductance, inputs, outputs);
 }
-tn::RunResult series_capacitance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return member_finish<series_capacitance>(std::move(body_result), inputs);
+ValueResult series_capacitance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    return combination_check(series_capacitance, inputs, outputs);
 }
-tn::RunResult parallel_capacitance_finish(ValueResult body_result, const tn::InputMap& inputs) {
-    return member_finish<parallel_capacitance>(std::move(body_result), inputs);
+ValueResult parallel_capacitance_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    return combination_check(parallel_capacitance, inputs, outputs);
 }
 
 }  // namespace ee

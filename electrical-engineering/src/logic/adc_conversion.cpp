@@ -64,8 +64,4 @@ tn::ValueResult adc_conversion_check(const RuntimeValue& inputs, const RuntimeVa
     return tn::value_add(with_binary, millivolt_term);
 }
 
-tn::RunResult adc_conversion_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{adc_conversion_check});
-}
-
 }  // namespace ee

@@ -110,8 +110,4 @@ tn::ValueResult base_conversion_check(const RuntimeValue& inputs, const RuntimeV
     return RuntimeValue::floating(r);
 }
 
-tn::RunResult base_conversion_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{base_conversion_check});
-}
-
 }  // namespace ee

@@ -100,8 +100,4 @@ tn::ValueResult boolean_equivalence_check(const RuntimeValue& inputs, const Runt
     return RuntimeValue::floating(differ_at(std::move(trees.first), std::move(trees.second), row));
 }
 
-tn::RunResult boolean_equivalence_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{boolean_equivalence_check});
-}
-
 }  // namespace ee

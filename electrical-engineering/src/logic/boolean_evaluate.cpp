@@ -48,8 +48,4 @@ tn::ValueResult boolean_evaluate_check(const RuntimeValue& inputs, const Runtime
     return tn::builtin_float(size);
 }
 
-tn::RunResult boolean_evaluate_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{boolean_evaluate_check});
-}
-
 }  // namespace ee

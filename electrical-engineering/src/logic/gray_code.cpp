@@ -52,8 +52,4 @@ tn::ValueResult gray_code_check(const RuntimeValue& inputs, const RuntimeValue& 
     return RuntimeValue::floating(relation + std::abs(decimal - static_cast<double>(read_back)));
 }
 
-tn::RunResult gray_code_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{gray_code_check});
-}
-
 }  // namespace ee

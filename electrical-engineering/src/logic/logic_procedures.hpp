@@ -10,36 +10,27 @@ namespace ee {
 
 // Boolean algebra
 tn::ValueResult boolean_evaluate_body(tn::RuntimeValue expression, tn::RuntimeValue values);
-tn::RunResult boolean_evaluate_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult boolean_evaluate_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 tn::ValueResult boolean_equivalence_body(tn::RuntimeValue expression1, tn::RuntimeValue expression2);
-tn::RunResult boolean_equivalence_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult boolean_equivalence_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
 // Minimisation
 tn::ValueResult minterms_to_sop_body(tn::RuntimeValue minterms, tn::RuntimeValue variables,
                                      tn::RuntimeValue dont_cares);  // None when absent
-tn::RunResult minterms_to_sop_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult minterms_to_sop_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 tn::ValueResult truth_table_sop_body(tn::RuntimeValue expression);
-tn::RunResult truth_table_sop_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult truth_table_sop_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
 // Data conversion and number systems
 tn::ValueResult adc_conversion_body(tn::RuntimeValue vin, tn::RuntimeValue vref, tn::RuntimeValue bits);
-tn::RunResult adc_conversion_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult adc_conversion_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 tn::ValueResult base_conversion_body(tn::RuntimeValue value, tn::RuntimeValue base);
-tn::RunResult base_conversion_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult base_conversion_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 tn::ValueResult gray_code_body(tn::RuntimeValue value, tn::RuntimeValue direction);
-tn::RunResult gray_code_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult gray_code_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 tn::ValueResult twos_complement_encode_body(tn::RuntimeValue value, tn::RuntimeValue bits);
-tn::RunResult twos_complement_encode_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult twos_complement_encode_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 tn::ValueResult twos_complement_decode_body(tn::RuntimeValue pattern);
-tn::RunResult twos_complement_decode_finish(tn::ValueResult body_result, const tn::InputMap& inputs);
 tn::ValueResult twos_complement_decode_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
 }  // namespace ee

@@ -131,8 +131,4 @@ tn::ValueResult minterms_to_sop_check(const RuntimeValue& inputs, const RuntimeV
                                   std::abs(literals - best.literals));
 }
 
-tn::RunResult minterms_to_sop_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{minterms_to_sop_check});
-}
-
 }  // namespace ee

@@ -86,8 +86,4 @@ tn::ValueResult truth_table_sop_check(const RuntimeValue& inputs, const RuntimeV
                                   (variables_differ ? 1 : 0));
 }
 
-tn::RunResult truth_table_sop_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{truth_table_sop_check});
-}
-
 }  // namespace ee

@@ -83,12 +83,4 @@ tn::ValueResult twos_complement_decode_check(const RuntimeValue& inputs, const R
     return RuntimeValue::floating(std::abs(value - second) / std::max(1.0, std::abs(value)));
 }
 
-tn::RunResult twos_complement_encode_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{twos_complement_encode_check});
-}
-
-tn::RunResult twos_complement_decode_finish(tn::ValueResult body_result, const tn::InputMap& inputs) {
-    return finish_procedure(std::move(body_result), inputs, ValueCheck{twos_complement_decode_check});
-}
-
 }  // namespace ee

@@ -20,14 +20,17 @@ using tn::RuntimeError;
 using tn::RuntimeValue;
 using tn::ValueResult;
 
-RuntimeValue named_dict(std::initializer_list<std::pair<std::string_view, RuntimeValue>> items) {
+tn::ValueExpr named_dict(std::initializer_list<std::pair<std::string_view, tn::ValueExpr>> items) {
     std::vector<tn::DictItem> pairs;
     pairs.reserve(items.size());
-    for (const auto& [key, value] : items) pairs.emplace_back(tn::make_str(key), value);
+    for (const auto& [key, value] : items) {
+        if (!value.has_value()) return value.error();
+        pairs.emplace_back(tn::make_str(key), *value);
+    }
     return tn::make_dict(std::move(pairs));
 }
 
-ValueResult dict_item(const RuntimeValue& dict, std::string_view key) {
+tn::ValueExpr dict_item(const RuntimeValue& dict, std::string_view key) {
     return tn::value_getitem(dict, tn::make_str(key));
 }
 
@@ -58,11 +61,20 @@ bool is_float_nan(const RuntimeValue& v) {
 
 }  // namespace
 
-ValueResult max_keeping_nan(const RuntimeValue& a, const RuntimeValue& b) {
-    if (is_float_nan(a)) return a;
-    if (is_float_nan(b)) return b;
-    const std::array<RuntimeValue, 2> pair{a, b};
-    return tn::builtin_min_max(pair, true);
+tn::ValueExpr max_keeping_nan(const tn::ValueExpr& a, const tn::ValueExpr& b) {
+    return tn::ValueExpr::apply(
+        [](const RuntimeValue& x, const RuntimeValue& y) -> ValueResult {
+            if (is_float_nan(x)) return x;
+            if (is_float_nan(y)) return y;
+            const std::array<RuntimeValue, 2> pair{x, y};
+            return tn::builtin_min_max(pair, true);
+        },
+        a, b);
+}
+
+double max_keeping_nan(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::nan("");
+    return a < b ? b : a;
 }
 
 bool is_float_infinite(const RuntimeValue& value) {
@@ -103,10 +115,11 @@ tn::Result<bool, RuntimeError> is_positive_number(const RuntimeValue& value) {
     return tn::value_truthy(above);
 }
 
-tn::Result<void, RuntimeError> require_positive(const RuntimeValue& named_values) {
-    if (!named_values.is(tn::ValueKind::Dict))
+tn::Result<void, RuntimeError> require_positive(const tn::ValueExpr& named_values) {
+    if (!named_values.has_value()) return tn::unexpected(named_values.error());
+    if (!named_values->is(tn::ValueKind::Dict))
         throw tn::Panic("require_positive: the named values are not a dict");
-    for (const auto& [name, value] : tn::dict_pairs(named_values)) {
+    for (const auto& [name, value] : tn::dict_pairs(*named_values)) {
         TN_TRY(auto positive, is_positive_number(value));
         if (!positive) return tn::unexpected(RuntimeError::value(tn::value_str(name) + " must be positive"));
     }

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "tn/runtime_value.hpp"
+#include "tn/value_expr.hpp"
 
 namespace ee {
 
-// Dicts of outputs and inputs, keyed by Str
-tn::RuntimeValue named_dict(std::initializer_list<std::pair<std::string_view, tn::RuntimeValue>> items);
-tn::ValueResult dict_item(const tn::RuntimeValue& dict, std::string_view key);  // Key error when absent
+// Dicts of outputs and inputs, keyed by Str: {"Vs": vs, "Is": is}, or the first item's error.
+tn::ValueExpr named_dict(std::initializer_list<std::pair<std::string_view, tn::ValueExpr>> items);
+tn::ValueExpr dict_item(const tn::RuntimeValue& dict, std::string_view key);  // Key error when absent
 
 // Self-check arithmetic
 // abs(deviation) / max(abs(scale), 1e-300)
@@ -24,7 +25,8 @@ tn::ValueResult relative_to(const tn::RuntimeValue& deviation, const tn::Runtime
 tn::ValueResult rel_diff(tn::RuntimeValue a, tn::RuntimeValue b);
 // The larger of two check terms, NaN as soon as either is NaN: the library's
 // max would skip a NaN that is not first and report a broken answer as solved.
-tn::ValueResult max_keeping_nan(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
+tn::ValueExpr max_keeping_nan(const tn::ValueExpr& a, const tn::ValueExpr& b);
+double max_keeping_nan(double a, double b);  // the same for the solvers' doubles
 
 // Parallel combination
 // 1 / sum(1 / v) of positive values when a reciprocal overflows (a value below about 5.6e-309):
@@ -42,8 +44,9 @@ std::string underflow_sentence(std::string_view what, double x, std::string_view
 
 // Inputs. isfinite(value), then 0 < value, so that NaN never reaches "<"; errors of either test pass up.
 tn::Result<bool, tn::RuntimeError> is_positive_number(const tn::RuntimeValue& value);
-// Each value of the dict must be finite and > 0, else Value "{name} must be positive".
-tn::Result<void, tn::RuntimeError> require_positive(const tn::RuntimeValue& named_values);
+// Each value of the dict must be finite and > 0, else Value "{name} must be positive":
+// require_positive(named_dict({{"R1", r1}, {"R2", r2}})).
+tn::Result<void, tn::RuntimeError> require_positive(const tn::ValueExpr& named_values);
 
 // Diagnostics
 // Value("R2 must be positive"), ZeroDivision ...: the kind, and the message as a quoted literal.

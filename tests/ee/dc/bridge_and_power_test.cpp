@@ -113,7 +113,9 @@ TEST(WorkedValues, BitForBit) {
 }
 
 tn::RuntimeValue dict_of(std::initializer_list<std::pair<std::string_view, tn::RuntimeValue>> items) {
-    return ee::named_dict(items);
+    std::vector<tn::DictItem> pairs;
+    for (const auto& [key, value] : items) pairs.emplace_back(tn::make_str(key), value);
+    return tn::make_dict(std::move(pairs));
 }
 tn::RuntimeValue f(double x) {
     return tn::RuntimeValue::floating(x);

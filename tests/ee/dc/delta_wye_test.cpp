@@ -95,8 +95,8 @@ tn::RuntimeValue f(double x) {
 // The check compares, for each pair of terminals with the third open, the
 // delta's side in parallel with the other two against the sum of two arms.
 TEST(DeltaWye, CheckMeasuresEveryPair) {
-    const auto wye = ee::named_dict({{"Ra", f(5)}, {"Rb", f(10)}, {"Rc", f(20)}});
-    const auto delta = ee::named_dict({{"Rab", f(17.5)}, {"Rbc", f(70)}, {"Rca", f(35)}});
+    const auto wye = *ee::named_dict({{"Ra", f(5)}, {"Rb", f(10)}, {"Rc", f(20)}});
+    const auto delta = *ee::named_dict({{"Rab", f(17.5)}, {"Rbc", f(70)}, {"Rca", f(35)}});
     const tn::RuntimeValue from_delta = tn::RuntimeValue::boolean(true);
     const tn::RuntimeValue from_wye = tn::RuntimeValue::boolean(false);
     struct CheckCase {
@@ -109,12 +109,13 @@ TEST(DeltaWye, CheckMeasuresEveryPair) {
         {"delta to wye, right", ee::delta_wye_check(delta, wye, from_delta), 0.0},
         // Rc 21: the pairs bc (31 against 30) and ca (26 against 25) disagree; ca is the worst
         {"one arm off",
-         ee::delta_wye_check(delta, ee::named_dict({{"Ra", f(5)}, {"Rb", f(10)}, {"Rc", f(21)}}), from_delta),
+         ee::delta_wye_check(delta, *ee::named_dict({{"Ra", f(5)}, {"Rb", f(10)}, {"Rc", f(21)}}),
+                             from_delta),
          1.0 / 26.0},
         // a NaN pair counts wherever it stands
         {"NaN in the last pair",
          ee::delta_wye_check(
-             wye, ee::named_dict({{"Rab", f(17.5)}, {"Rbc", f(70)}, {"Rca", f(std::nan(""))}}), from_wye),
+             wye, *ee::named_dict({{"Rab", f(17.5)}, {"Rbc", f(70)}, {"Rca", f(std::nan(""))}}), from_wye),
          std::nan("")},
     };
     for (const auto& c : cases) {
@@ -126,7 +127,7 @@ TEST(DeltaWye, CheckMeasuresEveryPair) {
             EXPECT_NEAR(c.residual->float_value(), c.expected, 1e-15);
         }
     }
-    const auto missing = ee::delta_wye_check(wye, ee::named_dict({{"Rab", f(17.5)}}), from_wye);
+    const auto missing = ee::delta_wye_check(wye, *ee::named_dict({{"Rab", f(17.5)}}), from_wye);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, tn::ErrorKind::Key);
 }

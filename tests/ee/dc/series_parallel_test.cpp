@@ -13,6 +13,7 @@
 #include "dc/dc_procedures.hpp"
 #include "dispatch/run_capability.hpp"
 #include "ee_test_support.hpp"
+#include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
@@ -182,18 +183,18 @@ TEST(ComponentValues, RefusalsInTheirOrder) {
 TEST(SeriesParallel, ChecksSeeWrongOutputs) {
     tn::InputMap inputs;
     inputs.emplace("R", std::vector<double>{10.0, 40.0});
-    const auto finish_with = [&](auto finish, double equivalent, double count) {
+    const auto finish_with = [&](ee::ValueCheck check, double equivalent, double count) {
         const tn::RunResult result =
-            finish(ee::named_dict({{"equivalent", tn::RuntimeValue::floating(equivalent)},
-                                   {"count", tn::RuntimeValue::floating(count)}}),
-                   inputs);
+            ee::finish_procedure(ee::named_dict({{"equivalent", tn::RuntimeValue::floating(equivalent)},
+                                                 {"count", tn::RuntimeValue::floating(count)}}),
+                                 inputs, check);
         return std::get<tn::RunOutputs>(result).residual;
     };
-    EXPECT_EQ(finish_with(ee::parallel_resistance_finish, 8.0, 2.0), 0.0);
-    EXPECT_DOUBLE_EQ(finish_with(ee::parallel_resistance_finish, 10.0, 2.0), 0.25);  // 10/10 + 10/40 - 1
-    EXPECT_DOUBLE_EQ(finish_with(ee::parallel_resistance_finish, 8.0, 3.0), 1.0);    // the count term
-    EXPECT_EQ(finish_with(ee::series_resistance_finish, 50.0, 2.0), 0.0);
-    EXPECT_DOUBLE_EQ(finish_with(ee::series_resistance_finish, 55.0, 2.0), 0.1);  // 5 / 50
+    EXPECT_EQ(finish_with(ee::parallel_resistance_check, 8.0, 2.0), 0.0);
+    EXPECT_DOUBLE_EQ(finish_with(ee::parallel_resistance_check, 10.0, 2.0), 0.25);  // 10/10 + 10/40 - 1
+    EXPECT_DOUBLE_EQ(finish_with(ee::parallel_resistance_check, 8.0, 3.0), 1.0);    // the count term
+    EXPECT_EQ(finish_with(ee::series_resistance_check, 50.0, 2.0), 0.0);
+    EXPECT_DOUBLE_EQ(finish_with(ee::series_resistance_check, 55.0, 2.0), 0.1);  // 5 / 50
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The dispatcher's table against the pack the subject hands to the engine, and
-// the values a body receives: defaults of an absent last input and the dict of
-// the list capabilities. Rows with defaults have no body yet, so the defaults
-// are seen through dispatch_input_values, the step run_capability takes.
+// The dispatcher's joined table against the pack the subject hands to the
+// engine, and the values a body receives: defaults of an absent last input and
+// the dict of the list capabilities, seen through dispatch_input_values, the
+// step run_capability takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,15 +57,28 @@ TEST(DispatchTable, EveryNativePackProcedureHasItsInputsInOrder) {
 }
 
 // A body the pack does not declare could never be reached by a solve.
-TEST(DispatchTable, EveryBuiltRowIsANativePackProcedure) {
-    const std::vector<std::string_view> built = ee::dispatch_built_keys();
-    EXPECT_FALSE(built.empty());
-    for (const std::string_view key : built) {
-        SCOPED_TRACE(key);
-        const tn::Procedure* p = pack_procedure(key);
+TEST(DispatchTable, EveryRowIsANativePackProcedure) {
+    EXPECT_FALSE(ee::dispatch_rows().empty());
+    for (const ee::CapabilityRow& row : ee::dispatch_rows()) {
+        SCOPED_TRACE(row.key);
+        const tn::Procedure* p = pack_procedure(row.key);
         ASSERT_NE(p, nullptr);
         EXPECT_TRUE(p->native);
     }
+}
+
+// A body takes one parameter per input, or the one dict of the list capabilities.
+TEST(DispatchTable, EveryBodyTakesItsRowsInputs) {
+    for (const ee::CapabilityRow& row : ee::dispatch_rows()) {
+        SCOPED_TRACE(row.key);
+        const std::size_t inputs = ee::dispatch_input_symbols(row.key).size();
+        EXPECT_EQ(ee::body_arity(row), row.form == ee::InputForm::PresentDict ? 1U : inputs);
+    }
+}
+
+TEST(DispatchTable, KeysAreUniqueAndInOrder) {
+    const std::span<const ee::CapabilityRow> rows = ee::dispatch_rows();
+    for (std::size_t k = 1; k < rows.size(); ++k) EXPECT_LT(rows[k - 1].key, rows[k].key);
 }
 
 TEST(DispatchTable, UnknownKeysHaveNoInputs) {
@@ -110,8 +123,7 @@ struct BodyValuesCase {
 void expect_body_values(const BodyValuesCase& c) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(body_values_text(c.key, c.inputs), c.expected);
-    const std::vector<std::string_view> built = ee::dispatch_built_keys();
-    if (std::ranges::find(built, c.key) == built.end()) return;
+    if (ee::dispatch_input_symbols(c.key).empty()) return;
     // A row with a body runs exactly when its values can be read; a list body
     // given no list fails on the lookup of its symbol, the row's first.
     const bool handled = !std::holds_alternative<tn::RunNotHandled>(ee::run_capability(c.key, c.inputs));
@@ -120,14 +132,31 @@ void expect_body_values(const BodyValuesCase& c) {
     EXPECT_EQ(handled, c.expected != "none" && !dict_without_list);
 }
 
+tn::ValueResult unused_body(ee::V, ee::V, ee::V) {
+    return tn::RuntimeValue::none();
+}
+double unused_check(const tn::RuntimeValue&, const tn::RuntimeValue&) {
+    return 0.0;
+}
+
+// No row of today's families defaults to 1.0; a row of its own shows the default.
+TEST(DispatchInputValues, AbsentLastInputTakesFloatOne) {
+    using Floats = std::vector<double>;
+    constexpr ee::CapabilityRow row{"closed_loop", {"num", "den", "K"},   unused_body,
+                                    unused_check,  ee::InputForm::Values, ee::LastDefault::FloatOne};
+    const auto text = [&](const tn::InputMap& inputs) {
+        auto values = ee::row_input_values(row, inputs);
+        return values ? tn::value_repr(tn::make_list(std::move(*values))) : "none";
+    };
+    EXPECT_EQ(text(inputs_of({{"num", Floats{1.0}}, {"den", Floats{1.0, 2.0}}})), "[[1.0], [1.0, 2.0], 1.0]");
+    EXPECT_EQ(text(inputs_of({{"num", Floats{1.0}}, {"den", Floats{1.0, 2.0}}, {"K", tn::TypedNumber{3.0}}})),
+              "[[1.0], [1.0, 2.0], 3.0]");
+    EXPECT_EQ(text(inputs_of({{"num", Floats{1.0}}, {"K", tn::TypedNumber{3.0}}})), "none");
+}
+
 TEST(DispatchInputValues, AbsentLastInputTakesItsDefault) {
     using Floats = std::vector<double>;
     const BodyValuesCase cases[] = {
-        {"FloatOne", "closed_loop_poles", inputs_of({{"num", Floats{1.0}}, {"den", Floats{1.0, 2.0}}}),
-         "[[1.0], [1.0, 2.0], 1.0]"},
-        {"FloatOne given", "closed_loop_poles",
-         inputs_of({{"num", Floats{1.0}}, {"den", Floats{1.0, 2.0}}, {"K", tn::TypedNumber{3.0}}}),
-         "[[1.0], [1.0, 2.0], 3.0]"},
         {"FloatZero", "rms_waveform",
          inputs_of({{"shape", std::string("sine")}, {"amplitude", tn::TypedNumber{2.0}}}),
          "['sine', 2.0, 0.0]"},
@@ -153,8 +182,6 @@ TEST(DispatchInputValues, AbsentLastInputTakesItsDefault) {
 TEST(DispatchInputValues, AbsentEarlierOrRequiredInputStopsTheRun) {
     using Floats = std::vector<double>;
     const BodyValuesCase cases[] = {
-        {"FloatOne row, first absent", "closed_loop_poles",
-         inputs_of({{"den", Floats{1.0}}, {"K", tn::TypedNumber{3.0}}}), "none"},
         {"FloatZero row, middle absent", "rms_waveform",
          inputs_of({{"shape", std::string("sine")}, {"offset", tn::TypedNumber{1.0}}}), "none"},
         {"None row, only the last given", "minterms_to_sop", inputs_of({{"dont_cares", Floats{0.0}}}),
@@ -186,8 +213,8 @@ TEST(DispatchInputValues, DictHoldsOnlyThePresentInputs) {
     for (const auto& c : cases) expect_body_values(c);
 }
 
-// The rows with defaults have no body yet: the run itself stays NotHandled for them.
-TEST(DispatchInputValues, RowsWithoutABodyAreNotHandled) {
+// Rows with defaults still need their earlier inputs, and an unknown key has no row: neither runs.
+TEST(DispatchInputValues, MissingInputsAndUnknownKeysAreNotHandled) {
     for (const char* key : {"closed_loop_poles", "rms_waveform", "minterms_to_sop"}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(std::holds_alternative<tn::RunNotHandled>(

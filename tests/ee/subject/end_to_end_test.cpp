@@ -103,7 +103,8 @@ tn::RunResult divider_with_wrong_output(std::string_view, const tn::InputMap& in
     std::vector<tn::DictItem> outputs;
     outputs.emplace_back(tn::make_str("Vout"), tn::RuntimeValue::floating(1e10));
     outputs.emplace_back(tn::make_str("I"), tn::RuntimeValue::floating(0.0));
-    return ee::voltage_divider_finish(tn::make_dict(std::move(outputs)), inputs);
+    return ee::finish_procedure(tn::make_dict(std::move(outputs)), inputs,
+                                ee::ValueCheck{ee::voltage_divider_check});
 }
 
 TEST(EndToEnd, DefectsStayInternalErrors) {

@@ -64,7 +64,7 @@ TEST(MaxKeepingNan, NanWinsInEitherPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = ee::max_keeping_nan(c.a, c.b);
-        ASSERT_TRUE(r);
+        ASSERT_TRUE(r.has_value());
         EXPECT_EQ(tn::value_repr(*r), c.repr);
     }
 }

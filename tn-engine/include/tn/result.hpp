@@ -407,6 +407,7 @@ class [[nodiscard]] Result<void, E> : public result_detail::Operations<Result<vo
 // The one way to pass an error up unchanged. TN_TRY(auto x, f()); binds f()'s value to x and
 // TN_TRY(g()); only checks; on an error both return tn::unexpected(error) from the enclosing
 // function. A comma at the top level of the expression (a template argument list) needs parentheses.
+// Only has_value() is asked, so a ValueExpr, which has no truth of its own, binds too.
 #define TN_TRY(...) TN_TRY_PICK(__VA_ARGS__, TN_TRY_BIND, TN_TRY_CHECK, unused)(__VA_ARGS__)
 
 // TN_TRY's parts; call TN_TRY itself.
@@ -415,12 +416,12 @@ class [[nodiscard]] Result<void, E> : public result_detail::Operations<Result<vo
 #define TN_TRY_NAME(line) TN_TRY_JOIN(tn_try_result_, line)
 #define TN_TRY_BIND(decl, expr)                                                            \
     auto&& TN_TRY_NAME(__LINE__) = (expr);                                                 \
-    if (!TN_TRY_NAME(__LINE__))                                                            \
+    if (!TN_TRY_NAME(__LINE__).has_value())                                                \
         return ::tn::unexpected(                                                           \
             std::forward<decltype(TN_TRY_NAME(__LINE__))>(TN_TRY_NAME(__LINE__)).error()); \
     decl = *std::forward<decltype(TN_TRY_NAME(__LINE__))>(TN_TRY_NAME(__LINE__))
 #define TN_TRY_CHECK(expr)                                                                           \
     do {                                                                                             \
-        if (auto&& tn_try_checked = (expr); !tn_try_checked)                                         \
+        if (auto&& tn_try_checked = (expr); !tn_try_checked.has_value())                             \
             return ::tn::unexpected(std::forward<decltype(tn_try_checked)>(tn_try_checked).error()); \
     } while (false)

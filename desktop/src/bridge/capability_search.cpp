@@ -8,6 +8,7 @@
 #include "data/catalogue.hpp"
 #include "data/model_id.hpp"
 #include "ee/subject.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/engine.hpp"
 #include "tn/json_text.hpp"
 
@@ -108,34 +109,20 @@ bool ranks_before(const SearchItem& a, const SearchItem& b) {
     return a.key < b.key;
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim_ascii(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The length of the number at the start of s: sign, digits and points, exponent.
 std::size_t number_prefix(std::string_view s, bool& has_digit) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     const std::size_t run_start = i;
-    while (i < s.size() && (is_digit(s[i]) || s[i] == '.')) {
-        has_digit = has_digit || is_digit(s[i]);
+    while (i < s.size() && (tn::ascii_is_digit(s[i]) || s[i] == '.')) {
+        has_digit = has_digit || tn::ascii_is_digit(s[i]);
         ++i;
     }
     if (i > run_start && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && is_digit(s[j])) {
-            while (j < s.size() && is_digit(s[j])) ++j;
+        if (j < s.size() && tn::ascii_is_digit(s[j])) {
+            while (j < s.size() && tn::ascii_is_digit(s[j])) ++j;
             i = j;
         }
     }
@@ -143,11 +130,11 @@ std::size_t number_prefix(std::string_view s, bool& has_digit) {
 }
 
 std::pair<std::string, std::string> split_value_text(std::string_view text) {
-    const std::string_view s = trim_ascii(text);
+    const std::string_view s = tn::ascii_trim(text);
     bool has_digit = false;
     const std::size_t n = number_prefix(s, has_digit);
-    if (has_digit && n < s.size() && is_blank(s[n]) && !trim_ascii(s.substr(n)).empty())
-        return {std::string(s.substr(0, n)), std::string(trim_ascii(s.substr(n)))};
+    if (has_digit && n < s.size() && tn::ascii_is_space(s[n]) && !tn::ascii_trim(s.substr(n)).empty())
+        return {std::string(s.substr(0, n)), std::string(tn::ascii_trim(s.substr(n)))};
     return {std::string(s), std::string()};
 }
 

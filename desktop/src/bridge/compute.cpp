@@ -8,6 +8,7 @@
 
 #include "data/model_id.hpp"
 #include "data/model_index.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/engine.hpp"
 #include "tn/explain.hpp"
 #include "tn/json_text.hpp"
@@ -18,17 +19,6 @@ namespace torven {
 namespace {
 
 using tn::JsonValue;
-
-std::string_view trim_blanks(std::string_view s) {
-    constexpr std::string_view blanks = " \t\n\r\v\f";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
-
-bool is_ascii_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool equals_ascii_nocase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -41,7 +31,7 @@ bool equals_ascii_nocase(std::string_view a, std::string_view b) {
 std::optional<JsonValue> integer_value(std::string_view text) {
     const bool negative = !text.empty() && text[0] == '-';
     std::string_view digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? text.substr(1) : text;
-    if (digits.empty() || !std::ranges::all_of(digits, is_ascii_digit)) return std::nullopt;
+    if (digits.empty() || !std::ranges::all_of(digits, tn::ascii_is_digit)) return std::nullopt;
     const auto first = digits.find_first_not_of('0');
     digits = first == std::string_view::npos ? std::string_view("0") : digits.substr(first);
     return JsonValue::number_text((negative ? "-" : "") + std::string(digits));
@@ -50,9 +40,9 @@ std::optional<JsonValue> integer_value(std::string_view text) {
 std::optional<JsonValue> decimal_value(std::string_view text) {
     const bool negative = !text.empty() && text[0] == '-';
     const std::string_view rest = !text.empty() && (text[0] == '+' || text[0] == '-') ? text.substr(1) : text;
-    if (rest.empty() || !(is_ascii_digit(rest[0]) || rest[0] == '.')) return std::nullopt;
+    if (rest.empty() || !(tn::ascii_is_digit(rest[0]) || rest[0] == '.')) return std::nullopt;
     if (!std::ranges::all_of(rest, [](char c) {
-            return is_ascii_digit(c) || std::string_view("+-.eE").find(c) != std::string_view::npos;
+            return tn::ascii_is_digit(c) || std::string_view("+-.eE").find(c) != std::string_view::npos;
         }))
         return std::nullopt;
     double x = 0.0;
@@ -158,10 +148,10 @@ BuiltRequest build_request(const CapabilityRecord& record) {
     JsonValue inputs = JsonValue::object({});
     for (const InputField& f : record.inputs) {
         if (record.target && f.symbol == *record.target) continue;
-        const std::string_view value = trim_blanks(f.value);
+        const std::string_view value = tn::ascii_trim(f.value);
         if (value.empty()) continue;
         const bool has_unit = !f.unit.empty() && f.unit != "1";
-        const std::string_view unit = has_unit ? trim_blanks(f.value_unit) : std::string_view();
+        const std::string_view unit = has_unit ? tn::ascii_trim(f.value_unit) : std::string_view();
         const std::string sent = unit.empty() ? std::string(value) : fmt::format("{} {}", value, unit);
         inputs.append_member(f.symbol, JsonValue::string(sent));
         built.explain_inputs.append_member(f.symbol,

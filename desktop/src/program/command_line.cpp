@@ -6,6 +6,7 @@
 
 #include "data/model_id.hpp"
 #include "program/identity.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace torven {
 
@@ -13,16 +14,6 @@ namespace {
 
 constexpr std::uint32_t default_fps = 30;
 constexpr std::uint32_t max_fps = 120;
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // The whole text as a float: digits, an exponent, "inf" or "NaN", with an optional sign.
 std::optional<float> read_float(std::string_view text) {
@@ -37,8 +28,7 @@ std::optional<float> read_float(std::string_view text) {
 template <class Unsigned>
 std::optional<Unsigned> read_unsigned(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (text.empty() || !std::all_of(text.begin(), text.end(), tn::ascii_is_digit)) return std::nullopt;
     Unsigned value = 0;
     const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (err != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -60,8 +50,8 @@ bool has_flag(Arguments arguments, std::string_view flag) {
 std::optional<std::pair<float, float>> parse_size(std::string_view text) {
     const auto x = text.find_first_of("xX");
     if (x == std::string_view::npos) return std::nullopt;
-    const auto width = read_float(trimmed(text.substr(0, x)));
-    const auto height = read_float(trimmed(text.substr(x + 1)));
+    const auto width = read_float(tn::ascii_trim(text.substr(0, x)));
+    const auto height = read_float(tn::ascii_trim(text.substr(x + 1)));
     if (!width || !height) return std::nullopt;
     return std::pair{*width, *height};
 }
@@ -92,12 +82,9 @@ std::string version_text() {
 
 std::string usage_text() {
     return fmt::format(
-        "usage: {0} [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] [--size WxH] "
-        "[--renderer dx12|vulkan|gl|opengl] [--screenshot file.png [--enlarge N]]\n"
-        "       {0} --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] "
-        "[--frames]]\n"
-        "       {0} --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open <model>/<capability>] "
-        "[--headless]\n"
+        "usage: {0} [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] [--size WxH] [--renderer dx12|vulkan|gl|opengl] [--screenshot file.png [--enlarge N]]\n"
+        "       {0} --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] [--frames]]\n"
+        "       {0} --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open <model>/<capability>] [--headless]\n"
         "       {0} --control [--out <folder>] [--headless]\n"
         "       {0} --course course.json --out <folder> [--headless] [--only <lesson id>]\n"
         "       {0} --selftest | --version\n",

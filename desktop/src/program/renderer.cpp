@@ -7,6 +7,7 @@
 #include "platform/arguments.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/raw_files.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace torven {
 
@@ -19,10 +20,6 @@ static_assert(std::atomic<std::int8_t>::is_always_lock_free);
 constexpr std::array default_renderers = {Renderer::Dx12, Renderer::Vulkan, Renderer::OpenGl};
 // Larger memories are read only this far: the program writes at most one short line.
 constexpr std::size_t memory_read_bytes = 64 * 1024;
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 bool equals_folded(std::string_view text, std::string_view lower) {
     if (text.size() != lower.size()) return false;
@@ -55,8 +52,7 @@ std::string_view renderer_name(std::optional<Renderer> renderer) {
 }
 
 std::optional<Renderer> renderer_from_name(std::string_view name) {
-    while (!name.empty() && is_blank(name.front())) name.remove_prefix(1);
-    while (!name.empty() && is_blank(name.back())) name.remove_suffix(1);
+    name = tn::ascii_trim(name);
     struct Alias {
         std::string_view name;
         Renderer renderer;

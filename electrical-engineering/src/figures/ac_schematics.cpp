@@ -95,9 +95,8 @@ std::optional<tn::Figure> transformer_figure(const tn::FigureContext& context) {
         "turns ratio " + sig4(turns_ratio) + "    seen from the primary " + tn::format_quantity(rin, "ohm"));
 
     const std::string caption =
-        "Ideal transformer with Np, Ns, the primary voltage Vp and the load RL as given. Labelled with what "
-        "was "
-        "computed for these inputs: Vs = " +
+        "Ideal transformer with Np, Ns, the primary voltage Vp and the load RL as given. "
+        "Labelled with what was computed for these inputs: Vs = " +
         tn::format_quantity(vs, "V") + ", Is = " + tn::format_quantity(is, "A") +
         ", Ip = " + tn::format_quantity(ip, "A") + ", turns ratio " + sig4(turns_ratio) +
         ", resistance seen from the primary " + tn::format_quantity(rin, "ohm") + ".";

@@ -2,6 +2,7 @@
 // the steady state the capability computed.
 #include "figures/schematic_values.hpp"
 #include "figures/schematics.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 
 namespace ee {
@@ -40,10 +41,9 @@ std::optional<tn::Figure> dc_motor_figure(const tn::FigureContext& context) {
                             tn::TextClass::Value, lines[k]);
 
     const std::string caption =
-        "Permanent-magnet DC motor with supply V, armature resistance R and the load as given. Labelled with "
-        "the "
-        "steady state computed for these inputs: current " +
-        tn::format_quantity(current, "A") + ", " + joined(lines, ", ") + ".";
+        "Permanent-magnet DC motor with supply V, armature resistance R and the load as given. "
+        "Labelled with the steady state computed for these inputs: current " +
+        tn::format_quantity(current, "A") + ", " + tn::text_join(lines, ", ") + ".";
     return tn::make_model_figure(context, "schematic", "DC motor circuit with its steady state", caption,
                                  canvas.markup, canvas.height);
 }

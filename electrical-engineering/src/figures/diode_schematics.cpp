@@ -74,9 +74,8 @@ std::optional<tn::Figure> zener_regulator_figure(const tn::FigureContext& contex
                         tn::quantity_label("VL", vl, "V"));
 
     const std::string caption =
-        "Zener shunt regulator: Vin through the series resistor R to the Zener diode in parallel with the "
-        "load "
-        "RL. Labelled with what was computed for these inputs: VL = " +
+        "Zener shunt regulator: Vin through the series resistor R to the Zener diode in parallel with the load RL. "
+        "Labelled with what was computed for these inputs: VL = " +
         tn::format_quantity(vl, "V") + ", IR = " + tn::format_quantity(ir, "A") +
         ", IZ = " + tn::format_quantity(iz, "A") + ", IL = " + tn::format_quantity(il, "A") + ".";
     return tn::make_model_figure(context, "schematic", "Zener regulator with its solved currents", caption,

@@ -38,9 +38,8 @@ std::optional<tn::Figure> voltage_divider_figure(const tn::FigureContext& contex
     tn::draw_wire(canvas, {{420.0, 214.0}, {420.0, 240.0}});
 
     const std::string caption =
-        "Voltage divider: Vin across R1 (top) and R2 (to ground), no load. Labelled with what was computed "
-        "for "
-        "these inputs: Vout = " +
+        "Voltage divider: Vin across R1 (top) and R2 (to ground), no load. "
+        "Labelled with what was computed for these inputs: Vout = " +
         tn::format_quantity(vout, "V") + " across R2, I = " + tn::format_quantity(current, "A") +
         " through both.";
     return tn::make_model_figure(context, "schematic", "Voltage divider with its solved output and current",
@@ -126,8 +125,7 @@ std::optional<tn::Figure> wheatstone_bridge_figure(const tn::FigureContext& cont
 
     const std::string caption =
         "Wheatstone bridge: Vs across R1, R2 (left arm, top to bottom) and R3, R4 (right arm), as given. "
-        "Labelled "
-        "with what was computed for these inputs: the voltage between the arm midpoints Vout = " +
+        "Labelled with what was computed for these inputs: the voltage between the arm midpoints Vout = " +
         tn::format_quantity(vout, "V") + ", " + status + ".";
     return tn::make_model_figure(context, "schematic", "Wheatstone bridge with its solved output", caption,
                                  canvas.markup, canvas.height);

@@ -5,6 +5,7 @@
 
 #include "figures/schematic_values.hpp"
 #include "figures/schematics.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 
 namespace ee {
@@ -57,9 +58,8 @@ std::optional<tn::Figure> inverting_amplifier_figure(const tn::FigureContext& co
                         "gain = " + sig4(gain));
 
     const std::string caption =
-        "Inverting amplifier with Rin, the feedback resistor Rf and the input Vin as given, the "
-        "non-inverting "
-        "input grounded. Labelled with what was computed for these inputs: gain = " +
+        "Inverting amplifier with Rin, the feedback resistor Rf and the input Vin as given, the non-inverting input grounded. "
+        "Labelled with what was computed for these inputs: gain = " +
         sig4(gain) + ", Vout = " + tn::format_quantity(vout, "V") + ".";
     return tn::make_model_figure(context, "schematic", "Inverting amplifier with its gain and output",
                                  caption, canvas.markup, canvas.height);
@@ -91,9 +91,8 @@ std::optional<tn::Figure> noninverting_amplifier_figure(const tn::FigureContext&
                         "gain = " + sig4(gain));
 
     const std::string caption =
-        "Non-inverting amplifier: Vin on the + input, Rg from the − input to ground and the feedback "
-        "resistor Rf, "
-        "as given. Labelled with what was computed for these inputs: gain = " +
+        "Non-inverting amplifier: Vin on the + input, Rg from the − input to ground and the feedback resistor Rf, as given. "
+        "Labelled with what was computed for these inputs: gain = " +
         sig4(gain) + ", Vout = " + tn::format_quantity(vout, "V") + ".";
     return tn::make_model_figure(context, "schematic", "Non-inverting amplifier with its gain and output",
                                  caption, canvas.markup, canvas.height);
@@ -135,9 +134,8 @@ std::optional<tn::Figure> difference_amplifier_figure(const tn::FigureContext& c
                             "gains " + sig4((*gains)[0]) + " and " + sig4((*gains)[1]));
 
     const std::string caption =
-        "Difference amplifier: V1 through R1 to the − input with feedback R2; V2 through R3 to the + input "
-        "with "
-        "R4 to ground, as given. Labelled with the output computed for these inputs: Vout = " +
+        "Difference amplifier: V1 through R1 to the − input with feedback R2; V2 through R3 to the + input with R4 to ground, as given. "
+        "Labelled with the output computed for these inputs: Vout = " +
         tn::format_quantity(vout, "V") + ".";
     return tn::make_model_figure(context, "schematic", "Difference amplifier with its output", caption,
                                  canvas.markup, canvas.height);
@@ -182,13 +180,12 @@ std::optional<tn::Figure> summing_amplifier_figure(const tn::FigureContext& cont
         std::vector<std::string> texts;
         for (const double gain : *gains) texts.push_back(sig4(gain));
         tn::draw_text_label(canvas, 400.0, canvas.height - 22.0, tn::TextAnchor::Middle, tn::TextClass::Value,
-                            "gains: " + joined(texts, ", "));
+                            "gains: " + tn::text_join(texts, ", "));
     }
 
     const std::string caption =
-        "Inverting summing amplifier: each input Vi through its resistor Ri to the summing node, feedback "
-        "Rf, as "
-        "given. Labelled with what was computed for these inputs: the gain of each input and Vout = " +
+        "Inverting summing amplifier: each input Vi through its resistor Ri to the summing node, feedback Rf, as given. "
+        "Labelled with what was computed for these inputs: the gain of each input and Vout = " +
         tn::format_quantity(vout, "V") + ".";
     return tn::make_model_figure(context, "schematic",
                                  "Summing amplifier with each input's gain and the output", caption,

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "figures/schematic_values.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/schematic.hpp"
 
@@ -49,10 +50,6 @@ bool is_white_space(char32_t c) {
            c == 0x3000;
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The run of a number from `start`: digits, points, exponent letters, and a
 // sign only right after an exponent letter.
 std::size_t number_run_end(std::string_view text, std::size_t start) {
@@ -60,7 +57,8 @@ std::size_t number_run_end(std::string_view text, std::size_t start) {
     while (end < text.size()) {
         const char c = text[end];
         const bool after_exponent = end > start && (text[end - 1] == 'e' || text[end - 1] == 'E');
-        if (is_digit(c) || c == '.' || c == 'e' || c == 'E' || ((c == '-' || c == '+') && after_exponent))
+        if (tn::ascii_is_digit(c) || c == '.' || c == 'e' || c == 'E' ||
+            ((c == '-' || c == '+') && after_exponent))
             ++end;
         else
             break;
@@ -102,7 +100,7 @@ std::optional<std::vector<NetworkToken>> network_tokens(std::string_view text) {
                                          : NetworkToken::Kind::Close,
                               0.0});
             ++i;
-        } else if (is_digit(c) || c == '.') {
+        } else if (tn::ascii_is_digit(c) || c == '.') {
             const std::size_t end = number_run_end(text, i);
             std::optional<double> ohms = read_float(text.substr(i, end - i));
             if (!ohms) return std::nullopt;

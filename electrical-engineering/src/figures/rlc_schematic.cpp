@@ -4,6 +4,7 @@
 
 #include "figures/schematic_values.hpp"
 #include "figures/schematics.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 
 namespace ee {
@@ -108,7 +109,7 @@ std::optional<tn::Figure> rlc_circuit_figure(const tn::FigureContext& context, b
         tn::draw_text_label(canvas, 260.0, 272.0 + 10.0 * static_cast<double>(k), tn::TextAnchor::Middle,
                             tn::TextClass::Value, row);
     }
-    const std::string listed = joined(*readout, "; ");
+    const std::string listed = tn::text_join(*readout, "; ");
 
     const std::string arrangement = parallel ? "parallel" : "series";
     const std::string caption = "The " + arrangement +

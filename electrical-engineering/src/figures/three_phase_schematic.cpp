@@ -4,6 +4,7 @@
 
 #include "figures/schematic_values.hpp"
 #include "figures/schematics.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 
 namespace ee {
@@ -55,7 +56,7 @@ std::optional<tn::Figure> three_phase_load_figure(const tn::FigureContext& conte
         tn::draw_text_label(canvas, 300.0, 70.0 + 24.0 * static_cast<double>(row), tn::TextAnchor::Start,
                             tn::TextClass::Value, readouts[row]);
     // The line voltage is an input: the caption does not repeat it.
-    const std::string listed = joined({readouts.begin() + 1, readouts.end()}, "; ");
+    const std::string listed = tn::text_join({readouts.begin() + 1, readouts.end()}, "; ");
 
     const std::string caption =
         "Balanced three-phase " + connection +

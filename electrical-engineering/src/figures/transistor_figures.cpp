@@ -49,9 +49,7 @@ std::optional<tn::Figure> bjt_bias_figure(const tn::FigureContext& context) {
                         "β = " + sig4(beta));
 
     const std::string caption =
-        "Voltage-divider bias of an npn transistor, labelled with the operating point computed for these "
-        "inputs: "
-        "VB = " +
+        "Voltage-divider bias of an npn transistor, labelled with the operating point computed for these inputs: VB = " +
         tn::format_quantity(vb, "V") + ", VE = " + tn::format_quantity(ve, "V") +
         ", VC = " + tn::format_quantity(vc, "V") + ", IC = " + tn::format_quantity(ic, "A") +
         ", VCE = " + tn::format_quantity(vce, "V") + ".";

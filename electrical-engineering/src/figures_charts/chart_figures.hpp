@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 

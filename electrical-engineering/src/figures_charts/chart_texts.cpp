@@ -6,18 +6,15 @@
 
 #include "figures_charts/figure_charts.hpp"
 #include "support/label_texts.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/format.hpp"
 
 namespace ee {
 
 namespace {
 
-bool is_ascii_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool is_name_char(char c) {
-    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '_';
+    return tn::ascii_is_letter(c) || tn::ascii_is_digit(c) || c == '_';
 }
 
 char ascii_upper(char c) {
@@ -121,7 +118,7 @@ std::vector<std::string> expression_variables(std::string_view expression) {
     std::vector<std::string> names;
     std::size_t i = 0;
     while (i < expression.size()) {
-        if (!is_ascii_letter(expression[i])) {
+        if (!tn::ascii_is_letter(expression[i])) {
             ++i;
             continue;
         }

@@ -143,7 +143,7 @@ std::optional<tn::Figure> root_locus_figure(tn::FigureContext& context) {
         "Closed-loop poles of K·G(s) under unity feedback for 41 gains K from " + sig4(k / 100) + " to " +
         sig4(100 * k) +
         " (logarithmic steps), each set computed by the model. Marked: the poles at K = " + sig4(k) + ": " +
-        joined(labels, ", ") + ".";
+        tn::text_join(labels, ", ") + ".";
     return tn::make_model_figure(context, "locus", "Root locus: closed-loop poles as the gain grows", caption,
                                  body, 340);
 }
@@ -166,7 +166,7 @@ std::optional<tn::Figure> feedback_block_figure(tn::FigureContext& context) {
         if (const auto v = tn::output_number(context.answer, output.symbol))
             computed.push_back(output.label + sig4(*v));
     if (computed.empty()) return std::nullopt;
-    const std::string labels = joined(computed, ", ");
+    const std::string labels = tn::text_join(computed, ", ");
     const std::string n_text = polynomial_text(*num);
     const std::string d_text = polynomial_text(*den);
 
@@ -222,7 +222,7 @@ std::optional<tn::Figure> routh_hurwitz_figure(tn::FigureContext& context) {
     const std::string caption =
         "The first column of the Routh array computed for the characteristic polynomial "
         "with the coefficients given (highest power first): " +
-        joined(entries, ", ") + ". " + count + " sign change(s) (highlighted), so " + sig4(roots) +
+        tn::text_join(entries, ", ") + ". " + count + " sign change(s) (highlighted), so " + sig4(roots) +
         " root(s) in the right half-plane.";
     return tn::make_model_figure(context, "routh", "Routh array: first column and its sign changes", caption,
                                  body, 340);
@@ -258,7 +258,7 @@ std::optional<tn::Figure> second_order_step_figure(tn::FigureContext& context) {
     if (mp) metrics.push_back("overshoot " + sig4(100 * *mp) + " %");
     if (ts) metrics.push_back("ts " + tn::format_quantity(*ts, "s"));
     if (tr) metrics.push_back("tr " + tn::format_quantity(*tr, "s"));
-    const std::string metric_text = joined(metrics, ", ");
+    const std::string metric_text = tn::text_join(metrics, ", ");
     tn::MarkedPoint marker;
     std::string marker_label;
     if (tp && mp) {

@@ -4,6 +4,7 @@
 
 #include "figures_charts/gate_diagram.hpp"
 #include "logic/logic_text.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace ee {
 
@@ -16,10 +17,6 @@ bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
            c == 0x3000;
-}
-
-bool is_ascii_letter(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
 }
 
 std::string upper_ascii(std::string_view text) {
@@ -102,7 +99,7 @@ class GateReader {
             node = read_or(depth + 1);
             if (!node || at_ >= tokens_.size() || tokens_[at_] != ")") return std::nullopt;
             ++at_;
-        } else if (!token.empty() && is_ascii_letter(static_cast<unsigned char>(token[0]))) {
+        } else if (!token.empty() && tn::ascii_is_letter(static_cast<unsigned char>(token[0]))) {
             const std::string upper = upper_ascii(token);
             if (upper == "AND" || upper == "NOT" || upper == "XOR" || upper == "OR") return std::nullopt;
             node = GateNode{GateNode::Kind::Input, token, false, {}};
@@ -137,11 +134,10 @@ std::optional<std::vector<std::string>> gate_tokens(std::string_view expression)
         const char32_t c = points[i];
         if (is_white_space(c)) {
             ++i;
-        } else if (is_ascii_letter(c)) {
+        } else if (tn::ascii_is_letter(c)) {
             std::size_t end = i + 1;
-            while (end < points.size() &&
-                   (is_ascii_letter(points[end]) || (points[end] >= U'0' && points[end] <= U'9') ||
-                    points[end] == U'_'))
+            while (end < points.size() && (tn::ascii_is_letter(points[end]) ||
+                                           tn::ascii_is_digit(points[end]) || points[end] == U'_'))
                 ++end;
             tokens.push_back(logic_utf8(std::u32string_view(points).substr(i, end - i)));
             i = end;

@@ -8,6 +8,7 @@
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
 #include "support/label_texts.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/truth_chart.hpp"
 
@@ -80,7 +81,7 @@ std::optional<tn::Figure> equivalence_truth_figure(tn::FigureContext& context) {
         std::vector<std::string> pieces;
         for (std::size_t j = 0; j < n; ++j)
             pieces.push_back(names[j] + "=" + (((r >> (n - 1 - j)) & 1U) ? "1" : "0"));
-        const std::string assignment = joined(pieces, ", ");
+        const std::string assignment = tn::text_join(pieces, ", ");
         const auto a = evaluate_with_model(context, *first, assignment);
         if (!a) return std::nullopt;
         const auto b = evaluate_with_model(context, *second, assignment);
@@ -100,7 +101,7 @@ std::optional<tn::Figure> equivalence_truth_figure(tn::FigureContext& context) {
     const std::string body = tn::draw_truth_table(names, {one, two}, ring, title_line);
     const std::string caption =
         "Truth table of expression 1, " + *first + ", and expression 2, " + *second +
-        ", over every assignment of " + joined(names, ", ") +
+        ", over every assignment of " + tn::text_join(names, ", ") +
         " (rows numbered by the assignment as a binary number); each entry is the value "
         "the model computed. The columns agree in " +
         count + " of " + total + " rows; equivalent: " + equivalent + ".";
@@ -178,10 +179,9 @@ std::optional<tn::Figure> kmap_figure(tn::FigureContext& context) {
         while (start <= listed->size()) {
             std::size_t end = listed->find(',', start);
             if (end == std::string::npos) end = listed->size();
-            std::string piece = listed->substr(start, end - start);
-            const auto first = piece.find_first_not_of(" \t\n\r\f\v");
-            const auto last = piece.find_last_not_of(" \t\n\r\f\v");
-            if (first != std::string::npos) names.push_back(piece.substr(first, last - first + 1));
+            const std::string_view name =
+                tn::ascii_trim(std::string_view(*listed).substr(start, end - start));
+            if (!name.empty()) names.emplace_back(name);
             start = end + 1;
         }
     }
@@ -215,10 +215,11 @@ std::optional<tn::Figure> kmap_figure(tn::FigureContext& context) {
     const std::string body = tn::draw_karnaugh_map(names, values, std::nullopt, "F = " + *sop);
     std::vector<std::string> minterm_texts;
     for (const double m : minterms) minterm_texts.push_back(sig4(m));
-    const std::string caption =
-        "Karnaugh map over " + joined(names, ", ") + " (Gray-coded rows and columns): the minterms (" +
-        joined(minterm_texts, ", ") + ") marked 1" + (dont_cares.empty() ? "" : ", the don't-cares blank") +
-        "; the minimal sum of products computed: " + *sop + ".";
+    const std::string caption = "Karnaugh map over " + tn::text_join(names, ", ") +
+                                " (Gray-coded rows and columns): the minterms (" +
+                                tn::text_join(minterm_texts, ", ") + ") marked 1" +
+                                (dont_cares.empty() ? "" : ", the don't-cares blank") +
+                                "; the minimal sum of products computed: " + *sop + ".";
     return tn::make_model_figure(context, "kmap", "Karnaugh map with the minimal sum of products", caption,
                                  body, 340);
 }

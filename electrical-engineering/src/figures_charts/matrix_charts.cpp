@@ -81,7 +81,7 @@ std::optional<tn::Figure> linear_system_figure(tn::FigureContext& context, std::
     } else {
         rows = *a;
     }
-    const std::string solution = joined(significant_texts(*x), ", ");
+    const std::string solution = tn::text_join(significant_texts(*x), ", ");
     const std::string heading = std::string(unknowns) + " = " + solution;
     const std::string body = tn::draw_matrix_heat_map(rows, index_labels(n), columns, heading);
     const std::string caption =
@@ -133,9 +133,7 @@ std::optional<tn::Figure> state_space_figure(tn::FigureContext& context) {
     const std::string transfer = "G(s) = (" + polynomial_text(*num) + ") / (" + polynomial_text(*den) + ")";
     const std::string body = tn::draw_matrix_heat_map(rows, row_labels, column_labels, transfer);
     const std::string caption =
-        "A with B beside it, C and D below, as given, each cell shaded by its magnitude; the transfer "
-        "function "
-        "computed from them: " +
+        "A with B beside it, C and D below, as given, each cell shaded by its magnitude; the transfer function computed from them: " +
         transfer + ".";
     return tn::make_model_figure(context, "matrix", "The state-space model as matrices", caption, body, 340);
 }
@@ -165,9 +163,7 @@ std::optional<tn::Figure> system_matrices_figure(tn::FigureContext& context) {
     const std::string body =
         tn::draw_matrix_heat_map(rows, row_labels, column_labels, "ranks: controllability " + ranks);
     const std::string caption =
-        "The state matrix A with the input vector B beside it and the output vector C below, as given, each "
-        "cell "
-        "shaded by its magnitude; computed: controllability rank " +
+        "The state matrix A with the input vector B beside it and the output vector C below, as given, each cell shaded by its magnitude; computed: controllability rank " +
         sig4(*controllable) + ", observability rank " + sig4(*observable) + " (order " + std::to_string(n) +
         ").";
     return tn::make_model_figure(context, "matrix", "The system matrices A, B and C", caption, body, 340);

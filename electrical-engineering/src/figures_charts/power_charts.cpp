@@ -112,9 +112,7 @@ std::optional<tn::Figure> load_decision_figure(tn::FigureContext& context) {
         tn::draw_cell_grid(angles, angles, cells, labels, *current_phase, *voltage_phase,
                            "Current phase angle (°)", "Voltage phase angle (°)", nature + " here");
     const std::string caption =
-        "The nature of the load (lagging, leading or unity) over the current and voltage phase angles from "
-        "-90° "
-        "to 90°: each of the " +
+        "The nature of the load (lagging, leading or unity) over the current and voltage phase angles from -90° to 90°: each of the " +
         std::to_string(cells.size()) + " cells is one computation of the model. Marked: the angles given.";
     return tn::make_model_figure(context, "decision", "Where the load turns from lagging to leading", caption,
                                  body, 340);
@@ -139,7 +137,7 @@ std::optional<tn::Figure> dc_node_voltages_figure(tn::FigureContext& context) {
         values.push_back(*v);
         texts.push_back(labels.back() + " = " + tn::format_quantity(*v, "V"));
     }
-    const std::string all = joined(texts, ", ");
+    const std::string all = tn::text_join(texts, ", ");
     const std::string body =
         tn::draw_simple_bar_chart(labels, values, {}, "Node", "Voltage to node 0 (V)", all);
     const std::string caption =
@@ -205,7 +203,7 @@ std::optional<tn::Figure> phasor_sum_figure(tn::FigureContext& context) {
     const std::string polar = sig4(*amplitude) + " ∠ " + sig4(*phase) + "°";
     const std::string body = tn::draw_plane_vectors(arrows, "sum = " + polar);
     const std::string caption =
-        "The phasors given (" + joined(labels, ", ") +
+        "The phasors given (" + tn::text_join(labels, ", ") +
         "), each converted to rectangular form by the model, and their sum computed: " + polar + " = " +
         complex_text(sum_x, sum_y) + ".";
     return tn::make_model_figure(context, "phasor", "Phasors and their sum", caption, body, 340);

@@ -75,7 +75,7 @@ std::optional<tn::Figure> series_rlc_step_figure(tn::FigureContext& context) {
     const std::string caption =
         "Capacitor voltage of the series RLC circuit switched onto the source, for the "
         "resistance given and two others (" +
-        joined(names, "; ") + "), 61 instants each computed by the model. Marked: t = " + at +
+        tn::text_join(names, "; ") + "), 61 instants each computed by the model. Marked: t = " + at +
         ", vC = " + tn::format_quantity(*vc, "V") + ".";
     return tn::make_model_figure(context, "response",
                                  "Series RLC step response: under-, critically and over-damped", caption,

@@ -4,11 +4,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
@@ -20,17 +20,8 @@ namespace {
 
 // Text rules follow the runtime's str methods. ASCII text, all but every
 // netlist, is handled here; text with other characters goes to the methods
-// themselves, whose white space and case mapping are Unicode's.
-bool is_ascii(std::string_view s) {
-    std::size_t k = 0;
-    for (; k + 8 <= s.size(); k += 8) {  // eight bytes at a time: no byte may have its top bit
-        std::uint64_t word;
-        std::memcpy(&word, s.data() + k, 8);
-        if (word & 0x8080808080808080ull) return false;
-    }
-    return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(k), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
+// themselves, whose white space and case mapping are Unicode's (tn::ascii_only
+// tells the two apart).
 
 // str.isspace() on ASCII: the C set and the four separators 0x1c to 0x1f.
 constexpr std::array<bool, 256> ascii_spaces = [] {
@@ -82,7 +73,7 @@ class ElementText {
         }
         const std::size_t end = piece_end(text, from);
         const std::string_view piece = text.substr(from, end - from);
-        views_text_ = is_ascii(piece);
+        views_text_ = tn::ascii_only(piece);
         if (views_text_) {
             read_ascii(piece, 0);
         } else {
@@ -161,7 +152,7 @@ tn::Result<std::string, RuntimeError> upper(std::string_view text) {
     if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
         return std::string(
             1, text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 'a' + 'A') : text[0]);
-    if (is_ascii(text)) {
+    if (tn::ascii_only(text)) {
         std::string out(text);
         for (char& c : out)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -195,19 +186,18 @@ std::optional<double> short_decimal(std::string_view text) {
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
-    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     std::uint64_t digits = 0;
     int significant = 0;  // digits from the first that is not 0
     int exponent = 0;
     bool any_digit = false;
-    for (; p != end && is_digit(*p); ++p) {
+    for (; p != end && tn::ascii_is_digit(*p); ++p) {
         any_digit = true;
         significant += digits != 0 || *p != '0';
         digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
         if (significant > 15) return std::nullopt;
     }
     if (p != end && *p == '.') {
-        for (++p; p != end && is_digit(*p); ++p) {
+        for (++p; p != end && tn::ascii_is_digit(*p); ++p) {
             any_digit = true;
             significant += digits != 0 || *p != '0';
             digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
@@ -222,7 +212,7 @@ std::optional<double> short_decimal(std::string_view text) {
         if (p != end && (*p == '-' || *p == '+')) ++p;
         if (p == end || end - p > 3) return std::nullopt;
         int e = 0;
-        for (; p != end && is_digit(*p); ++p) e = e * 10 + (*p - '0');
+        for (; p != end && tn::ascii_is_digit(*p); ++p) e = e * 10 + (*p - '0');
         exponent += negative_exponent ? -e : e;
     }
     if (p != end || exponent < -22 || exponent > 22) return std::nullopt;
@@ -262,7 +252,7 @@ class NameTable {
     // netlist's own text is kept as a view; any other is copied.
     // known_ascii: the whole netlist is ASCII, so the name need not be looked at.
     tn::Result<bool, RuntimeError> insert(std::string_view name, bool views_text, bool known_ascii) {
-        if (!known_ascii && !is_ascii(name)) {
+        if (!known_ascii && !tn::ascii_only(name)) {
             TN_TRY(auto folded, upper(name));
             owned_.push_back(std::move(folded));
             name = owned_.back();
@@ -320,7 +310,7 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     elements.reserve(bound);
     NameTable names(bound);
     ElementText element;
-    const bool all_ascii = is_ascii(netlist);
+    const bool all_ascii = tn::ascii_only(netlist);
     // The pieces between runs of separators, an empty one included.
     for (std::size_t start = 0; start <= netlist.size();) {
         TN_TRY(const std::size_t end, element.read(netlist, start, all_ascii));

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "network/dense_solve.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
 
@@ -54,10 +55,6 @@ struct NodeKey {
     std::string_view digits;
 };
 
-bool is_ascii(std::string_view s) {
-    return std::ranges::all_of(s, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Keys for every node, in order; digits that are not the name's own live in
 // owned, reserved for all of them so that the views stay put.
 tn::Result<std::vector<NodeKey>, RuntimeError> node_keys(const std::vector<std::string_view>& nodes,
@@ -66,9 +63,8 @@ tn::Result<std::vector<NodeKey>, RuntimeError> node_keys(const std::vector<std::
     keys.reserve(nodes.size());
     owned.reserve(nodes.size());
     for (std::string_view name : nodes) {
-        if (is_ascii(name)) {
-            const bool digits =
-                !name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
+        if (tn::ascii_only(name)) {
+            const bool digits = !name.empty() && std::ranges::all_of(name, tn::ascii_is_digit);
             const std::size_t first = digits ? name.find_first_not_of('0') : 0;
             keys.push_back({digits, digits && first != std::string_view::npos ? name.substr(first)
                                                                               : std::string_view()});

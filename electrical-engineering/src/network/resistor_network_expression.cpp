@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/procedure_support.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
 #include "tn/operators.hpp"
@@ -24,10 +25,6 @@ struct NetworkToken {
     std::string_view text;
     bool is_number = false;
 };
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::size_t utf8_length(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -73,13 +70,13 @@ bool is_blank(char32_t c) {
 }
 
 std::size_t skip_digits(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_digit(text[at])) ++at;
+    while (at < text.size() && tn::ascii_is_digit(text[at])) ++at;
     return at;
 }
 
 // The end of a number that starts at `at` ("12", "1.5", ".5", then "e-3"), or `at` itself.
 std::size_t number_end(std::string_view text, std::size_t at) {
-    const auto digit_at = [&](std::size_t k) { return k < text.size() && is_digit(text[k]); };
+    const auto digit_at = [&](std::size_t k) { return k < text.size() && tn::ascii_is_digit(text[k]); };
     std::size_t end = at;
     if (digit_at(at)) {
         end = skip_digits(text, at);

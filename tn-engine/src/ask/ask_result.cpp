@@ -52,11 +52,12 @@ std::string request_record(std::string_view key, std::string_view inputs_json,
 
 std::string incomplete_clauses(const CandidateReading& reading) {
     std::vector<std::string> clauses;
-    if (!reading.needs.empty()) clauses.push_back(fmt::format("it needs: {}", joined(reading.needs, ", ")));
+    if (!reading.needs.empty())
+        clauses.push_back(fmt::format("it needs: {}", text_join(reading.needs, ", ")));
     if (reading.unplaced > 0)
         clauses.push_back(fmt::format("{} stated value(s) could not be placed", reading.unplaced));
     for (const std::string& doubt : reading.doubts) clauses.push_back(doubt);
-    return joined(clauses, "; ");
+    return text_join(clauses, "; ");
 }
 
 }  // namespace
@@ -85,15 +86,6 @@ std::string AskResult::text() const {
     json.begin_object();
     for (const auto& [name, json_text] : members_) json.key(name).raw(json_text);
     json.end_object();
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i != 0) out += separator;
-        out += texts[i];
-    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ask/candidate_reading.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/subject_model.hpp"
 
 namespace tn {
@@ -35,7 +36,6 @@ struct CapabilityNameKind {
 // Text members
 std::string json_string(std::string_view text);
 std::string json_string_array(const std::vector<std::string>& texts);
-std::string joined(const std::vector<std::string>& texts, std::string_view separator);
 
 // Builders
 CapabilityNameKind capability_name_kind(const Pack& pack, std::string_view key);

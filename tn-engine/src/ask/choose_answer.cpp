@@ -57,7 +57,7 @@ bool related_readings(const Pack& pack, const ReadingIndex& index, const Candida
 
 AskResult out_of_scope(const SubjectModel& model, const ReadingIndex& index,
                        const std::vector<ScoredEntry>& scored, const std::vector<std::string>& notes) {
-    const std::string suffix = notes.empty() ? "" : " (" + joined(notes, "; ") + ")";
+    const std::string suffix = notes.empty() ? "" : " (" + text_join(notes, "; ") + ")";
     AskResult r = outcome_record(
         outcome::out_of_scope,
         fmt::format("No capability of this model reads this question{}. Search the capabilities, or use a "
@@ -89,7 +89,7 @@ AskResult choose_complete(const SubjectModel& model, const ReadingIndex& index,
         return make_ambiguous(
             answer_record(model, best, "reader", rivals),
             fmt::format("This question can be read by several capabilities ({}): choose one.",
-                        joined(named, ", ")));
+                        text_join(named, ", ")));
     }
     const CandidateReading& top = readings.front();
     if (top.key == best.key) return answer_record(model, best, "reader", {});

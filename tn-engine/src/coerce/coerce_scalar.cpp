@@ -11,6 +11,7 @@
 #include "py/value_text.hpp"
 #include "pyfmt/format.hpp"
 #include "pymath/number_readers.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -66,12 +67,8 @@ CoerceResult coerce_choice(const InputSpec& spec, const InputValue& value) {
     const std::string entered = trimmed_lower(value);
     for (const std::string& choice : spec.choices)
         if (uni_lower(choice) == entered) return TypedInput(choice);
-    std::string listed;
-    for (std::size_t i = 0; i < spec.choices.size(); ++i) {
-        if (i != 0) listed += ", ";
-        listed += spec.choices[i];
-    }
-    return fail(fmt::format("{}: one of {}; got {}", spec.symbol, listed, input_repr(value)));
+    return fail(
+        fmt::format("{}: one of {}; got {}", spec.symbol, text_join(spec.choices, ", "), input_repr(value)));
 }
 
 CoerceResult coerce_boolean(const InputSpec& spec, const InputValue& value) {

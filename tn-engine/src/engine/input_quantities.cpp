@@ -6,14 +6,11 @@
 
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 
 namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string_view trim_white_space(std::string_view text) {
     std::size_t begin = 0;
@@ -99,18 +96,18 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
     const std::size_t start = pos;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     std::size_t digits = 0;
-    while (pos < text.size() && is_digit(text[pos])) ++pos, ++digits;
+    while (pos < text.size() && ascii_is_digit(text[pos])) ++pos, ++digits;
     if (pos < text.size() && text[pos] == '.') {
-        if (digits == 0 && !(pos + 1 < text.size() && is_digit(text[pos + 1]))) return std::nullopt;
+        if (digits == 0 && !(pos + 1 < text.size() && ascii_is_digit(text[pos + 1]))) return std::nullopt;
         ++pos;
-        while (pos < text.size() && is_digit(text[pos])) ++pos, ++digits;
+        while (pos < text.size() && ascii_is_digit(text[pos])) ++pos, ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         std::size_t e = pos + 1;
         if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
-        if (e < text.size() && is_digit(text[e])) {
-            while (e < text.size() && is_digit(text[e])) ++e;
+        if (e < text.size() && ascii_is_digit(text[e])) {
+            while (e < text.size() && ascii_is_digit(text[e])) ++e;
             pos = e;
         }
     }

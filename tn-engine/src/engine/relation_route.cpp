@@ -1,7 +1,6 @@
 #include "engine/relation_route.hpp"
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>  // fmt::join
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +10,7 @@
 #include "engine/relation_text.hpp"
 #include "pack/pack.hpp"
 #include "py/value_text.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/format.hpp"
 #include "tn/panic.hpp"
 #include "units/units.hpp"
@@ -18,17 +18,6 @@
 namespace tn {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\n\r\f\v");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\n\r\f\v");
-    return text.substr(first, last - first + 1);
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    return fmt::format("{}", fmt::join(parts, sep));
-}
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -42,7 +31,7 @@ std::string symbol_list(const Relation& relation, const Pack& pack) {
     for (const RelationSymbol& s : relation.symbols)
         parts.push_back(fmt::format("{} ({}{}, {})", s.name, spaced_kind_name(s.kind),
                                     s.role == "plain" ? "" : "/" + s.role, kind_unit(pack, s.kind)));
-    return join(parts, ", ");
+    return text_join(parts, ", ");
 }
 
 std::string phrase_of(const RelationSymbol& s) {
@@ -85,7 +74,7 @@ std::optional<Answer> read_input(RouteState& state, const Pack& pack, const Rela
     std::string raw = number_text(reading->number, number_text_value_digits);
     raw += ' ';
     raw += reading->unit;
-    state.raw.insert_or_assign(*symbol, std::string(trimmed(raw)));
+    state.raw.insert_or_assign(*symbol, std::string(ascii_trim(raw)));
     return std::nullopt;
 }
 
@@ -130,7 +119,7 @@ std::string short_failure_text(const Relation& relation, const DomainFailure& f)
         }
         case DomainFailureKind::SeveralValues:
             return fmt::format("{} admissible values for {} ({}); the branch is not determined.",
-                               f.values.size(), f.symbol, join(values_text6(f.values), ", "));
+                               f.values.size(), f.symbol, text_join(values_text6(f.values), ", "));
         case DomainFailureKind::Cancellation: return fmt::format("{} cannot be computed reliably.", f.symbol);
         case DomainFailureKind::ResultViolates:
         case DomainFailureKind::NoRealValue:
@@ -225,9 +214,9 @@ void solve_relation_route(Answer& answer, const Pack& pack, const Relation& rela
             fmt::format(
                 "{} needs {}. Example: solve({}, {}).", relation.key,
                 needed.empty() ? std::string("to know which quantity to compute (pass target=)")
-                               : join(needed, ", "),
+                               : text_join(needed, ", "),
                 str_repr(relation.key),
-                join(example_arguments(relation.symbols, pack, target ? *target : relation.lhs), ", ")));
+                text_join(example_arguments(relation.symbols, pack, target ? *target : relation.lhs), ", ")));
         return;
     }
 
@@ -269,7 +258,8 @@ void solve_relation_route(Answer& answer, const Pack& pack, const Relation& rela
     // A NaN epsilon counts as small; a relation whose dimensions do not agree is never trusted.
     const bool trusted = check_passed && !(epsilon > 1e-5) && relation.dimensions_consistent;
     if (!relation.requirements.empty())
-        state.assumptions.push_back("the situation is: " + join(humanize_names(relation.requirements), ", "));
+        state.assumptions.push_back("the situation is: " +
+                                    text_join(humanize_names(relation.requirements), ", "));
     Answer a;
     a.outcome = std::string(trusted ? outcome::solved : outcome::internal_error);
     if (trusted) a.value = x;

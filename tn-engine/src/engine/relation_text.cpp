@@ -6,6 +6,7 @@
 #include "coerce/coerce.hpp"
 #include "engine/input_quantities.hpp"
 #include "pack/pack.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/format.hpp"
 #include "tn/panic.hpp"
 
@@ -50,15 +51,6 @@ std::string floor_text(double l) {
         std::to_chars(buf, buf + sizeof buf, std::floor(l) + 0.0, std::chars_format::fixed, 0);
     if (ec != std::errc()) throw Panic("floor_text: buffer too small");
     return std::string(buf, end);
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
 }
 
 // "{D} ({symbol})", which every sentence names the quantity by.
@@ -115,10 +107,8 @@ std::string domain_failure_message(const std::vector<RelationSymbol>& symbols, c
             texts.reserve(failure.values.size());
             for (double v : failure.values) texts.push_back(value_with_unit(v, unit));
             return "these inputs allow " + std::to_string(failure.values.size()) + " values of " + quantity +
-                   ": " + join(texts, ", ") +
-                   ". The formula alone cannot choose between them; use a capability or a condition that "
-                   "tells "
-                   "them apart.";
+                   ": " + text_join(texts, ", ") +
+                   ". The formula alone cannot choose between them; use a capability or a condition that tells them apart.";
         }
         case DomainFailureKind::OutOfRange:
             if (failure.log10_magnitude < 0.0)
@@ -131,9 +121,8 @@ std::string domain_failure_message(const std::vector<RelationSymbol>& symbols, c
                    ", larger than the largest number this program can represent (about 1e308).";
         case DomainFailureKind::Cancellation:
             return "with these inputs " + quantity +
-                   " cannot be computed reliably: nearly equal quantities cancel in the formula and no digit "
-                   "of the "
-                   "result survives in double precision. Check each value and its unit.";
+                   " cannot be computed reliably: nearly equal quantities cancel in the formula and no digit of the result survives in double precision. "
+                   "Check each value and its unit.";
         case DomainFailureKind::ImpossibleMagnitude:
             return "with these inputs, " + quantity + " would come out at about " +
                    (failure.sign < 0.0 ? "-" : "") + "1e" + floor_text(failure.log10_magnitude) + suffix +

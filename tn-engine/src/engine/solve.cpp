@@ -103,10 +103,9 @@ Result<std::vector<AnswerValue>, Answer> evaluate_outputs(const Procedure& proce
             if (e && std::isfinite(*e) && *e < -307)
                 return tn::unexpected(invalid_input_answer(
                     procedure, si,
-                    fmt::format("with these inputs, {} comes out at about 1e{}, smaller than the smallest "
-                                "number this "
-                                "program can represent (about 1e-308): it is effectively zero",
-                                spec.symbol, static_cast<long long>(std::floor(*e)))));
+                    fmt::format(
+                        "with these inputs, {} comes out at about 1e{}, smaller than the smallest number this program can represent (about 1e-308): it is effectively zero",
+                        spec.symbol, static_cast<long long>(std::floor(*e)))));
         }
         const double x = v->re + 0.0;
         auto text = json_number_from_double(x);

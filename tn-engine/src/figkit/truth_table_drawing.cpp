@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/truth_chart.hpp"
@@ -108,20 +109,14 @@ std::string draw_karnaugh_map(const std::vector<std::string>& variables,
     const double grid = static_cast<double>(cols) * s;
     const double left = (380.0 - grid) / 2.0 + 120.0;
 
-    auto joined = [&](std::size_t from, std::size_t to) {
-        std::string out;
-        for (std::size_t i = from; i < to; ++i) {
-            if (i > from) out += ' ';
-            out += variables[i];
-        }
-        return out;
-    };
+    // The column variables head the grid, the row variables stand beside it.
+    const std::span<const std::string> names(variables);
     std::string body;
     draw_chart_title(body, title);
     body += fmt::format(R"(<text class="tnp-l" x="{}" y="48" text-anchor="middle">{}</text>)",
-                        svg_f1(left + grid / 2.0), svg_escape(joined(rv, n)));
+                        svg_f1(left + grid / 2.0), svg_escape(text_join(names.subspan(rv), " ")));
     body += fmt::format(R"(<text class="tnp-l" x="{}" y="{}" text-anchor="end">{}</text>)",
-                        svg_f1(left - 40.0), svg_f1(68.0), svg_escape(joined(0, rv)));
+                        svg_f1(left - 40.0), svg_f1(68.0), svg_escape(text_join(names.first(rv), " ")));
     for (std::size_t j = 0; j < cols; ++j)
         body += fmt::format(R"(<text class="tnp-lt" x="{}" y="{}" text-anchor="middle">{}</text>)",
                             svg_f1(left + (static_cast<double>(j) + 0.5) * s), svg_f1(68.0),

@@ -7,6 +7,7 @@
 
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -89,9 +90,8 @@ std::optional<FigureBody> draw_bars_figure(const FigurePlan& plan, std::size_t l
         std::string body = draw_bar_chart(categories, {series}, {}, "", y_title, plan.phrase);
         if (body.empty()) return std::nullopt;
         const std::string label = before_parenthesis(y_title);
-        return FigureBody{
-            computed_heading(label), std::move(body),
-            capitalize_first(label) + " for your inputs: " + fmt::format("{}", fmt::join(items, ", ")) + "."};
+        return FigureBody{computed_heading(label), std::move(body),
+                          capitalize_first(label) + " for your inputs: " + text_join(items, ", ") + "."};
     }
     return std::nullopt;
 }
@@ -117,8 +117,7 @@ std::optional<FigureBody> draw_value_bars(const FigurePlan& plan, std::size_t le
                                            plan.outputs, PlotTarget::scalar(group.front().record->symbol))))
                                      : "The computed values side by side";
     const std::string prefix = single ? "The answer" : "Every answer of one unit";
-    return FigureBody{title, std::move(body),
-                      prefix + " for your inputs: " + fmt::format("{}", fmt::join(items, "; ")) + "."};
+    return FigureBody{title, std::move(body), prefix + " for your inputs: " + text_join(items, "; ") + "."};
 }
 
 }  // namespace tn

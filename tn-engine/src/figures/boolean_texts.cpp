@@ -6,6 +6,7 @@
 
 #include "figures/figure_texts.hpp"
 #include "py/unicode_props.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -13,14 +14,8 @@ namespace {
 constexpr std::size_t max_boolean_text_bytes = 400;
 constexpr std::size_t max_boolean_variables = 6;
 
-bool is_ascii_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_ascii_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool is_word_char(char c) {
-    return is_ascii_letter(c) || is_ascii_digit(c) || c == '_';
+    return ascii_is_letter(c) || ascii_is_digit(c) || c == '_';
 }
 // The white space of values texts: ASCII only, and no vertical tab.
 bool is_ascii_blank(char c) {
@@ -57,7 +52,7 @@ std::optional<ExpressionVariables> expression_variables(std::string_view text) {
     while (pos < text.size()) {
         const std::size_t start = pos;
         const char byte = text[pos];
-        if (is_ascii_letter(byte) || byte == '_') {
+        if (ascii_is_letter(byte) || byte == '_') {
             while (pos < text.size() && is_word_char(text[pos])) ++pos;
             const std::string_view word = text.substr(start, pos - start);
             const std::string lower = ascii_lower(word);
@@ -71,7 +66,7 @@ std::optional<ExpressionVariables> expression_variables(std::string_view text) {
             ++pos;
             // "10", "1a" and "0.5" are numbers or words, not constants.
             if (pos < text.size() &&
-                (text[pos] == '.' || is_ascii_letter(text[pos]) || is_ascii_digit(text[pos])))
+                (text[pos] == '.' || ascii_is_letter(text[pos]) || ascii_is_digit(text[pos])))
                 return std::nullopt;
             continue;
         }
@@ -115,7 +110,7 @@ std::optional<std::vector<ValueAssignment>> parse_assignments(std::string_view t
             if (entries.empty()) return std::nullopt;
             return entries;
         }
-        if (!is_ascii_letter(text[pos]) && text[pos] != '_') return std::nullopt;
+        if (!ascii_is_letter(text[pos]) && text[pos] != '_') return std::nullopt;
         const std::size_t name_start = pos;
         while (pos < text.size() && is_word_char(text[pos])) ++pos;
         const std::string_view name = text.substr(name_start, pos - name_start);
@@ -124,7 +119,7 @@ std::optional<std::vector<ValueAssignment>> parse_assignments(std::string_view t
         ++pos;
         skip_blanks();
         const std::size_t value_start = pos;
-        while (pos < text.size() && (is_ascii_letter(text[pos]) || is_ascii_digit(text[pos]))) ++pos;
+        while (pos < text.size() && (ascii_is_letter(text[pos]) || ascii_is_digit(text[pos]))) ++pos;
         if (pos == value_start) return std::nullopt;
         const std::string value = ascii_lower(text.substr(value_start, pos - value_start));
         if (value != "true" && value != "false" && value != "t" && value != "f" && value != "1" &&

@@ -102,7 +102,7 @@ std::optional<FigureBody> draw_complex_figure(SolveBudget& budget, const FigureP
     std::vector<std::string> points;
     for (const ChartMark& mark : marks)
         points.push_back(fmt::format("{} = {}", mark.label, format_complex(mark.re, mark.im)));
-    figure.caption = fmt::format("Your inputs give {}.", join_texts(points, ", "));
+    figure.caption = fmt::format("Your inputs give {}.", text_join(points, ", "));
     if (first_ranked != nullptr) {
         const auto [lo, hi] = sweep_range(*first_ranked);
         figure.caption +=

@@ -13,6 +13,7 @@
 #include "figures/solve_budget.hpp"
 #include "figures/sweep_inputs.hpp"
 #include "py/unicode_props.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -289,7 +290,7 @@ std::optional<FigureBody> draw_sweep_figure(SolveBudget& budget, const FigurePla
                    target_display_name(input.targets.front()) + " = " + significant_text(*y0, 4) + ".";
     if (shaded)
         caption += " Shaded by " + lowercase_first_word(output_label(plan.outputs, *input.watched_output)) +
-                   ": " + fmt::format("{}", fmt::join(categories, ", ")) + ".";
+                   ": " + text_join(categories, ", ") + ".";
     return FigureBody{std::move(title), body, std::move(caption)};
 }
 

@@ -12,6 +12,7 @@
 #include "figures/figure_plan.hpp"
 #include "json/json.hpp"
 #include "json/json_stream.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/figure_kit.hpp"
 
 namespace tn {
@@ -24,8 +25,7 @@ constexpr double engine_figure_height = 340.0;
 std::optional<std::uint64_t> budget_of(const JsonValue* member) {
     if (!member || !member->is_number()) return std::nullopt;
     const std::string& text = member->number_text();
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), ascii_is_digit)) return std::nullopt;
     std::uint64_t n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

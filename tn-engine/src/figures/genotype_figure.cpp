@@ -9,6 +9,7 @@
 #include "figures/figure_texts.hpp"
 #include "figures/solve_budget.hpp"
 #include "figures/structure_inputs.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
@@ -26,20 +27,11 @@ struct GenotypeInput {
     std::vector<std::string> genes;  // each pair as entered
 };
 
-bool is_ascii_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string trimmed_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::optional<std::vector<std::string>> genotype_genes(std::string_view text) {
@@ -48,7 +40,7 @@ std::optional<std::vector<std::string>> genotype_genes(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); i += 2) {
         const char a = text[i];
         const char b = text[i + 1];
-        if (!is_ascii_letter(a) || !is_ascii_letter(b) || lower(a) != lower(b)) return std::nullopt;
+        if (!ascii_is_letter(a) || !ascii_is_letter(b) || lower(a) != lower(b)) return std::nullopt;
         genes.push_back(std::string{a, b});
     }
     return genes;
@@ -61,7 +53,7 @@ std::vector<GenotypeInput> genotype_inputs(const FigurePlan& plan) {
         if (descriptor == nullptr || descriptor->type != "text") continue;
         auto text = input_value_text(input.value);
         if (!text) continue;
-        std::string entered = trimmed_blanks(*text);
+        std::string entered(ascii_trim_spaces(*text));
         if (auto genes = genotype_genes(entered))
             found.push_back({input.name, std::move(entered), std::move(*genes)});
     }
@@ -135,9 +127,8 @@ std::optional<FigureBody> genotype_bars(SolveBudget& budget, const FigurePlan& p
     figure.title = fmt::format("{} for each genotype of each gene of {}",
                                capitalize_first(ellipsize(ref.label, 50)), parent.name);
     figure.caption = fmt::format(
-        "Each bar: {0} with one gene of {1} changed to the genotype under it, every other gene and input as "
-        "you "
-        "entered them. Highlighted: your {1} = {2}, which gives {3} = {4}.",
+        "Each bar: {0} with one gene of {1} changed to the genotype under it, every other gene and input as you entered them. "
+        "Highlighted: your {1} = {2}, which gives {3} = {4}.",
         lowercase_first_word(ref.label), parent.name, parent.text, ref.text, value0_text(ref));
     return figure;
 }
@@ -176,9 +167,7 @@ std::optional<FigureBody> genotype_grid(SolveBudget& budget, const FigurePlan& p
     figure.title = fmt::format("{} for every genotype of the first gene of {} and {}",
                                capitalize_first(ellipsize(ref.label, 40)), a.name, b.name);
     figure.caption = fmt::format(
-        "Each cell: {0} with the first gene of {1} (row) and of {2} (column) as labelled, every other gene "
-        "and "
-        "input as you entered them (your {1} = {3}, {2} = {4}; {5} = {6}).",
+        "Each cell: {0} with the first gene of {1} (row) and of {2} (column) as labelled, every other gene and input as you entered them (your {1} = {3}, {2} = {4}; {5} = {6}).",
         lowercase_first_word(ref.label), a.name, b.name, a.text, b.text, ref.text, value0_text(ref));
     return figure;
 }

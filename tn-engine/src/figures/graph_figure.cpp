@@ -7,6 +7,7 @@
 
 #include "figures/figure_plan.hpp"
 #include "figures/structure_inputs.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
@@ -64,8 +65,8 @@ std::optional<std::string> integer_text(const JsonValue& value) {
     if (!value.is_number()) return std::nullopt;
     std::string_view text = value.number_text();
     const std::size_t digits_from = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-    if (text.size() == digits_from || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits_from),
-                                                   text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.size() == digits_from ||
+        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits_from), text.end(), ascii_is_digit))
         return std::nullopt;
     auto n = json_number_to_i64(text);
     if (!n) return std::nullopt;
@@ -84,9 +85,7 @@ bool contains(const std::vector<std::string>& list, std::string_view name) {
 std::optional<std::size_t> row_index(std::string_view name) {
     std::string_view digits = name;
     if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-    if (digits.empty() ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ascii_is_digit)) return std::nullopt;
     std::uint64_t value = 0;
     for (char c : digits) {
         const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
@@ -160,12 +159,6 @@ NodeMarks answer_marks(const FigurePlan& plan, const std::vector<std::string>& n
     return marks;
 }
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1));
-}
-
 std::vector<std::string> ringed_nodes(const FigurePlan& plan, const std::vector<std::string>& nodes,
                                       std::string_view source_name) {
     std::vector<std::string> ringed;
@@ -178,7 +171,7 @@ std::vector<std::string> ringed_nodes(const FigurePlan& plan, const std::vector<
         if (descriptor->type == "text" || descriptor->type == "integer" || descriptor->type == "vector")
             pieces = split_node_names(text);
         else if (descriptor->type == "number")
-            pieces = {trimmed(text)};
+            pieces = {std::string(ascii_trim(text))};
         else
             continue;
         if (pieces.size() >= nodes.size() ||
@@ -220,7 +213,7 @@ std::vector<std::string> split_node_names(std::string_view text) {
     std::vector<std::string> pieces;
     std::string piece;
     auto flush = [&] {
-        if (std::string t = trimmed(piece); !t.empty()) pieces.push_back(std::move(t));
+        if (std::string t(ascii_trim(piece)); !t.empty()) pieces.push_back(std::move(t));
         piece.clear();
     };
     for (char c : text) {
@@ -293,9 +286,9 @@ std::optional<FigureBody> draw_graph_figure(const FigurePlan& plan) {
                                  coordinates ? "at the given coordinates" : "with the nodes on a circle");
     if (!marks.filled.empty())
         figure.caption +=
-            fmt::format(" Filled: nodes named by the answer ({}).", join_texts(marks.filled, ", "));
+            fmt::format(" Filled: nodes named by the answer ({}).", text_join(marks.filled, ", "));
     if (!ringed.empty())
-        figure.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", join_texts(ringed, ", "));
+        figure.caption += fmt::format(" Ringed: nodes named in the inputs ({}).", text_join(ringed, ", "));
     if (marks.values_symbol) figure.caption += fmt::format(" Under each node: its {}.", *marks.values_symbol);
     return figure;
 }

@@ -271,8 +271,8 @@ std::optional<FigureBody> vectors_figure(const FigurePlan& plan, const EnteredIn
         listed.push_back(
             fmt::format("{} = ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4)));
     figure.caption =
-        fmt::format("Each vector drawn from the origin: {} (answers drawn bold).", join_texts(listed, ", "));
-    if (!zeros.empty()) figure.caption += fmt::format(" Zero (not drawn): {}.", join_texts(zeros, ", "));
+        fmt::format("Each vector drawn from the origin: {} (answers drawn bold).", text_join(listed, ", "));
+    if (!zeros.empty()) figure.caption += fmt::format(" Zero (not drawn): {}.", text_join(zeros, ", "));
     return figure;
 }
 

@@ -271,9 +271,7 @@ std::optional<FigureBody> draw_letter_shift_figure(const FigurePlan& plan) {
                                                 "Shift in the alphabet", plan.phrase);
             figure.title = fmt::format("How far each letter of {} moves", input.name);
             figure.caption = fmt::format(
-                "For each letter of {} and the same position of {}: how many places along the alphabet (A to "
-                "Z, "
-                "wrapping round) it moved{}.",
+                "For each letter of {} and the same position of {}: how many places along the alphabet (A to Z, wrapping round) it moved{}.",
                 input.name, output.symbol, in.size() > most_shift_bars ? " (first 40 letters)" : "");
             return figure;
         }

@@ -15,6 +15,7 @@
 #include "figures/stage_context.hpp"
 #include "figures/sweep_inputs.hpp"
 #include "py/unicode_props.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
@@ -45,15 +46,7 @@ std::string_view sweep_kind(const SweepInput& input) {
 }
 
 std::string trimmed_lower(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end &&
-           (text[begin] == ' ' || text[begin] == '\t' || text[begin] == '\n' || text[begin] == '\r'))
-        ++begin;
-    while (end > begin &&
-           (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n' || text[end - 1] == '\r'))
-        --end;
-    return uni_lower(text.substr(begin, end - begin));
+    return uni_lower(ascii_trim_json_space(text));
 }
 
 std::optional<FigureBody> choice_figure(SolveBudget& budget, const FigurePlan& plan, const NamedInput& input,
@@ -89,7 +82,7 @@ std::optional<FigureBody> choice_figure(SolveBudget& budget, const FigurePlan& p
         ellipsize(plotted, choice_title_length) + " for each choice of " + decapitalize_first(meaning);
     std::string caption = capitalize_first(plotted) + " for every choice of " + input.name +
                           ", every other input as you entered it (highlighted: your choice). " +
-                          fmt::format("{}", fmt::join(choice_value_texts(pairs), "; ")) + ".";
+                          text_join(choice_value_texts(pairs), "; ") + ".";
     return FigureBody{std::move(title), std::move(body), std::move(caption)};
 }
 

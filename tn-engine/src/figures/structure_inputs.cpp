@@ -17,13 +17,4 @@ std::optional<TypedInput> coerce_declared(const InputDescriptor& descriptor, con
     return std::move(*typed);
 }
 
-std::string join_texts(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 }  // namespace tn

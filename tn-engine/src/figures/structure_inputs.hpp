@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "figures/figure_plan.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/typed_input.hpp"
 
 namespace tn {
@@ -15,7 +16,5 @@ namespace tn {
 const InputDescriptor* find_descriptor(const FigurePlan& plan, std::string_view symbol);
 // None without a declaration of the input or when coercion refuses.
 std::optional<TypedInput> coerce_declared(const InputDescriptor& descriptor, const InputValue& value);
-// The texts with the separator between them.
-std::string join_texts(const std::vector<std::string>& texts, std::string_view separator);
 
 }  // namespace tn

@@ -11,6 +11,7 @@
 #include "figures/figure_texts.hpp"
 #include "figures/sweep_inputs.hpp"
 #include "pack/pack.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/find_by_key.hpp"
@@ -60,10 +61,6 @@ InputDescriptor descriptor_of(const Pack& pack, const RelationSymbol& symbol) {
     d.si_unit = si_unit_of(pack, symbol.kind);
     d.label = d.meaning.empty() ? d.symbol : d.meaning;
     return d;
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 struct Collected {
@@ -225,14 +222,14 @@ std::vector<TextNumber> text_numbers(std::string_view text) {
     std::vector<TextNumber> out;
     std::size_t i = 0;
     while (i < text.size() && out.size() < most_text_numbers) {
-        if (!is_digit(text[i])) {
+        if (!ascii_is_digit(text[i])) {
             ++i;
             continue;
         }
         const std::size_t start = i;
-        while (i < text.size() && is_digit(text[i])) ++i;
+        while (i < text.size() && ascii_is_digit(text[i])) ++i;
         const bool after_point = start > 0 && text[start - 1] == '.';
-        const bool before_fraction = i + 1 < text.size() && text[i] == '.' && is_digit(text[i + 1]);
+        const bool before_fraction = i + 1 < text.size() && text[i] == '.' && ascii_is_digit(text[i + 1]);
         if (i - start <= most_text_digits && !after_point && !before_fraction) {
             double value = 0.0;
             for (std::size_t j = start; j < i; ++j) value = value * 10.0 + (text[j] - '0');

@@ -157,12 +157,11 @@ std::optional<FigureBody> assignment_figure(SolveBudget& budget, const FigurePla
     figure.body = is_map ? draw_karnaugh_map(variables, column.values, user_row, plan.phrase)
                          : draw_truth_table(variables, {column}, user_row, plan.phrase);
     figure.title = fmt::format("Truth table: {} for every value of {}", chosen.symbol,
-                               ellipsize(join_texts(variables, ", "), 40));
+                               ellipsize(text_join(variables, ", "), 40));
     figure.caption = fmt::format(
-        "{} for each of the {} assignments of 0 and 1 to {}{}, each computed with that assignment as {} and "
-        "your "
-        "other inputs as entered; {} of {} give a nonzero value. {}: your {} ({}) gives {} = {}.",
-        capitalize_first(before_parenthesis(chosen_label(plan, chosen))), rows, join_texts(variables, ", "),
+        "{} for each of the {} assignments of 0 and 1 to {}{}, each computed with that assignment as {} and your other inputs as entered; {} of {} give a nonzero value. "
+        "{}: your {} ({}) gives {} = {}.",
+        capitalize_first(before_parenthesis(chosen_label(plan, chosen))), rows, text_join(variables, ", "),
         is_map ? " (cells ordered as a Karnaugh map)" : "", input.name, nonzero, rows,
         is_map ? "Ringed cell" : "Ringed row", input.name, ellipsize(input.text, 40), chosen.symbol,
         own ? significant_text(*own, 4) : std::string());
@@ -324,14 +323,12 @@ std::optional<FigureBody> formula_figure(SolveBudget& budget, const FigurePlan& 
     FigureBody figure;
     figure.body = is_map ? draw_karnaugh_map(variables, last, ring_row, plan.phrase)
                          : draw_truth_table(variables, columns, ring_row, plan.phrase);
-    figure.title = fmt::format("Truth table of {} over {}", ellipsize(join_texts(formula_names, " and "), 30),
-                               ellipsize(join_texts(variables, ", "), 30));
+    figure.title = fmt::format("Truth table of {} over {}", ellipsize(text_join(formula_names, " and "), 30),
+                               ellipsize(text_join(variables, ", "), 30));
     figure.caption = fmt::format(
-        "Every assignment of true (1) and false (0) to {} ({} {}), each computed with the variables of {} "
-        "replaced "
-        "by those values. ",
-        join_texts(variables, ", "), rows, is_map ? "cells, ordered as a Karnaugh map" : "rows",
-        join_texts(formula_names, " and "));
+        "Every assignment of true (1) and false (0) to {} ({} {}), each computed with the variables of {} replaced by those values. ",
+        text_join(variables, ", "), rows, is_map ? "cells, ordered as a Karnaugh map" : "rows",
+        text_join(formula_names, " and "));
     if (mattering.size() == 1 && !has_answer_column) {
         figure.caption +=
             fmt::format("Column {}: the formula's value in that row; {} of {} rows make it true.",
@@ -339,7 +336,7 @@ std::optional<FigureBody> formula_figure(SolveBudget& budget, const FigurePlan& 
     } else {
         if (!is_map && !mattering.empty())
             figure.caption +=
-                fmt::format("Columns {}: each formula's value in that row; ", join_texts(column_names, ", "));
+                fmt::format("Columns {}: each formula's value in that row; ", text_join(column_names, ", "));
         figure.caption +=
             fmt::format("column {} ({}): the answer for that row's values alone; {} of {} rows give true.",
                         chosen->symbol, lowercase_first_word(chosen_label(plan, *chosen)), z, rows);
@@ -348,7 +345,7 @@ std::optional<FigureBody> formula_figure(SolveBudget& budget, const FigurePlan& 
         std::vector<std::string> pairs;
         for (std::size_t i = 0; i < n; ++i)
             pairs.push_back(fmt::format("{} = {}", variables[i], ring->bits[i] ? 1 : 0));
-        figure.caption += fmt::format(" Ringed: {} ({}).", ring->symbol, join_texts(pairs, ", "));
+        figure.caption += fmt::format(" Ringed: {} ({}).", ring->symbol, text_join(pairs, ", "));
     }
     return figure;
 }

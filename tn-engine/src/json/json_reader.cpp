@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "json/json.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 
@@ -53,9 +54,6 @@ Unexpected<Fault> fault(std::string_view description, std::size_t offset) {
 
 bool is_whitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 int hex_digit_value(char c) {
@@ -165,7 +163,7 @@ class Reader {
             case 'f': return read_literal("false", JsonValue::boolean(false));
             case 'n': return read_literal("null", JsonValue::null());
             default:
-                if (peek() == '-' || is_digit(peek())) return read_number();
+                if (peek() == '-' || ascii_is_digit(peek())) return read_number();
                 return fault(expected_value, pos_);
         }
     }
@@ -183,29 +181,29 @@ class Reader {
     Result<JsonValue, Fault> read_number() {
         const std::size_t start = pos_;
         if (peek() == '-') ++pos_;
-        if (at_end() || !is_digit(peek())) return fault(invalid_number, pos_);
+        if (at_end() || !ascii_is_digit(peek())) return fault(invalid_number, pos_);
         if (peek() == '0') {
             ++pos_;
-            if (!at_end() && is_digit(peek())) return fault(invalid_number, pos_);
+            if (!at_end() && ascii_is_digit(peek())) return fault(invalid_number, pos_);
         } else {
             skip_digits();
         }
         if (!at_end() && peek() == '.') {
             ++pos_;
-            if (at_end() || !is_digit(peek())) return fault(invalid_number, pos_);
+            if (at_end() || !ascii_is_digit(peek())) return fault(invalid_number, pos_);
             skip_digits();
         }
         if (!at_end() && (peek() == 'e' || peek() == 'E')) {
             ++pos_;
             if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
-            if (at_end() || !is_digit(peek())) return fault(invalid_number, pos_);
+            if (at_end() || !ascii_is_digit(peek())) return fault(invalid_number, pos_);
             skip_digits();
         }
         return JsonValue::number_text(std::string(text_.substr(start, pos_ - start)));
     }
 
     void skip_digits() {
-        while (!at_end() && is_digit(peek())) ++pos_;
+        while (!at_end() && ascii_is_digit(peek())) ++pos_;
     }
 
     Result<JsonValue, Fault> read_array(std::size_t depth) {

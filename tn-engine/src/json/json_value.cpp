@@ -8,15 +8,12 @@
 #include <utility>
 
 #include "json/json.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
 
 namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 const char* kind_name(JsonKind kind) {
     switch (kind) {
@@ -153,7 +150,7 @@ struct NumberParts {
 
 std::size_t digit_run(std::string_view text, std::size_t pos) {
     std::size_t end = pos;
-    while (end < text.size() && is_digit(text[end])) ++end;
+    while (end < text.size() && ascii_is_digit(text[end])) ++end;
     return end - pos;
 }
 

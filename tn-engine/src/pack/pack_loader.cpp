@@ -9,6 +9,7 @@
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "py/value_text.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/subject_model.hpp"
 
 namespace tn {
@@ -86,15 +87,6 @@ Result<std::vector<ExprNode>, LoadError> terms_list_field(const JsonValue& objec
 // Numbers. The float reader of symbol defaults takes one sign, then digits
 // with an optional point and exponent, or inf, infinity and nan in any letter
 // case; no underscores, unlike the runtime's float().
-bool is_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // The value of a decimal text too large or too small for a double: infinity
 // when its leading digit stands at or above the units place, else zero.
@@ -120,7 +112,7 @@ double beyond_range_value(std::string_view digits) {
 }
 
 Result<double, LoadError> read_float_text(std::string_view text) {
-    const std::string_view s = trim(text);
+    const std::string_view s = ascii_trim(text);
     if (s.empty()) return tn::unexpected(LoadError("cannot parse float from empty string"));
     const bool negative = s.front() == '-';
     std::string_view body = s;

@@ -10,6 +10,7 @@
 #include "py/value_text.hpp"
 #include "pyfmt/format.hpp"
 #include "pyfmt/format_append.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -81,10 +82,6 @@ struct ShortSpec {
     std::string_view type;
 };
 
-bool is_ascii_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 std::optional<std::uint64_t> read_short_precision(std::string_view prefix) {
     if (prefix.empty() || prefix.front() != '.') return std::nullopt;
     prefix.remove_prefix(1);
@@ -106,7 +103,7 @@ ShortSpec read_short_spec(std::string_view text) {
         text.remove_prefix(1);
     }
     std::size_t type_at = 0;
-    while (type_at < text.size() && !is_ascii_letter(text[type_at]) && text[type_at] != '%') ++type_at;
+    while (type_at < text.size() && !ascii_is_letter(text[type_at]) && text[type_at] != '%') ++type_at;
     s.precision = read_short_precision(text.substr(0, type_at));
     s.type = text.substr(type_at);
     return s;
@@ -196,7 +193,7 @@ bool is_plain_short_spec(std::string_view text) {
         while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
         if (pos == digits_at) return false;
     }
-    if (pos < text.size() && ((is_ascii_letter(text[pos]) && text[pos] != 'z') || text[pos] == '%')) ++pos;
+    if (pos < text.size() && ((ascii_is_letter(text[pos]) && text[pos] != 'z') || text[pos] == '%')) ++pos;
     return pos == text.size();
 }
 

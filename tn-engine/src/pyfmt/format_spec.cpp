@@ -5,15 +5,13 @@
 #include "py/unicode_props.hpp"
 #include "pyfmt/format.hpp"
 #include "pyfmt/format_append.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
 
 bool is_align(char32_t c) {
     return c == '<' || c == '>' || c == '=' || c == '^';
-}
-bool is_ascii_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // ASCII needs no decoding, and format specs are nearly always ASCII.
@@ -57,7 +55,7 @@ bool take_char(std::string_view text, std::size_t& pos, char c) {
 // The digit run at pos; nullopt when it exceeds limit (a run that overflows 64 bits always does).
 std::optional<std::uint64_t> read_number(std::string_view text, std::size_t& pos, std::uint64_t limit) {
     std::uint64_t n = 0;
-    for (; pos < text.size() && is_ascii_digit(text[pos]); ++pos) {
+    for (; pos < text.size() && ascii_is_digit(text[pos]); ++pos) {
         const auto digit = static_cast<std::uint64_t>(text[pos] - '0');
         if (__builtin_mul_overflow(n, 10, &n) || __builtin_add_overflow(n, digit, &n) || n > limit)
             return std::nullopt;

@@ -14,6 +14,7 @@
 #include "py/unicode_props.hpp"
 #include "py/value_text.hpp"
 #include "pymath/int_text.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/json_value.hpp"
 #include "tn/panic.hpp"
 
@@ -23,17 +24,11 @@ namespace {
 
 constexpr std::int64_t max_decimal_exponent = 100000;
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool all_digits(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), is_digit);
+    return std::all_of(s.begin(), s.end(), ascii_is_digit);
 }
 bool is_digit_run(std::string_view s) {
     return !s.empty() && all_digits(s);
-}
-bool is_ascii_white_space(unsigned char b) {
-    return b == ' ' || (b >= '\t' && b <= '\r');
 }
 bool is_continuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
@@ -66,7 +61,8 @@ std::optional<double> special_float(std::string_view s) {
 // "_" is allowed only with a digit on each side.
 bool underscores_between_digits(std::string_view s) {
     for (std::size_t i = s.find('_'); i != std::string_view::npos; i = s.find('_', i + 1))
-        if (i == 0 || i + 1 == s.size() || !is_digit(s[i - 1]) || !is_digit(s[i + 1])) return false;
+        if (i == 0 || i + 1 == s.size() || !ascii_is_digit(s[i - 1]) || !ascii_is_digit(s[i + 1]))
+            return false;
     return true;
 }
 
@@ -96,7 +92,7 @@ bool decimal_overflows(std::string_view s) {
 std::optional<double> read_decimal_float(std::string_view s) {
     bool has_digit = false;
     for (const char c : s) {
-        if (is_digit(c))
+        if (ascii_is_digit(c))
             has_digit = true;
         else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E')
             return std::nullopt;
@@ -187,7 +183,7 @@ std::string_view text_trim_white_space(std::string_view text) {
     while (begin < text.size()) {
         const auto b = static_cast<unsigned char>(text[begin]);
         if (b < 0x80) {
-            if (!is_ascii_white_space(b)) break;
+            if (!ascii_is_space(b)) break;
             ++begin;
             continue;
         }
@@ -199,7 +195,7 @@ std::string_view text_trim_white_space(std::string_view text) {
     while (end > begin) {
         const auto b = static_cast<unsigned char>(text[end - 1]);
         if (b < 0x80) {
-            if (!is_ascii_white_space(b)) break;
+            if (!ascii_is_space(b)) break;
             --end;
             continue;
         }

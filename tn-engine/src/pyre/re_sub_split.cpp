@@ -12,6 +12,7 @@
 #include "pyre/re_match_record.hpp"
 #include "pyre/re_program.hpp"
 #include "pyre/successive_matches.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -24,13 +25,6 @@ RuntimeError template_error(std::string_view what) {
 
 RuntimeError invalid_group_reference(std::uint64_t n) {
     return template_error(fmt::format("invalid group reference {}", n));
-}
-
-bool is_ascii_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_ascii_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // The character of \a \f \n \r \t \v, or 0 for any other letter.
@@ -52,7 +46,7 @@ std::optional<std::uint64_t> group_number_text(std::string_view ref) {
     if (!ref.empty() && ref.front() == '+') ref.remove_prefix(1);
     if (ref.empty()) return std::nullopt;
     for (char c : ref)
-        if (!is_ascii_digit(c)) return std::nullopt;
+        if (!ascii_is_digit(c)) return std::nullopt;
     std::uint64_t n = 0;
     const auto [end, ec] = std::from_chars(ref.data(), ref.data() + ref.size(), n);
     if (ec != std::errc() || end != ref.data() + ref.size()) return std::nullopt;
@@ -107,10 +101,10 @@ class ReplacementTemplate {
                 continue;
             }
             const char next = t[i + 1];
-            if (is_ascii_digit(next)) {
+            if (ascii_is_digit(next)) {
                 std::uint64_t n = static_cast<std::uint64_t>(next - '0');
                 i += 2;
-                if (i < t.size() && is_ascii_digit(t[i]))
+                if (i < t.size() && ascii_is_digit(t[i]))
                     n = n * 10 + static_cast<std::uint64_t>(t[i++] - '0');
                 auto ok = add_group(n, pattern);
                 if (!ok) return ok;
@@ -123,7 +117,7 @@ class ReplacementTemplate {
             } else if (const char control = control_escape(next)) {
                 pieces_.back().literal += control;
                 i += 2;
-            } else if (is_ascii_letter(next)) {
+            } else if (ascii_is_letter(next)) {
                 return tn::unexpected(template_error(fmt::format("bad escape \\{}", next)));
             } else {
                 pieces_.back().literal += '\\';  // the character after it is copied as itself

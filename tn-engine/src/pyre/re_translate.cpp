@@ -2,20 +2,17 @@
 // specially is ASCII, and the bytes of any other code point, escaped or not,
 // are copied unchanged, which is the same as copying the code point.
 #include "pyre/re_translate.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
 
 constexpr std::string_view end_of_text_or_final_newline = "(?:\\z|(?=\\n\\z))";
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool is_digit_run(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s)
-        if (!is_digit(c)) return false;
+        if (!ascii_is_digit(c)) return false;
     return true;
 }
 

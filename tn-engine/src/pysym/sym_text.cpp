@@ -4,6 +4,7 @@
 #include "pysym/sym_text.hpp"
 
 #include "pysym/sym_walk.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -13,15 +14,6 @@ namespace {
 std::string number_text(const Rational& q) {
     if (q.is_integer()) return bigint_to_decimal(q.numerator());
     return bigint_to_decimal(q.numerator()) + "/" + bigint_to_decimal(q.denominator());
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
 }
 
 void append(std::vector<std::string>& to, std::vector<std::string> more) {
@@ -75,13 +67,13 @@ std::string product_text(const SymExpr& x) {
     append(down, factor_texts(denominator));
 
     std::string out = c.sign() < 0 ? "-" : "";
-    out += join(up, "*");
+    out += text_join(up, "*");
     if (down.size() == 1) {
         out += "/";
         out += down[0];
     } else if (down.size() > 1) {
         out += "/(";
-        out += join(down, "*");
+        out += text_join(down, "*");
         out += ")";
     }
     return out;

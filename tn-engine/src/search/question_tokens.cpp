@@ -7,31 +7,26 @@
 
 #include "py/unicode_props.hpp"
 #include "pymath/number_readers.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
 
 constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
 
-bool is_ascii_digit(char32_t c) {
-    return c >= '0' && c <= '9';
-}
-bool is_ascii_letter(char32_t c) {
-    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-}
 // Letters for words: ASCII, or Unicode alphabetic from U+00AA on (so "ª" and "º" count).
 bool is_word_letter(char32_t c) {
-    return is_ascii_letter(c) || (c >= 0xAA && uni_is_alphabetic(c));
+    return ascii_is_letter(c) || (c >= 0xAA && uni_is_alphabetic(c));
 }
 bool is_word_start(char32_t c) {
     return c == '_' || is_word_letter(c);
 }
 bool is_word_inner(char32_t c) {
-    return is_word_start(c) || is_ascii_digit(c) || (c >= 0xAA && uni_is_numeric(c));
+    return is_word_start(c) || ascii_is_digit(c) || (c >= 0xAA && uni_is_numeric(c));
 }
 // Any alphabetic character ends an exponent's digits: "1e3x" is 1 and the word "e3x".
 bool is_any_letter(char32_t c) {
-    return is_ascii_letter(c) || uni_is_alphabetic(c);
+    return ascii_is_letter(c) || uni_is_alphabetic(c);
 }
 
 // Typographic characters become their ASCII forms; "≤" and "≥" become two characters.
@@ -155,7 +150,7 @@ class Scanner {
 
     bool sign_belongs_to_number() const {
         const bool digit_follows =
-            is_ascii_digit(at(k_ + 1)) || (at(k_ + 1) == '.' && is_ascii_digit(at(k_ + 2)));
+            ascii_is_digit(at(k_ + 1)) || (at(k_ + 1) == '.' && ascii_is_digit(at(k_ + 2)));
         if (!digit_follows) return false;
         if (k_ == 0) return true;
         const char32_t before = s_[k_ - 1];
@@ -165,24 +160,24 @@ class Scanner {
 
     bool starts_number() const {
         const char32_t c = s_[k_];
-        if (is_ascii_digit(c)) return true;
-        if (c == '.') return is_ascii_digit(at(k_ + 1));
+        if (ascii_is_digit(c)) return true;
+        if (c == '.') return ascii_is_digit(at(k_ + 1));
         return (c == '+' || c == '-') && sign_belongs_to_number();
     }
 
     void scan_number() {
         std::size_t e = k_;
         if (s_[e] == '+' || s_[e] == '-') ++e;
-        while (is_ascii_digit(at(e))) ++e;
-        if (at(e) == '.' && is_ascii_digit(at(e + 1))) {
+        while (ascii_is_digit(at(e))) ++e;
+        if (at(e) == '.' && ascii_is_digit(at(e + 1))) {
             ++e;
-            while (is_ascii_digit(at(e))) ++e;
+            while (ascii_is_digit(at(e))) ++e;
         }
         if (at(e) == 'e' || at(e) == 'E') {
             std::size_t x = e + 1;
             if (at(x) == '+' || at(x) == '-') ++x;
-            if (is_ascii_digit(at(x))) {
-                while (is_ascii_digit(at(x))) ++x;
+            if (ascii_is_digit(at(x))) {
+                while (ascii_is_digit(at(x))) ++x;
                 if (!(x < s_.size() && is_any_letter(s_[x]))) e = x;
             }
         }

@@ -5,6 +5,7 @@
 #include "pymath/int_text.hpp"
 #include "pymath/number_readers.hpp"
 #include "symparse/formula_node.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -16,11 +17,8 @@ FormulaNodePtr formula_node(FormulaKind kind) {
     return node;
 }
 
-bool is_ascii_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool is_hex_digit(char c) {
-    return is_ascii_digit(c) || (c >= 'a' && c <= 'f');
+    return ascii_is_digit(c) || (c >= 'a' && c <= 'f');
 }
 bool is_radix_digit(char c, int radix) {
     if (radix == 16) return is_hex_digit(c);
@@ -52,16 +50,16 @@ FormulaNodePtr read_radix_literal(std::string_view rest, int radix) {
 
 bool is_exponent_part(std::string_view part) {
     if (part.starts_with('+') || part.starts_with('-')) part.remove_prefix(1);
-    return !part.empty() && std::ranges::all_of(part, is_ascii_digit);
+    return !part.empty() && std::ranges::all_of(part, ascii_is_digit);
 }
 
 bool is_mantissa(std::string_view part) {
     return !part.empty() && part != "." && std::ranges::count(part, '.') <= 1 &&
-           std::ranges::all_of(part, [](char c) { return is_ascii_digit(c) || c == '.'; });
+           std::ranges::all_of(part, [](char c) { return ascii_is_digit(c) || c == '.'; });
 }
 
 FormulaNodePtr read_decimal_literal(const std::string& text) {
-    if (std::ranges::all_of(text, is_ascii_digit)) {
+    if (std::ranges::all_of(text, ascii_is_digit)) {
         if (text.empty()) return nullptr;
         // Python refuses leading zeros ("007"), except in zero itself.
         if (text.size() > 1 && text[0] == '0' && !std::ranges::all_of(text, [](char c) { return c == '0'; }))

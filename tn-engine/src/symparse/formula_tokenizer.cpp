@@ -8,6 +8,7 @@
 
 #include "py/unicode_props.hpp"
 #include "symparse/formula_token.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -19,11 +20,8 @@ constexpr std::array<std::u32string_view, 19> two_char_ops = {U"**", U"//", U"<<
 constexpr std::u32string_view one_char_ops = U"+-*/%@&|^~<>()[]{},:.;=";
 constexpr std::u32string_view string_prefix_letters = U"rRbBuUfF";
 
-bool is_ascii_digit(char32_t c) {
-    return c >= '0' && c <= '9';
-}
 bool is_ascii_alnum(char32_t c) {
-    return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return ascii_is_digit(c) || ascii_is_letter(c);
 }
 bool is_quote(char32_t c) {
     return c == '\'' || c == '"';
@@ -59,7 +57,7 @@ class Tokenizer {
                 if (i_ + 1 >= s_.size() || (s_[i_ + 1] != '\n' && s_[i_ + 1] != '\r')) return std::nullopt;
                 // A continued line may end in CR LF: both characters are its one line break.
                 i_ += s_.substr(i_ + 1, 2) == U"\r\n" ? 3 : 2;
-            } else if (is_ascii_digit(c) || (c == '.' && i_ + 1 < s_.size() && is_ascii_digit(s_[i_ + 1]))) {
+            } else if (ascii_is_digit(c) || (c == '.' && i_ + 1 < s_.size() && ascii_is_digit(s_[i_ + 1]))) {
                 read_number();
             } else if (c == '_' || uni_is_alphabetic(c)) {
                 if (!read_identifier()) return std::nullopt;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "py/unicode_props.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/panic.hpp"
 #include "units/unit_white_space.hpp"
 #include "units/units.hpp"
@@ -27,21 +28,14 @@ std::string not_a_unit(std::string_view whole) {
 
 // ---- Characters ----
 
-bool is_ascii_letter(char32_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_ascii_digit(char32_t c) {
-    return c >= '0' && c <= '9';
-}
-
 // The four characters beyond ASCII that unit symbols use: degree, micro, omega, mu.
 bool is_symbol_char(char32_t c) {
-    return is_ascii_letter(c) || c == U'\u00B0' || c == U'\u00B5' || c == U'\u03A9' || c == U'\u03BC';
+    return ascii_is_letter(c) || c == U'\u00B0' || c == U'\u00B5' || c == U'\u03A9' || c == U'\u03BC';
 }
 
 // After a lone "1" these would make it part of a number or a name ("10", "1.5", "1e3", "1m").
 bool continues_number(char32_t c) {
-    return is_ascii_letter(c) || is_ascii_digit(c) || c == '.' || c == '_' || uni_is_alphabetic(c) ||
+    return ascii_is_letter(c) || ascii_is_digit(c) || c == '.' || c == '_' || uni_is_alphabetic(c) ||
            uni_is_decimal_digit(c);
 }
 
@@ -90,7 +84,7 @@ void skip_white_space(std::string_view s, std::size_t& pos) {
 
 bool skip_digits(std::string_view s, std::size_t& pos) {
     const std::size_t start = pos;
-    while (pos < s.size() && is_ascii_digit(static_cast<unsigned char>(s[pos]))) ++pos;
+    while (pos < s.size() && ascii_is_digit(static_cast<unsigned char>(s[pos]))) ++pos;
     return pos > start;
 }
 
@@ -118,7 +112,7 @@ bool skip_parenthesised_power(std::string_view s, std::size_t& pos) {
 bool skip_bare_power(std::string_view s, std::size_t& pos) {
     skip_byte(s, pos, '-');
     if (!skip_digits(s, pos)) return false;
-    if (pos + 1 < s.size() && s[pos] == '.' && is_ascii_digit(static_cast<unsigned char>(s[pos + 1]))) {
+    if (pos + 1 < s.size() && s[pos] == '.' && ascii_is_digit(static_cast<unsigned char>(s[pos + 1]))) {
         ++pos;
         skip_digits(s, pos);
     }

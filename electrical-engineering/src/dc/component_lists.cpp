@@ -1,13 +1,11 @@
 // The check that every list of component values passes before it is combined:
 // at least two values, each finite and above zero. The sentences name the
 // kind of component, never the offending value or its place.
-#include <array>
-
 #include "dc/dc_procedures.hpp"
+#include "network/list_formulas.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
-#include "tn/operators.hpp"
 
 namespace ee {
 
@@ -18,9 +16,8 @@ namespace {
 
 // "resistors" gives "resistor"; a noun without a final "s" stays as it is.
 tn::ValueResult singular_of(const RuntimeValue& noun) {
-    const std::array<RuntimeValue, 1> suffix{tn::make_str("s")};
-    TN_TRY(auto plural, tn::call_method(noun, "endswith", suffix));
-    if (!tn::value_truthy(plural)) return noun;
+    TN_TRY(const bool plural, tn::truth(tn::method(noun, "endswith", tn::make_str("s"))));
+    if (!plural) return noun;
     return tn::value_slice(noun, std::nullopt, -1, std::nullopt);
 }
 
@@ -28,9 +25,8 @@ tn::ValueResult singular_of(const RuntimeValue& noun) {
 
 tn::Result<void, RuntimeError> require_component_values(const RuntimeValue& values,
                                                         const RuntimeValue& noun) {
-    TN_TRY(auto count, tn::builtin_len(values));
-    TN_TRY(auto too_few, tn::value_lt(count, RuntimeValue::integer(2)));
-    if (tn::value_truthy(too_few)) {
+    TN_TRY(const bool too_few, tn::truth(length_of(values) < 2));
+    if (too_few) {
         TN_TRY(auto noun_text, tn::format_value(noun, ""));
         return tn::unexpected(RuntimeError::value("give at least two " + tn::value_str(noun_text)));
     }

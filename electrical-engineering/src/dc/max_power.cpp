@@ -3,7 +3,6 @@
 #include "dc/dc_procedures.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
-#include "tn/builtins.hpp"
 #include "tn/math.hpp"
 #include "tn/operators.hpp"
 
@@ -14,13 +13,9 @@ using tn::ValueResult;
 
 constexpr double matched_efficiency = 0.5;
 
-ValueResult max_power_transfer_body(RuntimeValue vth, RuntimeValue rth) {
+ValueResult max_power_transfer_body(V vth, V rth) {
     TN_TRY(require_positive(named_dict({{"Rth", rth}})));
-    TN_TRY(auto square, tn::value_mul(vth, vth));
-    TN_TRY(auto four_rth, tn::value_mul(RuntimeValue::integer(4), rth));
-    TN_TRY(auto pmax, tn::value_truediv(square, four_rth));
-    return named_dict(
-        {{"RL", rth}, {"Pmax", std::move(pmax)}, {"efficiency", RuntimeValue::floating(matched_efficiency)}});
+    return named_dict({{"RL", rth}, {"Pmax", vth * vth / (4 * rth)}, {"efficiency", matched_efficiency}});
 }
 
 namespace {
@@ -35,36 +30,27 @@ bool is_finite(const RuntimeValue& v) {
 // (** raises Overflow), although the power does not, it is taken as
 // (Vth / (Rth + RL))**2 RL, the current first, so that the check does not
 // fail a right answer.
-ValueResult load_power(const RuntimeValue& vth, const RuntimeValue& rth, const RuntimeValue& rl) {
-    const RuntimeValue two = RuntimeValue::integer(2);
-    TN_TRY(auto vth_squared, tn::value_pow(vth, two));
-    TN_TRY(auto numerator, tn::value_mul(vth_squared, rl));
-    TN_TRY(auto loop, tn::value_add(rth, rl));
-    if (is_finite(numerator)) {
-        auto loop_squared = tn::value_pow(loop, two);
-        if (loop_squared) return tn::value_truediv(numerator, *loop_squared);
-        if (loop_squared.error().kind != tn::ErrorKind::Overflow) return tn::unexpected(loop_squared.error());
+ValueResult load_power(const V& vth, const V& rth, const V& rl) {
+    TN_TRY(const V numerator, tn::pow(vth, 2) * rl);
+    TN_TRY(const V loop, rth + rl);
+    if (is_finite(*numerator)) {
+        const V loop_squared = tn::pow(loop, 2);
+        if (loop_squared.has_value() || loop_squared.error().kind != tn::ErrorKind::Overflow)
+            return numerator / loop_squared;
     }
-    TN_TRY(auto current, tn::value_truediv(vth, loop));
-    TN_TRY(auto current_squared, tn::value_pow(current, two));
-    return tn::value_mul(current_squared, rl);
+    return tn::pow(vth / loop, 2) * rl;
 }
 
 }  // namespace
 
 ValueResult max_power_transfer_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto rl, dict_item(outputs, "RL"));
-    TN_TRY(auto pmax, dict_item(outputs, "Pmax"));
-    TN_TRY(auto efficiency, dict_item(outputs, "efficiency"));
-    TN_TRY(auto vth, dict_item(inputs, "Vth"));
-    TN_TRY(auto rth, dict_item(inputs, "Rth"));
-    TN_TRY(auto load_term, rel_diff(rl, rth));
-    TN_TRY(auto power, load_power(vth, rth, rl));
-    TN_TRY(auto power_term, rel_diff(pmax, power));
-    TN_TRY(auto terms, tn::value_add(load_term, power_term));
-    TN_TRY(auto efficiency_error, tn::value_sub(efficiency, RuntimeValue::floating(matched_efficiency)));
-    TN_TRY(auto efficiency_term, tn::builtin_abs(efficiency_error));
-    return tn::value_add(terms, efficiency_term);
+    TN_TRY(const V rl, dict_item(outputs, "RL"));
+    TN_TRY(const V pmax, dict_item(outputs, "Pmax"));
+    TN_TRY(const V efficiency, dict_item(outputs, "efficiency"));
+    TN_TRY(const V vth, dict_item(inputs, "Vth"));
+    TN_TRY(const V rth, dict_item(inputs, "Rth"));
+    return rel_diff(rl, rth) + rel_diff(pmax, load_power(vth, rth, rl)) +
+           tn::abs(efficiency - matched_efficiency);
 }
 
 }  // namespace ee

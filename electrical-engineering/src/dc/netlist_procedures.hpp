@@ -1,20 +1,17 @@
 // The capabilities that read a netlist: the node voltages of a circuit and
 // its Thevenin and Norton equivalents between two nodes. Bodies take the
-// input values in the dispatch order; finishes are finish_procedure with the
-// network solver's self-checks.
+// inputs in the table's order; the checks are the network solver's.
 #pragma once
+#include "support/capability_row.hpp"
 #include "tn/runtime_value.hpp"
-#include "tn/subject_model.hpp"
 
 namespace ee {
 
-tn::ValueResult dc_node_voltages_body(tn::RuntimeValue netlist);
+tn::ValueResult dc_node_voltages_body(V netlist);
 
-tn::ValueResult thevenin_equivalent_body(tn::RuntimeValue netlist, tn::RuntimeValue node_a,
-                                         tn::RuntimeValue node_b);
+tn::ValueResult thevenin_equivalent_body(V netlist, V node_a, V node_b);
 
-tn::ValueResult norton_equivalent_body(tn::RuntimeValue netlist, tn::RuntimeValue node_a,
-                                       tn::RuntimeValue node_b);
+tn::ValueResult norton_equivalent_body(V netlist, V node_a, V node_b);
 
 // The Norton outputs as the Thevenin pair they stand for, checked as that pair.
 tn::ValueResult norton_equivalent_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);

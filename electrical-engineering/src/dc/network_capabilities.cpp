@@ -11,6 +11,7 @@
 
 #include "dc/network_procedures.hpp"
 #include "network/dense_solve.hpp"
+#include "network/list_formulas.hpp"
 #include "network/resistor_network_expression.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
@@ -25,10 +26,6 @@ using tn::ValueResult;
 
 namespace {
 
-ValueResult item(const RuntimeValue& dict, std::string_view key) {
-    return tn::value_getitem(dict, tn::make_str(key));
-}
-
 // Reduces like network_equivalent and raises `worst` to the largest deviation
 // of a parallel group's shares from one.
 ValueResult reduce_checked(const RuntimeValue& node, RuntimeValue& worst) {
@@ -38,51 +35,32 @@ ValueResult reduce_checked(const RuntimeValue& node, RuntimeValue& worst) {
            }));
     if (network_is_series(node)) return tn::math_fsum(tn::make_list(std::move(values)));
     TN_TRY(auto equivalent, network_parallel_reduce(values));
-    std::vector<RuntimeValue> shares;
-    shares.reserve(values.size());
-    for (const RuntimeValue& v : values) {
-        TN_TRY(auto share, tn::value_truediv(equivalent, v));
-        shares.push_back(std::move(share));
-    }
-    TN_TRY(auto share_sum, tn::math_fsum(tn::make_list(std::move(shares))));
-    TN_TRY(auto off, tn::value_sub(share_sum, RuntimeValue::floating(1.0)));
-    TN_TRY(auto deviation, tn::builtin_abs(off));
-    TN_TRY(worst, max_keeping_nan(worst, deviation));
+    TN_TRY(worst, max_keeping_nan(worst, tn::abs(fsum_of(ratios_of(equivalent, values)) - 1.0)));
     return equivalent;
 }
 
 }  // namespace
 
-ValueResult resistor_network_body(RuntimeValue network) {
-    TN_TRY(auto tree, parse_network_expression(network));
+ValueResult resistor_network_body(V network) {
+    TN_TRY(auto tree, parse_network_expression(*network));
     if (tree.is(tn::ValueKind::Float))
         return tn::unexpected(tn::RuntimeError::value(
             "the expression has a single resistor: combine at least two with + or ||"));
-    TN_TRY(auto equivalent, network_equivalent(tree));
-    TN_TRY(auto count, network_resistor_count(tree));
-    TN_TRY(auto resistors, tn::builtin_float(count));
-    std::vector<tn::DictItem> outputs;
-    outputs.emplace_back(tn::make_str("equivalent"), std::move(equivalent));
-    outputs.emplace_back(tn::make_str("resistors"), std::move(resistors));
-    return tn::make_dict(std::move(outputs));
+    return named_dict(
+        {{"equivalent", network_equivalent(tree)}, {"resistors", float_of(network_resistor_count(tree))}});
 }
 
 // The largest of three terms: the parallel shares, the equivalent against the
 // re-reduction, and the published count against the leaves read again.
 ValueResult resistor_network_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto text, item(inputs, "network"));
+    TN_TRY(auto text, dict_item(inputs, "network"));
     TN_TRY(auto tree, parse_network_expression(text));
     RuntimeValue worst = RuntimeValue::floating(0.0);
     TN_TRY(auto check, reduce_checked(tree, worst));
-    TN_TRY(auto equivalent, item(outputs, "equivalent"));
-    TN_TRY(auto equivalent_term, rel_diff(equivalent, check));
-    TN_TRY(auto count, network_resistor_count(tree));
-    const RuntimeValue get_args[] = {tn::make_str("resistors"), count};
-    TN_TRY(auto published, tn::call_method(outputs, "get", get_args));
-    TN_TRY(auto count_off, tn::value_sub(published, count));
-    TN_TRY(auto count_term, tn::builtin_abs(count_off));
-    TN_TRY(auto larger, max_keeping_nan(worst, equivalent_term));
-    return max_keeping_nan(larger, count_term);
+    const V equivalent_term = rel_diff(dict_item(outputs, "equivalent"), check);
+    const V count = network_resistor_count(tree);
+    const V count_term = tn::abs(tn::method(outputs, "get", tn::make_str("resistors"), count) - count);
+    return max_keeping_nan(max_keeping_nan(worst, equivalent_term), count_term);
 }
 
 namespace {
@@ -108,12 +86,8 @@ ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeVal
     if (!tn::value_eq(entries, n))
         return tn::unexpected(tn::RuntimeError::value("the vector needs " + tn::value_str(n) +
                                                       " entries, one per row of the matrix"));
-    TN_TRY(auto x, solve_linear_system(a, b));
-    TN_TRY(auto first, tn::value_getitem(x, RuntimeValue::integer(0)));
-    std::vector<tn::DictItem> outputs;
-    outputs.emplace_back(tn::make_str(solution_key), std::move(x));
-    outputs.emplace_back(tn::make_str("first"), std::move(first));
-    return tn::make_dict(std::move(outputs));
+    const V x = solve_linear_system(a, b);
+    return named_dict({{solution_key, x}, {"first", item_at(x, 0)}});
 }
 
 // abs(fsum(terms) - bi) / (fsum(abs(t) for t in terms) + abs(bi)), the scale 1.0 when it is zero.
@@ -126,56 +100,46 @@ ValueResult row_violation(const RuntimeValue& row, const RuntimeValue& bi, const
     terms.reserve(pair_items.size());
     magnitudes.reserve(pair_items.size());
     for (const RuntimeValue& pair : pair_items) {
-        TN_TRY(auto coefficient, tn::value_getitem(pair, RuntimeValue::integer(0)));
-        TN_TRY(auto unknown, tn::value_getitem(pair, RuntimeValue::integer(1)));
-        TN_TRY(auto term, tn::value_mul(coefficient, unknown));
-        TN_TRY(auto magnitude, tn::builtin_abs(term));
+        TN_TRY(auto term, item_at(pair, 0) * item_at(pair, 1));
+        TN_TRY(auto magnitude, tn::abs(term));
         terms.push_back(std::move(term));
         magnitudes.push_back(std::move(magnitude));
     }
-    TN_TRY(auto magnitude_sum, tn::math_fsum(tn::make_list(std::move(magnitudes))));
-    TN_TRY(auto abs_bi, tn::builtin_abs(bi));
-    TN_TRY(auto scale, tn::value_add(magnitude_sum, abs_bi));
+    TN_TRY(auto scale, fsum_of(tn::make_list(std::move(magnitudes))) + tn::abs(bi));
     if (!tn::value_truthy(scale)) scale = RuntimeValue::floating(1.0);
-    TN_TRY(auto row_sum, tn::math_fsum(tn::make_list(std::move(terms))));
-    TN_TRY(auto off, tn::value_sub(row_sum, bi));
-    TN_TRY(auto violation, tn::builtin_abs(off));
-    return tn::value_truediv(violation, scale);
+    return tn::abs(fsum_of(tn::make_list(std::move(terms))) - bi) / scale;
 }
 
 ValueResult matrix_equation_residual(std::string_view solution_key, const RuntimeValue& inputs,
                                      const RuntimeValue& outputs) {
-    TN_TRY(auto a, item(inputs, "A"));
-    TN_TRY(auto b, item(inputs, "b"));
-    TN_TRY(auto x, item(outputs, solution_key));
-    TN_TRY(auto x_length, tn::builtin_len(x));
-    TN_TRY(auto b_length, tn::builtin_len(b));
-    if (!tn::value_eq(x_length, b_length)) return RuntimeValue::floating(1.0);
+    TN_TRY(auto a, dict_item(inputs, "A"));
+    TN_TRY(auto b, dict_item(inputs, "b"));
+    TN_TRY(auto x, dict_item(outputs, solution_key));
+    TN_TRY(const bool same_length, tn::truth(length_of(x) == length_of(b)));
+    if (!same_length) return RuntimeValue::floating(1.0);
     RuntimeValue worst = RuntimeValue::floating(0.0);
     const std::array<RuntimeValue, 2> rows_of{a, b};
     TN_TRY(auto rows, tn::builtin_zip(rows_of));
     TN_TRY(auto row_items, tn::value_collect(rows));
     for (const RuntimeValue& pair : row_items) {
-        TN_TRY(auto row, tn::value_getitem(pair, RuntimeValue::integer(0)));
-        TN_TRY(auto bi, tn::value_getitem(pair, RuntimeValue::integer(1)));
-        TN_TRY(auto violation, row_violation(row, bi, x));
-        TN_TRY(worst, max_keeping_nan(worst, violation));
+        TN_TRY(auto row, item_at(pair, 0));
+        TN_TRY(auto bi, item_at(pair, 1));
+        TN_TRY(worst, max_keeping_nan(worst, row_violation(row, bi, x)));
     }
-    TN_TRY(auto x0, tn::value_getitem(x, RuntimeValue::integer(0)));
-    TN_TRY(auto first, item(outputs, "first"));
+    TN_TRY(auto x0, item_at(x, 0));
+    TN_TRY(auto first, dict_item(outputs, "first"));
     if (tn::value_eq(x0, first)) return worst;
-    TN_TRY(auto first_term, rel_diff(first, x0));
-    return tn::value_add(worst, first_term);
+    return worst + rel_diff(first, x0);
 }
 
 }  // namespace
 
-ValueResult nodal_voltages_body(RuntimeValue a, RuntimeValue b) {
-    return matrix_equation_body("voltages", a, b);
+ValueResult nodal_voltages_body(V a, V b) {
+    return matrix_equation_body("voltages", *a, *b);
 }
 
-ValueResult mesh_currents_body(RuntimeValue a, RuntimeValue b) {
-    return matrix_equation_body("currents", a, b);
+ValueResult mesh_currents_body(V a, V b) {
+    return matrix_equation_body("currents", *a, *b);
 }
 
 double nodal_voltages_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "network/name_index.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
@@ -34,23 +35,12 @@ double power_delivered_by_sources(const Netlist& elements, const NodalSolution& 
 
 namespace {
 
-// Check terms combine by a maximum that keeps a NaN wherever it appears: an
-// output that is not a number must fail the check, not be passed over.
-double worse(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::nan("");
-    return a < b ? b : a;
-}
-
 // The runtime's max (first of equals, NaN only in first place), for scales.
 double largest(std::initializer_list<double> values) {
     double best = *values.begin();
     for (double v : values)
         if (best < v) best = v;
     return best;
-}
-
-ValueResult item(const RuntimeValue& dict, std::string_view key) {
-    return tn::value_getitem(dict, tn::make_str(key));
 }
 
 // A published dict by name: the values as doubles under views of the dict's
@@ -116,7 +106,7 @@ ElementCurrents element_currents(const Netlist& elements, const NodesMet& met,
                 const double deviation = std::fabs((va - vb) - e.value);
                 const double q =
                     deviation / largest({std::fabs(e.value), std::fabs(va), std::fabs(vb), 1e-12});
-                out.source_error = worse(out.source_error, q);
+                out.source_error = max_keeping_nan(out.source_error, q);
                 break;
             }
             case ElementKind::CurrentSource: break;
@@ -172,7 +162,7 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
         for (double c : currents) magnitudes.push_back(std::fabs(c));
         const double spread = tn::float_sum_exact(magnitudes);
         const double net = tn::float_sum_exact(currents);
-        worst = worse(worst, std::fabs(net) / largest({spread, scale}));
+        worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, scale}));
     }
     return worst;
 }
@@ -189,11 +179,11 @@ double power_error(double delivered, double absorbed, double power_scale) {
 }  // namespace
 
 tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto netlist, item(inputs, "netlist"));
+    TN_TRY(auto netlist, dict_item(inputs, "netlist"));
     TN_TRY(auto elements, read_netlist(netlist));
-    TN_TRY(auto node_voltages, item(outputs, "node_voltages"));
+    TN_TRY(auto node_voltages, dict_item(outputs, "node_voltages"));
     TN_TRY(auto voltages, published(node_voltages));
-    TN_TRY(auto source_currents, item(outputs, "source_currents"));
+    TN_TRY(auto source_currents, dict_item(outputs, "source_currents"));
     TN_TRY(auto currents, published(source_currents));
     const RuntimeValue mismatch = RuntimeValue::floating(1.0);
     if (!voltages || !currents) return mismatch;
@@ -219,10 +209,10 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     const double scale = current_scale(elements, flows, voltage);
     const auto ground = std::ranges::find(nodes, ground_node) - nodes.begin();
     const double law_error = current_law_error(flows, nodes.size(), static_cast<std::size_t>(ground), scale);
-    TN_TRY(auto power_value, item(outputs, "power_delivered"));
+    TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     const double balance = power_error(power, flows.absorbed, scale * largest_voltage);
-    return RuntimeValue::floating(worse(worse(flows.source_error, law_error), balance));
+    return RuntimeValue::floating(max_keeping_nan(max_keeping_nan(flows.source_error, law_error), balance));
 }
 
 }  // namespace ee

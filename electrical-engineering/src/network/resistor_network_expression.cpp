@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "network/list_formulas.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
@@ -252,16 +253,9 @@ tn::Result<std::vector<RuntimeValue>, RuntimeError> network_members(const Runtim
 }
 
 ValueResult network_parallel_reduce(const std::vector<RuntimeValue>& values) {
-    const RuntimeValue one = RuntimeValue::floating(1.0);
-    std::vector<RuntimeValue> reciprocals;
-    reciprocals.reserve(values.size());
-    for (const RuntimeValue& v : values) {
-        TN_TRY(auto reciprocal, tn::value_truediv(one, v));
-        reciprocals.push_back(std::move(reciprocal));
-    }
-    TN_TRY(auto total, tn::math_fsum(tn::make_list(std::move(reciprocals))));
-    TN_TRY(auto equivalent,
-           is_float_infinite(total) ? reciprocal_sum_scaled(values) : tn::value_truediv(one, total));
+    TN_TRY(auto total, fsum_of(ratios_of(1.0, values)));
+    TN_TRY(auto equivalent, is_float_infinite(total) ? tn::ValueExpr(reciprocal_sum_scaled(values))
+                                                     : 1.0 / tn::ValueExpr(total));
     // A group this small would make every later step and the check guess at its few digits.
     if (equivalent.is(tn::ValueKind::Float) && is_subnormal(equivalent.float_value()))
         return tn::unexpected(

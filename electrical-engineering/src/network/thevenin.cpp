@@ -7,6 +7,7 @@
 #include "network/name_index.hpp"
 #include "network/netlist_reader.hpp"
 #include "network/nodal_analysis.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
 
@@ -113,17 +114,13 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
 
 namespace {
 
-ValueResult item(const RuntimeValue& dict, std::string_view key) {
-    return tn::value_getitem(dict, tn::make_str(key));
-}
-
 tn::Result<double, RuntimeError> number_item(const RuntimeValue& dict, std::string_view key) {
-    TN_TRY(auto value, item(dict, key));
+    TN_TRY(auto value, dict_item(dict, key));
     return tn::value_to_f64(value);
 }
 
 tn::Result<std::string, RuntimeError> text_item(const RuntimeValue& dict, std::string_view key) {
-    TN_TRY(auto value, item(dict, key));
+    TN_TRY(auto value, dict_item(dict, key));
     TN_TRY(auto text, tn::value_as_str(value));
     return std::string(tn::str_view(text));
 }
@@ -135,7 +132,7 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto rth, number_item(outputs, "Rth"));
     TN_TRY(auto a, text_item(inputs, "node_a"));
     TN_TRY(auto b, text_item(inputs, "node_b"));
-    TN_TRY(auto netlist, item(inputs, "netlist"));
+    TN_TRY(auto netlist, dict_item(inputs, "netlist"));
     TN_TRY(auto elements, read_netlist(netlist));
     Netlist with_test = elements;
     with_test.push_back(test_current("Itest_check", a, b));

@@ -3,77 +3,62 @@
 #include <array>
 
 #include "tn/builtins.hpp"
-#include "tn/math.hpp"
-#include "tn/operators.hpp"
 
 namespace ee {
 
-using tn::RuntimeValue;
-using tn::ValueResult;
-
-ValueResult math_of(std::string_view name, const RuntimeValue& x) {
-    return tn::math_call(name, x);
+V angular_frequency(const V& f) {
+    return 2 * pi * f;
 }
 
-ValueResult phase_of(const RuntimeValue& z) {
-    const std::array<RuntimeValue, 1> args{z};
-    return tn::cmath_call("phase", args);
+V imaginary_unit() {
+    return tn::RuntimeValue::complex(0.0, 1.0);
 }
 
-ValueResult degrees_of_phase(const RuntimeValue& z) {
-    TN_TRY(auto p, phase_of(z));
-    return tn::math_call("degrees", p);
+V complex_of(const V& re, const V& im) {
+    return V::apply(
+        [](const tn::RuntimeValue& a, const tn::RuntimeValue& b) { return tn::builtin_complex(a, b); }, re,
+        im);
 }
 
-ValueResult angular_frequency(const RuntimeValue& f) {
-    TN_TRY(auto two_pi, tn::value_mul(int_of(2), float_of(pi_value)));
-    return tn::value_mul(two_pi, f);
+V phase_of(const V& z) {
+    return tn::cmath("phase", z);
 }
 
-ValueResult abs_diff(const RuntimeValue& a, const RuntimeValue& b) {
-    TN_TRY(auto d, tn::value_sub(a, b));
-    return tn::builtin_abs(d);
+V degrees_of_phase(const V& z) {
+    return tn::math("degrees", phase_of(z));
 }
 
-ValueResult larger_of(const RuntimeValue& a, const RuntimeValue& b) {
-    const std::array<RuntimeValue, 2> both{a, b};
-    return tn::builtin_min_max(both, true);
+V larger_of(const V& a, const V& b) {
+    return V::apply(
+        [](const tn::RuntimeValue& x, const tn::RuntimeValue& y) {
+            const std::array<tn::RuntimeValue, 2> both{x, y};
+            return tn::builtin_min_max(both, true);
+        },
+        a, b);
 }
 
-ValueResult plus_zero(const RuntimeValue& x) {
-    return tn::value_add(x, float_of(0.0));
-}
+namespace {
 
-ValueResult within_one_turn(const RuntimeValue& angle_deg) {
-    const RuntimeValue full_turn = int_of(360);
-    TN_TRY(auto size, tn::builtin_abs(angle_deg));
-    TN_TRY(bool past_a_turn, is_less(full_turn, size));
+tn::ValueResult without_whole_turns(const V& angle_deg) {
+    const V full_turn = 360;
+    const V size = tn::abs(angle_deg);
+    TN_TRY(bool past_a_turn, tn::truth(full_turn < size));
     if (!past_a_turn) return angle_deg;
     // A positive remainder of a float is exact; the sign goes back on after.
-    TN_TRY(auto remainder, tn::value_mod(size, full_turn));
-    TN_TRY(bool negative, is_less(angle_deg, int_of(0)));
-    if (negative) return tn::value_neg(remainder);
+    const V remainder = size % full_turn;
+    TN_TRY(bool negative, tn::truth(angle_deg < 0));
+    if (negative) return -remainder;
     return remainder;
 }
 
-ValueResult angle_radians(const RuntimeValue& angle_deg) {
-    TN_TRY(auto angle, within_one_turn(angle_deg));
-    return tn::math_call("radians", angle);
+}  // namespace
+
+V within_one_turn(const V& angle_deg) {
+    return without_whole_turns(angle_deg);
 }
 
-tn::Result<bool, tn::RuntimeError> is_less(const RuntimeValue& a, const RuntimeValue& b) {
-    TN_TRY(auto r, tn::value_lt(a, b));
-    return tn::value_truthy(r);
-}
-
-tn::Result<bool, tn::RuntimeError> is_at_most(const RuntimeValue& a, const RuntimeValue& b) {
-    TN_TRY(auto r, tn::value_le(a, b));
-    return tn::value_truthy(r);
-}
-
-tn::Result<bool, tn::RuntimeError> is_finite(const RuntimeValue& x) {
-    TN_TRY(auto r, tn::math_call("isfinite", x));
-    return tn::value_truthy(r);
+V angle_radians(const V& angle_deg) {
+    return tn::math("radians", within_one_turn(angle_deg));
 }
 
 }  // namespace ee

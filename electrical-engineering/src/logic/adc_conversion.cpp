@@ -6,7 +6,6 @@
 
 #include "logic/logic_procedures.hpp"
 #include "logic/logic_values.hpp"
-#include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/operators.hpp"
@@ -16,12 +15,12 @@ namespace ee {
 using tn::RuntimeError;
 using tn::RuntimeValue;
 
-tn::ValueResult adc_conversion_body(RuntimeValue vin, RuntimeValue vref, RuntimeValue bits) {
+tn::ValueResult adc_conversion_body(V vin, V vref, V bits) {
     TN_TRY(auto n, logic_integer(bits));
     if (n < 1 || n > 32) return tn::unexpected(RuntimeError::value("the resolution must be 1 to 32 bits"));
-    TN_TRY(require_positive(logic_dict({{"Vref", vref}})));
-    TN_TRY(auto input, tn::value_to_f64(vin));
-    TN_TRY(auto reference, tn::value_to_f64(vref));
+    TN_TRY(require_positive(named_dict({{"Vref", vref}})));
+    TN_TRY(auto input, logic_number(vin));
+    TN_TRY(auto reference, logic_number(vref));
     if (!(0 <= input && input <= reference))
         return tn::unexpected(RuntimeError::value("the input must be between 0 and Vref"));
     const double levels = std::ldexp(1.0, static_cast<int>(n));
@@ -34,34 +33,30 @@ tn::ValueResult adc_conversion_body(RuntimeValue vin, RuntimeValue vref, Runtime
     const auto top = static_cast<std::uint64_t>(levels) - 1;
     const std::uint64_t code = std::min(static_cast<std::uint64_t>(std::floor(quotient)), top);
     const auto code_value = static_cast<double>(code);
-    return logic_dict({{"code", RuntimeValue::floating(code_value)},
+    return named_dict({{"code", code_value},
                        {"binary", tn::make_str(logic_digits(code, 2, static_cast<std::size_t>(n)))},
-                       {"lsb", RuntimeValue::floating(lsb)},
-                       {"lsb_mV", RuntimeValue::floating(lsb * 1000.0)},
-                       {"quantized", RuntimeValue::floating(code_value * lsb)}});
+                       {"lsb", lsb},
+                       {"lsb_mV", lsb * 1000.0},
+                       {"quantized", code_value * lsb}});
 }
 
 tn::ValueResult adc_conversion_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto vin, logic_number_item(inputs, "Vin"));
-    TN_TRY(auto vref, logic_number_item(inputs, "Vref"));
-    TN_TRY(auto bits_value, logic_item(inputs, "bits"));
-    TN_TRY(auto bits, logic_integer(bits_value));
-    TN_TRY(auto code, logic_number_item(outputs, "code"));
-    TN_TRY(auto lsb, logic_number_item(outputs, "lsb"));
-    TN_TRY(auto lsb_mv, logic_number_item(outputs, "lsb_mV"));
-    TN_TRY(auto binary, logic_item(outputs, "binary"));
+    TN_TRY(auto vin, logic_number(dict_item(inputs, "Vin")));
+    TN_TRY(auto vref, logic_number(dict_item(inputs, "Vref")));
+    TN_TRY(auto bits, logic_integer(dict_item(inputs, "bits")));
+    TN_TRY(auto code, logic_number(dict_item(outputs, "code")));
+    TN_TRY(auto lsb, logic_number(dict_item(outputs, "lsb")));
+    TN_TRY(auto lsb_mv, logic_number(dict_item(outputs, "lsb_mV")));
+    TN_TRY(auto binary, dict_item(outputs, "binary"));
     if (bits < 1 || bits > 32)
         return tn::unexpected(RuntimeError::value("the resolution must be 1 to 32 bits"));
     const double levels = std::ldexp(1.0, static_cast<int>(bits));
     const bool placed = code * lsb <= vin * (1 + 1e-12) && (vin < (code + 1) * lsb || code == levels - 1);
-    TN_TRY(auto reference_term, rel_diff(RuntimeValue::floating(lsb * levels), RuntimeValue::floating(vref)));
+    // Two Floats always have a relative difference, so the read-back is the one step here that can fail.
     TN_TRY(auto read_back, tn::builtin_int_base(binary, RuntimeValue::integer(2)));
-    TN_TRY(auto millivolt_term,
-           rel_diff(RuntimeValue::floating(lsb_mv), RuntimeValue::floating(lsb * 1000.0)));
     const bool binary_differs = !tn::value_eq(read_back, RuntimeValue::floating(code));
-    TN_TRY(auto sum, tn::value_add(RuntimeValue::floating(placed ? 0.0 : 1.0), reference_term));
-    TN_TRY(auto with_binary, tn::value_add(sum, RuntimeValue::floating(binary_differs ? 1.0 : 0.0)));
-    return tn::value_add(with_binary, millivolt_term);
+    return V(placed ? 0.0 : 1.0) + rel_diff(lsb * levels, vref) + (binary_differs ? 1.0 : 0.0) +
+           rel_diff(lsb_mv, lsb * 1000.0);
 }
 
 }  // namespace ee

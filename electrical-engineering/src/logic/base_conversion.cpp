@@ -6,7 +6,7 @@
 #include "logic/logic_procedures.hpp"
 #include "logic/logic_text.hpp"
 #include "logic/logic_values.hpp"
-#include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
 
@@ -26,7 +26,7 @@ constexpr NamedBase prefix_table[] = {{"0b", 2}, {"0o", 8}, {"0x", 16}};
 constexpr std::uint64_t supported_limit = std::uint64_t{1} << 53;
 
 // The declared choices keep other texts away; one that still comes is no refusal but a defect.
-tn::Result<unsigned, RuntimeError> table_base(const RuntimeValue& base) {
+tn::Result<unsigned, RuntimeError> table_base(const V& base) {
     TN_TRY(auto text, logic_text(base));
     const NamedBase* entry = tn::find_by_key(base_table, text);
     if (entry == nullptr) return tn::unexpected(RuntimeError::key("'" + text + "'"));
@@ -77,7 +77,7 @@ tn::Result<std::uint64_t, RuntimeError> supported_value(std::string_view digits,
     return n;
 }
 
-tn::Result<std::uint64_t, RuntimeError> read_value(const RuntimeValue& value, const RuntimeValue& base) {
+tn::Result<std::uint64_t, RuntimeError> read_value(const V& value, const V& base) {
     TN_TRY(auto b, table_base(base));
     TN_TRY(auto text, logic_text(value));
     TN_TRY(auto digits, clean_digits(text, b));
@@ -86,24 +86,24 @@ tn::Result<std::uint64_t, RuntimeError> read_value(const RuntimeValue& value, co
 
 }  // namespace
 
-tn::ValueResult base_conversion_body(RuntimeValue value, RuntimeValue base) {
+tn::ValueResult base_conversion_body(V value, V base) {
     TN_TRY(auto n, read_value(value, base));
-    return logic_dict({{"decimal", RuntimeValue::floating(static_cast<double>(n))},
+    return named_dict({{"decimal", static_cast<double>(n)},
                        {"binary", tn::make_str(logic_digits(n, 2))},
                        {"octal", tn::make_str(logic_digits(n, 8))},
                        {"hexadecimal", tn::make_str(logic_digits(n, 16))}});
 }
 
 tn::ValueResult base_conversion_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto value, logic_item(inputs, "value"));
-    TN_TRY(auto base, logic_item(inputs, "base"));
+    TN_TRY(auto value, dict_item(inputs, "value"));
+    TN_TRY(auto base, dict_item(inputs, "base"));
     TN_TRY(auto n, read_value(value, base));
-    TN_TRY(auto decimal, logic_number_item(outputs, "decimal"));
+    TN_TRY(auto decimal, logic_number(dict_item(outputs, "decimal")));
     const auto exact = static_cast<double>(n);
     double r = std::abs(decimal - exact) / std::max(1.0, exact);
     constexpr NamedBase written[] = {{"binary", 2}, {"octal", 8}, {"hexadecimal", 16}};
     for (const NamedBase& w : written) {
-        TN_TRY(auto text, logic_text_item(outputs, w.key));
+        TN_TRY(auto text, logic_text(dict_item(outputs, w.key)));
         TN_TRY(auto read_back, logic_read_digits(text, w.base));
         r += read_back != n ? 1.0 : 0.0;
     }

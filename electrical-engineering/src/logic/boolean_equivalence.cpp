@@ -6,7 +6,7 @@
 #include "logic/boolean_expression.hpp"
 #include "logic/logic_procedures.hpp"
 #include "logic/logic_values.hpp"
-#include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
@@ -36,8 +36,8 @@ std::string row_text(std::span<const std::string> names, std::span<const std::ui
     return text;
 }
 
-tn::Result<std::pair<BoolNode, BoolNode>, RuntimeError> read_both(const RuntimeValue& expression1,
-                                                                  const RuntimeValue& expression2) {
+tn::Result<std::pair<BoolNode, BoolNode>, RuntimeError> read_both(const V& expression1,
+                                                                  const V& expression2) {
     TN_TRY(auto text1, logic_text(expression1));
     TN_TRY(auto text2, logic_text(expression2));
     TN_TRY(auto first, parse_boolean_expression(text1));
@@ -47,7 +47,7 @@ tn::Result<std::pair<BoolNode, BoolNode>, RuntimeError> read_both(const RuntimeV
 
 }  // namespace
 
-tn::ValueResult boolean_equivalence_body(RuntimeValue expression1, RuntimeValue expression2) {
+tn::ValueResult boolean_equivalence_body(V expression1, V expression2) {
     TN_TRY(auto trees, read_both(expression1, expression2));
     auto& [first, second] = trees;
     const std::vector<std::string> names = joint_variables(first, second);
@@ -58,10 +58,10 @@ tn::ValueResult boolean_equivalence_body(RuntimeValue expression1, RuntimeValue 
     for (std::uint64_t row = 0; row < (std::uint64_t{1} << names.size()); ++row) {
         const std::vector<std::uint8_t> bits = bool_row_values(row, names.size());
         if (eval_boolean(first, bits) != eval_boolean(second, bits))
-            return logic_dict({{"equivalent", RuntimeValue::boolean(false)},
+            return named_dict({{"equivalent", RuntimeValue::boolean(false)},
                                {"counterexample", tn::make_str(row_text(names, bits))}});
     }
-    return logic_dict(
+    return named_dict(
         {{"equivalent", RuntimeValue::boolean(true)}, {"counterexample", tn::make_str("none")}});
 }
 
@@ -85,17 +85,17 @@ double differ_at(BoolNode first, BoolNode second, const BoolAssignment& row) {
 }  // namespace
 
 tn::ValueResult boolean_equivalence_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto expression1, logic_item(inputs, "expression1"));
-    TN_TRY(auto expression2, logic_item(inputs, "expression2"));
+    const V expression1 = dict_item(inputs, "expression1");
+    const V expression2 = dict_item(inputs, "expression2");
     TN_TRY(auto trees, read_both(expression1, expression2));
-    TN_TRY(auto equivalent, logic_item(outputs, "equivalent"));
+    TN_TRY(auto equivalent, dict_item(outputs, "equivalent"));
     if (!equivalent.is(tn::ValueKind::Bool)) return RuntimeValue::floating(1.0);
     if (equivalent.bool_value()) {
         TN_TRY(auto again, boolean_equivalence_body(expression1, expression2));
-        TN_TRY(auto second, logic_item(again, "equivalent"));
-        return RuntimeValue::floating(tn::value_truthy(second) ? 0.0 : 1.0);
+        TN_TRY(bool confirmed, tn::truth(dict_item(again, "equivalent")));
+        return RuntimeValue::floating(confirmed ? 0.0 : 1.0);
     }
-    TN_TRY(auto counterexample, logic_text_item(outputs, "counterexample"));
+    TN_TRY(auto counterexample, logic_text(dict_item(outputs, "counterexample")));
     TN_TRY(auto row, read_assignments(counterexample));
     return RuntimeValue::floating(differ_at(std::move(trees.first), std::move(trees.second), row));
 }

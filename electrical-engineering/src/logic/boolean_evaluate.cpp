@@ -5,7 +5,7 @@
 #include "logic/boolean_expression.hpp"
 #include "logic/logic_procedures.hpp"
 #include "logic/logic_values.hpp"
-#include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/operators.hpp"
 
@@ -15,7 +15,7 @@ using tn::RuntimeError;
 using tn::RuntimeValue;
 
 // The expression's refusals come first, then the first bad value, then every missing name.
-tn::ValueResult boolean_evaluate_body(RuntimeValue expression, RuntimeValue values) {
+tn::ValueResult boolean_evaluate_body(V expression, V values) {
     TN_TRY(auto expression_text, logic_text(expression));
     TN_TRY(auto values_text, logic_text(values));
     TN_TRY(auto tree, parse_boolean_expression(expression_text));
@@ -34,18 +34,13 @@ tn::ValueResult boolean_evaluate_body(RuntimeValue expression, RuntimeValue valu
         return tn::unexpected(RuntimeError::value("give a value for " + logic_joined(missing)));
     bool_bind(tree, names);
     const int value = eval_boolean(tree, bits);
-    return logic_dict({{"value", RuntimeValue::floating(value)}});
+    return named_dict({{"value", static_cast<double>(value)}});
 }
 
 tn::ValueResult boolean_evaluate_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto value, logic_item(outputs, "value"));
-    TN_TRY(auto expression, logic_item(inputs, "expression"));
-    TN_TRY(auto values, logic_item(inputs, "values"));
-    TN_TRY(auto again, boolean_evaluate_body(expression, values));
-    TN_TRY(auto second, logic_item(again, "value"));
-    TN_TRY(auto difference, tn::value_sub(value, second));
-    TN_TRY(auto size, tn::builtin_abs(difference));
-    return tn::builtin_float(size);
+    TN_TRY(auto value, dict_item(outputs, "value"));
+    TN_TRY(auto again, boolean_evaluate_body(dict_item(inputs, "expression"), dict_item(inputs, "values")));
+    return V::apply(tn::builtin_float, tn::abs(value - dict_item(again, "value")));
 }
 
 }  // namespace ee

@@ -7,7 +7,7 @@
 #include "logic/logic_procedures.hpp"
 #include "logic/logic_text.hpp"
 #include "logic/logic_values.hpp"
-#include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
 
 namespace ee {
 
@@ -20,7 +20,7 @@ constexpr std::size_t gray_max_bits = 32;
 
 }  // namespace
 
-tn::ValueResult gray_code_body(RuntimeValue value, RuntimeValue direction) {
+tn::ValueResult gray_code_body(V value, V direction) {
     TN_TRY(auto text, logic_text(value));
     TN_TRY(auto way, logic_text(direction));
     const std::string s = logic_strip_utf8(text);
@@ -33,15 +33,15 @@ tn::ValueResult gray_code_body(RuntimeValue value, RuntimeValue direction) {
     } else {
         for (std::uint64_t t = x >> 1; t != 0; t >>= 1) g ^= t;
     }
-    return logic_dict({{"result", tn::make_str(logic_digits(g, 2, s.size()))},
-                       {"decimal", RuntimeValue::floating(static_cast<double>(g))}});
+    return named_dict(
+        {{"result", tn::make_str(logic_digits(g, 2, s.size()))}, {"decimal", static_cast<double>(g)}});
 }
 
 tn::ValueResult gray_code_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto value, logic_text_item(inputs, "value"));
-    TN_TRY(auto direction, logic_text_item(inputs, "direction"));
-    TN_TRY(auto result, logic_text_item(outputs, "result"));
-    TN_TRY(auto decimal, logic_number_item(outputs, "decimal"));
+    TN_TRY(auto value, logic_text(dict_item(inputs, "value")));
+    TN_TRY(auto direction, logic_text(dict_item(inputs, "direction")));
+    TN_TRY(auto result, logic_text(dict_item(outputs, "result")));
+    TN_TRY(auto decimal, logic_number(dict_item(outputs, "decimal")));
     const std::string v = logic_strip_utf8(value);
     if (result.size() != v.size()) return RuntimeValue::floating(1.0);
     const bool to_gray = direction == "to_gray";

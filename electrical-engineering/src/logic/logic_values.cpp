@@ -4,40 +4,25 @@
 #include <limits>
 
 #include "tn/builtins.hpp"
+#include "tn/value_expr.hpp"
 
 namespace ee {
 
 using tn::RuntimeError;
 using tn::RuntimeValue;
 
-RuntimeValue logic_dict(std::initializer_list<LogicItem> items) {
-    std::vector<tn::DictItem> pairs;
-    pairs.reserve(items.size());
-    for (const auto& [key, value] : items) pairs.emplace_back(tn::make_str(key), value);
-    return tn::make_dict(std::move(pairs));
-}
-
-tn::ValueResult logic_item(const RuntimeValue& dict, std::string_view key) {
-    return tn::value_getitem(dict, tn::make_str(key));
-}
-
-tn::Result<std::string, RuntimeError> logic_text(const RuntimeValue& v) {
-    TN_TRY(auto text, tn::value_as_str(v));
+tn::Result<std::string, RuntimeError> logic_text(const tn::ValueExpr& v) {
+    TN_TRY(auto text, tn::ValueExpr::apply(tn::value_as_str, v));
     return std::string(tn::str_view(text));
 }
 
-tn::Result<std::string, RuntimeError> logic_text_item(const RuntimeValue& dict, std::string_view key) {
-    TN_TRY(auto v, logic_item(dict, key));
-    return logic_text(v);
+tn::Result<double, RuntimeError> logic_number(const tn::ValueExpr& v) {
+    TN_TRY(auto value, v);
+    return tn::value_to_f64(value);
 }
 
-tn::Result<double, RuntimeError> logic_number_item(const RuntimeValue& dict, std::string_view key) {
-    TN_TRY(auto v, logic_item(dict, key));
-    return tn::value_to_f64(v);
-}
-
-tn::Result<std::int64_t, RuntimeError> logic_integer(const RuntimeValue& v) {
-    TN_TRY(auto whole, tn::builtin_int(v));
+tn::Result<std::int64_t, RuntimeError> logic_integer(const tn::ValueExpr& v) {
+    TN_TRY(auto whole, tn::ValueExpr::apply(tn::builtin_int, v));
     return tn::value_to_i64(whole);
 }
 

@@ -1,29 +1,27 @@
-// The runtime values at the borders of the digital-logic procedures: output
-// dicts built in order, items read back by the checks, and the digit texts
-// that several number-system procedures write and read.
+// The runtime values at the borders of the digital-logic procedures: a value
+// read as a text, a double or a whole number, and the digit texts that several
+// number-system procedures write and read.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "tn/result.hpp"
 #include "tn/runtime_value.hpp"
 
+namespace tn {
+class ValueExpr;
+}  // namespace tn
+
 namespace ee {
 
-using LogicItem = std::pair<std::string_view, tn::RuntimeValue>;
-tn::RuntimeValue logic_dict(std::initializer_list<LogicItem> items);
-
-// d[key], and the same as a text, a double or a 64-bit integer (int() first), with the runtime's errors.
-tn::ValueResult logic_item(const tn::RuntimeValue& dict, std::string_view key);
-tn::Result<std::string, tn::RuntimeError> logic_text_item(const tn::RuntimeValue& dict, std::string_view key);
-tn::Result<double, tn::RuntimeError> logic_number_item(const tn::RuntimeValue& dict, std::string_view key);
-tn::Result<std::int64_t, tn::RuntimeError> logic_integer(const tn::RuntimeValue& v);
-tn::Result<std::string, tn::RuntimeError> logic_text(const tn::RuntimeValue& v);
+// A formula's value as a text, a double or a 64-bit integer (int() first): its own error, else the
+// runtime's: logic_text(dict_item(outputs, "pattern")).
+tn::Result<std::string, tn::RuntimeError> logic_text(const tn::ValueExpr& v);
+tn::Result<double, tn::RuntimeError> logic_number(const tn::ValueExpr& v);
+tn::Result<std::int64_t, tn::RuntimeError> logic_integer(const tn::ValueExpr& v);
 
 bool logic_is_binary(std::string_view digits);  // only 0 and 1, also when empty
 // "A, B, C"

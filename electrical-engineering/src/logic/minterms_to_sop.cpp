@@ -7,7 +7,7 @@
 #include "logic/logic_values.hpp"
 #include "logic/sop_minimiser.hpp"
 #include "logic/sop_verification.hpp"
-#include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/operators.hpp"
 
@@ -27,9 +27,10 @@ std::vector<std::string> letter_names(std::int64_t n) {
 }
 
 // The items of a list input; None or an empty list is no item.
-tn::Result<std::vector<RuntimeValue>, RuntimeError> list_items(const RuntimeValue& rows) {
-    if (rows.is(tn::ValueKind::None)) return std::vector<RuntimeValue>{};
-    return tn::value_collect(rows);
+tn::Result<std::vector<RuntimeValue>, RuntimeError> list_items(const V& rows) {
+    TN_TRY(auto list, rows);
+    if (list.is(tn::ValueKind::None)) return std::vector<RuntimeValue>{};
+    return tn::value_collect(list);
 }
 
 // int() of every item, before any range test, so that int's own error comes first.
@@ -56,15 +57,9 @@ std::vector<std::uint32_t> distinct_rows(std::span<const RuntimeValue> wholes) {
     return rows;
 }
 
-RuntimeValue sop_outputs(const MinimalSop& sop) {
-    return logic_dict({{"minimal_sop", tn::make_str(sop.text)},
-                       {"terms", RuntimeValue::floating(sop.terms)},
-                       {"literals", RuntimeValue::floating(sop.literals)}});
-}
-
 }  // namespace
 
-tn::ValueResult minterms_to_sop_body(RuntimeValue minterms, RuntimeValue variables, RuntimeValue dont_cares) {
+tn::ValueResult minterms_to_sop_body(V minterms, V variables, V dont_cares) {
     TN_TRY(auto n, logic_integer(variables));
     if (n < 1 || n > 4)
         return tn::unexpected(RuntimeError::value("minimization is offered for 1 to 4 variables"));
@@ -84,15 +79,16 @@ tn::ValueResult minterms_to_sop_body(RuntimeValue minterms, RuntimeValue variabl
         return tn::unexpected(RuntimeError::value("a row cannot be both a minterm and a don't-care"));
     const std::vector<std::string> names = letter_names(n);
     TN_TRY(auto sop, minimal_sop(static_cast<int>(n), names, ones, free_rows));
-    RuntimeValue result = sop_outputs(sop);
-    tn::dict_set_item(result, tn::make_str("variables"), tn::make_str(logic_joined(names)));
-    return result;
+    return named_dict({{"minimal_sop", tn::make_str(sop.text)},
+                       {"terms", static_cast<double>(sop.terms)},
+                       {"literals", static_cast<double>(sop.literals)},
+                       {"variables", tn::make_str(logic_joined(names))}});
 }
 
 namespace {
 
 // The rows of a list input for the check: int() of each item, which must be a row of n variables.
-tn::Result<std::vector<std::uint32_t>, RuntimeError> check_rows(const RuntimeValue& rows, std::int64_t n) {
+tn::Result<std::vector<std::uint32_t>, RuntimeError> check_rows(const V& rows, std::int64_t n) {
     TN_TRY(auto items, list_items(rows));
     std::vector<std::uint32_t> out;
     for (const RuntimeValue& x : items) {
@@ -110,22 +106,20 @@ tn::Result<std::vector<std::uint32_t>, RuntimeError> check_rows(const RuntimeVal
 
 // Rows that disagree, plus the distances of the stated counts from the text's own and from a fresh minimum.
 tn::ValueResult minterms_to_sop_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto variables, logic_item(inputs, "variables"));
-    TN_TRY(auto n, logic_integer(variables));
+    TN_TRY(auto n, logic_integer(dict_item(inputs, "variables")));
     if (n < 1 || n > 4)
         return tn::unexpected(RuntimeError::value("minimization is offered for 1 to 4 variables"));
     RuntimeValue dont_cares;
     if (auto at = tn::dict_find(inputs, tn::make_str("dont_cares")))
         dont_cares = tn::dict_pairs(inputs)[*at].second;
     TN_TRY(auto free_rows, check_rows(dont_cares, n));
-    TN_TRY(auto sop, logic_text_item(outputs, "minimal_sop"));
-    TN_TRY(auto minterms, logic_item(inputs, "minterms"));
-    TN_TRY(auto ones, check_rows(minterms, n));
+    TN_TRY(auto sop, logic_text(dict_item(outputs, "minimal_sop")));
+    TN_TRY(auto ones, check_rows(dict_item(inputs, "minterms"), n));
     const std::vector<std::string> names = letter_names(n);
     TN_TRY(auto agreement, evaluate_sop(sop, names, ones, free_rows));
     TN_TRY(auto best, minimal_sop(static_cast<int>(n), names, ones, free_rows));
-    TN_TRY(auto terms, logic_number_item(outputs, "terms"));
-    TN_TRY(auto literals, logic_number_item(outputs, "literals"));
+    TN_TRY(auto terms, logic_number(dict_item(outputs, "terms")));
+    TN_TRY(auto literals, logic_number(dict_item(outputs, "literals")));
     return RuntimeValue::floating(agreement.wrong + std::abs(terms - agreement.terms) +
                                   std::abs(literals - agreement.literals) + std::abs(terms - best.terms) +
                                   std::abs(literals - best.literals));

@@ -8,7 +8,7 @@
 #include "logic/logic_values.hpp"
 #include "logic/sop_minimiser.hpp"
 #include "logic/sop_verification.hpp"
-#include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/operators.hpp"
 
@@ -43,7 +43,7 @@ RuntimeValue float_rows(std::span<const std::uint32_t> rows) {
 
 }  // namespace
 
-tn::ValueResult truth_table_sop_body(RuntimeValue expression) {
+tn::ValueResult truth_table_sop_body(V expression) {
     TN_TRY(auto text, logic_text(expression));
     TN_TRY(auto tree, parse_boolean_expression(text));
     const std::size_t n = boolean_sorted_variables(tree).size();
@@ -52,34 +52,33 @@ tn::ValueResult truth_table_sop_body(RuntimeValue expression) {
         return tn::unexpected(RuntimeError::value("minimization is offered for up to 4 variables"));
     const TruthTable table = truth_table(tree);
     TN_TRY(auto best, minimal_sop(static_cast<int>(n), table.names, table.minterms, {}));
-    return logic_dict({{"variables", tn::make_str(logic_joined(table.names))},
+    return named_dict({{"variables", tn::make_str(logic_joined(table.names))},
                        {"minterms", float_rows(table.minterms)},
                        {"maxterms", float_rows(table.maxterms)},
                        {"canonical_sop", tn::make_str(canonical_sop_text(table.names, table.minterms))},
                        {"minimal_sop", tn::make_str(best.text)},
-                       {"terms", RuntimeValue::floating(best.terms)},
-                       {"literals", RuntimeValue::floating(best.literals)}});
+                       {"terms", static_cast<double>(best.terms)},
+                       {"literals", static_cast<double>(best.literals)}});
 }
 
 // Both sums against the rebuilt table, the counts against the minimal text and a fresh
 // minimum, the minterm list and the variable order; the maxterms are not examined.
 tn::ValueResult truth_table_sop_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto text, logic_text_item(inputs, "expression"));
+    TN_TRY(auto text, logic_text(dict_item(inputs, "expression")));
     TN_TRY(auto tree, parse_boolean_expression(text));
     const std::size_t n = boolean_sorted_variables(tree).size();
     if (n > sop_max_variables) return tn::unexpected(RuntimeError::value("too many variables to check"));
     const TruthTable table = truth_table(tree);
-    TN_TRY(auto minimal_text, logic_text_item(outputs, "minimal_sop"));
-    TN_TRY(auto canonical_text, logic_text_item(outputs, "canonical_sop"));
+    TN_TRY(auto minimal_text, logic_text(dict_item(outputs, "minimal_sop")));
+    TN_TRY(auto canonical_text, logic_text(dict_item(outputs, "canonical_sop")));
     TN_TRY(auto minimal, evaluate_sop(minimal_text, table.names, table.minterms, {}));
     TN_TRY(auto canonical, evaluate_sop(canonical_text, table.names, table.minterms, {}));
     TN_TRY(auto best, minimal_sop(static_cast<int>(n), table.names, table.minterms, {}));
-    TN_TRY(auto terms, logic_number_item(outputs, "terms"));
-    TN_TRY(auto literals, logic_number_item(outputs, "literals"));
-    TN_TRY(auto minterms, logic_item(outputs, "minterms"));
-    TN_TRY(auto variables, logic_item(outputs, "variables"));
-    const bool minterms_differ = !tn::value_eq(minterms, float_rows(table.minterms));
-    const bool variables_differ = !tn::value_eq(variables, tn::make_str(logic_joined(table.names)));
+    TN_TRY(auto terms, logic_number(dict_item(outputs, "terms")));
+    TN_TRY(auto literals, logic_number(dict_item(outputs, "literals")));
+    TN_TRY(bool minterms_differ, tn::truth(dict_item(outputs, "minterms") != float_rows(table.minterms)));
+    TN_TRY(bool variables_differ,
+           tn::truth(dict_item(outputs, "variables") != tn::make_str(logic_joined(table.names))));
     return RuntimeValue::floating(minimal.wrong + canonical.wrong + std::abs(terms - minimal.terms) +
                                   std::abs(literals - minimal.literals) + std::abs(terms - best.terms) +
                                   std::abs(literals - best.literals) + (minterms_differ ? 1 : 0) +

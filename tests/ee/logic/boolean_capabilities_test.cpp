@@ -3,8 +3,8 @@
 #include <string>
 
 #include "logic/logic_procedures.hpp"
-#include "logic/logic_values.hpp"
 #include "logic_test_support.hpp"
+#include "support/procedure_support.hpp"
 
 namespace {
 
@@ -87,11 +87,11 @@ TEST(BooleanEquivalence, TwelveVariablesToTheLastRow) {
 }
 
 tn::RuntimeValue pair(std::string_view first, std::string_view second) {
-    return ee::logic_dict({{"expression1", tn::make_str(first)}, {"expression2", tn::make_str(second)}});
+    return *ee::named_dict({{"expression1", tn::make_str(first)}, {"expression2", tn::make_str(second)}});
 }
 
 tn::RuntimeValue claim(tn::RuntimeValue equivalent, std::string_view counterexample) {
-    return ee::logic_dict(
+    return *ee::named_dict(
         {{"equivalent", std::move(equivalent)}, {"counterexample", tn::make_str(counterexample)}});
 }
 
@@ -123,10 +123,10 @@ TEST(BooleanEquivalence, CheckTestsTheClaim) {
 
 TEST(BooleanEvaluate, CheckRunsTheBodyAgain) {
     const auto inputs =
-        ee::logic_dict({{"expression", tn::make_str("A·B")}, {"values", tn::make_str("A=1, B=1")}});
+        *ee::named_dict({{"expression", tn::make_str("A·B")}, {"values", tn::make_str("A=1, B=1")}});
     for (const double value : {1.0, 0.0}) {
         const auto residual = ee::boolean_evaluate_check(
-            inputs, ee::logic_dict({{"value", tn::RuntimeValue::floating(value)}}));
+            inputs, *ee::named_dict({{"value", tn::RuntimeValue::floating(value)}}));
         ASSERT_TRUE(residual);
         EXPECT_EQ(residual->float_value(), 1.0 - value);
     }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "logic/logic_procedures.hpp"
-#include "logic/logic_values.hpp"
 #include "logic/sop_minimiser.hpp"
 #include "logic/sop_verification.hpp"
 #include "logic_test_support.hpp"
+#include "support/procedure_support.hpp"
 
 namespace {
 
@@ -297,15 +297,15 @@ TEST(MintermsToSop, BodyRefusesVariableCountsOutsideItsRange) {
 }
 
 tn::RuntimeValue minterms_inputs() {
-    return ee::logic_dict({{"minterms", tn::make_float_list(std::vector<double>{0, 1, 2, 5, 6, 7})},
-                           {"variables", tn::RuntimeValue::integer(3)}});
+    return *ee::named_dict({{"minterms", tn::make_float_list(std::vector<double>{0, 1, 2, 5, 6, 7})},
+                            {"variables", tn::RuntimeValue::integer(3)}});
 }
 
 tn::RuntimeValue sop_answer(std::string_view text, double terms, double literals) {
-    return ee::logic_dict({{"minimal_sop", tn::make_str(text)},
-                           {"terms", tn::RuntimeValue::floating(terms)},
-                           {"literals", tn::RuntimeValue::floating(literals)},
-                           {"variables", tn::make_str("A, B, C")}});
+    return *ee::named_dict({{"minimal_sop", tn::make_str(text)},
+                            {"terms", tn::RuntimeValue::floating(terms)},
+                            {"literals", tn::RuntimeValue::floating(literals)},
+                            {"variables", tn::make_str("A, B, C")}});
 }
 
 struct CheckCase {
@@ -378,17 +378,17 @@ TEST(TruthTableSop, ParityOfFourHasEightTerms) {
 
 tn::RuntimeValue truth_outputs(std::string_view minimal, std::string_view canonical, double terms,
                                double literals, std::vector<double> minterms, std::string_view variables) {
-    return ee::logic_dict({{"variables", tn::make_str(variables)},
-                           {"minterms", tn::make_float_list(minterms)},
-                           {"maxterms", tn::make_float_list(std::vector<double>{5.0})},
-                           {"canonical_sop", tn::make_str(canonical)},
-                           {"minimal_sop", tn::make_str(minimal)},
-                           {"terms", tn::RuntimeValue::floating(terms)},
-                           {"literals", tn::RuntimeValue::floating(literals)}});
+    return *ee::named_dict({{"variables", tn::make_str(variables)},
+                            {"minterms", tn::make_float_list(minterms)},
+                            {"maxterms", tn::make_float_list(std::vector<double>{5.0})},
+                            {"canonical_sop", tn::make_str(canonical)},
+                            {"minimal_sop", tn::make_str(minimal)},
+                            {"terms", tn::RuntimeValue::floating(terms)},
+                            {"literals", tn::RuntimeValue::floating(literals)}});
 }
 
 TEST(TruthTableSop, CheckCountsEveryFault) {
-    const auto inputs = ee::logic_dict({{"expression", tn::make_str("A·B + A·B' + A'·B")}});
+    const auto inputs = *ee::named_dict({{"expression", tn::make_str("A·B + A·B' + A'·B")}});
     const std::string canonical = "A'·B + A·B' + A·B";
     struct Case {
         const char* name;

@@ -1,0 +1,134 @@
+// The self-checks of the number-system capabilities, given answers directly: the body's own answer passes,
+// and each wrong output costs what the check's terms say it costs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "logic/logic_procedures.hpp"
+#include "support/procedure_support.hpp"
+
+namespace {
+
+using tn::RuntimeValue;
+
+RuntimeValue f(double x) {
+    return RuntimeValue::floating(x);
+}
+RuntimeValue s(std::string_view text) {
+    return tn::make_str(text);
+}
+
+RuntimeValue adc_outputs(double code, std::string_view binary, double lsb, double lsb_mv) {
+    return *ee::named_dict({{"code", f(code)},
+                            {"binary", s(binary)},
+                            {"lsb", f(lsb)},
+                            {"lsb_mV", f(lsb_mv)},
+                            {"quantized", f(code * lsb)}});
+}
+RuntimeValue gray_outputs(std::string_view result, double decimal) {
+    return *ee::named_dict({{"result", s(result)}, {"decimal", f(decimal)}});
+}
+RuntimeValue encode_outputs(std::string_view pattern, std::string_view hexadecimal, double unsigned_value) {
+    return *ee::named_dict(
+        {{"pattern", s(pattern)}, {"hexadecimal", s(hexadecimal)}, {"unsigned", f(unsigned_value)}});
+}
+RuntimeValue base_outputs(double decimal, std::string_view binary, std::string_view octal,
+                          std::string_view hexadecimal) {
+    return *ee::named_dict({{"decimal", f(decimal)},
+                            {"binary", s(binary)},
+                            {"octal", s(octal)},
+                            {"hexadecimal", s(hexadecimal)}});
+}
+
+struct CheckCase {
+    const char* name;
+    ee::ValueCheck check;
+    RuntimeValue inputs, outputs;
+    double residual;  // python3, from the same terms
+};
+
+TEST(NumberSystemChecks, EachWrongOutputCosts) {
+    const double lsb = 5.0 / 256;
+    const auto adc_in =
+        *ee::named_dict({{"Vin", f(1.2)}, {"Vref", f(5.0)}, {"bits", RuntimeValue::integer(8)}});
+    const auto to_gray = *ee::named_dict({{"value", s("1011")}, {"direction", s("to_gray")}});
+    const auto from_gray = *ee::named_dict({{"value", s("1110")}, {"direction", s("from_gray")}});
+    const auto minus_five =
+        *ee::named_dict({{"value", RuntimeValue::integer(-5)}, {"bits", RuntimeValue::integer(8)}});
+    const auto pattern = *ee::named_dict({{"pattern", s("1011")}});
+    const auto hex_ff = *ee::named_dict({{"value", s("0xFF")}, {"base", s("16")}});
+    const CheckCase cases[] = {
+        {"adc right", ee::adc_conversion_check, adc_in, adc_outputs(61, "00111101", lsb, 19.53125), 0.0},
+        // A code one step high is not placed, and its digits no longer read back as it.
+        {"adc code", ee::adc_conversion_check, adc_in, adc_outputs(62, "00111101", lsb, 19.53125), 2.0},
+        {"adc binary", ee::adc_conversion_check, adc_in, adc_outputs(61, "00111110", lsb, 19.53125), 1.0},
+        {"adc millivolts", ee::adc_conversion_check, adc_in, adc_outputs(61, "00111101", lsb, 19.5), 0.0016},
+        {"adc step", ee::adc_conversion_check, adc_in, adc_outputs(61, "00111101", 0.02, 19.53125), 1.046875},
+        {"gray right", ee::gray_code_check, to_gray, gray_outputs("1110", 14), 0.0},
+        {"gray digits", ee::gray_code_check, to_gray, gray_outputs("1111", 14), 2.0},
+        {"gray decimal", ee::gray_code_check, to_gray, gray_outputs("1110", 13), 1.0},
+        {"gray width", ee::gray_code_check, to_gray, gray_outputs("110", 6), 1.0},
+        {"gray back", ee::gray_code_check, from_gray, gray_outputs("1011", 11), 0.0},
+        {"gray back digits", ee::gray_code_check, from_gray, gray_outputs("1010", 10), 1.0},
+        {"encode right", ee::twos_complement_encode_check, minus_five, encode_outputs("11111011", "FB", 251),
+         0.0},
+        {"encode pattern", ee::twos_complement_encode_check, minus_five,
+         encode_outputs("11111010", "FB", 251), 3.0},
+        {"encode hexadecimal", ee::twos_complement_encode_check, minus_five,
+         encode_outputs("11111011", "FA", 251), 1.0},
+        {"encode unsigned", ee::twos_complement_encode_check, minus_five,
+         encode_outputs("11111011", "FB", 250), 1.0},
+        {"encode width", ee::twos_complement_encode_check, minus_five, encode_outputs("1111011", "7B", 123),
+         1.0},
+        {"decode right", ee::twos_complement_decode_check, pattern,
+         *ee::named_dict({{"value", f(-5)}, {"bits", f(4)}}), 0.0},
+        {"decode value", ee::twos_complement_decode_check, pattern,
+         *ee::named_dict({{"value", f(-4)}, {"bits", f(4)}}), 0.25},
+        {"base right", ee::base_conversion_check, hex_ff, base_outputs(255, "11111111", "377", "FF"), 0.0},
+        {"base decimal", ee::base_conversion_check, hex_ff, base_outputs(256, "11111111", "377", "FF"),
+         1.0 / 255},
+        {"base binary", ee::base_conversion_check, hex_ff, base_outputs(255, "11111110", "377", "FF"), 1.0},
+        {"base octal", ee::base_conversion_check, hex_ff, base_outputs(255, "11111111", "376", "FF"), 1.0},
+        {"base hexadecimal", ee::base_conversion_check, hex_ff, base_outputs(255, "11111111", "377", "FE"),
+         1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto residual = c.check(c.inputs, c.outputs);
+        ASSERT_TRUE(residual) << residual.error().message;
+        EXPECT_EQ(residual->float_value(), c.residual);
+    }
+}
+
+// An answer without an output the check reads is the Key error of the first such output, not a residual.
+TEST(NumberSystemChecks, MissingOutputIsItsKeyError) {
+    const auto adc_in =
+        *ee::named_dict({{"Vin", f(1.2)}, {"Vref", f(5.0)}, {"bits", RuntimeValue::integer(8)}});
+    const struct {
+        const char* name;
+        ee::ValueCheck check;
+        RuntimeValue inputs, outputs;
+        const char* key;
+    } cases[] = {
+        {"adc without lsb", ee::adc_conversion_check, adc_in,
+         *ee::named_dict({{"code", f(61)}, {"binary", s("00111101")}}), "'lsb'"},
+        {"adc without binary", ee::adc_conversion_check, adc_in,
+         *ee::named_dict({{"code", f(61)}, {"lsb", f(0.01953125)}, {"lsb_mV", f(19.53125)}}), "'binary'"},
+        {"gray without decimal", ee::gray_code_check,
+         *ee::named_dict({{"value", s("1011")}, {"direction", s("to_gray")}}),
+         *ee::named_dict({{"result", s("1110")}}), "'decimal'"},
+        {"decode without value", ee::twos_complement_decode_check, *ee::named_dict({{"pattern", s("1011")}}),
+         *ee::named_dict({{"bits", f(4)}}), "'value'"},
+        {"decode without its pattern", ee::twos_complement_decode_check, *ee::named_dict({{"bits", f(4)}}),
+         *ee::named_dict({{"value", f(-5)}}), "'pattern'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto residual = c.check(c.inputs, c.outputs);
+        ASSERT_FALSE(residual);
+        EXPECT_EQ(residual.error().kind, tn::ErrorKind::Key);
+        EXPECT_EQ(residual.error().message, c.key);
+    }
+}
+
+}  // namespace

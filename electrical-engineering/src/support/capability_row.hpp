@@ -39,11 +39,10 @@ struct BodyOf<Param, std::index_sequence<K...>> {
 template <class Param, std::size_t N>
 using Body = typename BodyOf<Param, std::make_index_sequence<N>>::type;
 template <std::size_t... N>
-using Bodies = std::variant<Body<V, N>..., Body<tn::RuntimeValue, N>...>;
+using Bodies = std::variant<Body<V, N>...>;
 }  // namespace row_detail
 
-// A body of one to seven parameters, one per input in the row's order (or the one dict); its parameters
-// are formulas (V) or plain values.
+// A body of one to seven parameters, one per input in the row's order (or the one dict).
 using CapabilityBody = row_detail::Bodies<1, 2, 3, 4, 5, 6, 7>;
 using CapabilityCheck = std::variant<ValueCheck, FloatCheck>;
 

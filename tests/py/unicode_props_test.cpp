@@ -89,8 +89,6 @@ TEST(UnicodeProps, Utf8) {
     for (char32_t c : U"aé中😀")
         if (c) utf8_append(out, c);
     EXPECT_EQ(out, text);
-    EXPECT_TRUE(utf8_is_ascii("abc"));
-    EXPECT_FALSE(utf8_is_ascii(text));
 }
 
 // Bad bytes count one code point each and decode as U+FFFD, so lengths,

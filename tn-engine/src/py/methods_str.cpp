@@ -12,6 +12,7 @@
 #include "py/output_bound.hpp"
 #include "py/unicode_props.hpp"
 #include "py/value_compare.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -452,7 +453,7 @@ ValueResult str_isdigit(std::string_view text, Args) {
 }
 
 ValueResult str_isascii(std::string_view text, Args) {
-    return RuntimeValue::boolean(utf8_is_ascii(text));
+    return RuntimeValue::boolean(ascii_only(text));
 }
 
 ValueResult str_isalpha(std::string_view text, Args) {

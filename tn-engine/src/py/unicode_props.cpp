@@ -1,5 +1,6 @@
 // ICU stays behind this file: the rest of the runtime sees plain UTF-8 and char32_t.
 #include "py/unicode_props.hpp"
+#include "tn/ascii_text.hpp"
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
@@ -37,7 +38,7 @@ std::string map_case(std::string_view text, CaseMapFn fn) {
     if (text.empty()) return {};
     std::string cleaned;
     std::string_view src = text;
-    if (!utf8_is_ascii(text)) {
+    if (!ascii_only(text)) {
         // ICU stops at invalid UTF-8 with an error; cleaning first keeps the mapping total.
         cleaned = utf8_replace_invalid(text);
         src = cleaned;
@@ -113,7 +114,7 @@ int uni_digit_value(char32_t c) {
 }
 
 std::string uni_upper(std::string_view utf8) {
-    if (utf8_is_ascii(utf8)) {
+    if (ascii_only(utf8)) {
         std::string out(utf8);
         for (char& ch : out)
             if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -123,7 +124,7 @@ std::string uni_upper(std::string_view utf8) {
 }
 
 std::string uni_lower(std::string_view utf8) {
-    if (utf8_is_ascii(utf8)) {
+    if (ascii_only(utf8)) {
         std::string out(utf8);
         for (char& ch : out)
             if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
@@ -133,7 +134,7 @@ std::string uni_lower(std::string_view utf8) {
 }
 
 std::string uni_casefold(std::string_view utf8) {
-    if (utf8_is_ascii(utf8)) return uni_lower(utf8);
+    if (ascii_only(utf8)) return uni_lower(utf8);
     return map_case(utf8, fold_case);
 }
 
@@ -177,7 +178,7 @@ char32_t utf8_next(std::string_view s, std::size_t& pos) {
 }
 
 std::string utf8_replace_invalid(std::string_view utf8) {
-    if (utf8_is_ascii(utf8)) return std::string(utf8);
+    if (ascii_only(utf8)) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
@@ -212,12 +213,6 @@ void utf8_append(std::string& out, char32_t c) {
     } else {
         utf8_append(out, replacement_char);
     }
-}
-
-bool utf8_is_ascii(std::string_view utf8) {
-    for (char ch : utf8)
-        if (static_cast<unsigned char>(ch) >= 0x80) return false;
-    return true;
 }
 
 std::size_t utf8_length(std::string_view utf8) {

@@ -35,5 +35,4 @@ std::size_t utf8_length(std::string_view utf8);  // in code points
 std::size_t utf8_offset_of_char(std::string_view utf8, std::size_t char_index);
 // Decodes the code point at byte offset pos and advances pos past it (pos < size).
 char32_t utf8_next(std::string_view utf8, std::size_t& pos);
-bool utf8_is_ascii(std::string_view utf8);
 }  // namespace tn

@@ -9,6 +9,7 @@
 #include "py/boxes.hpp"
 #include "py/family_bridge.hpp"
 #include "py/unicode_props.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/runtime_value.hpp"
 
 namespace tn {
@@ -172,7 +173,7 @@ void str_append_in_place(RuntimeValue& target, const RuntimeValue& operand) {
     // boundary of the joined bytes, so the measure goes on from there; any
     // other join is measured afresh on next use.
     if (box->char_count != str_unmeasured) {
-        if (box->char_count == old_size || utf8_is_ascii(tail)) {
+        if (box->char_count == old_size || ascii_only(tail)) {
             str_measure_from(*box, old_size, box->char_count);
         } else {
             box->char_count = str_unmeasured;

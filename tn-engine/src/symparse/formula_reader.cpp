@@ -2,6 +2,7 @@
 // size, evaluation, undefined test. The rewrites use the runtime's own regular
 // expressions, so \b, \d and \s mean what they mean in Python.
 #include "symparse/formula_reader.hpp"
+#include "tn/ascii_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -158,7 +159,7 @@ void insert_implicit_products(std::string& text) {
 
 // Valid UTF-8, with each bad byte as U+FFFD, so that counting and quoting agree.
 std::string checked_utf8(std::string_view text) {
-    if (utf8_is_ascii(text)) return std::string(text);
+    if (ascii_only(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (const char32_t c : utf8_decode(text)) utf8_append(out, c);

@@ -59,7 +59,8 @@ class Child {
 #ifdef TORVEN_CHILD_PRELOAD
         if (program == TORVEN_PROGRAM) {
             env_text.push_back("LD_PRELOAD=" TORVEN_CHILD_PRELOAD);
-            env_text.push_back("LSAN_OPTIONS=suppressions=" TORVEN_LEAK_SUPPRESSIONS);
+            // The summary of suppressions would land in the standard error that tests compare.
+            env_text.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" TORVEN_LEAK_SUPPRESSIONS);
         }
 #endif
         std::vector<char*> argv, envp;

@@ -26,7 +26,8 @@ std::string input_value_repr(const JsonValue& v) {
                 if (i) out += ", ";
                 out += input_value_repr(v.items()[i]);
             }
-            return out + "]";
+            out += "]";
+            return out;
         }
         case JsonKind::Object: {
             std::string out = "{";
@@ -36,7 +37,8 @@ std::string input_value_repr(const JsonValue& v) {
                 out += ": ";
                 out += input_value_repr(v.members()[i].value);
             }
-            return out + "}";
+            out += "}";
+            return out;
         }
     }
     throw Panic("input_value_repr: invalid JsonKind");

@@ -204,14 +204,16 @@ std::string sequence_repr(const RuntimeValue& v) {
             SharedBorrow read(l.borrow);
             std::string out = "[";
             append_joined(out, l.items);
-            return out + "]";
+            out += "]";
+            return out;
         }
         case ValueKind::Tuple: {
             if (!guard.entered()) return "(...)";
             const auto& items = value_tuple(v).items;
             std::string out = "(";
             append_joined(out, items);
-            return out + (items.size() == 1 ? ",)" : ")");
+            out += items.size() == 1 ? ",)" : ")";
+            return out;
         }
         case ValueKind::Set: {
             if (!guard.entered()) return "set(...)";
@@ -220,7 +222,8 @@ std::string sequence_repr(const RuntimeValue& v) {
             if (s.items.empty()) return "set()";
             std::string out = "{";
             append_joined(out, s.items);
-            return out + "}";
+            out += "}";
+            return out;
         }
         case ValueKind::Dict: {
             if (!guard.entered()) return "{...}";
@@ -237,7 +240,8 @@ std::string sequence_repr(const RuntimeValue& v) {
                 out += value;
                 if (repr_too_long(out)) break;
             }
-            return out + "}";
+            out += "}";
+            return out;
         }
         case ValueKind::None:
         case ValueKind::Bool:

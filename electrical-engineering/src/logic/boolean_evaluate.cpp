@@ -6,6 +6,7 @@
 #include "logic/logic_procedures.hpp"
 #include "logic/logic_values.hpp"
 #include "support/procedure_support.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 #include "tn/operators.hpp"
 
@@ -31,7 +32,7 @@ tn::ValueResult boolean_evaluate_body(V expression, V values) {
             bits.push_back(static_cast<std::uint8_t>(it->second));
     }
     if (!missing.empty())
-        return tn::unexpected(RuntimeError::value("give a value for " + logic_joined(missing)));
+        return tn::unexpected(RuntimeError::value("give a value for " + tn::text_join(missing, ", ")));
     bool_bind(tree, names);
     const int value = eval_boolean(tree, bits);
     return named_dict({{"value", static_cast<double>(value)}});

@@ -30,15 +30,6 @@ bool logic_is_binary(std::string_view digits) {
     return std::ranges::all_of(digits, [](char c) { return c == '0' || c == '1'; });
 }
 
-std::string logic_joined(std::span<const std::string> names) {
-    std::string out;
-    for (const std::string& name : names) {
-        if (!out.empty()) out += ", ";
-        out += name;
-    }
-    return out;
-}
-
 std::string logic_digits(std::uint64_t u, unsigned base, std::size_t width) {
     constexpr std::string_view alphabet = "0123456789ABCDEF";
     std::string digits;

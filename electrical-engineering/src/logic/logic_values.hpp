@@ -3,7 +3,6 @@
 // number-system procedures write and read.
 #pragma once
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +23,6 @@ tn::Result<double, tn::RuntimeError> logic_number(const tn::ValueExpr& v);
 tn::Result<std::int64_t, tn::RuntimeError> logic_integer(const tn::ValueExpr& v);
 
 bool logic_is_binary(std::string_view digits);  // only 0 and 1, also when empty
-// "A, B, C"
-std::string logic_joined(std::span<const std::string> names);
 // The digits of u in base 2, 8 or 16 (upper case), zero-padded on the left to width.
 std::string logic_digits(std::uint64_t u, unsigned base, std::size_t width = 1);
 // A text of digits of base, read exactly; nothing past 64 bits or for a character that is no digit.

@@ -8,6 +8,7 @@
 #include "logic/sop_minimiser.hpp"
 #include "logic/sop_verification.hpp"
 #include "support/procedure_support.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 #include "tn/operators.hpp"
 
@@ -82,7 +83,7 @@ tn::ValueResult minterms_to_sop_body(V minterms, V variables, V dont_cares) {
     return named_dict({{"minimal_sop", tn::make_str(sop.text)},
                        {"terms", static_cast<double>(sop.terms)},
                        {"literals", static_cast<double>(sop.literals)},
-                       {"variables", tn::make_str(logic_joined(names))}});
+                       {"variables", tn::make_str(tn::text_join(names, ", "))}});
 }
 
 namespace {

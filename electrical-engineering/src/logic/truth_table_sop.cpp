@@ -9,6 +9,7 @@
 #include "logic/sop_minimiser.hpp"
 #include "logic/sop_verification.hpp"
 #include "support/procedure_support.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 #include "tn/operators.hpp"
 
@@ -52,7 +53,7 @@ tn::ValueResult truth_table_sop_body(V expression) {
         return tn::unexpected(RuntimeError::value("minimization is offered for up to 4 variables"));
     const TruthTable table = truth_table(tree);
     TN_TRY(auto best, minimal_sop(static_cast<int>(n), table.names, table.minterms, {}));
-    return named_dict({{"variables", tn::make_str(logic_joined(table.names))},
+    return named_dict({{"variables", tn::make_str(tn::text_join(table.names, ", "))},
                        {"minterms", float_rows(table.minterms)},
                        {"maxterms", float_rows(table.maxterms)},
                        {"canonical_sop", tn::make_str(canonical_sop_text(table.names, table.minterms))},
@@ -78,7 +79,7 @@ tn::ValueResult truth_table_sop_check(const RuntimeValue& inputs, const RuntimeV
     TN_TRY(auto literals, logic_number(dict_item(outputs, "literals")));
     TN_TRY(bool minterms_differ, tn::truth(dict_item(outputs, "minterms") != float_rows(table.minterms)));
     TN_TRY(bool variables_differ,
-           tn::truth(dict_item(outputs, "variables") != tn::make_str(logic_joined(table.names))));
+           tn::truth(dict_item(outputs, "variables") != tn::make_str(tn::text_join(table.names, ", "))));
     return RuntimeValue::floating(minimal.wrong + canonical.wrong + std::abs(terms - minimal.terms) +
                                   std::abs(literals - minimal.literals) + std::abs(terms - best.terms) +
                                   std::abs(literals - best.literals) + (minterms_differ ? 1 : 0) +

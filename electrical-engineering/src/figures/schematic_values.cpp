@@ -1,5 +1,5 @@
-// The one out-of-line piece of the schematic readers: a choice input's text in
-// ASCII lower case.
+// The schematic readers' one out-of-line entry: a choice input's text in ASCII
+// lower case.
 #include "figures/schematic_values.hpp"
 
 #include <variant>

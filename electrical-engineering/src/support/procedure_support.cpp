@@ -1,4 +1,4 @@
-// The shared pieces on runtime values take the runtime's abs, max and division,
+// The shared helpers on runtime values take the runtime's abs, max and division,
 // errors included; the debug reports are written only when TN_DEBUG is set.
 #include "support/procedure_support.hpp"
 

@@ -1,3 +1,6 @@
+// The order of the checks: --version and --help print and exit first; a mode
+// this build does not have is refused with status 2 rather than ignored;
+// otherwise the window runs, and its workers get two seconds to finish.
 #include "run_main.hpp"
 
 #include <fmt/format.h>

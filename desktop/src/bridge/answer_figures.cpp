@@ -1,3 +1,6 @@
+// A reply that does not read gives no figures, and a figure whose SVG does not
+// rasterise keeps its texts without pixels; the page refresh solves again to
+// learn the new titles.
 #include "bridge/answer_figures.hpp"
 
 #include "bridge/capability_record.hpp"

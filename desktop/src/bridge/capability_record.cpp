@@ -1,3 +1,5 @@
+// The pack's declarations are read once, after the engine's own reading of the
+// same document; a record copies them and adds the worked example's values.
 #include "bridge/capability_record.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Only leading white space is cut before ranking (a trailing blank is the
+// ranking's to read), and the cache's lock is not held while ranking, so two
+// searches that miss together both rank.
 #include "bridge/capability_search.hpp"
 
 #include <algorithm>

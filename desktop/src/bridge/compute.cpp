@@ -1,3 +1,6 @@
+// The request sends each value as typed, with its unit; the explanation sees
+// the same values as numbers where they read as numbers, integers with every
+// digit kept.
 #include "bridge/compute.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,6 @@
+// A result that names a capability becomes a reading with its values for the
+// editor; any other, an unreadable one included, offers the closest
+// capabilities, at most six.
 #include "bridge/question_reading.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The catalogue is read once and filtered to the built-in models; a catalogue
+// that does not read is a build defect and panics, leaving the next caller to
+// try again.
 #include <algorithm>
 #include <memory>
 #include <mutex>

@@ -1,3 +1,6 @@
+// The catalogue's own reader, apart from the JSON reader so that each error can
+// name its line and column; a record reads as an object of named fields or as
+// an array of its values in order.
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>

@@ -1,3 +1,6 @@
+// The index is read from the JSON tree into records, each known key once and
+// unknown keys passed over; an index that does not read leaves its model
+// without capabilities, and the log says why.
 #include "data/model_index.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,6 @@
+// Rendering keeps its state per thread: a thread's font map is pointed at the
+// wanted fonts only when they change, and its last canvas is reused at the same
+// size.
 #include "figures/figure_raster.hpp"
 
 #include <cairo.h>

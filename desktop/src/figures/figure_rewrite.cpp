@@ -1,3 +1,6 @@
+// The rewrite works on the text attribute by attribute, without parsing the
+// document: only geometry attributes change, and a path is redrawn only when it
+// is all M and L and reaches past ±3000.
 #include "figures/figure_rewrite.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// The page model's one out-of-line helper: a state report's member as plain
+// text (a string as itself, null as empty, any other value as compact JSON).
 #include "intent/intent_page.hpp"
 
 #include "tn/json_text.hpp"

@@ -1,3 +1,5 @@
+// Each line is composed outside the lock, and the lock covers the one appending
+// write, so that lines of several threads never interleave.
 #include "log/log.hpp"
 
 #include <filesystem>

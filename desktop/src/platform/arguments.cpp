@@ -1,3 +1,5 @@
+// Bad bytes are replaced as Unicode recommends: one U+FFFD for each longest
+// stretch that could have begun a well-formed sequence.
 #include "platform/arguments.hpp"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Frames come from glibc's backtrace_symbols, each C++ symbol demangled; a
+// frame that does not read keeps its raw text.
 #include "platform/backtrace.hpp"
 
 #include <cxxabi.h>

@@ -1,3 +1,6 @@
+// The calendar is worked out by hand (days to a civil date by 400-year eras),
+// since gmtime is not safe in a signal handler; years stop at 9999 to fit the
+// text.
 #include "platform/clock.hpp"
 
 #include <ctime>

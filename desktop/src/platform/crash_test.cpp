@@ -1,3 +1,5 @@
+// The fault is a write to a page that may not be touched, so the report sees a
+// real access violation; raise() is only the fallback.
 #include "platform/crash_test.hpp"
 
 #include <sys/mman.h>

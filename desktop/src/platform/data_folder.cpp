@@ -1,3 +1,5 @@
+// The rules as a function of an environment lookup, so that tests can give any
+// environment; the process's folder applies them once, to the real one.
 #include "platform/data_folder.hpp"
 
 #include <filesystem>

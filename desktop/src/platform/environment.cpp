@@ -1,3 +1,5 @@
+// The environment read as it stands: an empty variable is still a value, and
+// only the temporary folder treats it as unset.
 #include "platform/environment.hpp"
 
 #include <cstdlib>

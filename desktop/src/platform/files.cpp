@@ -1,3 +1,5 @@
+// Read with plain system calls, retrying an interrupted read, so that the error
+// text is the system's own reason.
 #include "platform/files.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Reads in chunks and keeps what follows a line for the next call; a read error
+// drops what is pending and ends the lines.
 #include "platform/line_reader.hpp"
 
 #include <unistd.h>

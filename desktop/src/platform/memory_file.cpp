@@ -1,3 +1,5 @@
+// A memfd named through /proc/self/fd: its descriptor is never closed, since
+// the path stands for it as long as the process lives.
 #include "platform/memory_file.hpp"
 
 #include <fmt/format.h>

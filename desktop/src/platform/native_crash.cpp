@@ -1,3 +1,6 @@
+// Everything after the signal is async-signal-safe: the faulting module is
+// found by reading /proc/self/maps through a fixed window, and a second
+// crashing thread sleeps while the first reports.
 #include "platform/native_crash.hpp"
 
 #include <fcntl.h>

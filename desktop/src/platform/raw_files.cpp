@@ -1,3 +1,5 @@
+// Plain system calls, an interrupted write retried; report names are tried up
+// to a thousand, each created exclusively, so that no report replaces another.
 #include "platform/raw_files.hpp"
 
 #include "platform/fixed_text.hpp"

@@ -1,3 +1,6 @@
+// Threads on pthreads, since std::thread cannot choose a stack size; each notes
+// its stack bounds and takes an alternate signal stack before its body runs,
+// and what escapes the body goes to the hook.
 #include "platform/threads.hpp"
 
 #include <pthread.h>

@@ -1,3 +1,5 @@
+// Option values are read whole, a leading "+" allowed although from_chars takes
+// none; what does not read is left to its default.
 #include "program/command_line.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,6 @@
+// Two writers of one report: a panic's, which may allocate, and a native
+// crash's, which runs inside the signal handler and copies texts formatted at
+// installation into fixed buffers.
 #include "program/crash_report.hpp"
 
 #include <fmt/format.h>

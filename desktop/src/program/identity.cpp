@@ -1,3 +1,5 @@
+// The title follows the catalogue's display name, while the command name is
+// fixed, so that renaming the model's distribution never renames the program.
 #include "program/identity.hpp"
 
 #include "data/catalogue.hpp"

@@ -1,3 +1,6 @@
+// The renderer cell is a lock-free atomic and the memory reader allocates
+// nothing, so the crash handler may use both; a memory that avoids every
+// default renderer is cleared and the defaults tried again.
 #include "program/renderer.hpp"
 
 #include <algorithm>

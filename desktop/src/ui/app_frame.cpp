@@ -1,3 +1,5 @@
+// The frame is one undecorated panel over the whole viewport; a theme is the
+// toolkit's own dark or light style.
 #include "ui/app_frame.hpp"
 
 #include <imgui.h>

@@ -1,3 +1,6 @@
+// A run's resources are released in reverse order whatever happens, and the
+// loop sleeps on SDL's event queue once a few frames after the last event have
+// settled the layout.
 #include "ui/gui_platform.hpp"
 
 #include <string_view>

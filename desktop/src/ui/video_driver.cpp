@@ -1,3 +1,6 @@
+// An X display is tried before Wayland, and Wayland only when a compositor is
+// named, so that a display that does not open ends in a clear message rather
+// than in drivers that draw nowhere.
 #include "ui/video_driver.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,6 @@
+// The creator runs on the GUI thread once the renderer is up: an explicit theme
+// wins over the toolkit's style, and --open can open a model but not yet a
+// capability.
 #include "window/create_app.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// Each renderer gets a whole run of the window; the first that runs it to its
+// close ends the start, and every failure is logged with its reason.
 #include "window/start_window.hpp"
 
 #include <fmt/format.h>

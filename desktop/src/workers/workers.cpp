@@ -1,3 +1,6 @@
+// The running workers are counted under a lock that is never destroyed, since
+// detached workers may still end while the process exits; the warm-up's one
+// small search builds the model and the reading index.
 #include "workers/workers.hpp"
 
 #include <condition_variable>

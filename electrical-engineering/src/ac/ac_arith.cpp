@@ -1,3 +1,6 @@
+// The shared AC formulas on runtime values, through the runtime's math and
+// cmath; whole turns come off an angle as a remainder of its size, which is
+// exact for a float.
 #include "ac/ac_arith.hpp"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The joined table is built once and sorted by key; a body is called with one
+// moved-in value per parameter, its arity read from its own type.
 #include "dispatch/run_capability.hpp"
 
 #include <algorithm>

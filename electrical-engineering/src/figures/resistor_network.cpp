@@ -1,3 +1,6 @@
+// The figure reads the network with its own small parser (k and M suffixes, at
+// most 12 levels) and draws it only within 12 resistors and the canvas, and
+// only when its equivalent is the answer's.
 #include "figures/resistor_network.hpp"
 
 #include <algorithm>

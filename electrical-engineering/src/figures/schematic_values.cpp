@@ -1,3 +1,5 @@
+// The schematic readers' one out-of-line entry: a choice input's text in ASCII
+// lower case.
 #include "figures/schematic_values.hpp"
 
 #include <variant>

@@ -1,3 +1,6 @@
+// The subject's own UTF-8 steps, as no public engine header offers them:
+// overlong forms, surrogates and values past U+10FFFF read as U+FFFD like any
+// bad byte.
 #include "logic/logic_text.hpp"
 
 namespace ee {

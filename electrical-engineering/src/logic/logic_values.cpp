@@ -1,3 +1,5 @@
+// The border readers go through the runtime's str() and int() and keep their
+// errors; digit texts are read and written exactly, up to 64 bits.
 #include "logic/logic_values.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Quine-McCluskey, then a cover search that branches on the row with the fewest
+// candidates and prunes by a bound from rows needing a term each; past its work
+// budget the function is refused, not answered late.
 #include "logic/sop_minimiser.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The check reads the text back with the Boolean reader, apart from the
+// minimiser, and counts terms and literals from the separators, so a repeated
+// term counts twice.
 #include "logic/sop_verification.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Doubles for real systems, skipping exact zeros and taking the scale several
+// lanes at a time without changing a bit of the result; runtime values for the
+// rest (a Complex coefficient, another kind of right-hand side).
 #include "network/dense_solve.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Each formula lifts one runtime builtin over ValueExpr, so that an operand's
+// error passes through before the builtin runs.
 #include "network/list_formulas.hpp"
 
 #include <utility>

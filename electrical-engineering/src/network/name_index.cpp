@@ -1,3 +1,5 @@
+// Linear probing in a table kept at most half full, on the netlist's own name
+// hash; the table doubles before a name would pass that load.
 #include "network/name_index.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// An ASCII netlist, nearly every one, is read in one pass that follows the
+// runtime's str methods; any other text goes through those methods themselves,
+// so that both read alike.
 #include "network/netlist_reader.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The system is stamped in a per-thread work space and solved by the dense
+// solver; nodes sort as numbers before names, and a circuit and a variant with
+// the same matrix share one elimination.
 #include "network/nodal_analysis.hpp"
 
 #include <algorithm>

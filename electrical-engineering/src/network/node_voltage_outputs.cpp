@@ -1,3 +1,6 @@
+// The check trusts nothing of the solver: it reads the netlist again and
+// measures each law against a scale of the circuit's own, so that rounding
+// residues where no current flows are no error.
 #include "network/node_voltage_outputs.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The tokens must give back every character but the blanks, so a stray
+// character refuses the whole text; each group's equivalent is summed exactly
+// and rounded once.
 #include "network/resistor_network_expression.hpp"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The open and dead circuits are solved as a pair, sharing one elimination when
+// their matrices agree; a short through voltage sources alone is told from the
+// circuit's structure, not from a small number.
 #include "network/thevenin.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Bundled data that does not load is a defect of the build: the program says so
+// on standard error and aborts rather than run without its subject.
 #include <unistd.h>
 
 #include <cstdlib>

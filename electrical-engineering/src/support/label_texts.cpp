@@ -1,3 +1,4 @@
+// The label number form, a name for the figure kit's 4-digit text.
 #include "support/label_texts.hpp"
 
 #include "tn/figure_kit.hpp"

@@ -1,3 +1,6 @@
+// The finish in its steps: a body's refusal or defect, outputs past the double
+// range refused, then the check. A failed check on a subnormal output is
+// refused too: its few digits cannot tell rounding from a fault.
 #include "support/procedure_frame.hpp"
 
 #include <algorithm>

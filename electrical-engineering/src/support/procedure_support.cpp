@@ -1,3 +1,5 @@
+// The shared helpers on runtime values take the runtime's abs, max and division,
+// errors included; the debug reports are written only when TN_DEBUG is set.
 #include "support/procedure_support.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The range stops before a step would overflow, rather than wrap round.
 #include "support/range_values.hpp"
 
 namespace ee {

@@ -1,3 +1,5 @@
+// Completeness and the ranking of readings: score descending, ties broken by
+// key, so that the order never depends on how the readings were made.
 #include "ask/candidate_reading.hpp"
 
 #include <algorithm>

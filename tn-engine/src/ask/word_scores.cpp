@@ -1,3 +1,6 @@
+// The placer's word services. Words next to a value weigh more than those
+// further off, and a value goes to an input only when its score clearly beats
+// every rival in its row and column.
 #include "ask/word_scores.hpp"
 
 #include <algorithm>

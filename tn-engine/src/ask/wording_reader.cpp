@@ -1,3 +1,6 @@
+// The question's wording is read once and shared by every formula; a formula
+// that cannot place every stated quantity on one of its symbols gives no
+// reading at all.
 #include "ask/wording_reader.hpp"
 
 #include <algorithm>

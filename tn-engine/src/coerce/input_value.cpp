@@ -1,3 +1,5 @@
+// InputValue's kinds and its reading from request JSON: the one place where a
+// JSON number becomes an Integer or a Float.
 #include "tn/input_value.hpp"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The answer builders: refusals with their fixed sentences, and the solved
+// answer, which shows its values only when the residual check holds (a NaN
+// residual fails).
 #include "engine/answer.hpp"
 
 #include <fmt/format.h>

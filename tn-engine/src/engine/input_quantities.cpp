@@ -1,3 +1,5 @@
+// A number past the double range still reads (as an infinity or a zero), and a
+// target text resolves only when exactly one symbol fits it.
 #include "engine/input_quantities.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Each form of the target is tried in turn and records why it gave nothing; the
+// verdict takes the one accepted value, or else the failure that tells the user
+// most.
 #include "engine/relation_eval.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The route in its steps: read the inputs onto symbols, fill defaults, settle
+// the target, evaluate; a value with fewer than five certain digits is refused
+// rather than shown.
 #include "engine/relation_route.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// The relation route's sentences, one per failure kind; a value in them carries
+// 4 significant digits, a listed value 6.
 #include "engine/relation_text.hpp"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// Reading a request: a repeated key counts by its last occurrence, and the
+// identity is written member by member so that a long netlist is not copied.
 #include "engine/request.hpp"
 
 #include "json/json.hpp"

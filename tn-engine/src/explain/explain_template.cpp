@@ -1,3 +1,5 @@
+// Templates are filled all or nothing: one placeholder that cannot be filled
+// discards the sentence, so a half-filled explanation is never shown.
 #include "explain/explain_template.hpp"
 
 #include <cmath>

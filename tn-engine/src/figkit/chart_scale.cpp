@@ -1,3 +1,5 @@
+// The chart kit's shared small rules: widening a degenerate range, class names
+// by series index, fixed-point texts.
 #include "figkit/chart_scale.hpp"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// Value bars: at most 30 dictionary entries or 12 same-unit outputs, labels cut
+// short, with every value also written out in the caption.
 #include "figures/answer_bars.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,6 @@
+// Root tracks re-solve along the ranked input, ends first so that a short
+// budget still spans the range; without a root in the answer itself there is no
+// figure.
 #include "figures/complex_figure.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,6 @@
+// The sweep behind the curve: samples visited ends first, stepped inputs walked
+// outward from the user's value, a second pass where answers exist; the caption
+// counts what was left out.
 #include "figures/curve_figure.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// The decision map: a square grid of 5 to 11 cells a side, as the budget
+// affords, one re-solve per cell; a fifth category gives the map up.
 #include "figures/decision_figure.hpp"
 
 #include <algorithm>

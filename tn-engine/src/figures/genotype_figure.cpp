@@ -1,3 +1,6 @@
+// Genotype figures re-solve with one gene pair changed at a time; a parent is a
+// text input of 1 to 8 letter pairs, and every parent must carry the same
+// genes.
 #include "figures/genotype_figure.hpp"
 
 #include <fmt/format.h>

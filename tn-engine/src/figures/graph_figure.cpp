@@ -1,3 +1,6 @@
+// The graph from the plan alone: entered edges before computed ones, at most 60
+// edges and 32 nodes; the names and values of outputs and inputs decide which
+// nodes are filled or ringed.
 #include "figures/graph_figure.hpp"
 
 #include <fmt/format.h>

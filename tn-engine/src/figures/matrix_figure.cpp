@@ -1,3 +1,5 @@
+// Matrix outputs as heat maps; an output named for edges is an edge list, left
+// to the graph figure.
 #include "figures/matrix_figure.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,6 @@
+// Points before vectors: a matrix input of 3 to 400 two-column rows gives the
+// point figure; otherwise two or more plane vectors, one of them an answer,
+// give the vector figure.
 #include "figures/points_figure.hpp"
 
 #include <fmt/format.h>

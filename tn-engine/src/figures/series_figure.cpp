@@ -1,3 +1,6 @@
+// Which list figure an answer gets: a strictly increasing list of four or more
+// is the x axis of the non-integer lists beside it; otherwise the first list
+// and up to two related ones go over the entry number.
 #include "figures/series_figure.hpp"
 
 #include <fmt/format.h>

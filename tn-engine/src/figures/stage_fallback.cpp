@@ -1,3 +1,6 @@
+// The planner's last stage, declared with the sweep stages: text inputs cut to
+// prefixes and re-solved as a curve or a grid, then value bars while the figure
+// list is still short.
 #include <cmath>
 #include <limits>
 #include <optional>

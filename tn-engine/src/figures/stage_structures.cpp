@@ -1,3 +1,5 @@
+// The stages for answers with a shape of their own: each renderer in the
+// planner's order, at most two structural figures kept.
 #include "figures/stage_structures.hpp"
 
 #include <array>

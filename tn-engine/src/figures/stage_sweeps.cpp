@@ -1,3 +1,6 @@
+// The stages that re-solve along a number or a choice. Each sweep takes its
+// share of the remaining budget (four tenths for the first, six for later
+// ones), and never fewer than 9 points while 9 remain.
 #include "figures/stage_sweeps.hpp"
 
 #include <fmt/format.h>

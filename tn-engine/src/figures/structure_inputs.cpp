@@ -1,3 +1,5 @@
+// The declared-input lookups of the structural figures; a refused coercion only
+// means no figure, so its error is dropped.
 #include "figures/structure_inputs.hpp"
 
 #include "coerce/coerce.hpp"

@@ -1,3 +1,6 @@
+// Two roads to a truth table: a text of assignments is respelled row by row as
+// the user wrote it; formulas have their variables replaced by constants that a
+// first probe found the capability accepts.
 #include "figures/truth_figure.hpp"
 
 #include <fmt/format.h>

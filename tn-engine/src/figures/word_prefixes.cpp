@@ -1,3 +1,5 @@
+// Prefix offers for the last stage: only texts of letters and blanks are cut,
+// lengths spread evenly, and labels show a prefix by its end.
 #include "figures/word_prefixes.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The stream's out-of-line half: keys without escapes go in with one append,
+// and misuse panics from here.
 #include "json/json_stream.hpp"
 
 #include "json/json.hpp"

@@ -1,3 +1,5 @@
+// The public JSON entries, thin wrappers over the engine's one reader and
+// writer.
 #include "tn/json_text.hpp"
 
 #include "json/json.hpp"

@@ -1,3 +1,6 @@
+// The tree's construction and accessors, and the number lexeme rules: an
+// out-of-range number reads as an infinity or a zero, told apart by the power
+// of its leading digit.
 #include "tn/json_value.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The writer: strings are copied in plain stretches found eight bytes at a
+// time, and numbers are laid out in a stack buffer, since answers write
+// hundreds of them.
 #include <charconv>
 #include <cmath>
 #include <cstdint>

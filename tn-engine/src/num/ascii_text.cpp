@@ -1,3 +1,5 @@
+// The out-of-line ASCII helpers: the ASCII test, eight bytes at a time, and the
+// join.
 #include "tn/ascii_text.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Shortest digits from to_chars' scientific form, which already picks the
+// nearest of the shortest round-trip digits.
 #include "num/float_digits.hpp"
 
 #include <charconv>

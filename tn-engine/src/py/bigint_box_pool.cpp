@@ -1,3 +1,6 @@
+// The pools are trivially destructible thread_locals, closed by a drain at
+// thread exit, so a box released during teardown never reaches a destroyed
+// pool.
 #include "py/bigint_box_pool.hpp"
 
 namespace tn {

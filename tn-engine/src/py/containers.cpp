@@ -1,3 +1,6 @@
+// Sets and dicts under the containers' borrows: keys are compared under a
+// shared borrow only, and a replaced value is released after the exclusive one
+// ends, since either may read the same container.
 #include "py/containers.hpp"
 
 #include <fmt/format.h>

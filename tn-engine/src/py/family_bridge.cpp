@@ -1,3 +1,5 @@
+// The answers of expressions, polynomials and mpf values, given here so that
+// the generic value entries include none of those families' headers.
 #include "py/family_bridge.hpp"
 
 #include "py/value_text.hpp"

@@ -1,3 +1,6 @@
+// The numeric hash modulo 2**61-1 and the open-addressed table it feeds; the
+// table grows by rebuilding in position order, so the first equal item is
+// always the one found.
 #include "py/key_index.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The engine's sentence numbers, written by the runtime's own %g formatter so
+// that they read as format() writes them.
 #include "tn/format.hpp"
 
 #include "pyfmt/format_append.hpp"

@@ -1,3 +1,5 @@
+// BigInt over mpz: a moved-from value is left a valid zero, and the conversion
+// to double rounds only once.
 #include "pyfrac/bigint.hpp"
 
 #include <cmath>

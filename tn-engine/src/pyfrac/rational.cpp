@@ -1,3 +1,5 @@
+// Rational over mpq; the conversion to double rounds once, half to even,
+// subnormals included, rather than dividing two rounded doubles.
 #include "pyfrac/rational.hpp"
 
 #include <cmath>

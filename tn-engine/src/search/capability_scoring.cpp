@@ -1,3 +1,5 @@
+// Every query word is compared with the whole vocabulary, so the edit distance
+// runs only after two cheap lower bounds, and only on a band of its table.
 #include "search/capability_scoring.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Checks confirm or refute slots one changed token at a time; a slot stays only
+// when some check confirms it and none refutes it.
 #include "search/documented_form_checks.hpp"
 
 #include <cmath>

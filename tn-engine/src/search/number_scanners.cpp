@@ -1,3 +1,6 @@
+// Number lists are read as strict JSON first and by a lenient scanner second
+// ("+5", ".5", a trailing comma); a unit is the longest run after the number
+// that parses as one.
 #include "search/number_scanners.hpp"
 
 #include <algorithm>

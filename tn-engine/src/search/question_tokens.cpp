@@ -1,3 +1,6 @@
+// The tokenizer: typographic characters become ASCII first, and a sign belongs
+// to a number only at the start or after a blank, an opening bracket or a
+// separator, so "a-1" stays three tokens.
 #include "search/question_tokens.hpp"
 
 #include <algorithm>

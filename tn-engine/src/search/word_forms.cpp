@@ -1,3 +1,5 @@
+// The normal form's rules: a few Greek letters named, plurals cut only from
+// four characters on, stop words tested before and after the cut.
 #include "search/word_forms.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Installation runs once however many callers ask, so every entry point may
+// call it.
 #include "symparse/formula_reader_install.hpp"
 
 #include <mutex>

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -27,9 +29,31 @@ using ee_test::Wide;
 
 constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300"};
 
-// Cases that wait for mends of the self-checks, which lose the digits of a right answer here and
-// withhold it as a failed check. Each still fails; take it off once it passes.
+// Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
 const std::set<std::string, std::less<>> pending_cases = {
+    // The dense solver's pivot test, which compares a coefficient with the matrix's largest: a well-posed
+    // system of large entries is called singular; of small ones, the solution fails its row check.
+    "nodal_voltages A[0]=1e30",
+    "nodal_voltages A[0]=1e300",
+    "nodal_voltages A[1]=1e30",
+    "nodal_voltages A[1]=1e300",
+    "nodal_voltages A[2]=1e30",
+    "nodal_voltages A[2]=1e300",
+    "nodal_voltages A[3]=1e-300",
+    "nodal_voltages A[3]=1e-30",
+    "nodal_voltages A[3]=1e30",
+    "nodal_voltages A[3]=1e300",
+    "mesh_currents A[0]=1e30",
+    "mesh_currents A[0]=1e300",
+    "mesh_currents A[1]=1e30",
+    "mesh_currents A[1]=1e300",
+    "mesh_currents A[2]=1e30",
+    "mesh_currents A[2]=1e300",
+    "mesh_currents A[3]=1e-300",
+    "mesh_currents A[3]=1e-30",
+    "mesh_currents A[3]=1e30",
+    "mesh_currents A[3]=1e300",
+    // The self-checks, which lose the digits of a right answer here and withhold it as a failed check.
     "max_power_transfer Rth=1e-300",  // the check cancels or overflows
     "max_power_transfer Rth=1e300",
     "complex_power V=1e-300",
@@ -88,31 +112,40 @@ std::vector<ExampleArgument> example_arguments(std::string_view example) {
     return arguments;
 }
 
-// "1000 ohm" moved to "1e30 ohm"; a bare number stays a JSON number.
-std::string moved_value(const ExampleArgument& argument, std::string_view value) {
-    if (!argument.quoted) return std::string(value);
-    const std::size_t space = argument.text.find(' ');
-    std::string text(value);
-    if (space != std::string::npos) text += argument.text.substr(space);
-    std::string out;
-    tn::json_append_string(out, text);
-    return out;
+// The number lexemes of an input's text, where each entry of a list or matrix stands: "10, 20" and
+// "[[0.5, -0.25], [-0.25, 0.75]]" alike.
+const std::regex number_lexeme(R"(-?\d+(\.\d+)?([eE][-+]?\d+)?)");
+
+// "1000 ohm" moved to "1e30 ohm"; a bare number stays a bare number. entry: which number of a list.
+ExampleArgument moved_argument(ExampleArgument argument, std::string_view value, std::size_t entry) {
+    std::string text;
+    std::size_t k = 0;
+    std::size_t copied = 0;
+    for (auto it = std::sregex_iterator(argument.text.begin(), argument.text.end(), number_lexeme);
+         it != std::sregex_iterator(); ++it, ++k) {
+        if (k != entry) continue;
+        text = argument.text.substr(0, static_cast<std::size_t>(it->position())) + std::string(value);
+        copied = static_cast<std::size_t>(it->position() + it->length());
+    }
+    argument.text = text + argument.text.substr(copied);
+    return argument;
 }
 
-std::string request_json(std::string_view key, const std::vector<ExampleArgument>& arguments,
-                         std::size_t moved, std::string_view value) {
+std::size_t number_count(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), number_lexeme), std::sregex_iterator()));
+}
+
+std::string request_json(std::string_view key, const std::vector<ExampleArgument>& arguments) {
     std::string inputs;
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
+    for (const ExampleArgument& argument : arguments) {
         if (!inputs.empty()) inputs += ',';
-        tn::json_append_string(inputs, arguments[k].name);
+        tn::json_append_string(inputs, argument.name);
         inputs += ':';
-        if (k == moved) {
-            inputs += moved_value(arguments[k], value);
-        } else if (arguments[k].quoted) {
-            tn::json_append_string(inputs, arguments[k].text);
-        } else {
-            inputs += arguments[k].text;
-        }
+        if (argument.quoted)
+            tn::json_append_string(inputs, argument.text);
+        else
+            inputs += argument.text;
     }
     return R"({"key":")" + std::string(key) + R"(","inputs":{)" + inputs + R"(},"target":null})";
 }
@@ -143,19 +176,27 @@ bool is_refusal_sentence(std::string_view sentence) {
     });
 }
 
-ReferenceInputs reference_inputs(const tn::JsonValue& answer, const std::vector<ExampleArgument>& arguments,
-                                 std::size_t moved, std::string_view value) {
+// Numbers as the answer read them in SI units, bare numbers as given, lists as their entries, texts whole.
+ReferenceInputs reference_inputs(const tn::JsonValue& answer, const tn::Procedure& procedure,
+                                 const std::vector<ExampleArgument>& arguments) {
     ReferenceInputs in;
     if (const tn::JsonValue* si = answer.find("si"))
         for (const tn::JsonValue& pair : si->items())
             in.numbers[pair.items()[0].as_string()] =
                 tn::json_number_to_double(pair.items()[1].number_text());
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string text = k == moved ? std::string(value) : arguments[k].text;
-        if (arguments[k].quoted)
-            in.texts[arguments[k].name] = text;
-        else if (!in.numbers.contains(arguments[k].name))
-            in.numbers[arguments[k].name] = tn::json_number_to_double(text);
+    for (const ExampleArgument& argument : arguments) {
+        const auto spec = std::ranges::find(procedure.inputs, argument.name, &tn::InputSpec::symbol);
+        if (spec != procedure.inputs.end() &&
+            (spec->type == tn::InputType::Vector || spec->type == tn::InputType::Matrix)) {
+            std::vector<double>& entries = in.lists[argument.name];
+            for (auto it = std::sregex_iterator(argument.text.begin(), argument.text.end(), number_lexeme);
+                 it != std::sregex_iterator(); ++it)
+                entries.push_back(tn::json_number_to_double(it->str()));
+        } else if (argument.quoted) {
+            in.texts[argument.name] = argument.text;
+        } else if (!in.numbers.contains(argument.name)) {
+            in.numbers[argument.name] = tn::json_number_to_double(argument.text);
+        }
     }
     return in;
 }
@@ -167,32 +208,40 @@ const ee_test::ReferenceValue* find_reference(const ee_test::ReferenceOutputs& o
     return nullptr;
 }
 
-// Every number of a solved answer against its reference value, within 1e-9 of its size.
+// One number of a solved answer against its reference value, within 1e-9 of its size.
+std::optional<std::string> number_fault(const std::string& symbol, const tn::JsonValue& value,
+                                        const ee_test::ReferenceOutputs& reference) {
+    const ee_test::ReferenceValue* expected = find_reference(reference, symbol);
+    if (expected == nullptr) return symbol + " has no reference formula";
+    if (!value.is_number()) return symbol + " is " + tn::json_write(value);
+    const Wide got = tn::json_number_to_double(value.number_text());
+    const Wide size = abs(expected->value);
+    const Wide scale = size < Wide(expected->floor) ? Wide(expected->floor) : size;
+    // Below the smallest normal double a value keeps too few digits to compare; shown there, it is
+    // effectively zero, as the value it stands for.
+    const bool both_below_normal = abs(got) < Wide(DBL_MIN) && size < Wide(DBL_MIN);
+    if (both_below_normal || abs(got - expected->value) <= Wide(1e-9) * scale) return std::nullopt;
+    return fmt::format("{} = {}, the reference {:.17g}", symbol, value.number_text(),
+                       expected->value.to_double());
+}
+
+// Every number of a solved answer, each entry of a list as symbol[k]; texts and truth values are not numbers.
 std::vector<std::string> solved_faults(const tn::JsonValue& answer,
                                        const ee_test::ReferenceOutputs& reference) {
     std::vector<std::string> faults;
+    const auto add = [&](const std::string& symbol, const tn::JsonValue& value) {
+        if (auto fault = number_fault(symbol, value, reference)) faults.push_back(std::move(*fault));
+    };
     for (const tn::JsonValue& triple : answer.find("values")->items()) {
         const std::string& symbol = triple.items()[0].as_string();
         const tn::JsonValue& value = triple.items()[1];
         if (value.is_string() || value.is_bool()) continue;
-        const ee_test::ReferenceValue* expected = find_reference(reference, symbol);
-        if (expected == nullptr) {
-            faults.push_back(symbol + " has no reference formula");
+        if (!value.is_array()) {
+            add(symbol, value);
             continue;
         }
-        if (!value.is_number()) {
-            faults.push_back(symbol + " is " + tn::json_write(value));
-            continue;
-        }
-        const Wide got = tn::json_number_to_double(value.number_text());
-        const Wide size = abs(expected->value);
-        const Wide scale = size < Wide(expected->floor) ? Wide(expected->floor) : size;
-        // Below the smallest normal double a value keeps too few digits to compare; shown there, it is
-        // effectively zero, as the value it stands for.
-        const bool both_below_normal = abs(got) < Wide(DBL_MIN) && size < Wide(DBL_MIN);
-        if (!both_below_normal && !(abs(got - expected->value) <= Wide(1e-9) * scale))
-            faults.push_back(fmt::format("{} = {}, the reference {:.17g}", symbol, value.number_text(),
-                                         expected->value.to_double()));
+        for (std::size_t k = 0; k < value.items().size(); ++k)
+            add(fmt::format("{}[{}]", symbol, k), value.items()[k]);
     }
     return faults;
 }
@@ -235,29 +284,46 @@ std::vector<std::string> answer_faults(const tn::Procedure& procedure, const tn:
     return refusal_faults(sentence, (*formula)(in));
 }
 
+// One walked case: the answer to the example with one number moved, or what is wrong with it.
+void walk_case(const tn::Procedure& procedure, std::vector<ExampleArgument> arguments, std::size_t moved,
+               std::size_t entry, std::string_view value) {
+    const ExampleArgument& original = arguments[moved];
+    const bool in_list = number_count(original.text) > 1 || original.text.starts_with('[');
+    const std::string label = procedure.key + " " + original.name +
+                              (in_list ? fmt::format("[{}]", entry) : std::string()) + "=" +
+                              std::string(value);
+    SCOPED_TRACE(label);
+    arguments[moved] = moved_argument(original, value, entry);
+    const std::string request = request_json(procedure.key, arguments);
+    const auto answer = tn::json_read(tn::solve_json(ee::subject_model(), request));
+    ASSERT_TRUE(answer) << request;
+    const std::vector<std::string> faults =
+        answer_faults(procedure, *answer, reference_inputs(*answer, procedure, arguments));
+    if (pending_cases.contains(label)) {
+        EXPECT_FALSE(faults.empty()) << "passes now: take it off the pending cases";
+        return;
+    }
+    for (const std::string& fault : faults) ADD_FAILURE() << fault << "\n" << tn::json_write(*answer);
+}
+
+// Numbers, and each entry of a list or matrix of numbers; whole-number inputs (bits, minterms) are not
+// moved, since the values walked are no whole numbers or lie far past any count.
+bool is_walked(const tn::Procedure& procedure, std::string_view symbol) {
+    const auto spec = std::ranges::find(procedure.inputs, symbol, &tn::InputSpec::symbol);
+    if (spec == procedure.inputs.end()) return false;
+    if (spec->type == tn::InputType::Number) return true;
+    const bool list = spec->type == tn::InputType::Vector || spec->type == tn::InputType::Matrix;
+    return list && procedure.key != "minterms_to_sop";
+}
+
 TEST(ExtremeInputs, EveryWorkedExampleAtTheEndsOfTheRange) {
-    const tn::SubjectModel& model = ee::subject_model();
-    std::set<std::string, std::less<>> still_pending;
-    for (const tn::Procedure& procedure : model.pack->procedures) {
+    for (const tn::Procedure& procedure : ee::subject_model().pack->procedures) {
         const std::vector<ExampleArgument> arguments = example_arguments(procedure.structured_example);
         for (std::size_t k = 0; k < arguments.size(); ++k) {
-            const auto spec = std::ranges::find(procedure.inputs, arguments[k].name, &tn::InputSpec::symbol);
-            if (spec == procedure.inputs.end() || spec->type != tn::InputType::Number) continue;
-            for (const std::string_view value : extreme_values) {
-                const std::string label = procedure.key + " " + arguments[k].name + "=" + std::string(value);
-                SCOPED_TRACE(label);
-                const std::string request = request_json(procedure.key, arguments, k, value);
-                const auto answer = tn::json_read(tn::solve_json(model, request));
-                ASSERT_TRUE(answer) << request;
-                const std::vector<std::string> faults =
-                    answer_faults(procedure, *answer, reference_inputs(*answer, arguments, k, value));
-                if (pending_cases.contains(label)) {
-                    EXPECT_FALSE(faults.empty()) << "passes now: take it off the pending cases";
-                    continue;
-                }
-                for (const std::string& fault : faults)
-                    ADD_FAILURE() << fault << "\n" << tn::json_write(*answer);
-            }
+            if (!is_walked(procedure, arguments[k].name)) continue;
+            for (std::size_t entry = 0; entry < number_count(arguments[k].text); ++entry)
+                for (const std::string_view value : extreme_values)
+                    walk_case(procedure, arguments, k, entry, value);
         }
     }
 }
@@ -272,8 +338,11 @@ TEST(ExtremeInputs, ExampleArgumentsAreReadWhole) {
     EXPECT_EQ(arguments[2].name + "|" + arguments[2].text, "expression2|A' + B'");
     EXPECT_EQ(arguments[3].name + "|" + arguments[3].text, "bits|8");
     EXPECT_TRUE(arguments[1].quoted);
-    EXPECT_EQ(moved_value(arguments[1], "1e30"), "\"1e30 V\"");
-    EXPECT_EQ(moved_value(arguments[0], "1e30"), "1e30");
+    EXPECT_EQ(moved_argument(arguments[1], "1e30", 0).text, "1e30 V");
+    EXPECT_EQ(moved_argument(arguments[0], "1e-30", 0).text, "1e-30");
+    const ExampleArgument matrix{"A", "[[0.5, -0.25], [-0.25, 0.75]]", true};
+    EXPECT_EQ(number_count(matrix.text), 4U);
+    EXPECT_EQ(moved_argument(matrix, "1e300", 2).text, "[[0.5, -0.25], [1e300, 0.75]]");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ee_test {
 
@@ -19,6 +22,15 @@ const std::string& ReferenceInputs::text(std::string_view symbol) const {
     const auto it = texts.find(symbol);
     if (it == texts.end()) ADD_FAILURE() << "no text input " << symbol;
     return it == texts.end() ? none : it->second;
+}
+
+std::vector<Wide> ReferenceInputs::list(std::string_view symbol) const {
+    const auto it = lists.find(symbol);
+    if (it == lists.end()) ADD_FAILURE() << "no list input " << symbol;
+    std::vector<Wide> entries;
+    if (it != lists.end())
+        for (const double x : it->second) entries.emplace_back(x);
+    return entries;
 }
 
 namespace {
@@ -234,6 +246,97 @@ ReferenceOutputs rms_waveform(const ReferenceInputs& in) {
             {"crest_factor", plain(rms.is_zero() ? Wide(0.0) : (abs(offset) + a) / rms)}};
 }
 
+Wide sum_of(const std::vector<Wide>& xs) {
+    Wide total = 0.0;
+    for (const Wide& x : xs) total = total + x;
+    return total;
+}
+Wide reciprocal_sum_of(const std::vector<Wide>& xs) {
+    Wide total = 0.0;
+    for (const Wide& x : xs) total = total + Wide(1.0) / x;
+    return Wide(1.0) / total;
+}
+
+// Series resistances and inductances add, as parallel capacitances do; the others add as reciprocals.
+ReferenceOutputs list_equivalent(const std::vector<Wide>& values, bool adds) {
+    return {{"equivalent", plain(adds ? sum_of(values) : reciprocal_sum_of(values))},
+            {"count", plain(static_cast<double>(values.size()))}};
+}
+ReferenceOutputs series_resistance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("R"), true);
+}
+ReferenceOutputs parallel_resistance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("R"), false);
+}
+ReferenceOutputs series_inductance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("L"), true);
+}
+ReferenceOutputs parallel_inductance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("L"), false);
+}
+ReferenceOutputs series_capacitance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("C"), false);
+}
+ReferenceOutputs parallel_capacitance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("C"), true);
+}
+
+ReferenceOutputs phasor_sum(const ReferenceInputs& in) {
+    const std::vector<Wide> amplitudes = in.list("amplitudes"), phases = in.list("phases_deg");
+    Wide re = 0.0, im = 0.0;
+    for (std::size_t k = 0; k < amplitudes.size() && k < phases.size(); ++k) {
+        const Wide theta = radians_within_turn(phases[k]);
+        re = re + amplitudes[k] * cos(theta);
+        im = im + amplitudes[k] * sin(theta);
+    }
+    // The parts are not tidied (cos 90 degrees is 6e-17 in doubles), so they are exact to within the
+    // amplitudes' sum, as the body's own check measures them.
+    const double amplitudes_sum = sum_of(amplitudes).to_double();
+    return {{"amplitude", {hypot(re, im), amplitudes_sum}},
+            {"phase_deg", angle(degrees(atan2(im, re)))},
+            {"real", {re, amplitudes_sum}},
+            {"imag", {im, amplitudes_sum}}};
+}
+
+// x of A x = b by elimination with partial pivoting; A is given row by row.
+std::vector<Wide> solved_system(std::vector<Wide> a, std::vector<Wide> b) {
+    const std::size_t n = b.size();
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t row = col + 1; row < n; ++row)
+            if (abs(a[pivot * n + col]) < abs(a[row * n + col])) pivot = row;
+        for (std::size_t k = 0; k < n; ++k) std::swap(a[col * n + k], a[pivot * n + k]);
+        std::swap(b[col], b[pivot]);
+        for (std::size_t row = col + 1; row < n; ++row) {
+            const Wide factor = a[row * n + col] / a[col * n + col];
+            for (std::size_t k = col; k < n; ++k) a[row * n + k] = a[row * n + k] - factor * a[col * n + k];
+            b[row] = b[row] - factor * b[col];
+        }
+    }
+    std::vector<Wide> x(n, Wide(0.0));
+    for (std::size_t row = n; row-- > 0;) {
+        Wide rest = b[row];
+        for (std::size_t k = row + 1; k < n; ++k) rest = rest - a[row * n + k] * x[k];
+        x[row] = rest / a[row * n + row];
+    }
+    return x;
+}
+
+ReferenceOutputs linear_system(const ReferenceInputs& in, const std::string& name, const char* first) {
+    const std::vector<Wide> x = solved_system(in.list("A"), in.list("b"));
+    ReferenceOutputs outputs;
+    for (std::size_t k = 0; k < x.size(); ++k)
+        outputs.push_back({name + "[" + std::to_string(k) + "]", plain(x[k])});
+    if (!x.empty()) outputs.push_back({first, plain(x[0])});
+    return outputs;
+}
+ReferenceOutputs nodal_voltages(const ReferenceInputs& in) {
+    return linear_system(in, "voltages", "first");
+}
+ReferenceOutputs mesh_currents(const ReferenceInputs& in) {
+    return linear_system(in, "currents", "first");
+}
+
 struct FormulaRow {
     std::string_view key;
     ReferenceFormula formula;
@@ -245,6 +348,15 @@ constexpr std::array formula_rows{
     FormulaRow{"current_divider", current_divider},
     FormulaRow{"delta_to_wye", delta_to_wye},
     FormulaRow{"inductor_energy", inductor_energy},
+    FormulaRow{"mesh_currents", mesh_currents},
+    FormulaRow{"nodal_voltages", nodal_voltages},
+    FormulaRow{"parallel_capacitance", parallel_capacitance},
+    FormulaRow{"parallel_inductance", parallel_inductance},
+    FormulaRow{"parallel_resistance", parallel_resistance},
+    FormulaRow{"phasor_sum", phasor_sum},
+    FormulaRow{"series_capacitance", series_capacitance},
+    FormulaRow{"series_inductance", series_inductance},
+    FormulaRow{"series_resistance", series_resistance},
     FormulaRow{"max_power_transfer", max_power_transfer},
     FormulaRow{"parallel_rlc_impedance", parallel_rlc_impedance},
     FormulaRow{"parallel_rlc_resonance", parallel_rlc_resonance},

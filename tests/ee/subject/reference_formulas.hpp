@@ -13,16 +13,20 @@
 
 namespace ee_test {
 
-// The inputs as the answer read them: numbers in SI units, choices as texts.
+// The inputs as the answer read them: numbers in SI units, choices as texts, the entries of lists and
+// matrices in reading order.
 struct ReferenceInputs {
     std::map<std::string, double, std::less<>> numbers;
     std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, std::vector<double>, std::less<>> lists;
     Wide number(std::string_view symbol) const;
     const std::string& text(std::string_view symbol) const;
+    std::vector<Wide> list(std::string_view symbol) const;
 };
 
 // An output's exact value, and the size below which its error counts absolutely: a half turn for
-// angles in degrees, 1 for decibels, 0 (always relative) for the rest.
+// angles in degrees, 1 for decibels, 0 (always relative) for the rest. A list output's entries are
+// named symbol[0], symbol[1], ...
 struct ReferenceValue {
     Wide value;
     double floor = 0.0;

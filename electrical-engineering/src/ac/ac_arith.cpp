@@ -4,6 +4,7 @@
 #include "ac/ac_arith.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "tn/builtins.hpp"
 
@@ -21,6 +22,20 @@ V complex_of(const V& re, const V& im) {
     return V::apply(
         [](const tn::RuntimeValue& a, const tn::RuntimeValue& b) { return tn::builtin_complex(a, b); }, re,
         im);
+}
+
+// The plain form keeps its own digits wherever it is sound; only out of range does hypot take over.
+V root_sum_of_squares(const V& squares, const V& a, const V& b) {
+    return V::apply(
+        [](const tn::RuntimeValue& sum, const tn::RuntimeValue& x,
+           const tn::RuntimeValue& y) -> tn::ValueResult {
+            TN_TRY(double s, tn::value_to_f64(sum));
+            if (std::isnormal(s)) return tn::math_call("sqrt", sum);
+            TN_TRY(double xd, tn::value_to_f64(x));
+            TN_TRY(double yd, tn::value_to_f64(y));
+            return tn::RuntimeValue::floating(tn::math_hypot(xd, yd));
+        },
+        squares, a, b);
 }
 
 V phase_of(const V& z) {

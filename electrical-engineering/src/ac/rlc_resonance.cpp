@@ -16,9 +16,9 @@ V damping_rate(const V& r, const V& l, const V& c, bool series) {
     return 1 / (2 * r * c);
 }
 
-// sqrt(alpha^2 + w0^2), evaluated afresh at each use
+// sqrt(alpha^2 + w0^2), evaluated afresh at each use; by hypot where the squares leave the range
 V half_power_root(const V& alpha, const V& omega0) {
-    return tn::math("sqrt", alpha * alpha + omega0 * omega0);
+    return root_sum_of_squares(alpha * alpha + omega0 * omega0, alpha, omega0);
 }
 
 // -alpha + sqrt(alpha^2 + w0^2). Past alpha = w0 the difference cancels (at alpha = 1e5 w0 it keeps

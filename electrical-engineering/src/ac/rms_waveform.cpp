@@ -44,7 +44,9 @@ tn::ValueResult rms_waveform_body(V shape, V amplitude, V offset) {
     TN_TRY(bool negative, tn::truth(amplitude < 0));
     if (negative) return tn::unexpected(RuntimeError::value("the amplitude must not be negative"));
     TN_TRY(auto k, shape_ratio(shape));
-    TN_TRY(auto rms, tn::math("sqrt", offset * offset + k * amplitude * amplitude));
+    // A = 1e300 would overflow the plain sum of squares, A = 1e-300 underflow it to 0 V.
+    TN_TRY(auto rms, root_sum_of_squares(offset * offset + k * amplitude * amplitude, offset,
+                                         amplitude * tn::math("sqrt", k)));
     V crest_factor = 0.0;
     if (tn::value_truthy(rms)) crest_factor = (tn::abs(offset) + amplitude) / rms;
     return named_dict({{"rms", rms},
@@ -55,16 +57,19 @@ tn::ValueResult rms_waveform_body(V shape, V amplitude, V offset) {
 
 // The rms from shape, amplitude and offset; the average against the offset, measured against the
 // rms; and the AC part and offset adding in square to the total. The crest factor has no term.
+// Each value over the largest of |offset|, A and rms, so that no square leaves the range of doubles.
 tn::ValueResult rms_waveform_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
     const V amplitude = dict_item(inputs, "amplitude");
     const V o = tn::method(inputs, "get", tn::make_str("offset"), 0.0);
     TN_TRY(auto k, shape_ratio(dict_item(inputs, "shape")));
     const V rms = dict_item(outputs, "rms");
-    const V rms2 = tn::pow(rms, 2);
-    const V o2 = tn::pow(o, 2);
-    return rel_diff(rms2, o2 + k * tn::pow(amplitude, 2)) +
+    TN_TRY(const V scale,
+           larger_of(larger_of(larger_of(tn::abs(o), tn::abs(amplitude)), tn::abs(rms)), 1e-300));
+    const V rms2 = tn::pow(rms / scale, 2);
+    const V o2 = tn::pow(o / scale, 2);
+    return rel_diff(rms2, o2 + k * tn::pow(amplitude / scale, 2)) +
            tn::abs(dict_item(outputs, "average") - o) / larger_of(rms, 1e-300) +
-           rel_diff(tn::pow(dict_item(outputs, "ac_rms"), 2) + o2, rms2);
+           rel_diff(tn::pow(dict_item(outputs, "ac_rms") / scale, 2) + o2, rms2);
 }
 
 }  // namespace ee

@@ -38,8 +38,10 @@ tn::ValueResult transformer_check(const tn::RuntimeValue& inputs, const tn::Runt
     const V ns = dict_item(inputs, "Ns");
     const V vp = dict_item(inputs, "Vp");
     const V rl = dict_item(inputs, "RL");
-    return deviation_from(vs * np, vp * ns) + deviation_from(is * rl, vs) + deviation_from(vp * ip, vs * is) +
-           rel_diff(rin * ip, vp);
+    // The power balance with both voltages over the larger: Vp = 1e300 V would overflow Vp Ip itself.
+    TN_TRY(const V volts, larger_of(larger_of(tn::abs(vp), tn::abs(vs)), 1e-300));
+    return deviation_from(vs * np, vp * ns) + deviation_from(is * rl, vs) +
+           deviation_from(vp / volts * ip, vs / volts * is) + rel_diff(rin * ip, vp);
 }
 
 }  // namespace ee

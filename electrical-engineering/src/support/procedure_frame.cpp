@@ -52,18 +52,6 @@ double check_residual(tn::ValueResult check_result) {
 
 namespace {
 
-// Steps before the check: a refusal, a defect, or the outputs of a dict.
-std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result) {
-    if (!body_result) {
-        const tn::RuntimeError& error = body_result.error();
-        if (error.kind == tn::ErrorKind::Value) return tn::RunRefused{error.message};
-        if (debug_reports_enabled()) debug_report("internal error: " + runtime_error_debug(error));
-        return tn::RunNotHandled{};
-    }
-    if (!body_result->is(tn::ValueKind::Dict)) return tn::RunNotHandled{};
-    return std::nullopt;
-}
-
 // Inputs that could carry an infinity or a NaN into the outputs themselves.
 bool input_is_finite(const tn::TypedInput& input) {
     const auto all_finite = [](const std::vector<double>& xs) {
@@ -81,6 +69,31 @@ bool input_is_finite(const tn::TypedInput& input) {
 
 bool inputs_are_finite(const tn::InputMap& inputs) {
     return std::ranges::all_of(inputs, [](const auto& entry) { return input_is_finite(entry.second); });
+}
+
+// The runtime raises ZeroDivision and Overflow where a float would leave the
+// double range: a product past 1.8e308, or a divisor that underflowed to zero.
+// From finite inputs that is the user's to change, as an output past the range
+// is; which value of the body it was, the error does not say.
+bool left_the_number_range(const tn::RuntimeError& error, const tn::InputMap& inputs) {
+    const bool range_error =
+        error.kind == tn::ErrorKind::ZeroDivision || error.kind == tn::ErrorKind::Overflow;
+    return range_error && inputs_are_finite(inputs);
+}
+
+// Steps before the check: a refusal, a defect, or the outputs of a dict.
+std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result, const tn::InputMap& inputs) {
+    if (!body_result) {
+        const tn::RuntimeError& error = body_result.error();
+        if (error.kind == tn::ErrorKind::Value) return tn::RunRefused{error.message};
+        if (left_the_number_range(error, inputs))
+            return tn::RunRefused{"with these inputs, a value in the calculation" +
+                                  std::string(overflow_text)};
+        if (debug_reports_enabled()) debug_report("internal error: " + runtime_error_debug(error));
+        return tn::RunNotHandled{};
+    }
+    if (!body_result->is(tn::ValueKind::Dict)) return tn::RunNotHandled{};
+    return std::nullopt;
 }
 
 // The first number of an output (a part of a complex number counts) for
@@ -170,7 +183,7 @@ std::vector<tn::OutputEntry> output_entries(const std::vector<tn::DictItem>& ite
 // (inputs dict, outputs) and gives the residual as a double.
 template <class Residual>
 RunResult finished(const tn::ValueResult& body_result, const tn::InputMap& inputs, Residual residual_of) {
-    if (auto done = unfinished_result(body_result)) return std::move(*done);
+    if (auto done = unfinished_result(body_result, inputs)) return std::move(*done);
     const RuntimeValue& outputs = *body_result;
     const std::vector<tn::DictItem> items = tn::dict_pairs(outputs);
     if (auto refused = overflow_refusal(items, inputs)) return std::move(*refused);

@@ -13,7 +13,10 @@ using ValueCheck = tn::ValueResult (*)(const tn::RuntimeValue& inputs, const tn:
 using FloatCheck = double (*)(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
 // An output that is not finite although every input is (an overflow) is
-// refused before the check runs: "with these inputs, {symbol} is beyond ...".
+// refused before the check runs: "with these inputs, {symbol} is beyond ...";
+// so is a body that raises ZeroDivision or Overflow on finite inputs, "with
+// these inputs, a value in the calculation is beyond ...". Every other error
+// of a body but a refusal (Value) is a defect.
 tn::RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, ValueCheck check);
 tn::RunResult finish_procedure(tn::ValueResult body_result, const tn::InputMap& inputs, FloatCheck check);
 

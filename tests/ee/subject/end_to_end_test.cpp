@@ -84,6 +84,43 @@ TEST(EndToEnd, OverflowingResultsAreRefused) {
     }
 }
 
+// A ZeroDivision or Overflow of a body's arithmetic on finite inputs: a divisor that underflowed to 0, a
+// product past the largest double. The user can change it, so it is refused as an output past the range is,
+// with the capability's name and the inputs read.
+TEST(EndToEnd, RangeErrorsInsideABodyAreRefused) {
+    const RequestCase
+        cases
+            [] =
+                {
+                    {"transformer, Np = 1e160: Rin overflows",
+                     R"j({"key":"transformer","inputs":{"Np":1e160,"Ns":50,"Vp":"230 V","RL":"10 ohm"},"target":null})j",
+                     R"j({"outcome":"INVALID_INPUT","message":"Ideal transformer: voltages, currents and reflected resistance: with these inputs, a value in the calculation is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"Vs","si":[["Np",1e+160],["Ns",50.0],["Vp",230.0],["RL",10.0]]})j"},
+                    {"transformer, Ns = 1e-155",
+                     R"j({"key":"transformer","inputs":{"Np":500,"Ns":1e-155,"Vp":"230 V","RL":"10 ohm"},"target":null})j",
+                     R"j({"outcome":"INVALID_INPUT","message":"Ideal transformer: voltages, currents and reflected resistance: with these inputs, a value in the calculation is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"Vs","si":[["Np",500.0],["Ns",1e-155],["Vp",230.0],["RL",10.0]]})j"},
+                    {"power factor correction, V = 1e-165 V: V^2 underflows",
+                     R"j({"key":"power_factor_correction","inputs":{"P":"10000 W","V":"1e-165 V","f":"50 Hz","pf_initial":0.7,"pf_target":0.95},"target":null})j",
+                     R"j({"outcome":"INVALID_INPUT","message":"Power-factor correction capacitor: with these inputs, a value in the calculation is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"C_uF","si":[["P",10000.0],["V",1e-165],["f",50.0],["pf_initial",0.7],["pf_target",0.95]]})j"},
+                    {"RC filter, C = 1e305 F: RC overflows, fc underflows",
+                     R"j({"key":"rc_filter","inputs":{"R":"1000 ohm","C":"1e305 F","f":"1591.55 Hz","filter":"lowpass"},"target":null})j",
+                     R"j({"outcome":"INVALID_INPUT","message":"First-order RC filter: cutoff, gain and phase: with these inputs, a value in the calculation is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"fc","si":[["R",1000.0],["C",1e+305],["f",1591.55]]})j"},
+                    {"series impedance, every input 1e-300",
+                     R"j({"key":"series_rlc_impedance","inputs":{"R":"1e-300 ohm","L":"1e-300 H","C":"1e-300 F","f":"1e-300 Hz"},"target":null})j",
+                     R"j({"outcome":"INVALID_INPUT","message":"Impedance of a series RLC circuit: with these inputs, a value in the calculation is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"impedance","si":[["R",1e-300],["L",1e-300],["C",1e-300],["f",1e-300]]})j"},
+                    {"parallel impedance, every input 1e-300", R"j({"key":"parallel_rlc_impedance","inputs":{"R":"1e-300 ohm","L":"1e-300 H","C":"1e-300 F","f":"1e-300 Hz"},"target":null})j", R"j({"outcome":"INVALID_INPUT","message":"Impedance of a parallel RLC circuit: with these inputs, a value in the calculation is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"impedance","si":[["R",1e-300],["L",1e-300],["C",1e-300],["f",1e-300]]})j"},
+                    {"series resonance, every input 1e-300",
+                     R"j({"key":"series_rlc_resonance","inputs":{"R":"1e-300 ohm","L":"1e-300 H","C":"1e-300 F"},"target":null})j",
+                     R"j({"outcome":"INVALID_INPUT","message":"Resonance, Q factor and bandwidth of a series RLC circuit: with these inputs, a value in the calculation is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"Q","si":[["R",1e-300],["L",1e-300],["C",1e-300]]})j"},
+                    {"parallel resonance, every input 1e300",
+                     R"j({"key":"parallel_rlc_resonance","inputs":{"R":"1e300 ohm","L":"1e300 H","C":"1e300 F"},"target":null})j",
+                     R"j({"outcome":"INVALID_INPUT","message":"Resonance, Q factor and bandwidth of a parallel RLC circuit: with these inputs, a value in the calculation is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"Q","si":[["R",1e+300],["L",1e+300],["C",1e+300]]})j"},
+                };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tn::solve_json(ee::subject_model(), c.request), c.answer_start);
+    }
+}
+
 // Stand-in run entries with the divider's body and a broken check or output:
 // a defect stays INTERNAL_ERROR, whatever the residual.
 tn::ValueResult check_raises(const tn::RuntimeValue&, const tn::RuntimeValue& outputs) {

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 #include <variant>
+#include <vector>
 
 #include "ee_test_support.hpp"
 #include "py/builtins.hpp"
 #include "support/procedure_frame.hpp"
+#include "support/procedure_support.hpp"
 
 namespace {
 
@@ -72,8 +74,16 @@ TEST(FinishProcedure, OutcomesAndReports) {
         {"solved", outputs_dict(), residual_zero, "Vout=8.0 n=3", 0.0, ""},
         {"refusal", tn::unexpected(tn::RuntimeError::value("R2 must be positive")), residual_zero,
          "refused: R2 must be positive", 0.0, ""},
-        {"division by zero", tn::unexpected(tn::RuntimeError::zero_division()), residual_zero, "not handled",
-         0.0, "internal error: ZeroDivision\n"},
+        {"division by zero", tn::unexpected(tn::RuntimeError::zero_division()), residual_zero,
+         "refused: with these inputs, a value in the calculation is beyond the range of numbers this program "
+         "can represent (about 1.8e308)",
+         0.0, ""},
+        {"overflow", tn::unexpected(tn::RuntimeError::overflow()), residual_zero,
+         "refused: with these inputs, a value in the calculation is beyond the range of numbers this program "
+         "can represent (about 1.8e308)",
+         0.0, ""},
+        {"work limit", tn::unexpected(tn::RuntimeError::unsupported("work limit")), residual_zero,
+         "not handled", 0.0, "internal error: Unsupported(\"work limit\")\n"},
         {"type error", tn::unexpected(tn::RuntimeError::type("a number is required")), residual_zero,
          "not handled", 0.0, "internal error: Type(\"a number is required\")\n"},
         {"list instead of dict", tn::make_list({}), residual_zero, "not handled", 0.0, ""},
@@ -105,6 +115,25 @@ TEST(FinishProcedure, OutcomesAndReports) {
                 else
                     EXPECT_EQ(o->residual, c.residual);
             }
+        }
+    }
+}
+
+// Past the range from an input that is already infinite or NaN, the arithmetic says nothing about the
+// user's numbers: a body's range error stays a defect there.
+TEST(FinishProcedure, RangeErrorFromANonFiniteInputIsADefect) {
+    const tn::InputMap non_finite[] = {
+        ee_test::number_inputs({{"Vin", std::numeric_limits<double>::infinity()}}),
+        tn::InputMap{
+            {"v", tn::TypedInput(std::vector<double>{1.0, std::numeric_limits<double>::quiet_NaN()})}},
+    };
+    for (const tn::InputMap& inputs : non_finite) {
+        for (const tn::RuntimeError& error :
+             {tn::RuntimeError::zero_division(), tn::RuntimeError::overflow()}) {
+            DebugCapture capture("");
+            const tn::RunResult result = finish_procedure(tn::unexpected(error), inputs, residual_zero);
+            EXPECT_TRUE(std::holds_alternative<tn::RunNotHandled>(result));
+            EXPECT_EQ(capture.written(), "internal error: " + ee::runtime_error_debug(error) + "\n");
         }
     }
 }

@@ -1,0 +1,348 @@
+// Every capability's worked example from the pack, with each number input
+// moved in turn to 1e-300, 1e-30, 1e30 and 1e300 in its unit: a finite input
+// is never a defect. Each answer is solved with the values of the 40-digit
+// reference formulas, or refused with a sentence that says what to change.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ee/subject.hpp"
+#include "json/json.hpp"
+#include "pack/pack.hpp"
+#include "reference_formulas.hpp"
+#include "tn/engine.hpp"
+#include "tn/subject_model.hpp"
+
+namespace {
+
+using ee_test::ReferenceInputs;
+using ee_test::Wide;
+
+constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300"};
+
+// Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
+const std::set<std::string, std::less<>> pending_cases = {
+    // The dense solver's pivot test, which compares a coefficient with the matrix's largest: a well-posed
+    // system of large entries is called singular; of small ones, the solution fails its row check.
+    "nodal_voltages A[0]=1e30",
+    "nodal_voltages A[0]=1e300",
+    "nodal_voltages A[1]=1e30",
+    "nodal_voltages A[1]=1e300",
+    "nodal_voltages A[2]=1e30",
+    "nodal_voltages A[2]=1e300",
+    "nodal_voltages A[3]=1e-300",
+    "nodal_voltages A[3]=1e-30",
+    "nodal_voltages A[3]=1e30",
+    "nodal_voltages A[3]=1e300",
+    "mesh_currents A[0]=1e30",
+    "mesh_currents A[0]=1e300",
+    "mesh_currents A[1]=1e30",
+    "mesh_currents A[1]=1e300",
+    "mesh_currents A[2]=1e30",
+    "mesh_currents A[2]=1e300",
+    "mesh_currents A[3]=1e-300",
+    "mesh_currents A[3]=1e-30",
+    "mesh_currents A[3]=1e30",
+    "mesh_currents A[3]=1e300",
+    // The self-checks, which lose the digits of a right answer here and withhold it as a failed check.
+    "max_power_transfer Rth=1e-300",  // the check cancels or overflows
+    "max_power_transfer Rth=1e300",
+    "complex_power V=1e-300",
+    "complex_power V=1e300",
+    "complex_power I=1e-300",
+    "complex_power I=1e300",
+    "series_rlc_resonance R=1e-300",  // the resonance check, which the parallel circuit shares
+    "series_rlc_resonance R=1e-30",
+    "series_rlc_resonance L=1e30",
+    "series_rlc_resonance L=1e300",
+    "series_rlc_resonance C=1e-300",
+    "series_rlc_resonance C=1e-30",
+    "parallel_rlc_resonance R=1e30",
+    "parallel_rlc_resonance R=1e300",
+    "parallel_rlc_resonance L=1e-300",
+    "parallel_rlc_resonance L=1e-30",
+    "parallel_rlc_resonance C=1e30",
+    "parallel_rlc_resonance C=1e300",
+    "three_phase_load VL=1e-300",
+    "three_phase_load R=1e300",
+    "three_phase_load X=1e300",
+    "power_factor_correction V=1e300",
+    "power_factor_correction pf_initial=1e-300",
+    "power_factor_correction pf_initial=1e-30",
+};
+
+// One argument of a worked example, solve('key', name='text', name=number).
+struct ExampleArgument {
+    std::string name;
+    std::string text;
+    bool quoted = false;
+};
+
+std::vector<ExampleArgument> example_arguments(std::string_view example) {
+    std::vector<ExampleArgument> arguments;
+    std::size_t at = example.find(',');
+    while (at != std::string_view::npos && at < example.size()) {
+        at = example.find_first_not_of(", ", at);
+        const std::size_t eq = example.find('=', at);
+        if (at == std::string_view::npos || eq == std::string_view::npos) break;
+        ExampleArgument argument{std::string(example.substr(at, eq - at)), {}, false};
+        const char open = example[eq + 1];
+        std::size_t end = 0;
+        if (open == '\'' || open == '"') {
+            end = example.find(open, eq + 2);
+            argument.text = example.substr(eq + 2, end - eq - 2);
+            argument.quoted = true;
+            ++end;
+        } else {
+            end = example.find_first_of(",)", eq + 1);
+            argument.text = example.substr(eq + 1, end - eq - 1);
+        }
+        arguments.push_back(std::move(argument));
+        at = end;
+    }
+    return arguments;
+}
+
+// The number lexemes of an input's text, where each entry of a list or matrix stands: "10, 20" and
+// "[[0.5, -0.25], [-0.25, 0.75]]" alike.
+const std::regex number_lexeme(R"(-?\d+(\.\d+)?([eE][-+]?\d+)?)");
+
+// "1000 ohm" moved to "1e30 ohm"; a bare number stays a bare number. entry: which number of a list.
+ExampleArgument moved_argument(ExampleArgument argument, std::string_view value, std::size_t entry) {
+    std::string text;
+    std::size_t k = 0;
+    std::size_t copied = 0;
+    for (auto it = std::sregex_iterator(argument.text.begin(), argument.text.end(), number_lexeme);
+         it != std::sregex_iterator(); ++it, ++k) {
+        if (k != entry) continue;
+        text = argument.text.substr(0, static_cast<std::size_t>(it->position())) + std::string(value);
+        copied = static_cast<std::size_t>(it->position() + it->length());
+    }
+    argument.text = text + argument.text.substr(copied);
+    return argument;
+}
+
+std::size_t number_count(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), number_lexeme), std::sregex_iterator()));
+}
+
+std::string request_json(std::string_view key, const std::vector<ExampleArgument>& arguments) {
+    std::string inputs;
+    for (const ExampleArgument& argument : arguments) {
+        if (!inputs.empty()) inputs += ',';
+        tn::json_append_string(inputs, argument.name);
+        inputs += ':';
+        if (argument.quoted)
+            tn::json_append_string(inputs, argument.text);
+        else
+            inputs += argument.text;
+    }
+    return R"({"key":")" + std::string(key) + R"(","inputs":{)" + inputs + R"(},"target":null})";
+}
+
+// The refusals a moved input may meet: the range sentences, and the capabilities' own sentences about
+// inputs that they do not accept.
+const std::vector<std::regex>& refusal_sentences() {
+    static const std::vector<std::regex> sentences = [] {
+        std::vector<std::regex> all;
+        for (
+            const char* pattern : {
+                R"(with these inputs, .+ is beyond the range of numbers this program can represent \(about 1\.8e308\))",
+                R"(with these inputs, \S+ comes out at about 1e-\d+( \S+)?, smaller than the smallest number this program can represent \(about 1e-308\): it is effectively zero)",
+                R"(\S+ must be positive)",
+                "power factors must be between 0 and 1",
+                "the target power factor must be higher than the present one",
+                "the input must be between 0 and Vref",
+            })
+            all.emplace_back(pattern);
+        return all;
+    }();
+    return sentences;
+}
+
+bool is_refusal_sentence(std::string_view sentence) {
+    return std::ranges::any_of(refusal_sentences(), [&](const std::regex& r) {
+        return std::regex_match(sentence.begin(), sentence.end(), r);
+    });
+}
+
+// Numbers as the answer read them in SI units, bare numbers as given, lists as their entries, texts whole.
+ReferenceInputs reference_inputs(const tn::JsonValue& answer, const tn::Procedure& procedure,
+                                 const std::vector<ExampleArgument>& arguments) {
+    ReferenceInputs in;
+    if (const tn::JsonValue* si = answer.find("si"))
+        for (const tn::JsonValue& pair : si->items())
+            in.numbers[pair.items()[0].as_string()] =
+                tn::json_number_to_double(pair.items()[1].number_text());
+    for (const ExampleArgument& argument : arguments) {
+        const auto spec = std::ranges::find(procedure.inputs, argument.name, &tn::InputSpec::symbol);
+        if (spec != procedure.inputs.end() &&
+            (spec->type == tn::InputType::Vector || spec->type == tn::InputType::Matrix)) {
+            std::vector<double>& entries = in.lists[argument.name];
+            for (auto it = std::sregex_iterator(argument.text.begin(), argument.text.end(), number_lexeme);
+                 it != std::sregex_iterator(); ++it)
+                entries.push_back(tn::json_number_to_double(it->str()));
+        } else if (argument.quoted) {
+            in.texts[argument.name] = argument.text;
+        } else if (!in.numbers.contains(argument.name)) {
+            in.numbers[argument.name] = tn::json_number_to_double(argument.text);
+        }
+    }
+    return in;
+}
+
+const ee_test::ReferenceValue* find_reference(const ee_test::ReferenceOutputs& outputs,
+                                              std::string_view symbol) {
+    for (const auto& [name, value] : outputs)
+        if (name == symbol) return &value;
+    return nullptr;
+}
+
+// One number of a solved answer against its reference value, within 1e-9 of its size.
+std::optional<std::string> number_fault(const std::string& symbol, const tn::JsonValue& value,
+                                        const ee_test::ReferenceOutputs& reference) {
+    const ee_test::ReferenceValue* expected = find_reference(reference, symbol);
+    if (expected == nullptr) return symbol + " has no reference formula";
+    if (!value.is_number()) return symbol + " is " + tn::json_write(value);
+    const Wide got = tn::json_number_to_double(value.number_text());
+    const Wide size = abs(expected->value);
+    const Wide scale = size < Wide(expected->floor) ? Wide(expected->floor) : size;
+    // Below the smallest normal double a value keeps too few digits to compare; shown there, it is
+    // effectively zero, as the value it stands for.
+    const bool both_below_normal = abs(got) < Wide(DBL_MIN) && size < Wide(DBL_MIN);
+    if (both_below_normal || abs(got - expected->value) <= Wide(1e-9) * scale) return std::nullopt;
+    return fmt::format("{} = {}, the reference {:.17g}", symbol, value.number_text(),
+                       expected->value.to_double());
+}
+
+// Every number of a solved answer, each entry of a list as symbol[k]; texts and truth values are not numbers.
+std::vector<std::string> solved_faults(const tn::JsonValue& answer,
+                                       const ee_test::ReferenceOutputs& reference) {
+    std::vector<std::string> faults;
+    const auto add = [&](const std::string& symbol, const tn::JsonValue& value) {
+        if (auto fault = number_fault(symbol, value, reference)) faults.push_back(std::move(*fault));
+    };
+    for (const tn::JsonValue& triple : answer.find("values")->items()) {
+        const std::string& symbol = triple.items()[0].as_string();
+        const tn::JsonValue& value = triple.items()[1];
+        if (value.is_string() || value.is_bool()) continue;
+        if (!value.is_array()) {
+            add(symbol, value);
+            continue;
+        }
+        for (std::size_t k = 0; k < value.items().size(); ++k)
+            add(fmt::format("{}[{}]", symbol, k), value.items()[k]);
+    }
+    return faults;
+}
+
+// A range sentence that names an output must be true of it.
+std::vector<std::string> refusal_faults(std::string_view sentence,
+                                        const ee_test::ReferenceOutputs& reference) {
+    static const std::regex beyond(R"(with these inputs, (\S+) is beyond the range.*)");
+    static const std::regex below(R"(with these inputs, (\S+) comes out at about 1e-\d+.*)");
+    std::match_results<std::string_view::const_iterator> m;
+    std::vector<std::string> faults;
+    if (std::regex_match(sentence.begin(), sentence.end(), m, beyond)) {
+        if (const auto* expected = find_reference(reference, m[1].str()))
+            if (abs(expected->value) <= Wide(DBL_MAX)) faults.push_back(m[1].str() + " is within the range");
+    } else if (std::regex_match(sentence.begin(), sentence.end(), m, below)) {
+        if (const auto* expected = find_reference(reference, m[1].str()))
+            if (Wide(DBL_MIN) <= abs(expected->value)) faults.push_back(m[1].str() + " is a normal number");
+    }
+    return faults;
+}
+
+// What is wrong with one answer; nothing when it is sound.
+std::vector<std::string> answer_faults(const tn::Procedure& procedure, const tn::JsonValue& answer,
+                                       const ReferenceInputs& in) {
+    const std::string outcome = answer.find("outcome")->as_string();
+    const std::string& message = answer.find("message")->as_string();
+    const auto formula = ee_test::reference_formula(procedure.key);
+    if (outcome == "SOLVED") {
+        if (!formula) return {"solved, and the capability has no reference formulas"};
+        return solved_faults(answer, (*formula)(in));
+    }
+    if (outcome != "INVALID_INPUT") return {outcome + ": " + message};
+    const std::string prefix = procedure.name + ": ";
+    if (!message.starts_with(prefix) || !message.ends_with('.'))
+        return {"refused without the name: " + message};
+    const std::string_view sentence =
+        std::string_view(message).substr(prefix.size(), message.size() - prefix.size() - 1);
+    if (!is_refusal_sentence(sentence)) return {"refused with a sentence of no rule: " + message};
+    if (!formula) return {};
+    return refusal_faults(sentence, (*formula)(in));
+}
+
+// One walked case: the answer to the example with one number moved, or what is wrong with it.
+void walk_case(const tn::Procedure& procedure, std::vector<ExampleArgument> arguments, std::size_t moved,
+               std::size_t entry, std::string_view value) {
+    const ExampleArgument& original = arguments[moved];
+    const bool in_list = number_count(original.text) > 1 || original.text.starts_with('[');
+    const std::string label = procedure.key + " " + original.name +
+                              (in_list ? fmt::format("[{}]", entry) : std::string()) + "=" +
+                              std::string(value);
+    SCOPED_TRACE(label);
+    arguments[moved] = moved_argument(original, value, entry);
+    const std::string request = request_json(procedure.key, arguments);
+    const auto answer = tn::json_read(tn::solve_json(ee::subject_model(), request));
+    ASSERT_TRUE(answer) << request;
+    const std::vector<std::string> faults =
+        answer_faults(procedure, *answer, reference_inputs(*answer, procedure, arguments));
+    if (pending_cases.contains(label)) {
+        EXPECT_FALSE(faults.empty()) << "passes now: take it off the pending cases";
+        return;
+    }
+    for (const std::string& fault : faults) ADD_FAILURE() << fault << "\n" << tn::json_write(*answer);
+}
+
+// Numbers, and each entry of a list or matrix of numbers; whole-number inputs (bits, minterms) are not
+// moved, since the values walked are no whole numbers or lie far past any count.
+bool is_walked(const tn::Procedure& procedure, std::string_view symbol) {
+    const auto spec = std::ranges::find(procedure.inputs, symbol, &tn::InputSpec::symbol);
+    if (spec == procedure.inputs.end()) return false;
+    if (spec->type == tn::InputType::Number) return true;
+    const bool list = spec->type == tn::InputType::Vector || spec->type == tn::InputType::Matrix;
+    return list && procedure.key != "minterms_to_sop";
+}
+
+TEST(ExtremeInputs, EveryWorkedExampleAtTheEndsOfTheRange) {
+    for (const tn::Procedure& procedure : ee::subject_model().pack->procedures) {
+        const std::vector<ExampleArgument> arguments = example_arguments(procedure.structured_example);
+        for (std::size_t k = 0; k < arguments.size(); ++k) {
+            if (!is_walked(procedure, arguments[k].name)) continue;
+            for (std::size_t entry = 0; entry < number_count(arguments[k].text); ++entry)
+                for (const std::string_view value : extreme_values)
+                    walk_case(procedure, arguments, k, entry, value);
+        }
+    }
+}
+
+// The walk reads the examples as the pack writes them.
+TEST(ExtremeInputs, ExampleArgumentsAreReadWhole) {
+    const auto arguments =
+        example_arguments("solve('transformer', Np=500, Vp='230 V', expression2=\"A' + B'\", bits=8)");
+    ASSERT_EQ(arguments.size(), 4U);
+    EXPECT_EQ(arguments[0].name + "|" + arguments[0].text, "Np|500");
+    EXPECT_EQ(arguments[1].name + "|" + arguments[1].text, "Vp|230 V");
+    EXPECT_EQ(arguments[2].name + "|" + arguments[2].text, "expression2|A' + B'");
+    EXPECT_EQ(arguments[3].name + "|" + arguments[3].text, "bits|8");
+    EXPECT_TRUE(arguments[1].quoted);
+    EXPECT_EQ(moved_argument(arguments[1], "1e30", 0).text, "1e30 V");
+    EXPECT_EQ(moved_argument(arguments[0], "1e-30", 0).text, "1e-30");
+    const ExampleArgument matrix{"A", "[[0.5, -0.25], [-0.25, 0.75]]", true};
+    EXPECT_EQ(number_count(matrix.text), 4U);
+    EXPECT_EQ(moved_argument(matrix, "1e300", 2).text, "[[0.5, -0.25], [1e300, 0.75]]");
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "reference_formulas.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ee_test {
+
+Wide ReferenceInputs::number(std::string_view symbol) const {
+    const auto it = numbers.find(symbol);
+    if (it == numbers.end()) ADD_FAILURE() << "no number input " << symbol;
+    return it == numbers.end() ? Wide(0.0) : Wide(it->second);
+}
+
+const std::string& ReferenceInputs::text(std::string_view symbol) const {
+    static const std::string none;
+    const auto it = texts.find(symbol);
+    if (it == texts.end()) ADD_FAILURE() << "no text input " << symbol;
+    return it == texts.end() ? none : it->second;
+}
+
+std::vector<Wide> ReferenceInputs::list(std::string_view symbol) const {
+    const auto it = lists.find(symbol);
+    if (it == lists.end()) ADD_FAILURE() << "no list input " << symbol;
+    std::vector<Wide> entries;
+    if (it != lists.end())
+        for (const double x : it->second) entries.emplace_back(x);
+    return entries;
+}
+
+namespace {
+
+constexpr double half_turn_deg = 180.0;
+constexpr double one_decibel = 1.0;
+
+Wide two_pi() {
+    return Wide(2.0) * Wide::pi();
+}
+Wide degrees(const Wide& radians) {
+    return radians * Wide(180.0) / Wide::pi();
+}
+// An angle in degrees to radians, its whole turns taken off exactly first.
+Wide radians_within_turn(const Wide& degrees) {
+    return fmod(degrees, Wide(360.0)) * Wide::pi() / Wide(180.0);
+}
+ReferenceValue plain(Wide x) {
+    return {std::move(x)};
+}
+ReferenceValue angle(Wide x) {
+    return {std::move(x), half_turn_deg};
+}
+
+ReferenceOutputs voltage_divider(const ReferenceInputs& in) {
+    const Wide vin = in.number("Vin"), r1 = in.number("R1"), r2 = in.number("R2");
+    return {{"Vout", plain(vin * r2 / (r1 + r2))}, {"I", plain(vin / (r1 + r2))}};
+}
+
+ReferenceOutputs current_divider(const ReferenceInputs& in) {
+    const Wide i = in.number("I"), r1 = in.number("R1"), r2 = in.number("R2");
+    return {{"I1", plain(i * r2 / (r1 + r2))}, {"I2", plain(i * r1 / (r1 + r2))}};
+}
+
+ReferenceOutputs wheatstone_bridge(const ReferenceInputs& in) {
+    const Wide vs = in.number("Vs"), r1 = in.number("R1"), r2 = in.number("R2"), r3 = in.number("R3"),
+               r4 = in.number("R4");
+    // Vout as one fraction: the difference of the two divider ratios would cancel here, not in the answer.
+    return {{"Vout", plain(vs * (r2 * r3 - r1 * r4) / ((r1 + r2) * (r3 + r4)))},
+            {"R4_balance", plain(r2 * r3 / r1)}};
+}
+
+ReferenceOutputs max_power_transfer(const ReferenceInputs& in) {
+    const Wide vth = in.number("Vth"), rth = in.number("Rth");
+    return {{"RL", plain(rth)}, {"Pmax", plain(vth * vth / (Wide(4.0) * rth))}, {"efficiency", plain(0.5)}};
+}
+
+ReferenceOutputs wye_to_delta(const ReferenceInputs& in) {
+    const Wide ra = in.number("Ra"), rb = in.number("Rb"), rc = in.number("Rc");
+    const Wide products = ra * rb + rb * rc + rc * ra;
+    return {{"Rab", plain(products / rc)}, {"Rbc", plain(products / ra)}, {"Rca", plain(products / rb)}};
+}
+
+ReferenceOutputs delta_to_wye(const ReferenceInputs& in) {
+    const Wide rab = in.number("Rab"), rbc = in.number("Rbc"), rca = in.number("Rca");
+    const Wide total = rab + rbc + rca;
+    return {
+        {"Ra", plain(rab * rca / total)}, {"Rb", plain(rab * rbc / total)}, {"Rc", plain(rbc * rca / total)}};
+}
+
+ReferenceOutputs adc_conversion(const ReferenceInputs& in) {
+    const Wide vin = in.number("Vin"), vref = in.number("Vref");
+    const Wide levels = std::ldexp(1.0, static_cast<int>(in.number("bits").to_double()));
+    const Wide lsb = vref / levels;
+    Wide code = floor(vin / lsb);
+    if (levels - Wide(1.0) < code) code = levels - Wide(1.0);
+    return {{"code", plain(code)},
+            {"lsb", plain(lsb)},
+            {"lsb_mV", plain(lsb * Wide(1000.0))},
+            {"quantized", plain(code * lsb)}};
+}
+
+// The reactance difference X; within 1e-12 of the larger part it is resonance, exactly 0.
+Wide snapped(const Wide& first, const Wide& second) {
+    const Wide difference = first - second;
+    const Wide larger = first < second ? second : first;
+    return abs(difference) <= Wide(1e-12) * larger ? Wide(0.0) : difference;
+}
+
+ReferenceOutputs series_rlc_impedance(const ReferenceInputs& in) {
+    const Wide r = in.number("R"), l = in.number("L"), c = in.number("C");
+    const Wide omega = two_pi() * in.number("f");
+    const Wide xl = omega * l, xc = Wide(1.0) / (omega * c);
+    const Wide x = snapped(xl, xc);
+    return {{"impedance", plain(hypot(r, x))},
+            {"phase_deg", angle(degrees(atan2(x, r)))},
+            {"real", plain(r)},
+            {"imag", plain(x)},
+            {"XL", plain(xl)},
+            {"XC", plain(xc)}};
+}
+
+ReferenceOutputs parallel_rlc_impedance(const ReferenceInputs& in) {
+    const Wide r = in.number("R"), l = in.number("L"), c = in.number("C");
+    const Wide omega = two_pi() * in.number("f");
+    const Wide xl = omega * l, xc = Wide(1.0) / (omega * c);
+    const Wide g = Wide(1.0) / r;
+    const Wide b = snapped(omega * c, Wide(1.0) / xl);
+    const Wide y_squared = g * g + b * b;
+    return {{"impedance", plain(Wide(1.0) / hypot(g, b))},
+            {"phase_deg", angle(degrees(atan2(-b, g)))},
+            {"real", plain(g / y_squared)},
+            {"imag", plain(-b / y_squared)},
+            {"XL", plain(xl)},
+            {"XC", plain(xc)}};
+}
+
+ReferenceOutputs polar_to_rectangular(const ReferenceInputs& in) {
+    const Wide m = in.number("magnitude"), theta = radians_within_turn(in.number("angle_deg"));
+    return {{"real", plain(m * cos(theta))}, {"imag", plain(m * sin(theta))}};
+}
+
+ReferenceOutputs rectangular_to_polar(const ReferenceInputs& in) {
+    const Wide x = in.number("real"), y = in.number("imag");
+    return {{"magnitude", plain(hypot(x, y))}, {"angle_deg", angle(degrees(atan2(y, x)))}};
+}
+
+// S = V conj(I) = V I at the angle between them.
+ReferenceOutputs complex_power(const ReferenceInputs& in) {
+    const Wide apparent = in.number("V") * in.number("I");
+    const Wide phi = radians_within_turn(in.number("V_phase")) - radians_within_turn(in.number("I_phase"));
+    return {{"P", plain(apparent * cos(phi))},
+            {"Q", plain(apparent * sin(phi))},
+            {"S", plain(apparent)},
+            {"power_factor", plain(cos(phi))}};
+}
+
+ReferenceOutputs inductor_energy(const ReferenceInputs& in) {
+    const Wide l = in.number("L"), i = in.number("I");
+    return {{"energy", plain(Wide(0.5) * l * i * i)}, {"flux_linkage", plain(l * i)}};
+}
+
+ReferenceOutputs transformer(const ReferenceInputs& in) {
+    const Wide np = in.number("Np"), ns = in.number("Ns"), vp = in.number("Vp"), rl = in.number("RL");
+    const Wide vs = vp * ns / np, is = vs / rl, ratio = np / ns;
+    return {{"Vs", plain(vs)},
+            {"Is", plain(is)},
+            {"Ip", plain(is * ns / np)},
+            {"Rin", plain(rl * ratio * ratio)},
+            {"turns_ratio", plain(ratio)}};
+}
+
+ReferenceOutputs rlc_resonance(const ReferenceInputs& in, bool series) {
+    const Wide r = in.number("R"), l = in.number("L"), c = in.number("C");
+    const Wide omega0 = Wide(1.0) / sqrt(l * c);
+    const Wide alpha = series ? r / (Wide(2.0) * l) : Wide(1.0) / (Wide(2.0) * r * c);
+    const Wide root = sqrt(alpha * alpha + omega0 * omega0);
+    return {{"f0", plain(omega0 / two_pi())},
+            {"Q", plain(omega0 / (Wide(2.0) * alpha))},
+            {"bandwidth", plain(Wide(2.0) * alpha / two_pi())},
+            // w0^2 / (alpha + root): root - alpha would cancel even at 40 digits once alpha passes 1e20 w0.
+            {"f_low", plain(omega0 * omega0 / (alpha + root) / two_pi())},
+            {"f_high", plain((root + alpha) / two_pi())}};
+}
+ReferenceOutputs series_rlc_resonance(const ReferenceInputs& in) {
+    return rlc_resonance(in, true);
+}
+ReferenceOutputs parallel_rlc_resonance(const ReferenceInputs& in) {
+    return rlc_resonance(in, false);
+}
+
+ReferenceOutputs three_phase_load(const ReferenceInputs& in) {
+    const Wide vl = in.number("VL"), r = in.number("R"), x = in.number("X");
+    const bool wye = in.text("connection") == "wye";
+    const Wide root_three = sqrt(Wide(3.0));
+    const Wide z = hypot(r, x);
+    const Wide vph = wye ? vl / root_three : vl;
+    const Wide iph = vph / z;
+    return {{"phase_voltage", plain(vph)},
+            {"phase_current", plain(iph)},
+            {"line_current", plain(wye ? iph : root_three * iph)},
+            {"P", plain(Wide(3.0) * iph * iph * r)},
+            {"Q", plain(Wide(3.0) * iph * iph * x)},
+            {"S", plain(Wide(3.0) * vph * iph)},
+            {"power_factor", plain(r / z)}};
+}
+
+ReferenceOutputs power_factor_correction(const ReferenceInputs& in) {
+    const Wide p = in.number("P"), v = in.number("V"), f = in.number("f");
+    const Wide q_initial = p * tan(acos(in.number("pf_initial")));
+    const Wide q_final = p * tan(acos(in.number("pf_target")));
+    const Wide qc = q_initial - q_final;
+    const Wide c = qc / (two_pi() * f * v * v);
+    return {{"C", plain(c)},
+            {"C_uF", plain(c * Wide(1e6))},
+            {"Qc", plain(qc)},
+            {"Q_initial", plain(q_initial)},
+            {"Q_final", plain(q_final)}};
+}
+
+// H = 1 / (1 + jx) or jx / (1 + jx) with x = f / fc.
+ReferenceOutputs rc_filter(const ReferenceInputs& in) {
+    const Wide fc = Wide(1.0) / (two_pi() * in.number("R") * in.number("C"));
+    const Wide x = in.number("f") / fc;
+    const bool lowpass = in.text("filter") == "lowpass";
+    const Wide size = hypot(Wide(1.0), x);
+    const Wide gain = lowpass ? Wide(1.0) / size : x / size;
+    const Wide phase = lowpass ? -degrees(atan(x)) : Wide(90.0) - degrees(atan(x));
+    return {{"fc", plain(fc)},
+            {"gain", plain(gain)},
+            {"gain_db", {Wide(20.0) * log10(gain), one_decibel}},
+            {"phase_deg", angle(phase)}};
+}
+
+ReferenceOutputs rms_waveform(const ReferenceInputs& in) {
+    const std::string& shape = in.text("shape");
+    const Wide k = shape == "sine" ? Wide(0.5) : shape == "square" ? Wide(1.0) : Wide(1.0) / Wide(3.0);
+    const Wide a = in.number("amplitude"), offset = in.number("offset");
+    const Wide rms = sqrt(offset * offset + k * a * a);
+    return {{"rms", plain(rms)},
+            {"average", plain(offset)},
+            {"ac_rms", plain(a * sqrt(k))},
+            {"crest_factor", plain(rms.is_zero() ? Wide(0.0) : (abs(offset) + a) / rms)}};
+}
+
+Wide sum_of(const std::vector<Wide>& xs) {
+    Wide total = 0.0;
+    for (const Wide& x : xs) total = total + x;
+    return total;
+}
+Wide reciprocal_sum_of(const std::vector<Wide>& xs) {
+    Wide total = 0.0;
+    for (const Wide& x : xs) total = total + Wide(1.0) / x;
+    return Wide(1.0) / total;
+}
+
+// Series resistances and inductances add, as parallel capacitances do; the others add as reciprocals.
+ReferenceOutputs list_equivalent(const std::vector<Wide>& values, bool adds) {
+    return {{"equivalent", plain(adds ? sum_of(values) : reciprocal_sum_of(values))},
+            {"count", plain(static_cast<double>(values.size()))}};
+}
+ReferenceOutputs series_resistance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("R"), true);
+}
+ReferenceOutputs parallel_resistance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("R"), false);
+}
+ReferenceOutputs series_inductance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("L"), true);
+}
+ReferenceOutputs parallel_inductance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("L"), false);
+}
+ReferenceOutputs series_capacitance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("C"), false);
+}
+ReferenceOutputs parallel_capacitance(const ReferenceInputs& in) {
+    return list_equivalent(in.list("C"), true);
+}
+
+ReferenceOutputs phasor_sum(const ReferenceInputs& in) {
+    const std::vector<Wide> amplitudes = in.list("amplitudes"), phases = in.list("phases_deg");
+    Wide re = 0.0, im = 0.0;
+    for (std::size_t k = 0; k < amplitudes.size() && k < phases.size(); ++k) {
+        const Wide theta = radians_within_turn(phases[k]);
+        re = re + amplitudes[k] * cos(theta);
+        im = im + amplitudes[k] * sin(theta);
+    }
+    // The parts are not tidied (cos 90 degrees is 6e-17 in doubles), so they are exact to within the
+    // amplitudes' sum, as the body's own check measures them.
+    const double amplitudes_sum = sum_of(amplitudes).to_double();
+    return {{"amplitude", {hypot(re, im), amplitudes_sum}},
+            {"phase_deg", angle(degrees(atan2(im, re)))},
+            {"real", {re, amplitudes_sum}},
+            {"imag", {im, amplitudes_sum}}};
+}
+
+// x of A x = b by elimination with partial pivoting; A is given row by row.
+std::vector<Wide> solved_system(std::vector<Wide> a, std::vector<Wide> b) {
+    const std::size_t n = b.size();
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t row = col + 1; row < n; ++row)
+            if (abs(a[pivot * n + col]) < abs(a[row * n + col])) pivot = row;
+        for (std::size_t k = 0; k < n; ++k) std::swap(a[col * n + k], a[pivot * n + k]);
+        std::swap(b[col], b[pivot]);
+        for (std::size_t row = col + 1; row < n; ++row) {
+            const Wide factor = a[row * n + col] / a[col * n + col];
+            for (std::size_t k = col; k < n; ++k) a[row * n + k] = a[row * n + k] - factor * a[col * n + k];
+            b[row] = b[row] - factor * b[col];
+        }
+    }
+    std::vector<Wide> x(n, Wide(0.0));
+    for (std::size_t row = n; row-- > 0;) {
+        Wide rest = b[row];
+        for (std::size_t k = row + 1; k < n; ++k) rest = rest - a[row * n + k] * x[k];
+        x[row] = rest / a[row * n + row];
+    }
+    return x;
+}
+
+ReferenceOutputs linear_system(const ReferenceInputs& in, const std::string& name, const char* first) {
+    const std::vector<Wide> x = solved_system(in.list("A"), in.list("b"));
+    ReferenceOutputs outputs;
+    for (std::size_t k = 0; k < x.size(); ++k)
+        outputs.push_back({name + "[" + std::to_string(k) + "]", plain(x[k])});
+    if (!x.empty()) outputs.push_back({first, plain(x[0])});
+    return outputs;
+}
+ReferenceOutputs nodal_voltages(const ReferenceInputs& in) {
+    return linear_system(in, "voltages", "first");
+}
+ReferenceOutputs mesh_currents(const ReferenceInputs& in) {
+    return linear_system(in, "currents", "first");
+}
+
+struct FormulaRow {
+    std::string_view key;
+    ReferenceFormula formula;
+};
+
+constexpr std::array formula_rows{
+    FormulaRow{"adc_conversion", adc_conversion},
+    FormulaRow{"complex_power", complex_power},
+    FormulaRow{"current_divider", current_divider},
+    FormulaRow{"delta_to_wye", delta_to_wye},
+    FormulaRow{"inductor_energy", inductor_energy},
+    FormulaRow{"mesh_currents", mesh_currents},
+    FormulaRow{"nodal_voltages", nodal_voltages},
+    FormulaRow{"parallel_capacitance", parallel_capacitance},
+    FormulaRow{"parallel_inductance", parallel_inductance},
+    FormulaRow{"parallel_resistance", parallel_resistance},
+    FormulaRow{"phasor_sum", phasor_sum},
+    FormulaRow{"series_capacitance", series_capacitance},
+    FormulaRow{"series_inductance", series_inductance},
+    FormulaRow{"series_resistance", series_resistance},
+    FormulaRow{"max_power_transfer", max_power_transfer},
+    FormulaRow{"parallel_rlc_impedance", parallel_rlc_impedance},
+    FormulaRow{"parallel_rlc_resonance", parallel_rlc_resonance},
+    FormulaRow{"polar_to_rectangular", polar_to_rectangular},
+    FormulaRow{"power_factor_correction", power_factor_correction},
+    FormulaRow{"rc_filter", rc_filter},
+    FormulaRow{"rectangular_to_polar", rectangular_to_polar},
+    FormulaRow{"rms_waveform", rms_waveform},
+    FormulaRow{"series_rlc_impedance", series_rlc_impedance},
+    FormulaRow{"series_rlc_resonance", series_rlc_resonance},
+    FormulaRow{"three_phase_load", three_phase_load},
+    FormulaRow{"transformer", transformer},
+    FormulaRow{"voltage_divider", voltage_divider},
+    FormulaRow{"wheatstone_bridge", wheatstone_bridge},
+    FormulaRow{"wye_to_delta", wye_to_delta},
+};
+
+}  // namespace
+
+std::optional<ReferenceFormula> reference_formula(std::string_view key) {
+    const auto* row = std::ranges::find(formula_rows, key, &FormulaRow::key);
+    if (row == formula_rows.end()) return std::nullopt;
+    return row->formula;
+}
+
+}  // namespace ee_test

@@ -29,7 +29,7 @@ void write_out(std::FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
-// The modes that later parts of the program bring, refused clearly until they do.
+// The modes that are not built yet, refused clearly until they are.
 int refuse_mode(std::string_view option) {
     write_out(stderr,
               fmt::format("the option \"{}\" is not available in this build yet; the window, \"--version\" "

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "network/name_index.hpp"
 #include "network/netlist_reader.hpp"

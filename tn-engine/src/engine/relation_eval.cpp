@@ -326,8 +326,8 @@ std::optional<RelationResidual> relation_residual(const Relation& relation, cons
         if (!v) return std::nullopt;
         bounded_sizes += magnitude(v->re, v->im);
     }
-    const double scale =
-        bounded_sizes > sizes ? bounded_sizes : sizes;  // a NaN bounded sum leaves the terms'
+    // A NaN sum of the bounded terms leaves the scale at the plain terms' sum.
+    const double scale = bounded_sizes > sizes ? bounded_sizes : sizes;
     if (!(scale > 0.0)) return RelationResidual{0.0, 0.0};
     return RelationResidual{magnitude(sum_re, sum_im) / scale, bounds / scale};
 }

@@ -89,7 +89,7 @@ std::optional<FigureBody> choice_figure(SolveBudget& budget, const FigurePlan& p
     return FigureBody{std::move(title), std::move(body), std::move(caption)};
 }
 
-// Draws a later sweep of ranked input k when the budget still affords 5 points.
+// Draws a later sweep of the input when the budget still affords 5 points.
 bool later_sweep(StageContext& stage, const SweepInput& input) {
     const std::uint64_t points = sweep_points(0.6, remaining_solves(stage.budget));
     if (points < later_sweep_fewest) return false;

@@ -6,7 +6,7 @@
 
 namespace tn {
 
-// |x| == 0.d1d2d3... scaled: |x| is read back from d1.d2d3... × 10^exponent.
+// |x| == d1.d2d3... × 10^exponent, with digits holding d1d2d3...
 // digits has no leading or trailing zero; x must be finite and non-zero.
 struct FloatDigits {
     std::string digits;

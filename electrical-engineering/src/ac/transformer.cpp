@@ -28,7 +28,8 @@ V deviation_from(const V& a, const V& b) {
 
 }  // namespace
 
-// The voltage ratio, Ohm's law on the load, the power balance and the reflected resistance.
+// The voltage ratio, Ohm's law on the load, the power balance, the reflected resistance and the turns
+// ratio, which turns Ns back into Np.
 tn::ValueResult transformer_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
     const V vs = dict_item(outputs, "Vs");
     const V is = dict_item(outputs, "Is");
@@ -39,7 +40,7 @@ tn::ValueResult transformer_check(const tn::RuntimeValue& inputs, const tn::Runt
     const V vp = dict_item(inputs, "Vp");
     const V rl = dict_item(inputs, "RL");
     return deviation_from(vs * np, vp * ns) + deviation_from(is * rl, vs) + deviation_from(vp * ip, vs * is) +
-           rel_diff(rin * ip, vp);
+           rel_diff(rin * ip, vp) + rel_diff(dict_item(outputs, "turns_ratio") * ns, np);
 }
 
 }  // namespace ee

@@ -99,7 +99,10 @@ bool is_subnormal(double x) {
 
 std::string underflow_sentence(std::string_view what, double x, std::string_view unit_suffix) {
     // the nearest power of ten: 9.99988671826831e-321, the double nearest 1e-320, is "about 1e-320"
-    const auto exponent = std::lround(std::log10(std::fabs(x)));
+    return underflow_sentence_at(what, std::lround(std::log10(std::fabs(x))), unit_suffix);
+}
+
+std::string underflow_sentence_at(std::string_view what, long exponent, std::string_view unit_suffix) {
     return "with these inputs, " + std::string(what) + " comes out at about 1e" + std::to_string(exponent) +
            std::string(unit_suffix) +
            ", smaller than the smallest number this program can represent (about 1e-308): it is effectively "

@@ -52,6 +52,8 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
     const V qc = q_initial - q_final;
     // the reactive power of one farad across V is ((2 pi f) V) V
     const V c = qc / (angular_frequency(f) * v * v);
+    // V = 1e300 V leaves C at about 1e-599 F, below every double: refused, not shown as 0.
+    TN_TRY(require_not_underflowed("C", c, {qc}, {angular_frequency(f), v, v}));
     return named_dict({{"C", c},
                        {"C_uF", c * microfarads_per_farad},
                        {"Qc", qc},

@@ -1,10 +1,6 @@
 // A balanced three-phase load of R + jX per phase, in wye or delta. Q carries
 // the sign of X; the power factor R/|Z| has none. The check confirms the line
 // current only through S = sqrt(3) VL IL, which holds in both connections.
-#include <cmath>
-#include <initializer_list>
-#include <string_view>
-
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -41,27 +37,6 @@ tn::Result<void, RuntimeError> require_load(const V& vl, const V& r, const V& x)
     return {};
 }
 
-// A power whose factors are not zero but whose value lies below every double (VL = 1e-165 V gives P
-// about 8e-332 W) comes out as 0, which no check can confirm: it is refused as the frame refuses a
-// subnormal one, with its size from the logarithms of the factors, 3 (Iph x) Iph or (3 Vph) Iph.
-tn::Result<double, RuntimeError> double_of(const V& v) {
-    if (!v.has_value()) return tn::unexpected(v.error());
-    return tn::value_to_f64(*v);
-}
-
-tn::Result<void, RuntimeError> require_power_in_range(std::string_view symbol, const V& power,
-                                                      std::initializer_list<V> factors) {
-    TN_TRY(const double value, double_of(power));
-    if (value != 0.0) return {};
-    double exponent = std::log10(3.0);
-    for (const V& factor : factors) {
-        TN_TRY(const double x, double_of(factor));
-        if (x == 0.0) return {};
-        exponent += std::log10(std::fabs(x));
-    }
-    return tn::unexpected(RuntimeError::value(underflow_sentence_at(symbol, std::lround(exponent))));
-}
-
 }  // namespace
 
 tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
@@ -75,9 +50,11 @@ tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
     const V p = 3 * iph * iph * r;
     const V q = 3 * iph * iph * x;
     const V s = 3 * vph * iph;
-    TN_TRY(require_power_in_range("P", p, {iph, iph, r}));
-    TN_TRY(require_power_in_range("Q", q, {iph, iph, x}));
-    TN_TRY(require_power_in_range("S", s, {vph, iph}));
+    // Powers below every double (VL = 1e-165 V gives P about 8e-332 W) come out as 0, which no check
+    // can confirm: refused as the frame refuses a subnormal one.
+    TN_TRY(require_not_underflowed("P", p, {3, iph, iph, r}));
+    TN_TRY(require_not_underflowed("Q", q, {3, iph, iph, x}));
+    TN_TRY(require_not_underflowed("S", s, {3, vph, iph}));
     return named_dict({{"phase_voltage", vph},
                        {"phase_current", iph},
                        {"line_current", wye ? iph : sqrt3 * iph},

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "tn/builtins.hpp"
@@ -107,6 +108,37 @@ std::string underflow_sentence_at(std::string_view what, long exponent, std::str
            std::string(unit_suffix) +
            ", smaller than the smallest number this program can represent (about 1e-308): it is effectively "
            "zero";
+}
+
+namespace {
+
+tn::Result<double, RuntimeError> double_of(const tn::ValueExpr& v) {
+    if (!v.has_value()) return tn::unexpected(v.error());
+    return tn::value_to_f64(*v);
+}
+
+// The sum of log10 |x| over the values, or nothing when one of them is zero or not finite.
+tn::Result<std::optional<double>, RuntimeError> log_magnitude(std::initializer_list<tn::ValueExpr> values) {
+    double sum = 0.0;
+    for (const tn::ValueExpr& value : values) {
+        TN_TRY(const double x, double_of(value));
+        if (x == 0.0 || !std::isfinite(x)) return std::optional<double>{};
+        sum += std::log10(std::fabs(x));
+    }
+    return std::optional<double>{sum};
+}
+
+}  // namespace
+
+tn::Result<void, RuntimeError> require_not_underflowed(std::string_view what, const tn::ValueExpr& result,
+                                                       std::initializer_list<tn::ValueExpr> factors,
+                                                       std::initializer_list<tn::ValueExpr> divisors) {
+    TN_TRY(const double value, double_of(result));
+    if (value != 0.0) return {};
+    TN_TRY(const auto above, log_magnitude(factors));
+    TN_TRY(const auto below, log_magnitude(divisors));
+    if (!above || !below) return {};
+    return tn::unexpected(RuntimeError::value(underflow_sentence_at(what, std::lround(*above - *below))));
 }
 
 ValueResult reciprocal_sum_scaled(const std::vector<RuntimeValue>& values) {

@@ -237,6 +237,14 @@ TEST(AcSelfChecks, ConfirmAnswersAtTheEndsOfTheRange) {
          "INVALID_INPUT",
          "Balanced three-phase load (wye or delta): with these inputs, Q comes out at about 1e-600, smaller "
          "than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        // Vp Ip and Vs Is, the two sides of the power balance, pass 1e308 W; no output does
+        {"transformer at 1e300 V", "transformer", R"({"Np":500,"Ns":50,"Vp":1e300,"RL":10})", "SOLVED",
+         "Vs=1e+299; Is=1.0000000000000001e+298; Ip=1e+297; Rin=1000.0; turns_ratio=10.0"},
+        // 6915.2 var over (2 pi 50) (1e300)**2
+        {"capacitor across 1e300 V", "power_factor_correction",
+         R"({"P":10000,"V":1e300,"f":50,"pf_initial":0.7,"pf_target":0.95})", "INVALID_INPUT",
+         "Power-factor correction capacitor: with these inputs, C comes out at about 1e-599, smaller than the "
+         "smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"sine of 1e-300 V", "rms_waveform", R"({"shape":"sine","amplitude":1e-300})", "SOLVED",
          "rms=7.071067811865475e-301; average=0.0; ac_rms=7.071067811865475e-301; "
          "crest_factor=1.4142135623730951"},

@@ -1,6 +1,6 @@
 // Complex power S = V I* of rms phasors given as magnitude and angle. Q is the
 // imaginary part of S: positive for a current that lags (inductive). The check
-// rebuilds every output from V I and the phase difference with real sines.
+// rebuilds every number from V I and the phase difference with real sines.
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -42,7 +42,10 @@ tn::ValueResult complex_power_body(V v, V v_phase, V i, V i_phase) {
                        {"nature", power_nature(q, apparent)}});
 }
 
-// |P - VI cos phi| / VI + |Q - VI sin phi| / VI + rel_diff(S, VI) + |pf - P/S| + |P^2 + Q^2 - S^2| / VI^2
+// |P - VI cos phi| / VI + |Q - VI sin phi| / VI + rel_diff(S, VI) + |pf - P/S|
+// + |(P/VI)^2 + (Q/VI)^2 - (S/VI)^2|, the powers' identity in units of VI: their squares pass the double
+// range from VI = 1.3e154 on although the powers do not. The nature must follow from Q and S by the
+// body's rule; Q and S themselves are confirmed by the terms before.
 tn::ValueResult complex_power_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
     const V v = dict_item(inputs, "V");
     const V i = dict_item(inputs, "I");
@@ -54,9 +57,15 @@ tn::ValueResult complex_power_check(const tn::RuntimeValue& inputs, const tn::Ru
     const V power_factor = dict_item(outputs, "power_factor");
     const V phi = angle_radians(within_one_turn(v_phase) - within_one_turn(i_phase));
     const V vi = v * i;
+    const V expected_nature = power_nature(q, s);
+    const V nature_term = V::apply(
+        [](const tn::RuntimeValue& given, const tn::RuntimeValue& expected) {
+            return tn::RuntimeValue::floating(tn::value_eq(given, expected) ? 0.0 : 1.0);
+        },
+        dict_item(outputs, "nature"), expected_nature);
     return tn::abs(p - vi * tn::math("cos", phi)) / vi + tn::abs(q - vi * tn::math("sin", phi)) / vi +
            rel_diff(s, vi) + tn::abs(power_factor - p / s) +
-           tn::abs(tn::pow(p, 2) + tn::pow(q, 2) - tn::pow(s, 2)) / tn::pow(vi, 2);
+           tn::abs(tn::pow(p / vi, 2) + tn::pow(q / vi, 2) - tn::pow(s / vi, 2)) + nature_term;
 }
 
 }  // namespace ee

@@ -1,6 +1,6 @@
 // Sinusoids of one frequency added as phasors A e^(j phi). The check does not
 // repeat the phasor arithmetic: it samples the sum of the sinusoids at eight
-// instants and compares it with the one resultant sinusoid.
+// instants and compares it with the one resultant sinusoid, in both its forms.
 #include <array>
 #include <vector>
 
@@ -96,9 +96,12 @@ V sample_instant(std::int64_t k) {
 
 }  // namespace
 
-// The largest deviation of the summed sinusoids from the resultant, relative to the sum of the amplitudes.
+// The largest deviation of the summed sinusoids from the resultant, relative to the sum of the amplitudes:
+// the resultant as amplitude and phase, and as its parts, real cos t - imag sin t.
 tn::ValueResult phasor_sum_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     const V amplitude = dict_item(outputs, "amplitude");
+    const V real = dict_item(outputs, "real");
+    const V imag = dict_item(outputs, "imag");
     const V phi = tn::math("radians", dict_item(outputs, "phase_deg"));
     TN_TRY(phi);
     const V amplitudes = dict_item(inputs, "amplitudes");
@@ -114,7 +117,10 @@ tn::ValueResult phasor_sum_check(const RuntimeValue& inputs, const RuntimeValue&
             terms.push_back(std::move(term));
         }
         TN_TRY(auto direct, tn::math_fsum(tn::make_list(std::move(terms))));
-        TN_TRY(worst, larger_of(worst, tn::abs(V(direct) - amplitude * tn::math("cos", t + phi)) / scale));
+        TN_TRY(worst,
+               max_keeping_nan(worst, tn::abs(V(direct) - amplitude * tn::math("cos", t + phi)) / scale));
+        const V from_parts = real * tn::math("cos", t) - imag * tn::math("sin", t);
+        TN_TRY(worst, max_keeping_nan(worst, tn::abs(V(direct) - from_parts) / scale));
     }
     return worst;
 }

@@ -1,6 +1,6 @@
 // The shunt capacitor that raises a lagging load's power factor to a target.
-// The check builds the load current as a phasor, adds the current of the
-// computed capacitor and measures the power factor that results.
+// The check weighs the capacitor's reactive power against the load's and the
+// target's.
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -20,8 +20,17 @@ tn::Result<bool, RuntimeError> is_power_factor(const V& pf) {
     return tn::truth(pf <= 1);
 }
 
-// P tan(acos(pf)): the reactive power of a lagging load
-V reactive_power(const V& p, const V& pf) {
+// sqrt((1 - pf)(1 + pf)) / pf: tan(acos(pf)) without the arc, whose rounding at an ulp of pi/2 is,
+// relative to its distance pf from pi/2, 1e-9 at pf = 1e-7.
+V reactive_per_watt(const V& pf) {
+    return tn::math("sqrt", (1 - pf) * (1 + pf)) / pf;
+}
+
+// P tan(acos(pf)): the reactive power of a lagging load. Below pf = 0.5 the arc loses more than an ulp
+// of tan, and the identity takes over.
+tn::ValueResult reactive_power(const V& p, const V& pf) {
+    TN_TRY(bool arc_loses_digits, tn::truth(pf < 0.5));
+    if (arc_loses_digits) return p * reactive_per_watt(pf);
     return p * tn::math("tan", tn::math("acos", pf));
 }
 
@@ -43,6 +52,8 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
     const V qc = q_initial - q_final;
     // the reactive power of one farad across V is ((2 pi f) V) V
     const V c = qc / (angular_frequency(f) * v * v);
+    // V = 1e300 V leaves C at about 1e-599 F, below every double: refused, not shown as 0.
+    TN_TRY(require_not_underflowed("C", c, {qc}, {angular_frequency(f), v, v}));
     return named_dict({{"C", c},
                        {"C_uF", c * microfarads_per_farad},
                        {"Qc", qc},
@@ -50,19 +61,25 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
                        {"Q_final", q_final}});
 }
 
+// The capacitor's reactive power wCV^2 must take the load's reactive power to the target's. Both are
+// P sqrt(1 - pf^2) / pf, formed here without the arc of the body. The balance is measured against the
+// load's own reactive power: the power factor of the corrected current, from the two currents' sum,
+// keeps only the digits they do not share (at pf 1e-7 they are 3e7 times the remainder). Each other
+// output is confirmed by its own term.
 tn::ValueResult power_factor_correction_check(const tn::RuntimeValue& inputs,
                                               const tn::RuntimeValue& outputs) {
     const V p = dict_item(inputs, "P");
     const V v = dict_item(inputs, "V");
     const V f = dict_item(inputs, "f");
     const V c = dict_item(outputs, "C");
-    const V q1 = reactive_power(p, dict_item(inputs, "pf_initial"));
-    const V i_load = complex_of(p, -q1) / v;
-    const V i_cap = imaginary_unit() * 2 * pi * f * c * v;
-    return tn::abs(tn::math("cos", phase_of(i_load + i_cap)) - dict_item(inputs, "pf_target")) +
+    const V q_load = p * reactive_per_watt(dict_item(inputs, "pf_initial"));
+    const V q_target = p * reactive_per_watt(dict_item(inputs, "pf_target"));
+    const V q_capacitor = angular_frequency(f) * c * v * v;
+    return tn::abs(q_load - q_capacitor - q_target) / q_load +
            rel_diff(dict_item(outputs, "C_uF"), c * microfarads_per_farad) +
-           rel_diff(dict_item(outputs, "Qc"), angular_frequency(f) * c * v * v) +
-           rel_diff(dict_item(outputs, "Q_initial"), q1);
+           rel_diff(dict_item(outputs, "Qc"), q_capacitor) +
+           rel_diff(dict_item(outputs, "Q_initial"), q_load) +
+           rel_diff(dict_item(outputs, "Q_final"), q_target);
 }
 
 }  // namespace ee

@@ -1,7 +1,7 @@
 // The resonance of an ideal series or parallel RLC circuit: f0, Q, and the
 // exact half-power frequencies, the positive roots of w^2 -+ 2 alpha w - w0^2,
 // which lie asymmetrically about f0. Only the damping rate alpha differs
-// between the two circuits. The check measures the circuit's own response.
+// between the two circuits. The check measures the circuit's own reactances.
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -48,17 +48,26 @@ tn::ValueResult rlc_resonance_body(V r, V l, V c, bool series) {
 
 namespace {
 
-// Series: the admittance 1 / (R + jX), the current of a 1 V source. Parallel: the impedance
-// 1 / (1/R + jB), the voltage of a 1 A source. Both peak, real, at f0.
-V rlc_response(const V& r, const V& l, const V& c, bool series, const V& f) {
+// The two reactive terms at f whose difference is the circuit's net reactance (series: wL and 1/(wC)) or
+// net susceptance (parallel: wC and 1/(wL)). The response is real where they balance and at half power
+// where their difference equals the resistive term, R or 1/R.
+struct ReactiveTerms {
+    V rising;
+    V falling;
+};
+
+ReactiveTerms reactive_terms(const V& l, const V& c, bool series, const V& f) {
     const V omega = angular_frequency(f);
-    if (series) return 1 / complex_of(r, omega * l - 1 / (omega * c));
-    return 1 / complex_of(1 / r, omega * c - 1 / (omega * l));
+    if (series) return {omega * l, 1 / (omega * c)};
+    return {omega * c, 1 / (omega * l)};
 }
 
-// | |H(f)| / peak - 2**-0.5 |
-V half_power_error(const V& h, const V& peak) {
-    return tn::abs(tn::abs(h) / peak - tn::pow(2, -0.5));
+// | |rising - falling| - target | against the larger term. Near resonance the difference keeps only
+// the digits the two terms do not share: against its own size (the response's phase or its fall to
+// 2**-0.5) a right answer would miss by Q ulps, 1e-8 at Q = 1e8; against the terms, a frequency off by a
+// part in 1e9 still shows as about 1e-9.
+V balance_error(const ReactiveTerms& terms, const V& target) {
+    return tn::abs(tn::abs(terms.rising - terms.falling) - target) / larger_of(terms.rising, terms.falling);
 }
 
 // |bandwidth - (f_high - f_low)| against f_high: at high Q the difference of the two frequencies
@@ -76,10 +85,10 @@ tn::ValueResult rlc_resonance_check(const tn::RuntimeValue& inputs, const tn::Ru
     const V f_low = dict_item(outputs, "f_low");
     const V f_high = dict_item(outputs, "f_high");
     const V bandwidth = dict_item(outputs, "bandwidth");
-    const V h0 = rlc_response(r, l, c, series, f0);
-    const V peak = tn::abs(h0);
-    return tn::abs(tn::imag(h0)) / peak + half_power_error(rlc_response(r, l, c, series, f_low), peak) +
-           half_power_error(rlc_response(r, l, c, series, f_high), peak) +
+    const V resistive = series ? r : 1 / r;
+    return balance_error(reactive_terms(l, c, series, f0), 0.0) +
+           balance_error(reactive_terms(l, c, series, f_low), resistive) +
+           balance_error(reactive_terms(l, c, series, f_high), resistive) +
            bandwidth_error(bandwidth, f_high - f_low, f_high) +
            rel_diff(dict_item(outputs, "Q"), f0 / bandwidth);
 }

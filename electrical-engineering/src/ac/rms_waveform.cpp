@@ -3,6 +3,8 @@
 // square of its AC part over the square of its amplitude, so no integration
 // is needed.
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "ac/ac_arith.hpp"
@@ -38,15 +40,27 @@ tn::ValueResult shape_ratio(const V& shape_expr) {
     return tn::unexpected(RuntimeError::key(tn::value_repr(shape)));
 }
 
+// sqrt(offset^2 + k amplitude^2). Squares below the smallest normal double or past the largest lose
+// the rms although it is representable (amplitude 1e-300 gave 0); then the same in units of the peak
+// |offset| + amplitude, whose squares stay near 1.
+tn::ValueResult rms_of(const V& offset, const V& amplitude, const V& k) {
+    TN_TRY(auto plain, tn::math("sqrt", offset * offset + k * amplitude * amplitude));
+    TN_TRY(const double size, tn::value_to_f64(plain));
+    const V peak = tn::abs(offset) + amplitude;
+    TN_TRY(bool flat, tn::truth(peak == 0));
+    if (flat || (std::isfinite(size) && size >= std::numeric_limits<double>::min())) return plain;
+    const V o = offset / peak;
+    const V a = amplitude / peak;
+    return peak * tn::math("sqrt", o * o + k * a * a);
+}
+
 }  // namespace
 
 tn::ValueResult rms_waveform_body(V shape, V amplitude, V offset) {
     TN_TRY(bool negative, tn::truth(amplitude < 0));
     if (negative) return tn::unexpected(RuntimeError::value("the amplitude must not be negative"));
     TN_TRY(auto k, shape_ratio(shape));
-    // A = 1e300 would overflow the plain sum of squares, A = 1e-300 underflow it to 0 V.
-    TN_TRY(auto rms, root_sum_of_squares(offset * offset + k * amplitude * amplitude, offset,
-                                         amplitude * tn::math("sqrt", k)));
+    TN_TRY(auto rms, rms_of(offset, amplitude, k));
     V crest_factor = 0.0;
     if (tn::value_truthy(rms)) crest_factor = (tn::abs(offset) + amplitude) / rms;
     return named_dict({{"rms", rms},
@@ -56,20 +70,24 @@ tn::ValueResult rms_waveform_body(V shape, V amplitude, V offset) {
 }
 
 // The rms from shape, amplitude and offset; the average against the offset, measured against the
-// rms; and the AC part and offset adding in square to the total. The crest factor has no term.
-// Each value over the largest of |offset|, A and rms, so that no square leaves the range of doubles.
+// rms; the AC part and offset adding in square to the total; and the crest factor carrying the rms to
+// the peak |offset| + amplitude. The squares are taken in units of the peak, so that a wave of 1e-300 V
+// or 1e300 V is checked with every digit; a wave that is zero throughout has every output 0.
 tn::ValueResult rms_waveform_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
     const V amplitude = dict_item(inputs, "amplitude");
     const V o = tn::method(inputs, "get", tn::make_str("offset"), 0.0);
     TN_TRY(auto k, shape_ratio(dict_item(inputs, "shape")));
     const V rms = dict_item(outputs, "rms");
-    TN_TRY(const V scale,
-           larger_of(larger_of(larger_of(tn::abs(o), tn::abs(amplitude)), tn::abs(rms)), 1e-300));
-    const V rms2 = tn::pow(rms / scale, 2);
-    const V o2 = tn::pow(o / scale, 2);
-    return rel_diff(rms2, o2 + k * tn::pow(amplitude / scale, 2)) +
-           tn::abs(dict_item(outputs, "average") - o) / larger_of(rms, 1e-300) +
-           rel_diff(tn::pow(dict_item(outputs, "ac_rms") / scale, 2) + o2, rms2);
+    const V ac_rms = dict_item(outputs, "ac_rms");
+    const V crest = dict_item(outputs, "crest_factor");
+    const V average_term = tn::abs(dict_item(outputs, "average") - o) / larger_of(rms, 1e-300);
+    const V peak = tn::abs(o) + amplitude;
+    TN_TRY(bool flat, tn::truth(peak == 0));
+    if (flat) return average_term + tn::abs(rms) + tn::abs(ac_rms) + tn::abs(crest);
+    const V rms2 = tn::pow(rms / peak, 2);
+    const V o2 = tn::pow(o / peak, 2);
+    return rel_diff(rms2, o2 + k * tn::pow(amplitude / peak, 2)) + average_term +
+           rel_diff(tn::pow(ac_rms / peak, 2) + o2, rms2) + relative_to(crest * rms - peak, peak);
 }
 
 }  // namespace ee

@@ -47,12 +47,20 @@ tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
     const V vph = wye ? vl / sqrt3 : vl;
     const V iph = vph / z_size;
     // (3 Iph) Iph x: the real power for x = R, the reactive power for x = X
+    const V p = 3 * iph * iph * r;
+    const V q = 3 * iph * iph * x;
+    const V s = 3 * vph * iph;
+    // Powers below every double (VL = 1e-165 V gives P about 8e-332 W) come out as 0, which no check
+    // can confirm: refused as the frame refuses a subnormal one.
+    TN_TRY(require_not_underflowed("P", p, {3, iph, iph, r}));
+    TN_TRY(require_not_underflowed("Q", q, {3, iph, iph, x}));
+    TN_TRY(require_not_underflowed("S", s, {3, vph, iph}));
     return named_dict({{"phase_voltage", vph},
                        {"phase_current", iph},
                        {"line_current", wye ? iph : sqrt3 * iph},
-                       {"P", 3 * iph * iph * r},
-                       {"Q", 3 * iph * iph * x},
-                       {"S", 3 * vph * iph},
+                       {"P", p},
+                       {"Q", q},
+                       {"S", s},
                        {"power_factor", r / z_size}});
 }
 

@@ -26,9 +26,19 @@ V deviation_from(const V& a, const V& b) {
     return relative_to(a - b, b);
 }
 
+// |Vp Ip - Vs Is| / |Vs Is|, the voltages taken in units of the larger: at Vp = 1e300 V both powers
+// pass the double range although every output is in it. No voltage at all balances trivially.
+tn::ValueResult power_balance_error(const V& vp, const V& ip, const V& vs, const V& is) {
+    TN_TRY(const V scale, larger_of(tn::abs(vp), tn::abs(vs)));
+    TN_TRY(bool no_voltage, tn::truth(scale == 0));
+    if (no_voltage) return tn::RuntimeValue::floating(0.0);
+    return deviation_from(vp / scale * ip, vs / scale * is);
+}
+
 }  // namespace
 
-// The voltage ratio, Ohm's law on the load, the power balance and the reflected resistance.
+// The voltage ratio, Ohm's law on the load, the power balance, the reflected resistance and the turns
+// ratio, which turns Ns back into Np.
 tn::ValueResult transformer_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
     const V vs = dict_item(outputs, "Vs");
     const V is = dict_item(outputs, "Is");
@@ -38,10 +48,9 @@ tn::ValueResult transformer_check(const tn::RuntimeValue& inputs, const tn::Runt
     const V ns = dict_item(inputs, "Ns");
     const V vp = dict_item(inputs, "Vp");
     const V rl = dict_item(inputs, "RL");
-    // The power balance with both voltages over the larger: Vp = 1e300 V would overflow Vp Ip itself.
-    TN_TRY(const V volts, larger_of(larger_of(tn::abs(vp), tn::abs(vs)), 1e-300));
     return deviation_from(vs * np, vp * ns) + deviation_from(is * rl, vs) +
-           deviation_from(vp / volts * ip, vs / volts * is) + rel_diff(rin * ip, vp);
+           power_balance_error(vp, ip, vs, is) + rel_diff(rin * ip, vp) +
+           rel_diff(dict_item(outputs, "turns_ratio") * ns, np);
 }
 
 }  // namespace ee

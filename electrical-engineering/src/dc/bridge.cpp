@@ -34,17 +34,21 @@ ValueResult wheatstone_bridge_body(V vs, V r1, V r2, V r3, V r4) {
                        {"R4_balance", r2 * r3 / r1}});
 }
 
-// Vout recomputed against the supply, and R4_balance by the balance condition
-// R4 R1 = R2 R3; "balanced" follows from the same products and is not checked.
+// Vout recomputed against the supply, R4_balance by the balance condition R4 R1 = R2 R3, and
+// "balanced" against the tolerance test on the inputs.
 ValueResult wheatstone_bridge_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     TN_TRY(const V vout, dict_item(outputs, "Vout"));
     TN_TRY(const V r4_balance, dict_item(outputs, "R4_balance"));
+    TN_TRY(const V balanced, dict_item(outputs, "balanced"));
     TN_TRY(const V vs, dict_item(inputs, "Vs"));
     TN_TRY(const V r1, dict_item(inputs, "R1"));
     TN_TRY(const V r2, dict_item(inputs, "R2"));
     TN_TRY(const V r3, dict_item(inputs, "R3"));
     TN_TRY(const V r4, dict_item(inputs, "R4"));
-    return relative_to(vout - bridge_output(vs, r1, r2, r3, r4), vs) + rel_diff(r4_balance * r1, r2 * r3);
+    TN_TRY(const V expected_balance, is_balanced(r1, r2, r3, r4));
+    const double balance_term = tn::value_eq(*balanced, *expected_balance) ? 0.0 : 1.0;
+    return relative_to(vout - bridge_output(vs, r1, r2, r3, r4), vs) + rel_diff(r4_balance * r1, r2 * r3) +
+           balance_term;
 }
 
 }  // namespace ee

@@ -3,8 +3,6 @@
 #include "dc/dc_procedures.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
-#include "tn/math.hpp"
-#include "tn/operators.hpp"
 
 namespace ee {
 
@@ -20,25 +18,12 @@ ValueResult max_power_transfer_body(V vth, V rth) {
 
 namespace {
 
-bool is_finite(const RuntimeValue& v) {
-    auto finite = tn::math_call("isfinite", v);
-    return finite && tn::value_truthy(*finite);
-}
-
-// The power a load RL receives from the source, Vth**2 RL / (Rth + RL)**2.
-// Where Vth**2 RL passes the double range, or the square of the loop does
-// (** raises Overflow), although the power does not, it is taken as
-// (Vth / (Rth + RL))**2 RL, the current first, so that the check does not
-// fail a right answer.
-ValueResult load_power(const V& vth, const V& rth, const V& rl) {
-    TN_TRY(const V numerator, tn::pow(vth, 2) * rl);
-    TN_TRY(const V loop, rth + rl);
-    if (is_finite(*numerator)) {
-        const V loop_squared = tn::pow(loop, 2);
-        if (loop_squared.has_value() || loop_squared.error().kind != tn::ErrorKind::Overflow)
-            return numerator / loop_squared;
-    }
-    return tn::pow(vth / loop, 2) * rl;
+// The power a load RL receives from the source, Vth**2 RL / (Rth + RL)**2, as the current times the
+// source voltage times the load's share of it: no factor leaves the range where the power does not (the
+// squares passed it at Rth = 1e160 and fell below the normal doubles at Rth = 1e-160).
+V load_power(const V& vth, const V& rth, const V& rl) {
+    const V loop = rth + rl;
+    return vth / loop * vth * (rl / loop);
 }
 
 }  // namespace

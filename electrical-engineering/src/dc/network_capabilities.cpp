@@ -59,7 +59,7 @@ ValueResult resistor_network_check(const RuntimeValue& inputs, const RuntimeValu
     TN_TRY(auto check, reduce_checked(tree, worst));
     const V equivalent_term = rel_diff(dict_item(outputs, "equivalent"), check);
     const V count = network_resistor_count(tree);
-    const V count_term = tn::abs(tn::method(outputs, "get", tn::make_str("resistors"), count) - count);
+    const V count_term = tn::abs(dict_item(outputs, "resistors") - count);
     return max_keeping_nan(max_keeping_nan(worst, equivalent_term), count_term);
 }
 

@@ -81,8 +81,7 @@ ValueResult combination_check(const Combination& c, const RuntimeValue& inputs, 
     TN_TRY(auto values, dict_item(inputs, c.symbol));
     TN_TRY(auto equivalent, dict_item(outputs, "equivalent"));
     const V count = length_of(values);
-    return rule_term(c, equivalent, values) +
-           tn::abs(tn::method(outputs, "get", tn::make_str("count"), count) - count);
+    return rule_term(c, equivalent, values) + tn::abs(dict_item(outputs, "count") - count);
 }
 
 }  // namespace

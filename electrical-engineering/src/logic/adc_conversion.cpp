@@ -1,6 +1,6 @@
 // An ideal n-bit converter with a truncating quantizer. The check places the
-// input between the code's voltage and the next one's and reads the binary
-// text back.
+// input between the code's voltage and the next one's, reads the binary text
+// back and places the quantized voltage at the code.
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +48,7 @@ tn::ValueResult adc_conversion_check(const RuntimeValue& inputs, const RuntimeVa
     TN_TRY(auto lsb, logic_number(dict_item(outputs, "lsb")));
     TN_TRY(auto lsb_mv, logic_number(dict_item(outputs, "lsb_mV")));
     TN_TRY(auto binary, dict_item(outputs, "binary"));
+    TN_TRY(auto quantized, logic_number(dict_item(outputs, "quantized")));
     if (bits < 1 || bits > 32)
         return tn::unexpected(RuntimeError::value("the resolution must be 1 to 32 bits"));
     const double levels = std::ldexp(1.0, static_cast<int>(bits));
@@ -55,8 +56,9 @@ tn::ValueResult adc_conversion_check(const RuntimeValue& inputs, const RuntimeVa
     // Two Floats always have a relative difference, so the read-back is the one step here that can fail.
     TN_TRY(auto read_back, tn::builtin_int_base(binary, RuntimeValue::integer(2)));
     const bool binary_differs = !tn::value_eq(read_back, RuntimeValue::floating(code));
+    // The code's voltage from the reference itself, so that a wrong lsb cannot carry it.
     return V(placed ? 0.0 : 1.0) + rel_diff(lsb * levels, vref) + (binary_differs ? 1.0 : 0.0) +
-           rel_diff(lsb_mv, lsb * 1000.0);
+           rel_diff(lsb_mv, lsb * 1000.0) + rel_diff(quantized, code * (vref / levels));
 }
 
 }  // namespace ee

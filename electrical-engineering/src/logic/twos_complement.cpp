@@ -1,6 +1,6 @@
 // Signed whole numbers as n-bit two's complement patterns and back. The
 // encode check decodes the pattern on its own; the decode check runs the
-// body a second time.
+// body a second time and counts the digits.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -76,7 +76,12 @@ tn::ValueResult twos_complement_decode_check(const RuntimeValue& inputs, const R
     TN_TRY(auto value, logic_number(dict_item(outputs, "value")));
     TN_TRY(auto again, twos_complement_decode_body(dict_item(inputs, "pattern")));
     TN_TRY(auto second, logic_number(dict_item(again, "value")));
-    return RuntimeValue::floating(std::abs(value - second) / std::max(1.0, std::abs(value)));
+    // The width is the count of digits that the pattern has once its surrounding blanks are off.
+    TN_TRY(auto bits, logic_number(dict_item(outputs, "bits")));
+    TN_TRY(auto text, logic_text(dict_item(inputs, "pattern")));
+    const auto digits = static_cast<double>(logic_strip_utf8(text).size());
+    return RuntimeValue::floating(std::abs(value - second) / std::max(1.0, std::abs(value)) +
+                                  std::abs(bits - digits));
 }
 
 }  // namespace ee

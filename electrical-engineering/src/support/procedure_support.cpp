@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "tn/builtins.hpp"
@@ -101,11 +102,45 @@ bool is_subnormal(double x) {
 
 std::string underflow_sentence(std::string_view what, double x, std::string_view unit_suffix) {
     // the nearest power of ten: 9.99988671826831e-321, the double nearest 1e-320, is "about 1e-320"
-    const auto exponent = std::lround(std::log10(std::fabs(x)));
+    return underflow_sentence_at(what, std::lround(std::log10(std::fabs(x))), unit_suffix);
+}
+
+std::string underflow_sentence_at(std::string_view what, long exponent, std::string_view unit_suffix) {
     return "with these inputs, " + std::string(what) + " comes out at about 1e" + std::to_string(exponent) +
            std::string(unit_suffix) +
            ", smaller than the smallest number this program can represent (about 1e-308): it is effectively "
            "zero";
+}
+
+namespace {
+
+tn::Result<double, RuntimeError> double_of(const tn::ValueExpr& v) {
+    if (!v.has_value()) return tn::unexpected(v.error());
+    return tn::value_to_f64(*v);
+}
+
+// The sum of log10 |x| over the values, or nothing when one of them is zero or not finite.
+tn::Result<std::optional<double>, RuntimeError> log_magnitude(std::initializer_list<tn::ValueExpr> values) {
+    double sum = 0.0;
+    for (const tn::ValueExpr& value : values) {
+        TN_TRY(const double x, double_of(value));
+        if (x == 0.0 || !std::isfinite(x)) return std::optional<double>{};
+        sum += std::log10(std::fabs(x));
+    }
+    return std::optional<double>{sum};
+}
+
+}  // namespace
+
+tn::Result<void, RuntimeError> require_not_underflowed(std::string_view what, const tn::ValueExpr& result,
+                                                       std::initializer_list<tn::ValueExpr> factors,
+                                                       std::initializer_list<tn::ValueExpr> divisors) {
+    TN_TRY(const double value, double_of(result));
+    if (value != 0.0) return {};
+    TN_TRY(const auto above, log_magnitude(factors));
+    TN_TRY(const auto below, log_magnitude(divisors));
+    if (!above || !below) return {};
+    return tn::unexpected(RuntimeError::value(underflow_sentence_at(what, std::lround(*above - *below))));
 }
 
 ValueResult reciprocal_sum_scaled(const std::vector<RuntimeValue>& values) {

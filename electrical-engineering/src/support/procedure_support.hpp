@@ -41,6 +41,14 @@ bool is_float_infinite(const tn::RuntimeValue& value);
 // "with these inputs, {what} comes out at about 1e-318{unit}, smaller than ... it is effectively zero"
 bool is_subnormal(double x);
 std::string underflow_sentence(std::string_view what, double x, std::string_view unit_suffix = "");
+// The same for a result below every double, which comes out as 0: its size given as the power of ten.
+std::string underflow_sentence_at(std::string_view what, long exponent, std::string_view unit_suffix = "");
+// A result that is exactly 0 although the factors and divisors it is made of are not: it lies below every
+// double. Refused with underflow_sentence_at, its size from the logarithms of the factors over the
+// divisors; any other value, or a zero factor, passes.
+tn::Result<void, tn::RuntimeError> require_not_underflowed(
+    std::string_view what, const tn::ValueExpr& result, std::initializer_list<tn::ValueExpr> factors,
+    std::initializer_list<tn::ValueExpr> divisors = {});
 
 // Inputs. isfinite(value), then 0 < value, so that NaN never reaches "<"; errors of either test pass up.
 tn::Result<bool, tn::RuntimeError> is_positive_number(const tn::RuntimeValue& value);

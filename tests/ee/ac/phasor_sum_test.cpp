@@ -3,9 +3,21 @@
 // doubles; parts are measured against the sum of the amplitudes.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "ac/ac_procedures.hpp"
 #include "ee_test_support.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
 
 namespace {
+
+struct NamedOutput {
+    std::string_view symbol;
+    double value;
+};
 
 using ee_test::expect_solve;
 using ee_test::SolveCase;
@@ -50,6 +62,37 @@ TEST(PhasorSum, AgainstComponentSums) {
          "Sum of sinusoids by phasor addition: amplitudes must not be negative."},
     };
     for (const auto& c : cases) expect_solve(c);
+}
+
+// Each output of the worked example off by a part in a million fails the check: the samples compare the
+// summed sinusoids with the resultant as amplitude and phase and as its parts.
+TEST(PhasorSumCheck, SeesEachWrongOutput) {
+    const auto list = [](std::initializer_list<double> xs) {
+        std::vector<tn::RuntimeValue> items;
+        for (double x : xs) items.push_back(tn::RuntimeValue::floating(x));
+        return tn::make_list(std::move(items));
+    };
+    const auto inputs = *ee::named_dict({{"amplitudes", list({10, 5})}, {"phases_deg", list({30, -45})}});
+    const NamedOutput right[] = {{"amplitude", 12.283399550216222},
+                                 {"phase_deg", 6.8472728735474},
+                                 {"real", 12.195787943777123},
+                                 {"imag", 1.4644660940672625}};
+    const auto outputs_with = [&](std::string_view skewed) {
+        std::vector<tn::DictItem> pairs;
+        for (const auto& [symbol, value] : right)
+            pairs.emplace_back(tn::make_str(symbol),
+                               tn::RuntimeValue::floating(symbol == skewed ? value * 1.000001 : value));
+        return tn::make_dict(std::move(pairs));
+    };
+    const auto residual = [&](std::string_view skewed) {
+        auto r = ee::phasor_sum_check(inputs, outputs_with(skewed));
+        return r ? tn::value_to_f64(*r).value_or(-1.0) : -1.0;
+    };
+    EXPECT_LE(residual(""), 1e-15);
+    for (const auto& [symbol, value] : right) {
+        SCOPED_TRACE(symbol);
+        EXPECT_GT(residual(symbol), 1e-9);
+    }
 }
 
 }  // namespace

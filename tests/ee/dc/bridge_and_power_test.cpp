@@ -75,6 +75,13 @@ TEST(MaxPowerTransfer, OutputsAgainstExactValues) {
         {"millivolts across nanohms", "max_power_transfer", R"({"Vth":"1 mV","Rth":1e-9})", "SOLVED",
          "RL=1e-09; Pmax=250.0; efficiency=0.5"},
         // Vth**2 * RL would pass 1e308 on the way to a power of 2.5e99
+        // Vth**2 RL and (Rth + RL)**2 leave the double range, the power does not (python3: fractions)
+        {"source of 1e160 ohm", "max_power_transfer", R"({"Vth":12,"Rth":1e160})", "SOLVED",
+         "RL=1e+160; Pmax=3.6e-159; efficiency=0.5"},
+        {"source of 1e-160 ohm", "max_power_transfer", R"({"Vth":12,"Rth":1e-160})", "SOLVED",
+         "RL=1e-160; Pmax=3.6e+161; efficiency=0.5"},
+        {"source of 1e300 ohm", "max_power_transfer", R"({"Vth":12,"Rth":1e300})", "SOLVED",
+         "RL=1e+300; Pmax=3.6e-299; efficiency=0.5"},
         {"large but representable", "max_power_transfer", R"({"Vth":1e150,"Rth":1e200})", "SOLVED",
          "RL=1e+200; Pmax=2.5e+99; efficiency=0.5"},
         {"power past the range", "max_power_transfer", R"({"Vth":1e200,"Rth":1})", "INVALID_INPUT",
@@ -138,8 +145,27 @@ TEST(BridgeAndPowerChecks, SeeWrongOutputs) {
          0.0},
         // abs(0.5 - 0.41666666666666630) / 10 + rel_diff(310 * 100, 30000)
         {"bridge: Vout and R4_balance off",
-         ee::wheatstone_bridge_check(bridge_inputs, dict_of({{"Vout", f(0.5)}, {"R4_balance", f(310)}})),
+         ee::wheatstone_bridge_check(bridge_inputs, dict_of({{"Vout", f(0.5)},
+                                                             {"balanced", tn::RuntimeValue::boolean(false)},
+                                                             {"R4_balance", f(310)}})),
          (0.5 - 0.4166666666666663) / 10 + 1000.0 / 31000.0},
+        {"bridge: called balanced",
+         ee::wheatstone_bridge_check(bridge_inputs, dict_of({{"Vout", f(0.4166666666666663)},
+                                                             {"balanced", tn::RuntimeValue::boolean(true)},
+                                                             {"R4_balance", f(300)}})),
+         1.0},
+        {"bridge: balanced arms called unbalanced",
+         ee::wheatstone_bridge_check(
+             dict_of({{"Vs", f(10)}, {"R1", f(100)}, {"R2", f(200)}, {"R3", f(150)}, {"R4", f(300)}}),
+             dict_of(
+                 {{"Vout", f(0.0)}, {"balanced", tn::RuntimeValue::boolean(false)}, {"R4_balance", f(300)}})),
+         1.0},
+        // a load of 6 ohm on 6 ohm draws 144 / 24 W: Pmax at 3.6e-159 W read as 3.7e-159 W
+        {"power: Pmax off at 1e160 ohm",
+         ee::max_power_transfer_check(
+             dict_of({{"Vth", f(12)}, {"Rth", f(1e160)}}),
+             dict_of({{"RL", f(1e160)}, {"Pmax", f(3.7e-159)}, {"efficiency", f(0.5)}})),
+         0.1 / 3.7},
         // rel_diff(RL, Rth) = 1/7, and a load of 7 ohm on 6 ohm draws 144 * 7 / 169 W
         {"power: RL off",
          ee::max_power_transfer_check(dict_of({{"Vth", f(12)}, {"Rth", f(6)}}),

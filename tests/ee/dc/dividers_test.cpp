@@ -10,7 +10,9 @@
 
 namespace {
 
+using ee_test::expect_solve;
 using ee_test::number_inputs;
+using ee_test::SolveCase;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
@@ -89,15 +91,56 @@ TEST(Dividers, ChecksSeeWrongOutputs) {
         for (const auto& [k, v] : items) pairs.emplace_back(tn::make_str(k), tn::RuntimeValue::floating(v));
         return tn::make_dict(std::move(pairs));
     };
-    auto v = ee::voltage_divider_check(dict({{"Vin", 12}, {"R1", 1000}, {"R2", 2000}}),
-                                       dict({{"Vout", 9}, {"I", 0.004}}));
-    ASSERT_TRUE(v);
-    // abs(4 + 9 - 12)/12 + abs(9 - 8)/12
-    EXPECT_DOUBLE_EQ(v->float_value(), 2.0 / 12.0);
-    auto c = ee::current_divider_check(dict({{"I", 6}, {"R1", 4}, {"R2", 2}}), dict({{"I1", 2}, {"I2", 5}}));
-    ASSERT_TRUE(c);
-    // abs(2 + 5 - 6)/6 + abs(8 - 10)/24
-    EXPECT_DOUBLE_EQ(c->float_value(), 1.0 / 6.0 + 2.0 / 24.0);
+    struct CheckCase {
+        const char* name;
+        tn::ValueResult residual;
+        double expected;
+    };
+    const CheckCase cases[] = {
+        // abs(4 + 9 - 12)/12 + abs(9 - 8)/9
+        {"Vout off",
+         ee::voltage_divider_check(dict({{"Vin", 12}, {"R1", 1000}, {"R2", 2000}}),
+                                   dict({{"Vout", 9}, {"I", 0.004}})),
+         1.0 / 12.0 + 1.0 / 9.0},
+        // R2 a millionth of the loop: the supply's law cannot see Vout, Ohm's law on R2 does
+        {"small share off by a part in a thousand",
+         ee::voltage_divider_check(dict({{"Vin", 1}, {"R1", 999999}, {"R2", 1}}),
+                                   dict({{"Vout", 1.001e-6}, {"I", 1e-6}})),
+         std::abs(1e-6 * 999999 + 1.001e-6 - 1) + 1e-9 / 1.001e-6},
+        // abs(2 + 5 - 6)/6 + rel_diff(2 * 4/6, 5 * 2/6)
+        {"I2 off",
+         ee::current_divider_check(dict({{"I", 6}, {"R1", 4}, {"R2", 2}}), dict({{"I1", 2}, {"I2", 5}})),
+         1.0 / 6.0 + 2.0 / 10.0},
+        {"small branch current off by a part in a thousand",
+         ee::current_divider_check(dict({{"I", 1}, {"R1", 1}, {"R2", 1e-6}}),
+                                   dict({{"I1", 1.001e-6}, {"I2", 1 - 1e-6}})),
+         1e-9 + 0.001001 / 1.001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.residual);
+        EXPECT_NEAR(c.residual->float_value(), c.expected, 1e-6 * c.expected);
+        EXPECT_GT(c.residual->float_value(), 1e-9);
+    }
+}
+
+// Every input at either end of the range: the share keeps its digits where the product of supply and
+// resistance does not (python3: fractions over the inputs' doubles).
+TEST(Dividers, ExtremeInputsKeepTheShare) {
+    const SolveCase cases[] = {
+        {"voltage divider at 1e-300", "voltage_divider", R"({"Vin":1e-300,"R1":1e-300,"R2":1e-300})",
+         "SOLVED", "Vout=5e-301; I=0.5"},
+        {"voltage divider at 1e300", "voltage_divider", R"({"Vin":1e300,"R1":1e300,"R2":1e300})", "SOLVED",
+         "Vout=5e+299; I=0.5"},
+        {"current divider at 1e-300", "current_divider", R"({"I":1e-300,"R1":1e-300,"R2":1e-300})", "SOLVED",
+         "I1=5e-301; I2=5e-301"},
+        {"current divider at 1e300", "current_divider", R"({"I":1e300,"R1":1e300,"R2":1e300})", "SOLVED",
+         "I1=5e+299; I2=5e+299"},
+        // 1e-300 * 2 / 3 and 1e-300 / 3
+        {"uneven pair at 1e-300", "current_divider", R"({"I":1e-300,"R1":1e-300,"R2":2e-300})", "SOLVED",
+         "I1=6.666666666666667e-301; I2=3.333333333333333e-301"},
+    };
+    for (const auto& c : cases) expect_solve(c);
 }
 
 }  // namespace

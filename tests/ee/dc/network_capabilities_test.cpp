@@ -184,11 +184,12 @@ TEST(ResistorNetworkCheck, SeesWrongOutputs) {
     }
 }
 
-TEST(ResistorNetworkCheck, MissingCountIsCountedAgain) {
+// An answer without its count is not confirmed: the check cannot count what is not there.
+TEST(ResistorNetworkCheck, MissingCountFailsTheCheck) {
     auto residual = ee::resistor_network_check(dict_of({{"network", tn::make_str("1 || 1")}}),
                                                dict_of({{"equivalent", RuntimeValue::floating(0.5)}}));
-    ASSERT_TRUE(residual);
-    EXPECT_EQ(residual->float_value(), 0.0);
+    ASSERT_FALSE(residual);
+    EXPECT_EQ(residual.error().kind, tn::ErrorKind::Key);
 }
 
 struct MatrixCase {

@@ -4,6 +4,7 @@
 // bit where a plain running sum would differ.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -195,6 +196,11 @@ TEST(SeriesParallel, ChecksSeeWrongOutputs) {
     EXPECT_DOUBLE_EQ(finish_with(ee::parallel_resistance_check, 8.0, 3.0), 1.0);    // the count term
     EXPECT_EQ(finish_with(ee::series_resistance_check, 50.0, 2.0), 0.0);
     EXPECT_DOUBLE_EQ(finish_with(ee::series_resistance_check, 55.0, 2.0), 0.1);  // 5 / 50
+    // an answer without its count is not confirmed
+    const tn::RunResult without_count =
+        ee::finish_procedure(ee::named_dict({{"equivalent", tn::RuntimeValue::floating(8.0)}}), inputs,
+                             ee::ValueCheck{ee::parallel_resistance_check});
+    EXPECT_TRUE(std::isnan(std::get<tn::RunOutputs>(without_count).residual));
 }
 
 }  // namespace

@@ -71,9 +71,11 @@ TEST(EndToEnd, OverflowingResultsAreRefused) {
         {"voltage divider: I overflows",
          R"j({"key":"voltage_divider","inputs":{"Vin":"1e308 V","R1":"1e-320 ohm","R2":"1e-320 ohm"},"target":null})j",
          R"j({"outcome":"INVALID_INPUT","message":"Voltage divider: with these inputs, I is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"Vout","si":[["Vin",1e+308],["R1",1e-320],["R2",1e-320]]})j"},
-        {"current divider: I1 overflows",
+        // I R2 passes the range, the share of I that R2 leaves to R1 does not: a branch never carries more
+        // than I
+        {"current divider: I R2 past the range, the shares solved",
          R"j({"key":"current_divider","inputs":{"I":"1e308 A","R1":"1e-320 ohm","R2":"1e308 ohm"},"target":null})j",
-         R"j({"outcome":"INVALID_INPUT","message":"Current divider: with these inputs, I1 is beyond the range of numbers this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"I1","si":[["I",1e+308],["R1",1e-320],["R2",1e+308]]})j"},
+         R"j({"outcome":"SOLVED","message":"","value":1e+308,"unit":"A","solved_for":"I1","si":[["I",1e+308],["R1",1e-320],["R2",1e+308]],"values":[["I1",1e+308,"A"],["I2",1e-320,"A"]],"target":"I1","phrase":"current through R1","assumptions":["R1, R2 > 0"],"name":"Current divider","equation":"I1 = I R2/(R1 + R2)"})j"},
         {"current divider: near the top of the range, still solved",
          R"j({"key":"current_divider","inputs":{"I":"1e308 A","R1":"1e-320 ohm","R2":"1e-320 ohm"},"target":null})j",
          R"j({"outcome":"SOLVED","message":"","value":5e+307,"unit":"A","solved_for":"I1","si":[["I",1e+308],["R1",1e-320],["R2",1e-320]],"values":[["I1",5e+307,"A"],["I2",5e+307,"A"]],"target":"I1","phrase":"current through R1","assumptions":["R1, R2 > 0"],"name":"Current divider","equation":"I1 = I R2/(R1 + R2)"})j"},

@@ -150,21 +150,22 @@ bool is_piece_separator(char c) {
     return c == ' ' || c == ',' || c == ';';
 }
 
-// The rows of a matrix text as coercion cuts them, on a text of ASCII
-// without escapes (the only white space a JSON string holds unescaped is the
-// space). Coercion strips brackets and white space from the text's end, so
-// a row or a piece is certain only once a character follows that neither
-// strip can remove: the cut goes just past it, and the cut text is then
-// refused for the same row or column as the whole.
+// The rows of a matrix text as coercion cuts them, read while the string's
+// bytes are plain ASCII without escapes (the only white space a JSON string
+// holds unescaped is the space); the first other byte ends what is read. Coercion strips brackets and white
+// space from the text's end, so a row or a piece is certain only once a character follows that neither strip
+// can remove: the cut goes just past it, and the cut text is then refused for the same row or column as the
+// whole.
 class MatrixTextRows {
   public:
+    // t: the request from just past the string's opening quote.
     explicit MatrixTextRows(std::string_view t) : t_(t) {}
 
     // Where to cut (just past that many characters of the text), or none.
     std::optional<std::size_t> cut() {
         std::size_t i = 0;
-        while (i < t_.size() && t_[i] == ' ') ++i;
-        if (t_.substr(i).starts_with("[[")) return cut_in_bracket_rows(i);
+        while (plain(i) && t_[i] == ' ') ++i;
+        if (plain(i + 1) && t_.substr(i).starts_with("[[")) return cut_in_bracket_rows(i);
         return cut_in_semicolon_rows(i);
     }
 
@@ -172,11 +173,11 @@ class MatrixTextRows {
     // "[[1, 2], [3, 4]]": rows end at "]", spaces, at most one ",", spaces, "[";
     // rows that are blank do not count.
     std::optional<std::size_t> cut_in_bracket_rows(std::size_t i) {
-        while (i < t_.size() && (t_[i] == '[' || t_[i] == ']')) ++i;
+        while (plain(i) && (t_[i] == '[' || t_[i] == ']')) ++i;
         std::size_t row_start = i;
         std::size_t complete_rows = 0;
         bool row_too_long = false;  // a complete row past the bound, certain at the next lasting character
-        for (; i < t_.size(); ++i) {
+        for (; plain(i); ++i) {
             const char ch = t_[i];
             if (ch == ']') {
                 if (const auto next = row_start_after(i)) {
@@ -203,7 +204,7 @@ class MatrixTextRows {
     std::optional<std::size_t> cut_in_semicolon_rows(std::size_t i) {
         std::size_t row_start = i;
         std::size_t complete_rows = 0;
-        for (; i < t_.size(); ++i) {
+        for (; plain(i); ++i) {
             const char ch = t_[i];
             if (ch == ';') {
                 if (piece_count(t_.substr(row_start, i - row_start)) > matrix_size_limit) return i + 1;
@@ -221,11 +222,17 @@ class MatrixTextRows {
     // The place just past the "[" that begins the next row, when a row ends at close.
     std::optional<std::size_t> row_start_after(std::size_t close) const {
         std::size_t p = close + 1;
-        while (p < t_.size() && t_[p] == ' ') ++p;
-        if (p < t_.size() && t_[p] == ',') ++p;
-        while (p < t_.size() && t_[p] == ' ') ++p;
-        if (p < t_.size() && t_[p] == '[') return p + 1;
+        while (plain(p) && t_[p] == ' ') ++p;
+        if (plain(p) && t_[p] == ',') ++p;
+        while (plain(p) && t_[p] == ' ') ++p;
+        if (plain(p) && t_[p] == '[') return p + 1;
         return std::nullopt;
+    }
+
+    bool plain(std::size_t i) const {
+        if (i >= t_.size()) return false;
+        const auto c = static_cast<unsigned char>(t_[i]);
+        return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
     }
 
     void start_row() {
@@ -254,9 +261,8 @@ Reading read_text_matrix(Cursor& c) {
     c.take('"');
     const std::string_view text = c.text();
     const std::size_t start = c.pos();
+    if (const auto cut = MatrixTextRows(text.substr(start)).cut()) return Cut{start + *cut, close_in_text};
     const std::size_t end = json_plain_prefix(text, start, true);
-    if (const auto cut = MatrixTextRows(text.substr(start, end - start)).cut())
-        return Cut{start + *cut, close_in_text};
     if (end >= text.size() || text[end] != '"') return NotRead{};
     c.move_to(end + 1);
     return WithinBound{};

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "tn/builtins.hpp"
@@ -96,23 +97,28 @@ struct Equilibration {
     std::vector<int> column_exponent;
 
     // The exponents count down: an entry's scaled size is |a| / 2**(row + column).
+    // Taken from the entries' exponents, not their values: a power of two
+    // shifts an exponent exactly, and reading it is cheaper than scaling.
     Equilibration(std::span<const double> m, std::size_t n, std::size_t w, const SystemUnits* units)
         : row_exponent(n, 0), column_exponent(n, 0) {
         const auto unit = [units](std::size_t j) {
             return units != nullptr && j < units->column_exponent.size() ? units->column_exponent[j] : 0;
         };
-        std::vector<double> column_largest(n, 0.0);
+        std::vector<std::optional<int>> column_largest(n);
         for (std::size_t i = 0; i < n; ++i) {
             const double* row = m.data() + i * w;
-            double largest = 0.0;
+            std::optional<int> largest;
             for (std::size_t j = 0; j < n; ++j)
-                largest = std::max(largest, std::ldexp(std::fabs(row[j]), -unit(j)));
-            row_exponent[i] = exponent_of(largest);
+                if (const auto e = exponent_of(row[j]))
+                    largest = std::max(largest.value_or(*e - unit(j)), *e - unit(j));
+            row_exponent[i] = largest.value_or(0);
             for (std::size_t j = 0; j < n; ++j)
-                column_largest[j] =
-                    std::max(column_largest[j], std::ldexp(std::fabs(row[j]), -(row_exponent[i] + unit(j))));
+                if (const auto e = exponent_of(row[j])) {
+                    const int scaled = *e - row_exponent[i] - unit(j);
+                    column_largest[j] = std::max(column_largest[j].value_or(scaled), scaled);
+                }
         }
-        for (std::size_t j = 0; j < n; ++j) column_exponent[j] = exponent_of(column_largest[j]) + unit(j);
+        for (std::size_t j = 0; j < n; ++j) column_exponent[j] = column_largest[j].value_or(0) + unit(j);
     }
     // |v| at row place r, column col, in the scaled system.
     double scaled(double v, std::size_t r, std::size_t col) const {
@@ -122,11 +128,14 @@ struct Equilibration {
     double row_scaled(double v, std::size_t r) const { return std::ldexp(std::fabs(v), -row_exponent[r]); }
 
   private:
-    // Zero, an infinity and NaN leave a row or column as it is.
-    static int exponent_of(double largest) {
-        if (largest == 0.0 || !std::isfinite(largest)) return 0;
+    // frexp's exponent; none for a zero, an infinity and NaN, which scale nothing.
+    static std::optional<int> exponent_of(double x) {
+        const auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
+        if (biased == 0x7ff) return std::nullopt;
+        if (biased != 0) return biased - 1022;
+        if (x == 0.0) return std::nullopt;
         int e = 0;
-        std::frexp(largest, &e);
+        std::frexp(x, &e);  // a subnormal
         return e;
     }
 };

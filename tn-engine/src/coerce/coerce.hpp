@@ -44,10 +44,9 @@ std::optional<std::vector<InputValue>> input_as_list(const InputValue& value);
 // Text pieces, and row texts, the first max_pieces or max_rows of them
 std::vector<InputValue> split_vector_text(std::string_view text, std::size_t max_pieces = SIZE_MAX);
 std::vector<std::string> split_matrix_rows(std::string_view text, std::size_t max_rows = SIZE_MAX);
-// Every matrix input is at most this many rows by this many columns: the
-// solver's work grows as its cube. A matrix is refused as soon as its row or
-// column past the bound is met, before any of its numbers is read.
-inline constexpr std::size_t matrix_size_limit = 30;
+// A matrix input's max_length bounds its rows and its columns alike: a
+// matrix is refused as soon as its row or column past the bound is met,
+// before any of its numbers is read.
 // min_length and max_length applied to a count: the count, or the message
 // that names what was counted. A list's entries keep their one wording ("at
 // least 1 entries"); a text counts characters.

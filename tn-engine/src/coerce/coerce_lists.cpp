@@ -62,27 +62,22 @@ bool is_vector_separator(char32_t c) {
     return c == ',' || c == ';' || uni_is_white_space(c);
 }
 
-CoerceFailure too_many_rows(const InputSpec& spec) {
-    return CoerceFailure::with(fmt::format("{}: allows at most {} rows and {} columns, got more than {} rows",
-                                           spec.symbol, matrix_size_limit, matrix_size_limit,
-                                           matrix_size_limit));
-}
-CoerceFailure too_many_columns(const InputSpec& spec) {
-    return CoerceFailure::with(
-        fmt::format("{}: allows at most {} rows and {} columns, got more than {} columns", spec.symbol,
-                    matrix_size_limit, matrix_size_limit, matrix_size_limit));
+CoerceFailure too_many(const InputSpec& spec, std::uint64_t bound, std::string_view what) {
+    return CoerceFailure::with(fmt::format("{}: allows at most {} rows and {} columns, got more than {} {}",
+                                           spec.symbol, bound, bound, bound, what));
 }
 
 // The row texts, no more than one past the bound: a row past it is enough to refuse.
-std::vector<std::string> matrix_row_texts(std::string_view text) {
+std::vector<std::string> matrix_row_texts(std::string_view text, std::size_t bound) {
+    const std::size_t enough = bound == SIZE_MAX ? SIZE_MAX : bound + 1;
     std::string_view t = text_trim_white_space(text);
     if (t.starts_with("[[")) {
         while (!t.empty() && (t.front() == '[' || t.front() == ']')) t.remove_prefix(1);
         while (!t.empty() && (t.back() == '[' || t.back() == ']')) t.remove_suffix(1);
-        return split_matrix_rows(t, matrix_size_limit + 1);
+        return split_matrix_rows(t, enough);
     }
     std::vector<std::string> rows;
-    for (std::size_t start = 0; rows.size() <= matrix_size_limit;) {
+    for (std::size_t start = 0; rows.size() < enough;) {
         const std::size_t semi = t.find(';', start);
         rows.emplace_back(
             t.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
@@ -109,30 +104,33 @@ std::optional<std::size_t> row_length(const JsonValue& element) {
 // The rows in order, each held to the bound as it is met: a matrix far past
 // it is refused before the rest of it is split or any number is read.
 Result<std::vector<Items>, CoerceFailure> matrix_rows(const InputSpec& spec, const InputValue& value) {
+    const std::size_t bound = spec.max_length ? static_cast<std::size_t>(*spec.max_length) : SIZE_MAX;
+    const auto rows_past = [&] { return tn::unexpected(too_many(spec, bound, "rows")); };
+    const auto columns_past = [&] { return tn::unexpected(too_many(spec, bound, "columns")); };
     std::vector<Items> rows;
     if (value.kind() == InputValue::Kind::Text) {
-        for (const std::string& text : matrix_row_texts(value.as_text())) {
-            if (rows.size() == matrix_size_limit) return tn::unexpected(too_many_rows(spec));
-            Items items = split_vector_text(text, matrix_size_limit + 1);
-            if (items.size() > matrix_size_limit) return tn::unexpected(too_many_columns(spec));
+        for (const std::string& text : matrix_row_texts(value.as_text(), bound)) {
+            if (rows.size() == bound) return rows_past();
+            Items items = split_vector_text(text, bound == SIZE_MAX ? SIZE_MAX : bound + 1);
+            if (items.size() > bound) return columns_past();
             rows.push_back(std::move(items));
         }
         return rows;
     }
     if (value.kind() == InputValue::Kind::Object) {  // its keys are the rows, each a text
         for (const JsonMember& member : value.as_json().members()) {
-            if (rows.size() == matrix_size_limit) return tn::unexpected(too_many_rows(spec));
-            if (utf8_length(member.key) > matrix_size_limit) return tn::unexpected(too_many_columns(spec));
+            if (rows.size() == bound) return rows_past();
+            if (utf8_length(member.key) > bound) return columns_past();
             rows.push_back(text_characters(member.key));
         }
         return rows;
     }
     if (value.kind() != InputValue::Kind::List) return tn::unexpected(CoerceFailure::mismatch());
     for (const JsonValue& element : value.as_json().items()) {
-        if (rows.size() == matrix_size_limit) return tn::unexpected(too_many_rows(spec));
+        if (rows.size() == bound) return rows_past();
         const std::optional<std::size_t> length = row_length(element);
         if (!length) return tn::unexpected(CoerceFailure::mismatch());
-        if (*length > matrix_size_limit) return tn::unexpected(too_many_columns(spec));
+        if (*length > bound) return columns_past();
         std::optional<Items> items = element_items(input_from_json(element));
         if (!items) return tn::unexpected(CoerceFailure::mismatch());
         rows.push_back(std::move(*items));

@@ -115,16 +115,15 @@ class Cursor {
 
 // A matrix as a JSON list of lists: cut where its row, or an entry of a row,
 // past the bound begins, and put a 0 there in place of the rest.
-Reading read_list_matrix(Cursor& c) {
+Reading read_list_matrix(Cursor& c, std::size_t bound) {
     c.take('[');
     if (c.take(']')) return WithinBound{};
     for (std::size_t row = 0;; ++row) {
-        if (row == matrix_size_limit) return c.at(']') ? Reading(NotRead{}) : Cut{c.pos(), close_at_row};
+        if (row == bound) return c.at(']') ? Reading(NotRead{}) : Cut{c.pos(), close_at_row};
         if (!c.take('[')) return NotRead{};
         if (!c.take(']')) {
             for (std::size_t entry = 0;; ++entry) {
-                if (entry == matrix_size_limit)
-                    return c.at(']') ? Reading(NotRead{}) : Cut{c.pos(), close_at_entry};
+                if (entry == bound) return c.at(']') ? Reading(NotRead{}) : Cut{c.pos(), close_at_entry};
                 if (!c.skip_value()) return NotRead{};
                 if (c.take(',')) continue;
                 if (c.take(']')) break;
@@ -138,8 +137,8 @@ Reading read_list_matrix(Cursor& c) {
 }
 
 // The pieces of a row text as coercion splits it, no more than one past the bound.
-std::size_t piece_count(std::string_view row) {
-    return split_vector_text(row, matrix_size_limit + 1).size();
+std::size_t piece_count(std::string_view row, std::size_t bound) {
+    return split_vector_text(row, bound + 1).size();
 }
 
 bool is_blank(std::string_view row) {
@@ -159,7 +158,7 @@ bool is_piece_separator(char c) {
 class MatrixTextRows {
   public:
     // t: the request from just past the string's opening quote.
-    explicit MatrixTextRows(std::string_view t) : t_(t) {}
+    explicit MatrixTextRows(std::string_view t, std::size_t bound) : t_(t), bound_(bound) {}
 
     // Where to cut (just past that many characters of the text), or none.
     std::optional<std::size_t> cut() {
@@ -183,7 +182,7 @@ class MatrixTextRows {
                 if (const auto next = row_start_after(i)) {
                     const std::string_view row = t_.substr(row_start, i - row_start);
                     if (!is_blank(row)) {
-                        row_too_long = row_too_long || piece_count(row) > matrix_size_limit;
+                        row_too_long = row_too_long || piece_count(row, bound_) > bound_;
                         ++complete_rows;
                     }
                     row_start = *next;
@@ -194,8 +193,7 @@ class MatrixTextRows {
             }
             count_piece(ch);
             if (ch == ' ' || ch == '[' || ch == ']') continue;  // what the end's strips could remove
-            if (row_too_long || complete_rows >= matrix_size_limit || certain_pieces() > matrix_size_limit)
-                return i + 1;
+            if (row_too_long || complete_rows >= bound_ || certain_pieces() > bound_) return i + 1;
         }
         return std::nullopt;
     }
@@ -207,14 +205,14 @@ class MatrixTextRows {
         for (; plain(i); ++i) {
             const char ch = t_[i];
             if (ch == ';') {
-                if (piece_count(t_.substr(row_start, i - row_start)) > matrix_size_limit) return i + 1;
-                if (++complete_rows == matrix_size_limit) return i + 1;
+                if (piece_count(t_.substr(row_start, i - row_start), bound_) > bound_) return i + 1;
+                if (++complete_rows == bound_) return i + 1;
                 row_start = i + 1;
                 start_row();
                 continue;
             }
             count_piece(ch);
-            if (ch != ' ' && certain_pieces() > matrix_size_limit) return i + 1;
+            if (ch != ' ' && certain_pieces() > bound_) return i + 1;
         }
         return std::nullopt;
     }
@@ -252,25 +250,31 @@ class MatrixTextRows {
     std::size_t certain_pieces() const { return pieces_ < 2 ? 0 : pieces_ - 2; }
 
     std::string_view t_;
+    std::size_t bound_;
     std::size_t pieces_ = 0;
     bool in_piece_ = false;
 };
 
 // A matrix typed as one text: read while its characters are plain ASCII.
-Reading read_text_matrix(Cursor& c) {
+Reading read_text_matrix(Cursor& c, std::size_t bound) {
     c.take('"');
     const std::string_view text = c.text();
     const std::size_t start = c.pos();
-    if (const auto cut = MatrixTextRows(text.substr(start)).cut()) return Cut{start + *cut, close_in_text};
+    if (const auto cut = MatrixTextRows(text.substr(start), bound).cut())
+        return Cut{start + *cut, close_in_text};
     const std::size_t end = json_plain_prefix(text, start, true);
     if (end >= text.size() || text[end] != '"') return NotRead{};
     c.move_to(end + 1);
     return WithinBound{};
 }
 
-const InputSpec* matrix_input(const Procedure& procedure, std::string_view symbol) {
+bool is_bounded_matrix(const InputSpec& spec) {
+    return spec.type == InputType::Matrix && spec.max_length.has_value();
+}
+
+const InputSpec* bounded_matrix_input(const Procedure& procedure, std::string_view symbol) {
     for (const InputSpec& spec : procedure.inputs)
-        if (spec.type == InputType::Matrix && spec.symbol == symbol) return &spec;
+        if (is_bounded_matrix(spec) && spec.symbol == symbol) return &spec;
     return nullptr;
 }
 
@@ -282,12 +286,13 @@ Reading read_inputs(Cursor& c, const Procedure& procedure) {
         const auto symbol = c.plain_string();
         if (!symbol || !c.take(':')) return NotRead{};
         Reading read = WithinBound{};
-        if (!matrix_input(procedure, *symbol)) {
+        const InputSpec* matrix = bounded_matrix_input(procedure, *symbol);
+        if (!matrix) {
             if (!c.skip_value()) return NotRead{};
         } else if (c.at('[')) {
-            read = read_list_matrix(c);
+            read = read_list_matrix(c, static_cast<std::size_t>(*matrix->max_length));
         } else if (c.at('"')) {
-            read = read_text_matrix(c);
+            read = read_text_matrix(c, static_cast<std::size_t>(*matrix->max_length));
         } else if (!c.skip_value()) {
             return NotRead{};
         }
@@ -297,9 +302,8 @@ Reading read_inputs(Cursor& c, const Procedure& procedure) {
     }
 }
 
-bool has_matrix_input(const Procedure& procedure) {
-    return std::ranges::any_of(procedure.inputs,
-                               [](const InputSpec& spec) { return spec.type == InputType::Matrix; });
+bool has_bounded_matrix(const Procedure& procedure) {
+    return std::ranges::any_of(procedure.inputs, is_bounded_matrix);
 }
 
 }  // namespace
@@ -315,7 +319,7 @@ std::optional<std::string> request_cut_at_matrix_bound(const Pack& pack, std::st
             const auto key = c.plain_string();
             if (!key) return std::nullopt;
             procedure = find_by_key(pack.procedures, *key);
-            if (!procedure || !has_matrix_input(*procedure)) return std::nullopt;
+            if (!procedure || !has_bounded_matrix(*procedure)) return std::nullopt;
         } else if (*name == "inputs") {
             if (!procedure) return std::nullopt;
             const Reading read = read_inputs(c, *procedure);

@@ -1,4 +1,4 @@
-// A request whose matrix input goes past the bound of every matrix is refused
+// A request whose matrix input goes past its bound (its max_length) is refused
 // once its row or column past the bound is met, without reading the rest:
 // a 70 MB matrix would otherwise be read whole, into gigabytes, only to be
 // refused. The request is cut there and closed, and the cut request is solved

@@ -75,10 +75,33 @@ TEST(CoerceMatrix, TextAndJsonForms) {
     expect_all(spec_of("A", "matrix"), cases);
 }
 
-TEST(CoerceMatrix, LengthBoundsDoNotApply) {
+// max_length bounds the rows and the columns, met in reading order and before
+// any number is read; without it a matrix has no bound.
+TEST(CoerceMatrix, MaxLengthBoundsRowsAndColumns) {
     InputSpec spec = spec_of("A", "matrix");
-    spec.max_length = 1;
-    expect_all(spec, std::array{Case{R"("1 2; 3 4")", "matrix [[1.0, 2.0], [3.0, 4.0]]"}});
+    spec.max_length = 2;
+    constexpr const char* rows = "error: A: allows at most 2 rows and 2 columns, got more than 2 rows";
+    constexpr const char* columns = "error: A: allows at most 2 rows and 2 columns, got more than 2 columns";
+    const Case cases[] = {
+        {R"("1 2; 3 4")", "matrix [[1.0, 2.0], [3.0, 4.0]]"},
+        {R"("[[1, 2], [3, 4]]")", "matrix [[1.0, 2.0], [3.0, 4.0]]"},
+        {R"("1; 2; x")", rows},
+        {R"("1; 2;")", rows},
+        {R"("[[1], [2], [3]]")", rows},
+        {R"("[[1], [ ], [2]]")", "matrix [[1.0], [2.0]]"},
+        {R"("1 2 x; 4")", columns},
+        {R"("[[1, 2], [3, 4, 5], [6]]")", columns},
+        {R"("[[1, 2, 3]] ]")", columns},
+        {R"([[1, 2], [3, 4], [5, 6]])", rows},
+        {R"([[1, 2, 3], [4]])", columns},
+        {R"([[1], "123"])", columns},
+        {R"({"12": 0, "3": 1, "4": 2})", rows},
+        {R"([[1], 2, [3]])", "mismatch"},
+    };
+    expect_all(spec, cases);
+    std::string forty_rows = "\"1";
+    for (int k = 1; k < 40; ++k) forty_rows += "; 1";
+    EXPECT_TRUE(coerce_input(spec_of("A", "matrix"), value_of(forty_rows + "\"")));
 }
 
 TEST(SplitMatrixRows, CutsAtClosingThenOpeningBracket) {

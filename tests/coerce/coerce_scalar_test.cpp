@@ -25,10 +25,10 @@ TEST(CoerceText, CountsCharactersAndKeepsTheText) {
     spec.min_length = 5;
     spec.max_length = 6;
     const Case cases[] = {
-        {R"("R1")", "error: netlist: needs at least 5 entries, got 2"},
+        {R"("R1")", "error: netlist: needs at least 5 characters, got 2"},
         {R"("Ωµ€ab")", "text 'Ωµ€ab'"},
         {R"("  R1 ")", "text '  R1 '"},
-        {R"("R1 R2 R3")", "error: netlist: allows at most 6 entries, got 8"},
+        {R"("R1 R2 R3")", "error: netlist: allows at most 6 characters, got 8"},
         {"12", "error: netlist: expected text, got 12"},
         {"1.5", "error: netlist: expected text, got 1.5"},
         {"null", "error: netlist: expected text, got None"},

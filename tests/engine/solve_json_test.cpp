@@ -128,6 +128,16 @@ const RequestCase request_cases[] = {
      R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: EOF while parsing an object at line 1 column 2"})j"},
     {"{}x",
      R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: trailing characters at line 1 column 3"})j"},
+    // Editors start a UTF-8 file with a byte-order mark; one mark, and only at the start, is skipped.
+    {"\xEF\xBB\xBF"
+     R"j({"key":"voltage_divider","inputs":{"Vin":"12 V","R1":"1 kohm","R2":"2 kohm"},"target":null})j",
+     divider_solved},
+    {"\xEF\xBB\xBF",
+     R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: EOF while parsing a value at line 1 column 1"})j"},
+    {"\xEF\xBB\xBF\xEF\xBB\xBF{}",
+     R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: expected value at line 1 column 1"})j"},
+    {" \xEF\xBB\xBF{}",
+     R"j({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: expected value at line 1 column 2"})j"},
 };
 
 TEST(SolveJson, AnswersRequests) {

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "tn/builtins.hpp"
@@ -88,6 +89,82 @@ double coefficient_scale(std::span<const double> m, std::size_t n, std::size_t w
 #endif
 }
 
+// Row and column scales by powers of two that bring the largest coefficient
+// of every row and then of every column to [0.5, 1): the system as its own
+// units would write it. A circuit of 1e13-ohm resistors has conductances of
+// 1e-13 beside the voltage sources' 1.0, and its pivots are small only in
+// ohms, not in the equations. The scales are exponents, so that 1e-308 and
+// 1e308 side by side scale without overflow.
+struct Equilibration {
+    std::vector<int> row_exponent;  // by the row's current place, swapped with it
+    std::vector<int> column_exponent;
+
+    // The exponents count down: an entry's scaled size is |a| / 2**(row + column).
+    // Taken from the entries' exponents, not their values: a power of two
+    // shifts an exponent exactly, and reading it is cheaper than scaling.
+    Equilibration(std::span<const double> m, std::size_t n, std::size_t w, const SystemUnits* units)
+        : row_exponent(n, 0), column_exponent(n, 0) {
+        const auto unit = [units](std::size_t j) {
+            return units != nullptr && j < units->column_exponent.size() ? units->column_exponent[j] : 0;
+        };
+        std::vector<std::optional<int>> column_largest(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double* row = m.data() + i * w;
+            std::optional<int> largest;
+            for (std::size_t j = 0; j < n; ++j)
+                if (const auto e = exponent_of(row[j]))
+                    largest = std::max(largest.value_or(*e - unit(j)), *e - unit(j));
+            row_exponent[i] = largest.value_or(0);
+            for (std::size_t j = 0; j < n; ++j)
+                if (const auto e = exponent_of(row[j])) {
+                    const int scaled = *e - row_exponent[i] - unit(j);
+                    column_largest[j] = std::max(column_largest[j].value_or(scaled), scaled);
+                }
+        }
+        for (std::size_t j = 0; j < n; ++j) column_exponent[j] = column_largest[j].value_or(0) + unit(j);
+    }
+    // |v| at row place r, column col, in the scaled system.
+    double scaled(double v, std::size_t r, std::size_t col) const {
+        return std::ldexp(std::fabs(v), -(row_exponent[r] + column_exponent[col]));
+    }
+    // The same without the column's scale, which all rows of a column share.
+    double row_scaled(double v, std::size_t r) const { return std::ldexp(std::fabs(v), -row_exponent[r]); }
+
+  private:
+    // frexp's exponent; none for a zero, an infinity and NaN, which scale nothing.
+    static std::optional<int> exponent_of(double x) {
+        const auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
+        if (biased == 0x7ff) return std::nullopt;
+        if (biased != 0) return biased - 1022;
+        if (x == 0.0) return std::nullopt;
+        int e = 0;
+        std::frexp(x, &e);  // a subnormal
+        return e;
+    }
+};
+
+// Where the largest coefficient of the column falls to the tolerance, the
+// row that is largest in the scaled system, and whether even that one does.
+// A pivot that passes the plain test is never replaced, so every system the
+// plain test solves is solved as before, to the last bit.
+struct ScaledPivot {
+    std::size_t row;
+    bool is_negligible;
+};
+ScaledPivot scaled_pivot(std::span<const double> m, std::size_t n, std::size_t w, std::size_t col,
+                         const Equilibration& scales) {
+    std::size_t p = col;
+    double best = scales.row_scaled(m[col * w + col], col);
+    for (std::size_t r = col + 1; r < n; ++r) {
+        const double key = scales.row_scaled(m[r * w + col], r);
+        if (best < key) {
+            best = key;
+            p = r;
+        }
+    }
+    return {p, !(scales.scaled(m[p * w + col], p, col) > pivot_factor)};
+}
+
 }  // namespace
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> augmented,
@@ -95,19 +172,22 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<d
     return solve_real_augmented(std::span<double>(augmented), n);
 }
 
-tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<double> m, std::size_t n) {
-    return solve_real_augmented_many(m, n, 1);
+tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<double> m, std::size_t n,
+                                                                   const SystemUnits* units) {
+    return solve_real_augmented_many(m, n, 1, units);
 }
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::span<double> m, std::size_t n,
-                                                                        std::size_t rhs_count) {
+                                                                        std::size_t rhs_count,
+                                                                        const SystemUnits* units) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
     double scale = coefficient_scale(m, n, w);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
-    std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
+    Equilibration scales(m, n, w, units);  // of the system as given, before any elimination
+    std::vector<std::size_t> rows;         // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only
     // products of the back substitution that are not 0.0.
@@ -128,9 +208,14 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
                 p = r;
             }
         }
-        if (best <= threshold) return tn::unexpected(singular());
+        if (best <= threshold) {
+            const ScaledPivot scaled = scaled_pivot(m, n, w, col, scales);
+            if (scaled.is_negligible) return tn::unexpected(singular());
+            p = scaled.row;
+        }
         if (p != col) {
             std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
+            std::swap(scales.row_exponent[p], scales.row_exponent[col]);
             // The old pivot row now sits at p, and needs the update only where its entry is not 0.0.
             if (m[p * w + col] == 0.0) std::erase(rows, p);
         }

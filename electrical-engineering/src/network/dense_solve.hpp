@@ -20,8 +20,18 @@ inline constexpr std::string_view msg_system_singular =
 
 // A: n rows of n numbers, b: n numbers, neither changed. x as a list of
 // Floats, Complex where a complex coefficient took part. Refuses (Value) a
-// wrong shape and a pivot at or below 1e-12 times the largest |coefficient|.
+// wrong shape and a pivot at or below 1e-12 times the largest |coefficient|;
+// a real system, only when that holds of it also with every row and column
+// scaled to its largest entry (the system in units of its own).
 tn::ValueResult solve_linear_system(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
+
+// Powers of two, one per unknown, by which a caller that knows its units
+// measures the unknowns before the scaled test: an entry of column j counts
+// as |a| / 2**column_exponent[j] (a nodal system's currents in volts over a
+// resistance of the circuit). Rows need none: each is scaled to its largest.
+struct SystemUnits {
+    std::vector<int> column_exponent;
+};
 
 // The same on an augmented matrix of doubles, n rows of n + 1 entries, the
 // right-hand side last. Consumed as the work space.
@@ -29,12 +39,12 @@ tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::vect
                                                                        std::size_t n);
 // The same in the caller's own work space, which it leaves eliminated.
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::span<double> augmented,
-                                                                       std::size_t n);
+                                                                       std::size_t n,
+                                                                       const SystemUnits* units = nullptr);
 // One elimination for several right-hand sides: n rows of n + rhs_count
 // entries, the right-hand sides last; the solutions one after another, each
 // as the one-sided solve gives it.
-tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented_many(std::span<double> augmented,
-                                                                            std::size_t n,
-                                                                            std::size_t rhs_count);
+tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented_many(
+    std::span<double> augmented, std::size_t n, std::size_t rhs_count, const SystemUnits* units = nullptr);
 
 }  // namespace ee

@@ -141,8 +141,11 @@ double largest_magnitude(const std::vector<double>& values) {
     return best;
 }
 
+// Beside an infinity every finite value would look negligible: an overflow
+// is left whole, for the frame to refuse.
 void clean_negligible(std::vector<double>& values) {
     const double threshold = negligible_factor * largest_magnitude(values);
+    if (!std::isfinite(threshold)) return;
     for (double& v : values)
         if (std::fabs(v) <= threshold) v = 0.0;  // a -0.0 becomes 0.0 too
 }
@@ -219,6 +222,23 @@ tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& el
     return {};
 }
 
+// The sources' currents measured in volts over the circuit's smallest
+// resistance, as its conductances are measured in units of that resistance:
+// beside the sources' entries of 1, a circuit of 1e14-ohm resistors is not
+// nearly singular.
+SystemUnits nodal_units(const Netlist& elements, std::size_t nodes, std::size_t sources) {
+    double smallest = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor && (smallest == 0.0 || e.value < smallest)) smallest = e.value;
+    int exponent = 0;
+    if (smallest > 0.0 && std::isfinite(smallest)) std::frexp(smallest, &exponent);
+    SystemUnits units;
+    units.column_exponent.assign(nodes + sources, 0);
+    std::fill(units.column_exponent.begin() + static_cast<std::ptrdiff_t>(nodes), units.column_exponent.end(),
+              exponent);
+    return units;
+}
+
 // The current sources into their nodes, then each voltage source's value, in right-hand side h.
 void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, const Terminals& terminals,
                    const std::vector<std::size_t>& sources) {
@@ -233,8 +253,26 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
         system.rhs(system.source_row(k), h) = elements[sources[k]].value;
 }
 
+// Whether, with the cleaned voltages, no resistor has a voltage across it
+// and no current source drives anything. The voltage sources then form a
+// forest (a loop of them is singular), and the current law leaves every one
+// of them an exact 0: what the elimination gives are rounding residues, and
+// measured against each other none of them looks negligible.
+bool carries_no_current(const Netlist& elements, const Terminals& terminals,
+                        const std::vector<double>& voltages) {
+    const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        if (e.kind == ElementKind::CurrentSource && e.value != 0.0) return false;
+        if (e.kind == ElementKind::Resistor && voltage(terminals[k][0]) != voltage(terminals[k][1]))
+            return false;
+    }
+    return true;
+}
+
 NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
-                            const Netlist& elements, const std::vector<std::size_t>& sources) {
+                            const Netlist& elements, const Terminals& terminals,
+                            const std::vector<std::size_t>& sources) {
     NodalSolution solution;
     solution.nodes = std::move(nodes);
     solution.index = NameIndex(solution.nodes.size());
@@ -243,7 +281,10 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n), x.end());
     clean_negligible(solution.voltages);
-    clean_negligible(solution.source_currents);
+    if (carries_no_current(elements, terminals, solution.voltages))
+        std::ranges::fill(solution.source_currents, 0.0);
+    else
+        clean_negligible(solution.source_currents);
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
     return solution;
 }
@@ -276,8 +317,9 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     MnaSystem system(numbering.nodes.size(), sources.size(), 1);
     TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources));
     stamp_sources(system, 0, elements, numbering.terminals, sources);
-    TN_TRY(auto x, solve_real_augmented(system.augmented(), system.size()));
-    return solution_from(std::move(numbering.nodes), x, elements, sources);
+    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size());
+    TN_TRY(auto x, solve_real_augmented(system.augmented(), system.size(), &units));
+    return solution_from(std::move(numbering.nodes), x, elements, numbering.terminals, sources);
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
@@ -296,11 +338,13 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     stamp_sources(system, 0, elements, numbering.terminals, sources);
     stamp_sources(system, 1, variant, variant_numbering->terminals, variant_sources);
     const std::size_t size = system.size();
-    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), size, 2));
+    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size());
+    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), size, 2, &units));
     const std::span<const double> all(x);
-    NodalSolution first = solution_from(numbering.nodes, all.first(size), elements, sources);
-    NodalSolution second =
-        solution_from(std::move(variant_numbering->nodes), all.subspan(size), variant, variant_sources);
+    NodalSolution first =
+        solution_from(numbering.nodes, all.first(size), elements, numbering.terminals, sources);
+    NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), variant,
+                                         variant_numbering->terminals, variant_sources);
     return std::pair(std::move(first), std::move(second));
 }
 

@@ -121,21 +121,42 @@ ElementCurrents element_currents(const Netlist& elements, const NodesMet& met,
     return out;
 }
 
+// How large a node's voltage is as its equations make it: its own, or that
+// of a voltage source on it and of the node at the source's other end. A
+// node that a source holds near 0 V beside larger ones (0.1 + 0.2 - 0.3) is
+// the difference of those larger voltages, and carries their rounding.
+// Ground is 0 V by definition, never by a difference.
+std::vector<double> voltage_sizes(const Netlist& elements, const ElementCurrents& flows,
+                                  const std::vector<double>& voltage, std::size_t ground) {
+    std::vector<double> size(voltage.size());
+    for (std::size_t node = 0; node < voltage.size(); ++node) size[node] = std::fabs(voltage[node]);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        if (elements[k].kind != ElementKind::VoltageSource) continue;
+        const std::size_t a = flows.first[k];
+        const std::size_t b = flows.second[k];
+        const double held =
+            largest({std::fabs(elements[k].value), std::fabs(voltage[a]), std::fabs(voltage[b])});
+        if (a != ground) size[a] = largest({size[a], held});
+        if (b != ground) size[b] = largest({size[b], held});
+    }
+    return size;
+}
+
 // The circuit's current scale: the largest current, and no less than the
-// largest (|Va| + |Vb|) / R of a resistor. Rounding leaves every current an
-// error of that order, and where no current flows (a resistor between two
-// nodes at one voltage) the largest current is itself a rounding residue that
-// cannot measure the others.
+// largest (|Va| + |Vb|) / R of a resistor, with the voltages as large as
+// their equations make them. Rounding leaves every current an error of that
+// order, and where no current flows (a resistor between two nodes at one
+// voltage) the largest current is itself a rounding residue that cannot
+// measure the others.
 double current_scale(const Netlist& elements, const ElementCurrents& flows,
-                     const std::vector<double>& voltage) {
+                     const std::vector<double>& voltage, std::size_t ground) {
     double scale = 0.0;
     for (std::size_t k = 0; k < flows.current.size(); ++k)
         if (k == 0 || scale < std::fabs(flows.current[k])) scale = std::fabs(flows.current[k]);
+    const std::vector<double> size = voltage_sizes(elements, flows, voltage, ground);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (elements[k].kind == ElementKind::Resistor)
-            scale =
-                largest({scale, (std::fabs(voltage[flows.first[k]]) + std::fabs(voltage[flows.second[k]])) /
-                                    elements[k].value});
+            scale = largest({scale, (size[flows.first[k]] + size[flows.second[k]]) / elements[k].value});
     return scale == 0.0 ? 1.0 : scale;
 }
 
@@ -209,9 +230,9 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
         largest_voltage = largest({largest_voltage, std::fabs(voltage.back())});
     }
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
-    const double scale = current_scale(elements, flows, voltage);
-    const auto ground = std::ranges::find(nodes, ground_node) - nodes.begin();
-    const double law_error = current_law_error(flows, nodes.size(), static_cast<std::size_t>(ground), scale);
+    const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
+    const double scale = current_scale(elements, flows, voltage, ground);
+    const double law_error = current_law_error(flows, nodes.size(), ground, scale);
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     const double balance = power_error(power, flows.absorbed, scale * largest_voltage);

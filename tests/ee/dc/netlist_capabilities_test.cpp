@@ -142,13 +142,26 @@ const NodeVoltageCase node_voltage_cases[] = {
      "V1=-0.013670574011852794", 0.07563600009538572},
     {"V1 1 0 0; R1 1 2 5; I1 0 2 1e-3; R2 2 0 1e6", "1=0.0 2=0.004999975000124999",
      "V1=0.0009999950000249998", 4.9999750001249995e-06},
+    // Resistances far from 1 ohm, and far from each other, beside the sources' unit entries.
+    {"V1 1 0 12; R1 1 2 1e13; R2 2 0 1e13", "1=12.0 2=6.0", "V1=-6e-13", 7.2e-12},
+    {"V1 1 0 12; R1 1 0 1e-6", "1=12.0", "V1=-12000000.0", 144000000.0},
+    {"V1 1 0 5; R1 1 2 1e12; R2 2 3 1e12; R3 3 0 1e12; R4 3 4 1e13; R5 4 0 1e13",
+     "1=5.0 2=3.306451612903226 3=1.6129032258064515 4=0.8064516129032258", "V1=-1.6935483870967742e-12",
+     8.467741935483872e-12},
+    {"V1 1 0 1; R1 1 2 1e-6; R2 2 0 1e-6; R3 2 3 1e-7; V2 3 4 2; R4 4 0 1e-6",
+     "1=1.0 2=0.96875 3=1.0625 4=-0.9375", "V1=-31250.0 V2=-937500.0", 1906250.0},
+    {"I1 0 1 1e-9; R1 1 0 1e14; V1 2 1 3; R2 2 0 1e15", "1=90908.81818181818 2=90911.81818181818",
+     "V1=-9.091181818181818e-11", 9.090909091727273e-05},
+    {"V1 1 0 1e-3; R1 1 2 1e-9; R2 2 0 3e-9", "1=0.001 2=0.00075", "V1=-250000.0", 250.0},
+    // No current flows: 0.1 + 0.2 - 0.3 leaves node 3 a residue, and the sources' currents are 0.
+    {"V1 1 0 0.1; V2 2 1 0.2; V3 2 3 0.3; R1 3 0 1", "1=0.1 2=0.3 3=0.0", "V1=0.0 V2=0.0 V3=0.0", 0.0},
 };
 
 TEST(NodeVoltages, AgreeWithExactSolutions) {
     for (const auto& c : node_voltage_cases) {
         SCOPED_TRACE(c.netlist);
         const tn::JsonValue answer = solved(request("dc_node_voltages", c.netlist));
-        ASSERT_EQ(answer.find("outcome")->as_string(), "SOLVED");
+        ASSERT_EQ(answer.find("outcome")->as_string(), "SOLVED") << tn::json_write(answer);
         expect_named(output(answer, "node_voltages"), c.voltages);
         expect_named(output(answer, "source_currents"), c.currents);
         expect_close(number(*output(answer, "power_delivered")), c.power);
@@ -175,6 +188,9 @@ const TheveninCase thevenin_cases[] = {
     {"V1 1 0 10; R1 1 2 100; R2 2 0 220; R3 1 3 150; R4 3 0 470; R5 2 3 330", "2", "3", -0.4544023920056653,
      117.49547564717916},
     {"V1 1 0 10; R1 1 2 1e6; R2 2 0 1e-6; I1 0 2 1e-3", "2", "0", 1.00999999999899e-09, 9.99999999999e-07},
+    {"V1 1 0 12; R1 1 2 1e13; R2 2 0 1e13", "2", "0", 6.0, 5e12},
+    {"V1 1 0 12; R1 1 2 1e-6; R2 2 0 1e-6", "2", "0", 6.0, 5e-7},
+    {"I1 0 1 1e-9; R1 1 0 1e14; V1 2 1 3; R2 2 0 1e15", "2", "0", 90911.81818181818, 90909090909090.9},
     {"V1 1 0 10; R1 1 2 1000; R2 2 0 2000; R3 2 3 1000; R4 3 0 2000; R5 3 4 1000; R6 4 0 2000; R7 4 5 1000; "
      "R8 5 0 2000; R9 5 6 1000; R10 6 0 2000; R11 6 7 1000; R12 7 0 2000; R13 7 8 1000; R14 8 0 2000; R15 8 "
      "9 1000; R16 9 0 2000; R17 9 10 1000; R18 10 0 2000; R19 10 11 1000; R20 11 0 2000; R21 11 12 1000; R22 "
@@ -217,6 +233,17 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
          "resistor 'R1' must have a positive resistance"},
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 1000; R2 3 4 2000", "", "",
          "the system is singular: the equations do not determine every unknown"},
+        {"dc_node_voltages", "V1 1 0 12; R1 1 2 1e13; R2 3 4 1e13", "", "",
+         "the system is singular: the equations do not determine every unknown"},
+        {"dc_node_voltages", "V1 1 0 5; V2 1 0 5; R1 1 0 1e-6", "", "",
+         "the system is singular: the equations do not determine every unknown"},
+        {"dc_node_voltages", "V1 1 0 5; V2 2 1 5; V3 2 0 10; R1 1 0 1e13", "", "",
+         "the system is singular: the equations do not determine every unknown"},
+        {"dc_node_voltages", "I1 0 1 1e-3; R1 1 2 1e-6; R2 2 1 1e-6", "", "",
+         "the system is singular: the equations do not determine every unknown"},
+        {"dc_node_voltages", "V1 1 0 1e308; R1 1 0 1e-308", "", "",
+         "with these inputs, node_voltages is beyond the range of numbers this program can represent "
+         "(about 1.8e308)"},
         {"dc_node_voltages", "V1 1 0 12; C1 1 0 5", "", "",
          "element 'C1': only resistors (R), voltage sources (V) and current sources (I)"},
         {"dc_node_voltages", "R1 1 0 5; r1 1 0 7", "", "", "element name 'r1' is used twice"},
@@ -247,6 +274,33 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
         const tn::JsonValue answer = solved(request(c.key, c.netlist, c.node_a, c.node_b));
         EXPECT_EQ(answer.find("outcome")->as_string(), "INVALID_INPUT");
         EXPECT_EQ(answer.find("message")->as_string(), prefix + c.message + ".");
+    }
+}
+
+// The netlist's bounds count characters, not bytes: "Ω" is one.
+TEST(NetlistCapabilities, LengthIsCountedInCharacters) {
+    std::string padded = "V1 1 0 12; R1 1 0 1000";
+    while (padded.size() < 2001) padded += ";";
+    std::string nodes = "V1 Ω 0 12; R1 Ω 0 1000";  // 22 characters in 24 bytes
+    while (nodes.size() < 2001) nodes += ";";      // 1999 characters
+    struct LengthCase {
+        const char* name;
+        std::string netlist;
+        const char* outcome;
+        const char* message;
+    };
+    const LengthCase cases[] = {
+        {"2001 characters", padded, "INVALID_INPUT", "netlist: allows at most 2000 characters, got 2001."},
+        {"2001 bytes, 1999 characters", nodes, "SOLVED", nullptr},
+        {"2 characters", "R1", "INVALID_INPUT", "netlist: needs at least 5 characters, got 2."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tn::JsonValue answer = solved(request("dc_node_voltages", c.netlist));
+        EXPECT_EQ(answer.find("outcome")->as_string(), c.outcome);
+        if (c.message) {
+            EXPECT_EQ(answer.find("message")->as_string(), c.message);
+        }
     }
 }
 

@@ -215,6 +215,14 @@ const MatrixCase matrix_cases[] = {
     {"mesh_currents", "[[-1, 0.1], [1, 0.7]]", "[1, 0.2]", "[-0.85,1.5]", {-0.85, 1.5}},
     {"mesh_currents", "[[2]]", "[4]", "[2.0]", {2.0}},
     {"nodal_voltages", "[[1e-13]]", "[1e-13]", "[1.0]", {1.0}},
+    // entries of very different sizes: small pivots only in the units the matrix is written in
+    {"nodal_voltages", "[[1e-30, 0], [0, 1]]", "[1, 1]", "[9.999999999999999e+29,1.0]", {1e30, 1.0}},
+    {"nodal_voltages", "[[1e13, 1], [1, 0]]", "[0, 12]", "[12.0,-120000000000000.0]", {12.0, -1.2e14}},
+    {"mesh_currents",
+     "[[1e-13, -1e-13, 1], [-1e-13, 2e-13, 0], [1, 0, 0]]",
+     "[0, 0, 12]",
+     "[12.0,6.000000000000001,-6.000000000000001e-13]",
+     {12.0, 6.0, -6e-13}},
     // a four-node ladder of conductances, and a dense five-by-five
     {"nodal_voltages",
      "[[0.0011, -0.0001, 0, -0.001], [-0.0001, 0.00035, -0.00025, 0], [0, -0.00025, 0.00125, -0.001], "
@@ -281,15 +289,74 @@ constexpr MatrixRefusal matrix_refusals[] = {
      "Mesh currents from the mesh equations (Kirchhoff's voltage law): the system is singular: the equations "
      "do not "
      "determine every unknown."},
-    {"nodal_voltages", "[[1e-30, 0], [0, 1]]", "[1, 1]",
-     "Node voltages from the nodal equations (Kirchhoff's current law): the system is singular: the "
-     "equations do "
-     "not determine every unknown."},
     {"nodal_voltages", "[[0]]", "[5]",
      "Node voltages from the nodal equations (Kirchhoff's current law): the system is singular: the "
      "equations do "
      "not determine every unknown."},
 };
+
+std::string rows_of(std::size_t rows, std::size_t columns) {
+    std::string text = "[";
+    for (std::size_t r = 0; r < rows; ++r) {
+        text += r == 0 ? "[" : ", [";
+        for (std::size_t c = 0; c < columns; ++c)
+            text += c == 0 ? (r == c ? "1" : "0") : (r == c ? ", 1" : ", 0");
+        text += "]";
+    }
+    return text + "]";
+}
+
+std::string ones(std::size_t n) {
+    std::string text = "[1";
+    for (std::size_t k = 1; k < n; ++k) text += ", 1";
+    return text + "]";
+}
+
+// A matrix is at most 30 by 30, typed as text or sent as a JSON list, and one
+// past the bound is refused before its numbers are read (an "x" in it is not
+// what the user hears of).
+TEST(MatrixEquations, BoundOfThirtyRowsAndColumns) {
+    constexpr const char* rows_refusal = "A: allows at most 30 rows and 30 columns, got more than 30 rows.";
+    constexpr const char* columns_refusal =
+        "A: allows at most 30 rows and 30 columns, got more than 30 columns.";
+    std::string semicolon_rows;
+    for (int r = 0; r < 31; ++r) semicolon_rows += r == 0 ? "x" : "; 1";
+    const std::string with_x = "[[x" + rows_of(31, 1).substr(3);
+    struct BoundCase {
+        const char* name;
+        std::string a;
+        bool as_list;
+        const char* message;  // none: solved
+    };
+    const BoundCase cases[] = {
+        {"30 by 30 text", rows_of(30, 30), false, nullptr},
+        {"30 by 30 list", rows_of(30, 30), true, nullptr},
+        {"31 rows text", rows_of(31, 30), false, rows_refusal},
+        {"31 rows list", rows_of(31, 1), true, rows_refusal},
+        {"31 rows with an x", with_x, false, rows_refusal},
+        {"31 rows at semicolons", semicolon_rows, false, rows_refusal},
+        {"31 columns text", rows_of(30, 31), false, columns_refusal},
+        {"31 columns list", rows_of(2, 31), true, columns_refusal},
+        {"31 columns in the second row", "[[1, 2], [" + ones(31).substr(1), false, columns_refusal},
+        {"one row of 31 typed plainly",
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 "
+         "27 28 29 30 31",
+         false, columns_refusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = tn::json_read(c.a);
+        JsonValue a = c.as_list && parsed ? *parsed : JsonValue::string(c.a);
+        const JsonValue answer =
+            solve(request_text("mesh_currents", {{"A", std::move(a)}, {"b", JsonValue::string(ones(30))}}));
+        if (c.message == nullptr) {
+            EXPECT_EQ(member_text(answer, "outcome"), R"("SOLVED")");
+            continue;
+        }
+        EXPECT_EQ(member_text(answer, "outcome"), R"("INVALID_INPUT")");
+        EXPECT_EQ(member_text(answer, "message"), tn::json_write(JsonValue::string(c.message)));
+    }
+}
 
 TEST(MatrixEquations, RefuseWithTheirSentences) {
     for (const auto& c : matrix_refusals) {

@@ -119,7 +119,7 @@ TEST(SeriesParallel, ListFormOfTheDispatcher) {
          "e.g. "
          "'10, 22, 47')). Example: solve('series_capacitance', C='3, 6', unit='uF')."},
         {"empty unit", "series_inductance", R"({"L":[1, 2],"unit":""})", "INVALID_INPUT",
-         "unit: needs at least 1 entries, got 0."},
+         "unit: needs at least 1 character, got 0."},
     };
     for (const auto& c : cases) expect_solve(c);
 

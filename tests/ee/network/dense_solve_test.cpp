@@ -80,8 +80,17 @@ TEST(DenseSolve, ResultsAndRefusals) {
          {{i(0)}},
          {i(5)},
          "the system is singular: the equations do not determine every unknown"},
+        // Relative to each row and column: 1e-30 beside 1 is small only in the units it is written in.
         {"relative threshold",
          {{f(1e-30), i(0)}, {i(0), i(1)}},
+         {i(1), i(1)},
+         "[9.999999999999999e+29, 1.0]"},
+        {"relative to rows and columns",
+         {{f(1e13), i(1)}, {i(1), i(0)}},
+         {i(0), i(12)},
+         "[12.0, -120000000000000.0]"},
+        {"dependent rows of their own sizes",
+         {{f(1e-20), f(2e-20)}, {f(3e20), f(6e20)}},
          {i(1), i(1)},
          "the system is singular: the equations do not determine every unknown"},
         {"complex singular",
@@ -178,7 +187,9 @@ TEST(DenseSolve, AgreesWithExactRationals) {
 // given with one zero imaginary part must come out with the same digits.
 // The pivot threshold follows the largest |coefficient| wherever it sits,
 // and a NaN anywhere but first is passed over, in systems wide enough for
-// every lane of the scan.
+// every lane of the scan. The pivot of 1.0 in a row that also holds 1e13,
+// below a column that holds 1.0 higher up, is negligible in the scaled
+// system too, so only the plain threshold decides.
 TEST(DenseSolve, ScaleSeesEveryCoefficient) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t n : {9u, 10u, 11u}) {
@@ -188,11 +199,12 @@ TEST(DenseSolve, ScaleSeesEveryCoefficient) {
             return m;
         };
         // Beside 1e13 every pivot of 1.0 is at or below 1e-12 times the scale.
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 1; i < n; ++i)
             for (std::size_t j = i + 1; j < n; ++j) {
                 SCOPED_TRACE(std::to_string(n) + ": " + std::to_string(i) + ", " + std::to_string(j));
                 std::vector<double> big = unit_upper();
                 big[i * (n + 1) + j] = 1e13;
+                big[(i - 1) * (n + 1) + i] = 1.0;
                 auto refused = ee::solve_real_augmented(big, n);
                 ASSERT_FALSE(refused);
                 EXPECT_EQ(refused.error().message, ee::msg_system_singular);

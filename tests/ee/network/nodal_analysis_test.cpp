@@ -37,10 +37,20 @@ TEST(NodalAnalysis, VoltagesCurrentsAndNodeOrder) {
         {"R1 10 0 1; R2 2 10 1; R3 a 2 1; R4 B a 1",
          "{'0': 0.0, '2': 0.0, '10': 0.0, 'B': 0.0, 'a': 0.0} {}"},
         {"R1 1 0 5; R2 01 0 5; V1 01 0 3", "{'0': 0.0, '1': 0.0, '01': 3.0} {'V1': -0.6000000000000001}"},
-        // Node 3's rounding residue is cleaned; the currents, all residues, keep theirs.
+        // Node 3's rounding residue is cleaned, and with it no current flows:
+        // the source currents, all residues, are 0.
         {"V1 1 0 0.1; V2 2 1 0.2; V3 2 3 0.3; R1 3 0 1",
-         "{'0': 0.0, '1': 0.1, '2': 0.30000000000000004, '3': 0.0} {'V1': -5.551115123125783e-17, 'V2': "
-         "-5.551115123125783e-17, 'V3': 5.551115123125783e-17}"},
+         "{'0': 0.0, '1': 0.1, '2': 0.30000000000000004, '3': 0.0} {'V1': 0.0, 'V2': 0.0, 'V3': 0.0}"},
+        // A current source of 0 A drives nothing either.
+        {"V1 1 0 0.1; V2 2 1 0.2; V3 2 3 0.3; R1 3 0 1; I1 3 0 0",
+         "{'0': 0.0, '1': 0.1, '2': 0.30000000000000004, '3': 0.0} {'V1': 0.0, 'V2': 0.0, 'V3': 0.0}"},
+        // Resistances far from 1 ohm: only in ohms are the pivots small.
+        {"V1 1 0 12; R1 1 2 1e13; R2 2 0 1e13",
+         "{'0': 0.0, '1': 12.0, '2': 6.000000000000001} {'V1': -6.000000000000001e-13}"},
+        {"V1 1 0 12; R1 1 0 1e-6", "{'0': 0.0, '1': 12.0} {'V1': -12000000.0}"},
+        // An overflow is not cleaned away beside itself: the current's infinity
+        // reaches node 1 through the back substitution.
+        {"V1 1 0 1e308; R1 1 0 1e-308", "{'0': 0.0, '1': inf} {'V1': -inf}"},
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000; I1 2 0 0", "{'0': 0.0, '1': 12.0, '2': 8.0} {'V1': -0.004}"},
         {"V1 1 0 10; R1 1 2 0.1; R2 2 3 0.7; R3 3 0 0.3; R4 2 0 1.1; I1 3 1 0.37; V2 3 4 2.5; R5 4 0 0.9",
          "{'0': 0.0, '1': 9.999999999999996, '2': 8.389010245901638, '3': 2.4505430327868853, '4': "

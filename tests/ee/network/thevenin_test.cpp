@@ -151,4 +151,36 @@ TEST(NodeVoltageCheck, ResidualsOfGivenOutputs) {
     }
 }
 
+// No current flows in 0.1 + 0.2 - 0.3: node 3 sits at a residue of the sources'
+// 0.3 V, and its current law is measured against what 0.3 V drives through
+// R1, not against the sources' residues; wrong outputs still fail.
+TEST(NodeVoltageCheck, CurrentFreeCircuit) {
+    const RuntimeValue inputs =
+        dict({{"netlist", tn::make_str("V1 1 0 0.1; V2 2 1 0.2; V3 2 3 0.3; R1 3 0 1")}});
+    const auto outputs = [](double v3, double i1, double i2, double i3) {
+        return dict({{"node_voltages", dict({{"1", f(0.1)}, {"2", f(0.30000000000000004)}, {"3", f(v3)}})},
+                     {"source_currents", dict({{"V1", f(i1)}, {"V2", f(i2)}, {"V3", f(i3)}})},
+                     {"power_delivered", f(0.0)}});
+    };
+    constexpr double residue = 5.551115123125783e-17;
+    struct Row {
+        const char* name;
+        RuntimeValue outputs;
+        bool passes;  // residual at most 1e-9
+    };
+    const Row rows[] = {
+        {"zero currents", outputs(0.0, 0.0, 0.0, 0.0), true},
+        {"the elimination's residues", outputs(residue, -residue, -residue, residue), true},
+        {"a current through V3 that R1 does not carry", outputs(0.0, 0.0, 0.0, 1e-3), false},
+        {"node 3 off by 10 mV", outputs(0.01, 0.0, 0.0, 0.0), false},
+        {"a current around the sources' loop through ground", outputs(0.0, -1e-6, -1e-6, 0.0), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto residual = ee::dc_node_voltages_check(inputs, r.outputs);
+        ASSERT_TRUE(residual);
+        EXPECT_EQ(residual->float_value() <= 1e-9, r.passes) << residual->float_value();
+    }
+}
+
 }  // namespace

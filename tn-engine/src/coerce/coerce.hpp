@@ -41,10 +41,22 @@ CoerceResult coerce_matrix(const InputSpec& spec, const InputValue& value);
 CoerceResult coerce_edges(const InputSpec& spec, const InputValue& value);
 // A List's elements as request values, an Object's keys as Text; none for scalars.
 std::optional<std::vector<InputValue>> input_as_list(const InputValue& value);
-std::vector<InputValue> split_vector_text(std::string_view text);  // Text pieces
-std::vector<std::string> split_matrix_rows(std::string_view text);
-// min_length and max_length applied to a count: the count, or the "entries" message.
-Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, std::uint64_t count);
+// Text pieces, and row texts, the first max_pieces or max_rows of them
+std::vector<InputValue> split_vector_text(std::string_view text, std::size_t max_pieces = SIZE_MAX);
+std::vector<std::string> split_matrix_rows(std::string_view text, std::size_t max_rows = SIZE_MAX);
+// A matrix input's max_length bounds its rows and its columns alike: a
+// matrix is refused as soon as its row or column past the bound is met,
+// before any of its numbers is read.
+// min_length and max_length applied to a count: the count, or the message
+// that names what was counted. A list's entries keep their one wording ("at
+// least 1 entries"); a text counts characters.
+struct CountedAs {
+    std::string_view one, many;
+};
+inline constexpr CountedAs counted_entries{"entries", "entries"};
+inline constexpr CountedAs counted_characters{"character", "characters"};
+Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, std::uint64_t count,
+                                                       const CountedAs& counted = counted_entries);
 
 // Texts that messages quote: at most quoted_input_limit code points of an
 // input, then the ellipsis, so that a 10 MB value does not make a 10 MB message.

@@ -62,26 +62,80 @@ bool is_vector_separator(char32_t c) {
     return c == ',' || c == ';' || uni_is_white_space(c);
 }
 
-std::vector<Items> matrix_rows_from_text(std::string_view text) {
+CoerceFailure too_many(const InputSpec& spec, std::uint64_t bound, std::string_view what) {
+    return CoerceFailure::with(fmt::format("{}: allows at most {} rows and {} columns, got more than {} {}",
+                                           spec.symbol, bound, bound, bound, what));
+}
+
+// The row texts, no more than one past the bound: a row past it is enough to refuse.
+std::vector<std::string> matrix_row_texts(std::string_view text, std::size_t bound) {
+    const std::size_t enough = bound == SIZE_MAX ? SIZE_MAX : bound + 1;
     std::string_view t = text_trim_white_space(text);
-    std::vector<std::string> rows;
     if (t.starts_with("[[")) {
         while (!t.empty() && (t.front() == '[' || t.front() == ']')) t.remove_prefix(1);
         while (!t.empty() && (t.back() == '[' || t.back() == ']')) t.remove_suffix(1);
-        rows = split_matrix_rows(t);
-    } else {
-        for (std::size_t start = 0;;) {
-            const std::size_t semi = t.find(';', start);
-            rows.emplace_back(
-                t.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
-            if (semi == std::string_view::npos) break;
-            start = semi + 1;
-        }
+        return split_matrix_rows(t, enough);
     }
-    std::vector<Items> out;
-    out.reserve(rows.size());
-    for (const std::string& row : rows) out.push_back(split_vector_text(row));
-    return out;
+    std::vector<std::string> rows;
+    for (std::size_t start = 0; rows.size() < enough;) {
+        const std::size_t semi = t.find(';', start);
+        rows.emplace_back(
+            t.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
+        if (semi == std::string_view::npos) break;
+        start = semi + 1;
+    }
+    return rows;
+}
+
+// How many items a row given inside a list has, before any is made; none
+// for an element that is no row.
+std::optional<std::size_t> row_length(const JsonValue& element) {
+    switch (element.kind()) {
+        case JsonKind::String: return utf8_length(element.as_string());
+        case JsonKind::Array: return element.items().size();
+        case JsonKind::Object: return element.members().size();
+        case JsonKind::Null:
+        case JsonKind::Bool:
+        case JsonKind::Number: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The rows in order, each held to the bound as it is met: a matrix far past
+// it is refused before the rest of it is split or any number is read.
+Result<std::vector<Items>, CoerceFailure> matrix_rows(const InputSpec& spec, const InputValue& value) {
+    const std::size_t bound = spec.max_length ? static_cast<std::size_t>(*spec.max_length) : SIZE_MAX;
+    const auto rows_past = [&] { return tn::unexpected(too_many(spec, bound, "rows")); };
+    const auto columns_past = [&] { return tn::unexpected(too_many(spec, bound, "columns")); };
+    std::vector<Items> rows;
+    if (value.kind() == InputValue::Kind::Text) {
+        for (const std::string& text : matrix_row_texts(value.as_text(), bound)) {
+            if (rows.size() == bound) return rows_past();
+            Items items = split_vector_text(text, bound == SIZE_MAX ? SIZE_MAX : bound + 1);
+            if (items.size() > bound) return columns_past();
+            rows.push_back(std::move(items));
+        }
+        return rows;
+    }
+    if (value.kind() == InputValue::Kind::Object) {  // its keys are the rows, each a text
+        for (const JsonMember& member : value.as_json().members()) {
+            if (rows.size() == bound) return rows_past();
+            if (utf8_length(member.key) > bound) return columns_past();
+            rows.push_back(text_characters(member.key));
+        }
+        return rows;
+    }
+    if (value.kind() != InputValue::Kind::List) return tn::unexpected(CoerceFailure::mismatch());
+    for (const JsonValue& element : value.as_json().items()) {
+        if (rows.size() == bound) return rows_past();
+        const std::optional<std::size_t> length = row_length(element);
+        if (!length) return tn::unexpected(CoerceFailure::mismatch());
+        if (*length > bound) return columns_past();
+        std::optional<Items> items = element_items(input_from_json(element));
+        if (!items) return tn::unexpected(CoerceFailure::mismatch());
+        rows.push_back(std::move(*items));
+    }
+    return rows;
 }
 
 // The three edge patterns from the thread's cache; none when the pattern machinery fails.
@@ -192,23 +246,24 @@ std::optional<std::vector<InputValue>> input_as_list(const InputValue& value) {
     return std::nullopt;
 }
 
-std::vector<InputValue> split_vector_text(std::string_view text) {
+std::vector<InputValue> split_vector_text(std::string_view text, std::size_t max_pieces) {
     std::string_view t = text_trim_white_space(text);
     if (t.size() > 1 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
     Items out;
     std::size_t piece_start = 0;
-    for (std::size_t pos = 0; pos < t.size();) {
+    for (std::size_t pos = 0; pos < t.size() && out.size() < max_pieces;) {
         const std::size_t here = pos;
         if (!is_vector_separator(utf8_next(t, pos))) continue;
         if (here > piece_start)
             out.push_back(InputValue::text(std::string(t.substr(piece_start, here - piece_start))));
         piece_start = pos;
     }
-    if (t.size() > piece_start) out.push_back(InputValue::text(std::string(t.substr(piece_start))));
+    if (t.size() > piece_start && out.size() < max_pieces)
+        out.push_back(InputValue::text(std::string(t.substr(piece_start))));
     return out;
 }
 
-std::vector<std::string> split_matrix_rows(std::string_view text) {
+std::vector<std::string> split_matrix_rows(std::string_view text, std::size_t max_rows) {
     // A row ends at "]", optional white space, at most one ",", optional white space, "[".
     const auto skip_white_space = [&](std::size_t pos) {
         while (pos < text.size()) {
@@ -223,7 +278,7 @@ std::vector<std::string> split_matrix_rows(std::string_view text) {
         if (!text_trim_white_space(row).empty()) rows.emplace_back(row);
     };
     std::size_t row_start = 0;
-    for (std::size_t close = text.find(']'); close != std::string_view::npos;
+    for (std::size_t close = text.find(']'); close != std::string_view::npos && rows.size() < max_rows;
          close = text.find(']', close + 1)) {
         std::size_t pos = skip_white_space(close + 1);
         if (pos < text.size() && text[pos] == ',') pos = skip_white_space(pos + 1);
@@ -232,7 +287,7 @@ std::vector<std::string> split_matrix_rows(std::string_view text) {
         row_start = pos + 1;
         close = pos;
     }
-    keep(text.substr(row_start));
+    if (rows.size() < max_rows) keep(text.substr(row_start));
     return rows;
 }
 
@@ -248,19 +303,7 @@ CoerceResult coerce_vector(const InputSpec& spec, const InputValue& value) {
 }
 
 CoerceResult coerce_matrix(const InputSpec& spec, const InputValue& value) {
-    std::vector<Items> rows;
-    if (value.kind() == InputValue::Kind::Text) {
-        rows = matrix_rows_from_text(value.as_text());
-    } else {
-        std::optional<Items> elements = input_as_list(value);
-        if (!elements) return mismatch();
-        rows.reserve(elements->size());
-        for (const InputValue& element : *elements) {
-            std::optional<Items> items = element_items(element);
-            if (!items) return mismatch();
-            rows.push_back(std::move(*items));
-        }
-    }
+    TN_TRY(auto rows, matrix_rows(spec, value));
     TypedMatrix matrix;
     matrix.reserve(rows.size());
     for (const Items& row : rows) {

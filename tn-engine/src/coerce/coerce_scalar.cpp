@@ -58,7 +58,7 @@ std::string six_digits(double n) {
 CoerceResult coerce_text(const InputSpec& spec, const InputValue& value) {
     if (value.kind() != InputValue::Kind::Text)
         return fail(fmt::format("{}: expected text, got {}", spec.symbol, input_message_text(value)));
-    if (auto counted = coerce_check_length(spec, utf8_length(value.as_text())); !counted)
+    if (auto counted = coerce_check_length(spec, utf8_length(value.as_text()), counted_characters); !counted)
         return fail(std::move(counted.error()));
     return TypedInput(value.as_text());
 }
@@ -131,13 +131,15 @@ CoerceResult coerce_integer(const InputSpec& spec, const InputValue& value) {
 
 }  // namespace
 
-Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, std::uint64_t count) {
+Result<std::uint64_t, std::string> coerce_check_length(const InputSpec& spec, std::uint64_t count,
+                                                       const CountedAs& counted) {
+    const auto named = [&](std::uint64_t bound) { return bound == 1 ? counted.one : counted.many; };
     if (spec.min_length && count < *spec.min_length)
-        return tn::unexpected(
-            fmt::format("{}: needs at least {} entries, got {}", spec.symbol, *spec.min_length, count));
+        return tn::unexpected(fmt::format("{}: needs at least {} {}, got {}", spec.symbol, *spec.min_length,
+                                          named(*spec.min_length), count));
     if (spec.max_length && count > *spec.max_length)
-        return tn::unexpected(
-            fmt::format("{}: allows at most {} entries, got {}", spec.symbol, *spec.max_length, count));
+        return tn::unexpected(fmt::format("{}: allows at most {} {}, got {}", spec.symbol, *spec.max_length,
+                                          named(*spec.max_length), count));
     return count;
 }
 

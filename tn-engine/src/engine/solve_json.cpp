@@ -11,6 +11,7 @@
 #include "engine/answer_json.hpp"
 #include "engine/last_solved.hpp"
 #include "engine/request.hpp"
+#include "engine/request_cut.hpp"
 #include "engine/solve.hpp"
 #include "json/json.hpp"
 #include "json/json_stream.hpp"
@@ -61,7 +62,10 @@ const LastSolved* last_solved_for(std::string_view request) noexcept {
 
 std::string solve_json(const SubjectModel& model, std::string_view request_text) {
     install_formula_reader();
-    Result<JsonValue, JsonError> doc = json_read(request_text);
+    const std::string_view unmarked = json_without_byte_order_mark(request_text);
+    const std::optional<std::string> cut =
+        model.pack ? request_cut_at_matrix_bound(*model.pack, unmarked) : std::nullopt;
+    Result<JsonValue, JsonError> doc = json_read(cut ? std::string_view(*cut) : unmarked);
     if (!doc) return unrecognized_format_json(doc.error());
     EngineRequest request = request_from_json(*doc);
     const std::uint64_t work_before = work_slots().counter;

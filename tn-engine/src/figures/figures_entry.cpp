@@ -42,7 +42,7 @@ std::optional<double> ms_of(const JsonValue* member) {
 }  // namespace
 
 std::optional<FigureRequest> read_figure_request(std::string_view request_text) {
-    Result<JsonValue, JsonError> doc = json_read(request_text);
+    Result<JsonValue, JsonError> doc = json_read(json_without_byte_order_mark(request_text));
     if (!doc) return std::nullopt;
     EngineRequest request = request_from_json(*doc);
     if (request.inputs.size() > max_request_inputs)

@@ -23,6 +23,9 @@ struct JsonError {
 // Nesting deeper than 128 arrays and objects is refused; invalid UTF-8 inside
 // strings becomes U+FFFD, one per maximal invalid subpart.
 Result<JsonValue, JsonError> json_read(std::string_view text);
+// The text after a UTF-8 byte-order mark, which editors write at the start of
+// a file: the request entries skip it before reading, json_read does not.
+std::string_view json_without_byte_order_mark(std::string_view text);
 
 // Writing
 std::string json_write(const JsonValue& value);                    // compact: no spaces, no newlines

@@ -383,4 +383,10 @@ Result<JsonValue, JsonError> json_read(std::string_view text) {
     return std::move(*value);
 }
 
+std::string_view json_without_byte_order_mark(std::string_view text) {
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+    return text;
+}
+
 }  // namespace tn

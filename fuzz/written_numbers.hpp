@@ -3,7 +3,7 @@
 // 1e999, inf or nan may meet a reader that takes it as it stands. The test
 // errs towards "not finite": any reading that one of the engine's readers
 // could make of the text (commas and underscores dropped inside a number, a
-// number starting at any run of digits, JSON escapes decoded) counts.
+// number read on where the one before stopped, JSON escapes decoded) counts.
 #pragma once
 
 #include <charconv>
@@ -37,18 +37,24 @@ inline bool is_non_finite_word(std::string_view word) {
     return head == "inf" || head == "nan";
 }
 
-// Every number that starts at a run of digits in text: none is past the range.
+// Every number read from the start of text and again wherever the previous
+// one stopped ("1.2.3e999" is 1.2 and then 3e999 to a reader that goes on):
+// none is past the range.
 inline bool digit_runs_finite(std::string_view text) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (!is_ascii_digit(text[at]) || (at > 0 && is_ascii_digit(text[at - 1]))) continue;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at != end;) {
+        if (!is_ascii_digit(*at)) {
+            ++at;
+            continue;
+        }
         double x = 0.0;
-        const char* const end = text.data() + text.size();
-        const auto [stop, ec] = std::from_chars(text.data() + at, end, x, std::chars_format::general);
-        if (ec != std::errc::result_out_of_range) continue;
-        // Out of range either way; float()'s reading tells past the largest from below the smallest.
-        const auto read =
-            tn::parse_float_text(text.substr(at, static_cast<std::size_t>(stop - (text.data() + at))));
-        if (!read || std::isinf(*read)) return false;
+        const auto [stop, ec] = std::from_chars(at, end, x, std::chars_format::general);
+        if (ec == std::errc::result_out_of_range) {
+            // Out of range either way; float()'s reading tells past the largest from below the smallest.
+            const auto read = tn::parse_float_text(std::string_view(at, static_cast<std::size_t>(stop - at)));
+            if (!read || std::isinf(*read)) return false;
+        }
+        at = stop;
     }
     return true;
 }

@@ -1,7 +1,8 @@
 // Any bytes as a request text to the engine's JSON entry, with the
 // electrical-engineering model, as a desktop calls it: the answer must be JSON
-// that opens with one of the known outcome codes, and the same text asked
-// again must give the same answer byte for byte. The first call follows the
+// that opens with one of the known outcome codes, is never INTERNAL_ERROR for
+// a request whose numbers are all finite, and the same text asked again must
+// give the same answer byte for byte. The first call follows the
 // previous input's request and the second follows its own, so an answer that
 // leans on the thread's last solved request shows up as a difference.
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "ee/subject.hpp"
 #include "json/json.hpp"
 #include "tn/engine.hpp"
+#include "written_numbers.hpp"
 
 namespace {
 
@@ -33,6 +35,12 @@ bool starts_with_known_outcome(std::string_view answer) {
     return false;
 }
 
+// Every finite input gets its answer or a refusal that says what to change;
+// only a number past the range may reach a reader that takes it as it stands.
+bool is_defect(std::string_view answer) {
+    return answer.starts_with("{\"outcome\":\"INTERNAL_ERROR\"");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string answer = tn::solve_json(ee::subject_model(), text);
     check(starts_with_known_outcome(answer));
     check(tn::json_read(answer).has_value());
+    check(!is_defect(answer) || !fuzz::request_numbers_finite(text));
     const std::string again = tn::solve_json(ee::subject_model(), text);
     check(again == answer);
     return 0;

@@ -73,8 +73,12 @@ constexpr std::string_view sentences[] = {
 
 bool known_refusal(std::string_view message, const Capability& capability) {
     for (std::string_view input : capability.inputs) {
-        // The pipeline's sentences about one input begin with its symbol.
-        if (message.starts_with(std::string(input) + ":")) return true;
+        // The pipeline's sentences about one input quote it or begin with its symbol: "K='inf' is not a
+        // number.", "cannot read z='...': give a number and a unit ...", "V is a voltage: ...".
+        const std::string symbol(input);
+        if (message.starts_with(symbol + ":") || message.starts_with(symbol + " ") ||
+            message.find(std::string(input) + "=") != std::string_view::npos)
+            return true;
         if (message.starts_with(std::string(input) + " must be positive")) return true;
     }
     const std::string head = std::string(capability.name) + ": ";

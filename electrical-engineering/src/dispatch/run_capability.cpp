@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ac/ac_capabilities.hpp"
+#include "control/control_capabilities.hpp"
 #include "dc/dc_capabilities.hpp"
 #include "logic/logic_capabilities.hpp"
 #include "tn/builtins.hpp"
@@ -26,7 +27,7 @@ const std::vector<CapabilityRow>& joined_rows() {
     static const std::vector<CapabilityRow> rows = [] {
         std::vector<CapabilityRow> all;
         for (const std::span<const CapabilityRow> family :
-             {dc_capabilities(), logic_capabilities(), ac_capabilities()})
+             {dc_capabilities(), logic_capabilities(), ac_capabilities(), control_capabilities()})
             all.insert(all.end(), family.begin(), family.end());
         std::ranges::sort(all, {}, &CapabilityRow::key);
         return all;

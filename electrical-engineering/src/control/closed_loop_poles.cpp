@@ -1,0 +1,93 @@
+// The poles of K G(s) / (1 + K G(s)) under unity negative feedback: the roots
+// of den(s) + K num(s), tidied, their largest real part and the verdict. The
+// check rebuilds the characteristic polynomial from the inputs and measures
+// each pole's residual against the sum of the magnitudes of its terms.
+#include "control/coefficient_roots.hpp"
+#include "control/control_arith.hpp"
+#include "control/control_procedures.hpp"
+#include "control/tidy_poles.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+namespace {
+
+// read_coefficients(den + [K * c for c of num]).
+CoefficientsResult characteristic_of(const Coefficients& num, const Coefficients& den, const V& k) {
+    Coefficients kn;
+    kn.reserve(num.size());
+    for (const RuntimeValue& c : num) {
+        TN_TRY(auto product, k* c);
+        kn.push_back(std::move(product));
+    }
+    TN_TRY(auto sum, add_coefficients(den, kn));
+    return coefficient_items(tn::make_list(std::move(sum)));
+}
+
+// max(complex(p).real for p in poles); the empty list's error when there is none.
+tn::ValueResult largest_real_part(const Coefficients& poles) {
+    Coefficients parts;
+    parts.reserve(poles.size());
+    for (const RuntimeValue& p : poles) {
+        TN_TRY(auto z, tn::builtin_complex(p));
+        TN_TRY(auto re, tn::attr_real(z));
+        parts.push_back(std::move(re));
+    }
+    const RuntimeValue list = tn::make_list(std::move(parts));
+    return tn::builtin_min_max(std::span(&list, 1), true);
+}
+
+}  // namespace
+
+tn::ValueResult closed_loop_poles_body(V num, V den, V k) {
+    TN_TRY(auto num_value, num);
+    TN_TRY(auto den_value, den);
+    TN_TRY(auto g, check_transfer_function(num_value, den_value));
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", k)));
+    if (!finite) return tn::unexpected(RuntimeError::value("the gain K must be finite"));
+    TN_TRY(auto characteristic, characteristic_of(g.num, g.den, k));
+    if (characteristic.size() < 2)
+        return tn::unexpected(RuntimeError::value("the closed-loop characteristic polynomial has no roots"));
+    TN_TRY(auto roots, coefficient_roots(tn::make_list(characteristic)));
+    TN_TRY(auto poles, tidy_poles(roots, 1e-9));
+    TN_TRY(auto max_real, largest_real_part(poles));
+    return named_dict({{"poles", list_value(std::move(poles))},
+                       {"max_real_part", max_real},
+                       {"stable", V(max_real) < 0},
+                       {"characteristic", list_value(std::move(characteristic))}});
+}
+
+// The largest |sum of terms| / sum |terms| of the characteristic polynomial at each pole, then the
+// largest real part and the verdict against the poles reported; 1.0 for a list of another length.
+tn::ValueResult closed_loop_poles_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    TN_TRY(auto num, coefficients_of(dict_item(inputs, "num")));
+    TN_TRY(auto den, coefficients_of(dict_item(inputs, "den")));
+    const V k = tn::method(inputs, "get", tn::make_str("K"), 1.0);
+    TN_TRY(auto ch, characteristic_of(num, den, k));
+    TN_TRY(auto poles, items_of(dict_item(outputs, "poles")));
+    if (poles.size() + 1 != ch.size()) return RuntimeValue::floating(1.0);
+    const auto degree = static_cast<std::int64_t>(ch.size()) - 1;
+    V worst = 0.0;
+    for (const RuntimeValue& p : poles) {
+        TN_TRY(auto z, tn::builtin_complex(p));
+        V sum = 0;
+        V scale = 0;
+        for (std::int64_t i = 0; i <= degree; ++i) {
+            TN_TRY(auto term, ch[static_cast<std::size_t>(i)] * tn::pow(z, degree - i));
+            sum = sum + term;
+            scale = scale + tn::abs(term);
+        }
+        TN_TRY(bool zero_scale, tn::truth(scale == 0));
+        if (zero_scale) scale = 1.0;
+        worst = max_keeping_nan(worst, tn::abs(sum) / scale);
+    }
+    TN_TRY(auto m, largest_real_part(poles));
+    const V verdict = dict_item(outputs, "stable") != (V(m) < 0);
+    return worst + tn::abs(dict_item(outputs, "max_real_part") - m) + verdict;
+}
+
+}  // namespace ee

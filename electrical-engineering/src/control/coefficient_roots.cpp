@@ -1,0 +1,160 @@
+#include "control/coefficient_roots.hpp"
+
+#include <array>
+
+#include "tn/builtins.hpp"
+#include "tn/math.hpp"
+#include "tn/operators.hpp"
+
+namespace ee {
+
+using tn::RuntimeValue;
+using tn::ValueResult;
+
+namespace {
+
+constexpr int most_sweeps = 800;
+constexpr double stop_step = 1e-16;
+// The stop step lies below the rounding of doubles, where the corrections of
+// converged roots stay: a sweep whose largest relative step is already at
+// rounding level and has not halved over the last three ends the iteration,
+// so spread real roots do not run all the sweeps for nothing.
+constexpr double rounding_step = 1e-6;
+constexpr int stalled_sweeps = 3;
+
+thread_local int sweeps_made = 0;
+
+const RuntimeValue zero = RuntimeValue::integer(0);
+const RuntimeValue one_j = RuntimeValue::complex(0.0, 1.0);
+
+ValueResult larger(const RuntimeValue& a, const RuntimeValue& b) {
+    const std::array<RuntimeValue, 2> pair{a, b};
+    return tn::builtin_min_max(pair, true);
+}
+
+// z - p(z) / p'(z), z itself where p'(z) is exactly zero.
+ValueResult newton_step(const Coefficients& a, const Coefficients& b, const RuntimeValue& z) {
+    TN_TRY(auto d, poly_eval(b, z));
+    if (tn::value_eq(d, zero)) return z;
+    TN_TRY(auto p, poly_eval(a, z));
+    TN_TRY(auto q, tn::value_truediv(p, d));
+    return tn::value_sub(z, q);
+}
+
+// Starting points evenly on the circle of radius |a[n]|^(1/n), the first at 0.4 rad.
+CoefficientsResult starting_points(const Coefficients& a, std::int64_t n) {
+    TN_TRY(auto size, tn::builtin_abs(a[static_cast<std::size_t>(n)]));
+    TN_TRY(auto exponent, tn::value_truediv(RuntimeValue::floating(1.0), RuntimeValue::integer(n)));
+    TN_TRY(auto r, tn::value_pow(size, exponent));
+    if (tn::value_eq(r, zero)) r = RuntimeValue::floating(1.0);
+    TN_TRY(auto two_pi, tn::value_mul(RuntimeValue::integer(2), RuntimeValue::floating(3.141592653589793)));
+    Coefficients z;
+    z.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t k = 0; k < n; ++k) {
+        TN_TRY(auto turn, tn::value_mul(two_pi, RuntimeValue::integer(k)));
+        TN_TRY(auto part, tn::value_truediv(turn, RuntimeValue::integer(n)));
+        TN_TRY(auto theta, tn::value_add(part, RuntimeValue::floating(0.4)));
+        TN_TRY(auto arg, tn::value_mul(one_j, theta));
+        const std::array<RuntimeValue, 1> args{arg};
+        TN_TRY(auto e, tn::cmath_call("exp", args));
+        TN_TRY(auto zk, tn::value_mul(r, e));
+        z.push_back(std::move(zk));
+    }
+    return z;
+}
+
+// One Gauss-Seidel sweep over the iterates; the largest relative step.
+ValueResult sweep(const Coefficients& a, const Coefficients& b, Coefficients& z) {
+    RuntimeValue largest = RuntimeValue::floating(0.0);
+    const RuntimeValue one = RuntimeValue::floating(1.0);
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        TN_TRY(auto p, poly_eval(a, z[i]));
+        if (tn::value_eq(p, zero)) continue;
+        TN_TRY(auto d, poly_eval(b, z[i]));
+        RuntimeValue newton;
+        if (tn::value_eq(d, zero)) {
+            TN_TRY(newton, tn::value_mul(p, RuntimeValue::floating(0.001)));
+        } else {
+            TN_TRY(newton, tn::value_truediv(p, d));
+        }
+        RuntimeValue s = zero;
+        for (std::size_t j = 0; j < z.size(); ++j) {
+            if (j == i || tn::value_eq(z[j], z[i])) continue;
+            TN_TRY(auto gap, tn::value_sub(z[i], z[j]));
+            TN_TRY(auto term, tn::value_truediv(one, gap));
+            TN_TRY(s, tn::value_add(s, term));
+        }
+        TN_TRY(auto ns, tn::value_mul(newton, s));
+        TN_TRY(auto denominator, tn::value_sub(RuntimeValue::integer(1), ns));
+        TN_TRY(auto w, tn::value_truediv(newton, denominator));
+        TN_TRY(z[i], tn::value_sub(z[i], w));
+        TN_TRY(auto step, tn::builtin_abs(w));
+        TN_TRY(auto size, tn::builtin_abs(z[i]));
+        TN_TRY(auto scale, larger(one, size));
+        TN_TRY(auto relative, tn::value_truediv(step, scale));
+        TN_TRY(largest, larger(largest, relative));
+    }
+    return largest;
+}
+
+}  // namespace
+
+int last_root_sweeps() {
+    return sweeps_made;
+}
+
+CoefficientsResult differentiate_coefficients(const Coefficients& a) {
+    if (a.size() < 2) return Coefficients{RuntimeValue::floating(0.0)};
+    const auto m = static_cast<std::int64_t>(a.size()) - 1;
+    Coefficients b;
+    b.reserve(a.size() - 1);
+    for (std::int64_t i = 0; i < m; ++i) {
+        TN_TRY(auto c, tn::value_mul(a[static_cast<std::size_t>(i)], RuntimeValue::integer(m - i)));
+        b.push_back(std::move(c));
+    }
+    return b;
+}
+
+CoefficientsResult coefficient_roots(const RuntimeValue& coefficients) {
+    sweeps_made = 0;
+    TN_TRY(auto c, coefficient_items(coefficients));
+    if (c.size() < 2) return Coefficients{};
+    std::size_t zero_roots = 0;
+    while (c.size() > 1 && tn::value_eq(c.back(), zero)) {
+        c.pop_back();
+        ++zero_roots;
+    }
+    const auto n = static_cast<std::int64_t>(c.size()) - 1;
+    Coefficients roots;
+    if (n > 0) {
+        Coefficients a;
+        a.reserve(c.size());
+        for (const RuntimeValue& x : c) {
+            TN_TRY(auto monic, tn::value_truediv(x, c[0]));
+            a.push_back(std::move(monic));
+        }
+        TN_TRY(auto b, differentiate_coefficients(a));
+        TN_TRY(auto z, starting_points(a, n));
+        std::array<double, stalled_sweeps> recent{};
+        for (int k = 0; k < most_sweeps; ++k) {
+            TN_TRY(auto m, sweep(a, b, z));
+            sweeps_made = k + 1;
+            TN_TRY(double step, tn::value_to_f64(m));
+            if (step < stop_step) break;
+            const double before = recent[static_cast<std::size_t>(k % stalled_sweeps)];
+            if (k >= stalled_sweeps && step < rounding_step && !(step < 0.5 * before)) break;
+            recent[static_cast<std::size_t>(k % stalled_sweeps)] = step;
+        }
+        roots.reserve(c.size() - 1 + zero_roots);
+        for (RuntimeValue& zi : z) {
+            for (int step = 0; step < 2; ++step) {
+                TN_TRY(zi, newton_step(a, b, zi));
+            }
+            roots.push_back(std::move(zi));
+        }
+    }
+    for (std::size_t k = 0; k < zero_roots; ++k) roots.push_back(RuntimeValue::floating(0.0));
+    return roots;
+}
+
+}  // namespace ee

@@ -1,0 +1,19 @@
+// The formulas that the control capabilities share: the imaginary unit, the
+// phase in degrees, the larger of two values and lists of values.
+#pragma once
+#include "control/transfer_function.hpp"
+#include "support/capability_row.hpp"
+
+namespace ee {
+
+inline const V control_pi = 3.141592653589793;
+
+V unit_j();                                             // 1j
+V complex_parts(const V& re, const V& im);              // complex(re, im), the zeros' signs kept
+V phase_degrees(const V& z);                            // degrees(cmath.phase(z))
+V larger(const V& a, const V& b);                       // max(a, b), the first kept on ties
+V list_value(Coefficients items);                       // a new List
+CoefficientsResult items_of(const V& sequence);         // the items of a List or any iterable
+CoefficientsResult coefficients_of(const V& sequence);  // coefficient_items of the formula's value
+
+}  // namespace ee

@@ -1,0 +1,92 @@
+#include "control/crossover_search.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "control/coefficient_roots.hpp"
+#include "support/capability_row.hpp"
+#include "tn/builtins.hpp"
+
+namespace ee {
+
+using tn::RuntimeValue;
+
+CoefficientsResult jw_coefficients(const Coefficients& p) {
+    const auto n = static_cast<std::int64_t>(p.size()) - 1;
+    Coefficients out;
+    out.reserve(p.size());
+    for (std::int64_t i = 0; i <= n; ++i) {
+        TN_TRY(auto c, V(p[static_cast<std::size_t>(i)]) * tn::pow(RuntimeValue::complex(0.0, 1.0), n - i));
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+CoefficientsResult coefficient_product(const Coefficients& a, const Coefficients& b) {
+    if (a.empty() && b.empty()) return Coefficients{};
+    Coefficients out(a.size() + b.size() - 1, RuntimeValue::floating(0.0));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            TN_TRY(out[i + k], V(out[i + k]) + V(a[i]) * b[k]);
+        }
+    return out;
+}
+
+CoefficientsResult positive_real_roots(const Coefficients& coefficients, double scale) {
+    TN_TRY(auto roots, coefficient_roots(tn::make_list(coefficients)));
+    std::vector<double> candidates;
+    for (const RuntimeValue& z : roots) {
+        const auto parts = tn::value_as_complex(z);
+        if (!parts) return tn::unexpected(tn::RuntimeError::type("a number is required"));
+        TN_TRY(auto size, tn::builtin_abs(z));
+        if (1e-9 * scale < parts->re && std::abs(parts->im) <= 1e-7 * std::max(size.float_value(), 1e-300))
+            candidates.push_back(parts->re);
+    }
+    std::ranges::sort(candidates);
+    Coefficients kept;
+    double last = 0.0;
+    for (double x : candidates) {
+        if (kept.empty() || std::abs(x - last) > 1e-7 * x) {
+            kept.push_back(RuntimeValue::floating(x));
+            last = x;
+        }
+    }
+    return kept;
+}
+
+tn::ValueResult newton_polish(const CrossingFunction& f, RuntimeValue x) {
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        const V h = 1e-7 * V(x);
+        TN_TRY(auto fx, f(x));
+        TN_TRY(auto x_up, V(x) + h);
+        TN_TRY(auto x_down, V(x) - h);
+        TN_TRY(auto f_up, f(x_up));
+        TN_TRY(auto f_down, f(x_down));
+        TN_TRY(auto d, (V(f_up) - f_down) / (2 * h));
+        if (tn::value_eq(d, RuntimeValue::integer(0))) return x;
+        TN_TRY(auto step, V(fx) / d);
+        TN_TRY(auto x_new, V(x) - step);
+        TN_TRY(bool past_zero, tn::truth(V(x_new) <= 0));
+        if (past_zero) return x;
+        TN_TRY(bool settled, tn::truth(tn::abs(step) <= 1e-16 * V(x)));
+        if (settled) return x_new;
+        x = std::move(x_new);
+    }
+    return x;
+}
+
+CrossingFunction phase_crossing_fn(Coefficients num, Coefficients den) {
+    return [num = std::move(num), den = std::move(den)](const RuntimeValue& w) -> tn::ValueResult {
+        TN_TRY(auto g, eval_transfer_at(num, den, w));
+        return tn::imag(g) / tn::abs(g);
+    };
+}
+
+CrossingFunction gain_crossing_fn(Coefficients num, Coefficients den) {
+    return [num = std::move(num), den = std::move(den)](const RuntimeValue& w) -> tn::ValueResult {
+        TN_TRY(auto g, eval_transfer_at(num, den, w));
+        return tn::abs(g) - 1.0;
+    };
+}
+
+}  // namespace ee

@@ -1,0 +1,29 @@
+// The crossings of G(jw) that the stability margins need, found without a
+// frequency grid: the crossing condition as a real polynomial in w, its
+// positive real roots from the root finder, each then polished by Newton
+// steps on a smooth function of G(jw) itself.
+#pragma once
+#include <functional>
+
+#include "control/transfer_function.hpp"
+
+namespace ee {
+
+// A function of the frequency, evaluated through G(jw); its errors pass up.
+using CrossingFunction = std::function<tn::ValueResult(const tn::RuntimeValue& w)>;
+
+// p[i] * 1j ** (n - i): the coefficients of p(jw) in the real variable w, each purely real or imaginary.
+CoefficientsResult jw_coefficients(const Coefficients& p);
+// The product polynomial, entry i + k receiving a[i] * b[k] with i outer, from Float zeros.
+CoefficientsResult coefficient_product(const Coefficients& a, const Coefficients& b);
+// The real parts above 1e-9 * scale of the roots that are real within 1e-7 of their modulus,
+// ascending, a root within 1e-7 of the last one kept dropped.
+CoefficientsResult positive_real_roots(const Coefficients& coefficients, double scale);
+// At most 30 Newton steps with the central difference over h = 1e-7 x; a step to w <= 0 is not taken.
+tn::ValueResult newton_polish(const CrossingFunction& f, tn::RuntimeValue x);
+// Im G(jw) / |G(jw)|, the sine of the phase: zero at a phase crossing.
+CrossingFunction phase_crossing_fn(Coefficients num, Coefficients den);
+// |G(jw)| - 1.0: zero at a gain crossing.
+CrossingFunction gain_crossing_fn(Coefficients num, Coefficients den);
+
+}  // namespace ee

@@ -1,0 +1,48 @@
+// The steady operating point of a permanent-magnet DC motor: V = R I + Ke w
+// and Kt I = b w + T solved for the speed and the current, with the speed in
+// rpm, the powers and the efficiency. The check puts the answer back into both
+// equations, each relative to the largest of its own terms.
+#include "control/control_arith.hpp"
+#include "control/control_procedures.hpp"
+#include "support/procedure_support.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+
+tn::ValueResult dc_motor_body(V v, V r, V kt, V ke, V t, V b) {
+    TN_TRY(require_positive(named_dict({{"R", r}, {"Kt", kt}, {"Ke", ke}})));
+    TN_TRY(bool negative, tn::truth(b < 0));
+    if (negative) return tn::unexpected(RuntimeError::value("the friction coefficient must not be negative"));
+    TN_TRY(V w, (kt * v - r * t) / (kt * ke + r * b));
+    TN_TRY(V i, (t + b * w) / kt);
+    TN_TRY(bool drawing, tn::truth(0 < v * i));
+    const V efficiency = drawing ? (t * w) / (v * i) : V(0.0);
+    return named_dict({{"speed", w},
+                       {"rpm", (w * 60) / (2 * control_pi)},
+                       {"current", i},
+                       {"input_power", v * i},
+                       {"output_power", t * w},
+                       {"efficiency", efficiency}});
+}
+
+// Each equation's residue against the largest of its terms, so that V = 0 or T = 0 still has a scale;
+// the rpm back in rad/s and the input power, added.
+tn::ValueResult dc_motor_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
+    const V v = dict_item(inputs, "V");
+    const V r = dict_item(inputs, "R");
+    const V kt = dict_item(inputs, "Kt");
+    const V ke = dict_item(inputs, "Ke");
+    const V t = dict_item(inputs, "T");
+    const V b = dict_item(inputs, "b");
+    const V w = dict_item(outputs, "speed");
+    const V i = dict_item(outputs, "current");
+    const V e1 = tn::abs((v - r * i) - ke * w) /
+                 larger(larger(larger(tn::abs(v), tn::abs(r * i)), tn::abs(ke * w)), 1e-300);
+    const V e2 = tn::abs((kt * i - b * w) - t) / larger(larger(tn::abs(kt * i), tn::abs(t)), 1e-300);
+    const V e3 = rel_diff(((dict_item(outputs, "rpm") * 2) * control_pi) / 60, w);
+    const V e4 = relative_to(dict_item(outputs, "input_power") - v * i, v * i);
+    return e1 + e2 + e3 + e4;
+}
+
+}  // namespace ee

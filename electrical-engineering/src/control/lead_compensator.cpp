@@ -1,0 +1,39 @@
+// The largest phase lead of the compensator (s + z)/(s + p) with z below p, at
+// the geometric mean of its corners, and its gain there. The check confirms
+// the lead from two arc tangents, the maximum from the vanishing slope of the
+// phase and the gain from the two factors' magnitudes.
+#include "control/control_arith.hpp"
+#include "control/control_procedures.hpp"
+#include "support/procedure_support.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+
+tn::ValueResult lead_compensator_body(V z, V p) {
+    TN_TRY(require_positive(named_dict({{"z", z}, {"p", p}})));
+    TN_TRY(bool ordered, tn::truth(z < p));
+    if (!ordered)
+        return tn::unexpected(RuntimeError::value("a lead compensator has its zero below its pole (p > z)"));
+    return named_dict({{"phase_max_deg", tn::math("degrees", tn::math("asin", (p - z) / (p + z)))},
+                       {"w_max", tn::math("sqrt", z * p)},
+                       {"gain_at_w_max_db", 10 * tn::math("log10", z / p)}});
+}
+
+// Lead over a quarter turn, the slope of the phase times w, and the gain against max(1, |dB|), added.
+tn::ValueResult lead_compensator_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
+    const V z = dict_item(inputs, "z");
+    const V p = dict_item(inputs, "p");
+    const V w = dict_item(outputs, "w_max");
+    const V db = dict_item(outputs, "gain_at_w_max_db");
+    const V z2 = tn::pow(z, 2);
+    const V p2 = tn::pow(p, 2);
+    const V w2 = tn::pow(w, 2);
+    const V lead = tn::math("degrees", tn::math("atan", w / z) - tn::math("atan", w / p));
+    const V t1 = tn::abs(lead - dict_item(outputs, "phase_max_deg")) / 90;
+    const V t2 = tn::abs(z / (z2 + w2) - p / (p2 + w2)) * w;
+    const V t3 = tn::abs(db - 10 * tn::math("log10", (z2 + w2) / (p2 + w2))) / larger(1.0, tn::abs(db));
+    return t1 + t2 + t3;
+}
+
+}  // namespace ee

@@ -1,0 +1,156 @@
+// Phase and gain margins of a unity-feedback loop around G(s). The gain
+// crossover is the one positive real root of |N(jw)|^2 - |D(jw)|^2, the phase
+// crossover the one of Im(N(jw) conj D(jw)) where G is negative real; each is
+// polished on G itself. Zero or several crossings are refused with their count.
+// The checks evaluate G at the reported frequency.
+#include <string>
+
+#include "control/control_arith.hpp"
+#include "control/control_procedures.hpp"
+#include "control/crossover_search.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+namespace {
+
+CoefficientsResult conjugates(const Coefficients& list) {
+    Coefficients out;
+    out.reserve(list.size());
+    for (const RuntimeValue& c : list) {
+        TN_TRY(auto z, tn::method(c, "conjugate"));
+        out.push_back(std::move(z));
+    }
+    return out;
+}
+
+// The real or imaginary part of every coefficient.
+CoefficientsResult parts(const Coefficients& list, bool imaginary) {
+    Coefficients out;
+    out.reserve(list.size());
+    for (const RuntimeValue& c : list) {
+        TN_TRY(auto x, imaginary ? tn::imag(c) : tn::real(c));
+        out.push_back(std::move(x));
+    }
+    return out;
+}
+
+// The coefficients of |P(jw)|^2 in w.
+CoefficientsResult squared_magnitude(const Coefficients& p) {
+    TN_TRY(auto pw, jw_coefficients(p));
+    TN_TRY(auto conj, conjugates(pw));
+    TN_TRY(auto product, coefficient_product(pw, conj));
+    return parts(product, false);
+}
+
+CoefficientsResult polished(const Coefficients& candidates, const CrossingFunction& f) {
+    Coefficients crossings;
+    crossings.reserve(candidates.size());
+    for (const RuntimeValue& w0 : candidates) {
+        TN_TRY(auto w, newton_polish(f, w0));
+        crossings.push_back(std::move(w));
+    }
+    return crossings;
+}
+
+tn::Result<TransferFunction, RuntimeError> transfer_function_of(const V& num, const V& den) {
+    TN_TRY(auto n, num);
+    TN_TRY(auto d, den);
+    return check_transfer_function(n, d);
+}
+
+// (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180].
+V wrapped_margin(const V& g) {
+    return phase_degrees(g) % 360.0 - 180.0;
+}
+
+}  // namespace
+
+tn::ValueResult phase_margin_body(V num, V den) {
+    TN_TRY(auto g, transfer_function_of(num, den));
+    TN_TRY(auto p, squared_magnitude(g.num));
+    TN_TRY(auto q, squared_magnitude(g.den));
+    Coefficients minus_q;
+    minus_q.reserve(q.size());
+    for (const RuntimeValue& c : q) {
+        TN_TRY(auto x, -V(c));
+        minus_q.push_back(std::move(x));
+    }
+    TN_TRY(auto sum, add_coefficients(p, minus_q));
+    TN_TRY(auto r, coefficient_items(tn::make_list(std::move(sum))));
+    TN_TRY(auto candidates, positive_real_roots(r, 1.0));
+    TN_TRY(auto crossings, polished(candidates, gain_crossing_fn(g.num, g.den)));
+    if (crossings.size() != 1)
+        return tn::unexpected(RuntimeError::value(
+            "|G(jw)| crosses 1 " +
+            (crossings.empty() ? std::string("nowhere") : std::to_string(crossings.size()) + " times") +
+            ": this capability needs exactly one gain crossover"));
+    TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
+    return named_dict({{"phase_margin", wrapped_margin(at_crossing)}, {"gain_crossover", crossings[0]}});
+}
+
+tn::ValueResult gain_margin_body(V num, V den) {
+    TN_TRY(auto g, transfer_function_of(num, den));
+    TN_TRY(auto nw, jw_coefficients(g.num));
+    TN_TRY(auto dw, jw_coefficients(g.den));
+    TN_TRY(auto conj, conjugates(dw));
+    TN_TRY(auto x, coefficient_product(nw, conj));
+    TN_TRY(auto imaginary, parts(x, true));
+    TN_TRY(auto polynomial, coefficient_items(tn::make_list(std::move(imaginary))));
+    Coefficients kept;
+    if (polynomial.size() >= 2) {
+        TN_TRY(auto candidates, positive_real_roots(polynomial, 1.0));
+        for (const RuntimeValue& w : candidates) {
+            TN_TRY(bool negative, tn::truth(tn::real(eval_transfer_at(g.num, g.den, w)) < 0));
+            if (negative) kept.push_back(w);
+        }
+    }
+    TN_TRY(auto crossings, polished(kept, phase_crossing_fn(g.num, g.den)));
+    if (crossings.empty())
+        return tn::unexpected(RuntimeError::value(
+            "the phase never reaches -180 degrees, so the gain margin is infinite: this capability needs exactly "
+            "one phase crossover"));
+    if (crossings.size() > 1)
+        return tn::unexpected(
+            RuntimeError::value("the phase crosses -180 degrees " + std::to_string(crossings.size()) +
+                                " times: this capability needs exactly one phase crossover"));
+    TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
+    const V gm = 1.0 / tn::abs(at_crossing);
+    return named_dict({{"gain_margin", gm},
+                       {"gain_margin_db", 20 * tn::math("log10", gm)},
+                       {"phase_crossover", crossings[0]}});
+}
+
+// |G| against 1 at the reported crossover, and the margin against the one G gives there over a half turn.
+tn::ValueResult phase_margin_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
+    TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
+    TN_TRY(auto w, dict_item(outputs, "gain_crossover"));
+    TN_TRY(auto g_value, eval_transfer_at(n, d, w));
+    const V g = g_value;
+    return tn::abs(tn::abs(g) - 1.0) +
+           tn::abs(dict_item(outputs, "phase_margin") - wrapped_margin(g)) / 180.0;
+}
+
+// The sine of the phase error, 1 unless G is negative real, the margin against 1/|G| and the decibels
+// against the reported ratio, added.
+tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
+    TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
+    TN_TRY(auto w, dict_item(outputs, "phase_crossover"));
+    TN_TRY(auto g_value, eval_transfer_at(n, d, w));
+    const V g = g_value;
+    const V gm = dict_item(outputs, "gain_margin");
+    const V db = dict_item(outputs, "gain_margin_db");
+    const V t1 = tn::abs(tn::imag(g)) / tn::abs(g);
+    const V t2 = 0 <= tn::real(g);
+    const V t3 = rel_diff(gm, 1.0 / tn::abs(g));
+    const V t4 = tn::abs(db - 20 * tn::math("log10", gm)) / larger(1.0, tn::abs(db));
+    return t1 + t2 + t3 + t4;
+}
+
+}  // namespace ee

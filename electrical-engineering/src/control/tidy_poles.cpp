@@ -1,0 +1,92 @@
+#include "control/tidy_poles.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tn/builtins.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+namespace {
+
+struct Pole {
+    double re;
+    double im;
+};
+
+// Ordered by (real part, imaginary part); a NaN part sorts after every number so that the order stays
+// a strict weak one (such a list is refused as beyond the range of numbers anyway).
+bool before(const Pole& a, const Pole& b) {
+    const auto key_less = [](double x, double y) {
+        if (std::isnan(x)) return false;
+        if (std::isnan(y)) return true;
+        return x < y;
+    };
+    if (key_less(a.re, b.re)) return true;
+    if (key_less(b.re, a.re)) return false;
+    return key_less(a.im, b.im);
+}
+
+double modulus(const Pole& p) {
+    return tn::math_hypot(p.re, p.im);
+}
+
+}  // namespace
+
+CoefficientsResult tidy_poles(const Coefficients& roots, double tolerance) {
+    std::vector<Pole> real_group;
+    std::vector<Pole> upper;
+    std::vector<Pole> lower;
+    std::vector<Pole> not_a_number;
+    for (const RuntimeValue& root : roots) {
+        const auto v = tn::value_as_complex(root);
+        if (!v) return tn::unexpected(RuntimeError::type("a number is required"));
+        const Pole p{v->re, v->im};
+        if (std::abs(p.im) <= tolerance * std::max(1.0, modulus(p)))
+            real_group.push_back({p.re, 0.0});
+        else if (0 < p.im)
+            upper.push_back(p);
+        else if (p.im < 0)
+            lower.push_back(p);
+        else
+            not_a_number.push_back(p);  // kept, so that the answer is refused rather than a pole lost
+    }
+    std::ranges::stable_sort(upper, before);
+    std::vector<Pole> out = real_group;
+    std::vector<Pole> unpaired_upper;
+    for (const Pole& u : upper) {
+        if (lower.empty()) {
+            unpaired_upper.push_back(u);
+            continue;
+        }
+        std::size_t j = 0;
+        double best = modulus({lower[0].re - u.re, lower[0].im + u.im});
+        for (std::size_t k = 1; k < lower.size(); ++k) {
+            const double distance = modulus({lower[k].re - u.re, lower[k].im + u.im});
+            if (distance < best) {
+                best = distance;
+                j = k;
+            }
+        }
+        const Pole v = lower[j];
+        lower.erase(lower.begin() + static_cast<std::ptrdiff_t>(j));
+        const double re = (u.re + v.re) / 2;
+        const double im = (u.im - v.im) / 2;
+        out.push_back({re, -im});
+        out.push_back({re, im});
+    }
+    out.insert(out.end(), lower.begin(), lower.end());
+    out.insert(out.end(), unpaired_upper.begin(), unpaired_upper.end());
+    out.insert(out.end(), not_a_number.begin(), not_a_number.end());
+    std::ranges::stable_sort(out, before);
+    Coefficients poles;
+    poles.reserve(out.size());
+    for (const Pole& p : out)
+        poles.push_back(p.im == 0 ? RuntimeValue::floating(p.re) : RuntimeValue::complex(p.re, p.im));
+    return poles;
+}
+
+}  // namespace ee

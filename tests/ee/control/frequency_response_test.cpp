@@ -1,0 +1,130 @@
+// Bode points, lead compensators and both stability margins through
+// solve_json. Expected values are mpmath at 50 digits from closed forms (the
+// crossover of 10/(s(s+1)(s+5)) from bisection on its cubic in w^2), rounded
+// to doubles; refusals are the capabilities' own sentences.
+#include <gtest/gtest.h>
+
+#include "ee_test_support.hpp"
+
+namespace {
+
+using ee_test::expect_solve;
+using ee_test::SolveCase;
+
+TEST(FrequencyResponse, BodePoint) {
+    const SolveCase cases[] = {
+        {"worked example", "bode_point", R"({"num":[10],"den":[1,1],"w":1})", "SOLVED",
+         "magnitude=7.0710678118654755; magnitude_db=16.98970004336019; phase_deg=-45.0; real=5.0; imag=-5.0",
+         1},
+        {"second order at its corner", "bode_point", R"({"num":[100],"den":[1,10,100],"w":10})", "SOLVED",
+         "magnitude=1.0; magnitude_db=0.0; phase_deg=-90.0; real=0.0; imag=-1.0", 1},
+        {"third quadrant, no unwrapping", "bode_point", R"({"num":[1,2],"den":[1,0,0],"w":1})", "SOLVED",
+         "magnitude=2.23606797749979; magnitude_db=6.989700043360188; phase_deg=-153.43494882292202; real=-2.0; "
+         "imag=-1.0",
+         1},
+        // G(j2) = -1/3 - 0j: the negative zero would give -180, outside (-180, 180].
+        {"negative real G", "bode_point", R"({"num":[1],"den":[1,0,1],"w":2})", "SOLVED",
+         "magnitude=0.3333333333333333; magnitude_db=-9.542425094393248; phase_deg=180.0; "
+         "real=-0.3333333333333333; imag=-0.0",
+         1},
+        {"improper G is evaluated", "bode_point", R"({"num":[1,2],"den":[1],"w":1})", "SOLVED",
+         "magnitude=2.23606797749979; magnitude_db=6.989700043360188; phase_deg=26.56505117707799; real=2.0; "
+         "imag=1.0",
+         1},
+        {"leading zeros", "bode_point", R"({"num":[0,0,10],"den":[0,1,1],"w":"1 rad/s"})", "SOLVED",
+         "magnitude=7.0710678118654755; magnitude_db=16.98970004336019; phase_deg=-45.0; real=5.0; imag=-5.0",
+         1},
+        {"kilo radians per second", "bode_point", R"({"num":[10],"den":[1,1],"w":"0.001 krad/s"})", "SOLVED",
+         "magnitude=7.0710678118654755; magnitude_db=16.98970004336019; phase_deg=-45.0; real=5.0; imag=-5.0",
+         1},
+        {"pole on the axis", "bode_point", R"({"num":[1],"den":[1,0,4],"w":2})", "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: G(s) has a pole on the imaginary axis "
+         "at this frequency."},
+        {"zero of G on the axis", "bode_point", R"({"num":[1,0,1],"den":[1,1],"w":1})", "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
+         "magnitude in decibels is minus infinity."},
+        {"zero numerator", "bode_point", R"({"num":[0],"den":[1,1],"w":1})", "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
+         "magnitude in decibels is minus infinity."},
+        {"zero frequency", "bode_point", R"({"num":[1],"den":[1,1],"w":0})", "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: the frequency must be positive."},
+        {"denominator before frequency", "bode_point", R"({"num":[1],"den":[0,0],"w":-1})", "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: the denominator must not be zero."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(FrequencyResponse, LeadCompensator) {
+    const SolveCase cases[] = {
+        {"worked example", "lead_compensator", R"({"z":"1 rad/s","p":"10 rad/s"})", "SOLVED",
+         "phase_max_deg=54.9031987724154; w_max=3.1622776601683795; gain_at_w_max_db=-10.0", 1},
+        {"z = 2", "lead_compensator", R"({"z":2,"p":10})", "SOLVED",
+         "phase_max_deg=41.8103148957786; w_max=4.47213595499958; gain_at_w_max_db=-6.989700043360188", 1},
+        {"p = 11", "lead_compensator", R"({"z":1,"p":11})", "SOLVED",
+         "phase_max_deg=56.442690238079285; w_max=3.3166247903554; gain_at_w_max_db=-10.41392685158225", 1},
+        {"zero above the pole", "lead_compensator", R"({"z":10,"p":1})", "INVALID_INPUT",
+         "Maximum phase lead of a lead compensator: a lead compensator has its zero below its pole (p > z)."},
+        {"equal corners", "lead_compensator", R"({"z":5,"p":5})", "INVALID_INPUT",
+         "Maximum phase lead of a lead compensator: a lead compensator has its zero below its pole (p > z)."},
+        {"z tested first", "lead_compensator", R"({"z":-1,"p":-2})", "INVALID_INPUT",
+         "Maximum phase lead of a lead compensator: z must be positive."},
+        {"p zero", "lead_compensator", R"({"z":1,"p":0})", "INVALID_INPUT",
+         "Maximum phase lead of a lead compensator: p must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(FrequencyResponse, PhaseMargin) {
+    const SolveCase cases[] = {
+        {"4/(s(s+2))", "phase_margin", R"({"num":[4],"den":[1,2,0]})", "SOLVED",
+         "phase_margin=51.82729237298775; gain_crossover=1.5723027555148466", 1},
+        {"10/(s(s+1)(s+5))", "phase_margin", R"({"num":[10],"den":[1,6,5,0]})", "SOLVED",
+         "phase_margin=25.389823263353764; gain_crossover=1.2270638838477831", 1},
+        {"2/(s+1)", "phase_margin", R"({"num":[2],"den":[1,1]})", "SOLVED",
+         "phase_margin=120.0; gain_crossover=1.7320508075688772", 1},
+        {"an integrator", "phase_margin", R"({"num":[1],"den":[1,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=1.0", 1},
+        // The principal phase at the crossover is positive: the margin is the wrapped value.
+        {"100/(s+1)^3 wrapped", "phase_margin", R"({"num":[100],"den":[1,3,3,1]})", "SOLVED",
+         "phase_margin=-52.675362153291985; gain_crossover=4.532587219273209", 1},
+        {"double integrator loop", "phase_margin", R"({"num":[1],"den":[1,1,1,0,0]})", "SOLVED",
+         "phase_margin=-90.0; gain_crossover=1.0", 1},
+        {"never crosses", "phase_margin", R"({"num":[0.5],"den":[1,1]})", "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
+         "one gain crossover."},
+        {"all-pass", "phase_margin", R"({"num":[-1,1],"den":[1,1]})", "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
+         "one gain crossover."},
+        {"two crossings", "phase_margin", R"({"num":[10,0],"den":[1,2,1]})", "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 2 times: this capability needs exactly one "
+         "gain crossover."},
+        {"improper", "phase_margin", R"({"num":[1,2,3],"den":[1,1]})", "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: the transfer function must be proper (numerator degree <= "
+         "denominator degree)."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(FrequencyResponse, GainMargin) {
+    const SolveCase cases[] = {
+        {"10/(s(s+1)(s+5))", "gain_margin", R"({"num":[10],"den":[1,6,5,0]})", "SOLVED",
+         "gain_margin=3.0; gain_margin_db=9.542425094393248; phase_crossover=2.23606797749979", 1},
+        {"6/(s+1)^3", "gain_margin", R"({"num":[6],"den":[1,3,3,1]})", "SOLVED",
+         "gain_margin=1.3333333333333333; gain_margin_db=2.498774732165999; phase_crossover=1.7320508075688772",
+         1},
+        {"100/(s+1)^3 below one", "gain_margin", R"({"num":[100],"den":[1,3,3,1]})", "SOLVED",
+         "gain_margin=0.08; gain_margin_db=-21.93820026016113; phase_crossover=1.7320508075688772", 1},
+        {"no phase crossover", "gain_margin", R"({"num":[4],"den":[1,2,0]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: the phase never reaches -180 degrees, so the gain margin is "
+         "infinite: this capability needs exactly one phase crossover."},
+        {"only in the limit w -> 0", "gain_margin", R"({"num":[1],"den":[1,1,1,0,0]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: the phase never reaches -180 degrees, so the gain margin is "
+         "infinite: this capability needs exactly one phase crossover."},
+        {"conditionally stable", "gain_margin", R"({"num":[1,2,1],"den":[1,20,100,0,0,0]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: the phase crosses -180 degrees 2 times: this capability "
+         "needs exactly one phase crossover."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The self-checks withhold wrong answers: each check is run on the inputs of a
+// worked example and on outputs that a plausible fault would give.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "control/control_procedures.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
+
+namespace {
+
+using tn::RuntimeValue;
+
+RuntimeValue dict(std::vector<std::pair<const char*, RuntimeValue>> items) {
+    std::vector<tn::DictItem> pairs;
+    for (auto& [key, value] : items) pairs.emplace_back(tn::make_str(key), std::move(value));
+    return tn::make_dict(std::move(pairs));
+}
+
+RuntimeValue floats(std::vector<double> xs) {
+    return tn::make_float_list(xs);
+}
+
+RuntimeValue number(double x) {
+    return RuntimeValue::floating(x);
+}
+
+double residual(const tn::ValueResult& r) {
+    if (!r) return std::nan("");
+    auto x = tn::value_to_f64(*r);
+    return x ? *x : std::nan("");
+}
+
+RuntimeValue step_inputs() {
+    return dict({{"zeta", number(0.5)}, {"wn", number(4)}});
+}
+
+RuntimeValue step_outputs(double peak_time, double settling_time) {
+    return dict({{"percent_overshoot", number(16.303353482158047)},
+                 {"overshoot", number(0.16303353482158046)},
+                 {"peak_time", number(peak_time)},
+                 {"rise_time", number(0.5314505607839323 - 0.12205732395184546)},
+                 {"t10", number(0.12205732395184546)},
+                 {"t90", number(0.5314505607839323)},
+                 {"settling_time", number(settling_time)},
+                 {"damped_frequency", number(3.4641016151377544)}});
+}
+
+TEST(ControlSelfChecks, SecondOrderStepTermsOnWrongTimes) {
+    EXPECT_LE(residual(ee::second_order_step_check(step_inputs(),
+                                                   step_outputs(0.9068996821171089, 2.0190872434819993))),
+              1e-12);
+    // The first entry into the band: the overshoot peak after it lies outside, by about 0.143034.
+    EXPECT_NEAR(
+        residual(ee::second_order_step_check(step_inputs(), step_outputs(0.9068996821171089, 0.588372))),
+        0.143034, 1e-6);
+    // The undamped half period pi / wn for the peak time: 1 - sqrt(1 - zeta^2).
+    EXPECT_NEAR(
+        residual(ee::second_order_step_check(step_inputs(), step_outputs(M_PI / 4, 2.0190872434819993))),
+        1 - std::sqrt(0.75), 1e-12);
+    // The envelope rule 4 / (zeta wn) misses the band's edge.
+    EXPECT_GT(residual(ee::second_order_step_check(step_inputs(), step_outputs(0.9068996821171089, 2.0))),
+              9e-4);
+}
+
+TEST(ControlSelfChecks, RouthStableWithARightHalfPlaneRoot) {
+    const RuntimeValue inputs = dict({{"coefficients", floats({1, 2, -5, -6})}});
+    const RuntimeValue right = dict({{"rhp_roots", number(1)},
+                                     {"stable", RuntimeValue::boolean(false)},
+                                     {"first_column", floats({1, 2, -2, -6})}});
+    EXPECT_EQ(residual(ee::routh_hurwitz_check(inputs, right)), 0.0);
+    const RuntimeValue wrong_verdict = dict({{"rhp_roots", number(1)},
+                                             {"stable", RuntimeValue::boolean(true)},
+                                             {"first_column", floats({1, 2, -2, -6})}});
+    EXPECT_GE(residual(ee::routh_hurwitz_check(inputs, wrong_verdict)), 1.0);
+    const RuntimeValue wrong_count = dict(
+        {{"rhp_roots", number(0)}, {"stable", RuntimeValue::boolean(true)}, {"first_column", floats({})}});
+    EXPECT_GE(residual(ee::routh_hurwitz_check(inputs, wrong_count)), 2.0);
+}
+
+TEST(ControlSelfChecks, ClosedLoopPolesOfAnotherPolynomial) {
+    const RuntimeValue inputs = dict({{"num", floats({2})}, {"den", floats({1, 3, 0})}});
+    const auto outputs = [](std::vector<double> poles, double max_real, bool stable) {
+        return dict({{"poles", floats(std::move(poles))},
+                     {"max_real_part", number(max_real)},
+                     {"stable", RuntimeValue::boolean(stable)},
+                     {"characteristic", floats({1, 3, 2})}});
+    };
+    EXPECT_LE(residual(ee::closed_loop_poles_check(inputs, outputs({-2, -1}, -1, true))), 1e-15);
+    EXPECT_GT(residual(ee::closed_loop_poles_check(inputs, outputs({-3, 0}, 0, false))), 1e-3);
+    EXPECT_EQ(residual(ee::closed_loop_poles_check(inputs, outputs({-2}, -2, true))), 1.0);
+    EXPECT_GE(residual(ee::closed_loop_poles_check(inputs, outputs({-2, -1}, -1, false))), 1.0);
+}
+
+TEST(ControlSelfChecks, SteadyStateErrorInExactFractions) {
+    const RuntimeValue inputs =
+        dict({{"num", floats({10})}, {"den", floats({1, 3, 2})}, {"input", tn::make_str("step")}});
+    const auto outputs = [](RuntimeValue error) { return dict({{"steady_state_error", std::move(error)}}); };
+    EXPECT_LE(residual(ee::steady_state_error_check(inputs, outputs(number(1.0 / 6)))), 1e-16);
+    EXPECT_EQ(residual(ee::steady_state_error_check(inputs, outputs(tn::make_str("infinite")))), 1.0);
+    EXPECT_NEAR(residual(ee::steady_state_error_check(inputs, outputs(number(1.0 / 6 + 1e-4)))), 1e-4, 1e-12);
+    const RuntimeValue ramp =
+        dict({{"num", floats({10})}, {"den", floats({1, 3, 2})}, {"input", tn::make_str("ramp")}});
+    EXPECT_EQ(residual(ee::steady_state_error_check(ramp, outputs(tn::make_str("infinite")))), 0.0);
+    EXPECT_EQ(residual(ee::steady_state_error_check(ramp, outputs(number(0.1)))), 1.0);
+}
+
+TEST(ControlSelfChecks, MarginsAtAnotherFrequency) {
+    const RuntimeValue inputs = dict({{"num", floats({10})}, {"den", floats({1, 6, 5, 0})}});
+    const RuntimeValue right = dict({{"gain_margin", number(3.0)},
+                                     {"gain_margin_db", number(9.542425094393248)},
+                                     {"phase_crossover", number(2.23606797749979)}});
+    EXPECT_LE(residual(ee::gain_margin_check(inputs, right)), 1e-14);
+    const RuntimeValue off = dict({{"gain_margin", number(3.0)},
+                                   {"gain_margin_db", number(9.542425094393248)},
+                                   {"phase_crossover", number(2.24)}});
+    EXPECT_GT(residual(ee::gain_margin_check(inputs, off)), 1e-4);
+    const RuntimeValue unwrapped = dict(
+        {{"phase_margin", number(25.389823263353764 - 360)}, {"gain_crossover", number(1.2270638838477831)}});
+    EXPECT_GE(residual(ee::phase_margin_check(inputs, unwrapped)), 1.0);
+}
+
+TEST(ControlSelfChecks, StateSpaceLeadingCoefficientAndOrder) {
+    const RuntimeValue inputs = dict({{"A", tn::make_list({floats({0, 1}), floats({-2, -3})})},
+                                      {"B", floats({0, 1})},
+                                      {"C", floats({1, 0})},
+                                      {"D", number(0)}});
+    const auto outputs = [](std::vector<double> den, double order) {
+        return dict({{"num", floats({0, 0, 1})}, {"den", floats(std::move(den))}, {"order", number(order)}});
+    };
+    EXPECT_LE(residual(ee::state_space_to_tf_check(inputs, outputs({1, 3, 2}, 2))), 1e-15);
+    EXPECT_GE(residual(ee::state_space_to_tf_check(inputs, outputs({0, 3, 2}, 2))), 1.0);
+    EXPECT_GE(residual(ee::state_space_to_tf_check(inputs, outputs({1, 3, 2}, 3))), 1.0);
+    EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({1, 3, 2.001}, 2))), 1e-4);
+}
+
+TEST(ControlSelfChecks, DcMotorAtZeroSupply) {
+    const RuntimeValue inputs = dict({{"V", number(0)},
+                                      {"R", number(1)},
+                                      {"Kt", number(0.05)},
+                                      {"Ke", number(0.05)},
+                                      {"T", number(0.02)},
+                                      {"b", number(0.0001)}});
+    const auto outputs = [](double speed, double current) {
+        return dict({{"speed", number(speed)},
+                     {"rpm", number(speed * 60 / (2 * M_PI))},
+                     {"current", number(current)},
+                     {"input_power", number(0.0 * current)}});
+    };
+    EXPECT_LE(residual(ee::dc_motor_check(inputs, outputs(-0.02 / 0.0026, 0.38461538461538464))), 1e-14);
+    EXPECT_GT(residual(ee::dc_motor_check(inputs, outputs(-0.02 / 0.0026, 0.39))), 1e-3);
+}
+
+}  // namespace

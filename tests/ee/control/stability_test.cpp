@@ -1,0 +1,249 @@
+// Closed-loop poles, the Routh-Hurwitz test and the steady-state error through
+// solve_json. Poles are mpmath at 50 digits (a real root by bisection, the
+// pair from the deflated quadratic); Routh columns are checked against exact
+// Hurwitz determinants of integer polynomials; steady-state errors are exact
+// fractions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control_test_support.hpp"
+
+namespace {
+
+using control_test::complex_entry;
+using control_test::Entry;
+using control_test::expect_entries_near;
+using control_test::output_value;
+using ee_test::expect_solve;
+using ee_test::solve_answer;
+using ee_test::SolveCase;
+
+struct PoleCase {
+    const char* name;
+    const char* inputs;
+    std::vector<Entry> poles;
+    double max_real_part;
+    bool stable;
+    std::vector<double> characteristic;
+};
+
+TEST(ClosedLoopPoles, PolesInTheirOrder) {
+    const PoleCase cases[] = {
+        {"2/(s^2 + 3s), K left at its default",
+         R"({"num":[2],"den":[1,3,0]})",
+         {{-2, 0}, {-1, 0}},
+         -1,
+         true,
+         {1, 3, 2}},
+        {"1/(s(s+2)), K 2",
+         R"({"num":[1],"den":[1,2,0],"K":2})",
+         {complex_entry(-1, -1), complex_entry(-1, 1)},
+         -1,
+         true,
+         {1, 2, 2}},
+        {"10/(s(s+1)(s+5))",
+         R"({"num":[10],"den":[1,6,5,0]})",
+         {{-5.417802089290255, 0},
+          complex_entry(-0.2910989553548726, -1.3270374302059544),
+          complex_entry(-0.2910989553548726, 1.3270374302059544)},
+         -0.2910989553548726,
+         true,
+         {1, 6, 5, 10}},
+        {"(s+2)/(s^2 + 3s), K 4",
+         R"({"num":[1,2],"den":[1,3,0],"K":4})",
+         {{-5.561552812808830, 0}, {-1.4384471871911697, 0}},
+         -1.4384471871911697,
+         true,
+         {1, 7, 8}},
+        {"an open loop at K 0 keeps its root at 0",
+         R"({"num":[1],"den":[1,1,0],"K":0})",
+         {{-1, 0}, {0, 0}},
+         0,
+         false,
+         {1, 1, 0}},
+        {"unstable",
+         R"({"num":[1],"den":[1,1,-2]})",
+         {{-1.618033988749895, 0}, {0.6180339887498949, 0}},
+         0.6180339887498949,
+         false,
+         {1, 1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tn::JsonValue answer = solve_answer("closed_loop_poles", c.inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        expect_entries_near(*output_value(answer, "poles"), c.poles, 1e-12);
+        EXPECT_NEAR(control_test::number_of(*output_value(answer, "max_real_part")), c.max_real_part, 1e-12);
+        EXPECT_EQ(output_value(answer, "stable")->as_bool(), c.stable);
+        std::vector<Entry> characteristic;
+        for (double x : c.characteristic) characteristic.push_back({x, 0});
+        expect_entries_near(*output_value(answer, "characteristic"), characteristic, 0);
+    }
+}
+
+TEST(ClosedLoopPoles, RootAtZeroIsExactlyZero) {
+    const tn::JsonValue answer = solve_answer("closed_loop_poles", R"({"num":[1],"den":[1,1,0],"K":0})");
+    const tn::JsonValue* poles = output_value(answer, "poles");
+    ASSERT_NE(poles, nullptr);
+    EXPECT_EQ(tn::json_write(poles->items()[1]), "0.0");
+    EXPECT_EQ(tn::json_write(*output_value(answer, "max_real_part")), "0.0");
+}
+
+TEST(ClosedLoopPoles, Refusals) {
+    const SolveCase cases[] = {
+        {"constant characteristic", "closed_loop_poles", R"({"num":[1],"den":[1]})", "INVALID_INPUT",
+         "Closed-loop poles with unity negative feedback: the closed-loop characteristic polynomial has no roots."},
+        {"cancels to zero", "closed_loop_poles", R"({"num":[1,1],"den":[1,1],"K":-1})", "INVALID_INPUT",
+         "Closed-loop poles with unity negative feedback: the closed-loop characteristic polynomial has no roots."},
+        {"improper before K", "closed_loop_poles", R"({"num":[1,0,0],"den":[1,1],"K":1})", "INVALID_INPUT",
+         "Closed-loop poles with unity negative feedback: the transfer function must be proper (numerator degree "
+         "<= denominator degree)."},
+        {"zero denominator", "closed_loop_poles", R"({"num":[0],"den":[0]})", "INVALID_INPUT",
+         "Closed-loop poles with unity negative feedback: the denominator must not be zero."},
+        {"zero numerator", "closed_loop_poles", R"({"num":[0],"den":[1,1]})", "INVALID_INPUT",
+         "Closed-loop poles with unity negative feedback: the numerator must not be zero."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(RouthHurwitz, WorkedColumnsAndRefusals) {
+    const SolveCase cases[] = {
+        {"s^4 + 2s^3 + 3s^2 + 4s + 5", "routh_hurwitz", R"({"coefficients":[1,2,3,4,5]})", "SOLVED",
+         "rhp_roots=2.0; stable=false; first_column=[1.0,2.0,1.0,-6.0,5.0]"},
+        {"(s+1)(s+2)(s+3)", "routh_hurwitz", R"({"coefficients":[1,6,11,6]})", "SOLVED",
+         "rhp_roots=0.0; stable=true; first_column=[1.0,6.0,10.0,6.0]"},
+        {"(s+1)(s-2)(s+3)", "routh_hurwitz", R"({"coefficients":[1,2,-5,-6]})", "SOLVED",
+         "rhp_roots=1.0; stable=false; first_column=[1.0,2.0,-2.0,-6.0]"},
+        {"leading zeros", "routh_hurwitz", R"({"coefficients":[0,0,1,2]})", "SOLVED",
+         "rhp_roots=0.0; stable=true; first_column=[1.0,2.0]"},
+        {"degree 1 unstable", "routh_hurwitz", R"({"coefficients":[2,-3]})", "SOLVED",
+         "rhp_roots=1.0; stable=false; first_column=[2.0,-3.0]"},
+        {"all negative", "routh_hurwitz", R"({"coefficients":[-1,-2,-3]})", "SOLVED",
+         "rhp_roots=0.0; stable=true; first_column=[-1.0,-2.0,-3.0]"},
+        {"row of zeros", "routh_hurwitz", R"({"coefficients":[1,2,1,2]})", "INVALID_INPUT",
+         "Routh-Hurwitz stability test: a zero appears in the first column of the Routh array (a special case: "
+         "roots on or symmetric about the imaginary axis); this capability does not handle it."},
+        {"root at zero", "routh_hurwitz", R"({"coefficients":[1,1,0]})", "INVALID_INPUT",
+         "Routh-Hurwitz stability test: a zero appears in the first column of the Routh array (a special case); "
+         "this capability does not handle it."},
+        {"tiny leading coefficient", "routh_hurwitz", R"({"coefficients":[1e-20,1,1]})", "INVALID_INPUT",
+         "Routh-Hurwitz stability test: a zero appears in the first column of the Routh array (a special case); "
+         "this capability does not handle it."},
+        {"a constant", "routh_hurwitz", R"({"coefficients":[0,7]})", "INVALID_INPUT",
+         "Routh-Hurwitz stability test: give a polynomial of degree 1 or more."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+// det of an integer matrix by Bareiss's fraction-free elimination: exact.
+std::int64_t bareiss_determinant(std::vector<std::vector<std::int64_t>> m) {
+    const std::size_t n = m.size();
+    std::int64_t sign = 1;
+    std::int64_t previous = 1;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        if (m[k][k] == 0) {
+            std::size_t swap = k + 1;
+            while (swap < n && m[swap][k] == 0) ++swap;
+            if (swap == n) return 0;
+            std::swap(m[k], m[swap]);
+            sign = -sign;
+        }
+        for (std::size_t i = k + 1; i < n; ++i)
+            for (std::size_t j = k + 1; j < n; ++j)
+                m[i][j] = (m[i][j] * m[k][k] - m[i][k] * m[k][j]) / previous;
+        previous = m[k][k];
+    }
+    return sign * m[n - 1][n - 1];
+}
+
+// The leading k x k Hurwitz determinant of a0 s^n + ... + an: H[i][j] = a(2j - i), 1-based.
+std::int64_t hurwitz_determinant(const std::vector<int>& a, std::size_t k) {
+    const auto n = static_cast<int>(a.size()) - 1;
+    std::vector<std::vector<std::int64_t>> h(k, std::vector<std::int64_t>(k, 0));
+    for (std::size_t i = 1; i <= k; ++i)
+        for (std::size_t j = 1; j <= k; ++j) {
+            const int index = 2 * static_cast<int>(j) - static_cast<int>(i);
+            if (index >= 0 && index <= n) h[i - 1][j - 1] = a[static_cast<std::size_t>(index)];
+        }
+    return bareiss_determinant(h);
+}
+
+TEST(RouthHurwitz, FirstColumnIsTheRatioOfHurwitzDeterminants) {
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> coefficient(-9, 9);
+    std::uniform_int_distribution<int> degree(2, 9);
+    int compared = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<int> a(static_cast<std::size_t>(degree(random)) + 1);
+        for (int& x : a) x = coefficient(random);
+        if (a[0] == 0) a[0] = 1;
+        std::vector<std::int64_t> delta{1};
+        bool special = false;
+        for (std::size_t k = 1; k < a.size(); ++k) {
+            delta.push_back(hurwitz_determinant(a, k));
+            special = special || delta.back() == 0;
+        }
+        if (special) continue;
+        std::string inputs = R"({"coefficients":[)";
+        for (std::size_t k = 0; k < a.size(); ++k) inputs += (k ? "," : "") + std::to_string(a[k]);
+        inputs += "]}";
+        SCOPED_TRACE(inputs);
+        const tn::JsonValue answer = solve_answer("routh_hurwitz", inputs);
+        if (ee_test::answer_text(answer, "outcome") != "SOLVED") {
+            // A first-column entry may still fall under the relative zero test; those are refused, never
+            // solved wrongly.
+            EXPECT_EQ(ee_test::answer_text(answer, "outcome"), "INVALID_INPUT") << tn::json_write(answer);
+            continue;
+        }
+        std::vector<Entry> column{{static_cast<double>(a[0]), 0}};
+        int changes = 0;
+        for (std::size_t k = 1; k < a.size(); ++k) {
+            column.push_back({static_cast<double>(delta[k]) / static_cast<double>(delta[k - 1]), 0});
+            if ((column[k].re > 0) != (column[k - 1].re > 0)) ++changes;
+        }
+        const tn::JsonValue* first = output_value(answer, "first_column");
+        for (std::size_t k = 0; k < column.size(); ++k)
+            EXPECT_NEAR(control_test::number_of(first->items()[k]), column[k].re,
+                        1e-11 * std::max(1.0, std::abs(column[k].re)));
+        EXPECT_EQ(control_test::number_of(*output_value(answer, "rhp_roots")), changes);
+        EXPECT_EQ(output_value(answer, "stable")->as_bool(), changes == 0);
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
+}
+
+TEST(SteadyStateError, ErrorsConstantsAndTypes) {
+    const SolveCase cases[] = {
+        {"type 0 step", "steady_state_error", R"({"num":[10],"den":[1,3,2],"input":"step"})", "SOLVED",
+         "steady_state_error=0.16666666666666666; error_constant=5.0; system_type=0.0"},
+        {"type 0 ramp", "steady_state_error", R"({"num":[10],"den":[1,3,2],"input":" Ramp "})", "SOLVED",
+         R"(steady_state_error="infinite"; error_constant=0.0; system_type=0.0)"},
+        {"type 1 ramp", "steady_state_error", R"({"num":[20],"den":[1,5,0],"input":"ramp"})", "SOLVED",
+         "steady_state_error=0.25; error_constant=4.0; system_type=1.0"},
+        {"type 1 step", "steady_state_error", R"({"num":[20],"den":[1,5,0],"input":"step"})", "SOLVED",
+         R"(steady_state_error=0.0; error_constant="infinite"; system_type=1.0)"},
+        {"type 1 parabola", "steady_state_error", R"({"num":[20],"den":[1,5,0],"input":"parabola"})",
+         "SOLVED", R"(steady_state_error="infinite"; error_constant=0.0; system_type=1.0)"},
+        {"type 2 parabola", "steady_state_error", R"({"num":[5,1],"den":[1,6,0,0],"input":"parabola"})",
+         "SOLVED", "steady_state_error=6.0; error_constant=0.16666666666666666; system_type=2.0"},
+        {"type -1 step", "steady_state_error", R"({"num":[1,0],"den":[1,2],"input":"step"})", "SOLVED",
+         "steady_state_error=1.0; error_constant=0.0; system_type=-1.0"},
+        {"unstable", "steady_state_error", R"({"num":[1],"den":[1,1,-2],"input":"step"})", "INVALID_INPUT",
+         "Steady-state error of a unity-feedback system: the closed loop is not stable, so there is no "
+         "steady-state error."},
+        {"cancelling zero and pole at 0", "steady_state_error",
+         R"({"num":[1,0],"den":[1,1,0],"input":"step"})", "INVALID_INPUT",
+         "Steady-state error of a unity-feedback system: the closed loop is not stable, so there is no "
+         "steady-state error."},
+        {"no roots", "steady_state_error", R"({"num":[-1,5],"den":[1,2],"input":"step"})", "INVALID_INPUT",
+         "Steady-state error of a unity-feedback system: the closed-loop characteristic polynomial has no "
+         "roots."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// State space to transfer function, controllability and observability, the
+// second-order step response and the DC motor through solve_json. Step times
+// are mpmath at 50 digits found from the response itself (a dense scan for
+// the last exit from the 2 % band, then bisection); ranks are compared with
+// exact integer elimination on models whose modes an integer similarity
+// transform hides.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control_test_support.hpp"
+
+namespace {
+
+using control_test::output_value;
+using ee_test::expect_solve;
+using ee_test::solve_answer;
+using ee_test::SolveCase;
+
+TEST(StateSpaceToTf, Coefficients) {
+    const SolveCase cases[] = {
+        {"worked example", "state_space_to_tf", R"({"A":[[0,1],[-2,-3]],"B":[0,1],"C":[1,0],"D":0})",
+         "SOLVED", "num=[0.0,0.0,1.0]; den=[1.0,3.0,2.0]; order=2.0"},
+        {"one state", "state_space_to_tf", R"({"A":[[-4]],"B":[2],"C":[3],"D":0.5})", "SOLVED",
+         "num=[0.5,8.0]; den=[1.0,4.0]; order=1.0"},
+        {"double integrator, negative zeros cleared", "state_space_to_tf",
+         R"({"A":[[0,1],[0,0]],"B":[0,1],"C":[1,0],"D":0})", "SOLVED",
+         "num=[0.0,0.0,1.0]; den=[1.0,0.0,0.0]; order=2.0"},
+        // The leading 1 of a monic denominator stays, however large the other coefficients.
+        {"large diagonal", "state_space_to_tf", R"({"A":[[1e6,0],[0,1e6]],"B":[1,0],"C":[1,0],"D":0})",
+         "SOLVED", "num=[0.0,1.0,-1000000.0]; den=[1.0,-2000000.0,1000000000000.0]; order=2.0"},
+        {"B too long", "state_space_to_tf", R"({"A":[[0,1],[-2,-3]],"B":[0,1,2],"C":[1,0],"D":0})",
+         "INVALID_INPUT",
+         "Transfer function of a single-input single-output state-space model: A must be n x n and B, C must "
+         "have n entries."},
+        {"A not square", "state_space_to_tf", R"({"A":[[1,2,3],[4,5,6]],"B":[1,1],"C":[1,1],"D":0})",
+         "INVALID_INPUT",
+         "Transfer function of a single-input single-output state-space model: A must be n x n and B, C must "
+         "have n entries."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(Controllability, WorkedFormsAndVariants) {
+    const SolveCase cases[] = {
+        {"first question", "controllability_observability", R"({"A":[[0,1],[-2,-3]],"B":[0,1],"C":[1,0]})",
+         "SOLVED", "controllability_rank=2.0; observability_rank=2.0; controllable=true; observable=true"},
+        {"C = [1, 1] hides a mode", "controllability_observability",
+         R"({"A":[[0,1],[-2,-3]],"B":[0,1],"C":[1,1]})", "SOLVED",
+         "controllability_rank=2.0; observability_rank=1.0; controllable=true; observable=false"},
+        {"second question", "controllability_observability", R"({"A":[[-1,0],[0,-2]],"B":[1,0],"C":[1,1]})",
+         "SOLVED", "controllability_rank=1.0; observability_rank=2.0; controllable=false; observable=true"},
+        {"repeated eigenvalue", "controllability_observability",
+         R"({"A":[[-2,0],[0,-2]],"B":[1,0],"C":[1,1]})", "SOLVED",
+         "controllability_rank=1.0; observability_rank=1.0; controllable=false; observable=false"},
+        {"all zero", "controllability_observability", R"({"A":[[0,0],[0,0]],"B":[0,0],"C":[0,0]})", "SOLVED",
+         "controllability_rank=0.0; observability_rank=0.0; controllable=false; observable=false"},
+        {"relative tolerance", "controllability_observability",
+         R"({"A":[[1,0],[0,2]],"B":[1,1e-12],"C":[1,1]})", "SOLVED",
+         "controllability_rank=1.0; observability_rank=2.0; controllable=false; observable=true"},
+        {"shape", "controllability_observability", R"({"A":[[1,2]],"B":[1],"C":[1]})", "INVALID_INPUT",
+         "Controllability and observability of a single-input single-output system: A must be n x n and B, C "
+         "must have n entries."},
+        // The powers of A overflow: ranks of infinities would mean nothing.
+        {"entries beyond the range", "controllability_observability",
+         R"({"A":[[1e200,0,0],[0,1,0],[0,0,2]],"B":[1,1,1],"C":[1,1,1]})", "INVALID_INPUT",
+         "Controllability and observability of a single-input single-output system: with these inputs, the "
+         "controllability matrix is beyond the range of numbers this program can represent (about 1.8e308)."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+using IntMatrix = std::vector<std::vector<std::int64_t>>;
+
+IntMatrix multiply(const IntMatrix& a, const IntMatrix& b) {
+    IntMatrix c(a.size(), std::vector<std::int64_t>(b[0].size(), 0));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t k = 0; k < b.size(); ++k)
+            for (std::size_t j = 0; j < b[0].size(); ++j) c[i][j] += a[i][k] * b[k][j];
+    return c;
+}
+
+// The rank by fraction-free elimination in exact integers.
+int exact_rank(IntMatrix m) {
+    int rank = 0;
+    const std::size_t rows = m.size();
+    const std::size_t cols = m[0].size();
+    for (std::size_t c = 0; c < cols && static_cast<std::size_t>(rank) < rows; ++c) {
+        const auto r = static_cast<std::size_t>(rank);
+        std::size_t pivot = r;
+        while (pivot < rows && m[pivot][c] == 0) ++pivot;
+        if (pivot == rows) continue;
+        std::swap(m[r], m[pivot]);
+        for (std::size_t i = r + 1; i < rows; ++i) {
+            const std::int64_t f = m[i][c];
+            const std::int64_t p = m[r][c];
+            for (std::size_t k = 0; k < cols; ++k) m[i][k] = m[i][k] * p - m[r][k] * f;
+            std::int64_t g = 0;
+            for (std::int64_t x : m[i]) g = std::gcd(g, x);
+            if (g > 1)
+                for (std::int64_t& x : m[i]) x /= g;
+        }
+        ++rank;
+    }
+    return rank;
+}
+
+std::string matrix_json(const IntMatrix& m) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        text += i ? ",[" : "[";
+        for (std::size_t j = 0; j < m[i].size(); ++j) text += (j ? "," : "") + std::to_string(m[i][j]);
+        text += "]";
+    }
+    return text + "]";
+}
+
+TEST(Controllability, RanksAgreeWithExactEliminationUnderSimilarity) {
+    std::mt19937 random(15);
+    std::uniform_int_distribution<int> small(-2, 2);
+    std::uniform_int_distribution<int> mode(-4, -1);
+    for (int trial = 0; trial < 60; ++trial) {
+        const std::size_t n = 2 + static_cast<std::size_t>(trial % 3);
+        // Diagonal modes, some with a zero in B or C, which hides them from the input or the output.
+        IntMatrix a(n, std::vector<std::int64_t>(n, 0));
+        IntMatrix b(n, std::vector<std::int64_t>(1, 0));
+        IntMatrix c(1, std::vector<std::int64_t>(n, 0));
+        for (std::size_t i = 0; i < n; ++i) {
+            a[i][i] = mode(random) - static_cast<int>(3 * i);
+            b[i][0] = small(random);
+            c[0][i] = small(random);
+        }
+        // T unit upper triangular times unit lower triangular: det 1, integer inverse.
+        IntMatrix upper(n, std::vector<std::int64_t>(n, 0));
+        IntMatrix lower(n, std::vector<std::int64_t>(n, 0));
+        for (std::size_t i = 0; i < n; ++i) {
+            upper[i][i] = lower[i][i] = 1;
+            for (std::size_t j = i + 1; j < n; ++j) {
+                upper[i][j] = small(random);
+                lower[j][i] = small(random);
+            }
+        }
+        // The inverses of unit triangular integer matrices by forward substitution.
+        const auto inverse_unit = [n](const IntMatrix& t, bool is_upper) {
+            IntMatrix inv(n, std::vector<std::int64_t>(n, 0));
+            for (std::size_t col = 0; col < n; ++col) {
+                for (std::size_t step = 0; step < n; ++step) {
+                    const std::size_t i = is_upper ? n - 1 - step : step;
+                    std::int64_t x = i == col ? 1 : 0;
+                    for (std::size_t k = 0; k < n; ++k)
+                        if (k != i && (is_upper ? k > i : k < i)) x -= t[i][k] * inv[k][col];
+                    inv[i][col] = x;
+                }
+            }
+            return inv;
+        };
+        const IntMatrix t = multiply(upper, lower);
+        const IntMatrix t_inverse = multiply(inverse_unit(lower, false), inverse_unit(upper, true));
+        const IntMatrix at = multiply(multiply(t, a), t_inverse);
+        const IntMatrix bt = multiply(t, b);
+        const IntMatrix ct = multiply(c, t_inverse);
+        IntMatrix controllability(n, std::vector<std::int64_t>(n));
+        IntMatrix observability(n, std::vector<std::int64_t>(n));
+        IntMatrix v = bt;
+        IntMatrix w = ct;
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t i = 0; i < n; ++i) controllability[i][k] = v[i][0];
+            observability[k] = w[0];
+            v = multiply(at, v);
+            w = multiply(w, at);
+        }
+        std::string b_text = "[";
+        std::string c_text = "[";
+        for (std::size_t i = 0; i < n; ++i) {
+            b_text += (i ? "," : "") + std::to_string(bt[i][0]);
+            c_text += (i ? "," : "") + std::to_string(ct[0][i]);
+        }
+        const std::string inputs =
+            R"({"A":)" + matrix_json(at) + R"(,"B":)" + b_text + R"(],"C":)" + c_text + "]}";
+        SCOPED_TRACE(inputs);
+        const tn::JsonValue answer = solve_answer("controllability_observability", inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        const int rc = exact_rank(controllability);
+        const int ro = exact_rank(observability);
+        EXPECT_EQ(control_test::number_of(*output_value(answer, "controllability_rank")), rc);
+        EXPECT_EQ(control_test::number_of(*output_value(answer, "observability_rank")), ro);
+        EXPECT_EQ(output_value(answer, "controllable")->as_bool(), rc == static_cast<int>(n));
+        EXPECT_EQ(output_value(answer, "observable")->as_bool(), ro == static_cast<int>(n));
+    }
+}
+
+TEST(SecondOrderStep, Specifications) {
+    const SolveCase cases[] = {
+        {"worked example", "second_order_step", R"({"zeta":0.5,"wn":"4 rad/s"})", "SOLVED",
+         "percent_overshoot=16.303353482158047; overshoot=0.16303353482158046; peak_time=0.9068996821171089; "
+         "rise_time=0.4093932368320869; t10=0.12205732395184546; t90=0.5314505607839323; "
+         "settling_time=2.0190872434819993; damped_frequency=3.4641016151377544",
+         1},
+        {"overshoot within the band", "second_order_step", R"({"zeta":0.79,"wn":4})", "SOLVED",
+         "percent_overshoot=1.7457205881801417; overshoot=0.017457205881801417; peak_time=1.281013535144298; "
+         "rise_time=0.6074957698818413; t10=0.1281648848071137; t90=0.735660654688955; "
+         "settling_time=0.9196789158636904; damped_frequency=2.452427368955093",
+         1},
+        {"light damping", "second_order_step", R"({"zeta":0.05,"wn":1})", "SOLVED",
+         "percent_overshoot=85.44678930067565; overshoot=0.8544678930067565; peak_time=3.1455270228880017; "
+         "rise_time=1.0602783621865303; t10=0.4544908498300841; t90=1.5147692120166144; "
+         "settling_time=76.00941947825568; damped_frequency=0.998749217771909",
+         100},
+        {"overdamped", "second_order_step", R"({"zeta":1.2,"wn":5})", "INVALID_INPUT",
+         "Step-response specifications of a standard second-order system: the damping ratio must be between 0 "
+         "and 1 (an underdamped system)."},
+        {"damping tested first", "second_order_step", R"({"zeta":0,"wn":-1})", "INVALID_INPUT",
+         "Step-response specifications of a standard second-order system: the damping ratio must be between 0 "
+         "and 1 (an underdamped system)."},
+        {"zero frequency", "second_order_step", R"({"zeta":0.5,"wn":0})", "INVALID_INPUT",
+         "Step-response specifications of a standard second-order system: the natural frequency must be "
+         "positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+TEST(DcMotor, OperatingPoints) {
+    const SolveCase cases[] = {
+        {"worked example", "dc_motor",
+         R"({"V":"12 V","R":"1 ohm","Kt":0.05,"Ke":0.05,"T":"0.02 N*m","b":0.0001})", "SOLVED",
+         "speed=223.07692307692307; rpm=2130.2276998453683; current=0.8461538461538461; "
+         "input_power=10.153846153846153; output_power=4.461538461538462; efficiency=0.4393939393939394",
+         1000},
+        {"beyond the stall torque", "dc_motor", R"({"V":12,"R":1,"Kt":0.05,"Ke":0.05,"T":0.7,"b":0.0001})",
+         "SOLVED",
+         "speed=-38.46153846153846; rpm=-367.28063790437385; current=13.923076923076923; "
+         "input_power=167.0769230769231; output_power=-26.923076923076923; efficiency=-0.16114180478821363",
+         1000},
+        // With no supply the armature equation has no scale of its own in V: its other terms give it one.
+        {"no supply voltage", "dc_motor", R"({"V":0,"R":1,"Kt":0.05,"Ke":0.05,"T":0.02,"b":0.0001})",
+         "SOLVED",
+         "speed=-7.6923076923076925; rpm=-73.45612758087477; current=0.38461538461538464; input_power=0.0; "
+         "output_power=-0.15384615384615385; efficiency=0.0",
+         100},
+        {"R zero", "dc_motor", R"({"V":12,"R":0,"Kt":0.05,"Ke":0.05,"T":0.02,"b":-1})", "INVALID_INPUT",
+         "Steady-state speed and current of a permanent-magnet DC motor: R must be positive."},
+        {"negative friction", "dc_motor", R"({"V":12,"R":1,"Kt":0.05,"Ke":0.05,"T":0.02,"b":-1})",
+         "INVALID_INPUT",
+         "Steady-state speed and current of a permanent-magnet DC motor: the friction coefficient must not be "
+         "negative."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+}  // namespace

@@ -28,13 +28,6 @@ bool toolkit_style_is_dark() {
     return background.x + background.y + background.z < 1.5f;
 }
 
-void apply_theme(bool dark) {
-    if (dark)
-        ImGui::StyleColorsDark();
-    else
-        ImGui::StyleColorsLight();
-}
-
 void set_toolkit_scale(float scale) {
     ImGui::GetStyle().ScaleAllSizes(scale);
     ImGui::GetIO().FontGlobalScale = scale;

@@ -46,7 +46,14 @@ const DrawingRecord& ToolkitSession::run_frame(const std::function<void()>& draw
     record_ = {};
     begin_text_record(&record_);
     ImGui::NewFrame();
-    draw();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({width_, height_});
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                       ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoBringToFrontOnFocus;
+    if (ImGui::Begin("session", nullptr, flags)) draw();
+    ImGui::End();
+    hand_cursor_ = ImGui::GetMouseCursor() == ImGuiMouseCursor_Hand;
     ImGui::Render();
     begin_text_record(nullptr);
     return record_;

@@ -26,9 +26,12 @@ class ToolkitSession {
     ToolkitSession(const ToolkitSession&) = delete;
     ToolkitSession& operator=(const ToolkitSession&) = delete;
 
-    // One frame: the draw callback runs between the toolkit's frame start and end.
-    // The frame's drawing record is returned; the draw data stays for a picture.
+    // One frame: the draw callback runs inside one window that fills the display, between
+    // the toolkit's frame start and end. The frame's drawing record is returned; the draw
+    // data stays for a picture.
     const DrawingRecord& run_frame(const std::function<void()>& draw, const FrameInput& input = {});
+    // The mouse cursor that the last frame asked for is the pointing hand.
+    bool shows_hand_cursor() const { return hand_cursor_; }
     const DrawingRecord& last_record() const { return record_; }
     ImGuiContext* context() const { return context_; }
     float width() const { return width_; }
@@ -39,6 +42,7 @@ class ToolkitSession {
     ImGuiContext* context_ = nullptr;
     float width_, height_, pixels_per_point_;
     DrawingRecord record_;
+    bool hand_cursor_ = false;
 };
 
 }  // namespace torven

@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include "app/app.hpp"
+#include "ui/text_record.hpp"
+#include "ui/theme.hpp"
 
 namespace torven {
 
@@ -19,8 +21,11 @@ void draw_app_frame(App& app) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->WorkPos);
     ImGui::SetNextWindowSize(viewport->WorkSize);
-    if (ImGui::Begin("torven", nullptr, page_flags)) ImGui::TextUnformatted(app.title.c_str());
+    app.drawn = {};
+    begin_text_record(&app.drawn);
+    if (ImGui::Begin("torven", nullptr, page_flags)) text_label(app.title, theme_for(app.dark).text);
     ImGui::End();  // always, whatever Begin returned
+    begin_text_record(nullptr);
 }
 
 bool toolkit_style_is_dark() {

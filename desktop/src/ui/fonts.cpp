@@ -270,6 +270,12 @@ void install_fonts(float pixels_per_point) {
     library.first = atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
 }
 
+void forget_fonts() {
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    const std::lock_guard lock(libraries_lock);
+    libraries.erase(ImGui::GetIO().Fonts);
+}
+
 ImFont* family_font(std::string_view family, float size) {
     const FontLibrary* library = current_library();
     if (library == nullptr) return ImGui::GetCurrentContext() ? ImGui::GetFont() : nullptr;

@@ -19,6 +19,8 @@ namespace torven {
 
 // Replaces the current toolkit context's fonts with the program's and builds the atlas.
 void install_fonts(float pixels_per_point);
+// Forgets the current context's fonts; called before the context goes.
+void forget_fonts();
 
 // The font that draws `family` at `size` points in the current context; an unknown family gives the
 // proportional.

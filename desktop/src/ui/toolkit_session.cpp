@@ -32,6 +32,8 @@ ToolkitSession::ToolkitSession(float width, float height, float pixels_per_point
 
 ToolkitSession::~ToolkitSession() {
     if (current_text_record() == &record_) begin_text_record(nullptr);
+    ImGui::SetCurrentContext(context_);
+    forget_fonts();
     ImGui::DestroyContext(context_);
 }
 

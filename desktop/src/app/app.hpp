@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "draw/drawing_record.hpp"
 #include "program/renderer.hpp"
 
 namespace torven {
@@ -26,6 +27,8 @@ struct App {
     // A request for one frame: the ask box takes the keyboard. Set at start unless automated.
     bool focus_ask = true;
     std::string ask_text;  // what the ask box holds
+    // Every text the last frame drew; the window's tests and the automation's state report read it.
+    DrawingRecord drawn;
 };
 
 }  // namespace torven

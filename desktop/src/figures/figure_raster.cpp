@@ -199,6 +199,37 @@ cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int l
 
 }  // namespace
 
+std::optional<std::string> encode_png(const FigureRaster& image) {
+    if (image.width == 0 || image.height == 0 ||
+        image.pixels.size() < std::size_t{image.width} * image.height * 4)
+        return std::nullopt;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(image.width),
+                                                          static_cast<int>(image.height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::uint8_t* in = image.pixels.data();
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (std::uint32_t x = 0; x < image.width; ++x, in += 4)
+            row[x] = 0xFF000000u | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
+    }
+    cairo_surface_mark_dirty(surface);
+    std::string png;
+    const auto write = [](void* closure, const unsigned char* bytes, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(bytes), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, &png);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    return png;
+}
+
 std::optional<FigureRaster> decode_png(std::string_view png) {
     PngSource source{png};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png_bytes, &source);

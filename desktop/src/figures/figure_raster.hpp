@@ -36,6 +36,9 @@ const SvgFontSettings& font_list();
 // does not decode or a side is past figure_max_side_px.
 std::optional<FigureRaster> decode_png(std::string_view png);
 
+// An opaque picture (rows top to bottom, R G B A) as PNG bytes; none when cairo refuses it.
+std::optional<std::string> encode_png(const FigureRaster& image);
+
 // Any SVG text as it stands, with those fonts; none when it does not read.
 std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale);
 

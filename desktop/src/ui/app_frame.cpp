@@ -5,6 +5,8 @@
 #include <imgui.h>
 
 #include "app/app.hpp"
+#include "ui/text_record.hpp"
+#include "ui/theme.hpp"
 
 namespace torven {
 
@@ -21,20 +23,16 @@ void draw_app_frame(App& app) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->WorkPos);
     ImGui::SetNextWindowSize(viewport->WorkSize);
-    if (ImGui::Begin("torven", nullptr, page_flags)) ImGui::TextUnformatted(app.title.c_str());
+    app.drawn = {};
+    begin_text_record(&app.drawn);
+    if (ImGui::Begin("torven", nullptr, page_flags)) text_label(app.title, theme_for(app.dark).text);
     ImGui::End();  // always, whatever Begin returned
+    begin_text_record(nullptr);
 }
 
 bool toolkit_style_is_dark() {
     const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     return background.x + background.y + background.z < 1.5f;
-}
-
-void apply_theme(bool dark) {
-    if (dark)
-        ImGui::StyleColorsDark();
-    else
-        ImGui::StyleColorsLight();
 }
 
 void set_toolkit_scale(float scale) {

@@ -9,7 +9,6 @@ struct App;
 void draw_app_frame(App& app);
 // The toolkit's own style before any theme is applied: true when it is dark.
 bool toolkit_style_is_dark();
-void apply_theme(bool dark);
 // Pixels per point: sizes and fonts scaled by it.
 void set_toolkit_scale(float scale);
 

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "program/renderer.hpp"
 #include "tn/result.hpp"
@@ -25,6 +27,12 @@ class RendererBackend {
     virtual void new_frame() = 0;
     // Draws the frame and presents it; an error ends the run.
     virtual tn::Result<void, std::string> draw(SDL_Window* window, ImDrawData* data) = 0;
+    // Draws the frame into the window's back buffer and reads it back, rows top to bottom,
+    // R G B A, instead of presenting it; none where the renderer cannot read its pixels.
+    virtual std::optional<std::vector<std::uint8_t>> draw_to_pixels(SDL_Window* window, ImDrawData* data) {
+        (void)window, (void)data;
+        return std::nullopt;
+    }
     // Shuts the backends down; called before ImGui's context goes.
     virtual void stop() = 0;
 };

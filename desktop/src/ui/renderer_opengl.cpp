@@ -1,6 +1,9 @@
 // The two OpenGL renderers: "opengl" (desktop OpenGL 3.3, core profile, through
 // the ImGui backend's own loader) and "gl" (OpenGL ES 3.0, through a second copy
 // of that backend built against libGLESv2 with its entries renamed).
+#include <algorithm>
+#include <utility>
+
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -55,7 +58,9 @@ struct FrameCalls {
     void (*viewport)(int, int, int, int) = nullptr;
     void (*clear_color)(float, float, float, float) = nullptr;
     void (*clear)(unsigned) = nullptr;
+    void (*read_pixels)(int, int, int, int, unsigned, unsigned, void*) = nullptr;
 };
+constexpr unsigned gl_rgba = 0x1908, gl_unsigned_byte = 0x1401;
 constexpr unsigned gl_color_buffer_bit = 0x00004000;
 
 class OpenGlBackend final : public RendererBackend {
@@ -83,6 +88,8 @@ class OpenGlBackend final : public RendererBackend {
         calls_.clear_color =
             reinterpret_cast<decltype(calls_.clear_color)>(SDL_GL_GetProcAddress("glClearColor"));
         calls_.clear = reinterpret_cast<decltype(calls_.clear)>(SDL_GL_GetProcAddress("glClear"));
+        calls_.read_pixels =
+            reinterpret_cast<decltype(calls_.read_pixels)>(SDL_GL_GetProcAddress("glReadPixels"));
         if (!calls_.viewport || !calls_.clear_color || !calls_.clear)
             return tn::unexpected(std::string(flavour_.name) + " lacks its basic calls");
         if (!ImGui_ImplSDL2_InitForOpenGL(window, context_))
@@ -97,15 +104,25 @@ class OpenGlBackend final : public RendererBackend {
     void new_frame() override { flavour_.new_frame(); }
 
     tn::Result<void, std::string> draw(SDL_Window* window, ImDrawData* data) override {
-        int width = 0, height = 0;
-        SDL_GL_GetDrawableSize(window, &width, &height);
-        calls_.viewport(0, 0, width, height);
-        const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-        calls_.clear_color(background.x, background.y, background.z, 1.0f);
-        calls_.clear(gl_color_buffer_bit);
-        flavour_.render(data);
+        render(window, data);
         SDL_GL_SwapWindow(window);
         return {};
+    }
+
+    std::optional<std::vector<std::uint8_t>> draw_to_pixels(SDL_Window* window, ImDrawData* data) override {
+        const auto [width, height] = render(window, data);
+        if (calls_.read_pixels == nullptr || width <= 0 || height <= 0) return std::nullopt;
+        const auto row_bytes = static_cast<std::size_t>(width) * 4;
+        std::vector<std::uint8_t> bottom_up(row_bytes * static_cast<std::size_t>(height));
+        calls_.read_pixels(0, 0, width, height, gl_rgba, gl_unsigned_byte, bottom_up.data());
+        std::vector<std::uint8_t> pixels(bottom_up.size());
+        for (int y = 0; y < height; ++y)
+            std::copy_n(
+                bottom_up.begin() +
+                    static_cast<std::ptrdiff_t>(row_bytes * static_cast<std::size_t>(height - 1 - y)),
+                row_bytes,
+                pixels.begin() + static_cast<std::ptrdiff_t>(row_bytes * static_cast<std::size_t>(y)));
+        return pixels;
     }
 
     void stop() override {
@@ -117,6 +134,18 @@ class OpenGlBackend final : public RendererBackend {
     }
 
   private:
+    // Clears to the window fill and draws; the drawable's size in pixels.
+    std::pair<int, int> render(SDL_Window* window, ImDrawData* data) {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        calls_.viewport(0, 0, width, height);
+        const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+        calls_.clear_color(background.x, background.y, background.z, 1.0f);
+        calls_.clear(gl_color_buffer_bit);
+        flavour_.render(data);
+        return {width, height};
+    }
+
     const GlFlavour& flavour_;
     SDL_GLContext context_ = nullptr;
     FrameCalls calls_;

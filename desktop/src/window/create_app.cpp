@@ -13,6 +13,7 @@
 #include "program/identity.hpp"
 #include "tn/panic.hpp"
 #include "ui/app_frame.hpp"
+#include "ui/theme.hpp"
 #include "workers/workers.hpp"
 
 namespace torven {

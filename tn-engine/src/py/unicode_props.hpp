@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "tn/unicode_text.hpp"
+
 namespace tn {
 // Character properties (Unicode derived properties; ASCII included)
 bool uni_is_white_space(char32_t c);    // White_Space (25 code points; U+001C to U+001F are not)
-bool uni_is_alphabetic(char32_t c);     // Alphabetic
 bool uni_is_numeric(char32_t c);        // Numeric_Type other than None (digits, fractions, numerals)
-bool uni_is_upper(char32_t c);          // Uppercase
 bool uni_is_lower(char32_t c);          // Lowercase
 bool uni_is_cased(char32_t c);          // Uppercase, Lowercase or Titlecase letter
 bool uni_is_decimal_digit(char32_t c);  // general category Nd
@@ -19,18 +19,14 @@ bool uni_is_number(char32_t c);         // general categories Nd, Nl and No
 int uni_digit_value(char32_t c);        // 0-9 for Nd, -1 otherwise
 
 // Full default case mappings of a UTF-8 text ("ß" upper is "SS"; lower applies Final_Sigma)
-std::string uni_upper(std::string_view utf8);
 std::string uni_lower(std::string_view utf8);
 std::string uni_casefold(std::string_view utf8);
 
 // UTF-8. Invalid bytes decode as U+FFFD, one per byte, so lengths and offsets always agree.
-std::u32string utf8_decode(std::string_view utf8);
 std::string utf8_replace_invalid(std::string_view utf8);  // each invalid byte becomes U+FFFD
-void utf8_append(std::string& out, char32_t c);
 inline void utf8_encode(char32_t c, std::string& out) {
     utf8_append(out, c);
 }
-std::size_t utf8_length(std::string_view utf8);  // in code points
 // Byte offset of code point char_index; the text's size for an index at or past the end.
 std::size_t utf8_offset_of_char(std::string_view utf8, std::size_t char_index);
 // Decodes the code point at byte offset pos and advances pos past it (pos < size).

@@ -1,0 +1,28 @@
+// The one layer through which the interface draws text: each text goes to the
+// frame's drawing record with its family, size, colour and rectangle, then to
+// the toolkit. The record is the frame's: begin_text_record at the frame's
+// start, and what the frame drew is there at its end.
+#pragma once
+#include <string_view>
+
+#include "draw/drawing_record.hpp"
+
+struct ImDrawList;
+
+namespace torven {
+
+// The record that the texts of the current frame go to, or none.
+void begin_text_record(DrawingRecord* record);
+DrawingRecord* current_text_record();
+
+// Writes one text to the record; the caller draws it.
+void record_text(std::string_view text, std::string_view family, float size, Rgba colour, DrawnRect rect);
+
+// Draws text at (x, y) (top-left, points) in a family and size, and records it.
+void draw_text(ImDrawList* list, float x, float y, std::string_view text, std::string_view family, float size,
+               Rgba colour);
+// A label at the layout's cursor, recorded; default family and size when none given.
+void text_label(std::string_view text, Rgba colour, std::string_view family = "proportional",
+                float size = 14.5f);
+
+}  // namespace torven

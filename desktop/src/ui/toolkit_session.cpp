@@ -1,0 +1,64 @@
+#include "ui/toolkit_session.hpp"
+
+#include <imgui.h>
+
+#include "ui/fonts.hpp"
+#include "ui/text_record.hpp"
+
+namespace torven {
+
+namespace {
+
+// Without a renderer no texture exists; any non-null id lets the frames run.
+const ImTextureID no_texture = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1));
+
+}  // namespace
+
+ToolkitSession::ToolkitSession(float width, float height, float pixels_per_point)
+    : width_(width), height_(height), pixels_per_point_(pixels_per_point) {
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = {width, height};
+    io.DisplayFramebufferScale = {pixels_per_point, pixels_per_point};
+    install_fonts(pixels_per_point);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    io.Fonts->SetTexID(no_texture);
+}
+
+ToolkitSession::~ToolkitSession() {
+    if (current_text_record() == &record_) begin_text_record(nullptr);
+    ImGui::SetCurrentContext(context_);
+    forget_fonts();
+    ImGui::DestroyContext(context_);
+}
+
+const DrawingRecord& ToolkitSession::run_frame(const std::function<void()>& draw, const FrameInput& input) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {width_, height_};
+    io.DeltaTime = input.seconds > 0 ? input.seconds : 1.0f / 60;
+    io.MousePos = input.mouse_x < 0 || input.mouse_y < 0 ? ImVec2(-FLT_MAX, -FLT_MAX)
+                                                         : ImVec2(input.mouse_x, input.mouse_y);
+    io.MouseDown[0] = input.mouse_down;
+    record_ = {};
+    begin_text_record(&record_);
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({width_, height_});
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                       ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoBringToFrontOnFocus;
+    if (ImGui::Begin("session", nullptr, flags)) draw();
+    ImGui::End();
+    hand_cursor_ = ImGui::GetMouseCursor() == ImGuiMouseCursor_Hand;
+    ImGui::Render();
+    begin_text_record(nullptr);
+    return record_;
+}
+
+}  // namespace torven

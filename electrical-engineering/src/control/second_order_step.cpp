@@ -92,6 +92,11 @@ tn::ValueResult second_order_step_body(V zeta, V wn) {
         if (!above) break;
         TN_TRY(bool within, tn::truth(tn::math("exp", (((-r.sigma) * k) * control_pi) / r.wd) <= 0.02));
         if (!within) break;
+        // k is a whole number from floor; past 2^53 a step of one no longer changes it as a double
+        // (a damping ratio of 1e-300 puts it near 1e300), so the envelope is the same at both ends
+        // of the step and k stands.
+        TN_TRY(bool stuck, tn::truth((k - 1) * 1.0 == k * 1.0));
+        if (stuck) break;
         k = k - 1;
     }
     const V t_lo = (k * control_pi) / r.wd;

@@ -168,6 +168,7 @@ Result<QuantityKind, LoadError> read_kind(const std::string& name, const JsonVal
     }
     kind.unit = string_field(v, "unit");
     kind.difference = bool_field(v, "difference", false);
+    kind.words = string_list_field(v, "words");
     return kind;
 }
 

@@ -8,6 +8,7 @@
 #include "py/unicode_props.hpp"
 #include "pymath/number_readers.hpp"
 #include "tn/ascii_text.hpp"
+#include "units/units.hpp"
 
 namespace tn {
 namespace {
@@ -181,9 +182,32 @@ class Scanner {
                 if (!(x < s_.size() && is_any_letter(s_[x]))) e = x;
             }
         }
+        if (scan_resistor_code(e)) return;
         std::string text = encode(std::u32string_view(s_.data() + k_, e - k_));
         const double value = decimal_number_value(text);
         emit(std::move(text), TokenKind::Number, value, e);
+    }
+
+    // "4k7", "10k", "0R5": a resistance written as on a schematic becomes its number and unit,
+    // unless a unit follows ("4k7 V" is no resistance). e is the end of the number's digits.
+    bool scan_resistor_code(std::size_t e) {
+        if (!ascii_is_digit(s_[k_])) return false;
+        std::size_t end = e + 1;
+        while (ascii_is_digit(at(end))) ++end;
+        if (e >= s_.size() || is_word_inner(at(end)) || at(end) == '.' || at(end) == '-') return false;
+        const auto code = read_resistor_code(encode(std::u32string_view(s_.data() + k_, end - k_)));
+        if (!code) return false;
+        std::size_t next = end;
+        while (next < s_.size() && uni_is_white_space(s_[next])) ++next;
+        std::size_t word_end = next;
+        while (word_end < s_.size() && is_word_inner(s_[word_end])) ++word_end;
+        if (word_end > next && parse_unit(encode(std::u32string_view(s_.data() + next, word_end - next))))
+            return false;
+        const double value = decimal_number_value(code->number);
+        emit(code->number, TokenKind::Number, value, end);
+        space_before_ = false;
+        emit(std::string(code->unit), TokenKind::Word, quiet_nan, end);
+        return true;
     }
 
     void scan_word() {

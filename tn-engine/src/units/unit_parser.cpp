@@ -231,6 +231,14 @@ Result<Unit, std::string> symbol_unit(std::string_view symbol) {
     if (const auto entry = unit_lookup(symbol)) return unit_of_entry(*entry, 1.0);
     if (auto special = special_form(symbol)) return *special;
     if (auto prefixed = prefixed_unit(symbol)) return *prefixed;
+    if (const auto name = unit_name_lookup(symbol)) {
+        std::optional<Unit> named;
+        if (const auto entry = unit_lookup(name->symbol))
+            named = unit_of_entry(*entry, name->factor);
+        else
+            named = special_form(name->symbol);
+        if (named) return *named;
+    }
     return tn::unexpected("unknown unit: " + std::string(symbol));
 }
 

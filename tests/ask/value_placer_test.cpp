@@ -89,12 +89,16 @@ TEST(ValuePlacer, StatedValues) {
         {"a 4.7-volt supply", R"(Vs="4.7 volt" )", 0, ""},
         {"a supply of 9 volts", R"(Vs="9 volts" )", 0, ""},
         {"Vs = 12 millivolts", R"(Vs="12 millivolts" )", 0, ""},
+        {"Vs = twelve volts", R"(Vs="12 volts" )", 0, ""},
+        {"a supply of four point seven volts", R"(Vs="4.7 volts" )", 0, ""},
+        {"a supply of twenty-four V with eight bits", R"(Vs="24 V" )", 0, ""},
         {"Vs = 12 V, loads 4.7 kohm and 10 kohm", R"(Vs="12 V" loads=[4700.0,10000.0] )", 0, ""},
         {"Vs = 12 V, loads 100 ohm, 2.5 kohm and 4 kilohms", R"(Vs="12 V" loads=[100.0,2500.0,4000.0] )", 0,
          ""},
         {"Vs = 12 V, loads 4k7, 10k and 2M2", R"(Vs="12 V" loads=[4700.0,10000.0,2200000.0] )", 0, ""},
         // "4k7 V" is no resistor code; two bare numbers are no list.
         {"Vs = 4k7 V", "", 1, "Vs needs a unit of its kind"},
+        {"Vs = 12 V, loads 4k7 and 10k.", R"(Vs="12 V" loads=[4700.0,10000.0] )", 0, ""},
         {"Vs = 12 V, loads 10 and 20", R"(Vs="12 V" )", 2, ""},
     };
     for (const PlacementCase& c : cases) {

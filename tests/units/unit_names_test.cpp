@@ -42,6 +42,8 @@ const NameCase name_cases[] = {
     {"kiloohms", ohm_dim, 1e3},
     {"megohm", ohm_dim, 1e6},
     {"megohms", ohm_dim, 1e6},
+    {"kohms", ohm_dim, 1e3},  // a prefix letter before a name
+    {"mamps", ampere_dim, 1e-3},
     {"milliohms", ohm_dim, 1e-3},
     {"ampere", ampere_dim, 1},
     {"amperes", ampere_dim, 1},
@@ -100,7 +102,8 @@ TEST(UnitNames, ReadAsTheirSymbols) {
 
 TEST(UnitNames, RefuseWhatIsNoName) {
     const std::string_view refused[] = {
-        "kk", "kilo", "kilokilohm", "Volts", "ohmss", "kilodegrees", "gigohmx", "kiloh", "amperess", "mhertz",
+        "kk",    "kilo",        "kdegrees", "kilokilohm", "Volts",
+        "ohmss", "kilodegrees", "gigohmx",  "kiloh",      "amperess",
     };
     for (std::string_view text : refused) {
         SCOPED_TRACE(std::string(text));

@@ -59,6 +59,9 @@ TEST(ValuePlacer, StatedValues) {
         // R1 belongs to another capability of the pack.
         {"Vs = 12 V, R1 = 5", R"(Vs="12 V" )", 1, ""},
         {"Vs = 12 V, connection: delta.", R"(Vs="12 V" connection="delta" )", 0, ""},
+        {"Vs = 12 V, a star-connected load", R"(Vs="12 V" connection="wye" )", 0, ""},
+        {"Vs = 12 V, a star or triangle load", R"(Vs="12 V" )", 0,
+         "several values of connection are written"},
         {"Vs = 12 V, connection: delta wye", R"(Vs="12 V" )", 0,
          "connection is written as an expression this reader does not read"},
         {"Vs = 12 V, a wye or delta load", R"(Vs="12 V" )", 0, "several values of connection are written"},

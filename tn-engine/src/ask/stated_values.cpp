@@ -432,8 +432,11 @@ WordSet output_symbol_words(const OutputSpec& output) {
 
 // A number with a unit describes a result only of that result's dimension: in "the energy
 // stored in a 50 mH inductor" the words before 50 mH name the energy, which 50 mH cannot be.
+// A plain number, a truth value or a text is no value with a unit either; a result of no
+// known kind might be anything.
 bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSpec& output) {
     if (n.plain) return true;
+    if (output.kind == "number" || output.kind == "boolean" || output.kind == "text") return false;
     const auto kind = s.pack.kinds.find(output.kind);
     return kind == s.pack.kinds.end() || kind->second.dimension == n.unit->unit.dimension;
 }
@@ -521,8 +524,14 @@ void place_choices(PlacerState& s) {
     const auto is_choice = [](InputType t) { return t == InputType::Choice; };
     for (const InputSpec* input : open_inputs(s, is_choice)) {
         std::vector<std::string> stated;
-        for (const std::string& choice : input->choices)
-            if (contains_run(words, phrase_words(choice))) stated.push_back(choice);
+        for (const std::string& choice : input->choices) {
+            bool said = contains_run(words, phrase_words(choice));
+            for (const auto& [named, names] : input->choice_names)
+                if (named == choice)
+                    for (const std::string& name : names)
+                        said = said || contains_run(words, phrase_words(name));
+            if (said) stated.push_back(choice);
+        }
         // A choice written in another word form (a plural) is found by its normal form.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
         if (stated.size() == 1) place(s, input->symbol, InputValue::text(stated[0]));

@@ -52,7 +52,7 @@ constexpr std::string_view ask_pack_text = R"json({
                 {"symbol": "pf", "kind": "dimensionless", "meaning": "factor in percent", "type": "number", "required": false},
                 {"symbol": "bits", "kind": "number", "meaning": "resolution in bits", "type": "integer", "required": false},
                 {"symbol": "connection", "kind": "", "meaning": "connection", "type": "choice",
-                 "choices": ["wye", "delta"], "required": false},
+                 "choices": ["wye", "delta"], "choice_names": {"wye": ["star"], "delta": ["triangle"]}, "required": false},
                 {"symbol": "loads", "kind": "resistance", "meaning": "resistor values", "type": "vector", "required": false},
                 {"symbol": "A", "kind": "", "meaning": "coupling matrix", "type": "matrix", "required": false}],
      "outputs": [{"symbol": "P", "kind": "", "meaning": "output power"}]},

@@ -59,6 +59,9 @@ TEST(ValuePlacer, StatedValues) {
         // R1 belongs to another capability of the pack.
         {"Vs = 12 V, R1 = 5", R"(Vs="12 V" )", 1, ""},
         {"Vs = 12 V, connection: delta.", R"(Vs="12 V" connection="delta" )", 0, ""},
+        {"Vs = 12 V, a star-connected load", R"(Vs="12 V" connection="wye" )", 0, ""},
+        {"Vs = 12 V, a star or triangle load", R"(Vs="12 V" )", 0,
+         "several values of connection are written"},
         {"Vs = 12 V, connection: delta wye", R"(Vs="12 V" )", 0,
          "connection is written as an expression this reader does not read"},
         {"Vs = 12 V, a wye or delta load", R"(Vs="12 V" )", 0, "several values of connection are written"},
@@ -79,8 +82,27 @@ TEST(ValuePlacer, StatedValues) {
         {"a 12 V supply, 10^3 ohm", R"(Vs="12 V" )", 1, ""},
         {"an output power of 12 V from the supply", R"(Vs="12 V" )", 0,
          "the words before 12 describe a result, not Vs"},
-        // No word says which input the number is, and a dimensional input takes no leftover.
-        {"an output power of 12 V", "", 1, ""},
+        // No word says which input the number is, but its unit fits only Vs; the words still
+        // read as a result's.
+        {"an output power of 12 V", R"(Vs="12 V" )", 0, "the words before 12 describe a result, not Vs"},
+        // Two voltages for the one voltage input: nothing tells which, so neither is placed.
+        {"a 12 V cell and a 10 V cell", "", 2, ""},
+        // Units people type: a hyphen, names written out, resistor codes.
+        {"a 12-V supply with 8 bits", R"(Vs="12 V" bits=8 )", 0, ""},
+        {"a 4.7-volt supply", R"(Vs="4.7 volt" )", 0, ""},
+        {"a supply of 9 volts", R"(Vs="9 volts" )", 0, ""},
+        {"Vs = 12 millivolts", R"(Vs="12 millivolts" )", 0, ""},
+        {"Vs = twelve volts", R"(Vs="12 volts" )", 0, ""},
+        {"a supply of four point seven volts", R"(Vs="4.7 volts" )", 0, ""},
+        {"a supply of twenty-four V with eight bits", R"(Vs="24 V" )", 0, ""},
+        {"Vs = 12 V, loads 4.7 kohm and 10 kohm", R"(Vs="12 V" loads=[4700.0,10000.0] )", 0, ""},
+        {"Vs = 12 V, loads 100 ohm, 2.5 kohm and 4 kilohms", R"(Vs="12 V" loads=[100.0,2500.0,4000.0] )", 0,
+         ""},
+        {"Vs = 12 V, loads 4k7, 10k and 2M2", R"(Vs="12 V" loads=[4700.0,10000.0,2200000.0] )", 0, ""},
+        // "4k7 V" is no resistor code; two bare numbers are no list.
+        {"Vs = 4k7 V", "", 1, "Vs needs a unit of its kind"},
+        {"Vs = 12 V, loads 4k7 and 10k.", R"(Vs="12 V" loads=[4700.0,10000.0] )", 0, ""},
+        {"Vs = 12 V, loads 10 and 20", R"(Vs="12 V" )", 2, ""},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.question);
@@ -113,14 +135,11 @@ TEST(ValuePlacer, TheAskedQuantity) {
          {no_result, "the asked 'supply' is not a word of this capability"},
          0.0f},
         // 1 shared word ("power") + 1.5; the input Vs shares 2.
+        // The probe gives one power only, so "output" need not be said to tell which.
         {"What is the supply voltage power for Vs = 12 V?",
-         {"the result is the 'output' one, which the question does not say",
-          "the asked quantity is the input Vs", "the asked 'supply' is not a word of this capability"},
+         {"the asked quantity is the input Vs", "the asked 'supply' is not a word of this capability"},
          2.5f},
-        {"What is P for Vs = 12 V?",
-         {"the result is the 'output' one, which the question does not say",
-          "the asked quantity is written as the symbol 'p'"},
-         2.5f},
+        {"What is P for Vs = 12 V?", {"the asked quantity is written as the symbol 'p'"}, 2.5f},
         {"What is the output power of the blender for Vs = 12 V?",
          {"the question asks about a result of 'blender', which this capability does not name"},
          3.5f},

@@ -37,11 +37,24 @@ TEST(SplitQuantity, Table) {
         {InputValue::boolean(true), std::nullopt},
         {InputValue::null(), std::nullopt},
         {InputValue::list(JsonValue::array({})), std::nullopt},
+        // the typographic minus of typeset text, the thin and no-break spaces before a unit
+        {InputValue::text("\u221212 V"), QuantityReading{-12, "V"}},
+        {InputValue::text("\u22122.5\u2009mA"), QuantityReading{-2.5, "mA"}},
+        {InputValue::text("4.7\u202Fkohm"), QuantityReading{4.7, "kohm"}},
+        {InputValue::text("4.7 kilohms"), QuantityReading{4.7, "kilohms"}},
+        // the resistor code of schematics, for a resistance only
+        {InputValue::text("4k7"), QuantityReading{4.7, "kohm"}},
+        {InputValue::text(" 2M2 "), QuantityReading{2.2, "Mohm"}},
+        {InputValue::text("0R5"), QuantityReading{0.5, "ohm"}},
+        {InputValue::text("10k"), QuantityReading{10, "kohm"}},
+        {InputValue::text("4k7 V"), QuantityReading{4, "k7 V"}},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.value.kind() == InputValue::Kind::Text ? c.value.as_text() : "non-text");
         EXPECT_EQ(split_quantity(c.value, "ohm"), c.expected);
     }
+    // In a voltage a resistor code is no number with a unit of its kind.
+    EXPECT_EQ(split_quantity(InputValue::text("4k7"), "V"), (QuantityReading{4, "k7"}));
 }
 
 // People paste the ohm sign U+2126 as often as the Greek capital omega U+03A9.

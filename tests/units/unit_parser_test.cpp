@@ -160,7 +160,7 @@ const std::vector<RefusalCase> refusal_cases = {
     {"m^(1/3037000500)*m^(1/3037000501)", "not a unit: m^(1/3037000500)*m^(1/3037000501)"},
     {"(m^-9223372036854775808)^-1", "not a unit: (m^-9223372036854775808)^-1"},
     {"m^9223372036854775807*m", "not a unit: m^9223372036854775807*m"},
-    {"ohms", "unknown unit: ohms"},
+    {"Ohms", "unknown unit: Ohms"},
     {"Ohm", "unknown unit: Ohm"},
     {"kNm", "unknown unit: kNm"},
     {"kh", "unknown unit: kh"},

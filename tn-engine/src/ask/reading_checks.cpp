@@ -202,7 +202,11 @@ WordSet result_words(const Procedure& procedure) {
         insert_content_words(words, output.meaning);
         words.insert(normalise_word(uni_lower(output.symbol)));
     }
-    for (const InputSpec& input : procedure.inputs) insert_content_words(words, input.meaning);
+    // "the RMS value of a sine wave": a choice the capability takes names what its result is of.
+    for (const InputSpec& input : procedure.inputs) {
+        insert_content_words(words, input.meaning);
+        for (const std::string& choice : input.choices) insert_content_words(words, choice);
+    }
     for (const std::string& k : procedure.keywords) insert_content_words(words, k);
     return words;
 }
@@ -219,6 +223,23 @@ std::vector<std::string> normalised_question_words(const std::vector<QuestionTok
     return words;
 }
 
+namespace {
+
+NounPhrase meaning_phrase(const OutputSpec& output) {
+    const std::vector<QuestionToken> meaning = tokenize_question(output.meaning);
+    return read_noun_phrase(meaning, 0, meaning.size());
+}
+
+bool shares_quantity(const Procedure& procedure, const OutputSpec& target, const std::string& quantity) {
+    return std::ranges::any_of(procedure.outputs, [&](const OutputSpec& other) {
+        if (&other == &target) return false;
+        const NounPhrase phrase = meaning_phrase(other);
+        return !phrase.head.empty() && phrase.head.back() == quantity;
+    });
+}
+
+}  // namespace
+
 void check_target(PlacerState& s) {
     s.reading.target = infer_target(s.tokens, s.procedure);
     if (!s.reading.target) {
@@ -229,8 +250,10 @@ void check_target(PlacerState& s) {
     if (output == nullptr) return;
     // The last head word is the quantity ("current"); the words before it say which one, and the question
     // must too.
-    const std::vector<QuestionToken> meaning = tokenize_question(output->meaning);
-    const NounPhrase phrase = read_noun_phrase(meaning, 0, meaning.size());
+    const NounPhrase phrase = meaning_phrase(*output);
+    // With no other result of the same quantity there is no "which one" to say: "the total
+    // resistance" asks for the one resistance a series combination gives, its "equivalent" one.
+    if (phrase.head.empty() || !shares_quantity(s.procedure, *output, phrase.head.back())) return;
     std::vector<std::string> pieces;
     for (std::size_t i = 0; i + 1 < phrase.head.size(); ++i)
         for (std::string& piece : hyphen_parts(phrase.head[i])) pieces.push_back(std::move(piece));

@@ -156,12 +156,19 @@ struct StatedList {
     JsonValue value = JsonValue::null();
 };
 
-// Numbers written "1, 2, 3" or "1, 2 and 3": the positions of the run's numbers.
+// The tokens of the unit written after the number at p: none, or those of its unit.
+std::size_t unit_token_count(const PlacerState& s, std::size_t p) {
+    const std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+    return u ? u->token_count : 0;
+}
+
+// Numbers written "1, 2, 3" or "1, 2 and 3", each with its unit or one unit after the last
+// ("100 ohm, 220 ohm and 330 ohm", "100, 220 and 470 ohm"): the positions of the run's numbers.
 std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     std::vector<std::size_t> run{t};
     while (run.size() < run_numbers_max) {
-        std::size_t p = run.back() + 1;
+        std::size_t p = run.back() + 1 + unit_token_count(s, run.back());
         bool comma = false;
         if (p < tokens.size() && tokens[p].text == ",") {
             ++p;
@@ -189,6 +196,54 @@ JsonValue run_array(const PlacerState& s, const std::vector<std::size_t>& run) {
     return JsonValue::array(std::move(items));
 }
 
+// The units of a run: every number's own, or the last one's for all. None when the run has no
+// unit; a run with units of several dimensions, or with some numbers bare, is no list of values.
+struct RunUnits {
+    bool consistent = true;
+    std::vector<std::optional<UnitReading>> units{};
+};
+
+RunUnits run_units(const PlacerState& s, const std::vector<std::size_t>& run) {
+    RunUnits out;
+    for (std::size_t p : run) out.units.push_back(read_unit_tokens(s.tokens, p));
+    const std::size_t with_unit =
+        std::ranges::count_if(out.units, [](const auto& u) { return u.has_value(); });
+    if (with_unit == 0) return out;
+    if (with_unit == 1 && out.units.back()) {
+        for (auto& u : out.units) u = out.units.back();
+        return out;
+    }
+    out.consistent =
+        with_unit == out.units.size() && std::ranges::all_of(out.units, [&](const auto& u) {
+            return u->unit.dimension == out.units.front()->unit.dimension && u->unit.offset == 0.0;
+        });
+    return out;
+}
+
+const InputSpec* unit_text_input(const PlacerState& s) {
+    const auto input = std::ranges::find_if(s.procedure.inputs, [](const InputSpec& i) {
+        return i.symbol == "unit" && i.type == InputType::Text;
+    });
+    return input == s.procedure.inputs.end() ? nullptr : &*input;
+}
+
+// Values with units go into a list in one unit: the last value's, when the capability takes
+// the list's unit as an input of its own ("101 nF and 0.1 uF" are 0.101 and 0.1 uF), else SI
+// ("4.7 kohm and 10 kohm" are 4700 and 10000 ohm).
+JsonValue run_array_in_unit(PlacerState& s, const std::vector<std::size_t>& run, const RunUnits& units) {
+    if (!units.units.front()) return run_array(s, run);
+    const InputSpec* unit_input = unit_text_input(s);
+    const UnitReading& last = *units.units.back();
+    const double base = unit_input != nullptr ? last.unit.scale : 1.0;
+    std::vector<JsonValue> items;
+    for (std::size_t i = 0; i < run.size(); ++i)
+        items.push_back(
+            JsonValue::number_or_null(s.tokens[run[i]].number * units.units[i]->unit.scale / base));
+    if (unit_input != nullptr && !s.placed_values.contains(unit_input->symbol))
+        place(s, unit_input->symbol, InputValue::text(last.unit_text));
+    return JsonValue::array(std::move(items));
+}
+
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
@@ -210,10 +265,13 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             flag(s, t, 1);
         } else if (token.kind == TokenKind::Number && has_list_input) {
             const std::vector<std::size_t> run = comma_run(s, t);
-            if (run.size() < 3) continue;
-            for (std::size_t p : run) flag(s, p, 1);
-            lists.push_back(StatedList{t, run_array(s, run)});
-            t = run.back();
+            const RunUnits units = run_units(s, run);
+            // Two values make a list only when their units say they are of one kind.
+            const bool with_units = units.consistent && units.units.front().has_value();
+            if (!units.consistent || run.size() < (with_units ? 2 : 3)) continue;
+            for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
+            lists.push_back(StatedList{t, run_array_in_unit(s, run, units)});
+            t = run.back() + unit_token_count(s, run.back());
         }
     }
     return lists;
@@ -249,7 +307,7 @@ bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (suited_depth(inputs[c]->type) != list_depth(lists[r].value)) continue;
             scores[r][c] = context_score(value_context_words(s.tokens, lists[r].position, 0),
-                                         input_words(*inputs[c]), s.index.word_weights);
+                                         input_words(*inputs[c], s.pack), s.index.word_weights);
             any_score = any_score || scores[r][c] > 0.0f;
         }
     const ScoreAssignment assigned = assign_by_score(scores, list_margin);
@@ -339,15 +397,54 @@ std::optional<std::size_t> leftover_input(const PlacerState& s, const std::vecto
     return column;
 }
 
+// A number whose unit fits exactly one open input, which no other open number fits, is that
+// input's value whatever the words around it: "a 50 mH inductor carrying 2 A" has one inductance
+// and one current. Two numbers or two inputs of one dimension stay open: that needs words.
+void pair_by_unit(const PlacerState& s, const std::vector<StatedNumber>& numbers,
+                  const std::vector<const InputSpec*>& inputs, ScoreAssignment& assigned) {
+    const auto fits = [&](std::size_t r, std::size_t c) {
+        return !numbers[r].plain && input_dimension(s, *inputs[c]) != nullptr &&
+               number_suits(s, numbers[r], *inputs[c]);
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    for (std::size_t r : assigned.open_rows) {
+        std::optional<std::size_t> column;
+        std::size_t count = 0;
+        for (std::size_t c : assigned.open_columns)
+            if (fits(r, c)) column = c, ++count;
+        if (count != 1) continue;
+        const auto rivals = std::ranges::count_if(assigned.open_rows,
+                                                  [&](std::size_t other) { return fits(other, *column); });
+        if (rivals == 1) found.emplace_back(r, *column);
+    }
+    for (const auto& [r, c] : found) {
+        assigned.pairs.emplace_back(r, c);
+        std::erase(assigned.open_rows, r);
+        std::erase(assigned.open_columns, c);
+    }
+}
+
 WordSet output_symbol_words(const OutputSpec& output) {
     WordSet words = meaning_words(output.meaning);
     for (std::string& piece : symbol_pieces(output.symbol)) words.insert(std::move(piece));
     return words;
 }
 
+// A number with a unit describes a result only of that result's dimension: in "the energy
+// stored in a 50 mH inductor" the words before 50 mH name the energy, which 50 mH cannot be.
+// A plain number, a truth value or a text is no value with a unit either; a result of no
+// known kind might be anything.
+bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSpec& output) {
+    if (n.plain) return true;
+    if (output.kind == "number" || output.kind == "boolean" || output.kind == "text") return false;
+    const auto kind = s.pack.kinds.find(output.kind);
+    return kind == s.pack.kinds.end() || kind->second.dimension == n.unit->unit.dimension;
+}
+
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
-    const float own = context_score(n.context, input_words(input), s.index.word_weights);
+    const float own = context_score(n.context, input_words(input, s.pack), s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
+        if (!could_be_output(s, n, output)) continue;
         if (context_score(n.context, output_symbol_words(output), s.index.word_weights) <= own) continue;
         add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
                                  input.symbol));
@@ -404,7 +501,7 @@ void place_numbers(PlacerState& s) {
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     std::vector<WordSet> words;
-    for (const InputSpec* input : inputs) words.push_back(input_words(*input));
+    for (const InputSpec* input : inputs) words.push_back(input_words(*input, s.pack));
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c)
             if (number_suits(s, numbers[r], *inputs[c]))
@@ -414,6 +511,7 @@ void place_numbers(PlacerState& s) {
         assigned.pairs.emplace_back(assigned.open_rows[0], *column);
         assigned.open_rows.clear();
     }
+    pair_by_unit(s, numbers, inputs, assigned);
     for (const auto& [r, c] : assigned.pairs) doubt_result_wording(s, numbers[r], *inputs[c]);
     for (const auto& [r, c] : assigned.pairs)
         place(s, inputs[c]->symbol, number_value(s, numbers[r], *inputs[c]));
@@ -426,8 +524,14 @@ void place_choices(PlacerState& s) {
     const auto is_choice = [](InputType t) { return t == InputType::Choice; };
     for (const InputSpec* input : open_inputs(s, is_choice)) {
         std::vector<std::string> stated;
-        for (const std::string& choice : input->choices)
-            if (contains_run(words, phrase_words(choice))) stated.push_back(choice);
+        for (const std::string& choice : input->choices) {
+            bool said = contains_run(words, phrase_words(choice));
+            for (const auto& [named, names] : input->choice_names)
+                if (named == choice)
+                    for (const std::string& name : names)
+                        said = said || contains_run(words, phrase_words(name));
+            if (said) stated.push_back(choice);
+        }
         // A choice written in another word form (a plural) is found by its normal form.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
         if (stated.size() == 1) place(s, input->symbol, InputValue::text(stated[0]));

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ask/question_phrases.hpp"
+#include "pack/pack.hpp"
 #include "pack/procedure.hpp"
 #include "py/unicode_props.hpp"
 #include "search/word_forms.hpp"
@@ -38,6 +39,14 @@ WordSet input_words(const InputSpec& input) {
     WordSet words;
     for (std::string& w : content_words(input.meaning)) words.insert(std::move(w));
     for (std::string& piece : symbol_pieces(input.symbol)) words.insert(std::move(piece));
+    return words;
+}
+
+WordSet input_words(const InputSpec& input, const Pack& pack) {
+    WordSet words = input_words(input);
+    if (const auto kind = pack.kinds.find(input.kind); kind != pack.kinds.end())
+        for (const std::string& text : kind->second.words)
+            for (std::string& w : content_words(text)) words.insert(std::move(w));
     return words;
 }
 

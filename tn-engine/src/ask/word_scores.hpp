@@ -16,6 +16,7 @@
 namespace tn {
 
 struct InputSpec;
+struct Pack;
 
 struct ContextWord {
     std::string word{};  // in normal form
@@ -36,6 +37,8 @@ struct NounTerm {
 
 // Input words and context scores
 WordSet input_words(const InputSpec& input);
+// The same with the words of the input's quantity kind ("a 22 ohm resistor" names a resistance).
+WordSet input_words(const InputSpec& input, const Pack& pack);
 // The words before the value (at most 6) and after its `extra` tokens (at most 3), nearest first.
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
                                              std::size_t extra);

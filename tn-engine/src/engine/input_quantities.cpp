@@ -9,6 +9,7 @@
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/ascii_text.hpp"
+#include "units/units.hpp"
 
 namespace tn {
 
@@ -88,12 +89,28 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
         case InputValue::Kind::List:
         case InputValue::Kind::Object: return std::nullopt;
     }
+    // A typographic minus (U+2212) is the minus people paste from typeset text.
+    std::string signed_text;
     std::string_view text = value.as_text();
+    if (text.find("\u2212") != std::string_view::npos) {
+        signed_text = text;
+        for (std::size_t at = signed_text.find("\u2212"); at != std::string::npos;
+             at = signed_text.find("\u2212", at))
+            signed_text.replace(at, 3, "-");
+        text = signed_text;
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t next = pos;
         if (!uni_is_white_space(utf8_next(text, next))) break;
         pos = next;
+    }
+    if (default_unit == "ohm") {
+        if (const auto code = read_resistor_code(trim_white_space(text.substr(pos)))) {
+            double x = 0.0;
+            std::from_chars(code->number.data(), code->number.data() + code->number.size(), x);
+            return QuantityReading{x, std::string(code->unit)};
+        }
     }
     const std::size_t start = pos;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;

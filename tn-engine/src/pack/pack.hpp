@@ -20,9 +20,10 @@ namespace tn {
 // Records
 struct QuantityKind {
     std::string name{};
-    Dimension dimension{};    // exponents of kg, m, s, A, K, mol, cd, rad
-    std::string unit{};       // the SI unit values of this kind are stated in
-    bool difference = false;  // a difference of an offset quantity: offsets do not apply
+    Dimension dimension{};             // exponents of kg, m, s, A, K, mol, cd, rad
+    std::string unit{};                // the SI unit values of this kind are stated in
+    bool difference = false;           // a difference of an offset quantity: offsets do not apply
+    std::vector<std::string> words{};  // what a question calls a thing of this kind: "resistor", "coil"
 };
 
 struct SymbolDefault {

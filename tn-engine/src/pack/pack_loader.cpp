@@ -168,6 +168,7 @@ Result<QuantityKind, LoadError> read_kind(const std::string& name, const JsonVal
     }
     kind.unit = string_field(v, "unit");
     kind.difference = bool_field(v, "difference", false);
+    kind.words = string_list_field(v, "words");
     return kind;
 }
 
@@ -307,6 +308,9 @@ Result<InputSpec, LoadError> read_input(const JsonValue& v, const std::string& p
     input.required = bool_field(v, "required", true);
     input.type = type;
     input.choices = string_list_field(v, "choices");
+    if (const JsonValue* names = member(v, "choice_names"); names != nullptr && names->is_object())
+        for (const JsonMember& m : names->members())
+            input.choice_names.emplace_back(m.key, string_list_field(*names, m.key));
     input.min = bound_field(v, "min");
     input.max = bound_field(v, "max");
     input.min_length = length_field(v, "min_length");

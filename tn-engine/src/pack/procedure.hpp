@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "expr/expr_tree.hpp"
@@ -31,6 +32,8 @@ struct InputSpec {
     bool required = true;
     InputType type = InputType::Number;  // the document's "type"; absent, it is a number
     std::vector<std::string> choices{};
+    // The usual names of a choice as questions write them ("low-pass", "LPF" for "lowpass").
+    std::vector<std::pair<std::string, std::vector<std::string>>> choice_names{};
     std::optional<InputBound> min{};
     std::optional<InputBound> max{};
     std::optional<std::uint64_t> min_length{};

@@ -130,11 +130,17 @@ bool json_numbers_equal(const JsonValue& a, const JsonValue& b) {
 }
 
 std::optional<UnitReading> read_unit_tokens(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    // "9-V", "4.7-mH": a hyphen joins the number to its unit when both are written as one adjective.
+    const std::size_t hyphen = p + 2 < tokens.size() && tokens[p + 1].text == "-" &&
+                                       !tokens[p + 1].space_before && tokens[p + 2].kind == TokenKind::Word &&
+                                       !tokens[p + 2].space_before
+                                   ? 1
+                                   : 0;
     std::optional<UnitReading> found;
     std::string text;
-    for (std::size_t i = 1; i <= unit_tokens_max && p + i < tokens.size(); ++i) {
+    for (std::size_t i = 1 + hyphen; i <= unit_tokens_max + hyphen && p + i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[p + i];
-        if (ends_unit(t, i)) break;
+        if (ends_unit(t, i - hyphen)) break;
         text += t.text;
         // An operator at the end leaves the unit unfinished: "m/" waits for "s".
         if (text.ends_with('(') || text.ends_with('*') || text.ends_with('-') || text.ends_with('/') ||

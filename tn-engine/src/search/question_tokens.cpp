@@ -7,10 +7,13 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "py/unicode_props.hpp"
 #include "pymath/number_readers.hpp"
 #include "tn/ascii_text.hpp"
+#include "units/units.hpp"
 
 namespace tn {
 namespace {
@@ -184,9 +187,35 @@ class Scanner {
                 if (!(x < s_.size() && is_any_letter(s_[x]))) e = x;
             }
         }
+        if (scan_resistor_code(e)) return;
         std::string text = encode(std::u32string_view(s_.data() + k_, e - k_));
         const double value = decimal_number_value(text);
         emit(std::move(text), TokenKind::Number, value, e);
+    }
+
+    // "4k7", "10k", "0R5": a resistance written as on a schematic becomes its number and unit,
+    // unless a unit follows ("4k7 V" is no resistance). e is the end of the number's digits.
+    bool scan_resistor_code(std::size_t e) {
+        if (!ascii_is_digit(s_[k_])) return false;
+        std::size_t end = e + 1;
+        while (ascii_is_digit(at(end))) ++end;
+        // "10k." ends a sentence; "4k7.5" is no code.
+        if (e >= s_.size() || is_word_inner(at(end)) || at(end) == '-' ||
+            (at(end) == '.' && ascii_is_digit(at(end + 1))))
+            return false;
+        const auto code = read_resistor_code(encode(std::u32string_view(s_.data() + k_, end - k_)));
+        if (!code) return false;
+        std::size_t next = end;
+        while (next < s_.size() && uni_is_white_space(s_[next])) ++next;
+        std::size_t word_end = next;
+        while (word_end < s_.size() && is_word_inner(s_[word_end])) ++word_end;
+        if (word_end > next && parse_unit(encode(std::u32string_view(s_.data() + next, word_end - next))))
+            return false;
+        const double value = decimal_number_value(code->number);
+        emit(code->number, TokenKind::Number, value, end);
+        space_before_ = false;
+        emit(std::string(code->unit), TokenKind::Word, quiet_nan, end);
+        return true;
     }
 
     void scan_word() {
@@ -209,6 +238,82 @@ class Scanner {
     bool space_before_ = false;
     std::vector<QuestionToken> out_{};
 };
+
+// Number words for small whole numbers and decimals ("twelve", "twenty-four", "four point
+// seven"), read only before a unit so that "two resistors" and "three variables" stay words.
+constexpr std::string_view ones_words[] = {"zero",    "one",     "two",       "three",    "four",
+                                           "five",    "six",     "seven",     "eight",    "nine",
+                                           "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+constexpr std::string_view tens_words[] = {"twenty", "thirty",  "forty",  "fifty",
+                                           "sixty",  "seventy", "eighty", "ninety"};
+
+std::optional<int> ones_value(std::string_view w) {
+    for (std::size_t i = 0; i < std::size(ones_words); ++i)
+        if (w == ones_words[i]) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::optional<int> whole_value(std::string_view w) {
+    if (const auto ones = ones_value(w)) return ones;
+    for (std::size_t i = 0; i < std::size(tens_words); ++i) {
+        if (!w.starts_with(tens_words[i])) continue;
+        const std::string_view rest = w.substr(tens_words[i].size());
+        const int tens = 20 + 10 * static_cast<int>(i);
+        if (rest.empty()) return tens;
+        const auto ones = rest.starts_with('-') ? ones_value(rest.substr(1)) : std::nullopt;
+        if (ones && *ones >= 1 && *ones <= 9) return tens + *ones;
+    }
+    return std::nullopt;
+}
+
+bool is_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word;
+}
+
+// The number written in words from token i on: its decimal text and the tokens it spans.
+std::optional<std::pair<std::string, std::size_t>> number_in_words(const std::vector<QuestionToken>& tokens,
+                                                                   std::size_t i) {
+    if (!is_word(tokens[i])) return std::nullopt;
+    const auto whole = whole_value(tokens[i].lower);
+    if (!whole) return std::nullopt;
+    std::string text = std::to_string(*whole);
+    std::size_t end = i + 1;
+    if (end + 1 < tokens.size() && is_word(tokens[end]) && tokens[end].lower == "point") {
+        std::string digits;
+        std::size_t d = end + 1;
+        for (; d < tokens.size() && is_word(tokens[d]); ++d) {
+            const auto digit = ones_value(tokens[d].lower);
+            if (!digit || *digit > 9) break;
+            digits += static_cast<char>('0' + *digit);
+        }
+        if (!digits.empty()) {
+            text += "." + digits;
+            end = d;
+        }
+    }
+    if (end >= tokens.size() || !is_word(tokens[end]) || !parse_unit(tokens[end].text)) return std::nullopt;
+    return std::pair{std::move(text), end - i};
+}
+
+std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tokens) {
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size();) {
+        if (auto number = number_in_words(tokens, i)) {
+            QuestionToken t = std::move(tokens[i]);
+            t.kind = TokenKind::Number;
+            t.number = decimal_number_value(number->first);
+            t.lower = number->first;
+            t.text = std::move(number->first);
+            out.push_back(std::move(t));
+            i += number->second;
+            continue;
+        }
+        out.push_back(std::move(tokens[i++]));
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -241,7 +346,7 @@ double decimal_number_value(std::string_view text) {
 }
 
 std::vector<QuestionToken> tokenize_question(std::string_view text) {
-    return Scanner(normalised_characters(text)).run();
+    return with_number_words_read(Scanner(normalised_characters(text)).run());
 }
 
 }  // namespace tn

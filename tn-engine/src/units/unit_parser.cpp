@@ -220,7 +220,11 @@ constexpr Prefix prefixes[] = {
 std::optional<Unit> prefixed_unit(std::string_view symbol) {
     for (const Prefix& prefix : prefixes) {
         if (!symbol.starts_with(prefix.text) || symbol.size() == prefix.text.size()) continue;
-        const auto entry = unit_lookup(symbol.substr(prefix.text.size()));
+        const std::string_view rest = symbol.substr(prefix.text.size());
+        auto entry = unit_lookup(rest);
+        // "kohms": a prefix letter before a unit's name, as "k" before "ohms".
+        if (const auto name = unit_name_lookup(rest); !entry && name && name->factor == 1.0)
+            entry = unit_lookup(name->symbol);
         if (entry && entry->prefixable) return unit_of_entry(*entry, prefix.factor);
         return std::nullopt;
     }
@@ -231,6 +235,14 @@ Result<Unit, std::string> symbol_unit(std::string_view symbol) {
     if (const auto entry = unit_lookup(symbol)) return unit_of_entry(*entry, 1.0);
     if (auto special = special_form(symbol)) return *special;
     if (auto prefixed = prefixed_unit(symbol)) return *prefixed;
+    if (const auto name = unit_name_lookup(symbol)) {
+        std::optional<Unit> named;
+        if (const auto entry = unit_lookup(name->symbol))
+            named = unit_of_entry(*entry, name->factor);
+        else
+            named = special_form(name->symbol);
+        if (named) return *named;
+    }
     return tn::unexpected("unknown unit: " + std::string(symbol));
 }
 

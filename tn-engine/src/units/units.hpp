@@ -66,6 +66,22 @@ Result<Unit, std::string> unit_parse_factor(std::span<const UnitToken> tokens, s
 std::optional<UnitEntry> unit_lookup(std::string_view symbol);  // byte-exact, case-sensitive
 std::string unit_char_normalize(char32_t c);                    // "²" -> "^2", "·" -> "*", others unchanged
 
+// A unit written out as a word ("kilohms"): the table or special symbol it names and the
+// factor of its prefix name; none for any other word.
+struct NamedUnit {
+    std::string_view symbol;
+    double factor = 1.0;
+};
+std::optional<NamedUnit> unit_name_lookup(std::string_view word);
+
+// The resistor code of schematics ("4k7", "10k", "2M2", "0R5"): the number it writes in
+// decimal ("4.7") and the resistance unit of its letter ("kohm"); none for any other text.
+struct ResistorCode {
+    std::string number;
+    std::string_view unit;
+};
+std::optional<ResistorCode> read_resistor_code(std::string_view text);
+
 // Exact exponents. Both give none where a reduced result does not fit in 64 bits.
 std::optional<Ratio> parse_ratio(std::string_view text);  // "2", "-3", "1/2", "1.5"
 std::optional<Dimension> dim_pow(const Dimension& d, std::int64_t p, std::int64_t q);

@@ -20,7 +20,6 @@ namespace ee {
 using tn::RunResult;
 using tn::RuntimeValue;
 
-constexpr double solved_residual_limit = 1e-9;
 constexpr std::string_view overflow_text =
     " is beyond the range of numbers this program can represent (about 1.8e308)";
 
@@ -189,10 +188,10 @@ RunResult finished(const tn::ValueResult& body_result, const tn::InputMap& input
     if (auto refused = overflow_refusal(items, inputs)) return std::move(*refused);
     std::vector<tn::OutputEntry> entries = output_entries(items);
     const double residual = residual_of(check_inputs_dict(inputs), outputs);
-    if (!(residual <= solved_residual_limit))
+    if (!(residual <= tn::solved_residual_limit))
         if (auto refused = underflow_refusal(items)) return std::move(*refused);
     // "not at most" the limit, so that NaN is reported as well
-    if (debug_reports_enabled() && !(residual <= solved_residual_limit))
+    if (debug_reports_enabled() && !(residual <= tn::solved_residual_limit))
         debug_report("check failed: residual " + residual_text(residual));
     return tn::RunOutputs{std::move(entries), residual};
 }

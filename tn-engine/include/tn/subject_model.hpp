@@ -27,6 +27,10 @@ struct OutputEntry {
     JsonValue value = JsonValue::null();
 };
 
+// The largest residual of a self-check that lets an answer be shown: procedures,
+// their frame and the formula routes all judge by it.
+inline constexpr double solved_residual_limit = 1e-9;
+
 // What a run gives: the outputs with the residual of the procedure's own check,
 // the procedure's refusal, or "not handled" (unknown key, missing input, defect).
 struct RunOutputs {

@@ -102,7 +102,7 @@ Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values
     }
 
     // Written so that a NaN residual fails: only a comparison that holds passes.
-    const bool passed = residual <= 1e-9;
+    const bool passed = residual <= solved_residual_limit;
     Answer a;
     if (passed) {
         a.outcome = std::string(outcome::solved);

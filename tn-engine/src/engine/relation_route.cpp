@@ -16,6 +16,7 @@
 #include "tn/ascii_text.hpp"
 #include "tn/format.hpp"
 #include "tn/panic.hpp"
+#include "tn/subject_model.hpp"
 #include "units/units.hpp"
 
 namespace tn {
@@ -247,7 +248,8 @@ void solve_relation_route(Answer& answer, const Pack& pack, const Relation& rela
                                std::move(si));
         return;
     }
-    const bool check_passed = residual->residual <= 4.0 * residual->bound || residual->residual <= 1e-9;
+    const bool check_passed =
+        residual->residual <= 4.0 * residual->bound || residual->residual <= solved_residual_limit;
     const double epsilon = x == 0.0 ? 0.0 : b / std::fabs(x);
     const RelationSymbol& target_symbol = *find_symbol(relation.symbols, *target);
     if (check_passed && epsilon > 1e-5 && relation.dimensions_consistent) {

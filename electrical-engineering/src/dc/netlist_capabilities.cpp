@@ -30,6 +30,10 @@ ValueResult thevenin_equivalent_body(V netlist, V node_a, V node_b) {
 ValueResult norton_equivalent_body(V netlist, V node_a, V node_b) {
     TN_TRY(auto pair, thevenin_solve(*netlist, *node_a, *node_b));
     const V rn = pair.rth;
+    if (pair.vth == 0.0) {
+        TN_TRY(const double in, short_circuit_current(*netlist, *node_a, *node_b));
+        return named_dict({{"In", in}, {"Rn", rn}});
+    }
     return named_dict({{"In", pair.vth / rn}, {"Rn", rn}});
 }
 

@@ -165,6 +165,148 @@ ScaledPivot scaled_pivot(std::span<const double> m, std::size_t n, std::size_t w
     return {p, !(scales.scaled(m[p * w + col], p, col) > pivot_factor)};
 }
 
+// The system as given, by its entries that are not 0.0 (a circuit's rows hold
+// a few each), with the right-hand sides of each row after them.
+struct GivenSystem {
+    std::vector<double> value;
+    std::vector<std::size_t> column;
+    std::vector<std::size_t> row_start;  // n + 1 places
+    std::vector<double> rhs;             // row after row, rhs_count each
+
+    GivenSystem(std::span<const double> m, std::size_t n, std::size_t w) : row_start(n + 1, 0) {
+        rhs.reserve(n * (w - n));
+        for (std::size_t i = 0; i < n; ++i) {
+            const double* row = m.data() + i * w;
+            for (std::size_t j = 0; j < n; ++j)
+                if (row[j] != 0.0) {
+                    value.push_back(row[j]);
+                    column.push_back(j);
+                }
+            row_start[i + 1] = value.size();
+            rhs.insert(rhs.end(), row + n, row + w);
+        }
+    }
+};
+
+// The system as given and its elimination: multipliers under the diagonal,
+// U on and above it, and the row each step swapped in.
+struct Factors {
+    const GivenSystem& given;
+    std::span<const double> eliminated;
+    std::span<const std::size_t> pivot_rows;
+    std::size_t n;
+    std::size_t w;
+};
+
+// A solution carried as an unevaluated sum hi + lo, so that a correction far
+// below the last bit of an unknown is kept rather than rounded away: the small
+// unknown that one row determines may hang on exactly those bits of another.
+struct WideSolution {
+    std::vector<double> hi;
+    std::vector<double> lo;
+};
+
+// b_i - A_i x for right-hand side h, and the size it is measured against,
+// sum |a_ij x_j| + |b_i|. Each product is split exactly into its rounded value
+// and its error (fma), and the parts are summed with compensation: the
+// residual comes out as if worked in twice the precision, which is what lets a
+// correction find the digits that the elimination cancelled.
+struct RowResidual {
+    double value;
+    double size;
+};
+RowResidual row_residual(const Factors& f, std::size_t i, std::size_t h, const WideSolution& x) {
+    const GivenSystem& a = f.given;
+    double sum = a.rhs[i * (f.w - f.n) + h];
+    double compensation = 0.0;
+    double size = std::fabs(sum);
+    const auto add = [&](double v) {
+        const double t = sum + v;
+        const double z = t - sum;
+        compensation += (sum - (t - z)) + (v - z);
+        sum = t;
+    };
+    for (std::size_t k = a.row_start[i]; k < a.row_start[i + 1]; ++k) {
+        const double coefficient = a.value[k];
+        const std::size_t j = a.column[k];
+        const double product = coefficient * x.hi[j];
+        add(-product);
+        compensation -= std::fma(coefficient, x.hi[j], -product);
+        add(-(coefficient * x.lo[j]));
+        size += std::fabs(product);
+    }
+    return {sum + compensation, size};
+}
+
+// The largest residual of a row against its own size, the measure by which an
+// answer is judged row by row, with the residuals left in `residual`.
+double worst_row_residual(const Factors& f, std::size_t h, const WideSolution& x,
+                          std::span<double> residual) {
+    double worst = 0.0;
+    for (std::size_t i = 0; i < f.n; ++i) {
+        const RowResidual r = row_residual(f, i, h, x);
+        residual[i] = r.value;
+        const double relative = r.size == 0.0 ? 0.0 : std::fabs(r.value) / r.size;
+        if (!(relative <= worst)) worst = relative;
+    }
+    return worst;
+}
+
+// A d = r with the elimination already done, in place.
+void solve_with_factors(const Factors& f, std::span<double> r) {
+    for (std::size_t col = 0; col < f.n; ++col) std::swap(r[col], r[f.pivot_rows[col]]);
+    for (std::size_t col = 0; col < f.n; ++col)
+        for (std::size_t i = col + 1; i < f.n; ++i) r[i] -= f.eliminated[i * f.w + col] * r[col];
+    for (std::size_t i = f.n; i-- > 0;) {
+        const double* row = f.eliminated.data() + i * f.w;
+        double s = r[i];
+        for (std::size_t j = i + 1; j < f.n; ++j) s -= row[j] * r[j];
+        r[i] = s / row[i];
+    }
+}
+
+// Elimination is accurate to the scale of each row, not to each term: where a
+// row holds a tiny coefficient beside large ones ([[10, -4], [-4, 1e-30]]),
+// its small unknown comes out as the rounding of a cancellation. A solution
+// whose rows all balance to well under the checks' limit is left as it is, to
+// the bit. Any other is refined: residuals in doubled precision, the solution
+// carried in two parts, each correction gaining about the digits of a double
+// on the one before, until the rows balance, the corrections stop shrinking,
+// or enough steps have passed to cross the whole range of exponents. The
+// result is kept only where its rows balance better than before.
+constexpr double refine_above = 1e-12;
+constexpr int refinement_steps = 48;
+
+void refine(const Factors& f, std::size_t h, std::span<double> x) {
+    std::vector<double> residual(f.n);
+    WideSolution wide{{x.begin(), x.end()}, std::vector<double>(f.n, 0.0)};
+    const double before = worst_row_residual(f, h, wide, residual);
+    if (before <= refine_above) return;
+    double last_step = INFINITY;
+    double worst = before;
+    for (int step = 0; step < refinement_steps && worst > refine_above; ++step) {
+        solve_with_factors(f, residual);
+        double largest_step = 0.0;
+        for (std::size_t j = 0; j < f.n; ++j) {
+            const double s = wide.hi[j] + residual[j];  // two-sum: s + e is exact
+            const double z = s - wide.hi[j];
+            const double e = (wide.hi[j] - (s - z)) + (residual[j] - z);
+            const double lo = wide.lo[j] + e;
+            wide.hi[j] = s + lo;
+            wide.lo[j] = lo - (wide.hi[j] - s);
+            largest_step = std::max(largest_step, std::fabs(residual[j]));
+        }
+        if (!std::ranges::all_of(wide.hi, [](double v) { return std::isfinite(v); })) return;
+        if (!(largest_step < 0.5 * last_step)) break;
+        last_step = largest_step;
+        WideSolution rounded{wide.hi, std::vector<double>(f.n, 0.0)};
+        worst = worst_row_residual(f, h, rounded, residual);  // as the answer will be judged
+        worst_row_residual(f, h, wide, residual);             // the next correction's
+    }
+    WideSolution rounded{wide.hi, std::vector<double>(f.n, 0.0)};
+    if (worst_row_residual(f, h, rounded, residual) < before) std::ranges::copy(wide.hi, x.begin());
+}
+
 }  // namespace
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> augmented,
@@ -183,6 +325,8 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
+    const GivenSystem given(m, n, w);
+    std::vector<std::size_t> pivot_rows(n);
     double scale = coefficient_scale(m, n, w);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
@@ -213,6 +357,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
             if (scaled.is_negligible) return tn::unexpected(singular());
             p = scaled.row;
         }
+        pivot_rows[col] = p;
         if (p != col) {
             std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
             std::swap(scales.row_exponent[p], scales.row_exponent[col]);
@@ -238,6 +383,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
         for (std::size_t r : rows) {
             double* row = m.data() + r * w;
             const double f = row[col] / pivot;
+            row[col] = f;  // kept for the refinement's forward substitution
             if (f == 0.0) continue;
             TN_TRY(tick());
             if (std::isnan(f)) {
@@ -273,6 +419,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
             x[i] = numerator / row[i];
             x_finite = x_finite && std::isfinite(x[i]);
         }
+        if (x_finite) refine(Factors{given, m, pivot_rows, n, w}, h, std::span<double>(x, n));
     }
     return solutions;
 }

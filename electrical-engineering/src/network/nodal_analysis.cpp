@@ -19,8 +19,6 @@ namespace ee {
 using tn::RuntimeError;
 using tn::RuntimeValue;
 
-constexpr double negligible_factor = 1e-12;
-
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     NodesMet met;
     NameIndex first_seen(elements.size());

@@ -16,6 +16,11 @@
 
 namespace ee {
 
+// A value at or below this times the largest of its kind is published as an
+// exact 0.0: a rounding residue, or a value too small beside the others to
+// mean anything in the circuit.
+inline constexpr double negligible_factor = 1e-12;
+
 struct NodalSolution {
     // Every node but ground: names made of digits first by integer value,
     // then the others by code point; equal keys ("1", "01") by first appearance.

@@ -144,7 +144,9 @@ std::vector<double> voltage_sizes(const Netlist& elements, const ElementCurrents
 
 // The circuit's current scale: the largest current, and no less than the
 // largest (|Va| + |Vb|) / R of a resistor, with the voltages as large as
-// their equations make them. Rounding leaves every current an error of that
+// their equations make them, nor than the current through a resistor across
+// a voltage that the solver's cleaning may have published as 0.0 (2.4e-26 V
+// beside 12 V in a divider of 1e30 and 2000 ohms). Rounding leaves every current an error of that
 // order, and where no current flows (a resistor between two nodes at one
 // voltage) the largest current is itself a rounding residue that cannot
 // measure the others.
@@ -154,9 +156,13 @@ double current_scale(const Netlist& elements, const ElementCurrents& flows,
     for (std::size_t k = 0; k < flows.current.size(); ++k)
         if (k == 0 || scale < std::fabs(flows.current[k])) scale = std::fabs(flows.current[k]);
     const std::vector<double> size = voltage_sizes(elements, flows, voltage, ground);
+    // A voltage published as 0.0 beside much larger ones may have been up to this much.
+    double cleaned = 0.0;
+    for (double v : voltage) cleaned = largest({cleaned, negligible_factor * std::fabs(v)});
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (elements[k].kind == ElementKind::Resistor)
-            scale = largest({scale, (size[flows.first[k]] + size[flows.second[k]]) / elements[k].value});
+            scale = largest({scale, (size[flows.first[k]] + size[flows.second[k]]) / elements[k].value,
+                             cleaned / elements[k].value});
     return scale == 0.0 ? 1.0 : scale;
 }
 

@@ -48,8 +48,9 @@ tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const
     return *va - *vb;
 }
 
-NetlistElement test_current(std::string name, const std::string& a, const std::string& b) {
-    return {ElementKind::CurrentSource, std::move(name), b, a, 1.0};  // 1 A out of b into a
+NetlistElement test_current(std::string name, const std::string& a, const std::string& b,
+                            double amperes = 1.0) {
+    return {ElementKind::CurrentSource, std::move(name), b, a, amperes};  // out of b into a
 }
 
 // The sources set to zero: voltage sources as 0 V, current sources open; then the test current.
@@ -114,6 +115,17 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     return TheveninPair{voc, rth};
 }
 
+tn::Result<double, RuntimeError> short_circuit_current(const RuntimeValue& netlist,
+                                                       const RuntimeValue& node_a,
+                                                       const RuntimeValue& node_b) {
+    TN_TRY(auto shorted, read_netlist(netlist));
+    // No netlist name holds a space, so the short's name is no element's.
+    shorted.push_back({ElementKind::VoltageSource, "V short", std::string(tn::str_view(node_a)),
+                       std::string(tn::str_view(node_b)), 0.0});
+    TN_TRY(auto solution, mna_solve(shorted));
+    return solution.source_currents.back();
+}
+
 namespace {
 
 tn::Result<double, RuntimeError> number_item(const RuntimeValue& dict, std::string_view key) {
@@ -125,6 +137,17 @@ tn::Result<std::string, RuntimeError> text_item(const RuntimeValue& dict, std::s
     TN_TRY(auto value, dict_item(dict, key));
     TN_TRY(auto text, tn::value_as_str(value));
     return std::string(tn::str_view(text));
+}
+
+// A test current whose response Rth * I stands out among the circuit's own
+// voltages: 1 A, unless that would drive less than a millionth of the largest
+// of them (1e-30 ohm beside a 12 V source, 2000 ohm beside 1e30 V), where the
+// solver's cleaning of negligible voltages would take the response for a
+// residue. Then a power of two, so that Rth * I is as exact as Rth.
+double test_amperes(double rth, double largest) {
+    const double r = std::fabs(rth);
+    if (!(r < 1e-6 * largest) || !std::isfinite(largest) || r == 0.0) return 1.0;
+    return std::ldexp(1.0, std::min(std::ilogb(largest) - std::ilogb(r), 1000));
 }
 
 }  // namespace
@@ -139,15 +162,21 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     Netlist with_test = elements;
     with_test.push_back(test_current("Itest_check", a, b));
     TN_TRY(auto solutions, mna_solve_pair(elements, with_test));
-    const auto& [kept, driven] = solutions;
+    auto& [kept, driven] = solutions;
+    const double amperes = test_amperes(rth, largest_voltage(kept));
+    if (amperes != 1.0) {
+        with_test.back().value = amperes;
+        TN_TRY(driven, mna_solve(with_test));
+    }
     TN_TRY(auto voc, difference(kept, a, b));
     TN_TRY(auto vtest, difference(driven, a, b));
-    // By superposition the driven circuit shows voc + Rth * 1 A.
+    // By superposition the driven circuit shows voc + Rth * I.
+    const double response = rth * amperes;
     double scale = std::fabs(voc);
-    for (double s : {std::fabs(vtest), std::fabs(vth) + std::fabs(rth), 1e-300})
+    for (double s : {std::fabs(vtest), std::fabs(vth) + std::fabs(response), 1e-300})
         if (scale < s) scale = s;
     const double e1 = std::fabs(voc - vth) / scale;
-    const double e2 = std::fabs(vtest - (vth + rth)) / scale;
+    const double e2 = std::fabs(vtest - (vth + response)) / scale;
     return RuntimeValue::floating(e1 + e2);
 }
 

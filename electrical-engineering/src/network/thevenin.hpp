@@ -19,6 +19,15 @@ tn::Result<TheveninPair, tn::RuntimeError> thevenin_solve(const tn::RuntimeValue
                                                           const tn::RuntimeValue& node_a,
                                                           const tn::RuntimeValue& node_b);
 
+// Amperes from node_a to node_b through a short between them, for terminals
+// that thevenin_solve accepted. Where vth is 0.0 this, not vth / rth, is the
+// Norton current: a Thevenin voltage negligible beside the circuit's own
+// (1.2e-32 V beside 12 V) can drive a current that is not, through a
+// resistance as small (1e-30 ohm).
+tn::Result<double, tn::RuntimeError> short_circuit_current(const tn::RuntimeValue& netlist,
+                                                           const tn::RuntimeValue& node_a,
+                                                           const tn::RuntimeValue& node_b);
+
 // inputs holds "netlist", "node_a" and "node_b"; outputs "Vth" and "Rth".
 tn::ValueResult thevenin_norton_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 

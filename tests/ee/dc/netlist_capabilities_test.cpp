@@ -155,6 +155,9 @@ const NodeVoltageCase node_voltage_cases[] = {
     {"V1 1 0 1e-3; R1 1 2 1e-9; R2 2 0 3e-9", "1=0.001 2=0.00075", "V1=-250000.0", 250.0},
     // No current flows: 0.1 + 0.2 - 0.3 leaves node 3 a residue, and the sources' currents are 0.
     {"V1 1 0 0.1; V2 2 1 0.2; V3 2 3 0.3; R1 3 0 1", "1=0.1 2=0.3 3=0.0", "V1=0.0 V2=0.0 V3=0.0", 0.0},
+    // Node 2 is 2.4e-26 V and 1.2e-32 V beside 12 V: published as 0.0, while the current stays.
+    {"V1 1 0 12; R1 1 2 1e30; R2 2 0 2000", "1=12.0 2=0.0", "V1=-1.2e-29", 1.44e-28},
+    {"V1 1 0 12; R1 1 2 1000; R2 2 0 1e-30", "1=12.0 2=0.0", "V1=-0.012", 0.144},
 };
 
 TEST(NodeVoltages, AgreeWithExactSolutions) {
@@ -212,6 +215,36 @@ TEST(TheveninNorton, AgreeWithExactSolutions) {
         const tn::JsonValue norton = solved(request("norton_equivalent", c.netlist, c.node_a, c.node_b));
         ASSERT_EQ(norton.find("outcome")->as_string(), "SOLVED");
         expect_close(number(*output(norton, "In")), c.vth / c.rth);
+        expect_close(number(*output(norton, "Rn")), c.rth);
+    }
+}
+
+// A Thevenin voltage negligible beside the circuit's own is published as 0.0, yet through a
+// resistance as small it drives a current that is not: the Norton current is measured through a short.
+TEST(TheveninNorton, CurrentBesideAVanishingVoltage) {
+    struct Case {
+        const char* netlist;
+        const char* node_a;
+        const char* node_b;
+        double rth;
+        double in;
+    };
+    const Case cases[] = {
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 1e-30", "2", "0", 1e-30, 0.012},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 1e-30", "0", "2", 1e-30, -0.012},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 1e-300", "2", "0", 1e-300, 0.012},
+        {"V1 1 2 1e30; R2 2 0 2000", "2", "0", 2000.0, 0.0},  // no current can flow
+        {"V1 1 0 10; R1 1 2 100; R2 2 0 100; R3 1 3 200; R4 3 0 200", "2", "3", 150.0, 0.0},  // balanced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.netlist) + " between " + c.node_a + " and " + c.node_b);
+        const tn::JsonValue thevenin = solved(request("thevenin_equivalent", c.netlist, c.node_a, c.node_b));
+        ASSERT_EQ(thevenin.find("outcome")->as_string(), "SOLVED") << tn::json_write(thevenin);
+        EXPECT_EQ(number(*output(thevenin, "Vth")), 0.0);
+        expect_close(number(*output(thevenin, "Rth")), c.rth);
+        const tn::JsonValue norton = solved(request("norton_equivalent", c.netlist, c.node_a, c.node_b));
+        ASSERT_EQ(norton.find("outcome")->as_string(), "SOLVED") << tn::json_write(norton);
+        expect_close(number(*output(norton, "In")), c.in);
         expect_close(number(*output(norton, "Rn")), c.rth);
     }
 }

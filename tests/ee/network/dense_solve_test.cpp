@@ -163,6 +163,16 @@ TEST(DenseSolve, AgreesWithExactRationals) {
          {1.6964847518436241, 2.0814751108939973, 0.1661876595408576, -1.9795368559819926, 0.2285937118012717,
           -1.6463561286022113, 4.315327762725349, -1.0861112110489408, 3.6523455182981235},
          1e-13},
+        // One row's small unknown is what a cancellation of the large ones leaves: refinement in
+        // doubled precision recovers it to the last digits.
+        {"tiny diagonal 1e-30", {{10, -4}, {-4, 1e-30}}, {12, 0}, {-7.500000000000001e-31, -3.0}, 1e-15},
+        {"tiny diagonal 1e-300", {{10, -4}, {-4, 1e-300}}, {12, 0}, {-7.5e-301, -3.0}, 1e-15},
+        {"tiny nodal diagonal", {{0.5, -0.25}, {-0.25, 1e-300}}, {2, 0}, {-3.2e-299, -8.0}, 1e-15},
+        {"tiny couplings four",
+         {{10, -4, 0, 0}, {-4, 1e-200, 1, 0}, {0, 1, 7, 1e-100}, {0, 0, 1e-100, 3}},
+         {12, 0, 0, 0},
+         {0.09836065573770492, -2.7540983606557377, 0.39344262295081966, -1.3114754098360655e-101},
+         1e-15},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);

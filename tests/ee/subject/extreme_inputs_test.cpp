@@ -31,16 +31,8 @@ constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300
 
 // Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
 const std::set<std::string, std::less<>> pending_cases = {
-    // The walk's own reference disagrees with the answer, which a hand solution of the 2 x 2 system
-    // confirms (x1 = 1.5 / 2.5e299): the reference is to be examined, not the solver.
-    "nodal_voltages A[1]=1e300",
-    "mesh_currents A[1]=1e300",
+    // The walk's own reference disagrees with the answer: the reference is to be examined.
     "power_factor_correction pf_initial=1e-300",
-    // The dense solver's accuracy with one tiny diagonal entry: its row check rightly withholds it.
-    "nodal_voltages A[3]=1e-300",
-    "nodal_voltages A[3]=1e-30",
-    "mesh_currents A[3]=1e-300",
-    "mesh_currents A[3]=1e-30",
     // The body squares the phase current before it multiplies by R, so P underflows on the way.
     "three_phase_load R=1e300",
     // The control family's checks at the ends of the range withhold answers as failed checks.

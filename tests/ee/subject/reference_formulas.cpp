@@ -298,28 +298,52 @@ ReferenceOutputs phasor_sum(const ReferenceInputs& in) {
             {"imag", {im, amplitudes_sum}}};
 }
 
-// x of A x = b by elimination with partial pivoting; A is given row by row.
-std::vector<Wide> solved_system(std::vector<Wide> a, std::vector<Wide> b) {
-    const std::size_t n = b.size();
+// x of A x = b in exact fractions, rounded once at the end: a system with one
+// tiny coefficient beside large ones ([[10, -4], [-4, 1e-300]]) leaves its small
+// unknown to a cancellation that no fixed precision resolves. A is given row by row.
+std::vector<Wide> solved_system(const std::vector<Wide>& a_in, const std::vector<Wide>& b_in) {
+    const std::size_t n = b_in.size();
+    struct Rational {
+        mpq_t q;
+        Rational() { mpq_init(q); }
+        Rational(const Rational&) = delete;
+        Rational& operator=(const Rational&) = delete;
+        ~Rational() { mpq_clear(q); }
+    };
+    std::vector<Rational> a(n * n);
+    std::vector<Rational> b(n);
+    for (std::size_t k = 0; k < n * n; ++k) a_in[k].to_rational(a[k].q);
+    for (std::size_t k = 0; k < n; ++k) b_in[k].to_rational(b[k].q);
+    Rational factor, product;
     for (std::size_t col = 0; col < n; ++col) {
         std::size_t pivot = col;
-        for (std::size_t row = col + 1; row < n; ++row)
-            if (abs(a[pivot * n + col]) < abs(a[row * n + col])) pivot = row;
-        for (std::size_t k = 0; k < n; ++k) std::swap(a[col * n + k], a[pivot * n + k]);
-        std::swap(b[col], b[pivot]);
+        while (pivot < n && mpq_sgn(a[pivot * n + col].q) == 0) ++pivot;
+        if (pivot == n) return std::vector<Wide>(n, Wide(NAN));  // singular: nothing to compare
+        for (std::size_t k = 0; k < n; ++k) mpq_swap(a[col * n + k].q, a[pivot * n + k].q);
+        mpq_swap(b[col].q, b[pivot].q);
         for (std::size_t row = col + 1; row < n; ++row) {
-            const Wide factor = a[row * n + col] / a[col * n + col];
-            for (std::size_t k = col; k < n; ++k) a[row * n + k] = a[row * n + k] - factor * a[col * n + k];
-            b[row] = b[row] - factor * b[col];
+            if (mpq_sgn(a[row * n + col].q) == 0) continue;
+            mpq_div(factor.q, a[row * n + col].q, a[col * n + col].q);
+            for (std::size_t k = col; k < n; ++k) {
+                mpq_mul(product.q, factor.q, a[col * n + k].q);
+                mpq_sub(a[row * n + k].q, a[row * n + k].q, product.q);
+            }
+            mpq_mul(product.q, factor.q, b[col].q);
+            mpq_sub(b[row].q, b[row].q, product.q);
         }
     }
-    std::vector<Wide> x(n, Wide(0.0));
+    std::vector<Rational> x(n);
     for (std::size_t row = n; row-- > 0;) {
-        Wide rest = b[row];
-        for (std::size_t k = row + 1; k < n; ++k) rest = rest - a[row * n + k] * x[k];
-        x[row] = rest / a[row * n + row];
+        mpq_set(x[row].q, b[row].q);
+        for (std::size_t k = row + 1; k < n; ++k) {
+            mpq_mul(product.q, a[row * n + k].q, x[k].q);
+            mpq_sub(x[row].q, x[row].q, product.q);
+        }
+        mpq_div(x[row].q, x[row].q, a[row * n + row].q);
     }
-    return x;
+    std::vector<Wide> out;
+    for (const Rational& v : x) out.push_back(Wide::from_rational(v.q));
+    return out;
 }
 
 ReferenceOutputs linear_system(const ReferenceInputs& in, const std::string& name, const char* first) {

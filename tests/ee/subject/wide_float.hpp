@@ -32,6 +32,13 @@ class Wide {
         return r;
     }
     double to_double() const { return mpfr_get_d(v_, MPFR_RNDN); }
+    // Exactly, for references that must not round at all; a finite value only.
+    void to_rational(mpq_t q) const { mpfr_get_q(q, v_); }
+    static Wide from_rational(const mpq_t q) {
+        Wide r;
+        mpfr_set_q(r.v_, q, MPFR_RNDN);
+        return r;
+    }
     bool is_zero() const { return mpfr_zero_p(v_) != 0; }
     bool is_finite() const { return mpfr_number_p(v_) != 0; }
 

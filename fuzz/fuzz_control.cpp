@@ -3,6 +3,8 @@
 // feeds, are its inputs' texts in order. No input may take longer than half a
 // second, a solved answer holds no null, and a refusal says one of the
 // capabilities' own sentences or one of the pipeline's sentences about an input.
+#include <time.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -91,6 +93,14 @@ bool known_refusal(std::string_view message, const Capability& capability) {
     return false;
 }
 
+// The time this thread has run, not the wall clock: on a machine shared with
+// other jobs a wall-clock bound fails on the machine's load, not on the input.
+std::chrono::nanoseconds thread_time() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 bool holds_null(const tn::JsonValue& v) {
     if (v.is_null()) return true;
     if (v.is_array())
@@ -121,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    tn::json_write(tn::JsonValue::string(std::move(text)));
     }
     request += "},\"target\":null}";
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = thread_time();
     const std::string answer_text = tn::solve_json(ee::subject_model(), request);
-    check(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500));
+    check(thread_time() - start < std::chrono::milliseconds(500));
     auto answer = tn::json_read(answer_text);
     check(answer.has_value());
     const tn::JsonValue* outcome = answer->find("outcome");

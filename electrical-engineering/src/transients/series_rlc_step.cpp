@@ -210,14 +210,8 @@ V gated(const V& r) {
         r);
 }
 
-}  // namespace
-
-tn::ValueResult SeriesRlcAtTime::operator()(const V& x) const {
-    return series_rlc_step_body(r, l, c, v, max_keeping_nan(x, 0.0));
-}
-
-tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
-    TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}})));
+// A finite step, and a time neither infinite, NaN nor before the step (-0.0 passes).
+tn::Result<void, RuntimeError> require_usable_step(const V& v, const V& t) {
     TN_TRY(bool usable, tn::truth(tn::math("isfinite", v)));
     if (usable) {
         TN_TRY(usable, tn::truth(tn::math("isfinite", t)));
@@ -226,6 +220,22 @@ tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
         TN_TRY(usable, tn::truth(0 <= t));
     }
     if (!usable) return tn::unexpected(RuntimeError::value(std::string(step_sentence)));
+    return {};
+}
+
+}  // namespace
+
+tn::Result<SeriesRlcState, RuntimeError> SeriesRlcAtTime::operator()(const V& x) const {
+    const V time = max_keeping_nan(x, 0.0);
+    TN_TRY(require_usable_step(v, time));
+    TN_TRY(const Damping d, damping_of(r, l, c));
+    TN_TRY(const Response response, response_at(d, l, v, time));
+    return SeriesRlcState{response.vc, response.i};
+}
+
+tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
+    TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}})));
+    TN_TRY(require_usable_step(v, t));
     TN_TRY(const Damping d, damping_of(r, l, c));
     TN_TRY(const Response response, response_at(d, l, v, t));
     return named_dict({{"vC", response.vc},
@@ -257,21 +267,20 @@ tn::ValueResult series_rlc_step_check(const RuntimeValue& inputs, const RuntimeV
     if (step.central) {
         TN_TRY(const auto lo, at(t - h));
         TN_TRY(const auto hi, at(t + h));
-        di = (dict_item(hi, "i") - dict_item(lo, "i")) / (2 * h);
-        dvc = (dict_item(hi, "vC") - dict_item(lo, "vC")) / (2 * h);
+        di = (hi.i - lo.i) / (2 * h);
+        dvc = (hi.vc - lo.vc) / (2 * h);
     } else {
         TN_TRY(const auto hi, at(t + h));
         TN_TRY(const auto far, at(t + 2 * h));
-        di = ((4 * dict_item(hi, "i") - 3 * out_i) - dict_item(far, "i")) / (2 * h);
-        dvc = ((4 * dict_item(hi, "vC") - 3 * out_vc) - dict_item(far, "vC")) / (2 * h);
+        di = ((4 * hi.i - 3 * out_i) - far.i) / (2 * h);
+        dvc = ((4 * hi.vc - 3 * out_vc) - far.vc) / (2 * h);
     }
     TN_TRY(bool zero_step, tn::truth(v == 0));
     const V scale = zero_step ? V(1.0) : tn::abs(v);
     const V r1 = tn::abs(((v - r * out_i) - l * di) - out_vc) / scale;
     const V r2 = (tn::abs(c * dvc - out_i) * r) / scale;
     TN_TRY(const auto same, at(t));
-    const V r0 =
-        tn::abs(dict_item(same, "vC") - out_vc) / scale + (tn::abs(dict_item(same, "i") - out_i) * r) / scale;
+    const V r0 = tn::abs(same.vc - out_vc) / scale + (tn::abs(same.i - out_i) * r) / scale;
     return r0 + gated(r1) + gated(r2) + rel_diff(dict_item(outputs, "alpha"), d.alpha) +
            rel_diff(dict_item(outputs, "omega0"), d.omega0) +
            rel_diff(dict_item(outputs, "zeta"), d.alpha / d.omega0) +

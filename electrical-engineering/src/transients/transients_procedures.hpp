@@ -21,10 +21,14 @@ tn::ValueResult first_order_time_to_value_check(const tn::RuntimeValue& inputs,
 tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t);
 tn::ValueResult series_rlc_step_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs);
 
-// The body again at another time x, max(x, 0.0), for the same circuit: what the check differentiates.
+// The body's vC and i at another time x, max(x, 0.0), for the same circuit, or its error: what the check
+// differentiates. The positivity of R, L and C is the body's, already passed.
+struct SeriesRlcState {
+    V vc, i;
+};
 struct SeriesRlcAtTime {
     V r, l, c, v;
-    tn::ValueResult operator()(const V& x) const;
+    tn::Result<SeriesRlcState, tn::RuntimeError> operator()(const V& x) const;
 };
 
 }  // namespace ee

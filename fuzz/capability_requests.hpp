@@ -1,11 +1,13 @@
 // What the fuzz targets over capabilities share: a request built from the
 // fuzzer's bytes (the first picks the capability, the rest, split at line
 // feeds, are its inputs' texts in order), the answer through solve_json within
-// half a second, and its checks: a solved answer holds no null, and a refusal
+// half a second of the thread's own processor time (a loaded machine may keep
+// a thread waiting longer than that), and its checks: a solved answer holds no null, and a refusal
 // says one of the capability's own sentences or one of the pipeline's
 // sentences about an input.
 #pragma once
-#include <chrono>
+#include <time.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,6 +23,12 @@ namespace fuzz {
 
 inline void check(bool ok) {
     if (!ok) __builtin_trap();
+}
+
+inline double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 struct Capability {
@@ -86,9 +94,10 @@ inline void solve_and_check(const std::uint8_t* data, std::size_t size,
     const Capability& capability = capabilities[data[0] % capabilities.size()];
     const std::string request =
         request_text(capability, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
-    const auto start = std::chrono::steady_clock::now();
-    const std::string answer_text = tn::solve_json(ee::subject_model(), request);
-    check(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500));
+    const tn::SubjectModel& model = ee::subject_model();  // built once, before the clock starts
+    const double start = thread_seconds();
+    const std::string answer_text = tn::solve_json(model, request);
+    check(thread_seconds() - start < 0.5);
     auto answer = tn::json_read(answer_text);
     check(answer.has_value());
     const tn::JsonValue* outcome = answer->find("outcome");

@@ -101,6 +101,23 @@ inline void expect_solve(const SolveCase& c) {
     }
 }
 
+// One question through the ask entry and the outcome it must give, read onto the capability named.
+struct AskCase {
+    const char* question;
+    const char* capability;  // empty for an outcome without a reading (a refusal, a missing input)
+    const char* outcome;
+};
+
+inline void expect_ask(const AskCase& c) {
+    SCOPED_TRACE(c.question);
+    auto answer = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer_text(*answer, "outcome"), c.outcome) << tn::json_write(*answer);
+    if (*c.capability != '\0') {
+        EXPECT_EQ(answer_text(*answer, "capability"), c.capability);
+    }
+}
+
 // Sets or clears TN_DEBUG for one test and captures standard error meanwhile.
 class DebugCapture {
   public:

@@ -14,6 +14,7 @@
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
 #include "tn/panic.hpp"
+#include "transients/transients_capabilities.hpp"
 
 namespace ee {
 
@@ -27,7 +28,8 @@ const std::vector<CapabilityRow>& joined_rows() {
     static const std::vector<CapabilityRow> rows = [] {
         std::vector<CapabilityRow> all;
         for (const std::span<const CapabilityRow> family :
-             {dc_capabilities(), logic_capabilities(), ac_capabilities(), control_capabilities()})
+             {dc_capabilities(), logic_capabilities(), ac_capabilities(), control_capabilities(),
+              transients_capabilities()})
             all.insert(all.end(), family.begin(), family.end());
         std::ranges::sort(all, {}, &CapabilityRow::key);
         return all;

@@ -9,11 +9,7 @@
 
 namespace {
 
-struct AskCase {
-    const char* question;
-    const char* capability;  // empty for a documented refusal without a reading
-    const char* outcome;
-};
+using ee_test::AskCase;
 
 TEST(DocumentedForms, AskedAsWritten) {
     const AskCase cases[] = {
@@ -53,15 +49,7 @@ TEST(DocumentedForms, AskedAsWritten) {
         {"Find the steady-state speed of a DC motor with V = 12 V, R = 1 ohm, Kt = 0.05, Ke = 0.05, T = 0.02 N*m.",
          "", "NEEDS_INPUT"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.question);
-        auto answer = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(ee_test::answer_text(*answer, "outcome"), c.outcome) << tn::json_write(*answer);
-        if (*c.capability != '\0') {
-            EXPECT_EQ(ee_test::answer_text(*answer, "capability"), c.capability);
-        }
-    }
+    for (const auto& c : cases) ee_test::expect_ask(c);
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ const std::vector<std::regex>& refusal_sentences() {
                 R"(about the imaginary axis)?\); this capability does not handle it)",
                 "the closed loop is not stable, so there is no steady-state error",
                 R"(the damping ratio must be between 0 and 1 \(an underdamped system\))",
+                R"(the value is never reached: it must lie between V0 and Vf \(Vf itself only as t goes to infinity\))",
+                "at this time the oscillation has gone through too many cycles to compute its phase: give an "
+                "earlier time",
             })
             all.emplace_back(pattern);
         return all;

@@ -361,6 +361,48 @@ ReferenceOutputs mesh_currents(const ReferenceInputs& in) {
     return linear_system(in, "currents", "first");
 }
 
+// v = V0 e + Vf (1 - e) with e = exp(-t/tau): neither part cancels when either level is zero.
+ReferenceOutputs first_order_transient(const ReferenceInputs& in) {
+    const Wide x = -in.number("t") / in.number("tau");
+    const Wide fraction = -expm1(x);
+    return {{"v", plain(in.number("V0") * exp(x) + in.number("Vf") * fraction)},
+            {"fraction_complete", plain(fraction)}};
+}
+
+ReferenceOutputs first_order_time_to_value(const ReferenceInputs& in) {
+    const Wide v0 = in.number("V0");
+    const Wide constants = -log1p(-(in.number("v") - v0) / (in.number("Vf") - v0));
+    return {{"t", plain(in.number("tau") * constants)}, {"time_constants", plain(constants)}};
+}
+
+// The closed forms of L C vC'' + R C vC' + vC = V from rest, each written around expm1 so that near the step
+// only one order of t cancels: underdamped vC / V = -Re[(1 - j alpha/wd) expm1(s t)] with s = -alpha + j wd.
+ReferenceOutputs series_rlc_step(const ReferenceInputs& in) {
+    const Wide r = in.number("R"), l = in.number("L"), c = in.number("C"), v = in.number("V"),
+               t = in.number("t");
+    const Wide alpha = r / (Wide(2.0) * l), omega0 = Wide(1.0) / sqrt(l * c), zeta = alpha / omega0;
+    Wide vc = 0.0, i = 0.0;
+    if (abs(zeta - Wide(1.0)) <= Wide(1e-9)) {
+        const Wide e = exp(-alpha * t);
+        vc = v * (-expm1(-alpha * t) - alpha * t * e);
+        i = v / l * t * e;
+    } else if (zeta < Wide(1.0)) {
+        const Wide wd = sqrt(omega0 * omega0 - alpha * alpha), y = wd * t, half = sin(y / Wide(2.0));
+        const Wide re = expm1(-alpha * t) * cos(y) - Wide(2.0) * half * half;
+        const Wide im = exp(-alpha * t) * sin(y);
+        vc = -(v * (re + alpha / wd * im));
+        i = v / (wd * l) * im;
+    } else {
+        const Wide fast = -alpha - sqrt(alpha * alpha - omega0 * omega0), slow = omega0 * omega0 / fast;
+        const Wide g1 = expm1(slow * t), g2 = expm1(fast * t);
+        vc = v * (fast * g1 - slow * g2) / (slow - fast);
+        const Wide gap = fast * t < Wide(-1.0) ? exp(slow * t) - exp(fast * t) : g1 - g2;
+        i = v / (l * (slow - fast)) * gap;
+    }
+    return {{"vC", plain(vc)},       {"i", plain(i)},           {"i_mA", plain(i * Wide(1000.0))},
+            {"alpha", plain(alpha)}, {"omega0", plain(omega0)}, {"zeta", plain(zeta)}};
+}
+
 struct FormulaRow {
     std::string_view key;
     ReferenceFormula formula;
@@ -371,6 +413,8 @@ constexpr std::array formula_rows{
     FormulaRow{"complex_power", complex_power},
     FormulaRow{"current_divider", current_divider},
     FormulaRow{"delta_to_wye", delta_to_wye},
+    FormulaRow{"first_order_time_to_value", first_order_time_to_value},
+    FormulaRow{"first_order_transient", first_order_transient},
     FormulaRow{"inductor_energy", inductor_energy},
     FormulaRow{"mesh_currents", mesh_currents},
     FormulaRow{"nodal_voltages", nodal_voltages},
@@ -381,6 +425,7 @@ constexpr std::array formula_rows{
     FormulaRow{"series_capacitance", series_capacitance},
     FormulaRow{"series_inductance", series_inductance},
     FormulaRow{"series_resistance", series_resistance},
+    FormulaRow{"series_rlc_step", series_rlc_step},
     FormulaRow{"max_power_transfer", max_power_transfer},
     FormulaRow{"parallel_rlc_impedance", parallel_rlc_impedance},
     FormulaRow{"parallel_rlc_resonance", parallel_rlc_resonance},

@@ -58,6 +58,9 @@ class Wide {
     friend Wide acos(const Wide& a) { return fn(mpfr_acos, a); }
     friend Wide atan(const Wide& a) { return fn(mpfr_atan, a); }
     friend Wide log10(const Wide& a) { return fn(mpfr_log10, a); }
+    friend Wide exp(const Wide& a) { return fn(mpfr_exp, a); }
+    friend Wide expm1(const Wide& a) { return fn(mpfr_expm1, a); }
+    friend Wide log1p(const Wide& a) { return fn(mpfr_log1p, a); }
     friend Wide floor(const Wide& a) {
         Wide r;
         mpfr_floor(r.v_, a.v_);

@@ -1,0 +1,92 @@
+// First-order step responses, v(t) = Vf + (V0 - Vf) exp(-t/tau), at a time and
+// inverted to the time of a value. Each is written so that no digit is lost to
+// a difference of nearly equal numbers: early on the value grows from V0 by the
+// fraction -expm1(-t/tau), late it decays onto Vf, and a value close to Vf
+// takes its time from the distance still left. The checks rebuild the law.
+#include "support/procedure_support.hpp"
+#include "transients/transients_procedures.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+namespace {
+
+// A change between two voltages past the double range leaves the law without its scale: the frame's
+// refusal of values beyond the range, not an infinity that would read as the answer's.
+tn::Result<void, RuntimeError> require_finite_change(const V& change) {
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", change)));
+    if (!finite) return tn::unexpected(RuntimeError::overflow());
+    return {};
+}
+
+// abs(deviation) / max(|V0|, |Vf|, 1e-300)
+V relative_to_levels(const V& deviation, const V& v0, const V& vf) {
+    return relative_to(deviation, max_keeping_nan(tn::abs(v0), tn::abs(vf)));
+}
+
+}  // namespace
+
+tn::ValueResult first_order_transient_body(V v0, V vf, V tau, V t) {
+    TN_TRY(require_positive(named_dict({{"tau", tau}})));
+    TN_TRY(bool negative, tn::truth(t < 0));
+    if (negative) return tn::unexpected(RuntimeError::value("the time must be zero or positive"));
+    TN_TRY(require_finite_change(v0 - vf));
+    const V x = (-t) / tau;
+    const V e = tn::math("exp", x);
+    // 0 - expm1(x) rather than 1 - e: the same value without the cancellation of small t/tau, and never -0.0
+    const V fraction = 0 - tn::math("expm1", x);
+    TN_TRY(bool early, tn::truth(0.5 < e));
+    const V v = early ? v0 + (vf - v0) * fraction : vf + (v0 - vf) * e;
+    return named_dict({{"v", v}, {"fraction_complete", fraction}});
+}
+
+// The value through the reported fraction, and the fraction against the time. The fraction is compared
+// with -expm1(-t/tau) itself: through a logarithm of 1 - fraction it would lose every digit late on.
+tn::ValueResult first_order_transient_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V v0 = dict_item(inputs, "V0");
+    const V vf = dict_item(inputs, "Vf");
+    const V tau = dict_item(inputs, "tau");
+    const V t = dict_item(inputs, "t");
+    const V v = dict_item(outputs, "v");
+    const V fraction = dict_item(outputs, "fraction_complete");
+    const V term1 = relative_to_levels(v - (vf + (v0 - vf) * (1 - fraction)), v0, vf);
+    const V term2 = tn::abs(fraction - (-tn::math("expm1", (-t) / tau)));
+    return term1 + term2;
+}
+
+tn::ValueResult first_order_time_to_value_body(V v0, V vf, V tau, V v) {
+    TN_TRY(require_positive(named_dict({{"tau", tau}})));
+    TN_TRY(bool equal, tn::truth(v0 == vf));
+    if (equal)
+        return tn::unexpected(RuntimeError::value("the initial and final values are equal: nothing changes"));
+    const V span = vf - v0;
+    TN_TRY(require_finite_change(span));
+    const V frac = (v - v0) / span;
+    TN_TRY(bool reached, tn::truth(0 <= frac));
+    if (reached) {
+        TN_TRY(reached, tn::truth(frac < 1));
+    }
+    if (!reached)
+        return tn::unexpected(RuntimeError::value(
+            "the value is never reached: it must lie between V0 and Vf (Vf itself only as t goes to infinity)"));
+    // Past half-way 1 - frac has lost the digits that the distance left, (Vf - v) / (Vf - V0), still holds.
+    TN_TRY(bool late, tn::truth(0.5 < frac));
+    const V log_left = late ? tn::math("log", (vf - v) / span) : tn::math("log1p", -frac);
+    return named_dict({{"t", (-tau) * log_left}, {"time_constants", -log_left}});
+}
+
+// The response at the reported time against v, and the time in time constants against the time.
+tn::ValueResult first_order_time_to_value_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V v0 = dict_item(inputs, "V0");
+    const V vf = dict_item(inputs, "Vf");
+    const V tau = dict_item(inputs, "tau");
+    const V v = dict_item(inputs, "v");
+    const V t = dict_item(outputs, "t");
+    const V term1 = relative_to_levels((vf + (v0 - vf) * tn::math("exp", (-t) / tau)) - v, v0, vf);
+    const V term2 = rel_diff(dict_item(outputs, "time_constants") * tau, t);
+    return term1 + term2;
+}
+
+}  // namespace ee

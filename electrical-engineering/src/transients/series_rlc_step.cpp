@@ -1,0 +1,290 @@
+// A series RLC circuit at rest switched onto a DC step V: the capacitor voltage
+// and the loop current at time t in closed form by the roots of
+// L C s^2 + R C s + 1 = 0. Near the step, where 1 - (...) would cancel, the
+// capacitor voltage comes from its power series in t; the overdamped forms go
+// through expm1 and take the slow root as omega0^2 / s2, so that a strongly
+// damped circuit keeps the digits of its slow mode. The check differentiates
+// the body's own answers at neighbouring times and tests V = R i + L di/dt + vC
+// and i = C dvC/dt.
+#include <string_view>
+
+#include "support/procedure_support.hpp"
+#include "transients/transients_procedures.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+namespace {
+
+constexpr double smallest_normal = 2.2250738585072014e-308;
+constexpr double ln_two = 0.6931471805599453;
+// Beyond a phase of a million radians (with the oscillation not yet died away) the roundings of
+// omega_d t and of the check's neighbouring times no longer leave the phase to compute.
+constexpr double largest_followed_phase = 1e6;
+
+constexpr std::string_view step_sentence = "the step voltage must be finite and the time zero or positive";
+constexpr std::string_view phase_sentence =
+    "at this time the oscillation has gone through too many cycles to compute its phase: give an earlier time";
+
+struct Damping {
+    V alpha;   // R / (2L)
+    V omega0;  // 1 / sqrt(LC)
+    V zeta;    // alpha / omega0
+};
+
+// A product L C or a quotient R / (2L) outside the normal doubles leaves no frequency to work with: the
+// frame's refusal of values beyond the range of numbers.
+tn::Result<Damping, RuntimeError> damping_of(const V& r, const V& l, const V& c) {
+    const V lc = l * c;
+    TN_TRY(bool in_range, tn::truth(tn::math("isfinite", lc)));
+    if (in_range) {
+        TN_TRY(in_range, tn::truth(smallest_normal <= lc));
+    }
+    const V alpha = r / (2 * l);
+    if (in_range) {
+        TN_TRY(in_range, tn::truth(tn::math("isfinite", alpha)));
+    }
+    if (!in_range) return tn::unexpected(RuntimeError::overflow());
+    const V omega0 = 1 / tn::math("sqrt", lc);
+    return Damping{alpha, omega0, alpha / omega0};
+}
+
+enum class Regime { Critical, Under, Over };
+
+tn::Result<Regime, RuntimeError> regime_of(const Damping& d) {
+    TN_TRY(bool critical, tn::truth(tn::abs(d.zeta - 1) <= 1e-9));
+    if (critical) return Regime::Critical;
+    TN_TRY(bool under, tn::truth(d.zeta < 1));
+    return under ? Regime::Under : Regime::Over;
+}
+
+struct Roots {
+    V slow;  // omega0^2 / fast, without the cancellation of -alpha + beta
+    V fast;  // -alpha - beta
+};
+
+tn::Result<Roots, RuntimeError> overdamped_roots(const Damping& d) {
+    const V product = (d.alpha - d.omega0) * (d.alpha + d.omega0);
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", product)));
+    V beta = 0.0;
+    if (finite) {
+        beta = tn::math("sqrt", product);
+    } else {
+        // alpha^2 past the range: alpha sqrt(1 - (omega0/alpha)^2) instead
+        const V ratio = d.omega0 / d.alpha;
+        beta = d.alpha * tn::math("sqrt", (1 - ratio) * (1 + ratio));
+    }
+    const V fast = (-d.alpha) - beta;
+    TN_TRY(finite, tn::truth(tn::math("isfinite", fast)));
+    if (!finite) return tn::unexpected(RuntimeError::overflow());
+    return Roots{(d.omega0 * d.omega0) / fast, fast};
+}
+
+// vC near the step, while max(alpha, omega0) t <= 1: the power series of
+// y'' + 2 alpha y' + omega0^2 y = omega0^2 from y(0) = y'(0) = 0, each term relative to the first,
+// (omega0 t)^2 / 2, which is taken out so that none of the terms leaves the range.
+tn::ValueResult rising_from_rest(const Damping& d, const V& v, const V& t) {
+    const V a = d.alpha * t;
+    const V w = d.omega0 * t;
+    const V w2 = w * w;
+    V previous = 0.0;
+    V current = 1.0;
+    V total = 1.0;
+    for (int k = 2; k < 80; ++k) {
+        const V next = (-((2 * a) * k * current + w2 * previous)) / ((k + 1) * k);
+        total = total + next;
+        previous = current;
+        current = next;
+        const V negligible = 1e-17 * tn::abs(total);
+        TN_TRY(bool done, tn::truth(tn::abs(current) <= negligible));
+        if (done) {
+            TN_TRY(done, tn::truth(tn::abs(previous) <= negligible));
+        }
+        if (done) break;
+    }
+    return (((v * w) * w) / 2) * total;
+}
+
+struct Response {
+    V vc;
+    V i;
+    std::string_view name;
+};
+
+tn::Result<Response, RuntimeError> critical_response(const Damping& d, const V& l, const V& v, const V& t,
+                                                     bool early) {
+    const V e = tn::math("exp", (-d.alpha) * t);
+    TN_TRY(bool settled, tn::truth(e == 0.0));
+    // alpha t may be past the range there, and (1 + alpha t) e with it
+    if (settled) return Response{v, v * e, "critically damped"};
+    const V vc = early ? V(rising_from_rest(d, v, t)) : v * (1 - (1 + d.alpha * t) * e);
+    return Response{vc, ((v / l) * t) * e, "critically damped"};
+}
+
+tn::Result<Response, RuntimeError> underdamped_response(const Damping& d, const V& l, const V& v, const V& t,
+                                                        bool early) {
+    const V wd = tn::math("sqrt", (d.omega0 - d.alpha) * (d.omega0 + d.alpha));
+    const V e = tn::math("exp", (-d.alpha) * t);
+    const V phase = wd * t;
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", phase)));
+    bool followed = finite;
+    if (finite) {
+        TN_TRY(followed, tn::truth(phase * e <= largest_followed_phase));
+    }
+    if (!followed) {
+        // Died away, the oscillation's phase no longer matters: cos and sin are not needed.
+        TN_TRY(bool settled, tn::truth(e == 0.0));
+        if (settled) return Response{v, 0.0, "underdamped"};
+        if (!finite) return tn::unexpected(RuntimeError::overflow());
+        return tn::unexpected(RuntimeError::value(std::string(phase_sentence)));
+    }
+    const V sine = tn::math("sin", phase);
+    const V vc =
+        early ? V(rising_from_rest(d, v, t)) : v * (1 - e * (tn::math("cos", phase) + (d.alpha / wd) * sine));
+    return Response{vc, ((v / (wd * l)) * e) * sine, "underdamped"};
+}
+
+tn::Result<Response, RuntimeError> overdamped_response(const Damping& d, const V& l, const V& v, const V& t,
+                                                       bool early) {
+    TN_TRY(const Roots roots, overdamped_roots(d));
+    const V& s1 = roots.slow;
+    const V& s2 = roots.fast;
+    const V g1 = tn::math("expm1", s1 * t);
+    const V g2 = tn::math("expm1", s2 * t);
+    // 1 + (s2 e1 - s1 e2) / (s1 - s2) with each e as 1 + expm1
+    const V vc = early ? V(rising_from_rest(d, v, t)) : v * ((s2 * g1 - s1 * g2) / (s1 - s2));
+    // e1 - e2: as a difference of expm1 while both are near 1, of exp once the fast mode has gone
+    TN_TRY(bool fast_gone, tn::truth(s2 * t < -ln_two));
+    const V gap = fast_gone ? tn::math("exp", s1 * t) - tn::math("exp", s2 * t) : g1 - g2;
+    return Response{vc, (v / (l * (s1 - s2))) * gap, "overdamped"};
+}
+
+tn::Result<Response, RuntimeError> response_at(const Damping& d, const V& l, const V& v, const V& t) {
+    TN_TRY(const Regime regime, regime_of(d));
+    TN_TRY(const bool early, tn::truth(max_keeping_nan(d.alpha, d.omega0) * t <= 1));
+    switch (regime) {
+        case Regime::Critical: return critical_response(d, l, v, t, early);
+        case Regime::Under: return underdamped_response(d, l, v, t, early);
+        case Regime::Over: return overdamped_response(d, l, v, t, early);
+    }
+    return tn::unexpected(RuntimeError::other("series_rlc_step: invalid regime"));
+}
+
+// The step of the difference quotients: 1e-4 of the fastest time scale, or of the slow mode's once the
+// fast one has died away at t (|s2| t past 30), whose rounding would otherwise drown the slow one. The
+// central quotient needs t - h on the same side of that point; else the one-sided quotient from t.
+struct DifferenceStep {
+    V h;
+    bool central;
+};
+
+tn::Result<DifferenceStep, RuntimeError> difference_step(const Damping& d, const V& t) {
+    V h = 1e-4 / max_keeping_nan(d.alpha, d.omega0);
+    TN_TRY(bool central, tn::truth(h <= t));
+    TN_TRY(const Regime regime, regime_of(d));
+    if (regime != Regime::Over) return DifferenceStep{h, central};
+    TN_TRY(const Roots roots, overdamped_roots(d));
+    const V fast = tn::abs(roots.fast);
+    TN_TRY(bool fast_gone, tn::truth(30 < fast * t));
+    if (fast_gone) {
+        TN_TRY(fast_gone, tn::truth(roots.slow != 0.0));
+    }
+    if (!fast_gone) return DifferenceStep{h, central};
+    h = 1e-4 / tn::abs(roots.slow);
+    TN_TRY(central, tn::truth(h <= t));
+    if (central) {
+        TN_TRY(central, tn::truth(30 < fast * (t - h)));
+    }
+    return DifferenceStep{h, central};
+}
+
+// g(r): a finite-difference residual at or below 1e-5 is truncation, not a fault
+V gated(const V& r) {
+    return V::apply(
+        [](const RuntimeValue& x) -> tn::ValueResult {
+            TN_TRY(auto counts, tn::value_lt(RuntimeValue::floating(1e-5), x));
+            return tn::value_truthy(counts) ? x : RuntimeValue::floating(0.0);
+        },
+        r);
+}
+
+// A finite step, and a time neither infinite, NaN nor before the step (-0.0 passes).
+tn::Result<void, RuntimeError> require_usable_step(const V& v, const V& t) {
+    TN_TRY(bool usable, tn::truth(tn::math("isfinite", v)));
+    if (usable) {
+        TN_TRY(usable, tn::truth(tn::math("isfinite", t)));
+    }
+    if (usable) {
+        TN_TRY(usable, tn::truth(0 <= t));
+    }
+    if (!usable) return tn::unexpected(RuntimeError::value(std::string(step_sentence)));
+    return {};
+}
+
+}  // namespace
+
+tn::Result<SeriesRlcState, RuntimeError> SeriesRlcAtTime::operator()(const V& x) const {
+    const V time = max_keeping_nan(x, 0.0);
+    TN_TRY(require_usable_step(v, time));
+    TN_TRY(const Damping d, damping_of(r, l, c));
+    TN_TRY(const Response response, response_at(d, l, v, time));
+    return SeriesRlcState{response.vc, response.i};
+}
+
+tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
+    TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}})));
+    TN_TRY(require_usable_step(v, t));
+    TN_TRY(const Damping d, damping_of(r, l, c));
+    TN_TRY(const Response response, response_at(d, l, v, t));
+    return named_dict({{"vC", response.vc},
+                       {"i", response.i},
+                       {"i_mA", response.i * 1000.0},
+                       {"alpha", d.alpha},
+                       {"omega0", d.omega0},
+                       {"zeta", d.zeta},
+                       {"response", tn::make_str(response.name)}});
+}
+
+// The loop law and the capacitor law on difference quotients of the body's own answers at neighbouring
+// times (central, or of second order from t forward where t - h would fall before the step or inside the
+// fast mode), the repeat at t itself, and the derived outputs against their definitions.
+tn::ValueResult series_rlc_step_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V r = dict_item(inputs, "R");
+    const V l = dict_item(inputs, "L");
+    const V c = dict_item(inputs, "C");
+    const V v = dict_item(inputs, "V");
+    const V t = dict_item(inputs, "t");
+    TN_TRY(const Damping d, damping_of(r, l, c));
+    TN_TRY(const DifferenceStep step, difference_step(d, t));
+    const SeriesRlcAtTime at{r, l, c, v};
+    const V out_i = dict_item(outputs, "i");
+    const V out_vc = dict_item(outputs, "vC");
+    const V& h = step.h;
+    V di = 0.0;
+    V dvc = 0.0;
+    if (step.central) {
+        TN_TRY(const auto lo, at(t - h));
+        TN_TRY(const auto hi, at(t + h));
+        di = (hi.i - lo.i) / (2 * h);
+        dvc = (hi.vc - lo.vc) / (2 * h);
+    } else {
+        TN_TRY(const auto hi, at(t + h));
+        TN_TRY(const auto far, at(t + 2 * h));
+        di = ((4 * hi.i - 3 * out_i) - far.i) / (2 * h);
+        dvc = ((4 * hi.vc - 3 * out_vc) - far.vc) / (2 * h);
+    }
+    TN_TRY(bool zero_step, tn::truth(v == 0));
+    const V scale = zero_step ? V(1.0) : tn::abs(v);
+    const V r1 = tn::abs(((v - r * out_i) - l * di) - out_vc) / scale;
+    const V r2 = (tn::abs(c * dvc - out_i) * r) / scale;
+    TN_TRY(const auto same, at(t));
+    const V r0 = tn::abs(same.vc - out_vc) / scale + (tn::abs(same.i - out_i) * r) / scale;
+    return r0 + gated(r1) + gated(r2) + rel_diff(dict_item(outputs, "alpha"), d.alpha) +
+           rel_diff(dict_item(outputs, "omega0"), d.omega0) +
+           rel_diff(dict_item(outputs, "zeta"), d.alpha / d.omega0) +
+           rel_diff(dict_item(outputs, "i_mA"), out_i * 1000.0);
+}
+
+}  // namespace ee

@@ -1,0 +1,11 @@
+// The transient capabilities as one table: a row each, joined by the dispatcher.
+#pragma once
+#include <span>
+
+#include "support/capability_row.hpp"
+
+namespace ee {
+
+std::span<const CapabilityRow> transients_capabilities();
+
+}  // namespace ee

@@ -51,6 +51,8 @@ class Wide {
     friend Wide acos(const Wide& a) { return fn(mpfr_acos, a); }
     friend Wide atan(const Wide& a) { return fn(mpfr_atan, a); }
     friend Wide log10(const Wide& a) { return fn(mpfr_log10, a); }
+    friend Wide exp(const Wide& a) { return fn(mpfr_exp, a); }
+    friend Wide log(const Wide& a) { return fn(mpfr_log, a); }
     friend Wide floor(const Wide& a) {
         Wide r;
         mpfr_floor(r.v_, a.v_);

@@ -1,0 +1,110 @@
+// The operating point of a Shockley diode in series with a resistor across a
+// DC source. The loop equation Vs = I R + n VT ln(1 + I/Is) is solved by
+// bisection over [0, Vs/R], then by Newton steps kept inside the bracket; the
+// check reads the diode law in its exponential form instead.
+#include "devices/devices_procedures.hpp"
+#include "support/procedure_support.hpp"
+
+namespace ee {
+
+using tn::RuntimeValue;
+
+namespace {
+
+constexpr int max_halvings = 400;
+
+// g(I) = (Vs - I R) - (n VT) log1p(I / Is): falls strictly with I, from Vs at 0 to below 0 at Vs/R.
+struct DiodeResidual {
+    V vs, r, is, n, vt;
+    V operator()(const V& i) const { return (vs - i * r) - (n * vt) * tn::math("log1p", i / is); }
+    V slope(const V& i) const { return -r - (n * vt) / (is + i); }
+};
+
+struct Bracket {
+    V lo;
+    V hi;
+};
+
+// Whether the midpoint of the bracket is one of its ends: it can no longer be split in doubles.
+tn::Result<bool, tn::RuntimeError> is_exhausted(const Bracket& b, const V& mid) {
+    TN_TRY(bool at_lo, tn::truth(mid == b.lo));
+    if (at_lo) return true;
+    return tn::truth(mid == b.hi);
+}
+
+// Moves the end of the bracket on the side of the root that i lies on; g(i) = 0 moves the upper end.
+tn::Result<void, tn::RuntimeError> narrow(Bracket& b, const V& i, const V& g_at_i) {
+    TN_TRY(bool below_root, tn::truth(0 < g_at_i));
+    if (below_root)
+        b.lo = i;
+    else
+        b.hi = i;
+    return {};
+}
+
+// At most 400 halvings; a root far below Vs/R (a tiny Is) can leave the bracket wide.
+tn::Result<Bracket, tn::RuntimeError> bisected(const DiodeResidual& g, Bracket b) {
+    for (int k = 0; k < max_halvings; ++k) {
+        const V mid = 0.5 * (b.lo + b.hi);
+        TN_TRY(bool exhausted, is_exhausted(b, mid));
+        if (exhausted) break;
+        TN_TRY(narrow(b, mid, g(mid)));
+    }
+    return b;
+}
+
+// Newton steps from the midpoint, each narrowing the bracket by the sign of g. A step that would not land
+// strictly inside the bracket halves it instead: from far above the root a plain step lands below -Is,
+// outside the logarithm's domain, and near the root the rounding of g could send the steps back and forth
+// between two points for ever. So every step shrinks the bracket, and the steps end when a step no
+// longer moves the current or the bracket is at the resolution of doubles.
+tn::ValueResult safeguarded_newton(const DiodeResidual& g, Bracket b) {
+    V i = 0.5 * (b.lo + b.hi);
+    for (;;) {
+        const V v = g(i);
+        TN_TRY(v);
+        TN_TRY(narrow(b, i, v));
+        V next = i - v / g.slope(i);
+        TN_TRY(bool still, tn::truth(next == i));
+        if (still) return next;
+        TN_TRY(bool inside, tn::truth(b.lo < next));
+        if (inside) {
+            TN_TRY(inside, tn::truth(next < b.hi));
+        }
+        if (!inside) {
+            next = 0.5 * (b.lo + b.hi);
+            TN_TRY(bool exhausted, is_exhausted(b, next));
+            if (exhausted) return next;
+        }
+        i = next;
+    }
+}
+
+}  // namespace
+
+tn::ValueResult diode_circuit_body(V vs, V r, V is, V n, V vt) {
+    TN_TRY(require_positive(named_dict({{"Vs", vs}, {"R", r}, {"Is", is}, {"n", n}, {"VT", vt}})));
+    const DiodeResidual g{vs, r, is, n, vt};
+    TN_TRY(auto bracket, bisected(g, {0.0, vs / r}));
+    TN_TRY(auto current, safeguarded_newton(g, bracket));
+    const V i = current;
+    return named_dict(
+        {{"I", i}, {"I_mA", i * 1000.0}, {"VD", (n * vt) * tn::math("log1p", i / is)}, {"VR", i * r}});
+}
+
+// The loop voltage against Vs, the diode law Is (exp(VD / (n VT)) - 1) against the current (floored at
+// 1e-300 as it stands, not its magnitude), and the milliamperes.
+tn::ValueResult diode_circuit_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V vs = dict_item(inputs, "Vs");
+    const V r = dict_item(inputs, "R");
+    const V is = dict_item(inputs, "Is");
+    const V n = dict_item(inputs, "n");
+    const V vt = dict_item(inputs, "VT");
+    const V i = dict_item(outputs, "I");
+    const V vd = dict_item(outputs, "VD");
+    const V r1 = tn::abs((vs - i * r) - vd) / vs;
+    const V r2 = tn::abs(i - is * tn::math("expm1", vd / (n * vt))) / max_keeping_nan(i, 1e-300);
+    return (r1 + r2) + rel_diff(dict_item(outputs, "I_mA"), i * 1000.0);
+}
+
+}  // namespace ee

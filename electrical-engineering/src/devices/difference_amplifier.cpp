@@ -33,7 +33,7 @@ V exact_sum(const V& a, const V& b) {
 }  // namespace
 
 // Kirchhoff's current law at the inverting input, which sits at the divider's voltage on the other input,
-// against the sum of the two currents' sizes (1 when both are zero); and the inverting gain.
+// against the sum of the currents' sizes (1 when all are zero); and the inverting gain.
 tn::ValueResult difference_amplifier_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     const V v1 = dict_item(inputs, "V1");
     const V v2 = dict_item(inputs, "V2");
@@ -46,7 +46,10 @@ tn::ValueResult difference_amplifier_check(const RuntimeValue& inputs, const Run
     const V i1 = (v1 - vp) / r1;
     const V i2 = (vout - vp) / r2;
     const V total = exact_sum(i1, i2);
-    TN_TRY(auto size, exact_sum(tn::abs(i1), tn::abs(i2)));
+    // The rounding of Vout and of v+ drives a current of its own through R2; where R2 is small beside R1
+    // it outgrows both node currents, so the voltages' currents count in the scale too.
+    TN_TRY(auto size,
+           exact_sum(exact_sum(tn::abs(i1), tn::abs(i2)), exact_sum(tn::abs(vout) / r2, tn::abs(vp) / r2)));
     const V scale = tn::value_truthy(size) ? V(size) : V(1.0);
     return tn::abs(total) / scale + rel_diff(dict_item(outputs, "gain_inverting"), (-r2) / r1);
 }

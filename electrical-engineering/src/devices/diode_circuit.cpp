@@ -13,10 +13,19 @@ namespace {
 
 constexpr int max_halvings = 400;
 
+// ln(1 + I/Is). Where I/Is passes the largest double (Vs/R near 1e300 over a saturation current of
+// 1e-14 A) the logarithm itself is still small: ln I - ln Is, beside which the 1 is far below the rounding.
+tn::ValueResult log1p_ratio(const V& i, const V& is) {
+    const V ratio = i / is;
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", ratio)));
+    if (finite) return tn::math("log1p", ratio);
+    return tn::math("log", i) - tn::math("log", is);
+}
+
 // g(I) = (Vs - I R) - (n VT) log1p(I / Is): falls strictly with I, from Vs at 0 to below 0 at Vs/R.
 struct DiodeResidual {
     V vs, r, is, n, vt;
-    V operator()(const V& i) const { return (vs - i * r) - (n * vt) * tn::math("log1p", i / is); }
+    V operator()(const V& i) const { return (vs - i * r) - (n * vt) * log1p_ratio(i, is); }
     V slope(const V& i) const { return -r - (n * vt) / (is + i); }
 };
 
@@ -64,9 +73,12 @@ tn::ValueResult safeguarded_newton(const DiodeResidual& g, Bracket b) {
         const V v = g(i);
         TN_TRY(v);
         TN_TRY(narrow(b, i, v));
-        V next = i - v / g.slope(i);
+        const V s = g.slope(i);
+        // A slope past the range (n VT / Is beyond 1.8e308) makes every step 0, which is no convergence.
+        TN_TRY(bool usable, tn::truth(tn::math("isfinite", s)));
+        V next = usable ? i - v / s : V(b.lo);
         TN_TRY(bool still, tn::truth(next == i));
-        if (still) return next;
+        if (still && usable) return next;
         TN_TRY(bool inside, tn::truth(b.lo < next));
         if (inside) {
             TN_TRY(inside, tn::truth(next < b.hi));
@@ -88,9 +100,20 @@ tn::ValueResult diode_circuit_body(V vs, V r, V is, V n, V vt) {
     TN_TRY(auto bracket, bisected(g, {0.0, vs / r}));
     TN_TRY(auto current, safeguarded_newton(g, bracket));
     const V i = current;
-    return named_dict(
-        {{"I", i}, {"I_mA", i * 1000.0}, {"VD", (n * vt) * tn::math("log1p", i / is)}, {"VR", i * r}});
+    return named_dict({{"I", i}, {"I_mA", i * 1000.0}, {"VD", (n * vt) * log1p_ratio(i, is)}, {"VR", i * r}});
 }
+
+namespace {
+
+// Is (exp(x) - 1). Past exp(700) the exponential alone would overflow where the current does not, so there
+// exp(x + ln Is), beside which the -Is is far below the rounding.
+tn::ValueResult diode_law_current(const V& is, const V& x) {
+    TN_TRY(bool moderate, tn::truth(x <= 700));
+    if (moderate) return is * tn::math("expm1", x);
+    return tn::math("exp", x + tn::math("log", is));
+}
+
+}  // namespace
 
 // The loop voltage against Vs, the diode law Is (exp(VD / (n VT)) - 1) against the current (floored at
 // 1e-300 as it stands, not its magnitude), and the milliamperes.
@@ -103,7 +126,7 @@ tn::ValueResult diode_circuit_check(const RuntimeValue& inputs, const RuntimeVal
     const V i = dict_item(outputs, "I");
     const V vd = dict_item(outputs, "VD");
     const V r1 = tn::abs((vs - i * r) - vd) / vs;
-    const V r2 = tn::abs(i - is * tn::math("expm1", vd / (n * vt))) / max_keeping_nan(i, 1e-300);
+    const V r2 = tn::abs(i - diode_law_current(is, vd / (n * vt))) / max_keeping_nan(i, 1e-300);
     return (r1 + r2) + rel_diff(dict_item(outputs, "I_mA"), i * 1000.0);
 }
 

@@ -113,7 +113,9 @@ Expected diode_by_lambert_w(const Inputs& si) {
         if (abs(step) <= Wide(1e-39) * (Wide(1.0) + abs(t))) break;
     }
     const Wide current = a * exp(t) / r - is;
-    return {{"I", current}, {"I_mA", current * Wide(1000.0)}, {"VD", vs - current * r}, {"VR", current * r}};
+    // VD = a ln((I + Is) / Is) = a (ln w + ln(a / (R Is))), free of the cancellation in Vs - I R.
+    const Wide vd = a * (t + log(a / (r * is)));
+    return {{"I", current}, {"I_mA", current * Wide(1000.0)}, {"VD", vd}, {"VR", current * r}};
 }
 
 // The Zener's node: the series current from the input to Vz, the load's from Vz, the rest in the Zener.
@@ -168,6 +170,9 @@ TEST(Semiconductors, AgainstASecondRoute) {
         {"diode_circuit", R"({"Vs":"5 V","R":"1 kohm","Is":"1e-300 A","n":1,"VT":"25.85 mV"})",
          diode_by_lambert_w},
         {"diode_circuit", R"({"Vs":"2 V","R":"10 kohm","Is":"1e-250 A","n":1.5,"VT":"25.85 mV"})",
+         diode_by_lambert_w},
+        // I/Is past the largest double, and the diode law's exponential with it.
+        {"diode_circuit", R"({"Vs":"1e300 V","R":"1 kohm","Is":"1e-14 A","n":1,"VT":"25.85 mV"})",
          diode_by_lambert_w},
         {"zener_regulator", R"({"Vin":"24 V","R":"470 ohm","Vz":"5.1 V","RL":"1.2 kohm"})", zener_by_node},
         {"zener_regulator", R"({"Vin":"9 V","R":"100Ω","Vz":"3.3V","RL":"10 kΩ"})", zener_by_node},

@@ -10,6 +10,7 @@
 #include "ac/ac_capabilities.hpp"
 #include "control/control_capabilities.hpp"
 #include "dc/dc_capabilities.hpp"
+#include "devices/devices_capabilities.hpp"
 #include "logic/logic_capabilities.hpp"
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
@@ -29,7 +30,7 @@ const std::vector<CapabilityRow>& joined_rows() {
         std::vector<CapabilityRow> all;
         for (const std::span<const CapabilityRow> family :
              {dc_capabilities(), logic_capabilities(), ac_capabilities(), control_capabilities(),
-              transients_capabilities()})
+              devices_capabilities(), transients_capabilities()})
             all.insert(all.end(), family.begin(), family.end());
         std::ranges::sort(all, {}, &CapabilityRow::key);
         return all;

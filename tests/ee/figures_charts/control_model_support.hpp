@@ -3,6 +3,7 @@
 // written here from the textbook formulas (cross-checked in python3), and the
 // subject's own run entry for every other key.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -168,8 +169,19 @@ inline const tn::SubjectModel& control_model() {
                 pack.append_member(member.key, member.value);
                 continue;
             }
-            tn::JsonValue procedures = member.value;
-            for (const std::string& record : records) procedures.append_item(*tn::json_parse(record));
+            // The stand-in records replace the pack's own of the same key, which the lookup would find first.
+            std::vector<tn::JsonValue> stand_ins;
+            for (const std::string& record : records) stand_ins.push_back(*tn::json_parse(record));
+            const auto stood_in = [&](const tn::JsonValue& procedure) {
+                const tn::JsonValue* key = procedure.find("key");
+                return key != nullptr && std::ranges::any_of(stand_ins, [&](const tn::JsonValue& r) {
+                           return r.find("key")->as_string() == key->as_string();
+                       });
+            };
+            tn::JsonValue procedures = tn::JsonValue::array({});
+            for (const tn::JsonValue& procedure : member.value.items())
+                if (!stood_in(procedure)) procedures.append_item(procedure);
+            for (tn::JsonValue& record : stand_ins) procedures.append_item(std::move(record));
             pack.append_member(member.key, std::move(procedures));
         }
         auto* built = new tn::SubjectModel();

@@ -55,10 +55,20 @@ const std::set<std::string, std::less<>> pending_cases = {
 // family's own tests confirm them at 50 digits (exact fractions, Sturm counts, exact ranks). Here the
 // walk asks of them what it asks of every capability: no defect, and only the sentences it knows.
 const std::set<std::string, std::less<>> confirmed_elsewhere = {
-    "bode_point",        "closed_loop_poles",  "controllability_observability",
-    "dc_motor",          "gain_margin",        "lead_compensator",
-    "phase_margin",      "routh_hurwitz",      "second_order_step",
-    "state_space_to_tf", "steady_state_error",
+    "bode_point",
+    "closed_loop_poles",
+    "controllability_observability",
+    "dc_motor",
+    "gain_margin",
+    "lead_compensator",
+    "phase_margin",
+    "routh_hurwitz",
+    "second_order_step",
+    "state_space_to_tf",
+    "steady_state_error",
+    // Bisection and Newton steps on the diode's loop equation: the family's tests confirm the current by
+    // the equation's closed form through Lambert's W at 40 digits.
+    "diode_circuit",
 };
 
 // One argument of a worked example, solve('key', name='text', name=number).
@@ -152,6 +162,15 @@ const std::vector<std::regex>& refusal_sentences() {
                 R"(about the imaginary axis)?\); this capability does not handle it)",
                 "the closed loop is not stable, so there is no steady-state error",
                 R"(the damping ratio must be between 0 and 1 \(an underdamped system\))",
+                "the time must be zero or positive",
+                "give one input resistor for every input voltage",
+                "resistances must be positive",
+                R"(without the Zener the load voltage would not reach Vz: the diode is not in breakdown \(no )"
+                R"(regulation\))",
+                "VGS does not exceed the threshold voltage: the transistor is off",
+                "VDS < VGS - VTH: the transistor is in the triode region, not saturation",
+                "the base-emitter junction is not forward biased: the transistor is cut off",
+                "VCE would be below 0.2 V: the transistor is saturated and the active-region model does not apply",
                 R"(the value is never reached: it must lie between V0 and Vf \(Vf itself only as t goes to infinity\))",
                 "at this time the oscillation has gone through too many cycles to compute its phase: give an "
                 "earlier time",

@@ -403,6 +403,82 @@ ReferenceOutputs series_rlc_step(const ReferenceInputs& in) {
             {"alpha", plain(alpha)}, {"omega0", plain(omega0)}, {"zeta", plain(zeta)}};
 }
 
+ReferenceOutputs inverting_amplifier(const ReferenceInputs& in) {
+    const Wide gain = -in.number("Rf") / in.number("Rin");
+    return {{"gain", plain(gain)}, {"Vout", plain(gain * in.number("Vin"))}};
+}
+
+ReferenceOutputs noninverting_amplifier(const ReferenceInputs& in) {
+    const Wide gain = Wide(1.0) + in.number("Rf") / in.number("Rg");
+    return {{"gain", plain(gain)}, {"Vout", plain(gain * in.number("Vin"))}};
+}
+
+ReferenceOutputs difference_amplifier(const ReferenceInputs& in) {
+    const Wide r1 = in.number("R1"), r2 = in.number("R2"), r3 = in.number("R3"), r4 = in.number("R4");
+    const Wide gn = r4 / (r3 + r4) * (Wide(1.0) + r2 / r1);
+    return {{"Vout", plain(gn * in.number("V2") - r2 / r1 * in.number("V1"))},
+            {"gain_inverting", plain(-r2 / r1)},
+            {"gain_noninverting", plain(gn)}};
+}
+
+ReferenceOutputs opamp_integrator(const ReferenceInputs& in) {
+    const Wide slope = -in.number("Vin") / (in.number("R") * in.number("C"));
+    return {{"Vout", plain(in.number("V0") + slope * in.number("t"))}, {"slope", plain(slope)}};
+}
+
+ReferenceOutputs summing_amplifier(const ReferenceInputs& in) {
+    const std::vector<Wide> v = in.list("V"), r = in.list("R");
+    const Wide rf = in.number("Rf");
+    Wide sum = 0.0;
+    ReferenceOutputs gains;
+    for (std::size_t k = 0; k < v.size() && k < r.size(); ++k) {
+        sum = sum + v[k] / r[k];
+        gains.push_back({"gains[" + std::to_string(k) + "]", plain(-rf / r[k])});
+    }
+    ReferenceOutputs outputs{{"Vout", plain(-rf * sum)}};
+    outputs.insert(outputs.end(), gains.begin(), gains.end());
+    return outputs;
+}
+
+ReferenceOutputs zener_regulator(const ReferenceInputs& in) {
+    const Wide vz = in.number("Vz");
+    const Wide ir = (in.number("Vin") - vz) / in.number("R");
+    const Wide il = vz / in.number("RL");
+    const Wide iz = ir - il;
+    return {{"VL", plain(vz)},
+            {"IR", plain(ir)},
+            {"IL", plain(il)},
+            {"IZ", plain(iz)},
+            {"IZ_mA", plain(iz * Wide(1000.0))},
+            {"PZ", plain(vz * iz)}};
+}
+
+ReferenceOutputs mosfet_saturation(const ReferenceInputs& in) {
+    const Wide vov = in.number("VGS") - in.number("VTH");
+    const Wide k = in.number("kn") * in.number("WL");
+    const Wide id = k * vov * vov / Wide(2.0);
+    return {
+        {"ID", plain(id)}, {"ID_mA", plain(id * Wide(1000.0))}, {"VOV", plain(vov)}, {"gm", plain(k * vov)}};
+}
+
+// The divider's Thevenin source drives the base through the junction and (beta + 1) RE.
+ReferenceOutputs bjt_divider_bias(const ReferenceInputs& in) {
+    const Wide vcc = in.number("VCC"), r1 = in.number("R1"), r2 = in.number("R2"), beta = in.number("beta");
+    const Wide ib = (vcc * r2 / (r1 + r2) - in.number("VBE")) /
+                    (r1 * r2 / (r1 + r2) + (beta + Wide(1.0)) * in.number("RE"));
+    const Wide ic = beta * ib;
+    const Wide ve = (beta + Wide(1.0)) * ib * in.number("RE");
+    const Wide vc = vcc - ic * in.number("RC");
+    return {{"IC", plain(ic)},
+            {"IC_mA", plain(ic * Wide(1000.0))},
+            {"IB", plain(ib)},
+            {"IE", plain((beta + Wide(1.0)) * ib)},
+            {"VB", plain(ve + in.number("VBE"))},
+            {"VE", plain(ve)},
+            {"VC", plain(vc)},
+            {"VCE", plain(vc - ve)}};
+}
+
 struct FormulaRow {
     std::string_view key;
     ReferenceFormula formula;
@@ -410,6 +486,14 @@ struct FormulaRow {
 
 constexpr std::array formula_rows{
     FormulaRow{"adc_conversion", adc_conversion},
+    FormulaRow{"bjt_divider_bias", bjt_divider_bias},
+    FormulaRow{"difference_amplifier", difference_amplifier},
+    FormulaRow{"inverting_amplifier", inverting_amplifier},
+    FormulaRow{"mosfet_saturation", mosfet_saturation},
+    FormulaRow{"noninverting_amplifier", noninverting_amplifier},
+    FormulaRow{"opamp_integrator", opamp_integrator},
+    FormulaRow{"summing_amplifier", summing_amplifier},
+    FormulaRow{"zener_regulator", zener_regulator},
     FormulaRow{"complex_power", complex_power},
     FormulaRow{"current_divider", current_divider},
     FormulaRow{"delta_to_wye", delta_to_wye},

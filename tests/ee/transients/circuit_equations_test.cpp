@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../subject/wide_float.hpp"
 #include "ee_test_support.hpp"
+#include "wide_float.hpp"
 
 namespace {
 

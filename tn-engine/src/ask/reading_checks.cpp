@@ -82,7 +82,10 @@ std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::s
     for (std::size_t i = q; i < e; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (is_operator_symbol(t)) return t.text;
-        if (t.kind != TokenKind::Word) continue;
+        // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
+        // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp).
+        const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
+        if (t.kind != TokenKind::Word || after_number) continue;
         for (std::string_view piece : split_at(t.lower, '-')) {
             std::string p = normalise_word(without_apostrophes(piece));
             if (!is_stop_word(p) && utf8_length(p) >= 2 && !entry_has_word(s.index.entries, entry, p) &&

@@ -61,6 +61,7 @@ class Wide {
     friend Wide exp(const Wide& a) { return fn(mpfr_exp, a); }
     friend Wide expm1(const Wide& a) { return fn(mpfr_expm1, a); }
     friend Wide log1p(const Wide& a) { return fn(mpfr_log1p, a); }
+    friend Wide log(const Wide& a) { return fn(mpfr_log, a); }
     friend Wide floor(const Wide& a) {
         Wide r;
         mpfr_floor(r.v_, a.v_);

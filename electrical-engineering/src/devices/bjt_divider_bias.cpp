@@ -1,0 +1,76 @@
+// The DC operating point of an NPN transistor with voltage-divider bias, by
+// the exact analysis: the divider's Thevenin equivalent drives the base
+// through the junction and the emitter resistor, base current included. A
+// transistor that would be cut off or saturated is refused, since the
+// active-region model no longer applies. The check uses the two nodal
+// equations of the divider and the transistor's terminal relations instead.
+#include "devices/devices_procedures.hpp"
+#include "support/procedure_support.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+tn::ValueResult bjt_divider_bias_body(V vcc, V r1, V r2, V rc, V re, V beta, V vbe) {
+    TN_TRY(require_positive(named_dict(
+        {{"VCC", vcc}, {"R1", r1}, {"R2", r2}, {"RC", rc}, {"RE", re}, {"beta", beta}, {"VBE", vbe}})));
+    const V vth = (vcc * r2) / (r1 + r2);
+    const V rth = (r1 * r2) / (r1 + r2);
+    const V ib = (vth - vbe) / (rth + (beta + 1) * re);
+    TN_TRY(bool cut_off, tn::truth(ib <= 0));
+    if (cut_off)
+        return tn::unexpected(RuntimeError::value(
+            "the base-emitter junction is not forward biased: the transistor is cut off"));
+    const V ic = beta * ib;
+    const V ie = (beta + 1) * ib;
+    const V ve = ie * re;
+    const V vc = vcc - ic * rc;
+    const V vce = vc - ve;
+    TN_TRY(bool saturated, tn::truth(vce < 0.2));
+    if (saturated)
+        return tn::unexpected(RuntimeError::value(
+            "VCE would be below 0.2 V: the transistor is saturated and the active-region model does not apply"));
+    return named_dict({{"IC", ic},
+                       {"IC_mA", ic * 1000.0},
+                       {"IB", ib},
+                       {"IE", ie},
+                       {"VB", ve + vbe},
+                       {"VE", ve},
+                       {"VC", vc},
+                       {"VCE", vce}});
+}
+
+// The divider's currents at the reported base voltage balance the base current; the junction drop, the
+// collector current, the emitter and collector voltages, the milliamperes and VCE follow, each against
+// VCC or its own size.
+tn::ValueResult bjt_divider_bias_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V vcc = dict_item(inputs, "VCC");
+    const V r1 = dict_item(inputs, "R1");
+    const V r2 = dict_item(inputs, "R2");
+    const V rc = dict_item(inputs, "RC");
+    const V re = dict_item(inputs, "RE");
+    const V beta = dict_item(inputs, "beta");
+    const V vbe = dict_item(inputs, "VBE");
+    const V ib = dict_item(outputs, "IB");
+    const V vb = dict_item(outputs, "VB");
+    const V ve = dict_item(outputs, "VE");
+    const V vc = dict_item(outputs, "VC");
+    const V i1 = (vcc - vb) / r1;
+    const V i2 = vb / r2;
+    const V ic = dict_item(outputs, "IC");
+    const V terms[] = {
+        tn::abs(i1 - i2 - ib) / max_keeping_nan(i1, 1e-300),
+        tn::abs(vb - ve - vbe) / vcc,
+        rel_diff(ic, beta * ib),
+        tn::abs(ve - ((beta + 1) * ib) * re) / vcc,
+        tn::abs((vcc - ic * rc) - vc) / vcc,
+        rel_diff(dict_item(outputs, "IC_mA"), ic * 1000.0),
+        tn::abs(dict_item(outputs, "VCE") - (vc - ve)) / vcc,
+    };
+    V total = 0.0;
+    for (const V& term : terms) total = total + term;
+    return total;
+}
+
+}  // namespace ee

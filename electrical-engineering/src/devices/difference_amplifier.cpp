@@ -1,0 +1,57 @@
+// The four-resistor difference amplifier by superposition, the op-amp's two
+// inputs at one voltage; the resistors need not be matched. The check balances
+// the currents at the inverting input from the reported output.
+#include "devices/devices_procedures.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
+
+namespace ee {
+
+using tn::RuntimeValue;
+
+tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
+    TN_TRY(require_positive(named_dict({{"R1", r1}, {"R2", r2}, {"R3", r3}, {"R4", r4}})));
+    const V a = r4 / (r3 + r4);
+    const V b = 1 + r2 / r1;
+    const V gn = a * b;
+    return named_dict({{"Vout", gn * v2 - (r2 / r1) * v1},
+                       {"gain_inverting", (-r2) / r1},
+                       {"gain_noninverting", (r4 / (r3 + r4)) * (1 + r2 / r1)}});
+}
+
+namespace {
+
+// math.fsum of the two values
+V exact_sum(const V& a, const V& b) {
+    return V::apply(
+        [](const RuntimeValue& x, const RuntimeValue& y) {
+            return tn::math_fsum(tn::make_list({x, y}));
+        },
+        a, b);
+}
+
+}  // namespace
+
+// Kirchhoff's current law at the inverting input, which sits at the divider's voltage on the other input,
+// against the sum of the currents' sizes (1 when all are zero); and the inverting gain.
+tn::ValueResult difference_amplifier_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V v1 = dict_item(inputs, "V1");
+    const V v2 = dict_item(inputs, "V2");
+    const V r1 = dict_item(inputs, "R1");
+    const V r2 = dict_item(inputs, "R2");
+    const V r3 = dict_item(inputs, "R3");
+    const V r4 = dict_item(inputs, "R4");
+    const V vout = dict_item(outputs, "Vout");
+    const V vp = (v2 * r4) / (r3 + r4);
+    const V i1 = (v1 - vp) / r1;
+    const V i2 = (vout - vp) / r2;
+    const V total = exact_sum(i1, i2);
+    // The rounding of Vout and of v+ drives a current of its own through R2; where R2 is small beside R1
+    // it outgrows both node currents, so the voltages' currents count in the scale too.
+    TN_TRY(auto size,
+           exact_sum(exact_sum(tn::abs(i1), tn::abs(i2)), exact_sum(tn::abs(vout) / r2, tn::abs(vp) / r2)));
+    const V scale = tn::value_truthy(size) ? V(size) : V(1.0);
+    return tn::abs(total) / scale + rel_diff(dict_item(outputs, "gain_inverting"), (-r2) / r1);
+}
+
+}  // namespace ee

@@ -1,0 +1,44 @@
+// An n-channel MOSFET in saturation by the square law, without channel-length
+// modulation. The body decides the region first and refuses a transistor that
+// is off or in the triode region; the check squares the overdrive it reads back.
+#include "devices/devices_procedures.hpp"
+#include "support/procedure_support.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+tn::ValueResult mosfet_saturation_body(V kn, V wl, V vgs, V vth, V vds) {
+    TN_TRY(require_positive(named_dict({{"kn", kn}, {"WL", wl}})));
+    const V vov = vgs - vth;
+    TN_TRY(bool off, tn::truth(vov <= 0));
+    if (off)
+        return tn::unexpected(
+            RuntimeError::value("VGS does not exceed the threshold voltage: the transistor is off"));
+    TN_TRY(bool triode, tn::truth(vds < vov));
+    if (triode)
+        return tn::unexpected(
+            RuntimeError::value("VDS < VGS - VTH: the transistor is in the triode region, not saturation"));
+    const V id = (((0.5 * kn) * wl) * vov) * vov;
+    return named_dict({{"ID", id}, {"ID_mA", id * 1000.0}, {"VOV", vov}, {"gm", (2 * id) / vov}});
+}
+
+// The square law on the overdrive read back, the overdrive against the larger gate or threshold voltage
+// (a depletion device at VGS = 0 still has a scale), gm VOV = 2 ID, and the milliamperes.
+tn::ValueResult mosfet_saturation_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V kn = dict_item(inputs, "kn");
+    const V wl = dict_item(inputs, "WL");
+    const V vgs = dict_item(inputs, "VGS");
+    const V vth = dict_item(inputs, "VTH");
+    const V id = dict_item(outputs, "ID");
+    const V vov = dict_item(outputs, "VOV");
+    const V e1 = rel_diff(id, ((0.5 * kn) * wl) * tn::pow(vov, 2));
+    const V voltage_scale = max_keeping_nan(max_keeping_nan(tn::abs(vgs), tn::abs(vth)), 1e-300);
+    const V e2 = tn::abs(vov - (vgs - vth)) / voltage_scale;
+    const V e3 = rel_diff(dict_item(outputs, "gm") * vov, 2 * id);
+    const V e4 = rel_diff(dict_item(outputs, "ID_mA"), id * 1000.0);
+    return ((e1 + e2) + e3) + e4;
+}
+
+}  // namespace ee

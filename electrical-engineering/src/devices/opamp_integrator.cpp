@@ -1,0 +1,55 @@
+// The ideal inverting integrator after a constant input for a time t: the
+// straight ramp V0 - Vin t / (R C) and its slope, with no rails, leakage or
+// reset. The check puts the output on the line of the reported slope through
+// V0 and matches the slope to the input current.
+#include <cmath>
+
+#include "devices/devices_procedures.hpp"
+#include "support/procedure_support.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+namespace {
+
+// R C past the largest double would leave the output at V0 and the slope at -0.0, which the check rightly
+// withholds: the time constant is beyond the range, and the frame says so. Its underflow to 0 raises
+// ZeroDivision at the first quotient, which the frame words the same way.
+tn::ValueResult time_constant(const V& r, const V& c) {
+    TN_TRY(auto rc, r* c);
+    TN_TRY(const double size, tn::value_to_f64(rc));
+    if (std::isinf(size)) return tn::unexpected(RuntimeError::overflow());
+    return rc;
+}
+
+}  // namespace
+
+tn::ValueResult opamp_integrator_body(V r, V c, V vin, V t, V v0) {
+    TN_TRY(require_positive(named_dict({{"R", r}, {"C", c}})));
+    TN_TRY(bool negative, tn::truth(t < 0));
+    if (negative) return tn::unexpected(RuntimeError::value("the time must be zero or positive"));
+    TN_TRY(time_constant(r, c));
+    const V slope = (-vin) / (r * c);
+    // A slope below every double comes out as 0, which the check cannot tell from a wrong one.
+    TN_TRY(require_not_underflowed("slope", slope, {vin}, {r, c}));
+    return named_dict({{"Vout", v0 - (vin * t) / (r * c)}, {"slope", slope}});
+}
+
+// The output on the reported line through V0, against the larger of V0 and Vout; the slope times the time
+// constant against -Vin: the capacitor carries the current Vin / R.
+tn::ValueResult opamp_integrator_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V r = dict_item(inputs, "R");
+    const V c = dict_item(inputs, "C");
+    const V vin = dict_item(inputs, "Vin");
+    const V t = dict_item(inputs, "t");
+    const V v0 = dict_item(inputs, "V0");
+    const V vout = dict_item(outputs, "Vout");
+    const V slope = dict_item(outputs, "slope");
+    const V e = (vout - v0) - slope * t;
+    const V t1 = tn::abs(e) / max_keeping_nan(max_keeping_nan(tn::abs(v0), tn::abs(vout)), 1e-300);
+    return t1 + rel_diff((slope * r) * c, -vin);
+}
+
+}  // namespace ee

@@ -1,0 +1,113 @@
+// The ideal inverting summing amplifier: each input voltage through its own
+// resistor into the virtual ground, Vout = -Rf sum(V_k / R_k) as the exactly
+// rounded sum of the terms. The check balances the currents at the virtual
+// ground and compares each gain with -Rf / R_k.
+#include <array>
+#include <vector>
+
+#include "devices/devices_procedures.hpp"
+#include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+namespace {
+
+using Values = std::vector<RuntimeValue>;
+
+tn::Result<Values, RuntimeError> items_of(const V& list) {
+    TN_TRY(const RuntimeValue& value, list);
+    return tn::value_collect(value);
+}
+
+// The (a_k, b_k) pairs of two lists, as far as the shorter reaches.
+std::vector<std::array<RuntimeValue, 2>> paired(const Values& a, const Values& b) {
+    std::vector<std::array<RuntimeValue, 2>> pairs;
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) pairs.push_back({a[k], b[k]});
+    return pairs;
+}
+
+V fsum_of(Values items) {
+    return tn::math_fsum(tn::make_list(std::move(items)));
+}
+
+// -Rf / R_k for every resistor, in order.
+tn::Result<Values, RuntimeError> gains_of(const V& rf, const Values& resistors) {
+    Values gains;
+    for (const RuntimeValue& r : resistors) {
+        TN_TRY(auto g, (-rf) / V(r));
+        gains.push_back(std::move(g));
+    }
+    return gains;
+}
+
+// Every resistor is tested before the refusal, then Rf; one sentence for all.
+tn::Result<void, RuntimeError> require_positive_resistances(const Values& resistors, const V& rf) {
+    bool any_not_positive = false;
+    for (const RuntimeValue& r : resistors) {
+        TN_TRY(bool not_positive, tn::truth(V(r) <= 0));
+        any_not_positive = any_not_positive || not_positive;
+    }
+    if (!any_not_positive) {
+        TN_TRY(bool positive, tn::truth(rf > 0));
+        any_not_positive = !positive;
+    }
+    if (any_not_positive) return tn::unexpected(RuntimeError::value("resistances must be positive"));
+    return {};
+}
+
+}  // namespace
+
+tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
+    TN_TRY(const Values v, items_of(voltages));
+    TN_TRY(const Values r, items_of(resistors));
+    if (v.size() != r.size())
+        return tn::unexpected(RuntimeError::value("give one input resistor for every input voltage"));
+    TN_TRY(require_positive_resistances(r, rf));
+    Values terms;
+    for (const auto& [vk, rk] : paired(v, r)) {
+        TN_TRY(auto term, (rf / V(rk)) * V(vk));
+        terms.push_back(std::move(term));
+    }
+    TN_TRY(auto gains, gains_of(rf, r));
+    return named_dict({{"Vout", -fsum_of(std::move(terms))}, {"gains", tn::make_list(std::move(gains))}});
+}
+
+// Kirchhoff's current law at the virtual ground, the feedback current last, against the sum of the currents'
+// sizes (1 when all are zero); and the largest deviation of a gain from -Rf / R_k, NaN kept.
+tn::ValueResult summing_amplifier_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    TN_TRY(const Values v, items_of(dict_item(inputs, "V")));
+    TN_TRY(const Values r, items_of(dict_item(inputs, "R")));
+    const V rf = dict_item(inputs, "Rf");
+    TN_TRY(rf);
+    Values currents;
+    Values sizes;
+    for (const auto& [vk, rk] : paired(v, r)) {
+        TN_TRY(auto current, V(vk) / V(rk));
+        currents.push_back(current);
+        TN_TRY(auto size, tn::abs(current));
+        sizes.push_back(std::move(size));
+    }
+    TN_TRY(auto feedback, dict_item(outputs, "Vout") / rf);
+    TN_TRY(auto feedback_size, tn::abs(feedback));
+    currents.push_back(std::move(feedback));
+    sizes.push_back(std::move(feedback_size));
+    TN_TRY(auto scale, fsum_of(std::move(sizes)));
+    if (!tn::value_truthy(scale)) scale = RuntimeValue::floating(1.0);
+    const V balance = tn::abs(fsum_of(std::move(currents))) / V(scale);
+
+    TN_TRY(auto expected, gains_of(rf, r));
+    TN_TRY(auto taken, tn::method(outputs, "get", tn::make_str("gains"), tn::make_list(std::move(expected))));
+    TN_TRY(const Values gains, items_of(taken));
+    const auto pairs = paired(gains, r);
+    // max() of no deviations raises, as it would for an empty list of gains.
+    if (pairs.empty()) return tn::builtin_min_max(std::array{tn::make_list({})}, true);
+    V worst = tn::abs(V(pairs[0][0]) + rf / V(pairs[0][1]));
+    for (const auto& [gk, rk] : pairs) worst = max_keeping_nan(worst, tn::abs(V(gk) + rf / V(rk)));
+    return balance + worst;
+}
+
+}  // namespace ee

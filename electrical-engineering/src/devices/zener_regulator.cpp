@@ -1,0 +1,47 @@
+// A Zener shunt regulator: R from the input feeds the output node, where an
+// ideal Zener (constant Vz in breakdown) and the load RL sit in parallel. The
+// body refuses a Zener that the divider R, RL would not drive into breakdown.
+#include "devices/devices_procedures.hpp"
+#include "support/procedure_support.hpp"
+
+namespace ee {
+
+using tn::RuntimeError;
+using tn::RuntimeValue;
+
+tn::ValueResult zener_regulator_body(V vin, V r, V vz, V rl) {
+    TN_TRY(require_positive(named_dict({{"Vin", vin}, {"R", r}, {"Vz", vz}, {"RL", rl}})));
+    const V v_open = (vin * rl) / (r + rl);
+    TN_TRY(bool no_breakdown, tn::truth(v_open <= vz));
+    if (no_breakdown)
+        return tn::unexpected(RuntimeError::value(
+            "without the Zener the load voltage would not reach Vz: the diode is not in breakdown (no "
+            "regulation)"));
+    const V ir = (vin - vz) / r;
+    const V il = vz / rl;
+    const V iz = ir - il;
+    return named_dict(
+        {{"VL", vz}, {"IR", ir}, {"IL", il}, {"IZ", iz}, {"IZ_mA", iz * 1000.0}, {"PZ", vz * iz}});
+}
+
+// The loop through R, the load voltage, the node's currents, Ohm's law at the load, the milliamperes and
+// the Zener's power, each against its own scale; and 1 more when the Zener carries no current.
+tn::ValueResult zener_regulator_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    const V vin = dict_item(inputs, "Vin");
+    const V r = dict_item(inputs, "R");
+    const V vz = dict_item(inputs, "Vz");
+    const V rl = dict_item(inputs, "RL");
+    const V ir = dict_item(outputs, "IR");
+    const V il = dict_item(outputs, "IL");
+    const V iz = dict_item(outputs, "IZ");
+    const V vl = dict_item(outputs, "VL");
+    const V e1 = tn::abs((vin - ir * r) - vl) / vin;
+    const V e2 = tn::abs(vl - vz) / vz;
+    const V e3 = tn::abs((ir - il) - iz) / ir;
+    const V e4 = tn::abs(il * rl - vl) / vz;
+    const V e5 = rel_diff(dict_item(outputs, "IZ_mA"), iz * 1000.0);
+    const V e6 = tn::abs(dict_item(outputs, "PZ") - vz * iz) / (vz * ir);
+    return e1 + e2 + e3 + e4 + e5 + e6 + (iz <= 0);
+}
+
+}  // namespace ee

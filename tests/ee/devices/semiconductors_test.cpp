@@ -1,0 +1,214 @@
+// The diode, Zener, MOSFET and BJT capabilities through solve_json: worked
+// values, refusals and mended cases, and outputs against a second route at 40
+// digits: the diode's loop equation in closed form through Lambert's W, the
+// BJT's two nodal equations, the Zener's and the MOSFET's circuit laws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "devices_test_support.hpp"
+
+namespace {
+
+using devices_test::Expected;
+using devices_test::FormulaCase;
+using devices_test::in;
+using devices_test::Inputs;
+using devices_test::Wide;
+using ee_test::expect_solve;
+using ee_test::SolveCase;
+
+constexpr const char* not_in_breakdown =
+    "Zener diode shunt regulator: without the Zener the load voltage would not reach Vz: the diode is not in "
+    "breakdown (no regulation).";
+constexpr const char* mosfet_off =
+    "MOSFET drain current in saturation (square law): VGS does not exceed the threshold voltage: the transistor "
+    "is off.";
+constexpr const char* mosfet_triode =
+    "MOSFET drain current in saturation (square law): VDS < VGS - VTH: the transistor is in the triode region, "
+    "not saturation.";
+constexpr const char* bjt_cut_off =
+    "DC operating point of a voltage-divider biased BJT: the base-emitter junction is not forward biased: the "
+    "transistor is cut off.";
+constexpr const char* bjt_saturated =
+    "DC operating point of a voltage-divider biased BJT: VCE would be below 0.2 V: the transistor is saturated and "
+    "the active-region model does not apply.";
+
+TEST(Semiconductors, WorkedValuesAndRefusals) {
+    const SolveCase cases[] = {
+        {"diode Vs zero", "diode_circuit",
+         R"({"Vs":"0 V","R":"1 kohm","Is":"1e-14 A","n":1,"VT":"25.85 mV"})", "INVALID_INPUT",
+         "Operating point of a diode in series with a resistor (Shockley equation): Vs must be positive."},
+        {"diode R first of several", "diode_circuit",
+         R"({"Vs":"5 V","R":"-5 ohm","Is":"0 A","n":1,"VT":"25.85 mV"})", "INVALID_INPUT",
+         "Operating point of a diode in series with a resistor (Shockley equation): R must be positive."},
+        {"zener worked", "zener_regulator", R"({"Vin":"20 V","R":"1 kohm","Vz":"12 V","RL":"2 kohm"})",
+         "SOLVED", "VL=12.0; IR=0.008; IL=0.006; IZ=0.002; IZ_mA=2.0; PZ=0.024"},
+        {"zener not in breakdown", "zener_regulator",
+         R"({"Vin":"15 V","R":"1 kohm","Vz":"12 V","RL":"1 kohm"})", "INVALID_INPUT", not_in_breakdown},
+        {"zener exactly at Vz", "zener_regulator", R"({"Vin":"24 V","R":"1 kohm","Vz":"12 V","RL":"1 kohm"})",
+         "INVALID_INPUT", not_in_breakdown},
+        {"zener above the input", "zener_regulator",
+         R"({"Vin":"10 V","R":"1 ohm","Vz":"12 V","RL":"1 Mohm"})", "INVALID_INPUT", not_in_breakdown},
+        {"zener R zero", "zener_regulator", R"({"Vin":"20 V","R":"0 ohm","Vz":"12 V","RL":"0 ohm"})",
+         "INVALID_INPUT", "Zener diode shunt regulator: R must be positive."},
+        {"mosfet worked", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"2 V","VTH":"0.7 V","VDS":"5 V"})", "SOLVED",
+         "ID=0.0016900000000000003; ID_mA=1.6900000000000004; VOV=1.3; gm=0.0026000000000000003"},
+        {"mosfet at the edge of saturation", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"2 V","VTH":"0.7 V","VDS":"1.3 V"})", "SOLVED",
+         "ID=0.0016900000000000003; ID_mA=1.6900000000000004; VOV=1.3; gm=0.0026000000000000003"},
+        // A depletion device at VGS = 0: the check's overdrive term has VTH for its scale.
+        {"mosfet depletion at VGS 0", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"0 V","VTH":"-1 V","VDS":"5 V"})", "SOLVED",
+         "ID=0.001; ID_mA=1.0; VOV=1.0; gm=0.002"},
+        {"mosfet triode", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"2 V","VTH":"0.7 V","VDS":"0.5 V"})", "INVALID_INPUT",
+         mosfet_triode},
+        {"mosfet negative VDS", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"2 V","VTH":"0.7 V","VDS":"-1 V"})", "INVALID_INPUT",
+         mosfet_triode},
+        {"mosfet off", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"0.5 V","VTH":"0.7 V","VDS":"5 V"})", "INVALID_INPUT", mosfet_off},
+        {"mosfet at threshold", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"0.7 V","VTH":"0.7 V","VDS":"-5 V"})", "INVALID_INPUT",
+         mosfet_off},
+        {"mosfet kn named first", "mosfet_saturation",
+         R"({"kn":"0","WL":"-1","VGS":"2 V","VTH":"0.7 V","VDS":"5 V"})", "INVALID_INPUT",
+         "MOSFET drain current in saturation (square law): kn must be positive."},
+        {"bjt worked", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"2.2 kohm","RC":"3.6 kohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         "SOLVED",
+         "IC=0.0014240153085632277; IC_mA=1.4240153085632277; IB=1.4240153085632277e-05; IE=0.00143825546164886; "
+         "VB=2.13825546164886; VE=1.43825546164886; VC=6.87354488917238; VCE=5.43528942752352"},
+        {"bjt saturated", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"1 kohm","R2":"10 kohm","RC":"10 kohm","RE":"100 ohm","beta":"200","VBE":"0.7 V"})",
+         "INVALID_INPUT", bjt_saturated},
+        {"bjt below VBE", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"100 kohm","R2":"1 kohm","RC":"3.6 kohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         "INVALID_INPUT", bjt_cut_off},
+        {"bjt base current exactly zero", "bjt_divider_bias",
+         R"({"VCC":"1.4 V","R1":"1 kohm","R2":"1 kohm","RC":"10 kohm","RE":"100 ohm","beta":"200","VBE":"0.7 V"})",
+         "INVALID_INPUT", bjt_cut_off},
+        {"bjt grounded emitter", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"2.2 kohm","RC":"3.6 kohm","RE":"0 ohm","beta":"0","VBE":"0.7 V"})",
+         "INVALID_INPUT", "DC operating point of a voltage-divider biased BJT: RE must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+// Vs = I R + a ln(1 + I/Is), a = n VT, in closed form: with w = (I + Is) R / a, w e^w = (R Is / a)
+// e^((Vs + Is R) / a), so w is Lambert's W of that. w + ln w = L is solved for t = ln w by Newton's
+// method on e^t + t = L, convex and rising, from a start above the root, where it converges from above.
+Expected diode_by_lambert_w(const Inputs& si) {
+    const Wide vs = in(si, "Vs"), r = in(si, "R"), is = in(si, "Is");
+    const Wide a = in(si, "n") * in(si, "VT");
+    const Wide l = log(r * is / a) + (vs + is * r) / a;
+    Wide t = l < Wide(1.0) ? l : log(l);
+    for (int k = 0; k < 200; ++k) {
+        const Wide step = (exp(t) + t - l) / (exp(t) + Wide(1.0));
+        t = t - step;
+        if (abs(step) <= Wide(1e-39) * (Wide(1.0) + abs(t))) break;
+    }
+    const Wide current = a * exp(t) / r - is;
+    // VD = a ln((I + Is) / Is) = a (ln w + ln(a / (R Is))), free of the cancellation in Vs - I R.
+    const Wide vd = a * (t + log(a / (r * is)));
+    return {{"I", current}, {"I_mA", current * Wide(1000.0)}, {"VD", vd}, {"VR", current * r}};
+}
+
+// The Zener's node: the series current from the input to Vz, the load's from Vz, the rest in the Zener.
+Expected zener_by_node(const Inputs& si) {
+    const Wide vz = in(si, "Vz");
+    const Wide ir = (in(si, "Vin") - vz) / in(si, "R");
+    const Wide il = vz / in(si, "RL");
+    const Wide iz = ir - il;
+    return {{"VL", vz}, {"IR", ir}, {"IL", il}, {"IZ", iz}, {"IZ_mA", iz * Wide(1000.0)}, {"PZ", vz * iz}};
+}
+
+Expected mosfet_square_law(const Inputs& si) {
+    const Wide vov = in(si, "VGS") - in(si, "VTH");
+    const Wide k = in(si, "kn") * in(si, "WL");
+    const Wide id = k * vov * vov / Wide(2.0);
+    return {{"ID", id}, {"ID_mA", id * Wide(1000.0)}, {"VOV", vov}, {"gm", k * vov}};
+}
+
+// The base node (VCC - VB)/R1 = VB/R2 + IB and the emitter loop VB = VBE + (beta + 1) IB RE, solved for IB.
+Expected bjt_by_nodal_equations(const Inputs& si) {
+    const Wide vcc = in(si, "VCC"), r1 = in(si, "R1"), r2 = in(si, "R2"), rc = in(si, "RC"),
+               re = in(si, "RE"), beta = in(si, "beta"), vbe = in(si, "VBE");
+    const Wide k = (beta + Wide(1.0)) * re;
+    const Wide ib = ((vcc - vbe) / r1 - vbe / r2) / (Wide(1.0) + k / r1 + k / r2);
+    const Wide ic = beta * ib;
+    const Wide ve = k * ib;
+    const Wide vc = vcc - ic * rc;
+    return {{"IC", ic},       {"IC_mA", ic * Wide(1000.0)},
+            {"IB", ib},       {"IE", (beta + Wide(1.0)) * ib},
+            {"VB", ve + vbe}, {"VE", ve},
+            {"VC", vc},       {"VCE", vc - ve}};
+}
+
+TEST(Semiconductors, AgainstASecondRoute) {
+    const FormulaCase cases[] = {
+        {"diode_circuit", R"({"Vs":"5 V","R":"1 kohm","Is":"1e-14 A","n":1,"VT":"25.85 mV"})",
+         diode_by_lambert_w},
+        {"diode_circuit", R"({"Vs":"0.7 V","R":"1kΩ","Is":"1e-14 A","n":1,"VT":"0.02585 V"})",
+         diode_by_lambert_w},
+        {"diode_circuit", R"({"Vs":"1 mV","R":"1 kohm","Is":"10 fA","n":1,"VT":"25.85 mV"})",
+         diode_by_lambert_w, 1e-10},
+        {"diode_circuit", R"({"Vs":"12 V","R":"470 ohm","Is":"2.5 nA","n":1.9,"VT":"26 mV"})",
+         diode_by_lambert_w},
+        {"diode_circuit", R"({"Vs":"3.3 V","R":"10 ohm","Is":"1e-12 A","n":1.2,"VT":"25.3 mV"})",
+         diode_by_lambert_w},
+        {"diode_circuit", R"({"Vs":"50 V","R":"1 Mohm","Is":"1e-15 A","n":1,"VT":"25.85 mV"})",
+         diode_by_lambert_w},
+        {"diode_circuit", R"({"Vs":"1.5 V","R":"220 Ω","Is":"4e-9 A","n":2,"VT":"25.85 mV"})",
+         diode_by_lambert_w},
+        // The root some 700 halvings below Vs/R: the safeguarded Newton steps go on from where the 400
+        // halvings end, not to a current outside the logarithm's domain.
+        {"diode_circuit", R"({"Vs":"5 V","R":"1 kohm","Is":"1e-300 A","n":1,"VT":"25.85 mV"})",
+         diode_by_lambert_w},
+        {"diode_circuit", R"({"Vs":"2 V","R":"10 kohm","Is":"1e-250 A","n":1.5,"VT":"25.85 mV"})",
+         diode_by_lambert_w},
+        // I/Is past the largest double, and the diode law's exponential with it.
+        {"diode_circuit", R"({"Vs":"1e300 V","R":"1 kohm","Is":"1e-14 A","n":1,"VT":"25.85 mV"})",
+         diode_by_lambert_w},
+        {"zener_regulator", R"({"Vin":"24 V","R":"470 ohm","Vz":"5.1 V","RL":"1.2 kohm"})", zener_by_node},
+        {"zener_regulator", R"({"Vin":"9 V","R":"100Ω","Vz":"3.3V","RL":"10 kΩ"})", zener_by_node},
+        {"zener_regulator", R"({"Vin":"330 V","R":"33 kohm","Vz":"150 V","RL":"220 kohm"})", zener_by_node},
+        {"mosfet_saturation", R"({"kn":"0.00012","WL":"25","VGS":"1.8 V","VTH":"0.45 V","VDS":"3.3 V"})",
+         mosfet_square_law},
+        {"mosfet_saturation", R"({"kn":"5e-5","WL":"4","VGS":"-0.5 V","VTH":"-2.2 V","VDS":"2 V"})",
+         mosfet_square_law},
+        {"mosfet_saturation", R"({"kn":"0.001","WL":"100","VGS":"10 V","VTH":"3 V","VDS":"7 V"})",
+         mosfet_square_law},
+        {"bjt_divider_bias",
+         R"({"VCC":"15 V","R1":"47 kohm","R2":"10 kohm","RC":"2.2 kohm","RE":"680 ohm","beta":"150","VBE":"0.65 V"})",
+         bjt_by_nodal_equations},
+        {"bjt_divider_bias",
+         R"({"VCC":"9 V","R1":"100kΩ","R2":"22kΩ","RC":"4.7kΩ","RE":"1.5kΩ","beta":"60","VBE":"0.7V"})",
+         bjt_by_nodal_equations},
+        {"bjt_divider_bias",
+         R"({"VCC":"24 V","R1":"1 Mohm","R2":"180 kohm","RC":"10 kohm","RE":"3.3 kohm","beta":"400","VBE":"0.6 V"})",
+         bjt_by_nodal_equations},
+    };
+    for (const auto& c : cases) devices_test::expect_formula_case(c);
+}
+
+// The digits the worked example is quoted to.
+TEST(Semiconductors, DiodeWorkedExample) {
+    const tn::JsonValue answer = ee_test::solve_answer(
+        "diode_circuit", R"({"Vs":"5 V","R":"1000 ohm","Is":"1e-14 A","n":1,"VT":"0.02585 V"})");
+    const auto number = [&](const char* symbol) {
+        const tn::JsonValue* v = devices_test::output_value(answer, symbol);
+        return v == nullptr ? std::nan("") : tn::json_number_to_double(v->number_text());
+    };
+    EXPECT_NEAR(number("I_mA"), 4.3075096, 5e-8);
+    EXPECT_NEAR(number("VD"), 0.69249038, 5e-9);
+    EXPECT_NEAR(number("VR"), 4.3075096, 5e-8);
+    EXPECT_EQ(number("I_mA"), number("I") * 1000.0);
+    EXPECT_EQ(number("VR"), number("I") * 1000.0);
+}
+
+}  // namespace

@@ -35,16 +35,12 @@ const std::set<std::string, std::less<>> pending_cases = {
     // confirms (x1 = 1.5 / 2.5e299): the reference is to be examined, not the solver.
     "nodal_voltages A[1]=1e300",
     "mesh_currents A[1]=1e300",
-    "power_factor_correction pf_initial=1e-300",
     // The dense solver's accuracy with one tiny diagonal entry: its row check rightly withholds it.
     "nodal_voltages A[3]=1e-300",
     "nodal_voltages A[3]=1e-30",
     "mesh_currents A[3]=1e-300",
     "mesh_currents A[3]=1e-30",
-    // The body squares the phase current before it multiplies by R, so P underflows on the way.
-    "three_phase_load R=1e300",
     // The control family's checks at the ends of the range withhold answers as failed checks.
-    "lead_compensator p=1e300",
     "closed_loop_poles num=1e-300",
     "closed_loop_poles den[0]=1e30",
     "closed_loop_poles den[0]=1e300",
@@ -53,10 +49,6 @@ const std::set<std::string, std::less<>> pending_cases = {
     "gain_margin den[1]=1e-30",
     "second_order_step zeta=1e-300",
     "second_order_step zeta=1e-30",
-    "dc_motor R=1e30",
-    "dc_motor R=1e300",
-    "dc_motor Kt=1e-300",
-    "dc_motor Kt=1e-30",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

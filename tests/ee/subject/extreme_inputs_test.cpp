@@ -40,13 +40,20 @@ const std::set<std::string, std::less<>> pending_cases = {
     "nodal_voltages A[3]=1e-30",
     "mesh_currents A[3]=1e-300",
     "mesh_currents A[3]=1e-30",
-    // The control family's checks at the ends of the range withhold answers as failed checks.
+    // The root finder measures its steps against max(1, |z|) and starts on the circle of the roots'
+    // geometric mean: with roots -3 and -3e-301 (a mean of 1e-150) it stops before the root at -3
+    // is found, and for 1e300 s^2 + 3 s + 1 before the pair of size 1e-150 has converged; the check rightly
+    // withholds both. Converged, the pair's real part (-1.5e-300) would still lie 1e150 times below its
+    // rounding, and the verdict on stability with it.
     "closed_loop_poles num=1e-300",
-    "closed_loop_poles den[0]=1e30",
     "closed_loop_poles den[0]=1e300",
-    "phase_margin den[2]=1e30",
+    // G's phase at the crossover sqrt(5) hangs on a real part of 5e-30 beside an imaginary part that
+    // cancels to its rounding (1e-15): the polishing on G drifts from sqrt(5) by 1e-7 and the margin
+    // with it, which the check rightly withholds.
     "gain_margin den[1]=1e-300",
     "gain_margin den[1]=1e-30",
+    // A settling time of 9.8e29 s is right to 1e-30 of itself, but the response there cannot be evaluated:
+    // wd t is 3.9e30, whose ulp is many periods, so the check's band-edge term sees noise.
     "second_order_step zeta=1e-300",
     "second_order_step zeta=1e-30",
 };

@@ -210,6 +210,13 @@ TEST(SecondOrderStep, Specifications) {
          "rise_time=1.0602783621865303; t10=0.4544908498300841; t90=1.5147692120166144; "
          "settling_time=76.00941947825568; damped_frequency=0.998749217771909",
          100},
+        // The settling time ln(50) / (zeta wn) = 9.78e29 s to a period of 0.8 s; the undamped rise
+        // acos(0.9) / 4 and acos(0.1) / 4 (python3: math).
+        {"damping of almost nothing", "second_order_step", R"({"zeta":1e-30,"wn":4})", "SOLVED",
+         "percent_overshoot=100.0; overshoot=1.0; peak_time=0.7853981633974483; rise_time=0.2549005234592686; "
+         "t10=0.11275670294906559; t90=0.3676572264083342; settling_time=9.780057513570365e+29; "
+         "damped_frequency=4.0",
+         1},
         {"overdamped", "second_order_step", R"({"zeta":1.2,"wn":5})", "INVALID_INPUT",
          "Step-response specifications of a standard second-order system: the damping ratio must be between 0 "
          "and 1 (an underdamped system)."},

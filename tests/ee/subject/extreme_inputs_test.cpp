@@ -52,10 +52,6 @@ const std::set<std::string, std::less<>> pending_cases = {
     // with it, which the check rightly withholds.
     "gain_margin den[1]=1e-300",
     "gain_margin den[1]=1e-30",
-    // A settling time of 9.8e29 s is right to 1e-30 of itself, but the response there cannot be evaluated:
-    // wd t is 3.9e30, whose ulp is many periods, so the check's band-edge term sees noise.
-    "second_order_step zeta=1e-300",
-    "second_order_step zeta=1e-30",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

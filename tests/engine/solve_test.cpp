@@ -117,7 +117,7 @@ TEST(Solve, OutcomesAndMessages) {
          "divider",
          {{"Vin", t("1e306 kV")}},
          "INVALID_INPUT",
-         "Vin: '1e306 kV' is not a finite number."},
+         "Vin: '1e306 kV' in V is beyond the range of numbers this program can represent (about 1.8e308)."},
         {"nan float",
          "divider",
          {{"Vin", InputValue::floating(std::nan(""))}},

@@ -14,8 +14,9 @@ V complex_of(const V& re, const V& im);  // complex(re, im)
 V phase_of(const V& z);                  // cmath.phase, radians
 V degrees_of_phase(const V& z);          // degrees(phase(z))
 V larger_of(const V& a, const V& b);     // max(a, b), the first kept on ties
-// sqrt(squares), where squares is a^2 + b^2 as the caller writes it; when that sum is no normal double
-// (a square overflowed, or underflowed to nothing), hypot(a, b), which scales its operands.
+// sqrt(squares), where squares is a^2 + b^2 as the caller writes it (a weighted k x^2 counts as the square
+// of sqrt(k) x); when that sum is no normal double (a square overflowed, or underflowed to nothing or to
+// a few digits), hypot(a, b), which scales its operands.
 V root_sum_of_squares(const V& squares, const V& a, const V& b);
 // An angle in degrees without its whole turns, taken off exactly and keeping the sign: 1e10 gives 280
 // and -370 gives -10; an angle within one turn is returned as it is.

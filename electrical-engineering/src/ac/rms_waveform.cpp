@@ -3,8 +3,6 @@
 // square of its AC part over the square of its amplitude, so no integration
 // is needed.
 #include <array>
-#include <cmath>
-#include <limits>
 #include <string_view>
 
 #include "ac/ac_arith.hpp"
@@ -40,18 +38,11 @@ tn::ValueResult shape_ratio(const V& shape_expr) {
     return tn::unexpected(RuntimeError::key(tn::value_repr(shape)));
 }
 
-// sqrt(offset^2 + k amplitude^2). Squares below the smallest normal double or past the largest lose
-// the rms although it is representable (amplitude 1e-300 gave 0); then the same in units of the peak
-// |offset| + amplitude, whose squares stay near 1.
-tn::ValueResult rms_of(const V& offset, const V& amplitude, const V& k) {
-    TN_TRY(auto plain, tn::math("sqrt", offset * offset + k * amplitude * amplitude));
-    TN_TRY(const double size, tn::value_to_f64(plain));
-    const V peak = tn::abs(offset) + amplitude;
-    TN_TRY(bool flat, tn::truth(peak == 0));
-    if (flat || (std::isfinite(size) && size >= std::numeric_limits<double>::min())) return plain;
-    const V o = offset / peak;
-    const V a = amplitude / peak;
-    return peak * tn::math("sqrt", o * o + k * a * a);
+// sqrt(offset^2 + k amplitude^2), with k amplitude^2 as the square of sqrt(k) amplitude where the
+// squares leave the normal doubles (amplitude 1e-300 gave 0).
+V rms_of(const V& offset, const V& amplitude, const V& k) {
+    return root_sum_of_squares(offset * offset + k * amplitude * amplitude, offset,
+                               tn::math("sqrt", k) * amplitude);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A balanced three-phase load of R + jX per phase, in wye or delta. Q carries
 // the sign of X; the power factor R/|Z| has none. The check confirms the line
 // current only through S = sqrt(3) VL IL, which holds in both connections.
+#include <cmath>
+
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -17,6 +19,19 @@ V root_three() {
 
 tn::Result<bool, RuntimeError> is_wye(const V& connection) {
     return tn::truth(connection == tn::make_str("wye"));
+}
+
+// (3 Iph) Iph x: the real power for x = R, the reactive power for x = X. Where the square of the current
+// leaves the normal doubles (R = 1e300 ohm gives Iph about 2e-298 A), 3 Iph (Iph x) instead: Iph x is at
+// most the phase voltage, so no factor leaves the range that the power stays in.
+tn::ValueResult phase_power(const V& iph, const V& x) {
+    TN_TRY(auto plain, 3 * iph * iph * x);
+    TN_TRY(const double value, tn::value_to_f64(plain));
+    if (value == 0.0 || std::isnormal(value)) {
+        TN_TRY(bool zero_factor, tn::truth(x == 0));
+        if (value != 0.0 || zero_factor) return plain;
+    }
+    return 3 * iph * (iph * x);
 }
 
 tn::Result<void, RuntimeError> require_load(const V& vl, const V& r, const V& x) {
@@ -46,9 +61,10 @@ tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
     TN_TRY(bool wye, is_wye(connection));
     const V vph = wye ? vl / sqrt3 : vl;
     const V iph = vph / z_size;
-    // (3 Iph) Iph x: the real power for x = R, the reactive power for x = X
-    const V p = 3 * iph * iph * r;
-    const V q = 3 * iph * iph * x;
+    TN_TRY(auto p_value, phase_power(iph, r));
+    TN_TRY(auto q_value, phase_power(iph, x));
+    const V p = p_value;
+    const V q = q_value;
     const V s = 3 * vph * iph;
     // Powers below every double (VL = 1e-165 V gives P about 8e-332 W) come out as 0, which no check
     // can confirm: refused as the frame refuses a subnormal one.

@@ -98,10 +98,7 @@ tn::ValueResult controllability_observability_body(V a, V b, V c) {
     // agree on a wrong rank; the powers of A have left the range of numbers.
     for (const auto& [matrix, name] : {std::pair{&k.controllability, "the controllability matrix"},
                                        std::pair{&k.observability, "the observability matrix"}})
-        if (!all_finite(*matrix))
-            return tn::unexpected(RuntimeError::value(
-                std::string("with these inputs, ") + name +
-                " is beyond the range of numbers this program can represent (about 1.8e308)"));
+        if (!all_finite(*matrix)) return tn::unexpected(RuntimeError::value(overflow_sentence(name)));
     const auto n = static_cast<std::int64_t>(model.a.size());
     const std::int64_t rc = matrix_rank(k.controllability, rank_tolerance);
     const std::int64_t ro = matrix_rank(k.observability, rank_tolerance);

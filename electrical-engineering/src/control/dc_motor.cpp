@@ -10,12 +10,28 @@ namespace ee {
 
 using tn::RuntimeError;
 
+namespace {
+
+// The current the torque balance requires, (T + b w) / Kt. Where T and b w cancel to a few of their
+// digits (R = 1e30 ohm leaves I about 2e-29 A from T = 0.02 N*m and b w = -0.02 N*m; Kt = 1e-30 divides
+// the residue by almost nothing), the same current from Cramer's rule, (b V + Ke T) / (Kt Ke + R b),
+// which does not take the speed's rounding with it.
+tn::ValueResult motor_current(const V& v, const V& r, const V& kt, const V& ke, const V& t, const V& b,
+                              const V& w) {
+    const V balance = t + b * w;
+    TN_TRY(bool cancelled, tn::truth(tn::abs(balance) < 1e-6 * larger(tn::abs(t), tn::abs(b * w))));
+    if (!cancelled) return balance / kt;
+    return (b * v + ke * t) / (kt * ke + r * b);
+}
+
+}  // namespace
+
 tn::ValueResult dc_motor_body(V v, V r, V kt, V ke, V t, V b) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"Kt", kt}, {"Ke", ke}})));
     TN_TRY(bool negative, tn::truth(b < 0));
     if (negative) return tn::unexpected(RuntimeError::value("the friction coefficient must not be negative"));
     TN_TRY(V w, (kt * v - r * t) / (kt * ke + r * b));
-    TN_TRY(V i, (t + b * w) / kt);
+    TN_TRY(V i, motor_current(v, r, kt, ke, t, b, w));
     TN_TRY(bool drawing, tn::truth(0 < v * i));
     const V efficiency = drawing ? (t * w) / (v * i) : V(0.0);
     return named_dict({{"speed", w},

@@ -21,18 +21,20 @@ tn::ValueResult lead_compensator_body(V z, V p) {
 }
 
 // Lead over a quarter turn, the slope of the phase times w, and the gain against max(1, |dB|), added.
+// The slope's two terms z w / (z^2 + w^2) and p w / (p^2 + w^2) are taken as 1 / (z/w + w/z) and the
+// gain from the magnitudes' logarithms, so that no square leaves the range (p = 1e300 rad/s squares
+// past 1.8e308 where every output is representable).
 tn::ValueResult lead_compensator_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
     const V z = dict_item(inputs, "z");
     const V p = dict_item(inputs, "p");
     const V w = dict_item(outputs, "w_max");
     const V db = dict_item(outputs, "gain_at_w_max_db");
-    const V z2 = tn::pow(z, 2);
-    const V p2 = tn::pow(p, 2);
-    const V w2 = tn::pow(w, 2);
     const V lead = tn::math("degrees", tn::math("atan", w / z) - tn::math("atan", w / p));
     const V t1 = tn::abs(lead - dict_item(outputs, "phase_max_deg")) / 90;
-    const V t2 = tn::abs(z / (z2 + w2) - p / (p2 + w2)) * w;
-    const V t3 = tn::abs(db - 10 * tn::math("log10", (z2 + w2) / (p2 + w2))) / larger(1.0, tn::abs(db));
+    const V t2 = tn::abs(1 / (z / w + w / z) - 1 / (p / w + w / p));
+    const V gain_db = 20 * (tn::math("log10", tn::abs(complex_parts(z, w))) -
+                            tn::math("log10", tn::abs(complex_parts(p, w))));
+    const V t3 = tn::abs(db - gain_db) / larger(1.0, tn::abs(db));
     return t1 + t2 + t3;
 }
 

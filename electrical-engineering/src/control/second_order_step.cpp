@@ -112,6 +112,25 @@ tn::ValueResult second_order_step_body(V zeta, V wn) {
                        {"damped_frequency", r.wd}});
 }
 
+namespace {
+
+// ||y(ts) - 1| - 0.02|: at the settling time the response lies on the band's edge. Past wd ts = pi 2^52
+// (a damping ratio of 1e-30 puts it at 4e30) the doubles next to ts lie more than a period apart, so the
+// phase of the response there is rounding, while ts itself is right to far below 1e-9 of its size. The
+// error's envelope exp(-sigma ts) / s is then what the response touches within that period, and the
+// edge is tested on it: over one period it changes by a share sigma pi / wd below 1e-15.
+V band_edge_error(const Response& r, const V& ts) {
+    const V phase_unresolved = 4503599627370496.0 * control_pi < ts * r.wd;
+    return V::apply(
+        [&r](const RuntimeValue& t, const RuntimeValue& unresolved) -> tn::ValueResult {
+            if (!tn::value_truthy(unresolved)) return tn::abs(tn::abs(r.y(t) - 1) - 0.02);
+            return tn::abs(tn::math("exp", (-r.sigma) * t) / r.s - 0.02);
+        },
+        ts, phase_unresolved);
+}
+
+}  // namespace
+
 // The largest of eight terms: the peak at the half period, the overshoot, the per cent, the 10 % and
 // 90 % times, the rise time, the settling time on the band's edge and the next error peak within it.
 tn::ValueResult second_order_step_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
@@ -131,7 +150,7 @@ tn::ValueResult second_order_step_check(const RuntimeValue& inputs, const Runtim
         tn::abs(r.y(t10) - 0.1),
         tn::abs(r.y(t90) - 0.9),
         tn::abs(dict_item(outputs, "rise_time") - (t90 - t10)) * wn,
-        tn::abs(tn::abs(r.y(ts) - 1) - 0.02),
+        band_edge_error(r, ts),
         larger(0.0, tn::math("exp", (((-r.sigma) * next_peak) * control_pi) / r.wd) - 0.02),
     };
     V worst = terms[0];

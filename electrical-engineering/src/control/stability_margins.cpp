@@ -63,6 +63,19 @@ tn::Result<TransferFunction, RuntimeError> transfer_function_of(const V& num, co
     return check_transfer_function(n, d);
 }
 
+// The candidates at which |G| is within a half of 1. A pair of roots that the rounding of the crossing
+// polynomial's coefficients has joined into a real double root (num 4, den 1 2 1e30: 1e60 - 16 is 1e60)
+// is no crossing: |G| stays near 2e-15 there, and no polishing brings it to 1.
+CoefficientsResult true_gain_crossings(const Coefficients& candidates, const TransferFunction& g) {
+    Coefficients kept;
+    for (const RuntimeValue& w : candidates) {
+        // where G cannot be evaluated the candidate stays, to be counted as the search counts it
+        const auto near_one = tn::truth(tn::abs(tn::abs(eval_transfer_at(g.num, g.den, w)) - 1.0) <= 0.5);
+        if (!near_one || *near_one) kept.push_back(w);
+    }
+    return kept;
+}
+
 // (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180].
 V wrapped_margin(const V& g) {
     return phase_degrees(g) % 360.0 - 180.0;
@@ -83,7 +96,8 @@ tn::ValueResult phase_margin_body(V num, V den) {
     TN_TRY(auto sum, add_coefficients(p, minus_q));
     TN_TRY(auto r, coefficient_items(tn::make_list(std::move(sum))));
     TN_TRY(auto candidates, positive_real_roots(r, 1.0));
-    TN_TRY(auto crossings, polished(candidates, gain_crossing_fn(g.num, g.den)));
+    TN_TRY(auto polished_candidates, polished(candidates, gain_crossing_fn(g.num, g.den)));
+    TN_TRY(auto crossings, true_gain_crossings(polished_candidates, g));
     if (crossings.size() != 1)
         return tn::unexpected(RuntimeError::value(
             "|G(jw)| crosses 1 " +

@@ -37,15 +37,24 @@ double modulus(const Pole& p) {
 }  // namespace
 
 CoefficientsResult tidy_poles(const Coefficients& roots, double tolerance) {
+    std::vector<Pole> all;
+    all.reserve(roots.size());
+    for (const RuntimeValue& root : roots) {
+        const auto v = tn::value_as_complex(root);
+        if (!v) return tn::unexpected(RuntimeError::type("a number is required"));
+        all.push_back({v->re, v->im});
+    }
+    // An imaginary part counts as rounding within tolerance * max(1, |p|), or within tolerance times the
+    // largest root where every root is smaller than 1: the pair +-1e-15j of 1e30 s^2 + 3 s + 1 is a pair.
+    double floor = 0.0;
+    for (const Pole& p : all) floor = std::max(floor, modulus(p));
+    floor = std::min(1.0, floor);
     std::vector<Pole> real_group;
     std::vector<Pole> upper;
     std::vector<Pole> lower;
     std::vector<Pole> not_a_number;
-    for (const RuntimeValue& root : roots) {
-        const auto v = tn::value_as_complex(root);
-        if (!v) return tn::unexpected(RuntimeError::type("a number is required"));
-        const Pole p{v->re, v->im};
-        if (std::abs(p.im) <= tolerance * std::max(1.0, modulus(p)))
+    for (const Pole& p : all) {
+        if (std::abs(p.im) <= tolerance * std::max(floor, modulus(p)))
             real_group.push_back({p.re, 0.0});
         else if (0 < p.im)
             upper.push_back(p);

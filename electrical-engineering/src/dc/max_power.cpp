@@ -1,5 +1,7 @@
 // Maximum power transfer from a source given by its Thevenin pair: the load
 // equal to Rth, the power it draws, and the fixed efficiency of one half.
+#include <cmath>
+
 #include "dc/dc_procedures.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
@@ -11,9 +13,23 @@ using tn::ValueResult;
 
 constexpr double matched_efficiency = 0.5;
 
+namespace {
+
+// Vth**2 / (4 Rth). Where the square leaves the normal doubles (Vth = 1e155 V passes 1.8e308 although the
+// power at Rth = 1e10 ohm is 2.5e299 W), the voltage is divided by Rth before the second factor.
+ValueResult matched_power(const V& vth, const V& rth) {
+    TN_TRY(auto square, vth* vth);
+    TN_TRY(const double size, tn::value_to_f64(square));
+    if (size == 0.0 || std::isnormal(size)) return V(square) / (4 * rth);
+    return vth / rth * vth / 4;
+}
+
+}  // namespace
+
 ValueResult max_power_transfer_body(V vth, V rth) {
     TN_TRY(require_positive(named_dict({{"Rth", rth}})));
-    return named_dict({{"RL", rth}, {"Pmax", vth * vth / (4 * rth)}, {"efficiency", matched_efficiency}});
+    TN_TRY(auto pmax, matched_power(vth, rth));
+    return named_dict({{"RL", rth}, {"Pmax", pmax}, {"efficiency", matched_efficiency}});
 }
 
 namespace {

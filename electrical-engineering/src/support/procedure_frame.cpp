@@ -20,9 +20,6 @@ namespace ee {
 using tn::RunResult;
 using tn::RuntimeValue;
 
-constexpr std::string_view overflow_text =
-    " is beyond the range of numbers this program can represent (about 1.8e308)";
-
 RuntimeValue check_inputs_dict(const tn::InputMap& inputs) {
     std::vector<tn::DictItem> items;
     items.reserve(inputs.size());
@@ -86,8 +83,7 @@ std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result, c
         const tn::RuntimeError& error = body_result.error();
         if (error.kind == tn::ErrorKind::Value) return tn::RunRefused{error.message};
         if (left_the_number_range(error, inputs))
-            return tn::RunRefused{"with these inputs, a value in the calculation" +
-                                  std::string(overflow_text)};
+            return tn::RunRefused{overflow_sentence("a value in the calculation")};
         if (debug_reports_enabled()) debug_report("internal error: " + runtime_error_debug(error));
         return tn::RunNotHandled{};
     }
@@ -155,7 +151,7 @@ std::optional<RunResult> overflow_refusal(const std::vector<tn::DictItem>& outpu
     for (const auto& [key, value] : outputs) {
         if (!first_number_where(value, [](double x) { return !std::isfinite(x); })) continue;
         if (!inputs_are_finite(inputs)) return std::nullopt;
-        return tn::RunRefused{"with these inputs, " + tn::value_str(key) + std::string(overflow_text)};
+        return tn::RunRefused{overflow_sentence(tn::value_str(key))};
     }
     return std::nullopt;
 }

@@ -100,6 +100,11 @@ bool is_subnormal(double x) {
     return std::fpclassify(x) == FP_SUBNORMAL;
 }
 
+std::string overflow_sentence(std::string_view what) {
+    return "with these inputs, " + std::string(what) +
+           " is beyond the range of numbers this program can represent (about 1.8e308)";
+}
+
 std::string underflow_sentence(std::string_view what, double x, std::string_view unit_suffix) {
     // the nearest power of ten: 9.99988671826831e-321, the double nearest 1e-320, is "about 1e-320"
     return underflow_sentence_at(what, std::lround(std::log10(std::fabs(x))), unit_suffix);

@@ -36,6 +36,10 @@ tn::ValueResult reciprocal_sum_scaled(const std::vector<tn::RuntimeValue>& value
 // Whether a runtime value is an infinite Float: the sign that reciprocal_sum_scaled is needed.
 bool is_float_infinite(const tn::RuntimeValue& value);
 
+// A result past the largest double: "with these inputs, {what} is beyond the range of numbers this
+// program can represent (about 1.8e308)".
+std::string overflow_sentence(std::string_view what);
+
 // Results below the smallest normal double keep only a few of their digits, so a check cannot tell its
 // rounding from a fault; where that matters a procedure refuses them, in the formula route's words:
 // "with these inputs, {what} comes out at about 1e-318{unit}, smaller than ... it is effectively zero"

@@ -95,6 +95,11 @@ TEST(FrequencyResponse, PhaseMargin) {
         {"all-pass", "phase_margin", R"({"num":[-1,1],"den":[1,1]})", "INVALID_INPUT",
          "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
          "one gain crossover."},
+        // |D(jw)| is at least 2w, about 2e15, at the resonance near w = 1e15: the crossing polynomial's
+        // real double root there is only the rounding of 1e60 - 16 to 1e60.
+        {"a resonance that stays below 1", "phase_margin", R"({"num":[4],"den":[1,2,1e30]})", "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
+         "one gain crossover."},
         {"two crossings", "phase_margin", R"({"num":[10,0],"den":[1,2,1]})", "INVALID_INPUT",
          "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 2 times: this capability needs exactly one "
          "gain crossover."},

@@ -65,6 +65,27 @@ TEST(ControlSelfChecks, SecondOrderStepTermsOnWrongTimes) {
               9e-4);
 }
 
+// zeta = 1e-30, wn = 4: the settling time ln(50) / (zeta wn) lies where the doubles are further apart
+// than a period, and the band's edge is judged on the envelope; a time off by 1e-6 of itself, or the
+// envelope rule 4 / (zeta wn), is still withheld.
+TEST(ControlSelfChecks, SecondOrderStepSettlingFarPastThePeriod) {
+    const RuntimeValue inputs = dict({{"zeta", number(1e-30)}, {"wn", number(4)}});
+    const auto outputs = [](double settling_time) {
+        return dict({{"percent_overshoot", number(100.0)},
+                     {"overshoot", number(1.0)},
+                     {"peak_time", number(M_PI / 4)},
+                     {"rise_time", number(0.3676572264083342 - 0.11275670294906562)},
+                     {"t10", number(0.11275670294906562)},
+                     {"t90", number(0.3676572264083342)},
+                     {"settling_time", number(settling_time)},
+                     {"damped_frequency", number(4.0)}});
+    };
+    const double settling = std::log(50.0) / 4e-30;
+    EXPECT_LE(residual(ee::second_order_step_check(inputs, outputs(settling))), 1e-12);
+    EXPECT_GT(residual(ee::second_order_step_check(inputs, outputs(settling * (1 + 1e-6)))), 5e-8);
+    EXPECT_NEAR(residual(ee::second_order_step_check(inputs, outputs(1e30))), 0.02 - std::exp(-4.0), 1e-12);
+}
+
 TEST(ControlSelfChecks, RouthStableWithARightHalfPlaneRoot) {
     const RuntimeValue inputs = dict({{"coefficients", floats({1, 2, -5, -6})}});
     const RuntimeValue right = dict({{"rhp_roots", number(1)},

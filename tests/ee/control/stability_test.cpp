@@ -85,6 +85,22 @@ TEST(ClosedLoopPoles, PolesInTheirOrder) {
     }
 }
 
+// 1e30 s^2 + 3 s + 1: the pair -1.5e-30 -/+ 1e-15j (mpmath, 50 digits) stays a pair although its
+// imaginary parts are far below 1e-9; each part to 1e-12 of its own size.
+TEST(ClosedLoopPoles, PolesFarBelowOneKeepTheirImaginaryParts) {
+    const tn::JsonValue answer = solve_answer("closed_loop_poles", R"({"num":[1],"den":[1e30,3,0]})");
+    ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+    const tn::JsonValue* poles = output_value(answer, "poles");
+    ASSERT_EQ(poles->items().size(), 2U) << tn::json_write(*poles);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const tn::JsonValue& pole = poles->items()[k];
+        ASSERT_TRUE(pole.is_object()) << tn::json_write(*poles);
+        EXPECT_NEAR(control_test::number_of(*pole.find("re")), -1.5e-30, 1.5e-42);
+        EXPECT_NEAR(control_test::number_of(*pole.find("im")), k == 0 ? -1e-15 : 1e-15, 1e-27);
+    }
+    EXPECT_TRUE(output_value(answer, "stable")->as_bool());
+}
+
 TEST(ClosedLoopPoles, RootAtZeroIsExactlyZero) {
     const tn::JsonValue answer = solve_answer("closed_loop_poles", R"({"num":[1],"den":[1,1,0],"K":0})");
     const tn::JsonValue* poles = output_value(answer, "poles");

@@ -210,6 +210,13 @@ TEST(SecondOrderStep, Specifications) {
          "rise_time=1.0602783621865303; t10=0.4544908498300841; t90=1.5147692120166144; "
          "settling_time=76.00941947825568; damped_frequency=0.998749217771909",
          100},
+        // The settling time ln(50) / (zeta wn) = 9.78e29 s to a period of 0.8 s; the undamped rise
+        // acos(0.9) / 4 and acos(0.1) / 4 (python3: math).
+        {"damping of almost nothing", "second_order_step", R"({"zeta":1e-30,"wn":4})", "SOLVED",
+         "percent_overshoot=100.0; overshoot=1.0; peak_time=0.7853981633974483; rise_time=0.2549005234592686; "
+         "t10=0.11275670294906559; t90=0.3676572264083342; settling_time=9.780057513570365e+29; "
+         "damped_frequency=4.0",
+         1},
         {"overdamped", "second_order_step", R"({"zeta":1.2,"wn":5})", "INVALID_INPUT",
          "Step-response specifications of a standard second-order system: the damping ratio must be between 0 "
          "and 1 (an underdamped system)."},
@@ -219,6 +226,14 @@ TEST(SecondOrderStep, Specifications) {
         {"zero frequency", "second_order_step", R"({"zeta":0.5,"wn":0})", "INVALID_INPUT",
          "Step-response specifications of a standard second-order system: the natural frequency must be "
          "positive."},
+        // log(50) wd past the largest double, and a decay rate that underflows to 0: the envelope's count
+        // of peaks leaves the range of numbers.
+        {"frequency past the range", "second_order_step", R"({"zeta":0.5,"wn":1e308})", "INVALID_INPUT",
+         "Step-response specifications of a standard second-order system: with these inputs, a value in the "
+         "calculation is beyond the range of numbers this program can represent (about 1.8e308)."},
+        {"decay below every double", "second_order_step", R"({"zeta":1e-300,"wn":1e-100})", "INVALID_INPUT",
+         "Step-response specifications of a standard second-order system: with these inputs, a value in the "
+         "calculation is beyond the range of numbers this program can represent (about 1.8e308)."},
     };
     for (const auto& c : cases) expect_solve(c);
 }
@@ -241,6 +256,19 @@ TEST(DcMotor, OperatingPoints) {
          "speed=-7.6923076923076925; rpm=-73.45612758087477; current=0.38461538461538464; input_power=0.0; "
          "output_power=-0.15384615384615385; efficiency=0.0",
          100},
+        // T and b w cancel to a residue of the speed's rounding; the current is Cramer's (b V + Ke T) / D.
+        {"a resistance that leaves almost no current", "dc_motor",
+         R"({"V":12,"R":1e30,"Kt":0.05,"Ke":0.05,"T":0.02,"b":0.0001})", "SOLVED",
+         "speed=-200; rpm=-1909.859317102744; current=2.2e-29; input_power=2.64e-28; output_power=-4; "
+         "efficiency=-1.5151515151515151e+28"},
+        {"a torque constant of almost nothing", "dc_motor",
+         R"({"V":12,"R":1,"Kt":1e-30,"Ke":0.05,"T":0.02,"b":0.0001})", "SOLVED",
+         "speed=-200; rpm=-1909.859317102744; current=22; input_power=264; output_power=-4; "
+         "efficiency=-0.015151515151515152"},
+        {"a divisor below every double", "dc_motor",
+         R"({"V":12,"R":1,"Kt":1e-200,"Ke":1e-200,"T":0.02,"b":0})", "INVALID_INPUT",
+         "Steady-state speed and current of a permanent-magnet DC motor: with these inputs, a value in the "
+         "calculation is beyond the range of numbers this program can represent (about 1.8e308)."},
         {"R zero", "dc_motor", R"({"V":12,"R":0,"Kt":0.05,"Ke":0.05,"T":0.02,"b":-1})", "INVALID_INPUT",
          "Steady-state speed and current of a permanent-magnet DC motor: R must be positive."},
         {"negative friction", "dc_motor", R"({"V":12,"R":1,"Kt":0.05,"Ke":0.05,"T":0.02,"b":-1})",

@@ -84,6 +84,11 @@ TEST(MaxPowerTransfer, OutputsAgainstExactValues) {
          "RL=1e+300; Pmax=3.6e-299; efficiency=0.5"},
         {"large but representable", "max_power_transfer", R"({"Vth":1e150,"Rth":1e200})", "SOLVED",
          "RL=1e+200; Pmax=2.5e+99; efficiency=0.5"},
+        // Vth**2 passes 1.8e308, or falls below the normal doubles, where the power does neither
+        {"a square past the range", "max_power_transfer", R"({"Vth":1e155,"Rth":1e10})", "SOLVED",
+         "RL=1e+10; Pmax=2.5e+299; efficiency=0.5"},
+        {"a square below the normal doubles", "max_power_transfer", R"({"Vth":1e-160,"Rth":1e-160})",
+         "SOLVED", "RL=1e-160; Pmax=2.5e-161; efficiency=0.5"},
         {"power past the range", "max_power_transfer", R"({"Vth":1e200,"Rth":1})", "INVALID_INPUT",
          "Maximum power transfer: with these inputs, Pmax is beyond the range of numbers this program can "
          "represent (about 1.8e308)."},

@@ -132,31 +132,14 @@ void expect_body_values(const BodyValuesCase& c) {
     EXPECT_EQ(handled, c.expected != "none" && !dict_without_list);
 }
 
-tn::ValueResult unused_body(ee::V, ee::V, ee::V) {
-    return tn::RuntimeValue::none();
-}
-double unused_check(const tn::RuntimeValue&, const tn::RuntimeValue&) {
-    return 0.0;
-}
-
-// No row of today's families defaults to 1.0; a row of its own shows the default.
-TEST(DispatchInputValues, AbsentLastInputTakesFloatOne) {
-    using Floats = std::vector<double>;
-    constexpr ee::CapabilityRow row{"closed_loop", {"num", "den", "K"},   unused_body,
-                                    unused_check,  ee::InputForm::Values, ee::LastDefault::FloatOne};
-    const auto text = [&](const tn::InputMap& inputs) {
-        auto values = ee::row_input_values(row, inputs);
-        return values ? tn::value_repr(tn::make_list(std::move(*values))) : "none";
-    };
-    EXPECT_EQ(text(inputs_of({{"num", Floats{1.0}}, {"den", Floats{1.0, 2.0}}})), "[[1.0], [1.0, 2.0], 1.0]");
-    EXPECT_EQ(text(inputs_of({{"num", Floats{1.0}}, {"den", Floats{1.0, 2.0}}, {"K", tn::TypedNumber{3.0}}})),
-              "[[1.0], [1.0, 2.0], 3.0]");
-    EXPECT_EQ(text(inputs_of({{"num", Floats{1.0}}, {"K", tn::TypedNumber{3.0}}})), "none");
-}
-
 TEST(DispatchInputValues, AbsentLastInputTakesItsDefault) {
     using Floats = std::vector<double>;
     const BodyValuesCase cases[] = {
+        {"FloatOne", "closed_loop_poles", inputs_of({{"num", Floats{1.0}}, {"den", Floats{1.0, 2.0}}}),
+         "[[1.0], [1.0, 2.0], 1.0]"},
+        {"FloatOne given", "closed_loop_poles",
+         inputs_of({{"num", Floats{1.0}}, {"den", Floats{1.0, 2.0}}, {"K", tn::TypedNumber{3.0}}}),
+         "[[1.0], [1.0, 2.0], 3.0]"},
         {"FloatZero", "rms_waveform",
          inputs_of({{"shape", std::string("sine")}, {"amplitude", tn::TypedNumber{2.0}}}),
          "['sine', 2.0, 0.0]"},
@@ -182,6 +165,8 @@ TEST(DispatchInputValues, AbsentLastInputTakesItsDefault) {
 TEST(DispatchInputValues, AbsentEarlierOrRequiredInputStopsTheRun) {
     using Floats = std::vector<double>;
     const BodyValuesCase cases[] = {
+        {"FloatOne row, middle absent", "closed_loop_poles",
+         inputs_of({{"num", Floats{1.0}}, {"K", tn::TypedNumber{3.0}}}), "none"},
         {"FloatZero row, middle absent", "rms_waveform",
          inputs_of({{"shape", std::string("sine")}, {"offset", tn::TypedNumber{1.0}}}), "none"},
         {"None row, only the last given", "minterms_to_sop", inputs_of({{"dont_cares", Floats{0.0}}}),

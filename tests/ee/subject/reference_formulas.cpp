@@ -208,10 +208,16 @@ ReferenceOutputs three_phase_load(const ReferenceInputs& in) {
             {"power_factor", plain(r / z)}};
 }
 
+// tan(acos(pf)) as sqrt(1 - pf^2) / pf: at pf = 1e-300 the arc is pi/2 less 1e-300, which 40 digits
+// round to pi/2 itself, and the tangent of that rounding is no reactive power.
+Wide reactive_per_watt(const Wide& pf) {
+    return sqrt((Wide(1.0) - pf) * (Wide(1.0) + pf)) / pf;
+}
+
 ReferenceOutputs power_factor_correction(const ReferenceInputs& in) {
     const Wide p = in.number("P"), v = in.number("V"), f = in.number("f");
-    const Wide q_initial = p * tan(acos(in.number("pf_initial")));
-    const Wide q_final = p * tan(acos(in.number("pf_target")));
+    const Wide q_initial = p * reactive_per_watt(in.number("pf_initial"));
+    const Wide q_final = p * reactive_per_watt(in.number("pf_target"));
     const Wide qc = q_initial - q_final;
     const Wide c = qc / (two_pi() * f * v * v);
     return {{"C", plain(c)},

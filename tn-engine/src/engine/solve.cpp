@@ -56,6 +56,14 @@ Result<double, Answer> read_number_input(const Pack& pack, const InputSpec& spec
         if (!(unit->dimension == kind.dimension))
             return tn::unexpected(wrong_unit_answer(input.name, kind, reading->unit));
         x = unit_to_si(reading->number, *unit, kind.difference);
+        // A finite number whose prefix or unit takes it past the largest double ("1e308 kV"): the number
+        // itself is fine, its size in SI units is not.
+        if (std::isfinite(reading->number) && !std::isfinite(x))
+            return tn::unexpected(answer_with_outcome(
+                outcome::invalid_input,
+                fmt::format("{}: {} in {} is beyond the range of numbers this program can represent (about "
+                            "1.8e308).",
+                            input.name, input_repr(input.value), kind.unit)));
     }
     // An infinity or NaN would only reach the procedure to fail its check.
     if (!std::isfinite(x))

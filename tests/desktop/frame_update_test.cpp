@@ -226,7 +226,7 @@ TEST(FrameUpdate, FigureTexturesRefuseAWrongByteCount) {
 TEST(FrameUpdate, OnlyThePageOnScreenKeepsTextures) {
     FrameHarness h;
     const std::size_t before = live_texture_count();
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 200; ++round) {
         open_without_compute(*h.app);
         ASSERT_TRUE(h.app->worker_tx.send(computed(h.app->compute_generation, 3)));
         h.frame();

@@ -209,6 +209,32 @@ TEST(Layout, NarrowPanelShowsTheTabStrip) {
     EXPECT_EQ(capability_page(*h.app)->narrow_tab, 1);
 }
 
+TEST(InputsCard, AnInputWithoutUnitGetsTheUnitBoxsRoom) {
+    FrameHarness h;
+    page_with_figures(*h.app, 0);
+    CapabilityPage& page = *capability_page(*h.app);
+    page.record.inputs.at(1).unit = "1";
+    h.frame();
+    const DrawnText* with_unit = h.text(page.record.inputs.at(0).value);
+    const DrawnText* without = h.text(page.record.inputs.at(1).value);
+    ASSERT_NE(with_unit, nullptr);
+    ASSERT_NE(without, nullptr);
+    EXPECT_FLOAT_EQ(without->rect.width - with_unit->rect.width, 80);
+    // R1 lost its unit box; R2 keeps its "ohm".
+    EXPECT_EQ(std::ranges::count(h.app->drawn.texts, std::string("ohm"), &DrawnText::text), 1);
+}
+
+TEST(InputsCard, TheTargetHasNoEditor) {
+    FrameHarness h;
+    page_with_figures(*h.app, 0);
+    CapabilityPage& page = *capability_page(*h.app);
+    page.record.inputs.resize(1);
+    page.record.target = page.record.inputs.front().symbol;
+    h.frame();
+    EXPECT_TRUE(h.has_text("This capability needs no inputs."));
+    EXPECT_FALSE(h.app->regions.regions.contains("input:" + page.record.inputs.front().symbol));
+}
+
 TEST(AnswerCard, LargeFormFromOneHundredSeventyPoints) {
     struct Case {
         float height;

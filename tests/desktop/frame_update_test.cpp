@@ -215,6 +215,24 @@ TEST(FrameUpdate, ARasterJobThatCannotStartLeavesTheSlotIdle) {
     EXPECT_FALSE(app_is_busy(*h.app));
 }
 
+// Under a renderer that makes no textures, a picture once redrawn without one is
+// not asked for again every frame.
+TEST(FrameUpdate, APictureWithoutTextureIsTriedOncePerWidth) {
+    FrameHarness h;
+    set_texture_maker(nullptr);
+    open_without_compute(*h.app);
+    ASSERT_TRUE(h.app->worker_tx.send(computed(h.app->compute_generation, 1)));
+    h.frame();
+    const TextureSlot& slot = capability_page(*h.app)->figures.at(0).slots[0];
+    ASSERT_TRUE(slot.in_flight);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (slot.in_flight && std::chrono::steady_clock::now() < deadline) h.frame();
+    ASSERT_FALSE(slot.in_flight);
+    h.frame();
+    EXPECT_FALSE(slot.in_flight);
+    EXPECT_FALSE(slot.texture);
+}
+
 TEST(FrameUpdate, FigureTexturesRefuseAWrongByteCount) {
     FrameHarness h;
     FigureRaster raster = small_raster();

@@ -57,6 +57,8 @@ struct TextureSlot {
     bool drawn_dark = false;
     std::uint32_t asked_width = 0;
     std::optional<bool> in_flight;  // the theme of the job in flight; none when idle
+    // A job for the drawn width and theme came back, with or without pixels: one try is enough.
+    bool tried = false;
 };
 
 struct ShownFigure {

@@ -118,7 +118,8 @@ std::string figure_tab_title(const std::string& title) {
 void start_figure_raster(App& app, TextureSlot& slot, const ShownFigure& figure, std::uint32_t width_px,
                          bool dark, std::uint64_t generation, std::size_t index, std::uint8_t slot_number) {
     if (slot.in_flight) return;
-    if (width_px == slot.drawn_width && dark == slot.drawn_dark && slot.texture) return;
+    // A raster that gave no texture (or a renderer that makes none) is not asked for again each frame.
+    if (width_px == slot.drawn_width && dark == slot.drawn_dark && (slot.texture || slot.tried)) return;
     slot.asked_width = width_px;
     slot.in_flight = dark;
     FigureRasterJob job{
@@ -130,6 +131,7 @@ void start_figure_raster(App& app, TextureSlot& slot, const ShownFigure& figure,
     if (!refused) return;
     // Left in flight, the slot would never be asked again and the window never idle.
     slot.in_flight.reset();
+    slot.tried = true;
     slot.drawn_width = width_px;
     slot.drawn_dark = dark;
     append_log(fmt::format("fig-{}-{}: the figure's raster worker could not start", generation, index));

@@ -82,6 +82,7 @@ void take_redrawn(App& app, Redrawn message) {
         return;
     TextureSlot& slot = page->figures[message.index].slots[message.slot];
     slot.in_flight.reset();
+    slot.tried = true;
     if (message.raster) {
         const auto name = fmt::format("fig-{}-{}-{}", message.generation, message.index,
                                       message.slot == 0 ? "false" : "true");

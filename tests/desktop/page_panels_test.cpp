@@ -98,6 +98,17 @@ TEST(TopBar, HomeAndAbout) {
     EXPECT_FALSE(h.app->about_open);
 }
 
+TEST(TopBar, AClickOnTheCoverClosesTheAboutWindow) {
+    FrameHarness h;
+    h.app->about_open = true;
+    h.frame();
+    h.frame({}, {5, 790, false});
+    EXPECT_TRUE(h.app->about_open);
+    h.frame({}, {5, 790, true});
+    h.frame({}, {5, 790, false});
+    EXPECT_FALSE(h.app->about_open);
+}
+
 TEST(EnlargedFigure, PagerWrapsBothWays) {
     struct Case {
         std::size_t from;

@@ -196,9 +196,9 @@ bool floating_window(const char* id, const Theme& theme, float radius, float mar
         draw();
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         record_region_within(regions, region, {pos.x, pos.y, size.x, size.y}, screen);
-        const bool on_card = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+        // On the cover or on the card's background alike: a click that no widget takes.
         clicked_outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered() &&
-                          !ImGui::IsAnyItemActive() && (!on_card || !ImGui::IsAnyItemHovered());
+                          !ImGui::IsAnyItemActive();
         ImGui::EndPopup();
     }
     ImGui::PopStyleVar(3);

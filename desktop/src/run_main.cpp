@@ -15,8 +15,6 @@
 
 namespace torven {
 
-std::atomic<std::uint32_t> exit_status{0};
-
 namespace {
 
 constexpr int status_failed = 1;
@@ -57,6 +55,7 @@ LaunchOptions launch_options(Arguments arguments) {
     options.open = option_value(arguments, "--open");
     options.ask = option_value(arguments, "--ask");
     if (auto enlarge = option_value(arguments, "--enlarge")) options.enlarge = parse_enlarge(*enlarge);
+    options.screenshot = option_value(arguments, "--screenshot");
     options.headless = has_flag(arguments, "--headless");
     return options;
 }
@@ -89,7 +88,6 @@ int run_main(const std::vector<std::string>& arguments) {
     if (auto script = option_value(arguments, "--script")) return refuse_script(*script);
     if (has_flag(arguments, "--control")) return refuse_mode("--control");
     if (option_value(arguments, "--do")) return refuse_mode("--do");
-    if (option_value(arguments, "--screenshot")) return refuse_mode("--screenshot");
     return run_window(arguments);
 }
 

@@ -2,15 +2,12 @@
 // console modes that print and exit, and otherwise the crash handlers and the
 // window. Gives the process's exit status.
 #pragma once
-#include <atomic>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace torven {
+#include "program/exit_status.hpp"
 
-// The status the process ends with after the window closes; automation sets it.
-extern std::atomic<std::uint32_t> exit_status;
+namespace torven {
 
 int run_main(const std::vector<std::string>& arguments);
 

@@ -125,7 +125,6 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
         {{"--course", "c.json"}, "--course"},
         {{"--control"}, "--control"},
         {{"--do", "open the BJT"}, "--do"},
-        {{"--screenshot", "a.png"}, "--screenshot"},
         {{"--do", "x", "--control"}, "--control"},
         {{"--screenshot", "a.png", "--do", "x", "--plan"}, "--do"},
         {{"--course", "c.json", "--selftest"}, "--selftest"},

@@ -3,53 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "child_process.hpp"
+#include "x_server.hpp"
 
 namespace {
 
 using namespace torven_test;
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-constexpr milliseconds start_timeout{20000};
-const fs::path xvfb_program = "/usr/bin/Xvfb";
-const fs::path lavapipe_driver = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
-
-// One X server for the suite, on the first free display from a number of this process's own.
-class XServer {
-  public:
-    static XServer& shared() {
-        static XServer server;
-        return server;
-    }
-    bool is_running() const { return child_ != nullptr; }
-    std::string display() const { return ":" + std::to_string(number_); }
-
-  private:
-    XServer() {
-        if (!fs::exists(xvfb_program)) return;
-        for (int attempt = 0; attempt < 20 && !child_; ++attempt) {
-            number_ = 200 + static_cast<int>((getpid() + attempt * 37) % 700);
-            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number_) + "-lock")) continue;
-            auto server = std::make_unique<Child>(
-                xvfb_program.string(),
-                std::vector<std::string>{display(), "-nolisten", "tcp", "-screen", "0", "1400x1000x24"},
-                EnvChanges{}, folder_);
-            if (wait_for_socket(socket)) child_ = std::move(server);
-        }
-    }
-    static bool wait_for_socket(const fs::path& socket) {
-        const auto deadline = std::chrono::steady_clock::now() + start_timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (fs::exists(socket)) return true;
-            std::this_thread::sleep_for(milliseconds(10));
-        }
-        return false;
-    }
-    fs::path folder_ = fresh_folder("xvfb");
-    std::unique_ptr<Child> child_;
-    int number_ = 0;
-};
 
 struct WindowCase {
     std::string renderer;

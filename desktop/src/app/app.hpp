@@ -1,34 +1,180 @@
-// The application state that the GUI thread owns and draws every frame. Only
-// what the start-up sets is here; the pages and their operations add the rest.
+// The window's whole state, owned by the GUI thread: the page on screen, the
+// generations that tell current worker results from stale ones, the queue of
+// actions that the frame performs at its end, and what the frame drew. Workers
+// never touch it; they send a WorkerMessage and ask for a repaint.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
 
+#include "action/action.hpp"
+#include "bridge/capability_search.hpp"
+#include "bridge/compute.hpp"
+#include "bridge/question_reading.hpp"
+#include "bridge/worker_message.hpp"
 #include "draw/drawing_record.hpp"
 #include "program/renderer.hpp"
 
 namespace torven {
 
-// Home is the built-in model's page; Model names its model in page_model, so
-// Home and a Model page of the built-in model show the same page.
-enum class PageKind : std::uint8_t { Home, Model };
+struct CapData;
+struct ModelRow;
+struct AutomationRun;
+
+using Instant = std::chrono::steady_clock::time_point;
+// The automation's own record, which the App only holds; its maker gives the deleter.
+using AutomationHandle = std::unique_ptr<AutomationRun, void (*)(AutomationRun*)>;
+
+// A texture of the renderer; freed when the last holder lets it go.
+struct Texture {
+    void* id = nullptr;  // the toolkit's texture id
+    std::uint32_t width = 0, height = 0;
+};
+using TextureHandle = std::shared_ptr<const Texture>;
+
+// What the App asks of the toolkit that runs it: repaints, the clipboard, the
+// theme and the clock. The window and the tests each give their own.
+struct ToolkitLink {
+    std::function<void()> repaint;
+    std::function<void(std::chrono::milliseconds)> repaint_after;
+    std::function<void(std::string_view)> copy_text;
+    std::function<void(bool dark)> apply_theme;
+    std::function<Instant()> now = [] { return std::chrono::steady_clock::now(); };
+};
+
+struct TextureSlot {
+    TextureHandle texture;
+    std::uint32_t drawn_width = 0;  // pixels
+    bool drawn_dark = false;
+    std::uint32_t asked_width = 0;
+    std::optional<bool> in_flight;  // the theme of the job in flight; none when idle
+    // A job for the drawn width and theme came back, with or without pixels: one try is enough.
+    bool tried = false;
+};
+
+struct ShownFigure {
+    TextureSlot slots[2];  // the figures card's, the enlarged view's
+    std::string slug, title, caption, svg;
+    float width = 520, height = 340;  // display size in points
+};
+
+// The answer part of a ComputeResult: every field but the request text.
+using Answer = ComputeResult;
+
+struct CapabilityPage {
+    std::string key;
+    std::string name;
+    std::string topic;
+    CapabilityRecord record;
+    std::vector<ShownFigure> figures;
+    // The compute generation of the answer that `figures` came with: raster jobs and
+    // picture identities carry it, so a redraw of an older list never lands in this one.
+    std::uint64_t figures_generation = 0;
+    std::optional<Answer> answer;
+    std::optional<std::string> scroll_to_input;
+    const ModelRow* model_row = nullptr;
+    const CapData* cap_data = nullptr;
+    std::size_t current_figure = 0;
+    bool computing = false;
+    bool inputs_changed = false;
+    std::uint8_t narrow_tab = 0;  // 0 inputs, 1 figures, 2 explanation
+    std::uint8_t wide_tab = 0;    // 0 figures, 1 explanation
+};
+
+struct HomePage {};
+struct ModelPage {
+    std::string model_id;
+};
+using Page = std::variant<HomePage, ModelPage, CapabilityPage>;
+
+struct UnreadQuestion {
+    std::string message;
+    std::vector<SearchItem> closest;  // at most 6
+};
+
+struct ScrollRequest {
+    std::string area;
+    std::int32_t how = 0;  // 0 by the amount, 1 to the top, else to the bottom
+    float amount = 0;
+};
+
+struct NavRow {
+    std::string label;
+    std::optional<std::string> target;
+    std::string kind;  // "overview", "topic" or "capability"
+    DrawnRect rect;
+    std::uint8_t selected = 0, visible = 0, open = 2;
+};
+
+struct ScreenRegions {
+    std::vector<NavRow> navigation_rows;
+    std::unordered_map<std::string, float> scroll_offsets;
+    std::string_view layout;  // "narrow", "wide", "wide, figures and explanation as tabs"; empty at first
+    std::map<std::string, DrawnRect> regions;
+    bool figures_as_tabs = false;
+};
+ScreenRegions new_screen_regions();
+
+enum class NavigationOverride : std::uint8_t { Hidden, Shown, Automatic };
 
 struct App {
-    std::string title;               // the program's title, which the window shows
-    PageKind page = PageKind::Home;  // what the central panel shows
-    // The model of a Model page, as the built-in data spells its id.
-    std::string page_model;
-    bool dark = true;                      // the dark theme is on; the theme chosen at start
-    Renderer renderer = Renderer::OpenGl;  // the renderer the window started with
-    // --enlarge: the figure, by number, to enlarge once the first figures arrive.
-    std::optional<std::uint64_t> pending_enlarge;
-    bool automated = false;  // a script or the control mode drives the window
-    // A request for one frame: the ask box takes the keyboard. Set at start unless automated.
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    std::string title;  // the program's title, which the window shows
+    Page page;
+    std::optional<std::pair<std::string, std::string>> reveal;
+    std::optional<std::pair<std::string, std::string>> chosen;
+    std::string ask_text;
+    std::vector<std::string> history;
+    std::optional<std::size_t> history_cursor;
+    std::string asked_question;
+    std::optional<QuestionRead> reading;
+    std::optional<UnreadQuestion> unread;
+    std::optional<std::string> missing_input;
+    std::uint64_t ask_generation = 0;
+    std::uint64_t compute_generation = 0;
+    bool asking = false;
+    std::optional<Instant> compute_due;
+    std::optional<std::size_t> enlarged;
+    std::optional<std::uint64_t> pending_enlarge;  // --enlarge: a figure index
+    bool about_open = false;
+    NavigationOverride navigation = NavigationOverride::Automatic;
+    std::string searching;
+    std::size_t search_selection = 0;
+    bool focus_search = false;
     bool focus_ask = true;
-    std::string ask_text;  // what the ask box holds
-    // Every text the last frame drew; the window's tests and the automation's state report read it.
+    bool dark = true;
+    Renderer renderer = Renderer::OpenGl;
+    bool automated = false;
+    AutomationHandle automation{nullptr, nullptr};
+    std::optional<ScrollRequest> scroll_request;
+    std::vector<Action> actions;
+    ScreenRegions regions = new_screen_regions();
+    ScreenRegions last_regions = new_screen_regions();
+    WorkerSender worker_tx;
+    WorkerReceiver worker_rx;
+    ToolkitLink toolkit;
+    // Every text the frame drew; the window's tests and the automation read it.
     DrawingRecord drawn;
+
+  private:
+    explicit App(std::pair<WorkerSender, WorkerReceiver> channel);
 };
+
+// The open capability page, or none.
+CapabilityPage* capability_page(App& app);
+const CapabilityPage* capability_page(const App& app);
 
 }  // namespace torven

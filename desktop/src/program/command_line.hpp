@@ -31,6 +31,8 @@ struct LaunchOptions {
     std::optional<std::string> renderer;
     std::optional<float> scale;
     std::optional<std::pair<float, float>> size;
+    // --screenshot: a script of one step that saves the settled window's picture here.
+    std::optional<std::string> screenshot;
     bool headless = false;  // SDL's offscreen video: no display needed
 };
 

@@ -96,7 +96,7 @@ const Family& family_named(std::string_view name) {
 }
 
 // Characters beyond the built-in data that the interface and the formula constructs draw.
-constexpr std::string_view interface_characters = "…•–—‘’“”′″‴−×·±√∞≤≥≈≠→←↑↓⇒⇔✓✕▸▾";
+constexpr std::string_view interface_characters = "…•–—‘’“”′″‴−×·±√∞≤≥≈≠→←↑↓⇒⇔✓✕▸▾☰☾☀‹›";
 constexpr std::string_view construct_characters = "′″‴()[]{}|‖⌈⌉⌊⌋⟨⟩∂ℓ";  // and the tall set's symbols
 constexpr std::string_view big_operator_characters = "∑∏∫∬∭∮∯";
 

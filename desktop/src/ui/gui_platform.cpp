@@ -1,9 +1,15 @@
-// A run's resources are released in reverse order whatever happens, and the
-// loop sleeps on SDL's event queue once a few frames after the last event have
-// settled the layout.
+// A run's resources are released in reverse order whatever happens. The loop
+// sleeps on SDL's event queue until input, a worker's pushed event or the
+// earliest timed repaint; it never polls. The keys the App consumes are taken
+// out of the event stream before the toolkit sees them, on the state the
+// previous frame left: ImGui 1.86 cannot keep a key from its widgets once a
+// frame has begun.
 #include "ui/gui_platform.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <string_view>
+#include <vector>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -12,16 +18,22 @@
 #include "app/app.hpp"
 #include "embed/icon.hpp"
 #include "figures/figure_raster.hpp"
-#include "ui/app_frame.hpp"
+#include "platform/data_folder.hpp"
+#include "ui/figure_texture.hpp"
+#include "ui/fonts.hpp"
+#include "ui/frame_update.hpp"
 #include "ui/renderer_backend.hpp"
+#include "ui/theme.hpp"
 #include "ui/video_driver.hpp"
 
 namespace torven {
 
 namespace {
 
-constexpr int min_width = 640, min_height = 480;  // the smallest inner size the window keeps
-// ImGui settles its layout over a few frames after any change; then the loop sleeps until an event.
+using Clock = std::chrono::steady_clock;
+
+constexpr int min_width = 640, min_height = 480;  // the smallest inner size the window keeps, in points
+// ImGui settles its layout over a few frames after any change.
 constexpr int frames_after_event = 3;
 
 // What one run holds, released in reverse order of making whatever happens.
@@ -31,15 +43,27 @@ struct GuiRun {
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<RendererBackend> backend;
     std::unique_ptr<App> app;
+    std::string settings_file;
+    float pixels_per_point = 1;
 
     ~GuiRun() {
-        app.reset();  // its widgets' state belongs to the ImGui context
+        app.reset();  // its textures go first, while the renderer can still free them
+        set_texture_maker(nullptr);
         if (backend) backend->stop();
-        if (imgui != nullptr) ImGui::DestroyContext(imgui);
+        if (imgui != nullptr) {
+            forget_fonts();
+            ImGui::DestroyContext(imgui);
+        }
         if (window != nullptr) SDL_DestroyWindow(window);
         if (is_sdl_started) SDL_Quit();
     }
 };
+
+// Timed repaints, due at the earliest time asked for; GUI thread only.
+Clock::time_point& repaint_due() {
+    static Clock::time_point due = Clock::time_point::max();
+    return due;
+}
 
 std::uint32_t repaint_event_type() {
     static const std::uint32_t type = SDL_RegisterEvents(1);
@@ -81,40 +105,148 @@ void set_window_icon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+int pixels(float points, float scale) {
+    return static_cast<int>(points * scale + 0.5f);
+}
+
 tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun& run) {
+    run.pixels_per_point = settings.pixels_per_point > 0 ? settings.pixels_per_point : 1;
+    const float ppp = run.pixels_per_point;
     run.backend->prepare_window_attributes();
-    const std::uint32_t flags = run.backend->window_flags() | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const std::uint32_t flags = run.backend->window_flags() | SDL_WINDOW_RESIZABLE;
     run.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  settings.width, settings.height, flags);
+                                  pixels(static_cast<float>(settings.width), ppp),
+                                  pixels(static_cast<float>(settings.height), ppp), flags);
     if (run.window == nullptr)
         return tn::unexpected(std::string("the window could not be created: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(run.window, min_width, min_height);
+    SDL_SetWindowMinimumSize(run.window, pixels(min_width, ppp), pixels(min_height, ppp));
     set_window_icon(run.window);
     run.imgui = ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;  // nothing is saved between runs
-    return run.backend->start(run.window);
+    ImGuiIO& io = ImGui::GetIO();
+    // The toolkit's memory of panel sizes lives in the data folder, never in the working directory.
+    run.settings_file = app_data_dir() + "/imgui.ini";
+    io.IniFilename = run.settings_file.c_str();
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    install_fonts(ppp);
+    TN_TRY(run.backend->start(run.window));
+    set_texture_maker(run.backend.get());
+    return {};
 }
 
-// False when the event asks the window to close.
-bool handle_event(const SDL_Event& event, const GuiRun& run) {
-    ImGui_ImplSDL2_ProcessEvent(&event);
-    if (event.type == SDL_QUIT) return false;
-    return !(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
-             event.window.windowID == SDL_GetWindowID(run.window));
+bool is_quit(const SDL_Event& event, const GuiRun& run) {
+    if (event.type == SDL_QUIT) return true;
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+           event.window.windowID == SDL_GetWindowID(run.window);
 }
 
-// Handles the waiting events, first sleeping for one when no frame is due; false once the window closes.
-bool take_events(const GuiRun& run, int& frames_left) {
+RawEventKind kind_of(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return RawEventKind::Key;
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING: return RawEventKind::Text;
+        case SDL_MOUSEMOTION: return RawEventKind::Pointer;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return RawEventKind::Button;
+        case SDL_MOUSEWHEEL: return RawEventKind::Wheel;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPBEGIN:
+        case SDL_DROPCOMPLETE: return RawEventKind::FileDrop;
+        case SDL_WINDOWEVENT: return RawEventKind::Window;
+        case SDL_QUIT: return RawEventKind::Quit;
+        default: return RawEventKind::Repaint;
+    }
+}
+
+// Takes the keys the App consumes out of the events; the rest go to the toolkit.
+FrameKeys take_keys(std::vector<SDL_Event>& events, const KeyUse& use) {
+    FrameKeys keys;
+    std::erase_if(events, [&](const SDL_Event& event) {
+        if (event.type != SDL_KEYDOWN) return false;
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+        if (enter && ctrl && use.ctrl_enter) return keys.ctrl_enter = true;
+        if (enter) keys.enter = true;  // seen by the widgets too
+        if (ctrl && key == SDLK_k) return keys.ctrl_k = true;
+        if (ctrl && key == SDLK_l) return keys.ctrl_l = true;
+        if (use.arrows && key == SDLK_RIGHT) return keys.right = true;
+        if (use.arrows && key == SDLK_LEFT) return keys.left = true;
+        if (use.escape && key == SDLK_ESCAPE) return keys.escape = true;
+        return false;
+    });
+    return keys;
+}
+
+// Waits for the next frame's events: at once while frames are due, else until an
+// event or the earliest timed repaint. False once the window closes.
+bool collect_events(GuiRun& run, int& frames_left, std::vector<SDL_Event>& events) {
+    events.clear();
     SDL_Event event;
     if (frames_left == 0) {
-        if (SDL_WaitEvent(&event) == 0 || !handle_event(event, run)) return false;
-        frames_left = frames_after_event;
+        const auto now = Clock::now();
+        int wait_ms = -1;
+        if (repaint_due() != Clock::time_point::max())
+            wait_ms = static_cast<int>(std::max<std::int64_t>(
+                0, std::chrono::ceil<std::chrono::milliseconds>(repaint_due() - now).count()));
+        const int got = wait_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms);
+        if (got != 0) events.push_back(event);
+        frames_left = 1;
     }
-    while (SDL_PollEvent(&event) != 0) {
-        if (!handle_event(event, run)) return false;
-        frames_left = frames_after_event;
+    while (SDL_PollEvent(&event) != 0) events.push_back(event);
+    if (repaint_due() <= Clock::now()) repaint_due() = Clock::time_point::max();
+    for (const SDL_Event& e : events) {
+        if (is_quit(e, run)) return false;
+        if (e.type != repaint_event_type()) frames_left = frames_after_event;
     }
     return true;
+}
+
+void filter_events(const App& app, std::vector<SDL_Event>& events) {
+    RawInput input;
+    for (std::size_t i = 0; i < events.size(); ++i) input.events.push_back({kind_of(events[i]), i});
+    filter_raw_input(app, input);
+    std::vector<SDL_Event> kept;
+    for (const RawEvent& raw : input.events) kept.push_back(events[raw.source]);
+    events = std::move(kept);
+    if (input.clear_modifiers) SDL_SetModState(KMOD_NONE);
+}
+
+ToolkitLink window_toolkit() {
+    ToolkitLink link;
+    link.repaint = request_repaint;
+    link.repaint_after = [](std::chrono::milliseconds delay) {
+        repaint_due() = std::min(repaint_due(), Clock::now() + delay);
+    };
+    link.copy_text = [](std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); };
+    link.apply_theme = apply_theme;
+    return link;
+}
+
+// Sizes in points: the toolkit lays out in points and draws at the pixels per point.
+void set_display_in_points(const GuiRun& run) {
+    ImGuiIO& io = ImGui::GetIO();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(run.window, &w, &h);
+    const float ppp = run.pixels_per_point;
+    io.DisplaySize = {static_cast<float>(w) / ppp, static_cast<float>(h) / ppp};
+    io.DisplayFramebufferScale = {ppp, ppp};
+    if (io.MousePos.x > -FLT_MAX / 2) io.MousePos = {io.MousePos.x / ppp, io.MousePos.y / ppp};
+}
+
+std::optional<WindowPicture> read_picture(GuiRun& run) {
+    auto image = run.backend->draw_to_pixels(run.window, ImGui::GetDrawData());
+    if (!image) return std::nullopt;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(run.window, &w, &h);
+    WindowPicture picture;
+    picture.image.width = static_cast<std::uint32_t>(w);
+    picture.image.height = static_cast<std::uint32_t>(h);
+    picture.image.pixels = std::move(*image);
+    picture.pixels_per_point = run.pixels_per_point;
+    return picture;
 }
 
 }  // namespace
@@ -126,15 +258,25 @@ tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer r
     run.backend = std::move(backend);
     TN_TRY(start_video(settings, run));
     TN_TRY(open_window(settings, run));
-    run.app = create();
+    run.app = create(window_toolkit());
     int frames_left = frames_after_event;
-    while (take_events(run, frames_left)) {
+    std::vector<SDL_Event> events;
+    std::optional<WindowPicture> picture;
+    while (collect_events(run, frames_left, events)) {
+        filter_events(*run.app, events);
+        const FrameKeys keys = take_keys(events, consumed_keys(*run.app));
+        for (const SDL_Event& event : events) ImGui_ImplSDL2_ProcessEvent(&event);
         run.backend->new_frame();
         ImGui_ImplSDL2_NewFrame();
+        set_display_in_points(run);
+        if (run.app->automated) ImGui::GetIO().MousePos = {-FLT_MAX, -FLT_MAX};
         ImGui::NewFrame();
-        draw_app_frame(*run.app);
+        update_frame(*run.app, keys, std::exchange(picture, std::nullopt));
         ImGui::Render();
+        // A renderer that cannot read its pixels gives none; the driver then reports it.
+        if (run.app->automation && run.app->automation->picture_wanted) picture = read_picture(run);
         TN_TRY(run.backend->draw(run.window, ImGui::GetDrawData()));
+        if (run.app->automation && run.app->automation->close_window) break;
         if (frames_left > 0) --frames_left;
     }
     return {};

@@ -1,6 +1,7 @@
 // The GUI platform: one window on SDL2 with Dear ImGui, drawn by one of the
-// renderers. It calls the application creator once the window and the renderer
-// exist, then the application's frame every frame, until the window closes.
+// renderers. It calls the application creator once the window, the renderer
+// and the fonts exist, then the App's frame whenever input, a worker message
+// or a timed repaint arrives, until the window closes.
 #pragma once
 #include <functional>
 #include <memory>
@@ -12,15 +13,17 @@
 namespace torven {
 
 struct App;
+struct ToolkitLink;
 
 struct WindowSettings {
     std::string title;
     std::string app_id;
     int width = 1320, height = 860;  // inner size in points
+    float pixels_per_point = 1;      // --scale
     bool headless = false;           // SDL's offscreen video driver
 };
 
-using AppCreator = std::function<std::unique_ptr<App>()>;
+using AppCreator = std::function<std::unique_ptr<App>(ToolkitLink toolkit)>;
 
 // Success once the window has run and closed; the error says why it could not start or went on.
 tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer renderer,

@@ -10,14 +10,23 @@
 
 #include "program/renderer.hpp"
 #include "tn/result.hpp"
+#include "ui/figure_texture.hpp"
 
 struct SDL_Window;
 struct ImDrawData;
 
 namespace torven {
 
-class RendererBackend {
+// Each renderer makes the figures' textures too (straight-alpha RGBA, linear
+// filtering, clamped edges); one that cannot makes none.
+class RendererBackend : public TextureMaker {
   public:
+    void* create_texture(std::span<const std::uint8_t> rgba, std::uint32_t width,
+                         std::uint32_t height) override {
+        (void)rgba, (void)width, (void)height;
+        return nullptr;
+    }
+    void free_texture(void* id) override { (void)id; }
     virtual ~RendererBackend() = default;
     // SDL window flags and attributes that must be set before the window is created.
     virtual std::uint32_t window_flags() const = 0;

@@ -59,7 +59,23 @@ struct FrameCalls {
     void (*clear_color)(float, float, float, float) = nullptr;
     void (*clear)(unsigned) = nullptr;
     void (*read_pixels)(int, int, int, int, unsigned, unsigned, void*) = nullptr;
+    void (*gen_textures)(int, unsigned*) = nullptr;
+    void (*delete_textures)(int, const unsigned*) = nullptr;
+    void (*bind_texture)(unsigned, unsigned) = nullptr;
+    void (*tex_parameteri)(unsigned, unsigned, int) = nullptr;
+    void (*tex_image_2d)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*) = nullptr;
+    void (*pixel_storei)(unsigned, int) = nullptr;
+    void (*get_integerv)(unsigned, int*) = nullptr;
 };
+constexpr unsigned gl_texture_2d = 0x0DE1, gl_texture_binding_2d = 0x8069;
+constexpr unsigned gl_min_filter = 0x2801, gl_mag_filter = 0x2800, gl_wrap_s = 0x2802, gl_wrap_t = 0x2803;
+constexpr int gl_linear = 0x2601, gl_clamp_to_edge = 0x812F;
+constexpr unsigned gl_unpack_alignment = 0x0CF5, gl_unpack_row_length = 0x0CF2;
+
+template <class Call>
+void load_call(Call& call, const char* name) {
+    call = reinterpret_cast<Call>(SDL_GL_GetProcAddress(name));
+}
 constexpr unsigned gl_rgba = 0x1908, gl_unsigned_byte = 0x1401;
 constexpr unsigned gl_color_buffer_bit = 0x00004000;
 
@@ -90,6 +106,13 @@ class OpenGlBackend final : public RendererBackend {
         calls_.clear = reinterpret_cast<decltype(calls_.clear)>(SDL_GL_GetProcAddress("glClear"));
         calls_.read_pixels =
             reinterpret_cast<decltype(calls_.read_pixels)>(SDL_GL_GetProcAddress("glReadPixels"));
+        load_call(calls_.gen_textures, "glGenTextures");
+        load_call(calls_.delete_textures, "glDeleteTextures");
+        load_call(calls_.bind_texture, "glBindTexture");
+        load_call(calls_.tex_parameteri, "glTexParameteri");
+        load_call(calls_.tex_image_2d, "glTexImage2D");
+        load_call(calls_.pixel_storei, "glPixelStorei");
+        load_call(calls_.get_integerv, "glGetIntegerv");
         if (!calls_.viewport || !calls_.clear_color || !calls_.clear)
             return tn::unexpected(std::string(flavour_.name) + " lacks its basic calls");
         if (!ImGui_ImplSDL2_InitForOpenGL(window, context_))
@@ -123,6 +146,34 @@ class OpenGlBackend final : public RendererBackend {
                 row_bytes,
                 pixels.begin() + static_cast<std::ptrdiff_t>(row_bytes * static_cast<std::size_t>(y)));
         return pixels;
+    }
+
+    void* create_texture(std::span<const std::uint8_t> rgba, std::uint32_t width,
+                         std::uint32_t height) override {
+        if (!calls_.gen_textures || !calls_.bind_texture || !calls_.tex_parameteri || !calls_.tex_image_2d ||
+            !calls_.get_integerv || !calls_.pixel_storei)
+            return nullptr;
+        int bound = 0;
+        calls_.get_integerv(gl_texture_binding_2d, &bound);
+        unsigned texture = 0;
+        calls_.gen_textures(1, &texture);
+        if (texture == 0) return nullptr;
+        calls_.bind_texture(gl_texture_2d, texture);
+        calls_.tex_parameteri(gl_texture_2d, gl_min_filter, gl_linear);
+        calls_.tex_parameteri(gl_texture_2d, gl_mag_filter, gl_linear);
+        calls_.tex_parameteri(gl_texture_2d, gl_wrap_s, gl_clamp_to_edge);
+        calls_.tex_parameteri(gl_texture_2d, gl_wrap_t, gl_clamp_to_edge);
+        calls_.pixel_storei(gl_unpack_alignment, 1);
+        calls_.pixel_storei(gl_unpack_row_length, 0);
+        calls_.tex_image_2d(gl_texture_2d, 0, static_cast<int>(gl_rgba), static_cast<int>(width),
+                            static_cast<int>(height), 0, gl_rgba, gl_unsigned_byte, rgba.data());
+        calls_.bind_texture(gl_texture_2d, static_cast<unsigned>(bound));
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(texture));
+    }
+
+    void free_texture(void* id) override {
+        const auto texture = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id));
+        if (calls_.delete_textures != nullptr && context_ != nullptr) calls_.delete_textures(1, &texture);
     }
 
     void stop() override {

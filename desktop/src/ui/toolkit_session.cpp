@@ -38,6 +38,16 @@ ToolkitSession::~ToolkitSession() {
 }
 
 const DrawingRecord& ToolkitSession::run_frame(const std::function<void()>& draw, const FrameInput& input) {
+    return frame(draw, input, true);
+}
+
+const DrawingRecord& ToolkitSession::run_bare_frame(const std::function<void()>& draw,
+                                                    const FrameInput& input) {
+    return frame(draw, input, false);
+}
+
+const DrawingRecord& ToolkitSession::frame(const std::function<void()>& draw, const FrameInput& input,
+                                           bool in_window) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {width_, height_};
@@ -48,6 +58,18 @@ const DrawingRecord& ToolkitSession::run_frame(const std::function<void()>& draw
     record_ = {};
     begin_text_record(&record_);
     ImGui::NewFrame();
+    if (!in_window) {
+        draw();
+    } else {
+        open_window(draw);
+    }
+    hand_cursor_ = ImGui::GetMouseCursor() == ImGuiMouseCursor_Hand;
+    ImGui::Render();
+    begin_text_record(nullptr);
+    return record_;
+}
+
+void ToolkitSession::open_window(const std::function<void()>& draw) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({width_, height_});
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
@@ -55,10 +77,6 @@ const DrawingRecord& ToolkitSession::run_frame(const std::function<void()>& draw
                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
     if (ImGui::Begin("session", nullptr, flags)) draw();
     ImGui::End();
-    hand_cursor_ = ImGui::GetMouseCursor() == ImGuiMouseCursor_Hand;
-    ImGui::Render();
-    begin_text_record(nullptr);
-    return record_;
 }
 
 }  // namespace torven

@@ -30,6 +30,8 @@ class ToolkitSession {
     // the toolkit's frame start and end. The frame's drawing record is returned; the draw
     // data stays for a picture.
     const DrawingRecord& run_frame(const std::function<void()>& draw, const FrameInput& input = {});
+    // The same with no window around the callback, which opens its own as the App's frame does.
+    const DrawingRecord& run_bare_frame(const std::function<void()>& draw, const FrameInput& input = {});
     // The mouse cursor that the last frame asked for is the pointing hand.
     bool shows_hand_cursor() const { return hand_cursor_; }
     const DrawingRecord& last_record() const { return record_; }
@@ -39,6 +41,8 @@ class ToolkitSession {
     float pixels_per_point() const { return pixels_per_point_; }
 
   private:
+    const DrawingRecord& frame(const std::function<void()>& draw, const FrameInput& input, bool in_window);
+    void open_window(const std::function<void()>& draw);
     ImGuiContext* context_ = nullptr;
     float width_, height_, pixels_per_point_;
     DrawingRecord record_;

@@ -1,15 +1,19 @@
-// The creator runs on the GUI thread once the renderer is up: an explicit theme
-// wins over the toolkit's style, and --open can open a model but not yet a
-// capability.
+// The creator runs on the GUI thread once the renderer is up and the fonts are
+// installed: an explicit theme wins over the toolkit's style; a screenshot run
+// is a script of one step, whose run sets the exit status when it ends.
 #include "window/create_app.hpp"
 
 #include <fmt/format.h>
+#include <filesystem>
 
 #include "app/app.hpp"
+#include "app/app_operations.hpp"
+#include "automation/automation_run.hpp"
 #include "data/model_id.hpp"
 #include "log/log.hpp"
 #include "platform/crash_test.hpp"
 #include "platform/environment.hpp"
+#include "program/exit_status.hpp"
 #include "program/identity.hpp"
 #include "tn/panic.hpp"
 #include "ui/app_frame.hpp"
@@ -38,17 +42,28 @@ void apply_open(App& app, const std::string& open) {
     const auto slash = open.find('/');
     const std::string model = open.substr(0, slash);
     if (model != model_id) return;
-    if (slash == std::string::npos || slash + 1 == open.size()) {
-        app.page = PageKind::Model;
-        app.page_model = model;
+    const std::string key = slash == std::string::npos ? std::string() : open.substr(slash + 1);
+    if (key.empty()) {
+        app.page = ModelPage{model};
+        app.reveal = std::pair{model, std::string()};
+        return;
     }
-    // A capability opens once the capability pages exist; until then the page stays Home.
+    open_capability(app, model, key, true);
+}
+
+AutomationHandle screenshot_run(const std::string& file) {
+    // A run that never finishes reports failure.
+    exit_status.store(1);
+    std::error_code ignored;
+    auto run = script_run({act::Screenshot{file, std::nullopt}}, std::filesystem::current_path(ignored));
+    if (auto record = env_value("TORVEN_FRAME_RECORD"); record && !record->empty())
+        run->frame_record = *record;
+    return run;
 }
 
 }  // namespace
 
-std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer) {
-    if (options.scale) set_toolkit_scale(*options.scale);
+std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer, ToolkitLink toolkit) {
     const bool dark = theme_is_dark(options.theme);
     apply_theme(dark);
     append_log(fmt::format("window open (renderer {})", renderer_name(renderer)));
@@ -58,7 +73,13 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer)
     app->title = app_title();
     app->dark = dark;
     app->renderer = renderer;
+    app->toolkit = std::move(toolkit);
     app->pending_enlarge = options.enlarge;
+    if (options.screenshot) {
+        app->automation = screenshot_run(*options.screenshot);
+        app->automated = true;
+    }
+    app->focus_ask = !app->automated;
     // Without warm-up the first question only takes longer.
     start_worker(warm_up, [] {});
     if (options.open) apply_open(*app, *options.open);

@@ -10,7 +10,8 @@
 namespace torven {
 
 struct App;
+struct ToolkitLink;
 
-std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer);
+std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer, ToolkitLink toolkit);
 
 }  // namespace torven

@@ -39,6 +39,7 @@ WindowSettings window_settings(const LaunchOptions& options) {
     settings.app_id = app_id();
     std::tie(settings.width, settings.height) = window_inner_size(options.size);
     settings.headless = options.headless;
+    if (options.scale && *options.scale > 0) settings.pixels_per_point = *options.scale;
     return settings;
 }
 
@@ -71,7 +72,9 @@ tn::Result<void, std::string> start_window(const LaunchOptions& options) {
     std::string last_error = "no renderer could start";
     for (Renderer renderer : order.renderers) {
         set_current_renderer(renderer);
-        auto ran = run_gui(settings, renderer, [&] { return create_app(options, renderer); });
+        auto ran = run_gui(settings, renderer, [&](ToolkitLink toolkit) {
+            return create_app(options, renderer, std::move(toolkit));
+        });
         if (ran) {
             append_log(fmt::format("closed normally (renderer {})", renderer_name(renderer)));
             return {};

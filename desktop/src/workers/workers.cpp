@@ -3,6 +3,7 @@
 // small search builds the model and the reading index.
 #include "workers/workers.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -40,10 +41,24 @@ void worker_ended() {
     running.changed.notify_all();
 }
 
+std::atomic<int> refusals{0};
+
 }  // namespace
+
+ScopedWorkerRefusal::ScopedWorkerRefusal() {
+    ++refusals;
+}
+
+ScopedWorkerRefusal::~ScopedWorkerRefusal() {
+    --refusals;
+}
 
 void start_worker(std::function<void()> job, std::function<void()> on_start_failure,
                   std::size_t stack_bytes) {
+    if (refusals.load() > 0) {
+        on_start_failure();
+        return;
+    }
     worker_started();
     auto started = start_detached_thread("", stack_bytes, [job = std::move(job)] {
         struct EndMark {

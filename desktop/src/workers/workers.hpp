@@ -30,6 +30,15 @@ void start_worker(std::function<void()> job, std::function<void()> on_start_fail
 // Waits until no worker started here is running, at most for the timeout; the
 // process's exit then finds no worker inside the engine's shared tables.
 bool wait_for_workers(std::chrono::milliseconds timeout);
+// While one lives, every start_worker of the process fails as a thread that cannot
+// be created does; the failure paths are tested with it.
+class ScopedWorkerRefusal {
+  public:
+    ScopedWorkerRefusal();
+    ~ScopedWorkerRefusal();
+    ScopedWorkerRefusal(const ScopedWorkerRefusal&) = delete;
+    ScopedWorkerRefusal& operator=(const ScopedWorkerRefusal&) = delete;
+};
 
 // Runs body; a panic is reported (crash report and log line) and gives none.
 template <class T, class Body>

@@ -1,0 +1,300 @@
+// Worker results are checked against the generation of what they were made
+// for before anything else, so a late result of an older compute or figure
+// list never reaches the page on screen.
+#include "ui/frame_update.hpp"
+
+#include <fmt/format.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/app.hpp"
+#include "app/app_operations.hpp"
+#include "automation/perform_action.hpp"
+#include "log/log.hpp"
+#include "ui/figure_texture.hpp"
+#include "ui/page_helpers.hpp"
+#include "ui/page_panels.hpp"
+#include "ui/text_record.hpp"
+#include "ui/toolkit_colour.hpp"
+
+namespace torven {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr float top_bar_height = 52;
+constexpr float wide_from = 900;
+constexpr ImGuiWindowFlags panel_flags =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
+constexpr ImGuiWindowFlags card_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+
+std::optional<TextureHandle> texture_or_log(const std::string& name, const FigureRaster& raster) {
+    auto texture = load_figure_texture(name, raster);
+    if (texture) return *texture;
+    append_log(texture.error());
+    return std::nullopt;
+}
+
+ShownFigure shown_figure(FigureImage image, std::uint64_t generation, std::size_t index, bool dark) {
+    ShownFigure figure;
+    if (image.raster) {
+        if (auto texture = texture_or_log(fmt::format("fig-{}-{}-first", generation, index), *image.raster)) {
+            figure.slots[0].texture = *texture;
+            figure.slots[0].drawn_width = image.raster->width;
+            figure.slots[0].drawn_dark = dark;
+        }
+        figure.width = std::max(image.raster->size[0], 1.0f);
+        figure.height = std::max(image.raster->size[1], 1.0f);
+    }
+    figure.slug = std::move(image.slug);
+    figure.title = std::move(image.title);
+    figure.caption = std::move(image.caption);
+    figure.svg = std::move(image.svg);
+    return figure;
+}
+
+void take_computed(App& app, Computed message) {
+    CapabilityPage* page = capability_page(app);
+    if (page == nullptr || message.generation != app.compute_generation) return;
+    page->computing = false;
+    page->answer = std::move(message.result);
+    std::vector<ShownFigure> figures;
+    for (std::size_t i = 0; i < message.images.size(); ++i)
+        figures.push_back(shown_figure(std::move(message.images[i]), message.generation, i, message.dark));
+    page->figures = std::move(figures);
+    page->figures_generation = message.generation;
+    if (page->current_figure >= page->figures.size()) page->current_figure = 0;
+    if (const auto pending = std::exchange(app.pending_enlarge, std::nullopt);
+        pending && *pending < page->figures.size())
+        app.enlarged = static_cast<std::size_t>(*pending);
+}
+
+void take_redrawn(App& app, Redrawn message) {
+    CapabilityPage* page = capability_page(app);
+    // Only for the figure list it was drawn for: a redraw of an older list would
+    // put the old inputs' picture into the new figure.
+    if (page == nullptr || message.generation != page->figures_generation ||
+        message.index >= page->figures.size() || message.slot > 1)
+        return;
+    TextureSlot& slot = page->figures[message.index].slots[message.slot];
+    slot.in_flight.reset();
+    slot.tried = true;
+    if (message.raster) {
+        const auto name = fmt::format("fig-{}-{}-{}", message.generation, message.index,
+                                      message.slot == 0 ? "false" : "true");
+        if (auto texture = texture_or_log(name, *message.raster)) slot.texture = *texture;
+    }
+    slot.drawn_width = message.width;
+    slot.drawn_dark = message.dark;
+}
+
+void take_read(App& app, Read message) {
+    if (message.generation != app.ask_generation) return;
+    app.asking = false;
+    app.asked_question = std::move(message.question);
+}
+
+void drain_workers(App& app) {
+    while (auto message = app.worker_rx.try_receive()) {
+        if (auto* computed = std::get_if<Computed>(&*message))
+            take_computed(app, std::move(*computed));
+        else if (auto* redrawn = std::get_if<Redrawn>(&*message))
+            take_redrawn(app, std::move(*redrawn));
+        else
+            take_read(app, std::get<Read>(std::move(*message)));
+    }
+}
+
+// A text field is active, or the keyboard's navigation cursor is on a widget (the previous frame's).
+bool widget_has_keyboard_focus() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    return ImGui::GetIO().WantTextInput || (g.NavId != 0 && !g.NavDisableHighlight && g.NavWindow != nullptr);
+}
+
+void delayed_compute(App& app) {
+    if (!app.compute_due) return;
+    const auto passed = std::chrono::duration_cast<milliseconds>(app.toolkit.now() - *app.compute_due);
+    if (passed >= milliseconds(compute_delay_ms)) {
+        start_compute(app);
+        return;
+    }
+    if (app.toolkit.repaint_after) app.toolkit.repaint_after(milliseconds(compute_delay_ms) - passed);
+}
+
+bool is_wide(const App& app, float width) {
+    switch (app.navigation) {
+        case NavigationOverride::Shown: return true;
+        case NavigationOverride::Hidden: return false;
+        case NavigationOverride::Automatic: return width >= wide_from;
+    }
+    return width >= wide_from;
+}
+
+void panel_style(Rgba fill, float border) {
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, toolkit_vec4(fill));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, border);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+}
+
+void end_panel_style() {
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+}
+
+void top_panel(App& app, const Theme& theme, bool wide, const Box& screen) {
+    const Box bar{screen.left, screen.top, screen.right, screen.top + top_bar_height};
+    ImGui::SetNextWindowPos({bar.left, bar.top});
+    ImGui::SetNextWindowSize({bar.width(), bar.height()});
+    panel_style(theme.faint, 1);
+    ImGui::PushStyleColor(ImGuiCol_Border, toolkit_vec4(theme.border));
+    if (ImGui::Begin("##top_bar", nullptr, panel_flags)) draw_top_bar(app, theme, wide, screen);
+    ImGui::End();
+    ImGui::PopStyleColor();
+    end_panel_style();
+    record_region_within(app.regions, "top_bar", drawn_rect(bar), screen);
+}
+
+void central_panel(App& app, const Theme& theme, const Box& screen) {
+    const Box panel{screen.left, screen.top + top_bar_height, screen.right, screen.bottom};
+    ImGui::SetNextWindowPos({panel.left, panel.top});
+    ImGui::SetNextWindowSize({panel.width(), panel.height()});
+    panel_style(theme.panel, 0);
+    if (ImGui::Begin("##content", nullptr, panel_flags)) {
+        const Box inner{panel.left + 18, panel.top + 16, panel.right - 18, panel.bottom - 6};
+        ImGui::SetCursorScreenPos({inner.left, inner.top});
+        // A group keeps every line of the content at the inner left edge.
+        ImGui::BeginGroup();
+        show_central_content(app, theme, inner);
+        ImGui::EndGroup();
+    }
+    ImGui::End();
+    end_panel_style();
+    record_region_within(app.regions, "content", drawn_rect(panel), screen);
+}
+
+// A floating window: the cover of translucent black and a card in the middle. A
+// click that no widget of the card takes closes it; true when that happened.
+template <class Draw>
+bool floating_window(const char* id, const Theme& theme, float radius, float margin, std::uint8_t cover_alpha,
+                     const Box& screen, ScreenRegions& regions, const char* region, Draw&& draw) {
+    ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = {0, 0, 0, static_cast<float>(cover_alpha) / 255.0f};
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    ImGui::SetNextWindowPos({(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2},
+                            ImGuiCond_Always, {0.5f, 0.5f});
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, toolkit_vec4(theme.surface));
+    ImGui::PushStyleColor(ImGuiCol_Border, toolkit_vec4(theme.border));
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, radius);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {margin, margin});
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1);
+    bool clicked_outside = false;
+    if (ImGui::BeginPopupModal(id, nullptr, card_flags)) {
+        draw();
+        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        record_region_within(regions, region, {pos.x, pos.y, size.x, size.y}, screen);
+        // On the cover or on the card's background alike: a click that no widget takes.
+        clicked_outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered() &&
+                          !ImGui::IsAnyItemActive();
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(2);
+    return clicked_outside;
+}
+
+// Escape, while no other interaction of the toolkit uses the key.
+bool escape_closes(const FrameKeys& keys) {
+    return keys.escape && !ImGui::IsAnyItemActive();
+}
+
+void enlarged_window(App& app, const Theme& theme, const FrameKeys& keys, const Box& screen) {
+    const CapabilityPage* page = capability_page(app);
+    if (!app.enlarged) return;
+    if (page == nullptr || *app.enlarged >= page->figures.size()) {
+        app.enlarged.reset();
+        return;
+    }
+    std::optional<Action> chosen;
+    const bool clicked =
+        floating_window("##enlarged", theme, 20, 16, app.dark ? 190 : 120, screen, app.regions, "enlarged",
+                        [&] { chosen = draw_enlarged_figure(app, theme, screen); });
+    if (keys.right) chosen = act::NextFigure{};
+    if (keys.left) chosen = act::PreviousFigure{};
+    if (!chosen && (clicked || escape_closes(keys))) chosen = act::Close{};
+    if (chosen) app.actions.push_back(std::move(*chosen));
+}
+
+void about_window(App& app, const Theme& theme, const FrameKeys& keys, const Box& screen) {
+    if (!app.about_open) return;
+    bool close = false;
+    const bool clicked = floating_window("##about", theme, 16, 24, 100, screen, app.regions, "about",
+                                         [&] { close = draw_about(theme, app.renderer); });
+    if (close || clicked || escape_closes(keys)) app.actions.push_back(act::Close{});
+}
+
+// A window that automation or a key closed leaves the toolkit's popup behind.
+void close_stale_popups(const App& app) {
+    const bool wanted = app.enlarged.has_value() || app.about_open;
+    if (!wanted && ImGui::GetCurrentContext()->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, false);
+}
+
+void perform_queue(App& app) {
+    for (const Action& action : std::exchange(app.actions, {})) {
+        const StepResult result = perform_action(app, action);
+        if (!result) append_log(fmt::format("{}: {}", action_text(action), result.error()));
+        if (app.toolkit.repaint) app.toolkit.repaint();
+    }
+}
+
+}  // namespace
+
+KeyUse consumed_keys(const App& app) {
+    const bool on_page = capability_page(app) != nullptr;
+    return {on_page && !app.enlarged, app.enlarged.has_value(), app.enlarged.has_value() || app.about_open};
+}
+
+void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPicture>& picture) {
+    drain_workers(app);
+    app.last_regions = std::exchange(app.regions, new_screen_regions());
+    if (app.automation) {
+        auto run = std::move(app.automation);
+        automation_frame(*run, app, picture);
+        app.automation = std::move(run);
+    }
+    const Theme theme = theme_for(app.dark);
+    if (keys.ctrl_k) app.focus_search = true;
+    if (keys.ctrl_l) app.focus_ask = true;
+    if (capability_page(app) != nullptr && !app.enlarged) {
+        if (keys.ctrl_enter || (keys.enter && !widget_has_keyboard_focus()))
+            app.actions.push_back(act::Compute{});
+    }
+    delayed_compute(app);
+
+    app.drawn = {};
+    begin_text_record(&app.drawn);
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    const Box screen{0, 0, size.x, size.y};
+    close_stale_popups(app);
+    top_panel(app, theme, is_wide(app, size.x), screen);
+    central_panel(app, theme, screen);
+    enlarged_window(app, theme, keys, screen);
+    about_window(app, theme, keys, screen);
+    begin_text_record(nullptr);
+    perform_queue(app);
+}
+
+void filter_raw_input(const App& app, RawInput& input) {
+    if (!app.automated) return;
+    std::erase_if(input.events, [](const RawEvent& e) {
+        return e.kind != RawEventKind::Screenshot && e.kind != RawEventKind::Window &&
+               e.kind != RawEventKind::Quit && e.kind != RawEventKind::Repaint;
+    });
+    input.pointer_gone = true;
+    input.clear_modifiers = true;
+}
+
+}  // namespace torven

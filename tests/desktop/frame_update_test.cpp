@@ -1,0 +1,288 @@
+// The frame update with the real App, workers and fonts: what the workers send
+// is kept only for the page and figure list it was made for, edits collapse
+// into one compute, and a worker that cannot start leaves nothing waiting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "automation/perform_action.hpp"
+#include "data/model_id.hpp"
+#include "frame_harness.hpp"
+#include "ui/capability_panels.hpp"
+#include "workers/workers.hpp"
+
+namespace {
+
+using namespace torven;
+using namespace torven_test;
+using std::chrono::milliseconds;
+
+constexpr std::string_view divider = "voltage_divider";
+
+FigureRaster small_raster() {
+    FigureRaster raster;
+    raster.width = raster.height = 2;
+    raster.size[0] = 520, raster.size[1] = 340;
+    raster.pixels.assign(16, 200);
+    return raster;
+}
+
+std::vector<FigureImage> images(std::size_t n) {
+    std::vector<FigureImage> list;
+    for (std::size_t i = 0; i < n; ++i)
+        list.push_back({"f" + std::to_string(i), "Figure " + std::to_string(i), "", "<svg/>",
+                        std::make_shared<FigureRaster>(small_raster())});
+    return list;
+}
+
+Computed computed(std::uint64_t generation, std::size_t figures) {
+    ComputeResult result;
+    result.outcome = "OK";
+    result.solved = true;
+    result.rows.push_back({"Vout", "output", "8", "8", "V"});
+    return {result, images(figures), generation, false};
+}
+
+// A capability page whose compute is under way, without a worker: the test answers for it.
+void open_without_compute(App& app) {
+    open_capability(app, model_id, divider, false);
+    ++app.compute_generation;
+    capability_page(app)->computing = true;
+}
+
+TEST(FrameUpdate, OpensTheDividerAndShowsItsWorkedExample) {
+    FrameHarness h;
+    open_capability(*h.app, model_id, divider, true);
+    ASSERT_TRUE(h.settle());
+    const CapabilityPage* page = capability_page(*h.app);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->answer && page->answer->solved);
+    EXPECT_EQ(page->answer->rows.front().symbol, "Vout");
+    EXPECT_EQ(page->answer->rows.front().display, "8");
+    EXPECT_EQ(page->answer->rows.at(1).symbol, "I");
+    EXPECT_FALSE(page->figures.empty());
+    EXPECT_EQ(h.app->regions.layout, layout_wide);
+    for (const char* region :
+         {"top_bar", "content", "answer", "inputs", "figures", "explanation", "compute_button",
+          "reset_button", "capability_name", "copy_button", "input:Vin", "input:R1", "input:R2"})
+        EXPECT_TRUE(h.app->regions.regions.contains(region)) << region;
+    const auto& texts = h.app->drawn.texts;
+    const auto title = std::ranges::find_if(
+        texts, [](const DrawnText& t) { return t.text == "Voltage divider" && t.family == "bold"; });
+    ASSERT_NE(title, texts.end());
+    EXPECT_FLOAT_EQ(title->size, 23);
+    const DrawnText* answer = h.text("Answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->colour, theme_for(false).good);
+    EXPECT_TRUE(h.has_text("HOLDS WHEN"));
+}
+
+TEST(FrameUpdate, KeepsOnlyResultsOfTheCurrentGenerations) {
+    struct Case {
+        const char* name;
+        bool on_page;
+        std::uint64_t generation_offset;  // from the App's compute generation
+        bool kept;
+    };
+    for (const Case c : {Case{"current", true, 0, true}, Case{"older", true, 1, false},
+                         Case{"off the capability page", false, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        FrameHarness h;
+        open_without_compute(*h.app);
+        const std::uint64_t generation = h.app->compute_generation - c.generation_offset;
+        if (!c.on_page) h.app->page = HomePage{};
+        ASSERT_TRUE(h.app->worker_tx.send(computed(generation, 2)));
+        h.frame();
+        const CapabilityPage* page = capability_page(*h.app);
+        EXPECT_EQ(page != nullptr && page->answer.has_value(), c.kept);
+        if (c.on_page) {
+            EXPECT_EQ(page->computing, !c.kept);
+        }
+    }
+}
+
+TEST(FrameUpdate, PendingEnlargeBeyondTheFiguresIsDropped) {
+    for (const auto& [pending, enlarged] :
+         std::vector<std::pair<std::uint64_t, std::optional<std::size_t>>>{{5, std::nullopt}, {2, 2}}) {
+        FrameHarness h;
+        h.app->pending_enlarge = pending;
+        open_without_compute(*h.app);
+        ASSERT_TRUE(h.app->worker_tx.send(computed(h.app->compute_generation, 3)));
+        h.frame();
+        EXPECT_EQ(h.app->enlarged, enlarged) << pending;
+        EXPECT_FALSE(h.app->pending_enlarge);
+    }
+}
+
+// A theme switch during a new compute redraws the figures still on screen; their
+// redraws must not land in the figure list that the new compute brings.
+TEST(FrameUpdate, RedrawOfAnOlderFigureListIsDropped) {
+    FrameHarness h;
+    open_without_compute(*h.app);
+    const std::uint64_t first = h.app->compute_generation;
+    ASSERT_TRUE(h.app->worker_tx.send(computed(first, 2)));
+    h.frame();
+    start_compute(*h.app);  // the new compute; its worker answers later
+    const std::uint64_t second = h.app->compute_generation;
+    ASSERT_GT(second, first);
+    ASSERT_TRUE(h.app->worker_tx.send(computed(second, 2)));
+    ASSERT_TRUE(h.app->worker_tx.send(Redrawn{small_raster(), first, 0, 0, 999, true}));
+    h.frame();
+    const CapabilityPage* page = capability_page(*h.app);
+    ASSERT_EQ(page->figures_generation, second);
+    EXPECT_NE(page->figures[0].slots[0].drawn_width, 999u)
+        << "the old list's picture was taken into the new one";
+    ASSERT_TRUE(h.app->worker_tx.send(Redrawn{small_raster(), second, 0, 0, 999, true}));
+    h.frame();
+    EXPECT_EQ(page->figures[0].slots[0].drawn_width, 999u);
+}
+
+TEST(FrameUpdate, RasterJobsCarryTheGenerationOfTheShownList) {
+    FrameHarness h;
+    open_capability(*h.app, model_id, divider, true);
+    ASSERT_TRUE(h.settle());
+    const std::uint64_t shown = capability_page(*h.app)->figures_generation;
+    ++h.app->compute_generation;  // a compute started and not answered yet
+    h.app->dark = true;
+    h.frame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const CapabilityPage* page = capability_page(*h.app);
+    while (page->figures[0].slots[0].in_flight && std::chrono::steady_clock::now() < deadline) h.frame();
+    EXPECT_EQ(page->figures_generation, shown);
+    EXPECT_TRUE(page->figures[0].slots[0].drawn_dark) << "the redraw for the list on screen was dropped";
+}
+
+TEST(FrameUpdate, ThreeQuickEditsStartOneCompute) {
+    FrameHarness h;
+    open_without_compute(*h.app);
+    const std::uint64_t before = h.app->compute_generation;
+    CapabilityPage& page = *capability_page(*h.app);
+    for (int edit = 0; edit < 3; ++edit) {
+        note_input_edit(*h.app, page);
+        h.frame();
+        h.advance(milliseconds(100));
+    }
+    // The last edit was 100 ms ago.
+    h.advance(milliseconds(249));
+    h.frame();
+    EXPECT_EQ(h.app->compute_generation, before);
+    ASSERT_TRUE(h.last_delay);
+    EXPECT_EQ(*h.last_delay, milliseconds(1));
+    h.advance(milliseconds(1));
+    h.frame();
+    EXPECT_EQ(h.app->compute_generation, before + 1);
+    EXPECT_FALSE(h.app->compute_due);
+}
+
+// An edit and then Home within 350 ms once left the compute due for good.
+TEST(FrameUpdate, ADueComputeIsClearedOffTheCapabilityPage) {
+    FrameHarness h;
+    open_without_compute(*h.app);
+    note_input_edit(*h.app, *capability_page(*h.app));
+    ASSERT_TRUE(perform_action(*h.app, act::Home{}));
+    h.advance(milliseconds(400));
+    h.frame();
+    EXPECT_FALSE(h.app->compute_due);
+    EXPECT_FALSE(app_is_busy(*h.app));
+}
+
+TEST(FrameUpdate, AComputeThatCannotStartStopsComputing) {
+    FrameHarness h;
+    {
+        const ScopedWorkerRefusal refusal;
+        open_capability(*h.app, model_id, divider, true);
+    }
+    h.frame();
+    const CapabilityPage* page = capability_page(*h.app);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->computing);
+    ASSERT_TRUE(page->answer);
+    EXPECT_EQ(page->answer->outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(page->answer->message, compute_stopped_message);
+}
+
+TEST(FrameUpdate, ARasterJobThatCannotStartLeavesTheSlotIdle) {
+    FrameHarness h;
+    open_capability(*h.app, model_id, divider, true);
+    ASSERT_TRUE(h.settle());
+    h.app->dark = true;  // every picture now wants a redraw
+    {
+        const ScopedWorkerRefusal refusal;
+        h.frame();
+    }
+    for (const ShownFigure& figure : capability_page(*h.app)->figures)
+        EXPECT_FALSE(figure.slots[0].in_flight);
+    EXPECT_FALSE(app_is_busy(*h.app));
+}
+
+// Under a renderer that makes no textures, a picture once redrawn without one is
+// not asked for again every frame.
+TEST(FrameUpdate, APictureWithoutTextureIsTriedOncePerWidth) {
+    FrameHarness h;
+    set_texture_maker(nullptr);
+    open_without_compute(*h.app);
+    ASSERT_TRUE(h.app->worker_tx.send(computed(h.app->compute_generation, 1)));
+    h.frame();
+    const TextureSlot& slot = capability_page(*h.app)->figures.at(0).slots[0];
+    ASSERT_TRUE(slot.in_flight);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (slot.in_flight && std::chrono::steady_clock::now() < deadline) h.frame();
+    ASSERT_FALSE(slot.in_flight);
+    h.frame();
+    EXPECT_FALSE(slot.in_flight);
+    EXPECT_FALSE(slot.texture);
+}
+
+TEST(FrameUpdate, FigureTexturesRefuseAWrongByteCount) {
+    FrameHarness h;
+    FigureRaster raster = small_raster();
+    EXPECT_TRUE(load_figure_texture("fig-1-0-first", raster));
+    raster.pixels.pop_back();
+    EXPECT_FALSE(load_figure_texture("fig-1-0-first", raster));
+}
+
+TEST(FrameUpdate, OnlyThePageOnScreenKeepsTextures) {
+    FrameHarness h;
+    const std::size_t before = live_texture_count();
+    for (int round = 0; round < 200; ++round) {
+        open_without_compute(*h.app);
+        ASSERT_TRUE(h.app->worker_tx.send(computed(h.app->compute_generation, 3)));
+        h.frame();
+    }
+    EXPECT_EQ(live_texture_count() - before, 3u);
+    h.app->page = HomePage{};
+    EXPECT_EQ(live_texture_count(), before);
+}
+
+TEST(RawInput, AutomationKeepsOnlyTheWindowsOwnEvents) {
+    App app;
+    RawInput input{{{RawEventKind::Key, 0},
+                    {RawEventKind::Pointer, 1},
+                    {RawEventKind::Screenshot, 2},
+                    {RawEventKind::Button, 3},
+                    {RawEventKind::Window, 4},
+                    {RawEventKind::FileDrop, 5}}};
+    RawInput untouched = input;
+    filter_raw_input(app, untouched);
+    EXPECT_EQ(untouched.events.size(), 6u);
+    EXPECT_FALSE(untouched.pointer_gone);
+    app.automated = true;
+    filter_raw_input(app, input);
+    ASSERT_EQ(input.events.size(), 2u);
+    EXPECT_EQ(input.events[0].source, 2u);
+    EXPECT_EQ(input.events[1].source, 4u);
+    EXPECT_TRUE(input.pointer_gone);
+    EXPECT_TRUE(input.clear_modifiers);
+}
+
+TEST(FrameUpdate, CtrlEnterComputesOnACapabilityPage) {
+    FrameHarness h;
+    h.frame({.ctrl_enter = true});
+    EXPECT_EQ(h.app->compute_generation, 0u) << "no capability page";
+    open_without_compute(*h.app);
+    const std::uint64_t before = h.app->compute_generation;
+    h.frame({.ctrl_enter = true});
+    EXPECT_EQ(h.app->compute_generation, before + 1);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The page frame's panels drawn by the real frame update: the model page and
+// its topic cards, the top bar, the About window, the figure pager and the
+// actions they queue, checked through the drawing record and the regions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "automation/perform_action.hpp"
+#include "data/catalogue.hpp"
+#include "data/model_id.hpp"
+#include "frame_harness.hpp"
+#include "ui/capability_panels.hpp"
+
+namespace {
+
+using namespace torven;
+using namespace torven_test;
+
+ShownFigure titled(std::string title) {
+    ShownFigure figure;
+    figure.title = std::move(title);
+    return figure;
+}
+
+void page_with_figures(App& app, std::size_t n) {
+    open_capability(app, model_id, "voltage_divider", false);
+    for (std::size_t i = 0; i < n; ++i)
+        capability_page(app)->figures.push_back(titled("Figure " + std::to_string(i + 1)));
+}
+
+TEST(ModelPage, ShowsTheCountsAndEveryCapability) {
+    FrameHarness h;
+    h.frame();
+    EXPECT_TRUE(h.has_text("64 capabilities in 7 topics · version 1.5.0"));
+    EXPECT_TRUE(h.has_text("ENGINEERING"));
+    EXPECT_TRUE(h.app->regions.regions.contains("model_header"));
+    EXPECT_TRUE(h.app->regions.regions.contains("model"));
+    const IndexModel& model = *catalogue_entry(model_id);
+    EXPECT_TRUE(h.app->regions.regions.contains("capability:" + model.topics.front().caps.front().key));
+}
+
+TEST(ModelPage, UnknownModelDrawsNothing) {
+    FrameHarness h;
+    h.app->page = ModelPage{"no_such_model"};
+    h.frame();
+    EXPECT_FALSE(h.app->regions.regions.contains("model_header"));
+    EXPECT_FALSE(h.app->regions.regions.contains("model"));
+}
+
+TEST(ModelPage, TopicsAreDealtRoundTheColumns) {
+    FrameHarness h(1280, 2400);
+    h.frame();
+    const IndexModel& model = *catalogue_entry(model_id);
+    ASSERT_GE(model.topics.size(), 4u);
+    const auto x_of_topic = [&](std::size_t t) {
+        return h.app->regions.regions.at("capability:" + model.topics[t].caps.front().key).x;
+    };
+    EXPECT_FLOAT_EQ(x_of_topic(0), x_of_topic(3));
+    EXPECT_LT(x_of_topic(0), x_of_topic(1));
+    EXPECT_LT(x_of_topic(1), x_of_topic(2));
+}
+
+TEST(ModelPage, AClickOnACapabilityOpensIt) {
+    FrameHarness h(1280, 2400);
+    h.frame();
+    h.click("capability:voltage_divider");
+    const CapabilityPage* page = capability_page(*h.app);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->key, "voltage_divider");
+    EXPECT_EQ(page->name, "Voltage divider");
+}
+
+TEST(TopBar, ThemeSwitchNamesTheOtherTheme) {
+    for (const bool dark : {false, true}) {
+        FrameHarness h;
+        h.app->dark = dark;
+        h.frame();
+        EXPECT_TRUE(h.has_text(dark ? "☀  Light" : "☾  Dark"));
+        h.click("theme_button");
+        EXPECT_EQ(h.app->dark, !dark);
+    }
+}
+
+TEST(TopBar, HomeAndAbout) {
+    FrameHarness h;
+    page_with_figures(*h.app, 0);
+    h.frame();
+    EXPECT_TRUE(h.has_text("Voltage divider"));
+    h.click("home_button");
+    EXPECT_EQ(capability_page(*h.app), nullptr);
+    h.click("about_button");
+    EXPECT_TRUE(h.app->about_open);
+    h.frame();
+    EXPECT_TRUE(h.app->regions.regions.contains("about"));
+    EXPECT_TRUE(h.has_text("Everything is computed on this computer. The app makes no network connection."));
+    EXPECT_TRUE(h.has_text("Drawn with none (opengl)."));
+    h.frame({.escape = true});
+    EXPECT_FALSE(h.app->about_open);
+}
+
+TEST(TopBar, AClickOnTheCoverClosesTheAboutWindow) {
+    FrameHarness h;
+    h.app->about_open = true;
+    h.frame();
+    h.frame({}, {5, 790, false});
+    EXPECT_TRUE(h.app->about_open);
+    h.frame({}, {5, 790, true});
+    h.frame({}, {5, 790, false});
+    EXPECT_FALSE(h.app->about_open);
+}
+
+TEST(EnlargedFigure, PagerWrapsBothWays) {
+    struct Case {
+        std::size_t from;
+        bool next;
+        std::size_t to;
+    };
+    for (const Case c : {Case{2, true, 0}, Case{0, false, 2}, Case{1, true, 2}}) {
+        FrameHarness h;
+        page_with_figures(*h.app, 3);
+        h.app->enlarged = c.from;
+        h.frame(c.next ? FrameKeys{.right = true} : FrameKeys{.left = true});
+        EXPECT_EQ(h.app->enlarged, c.to) << c.from;
+    }
+}
+
+TEST(EnlargedFigure, CounterAndMissingPicture) {
+    FrameHarness h;
+    page_with_figures(*h.app, 3);
+    h.app->enlarged = 0;
+    {
+        const ScopedWorkerRefusal refusal;  // no raster arrives: the figure has no picture at all
+        h.frame();
+        h.frame();
+    }
+    EXPECT_TRUE(h.has_text("1 of 3"));
+    EXPECT_TRUE(h.has_text("This figure could not be drawn."));
+    EXPECT_FALSE(h.app->regions.regions.contains("enlarged_figure"));
+    EXPECT_TRUE(h.app->regions.regions.contains("next_button"));
+    h.frame({.escape = true});
+    EXPECT_FALSE(h.app->enlarged);
+}
+
+TEST(FiguresCard, MessagesWithoutFigures) {
+    struct Case {
+        const char* message;
+        bool computing;
+        std::optional<bool> solved;
+    };
+    for (const Case c : {Case{"Drawing the figures", true, std::nullopt},
+                         Case{"The figures appear with the answer.", false, std::nullopt},
+                         Case{"No figure is drawn for these inputs.", false, true},
+                         Case{"No figure: these inputs were not computed.", false, false}}) {
+        FrameHarness h;
+        page_with_figures(*h.app, 0);
+        CapabilityPage& page = *capability_page(*h.app);
+        page.computing = c.computing;
+        if (c.solved) {
+            page.answer = ComputeResult{};
+            page.answer->solved = *c.solved;
+        }
+        h.frame();
+        EXPECT_TRUE(h.has_text(c.message)) << c.message;
+    }
+}
+
+TEST(Actions, TextsAndReplies) {
+    FrameHarness h;
+    EXPECT_EQ(perform_action(*h.app, act::Compute{}).error(), "no capability is open (open one first)");
+    EXPECT_EQ(perform_action(*h.app, act::Close{}).error(),
+              "nothing to close (no enlarged figure, no About box)");
+    EXPECT_EQ(perform_action(*h.app, act::CopyAnswer{}).error(), "no capability is open");
+    EXPECT_EQ(perform_action(*h.app, act::ShowFigure{ItemRef{std::uint64_t{1}}}).error(),
+              "no capability is open");
+    page_with_figures(*h.app, 3);
+    EXPECT_EQ(perform_action(*h.app, act::CopyAnswer{}).error(), "there is no answer to copy");
+    EXPECT_EQ(perform_action(*h.app, act::Enlarge{ItemRef{std::uint64_t{4}}}).error(),
+              "there is no number 4: 3 on screen");
+    EXPECT_EQ(perform_action(*h.app, act::Enlarge{ItemRef{std::string("figure 9")}}).error(),
+              "nothing titled \"figure 9\" on screen");
+    ASSERT_TRUE(perform_action(*h.app, act::Enlarge{ItemRef{std::string("FIGURE 2")}}));
+    EXPECT_EQ(h.app->enlarged, 1u);
+    CapabilityPage& page = *capability_page(*h.app);
+    page.answer = ComputeResult{};
+    page.answer->solved = true;
+    page.answer->rows.push_back({"Vout", "", "8", "8.0000000001", "V"});
+    const auto copied = perform_action(*h.app, act::CopyAnswer{});
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(h.clipboard, "8.0000000001 V");
+    struct TabCase {
+        PageTab tab;
+        std::uint8_t narrow, wide;
+    };
+    for (const TabCase t : {TabCase{PageTab::Figures, 1, 0}, TabCase{PageTab::Explanation, 2, 1},
+                            TabCase{PageTab::Inputs, 0, 1}}) {
+        ASSERT_TRUE(perform_action(*h.app, act::Tab{t.tab}));
+        EXPECT_EQ(page.narrow_tab, t.narrow);
+        EXPECT_EQ(page.wide_tab, t.wide);
+    }
+    for (const auto& [action, text] : std::vector<std::pair<Action, std::string>>{
+             {act::Open{"electrical_engineering", "voltage_divider"},
+              "open electrical_engineering/voltage_divider"},
+             {act::Tab{PageTab::Figures}, "tab figures"},
+             {act::Theme{ThemeChoice::Dark}, "theme dark"},
+             {act::NextFigure{}, "next figure"},
+             {act::ShowFigure{ItemRef{std::uint64_t{2}}}, "figure 2"},
+             {act::CopyAnswer{}, "copy answer"},
+             {act::Screenshot{"a.png", std::nullopt}, "screenshot a.png"}})
+        EXPECT_EQ(action_text(action), text);
+}
+
+TEST(Layout, NarrowPanelShowsTheTabStrip) {
+    FrameHarness h(860, 900);
+    page_with_figures(*h.app, 0);
+    h.frame();
+    EXPECT_EQ(h.app->regions.layout, layout_narrow);
+    for (const char* region : {"tab:inputs", "tab:figures", "tab:explanation"})
+        EXPECT_TRUE(h.app->regions.regions.contains(region)) << region;
+    h.click("tab:figures");
+    EXPECT_EQ(capability_page(*h.app)->narrow_tab, 1);
+}
+
+TEST(InputsCard, AnInputWithoutUnitGetsTheUnitBoxsRoom) {
+    FrameHarness h;
+    page_with_figures(*h.app, 0);
+    CapabilityPage& page = *capability_page(*h.app);
+    page.record.inputs.at(1).unit = "1";
+    h.frame();
+    const DrawnText* with_unit = h.text(page.record.inputs.at(0).value);
+    const DrawnText* without = h.text(page.record.inputs.at(1).value);
+    ASSERT_NE(with_unit, nullptr);
+    ASSERT_NE(without, nullptr);
+    EXPECT_FLOAT_EQ(without->rect.width - with_unit->rect.width, 80);
+    // R1 lost its unit box; R2 keeps its "ohm".
+    EXPECT_EQ(std::ranges::count(h.app->drawn.texts, std::string("ohm"), &DrawnText::text), 1);
+}
+
+TEST(InputsCard, TheTargetHasNoEditor) {
+    FrameHarness h;
+    page_with_figures(*h.app, 0);
+    CapabilityPage& page = *capability_page(*h.app);
+    page.record.inputs.resize(1);
+    page.record.target = page.record.inputs.front().symbol;
+    h.frame();
+    EXPECT_TRUE(h.has_text("This capability needs no inputs."));
+    EXPECT_FALSE(h.app->regions.regions.contains("input:" + page.record.inputs.front().symbol));
+}
+
+TEST(AnswerCard, LargeFormFromOneHundredSeventyPoints) {
+    struct Case {
+        float height;
+        std::size_t characters;
+        float size;
+    };
+    for (const Case c : {Case{170, 40, 30}, Case{170, 41, 17}, Case{169, 40, 22}, Case{169, 41, 15}}) {
+        SCOPED_TRACE(c.height);
+        FrameHarness h;
+        page_with_figures(*h.app, 0);
+        CapabilityPage& page = *capability_page(*h.app);
+        page.answer = ComputeResult{};
+        page.answer->solved = true;
+        const std::string value(c.characters, '3');  // wider than the compact form's line
+        page.answer->rows.push_back({"V", "volts", value, value, "V"});
+        page.answer->rows.push_back({"I", "amps", "2", "2", "A"});
+        h.session.run_frame([&] {
+            show_answer_panel(*h.app, theme_for(false), {10, 10, 600, 10 + c.height}, page);
+        });
+        const auto& texts = h.session.last_record().texts;
+        // The compact form cuts a long value with "…".
+        const auto found =
+            std::ranges::find_if(texts, [](const DrawnText& t) { return t.text.starts_with("3333"); });
+        ASSERT_NE(found, texts.end());
+        EXPECT_FLOAT_EQ(found->size, c.size);
+        EXPECT_NE(std::ranges::find(texts, "  V", &DrawnText::text), texts.end());
+        EXPECT_NE(std::ranges::find(texts, " A", &DrawnText::text), texts.end());
+    }
+}
+
+}  // namespace

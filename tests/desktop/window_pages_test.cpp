@@ -1,0 +1,201 @@
+// The built torven under Xvfb with --screenshot and TORVEN_FRAME_RECORD: the
+// home page and the voltage divider's page in both themes, wide, narrow and at
+// twice the pixels, and the enlarged figure. Texts and regions are checked
+// through the frame record, pixels only where a colour is fixed; the pictures
+// stay under build/pictures/window for a person to open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "child_process.hpp"
+#include "draw/rgba.hpp"
+#include "figures/figure_raster.hpp"
+#include "tn/json_text.hpp"
+#include "ui/theme.hpp"
+#include "x_server.hpp"
+
+namespace {
+
+using namespace torven_test;
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+const fs::path pictures = fs::path(TORVEN_PICTURES_DIR) / "window";
+
+struct PageCase {
+    std::string name;
+    std::vector<std::string> args;
+    bool dark = false;
+    float pixels_per_point = 1;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct Shot {
+    tn::JsonValue record = tn::JsonValue::null();
+    torven::FigureRaster image;
+    std::string out;
+};
+
+std::optional<Shot> screenshot(const PageCase& c, std::string& why) {
+    const fs::path folder = fresh_folder("pages");
+    fs::create_directories(pictures);
+    const fs::path png = pictures / (c.name + ".png");
+    const fs::path record = pictures / (c.name + ".json");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(),
+                {"--renderer", "opengl", "--theme", c.dark ? "dark" : "light", "--screenshot", png.string()});
+    const EnvChanges env = {{"LOCALAPPDATA", folder.string()},
+                            {"APPDATA", std::nullopt},
+                            {"DISPLAY", XServer::shared().display()},
+                            {"WAYLAND_DISPLAY", std::nullopt},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {"TORVEN_CRASH_TEST", std::nullopt},
+                            {"TORVEN_FRAME_RECORD", record.string()}};
+    Child torven(TORVEN_PROGRAM, args, env, folder);
+    const auto done = torven.wait(milliseconds(150000));
+    fs::remove_all(folder);
+    if (!done) return why = "the run did not end", std::nullopt;
+    if (done->status != 0)
+        return why = "status " + std::to_string(done->status) + ": " + done->out + done->err, std::nullopt;
+    Shot shot;
+    shot.out = done->out;
+    auto parsed = tn::json_parse(read_text(record));
+    auto image = torven::decode_png(read_text(png));
+    if (!parsed || !image) return why = "no record or picture", std::nullopt;
+    shot.record = std::move(*parsed);
+    shot.image = std::move(*image);
+    return shot;
+}
+
+double number(const tn::JsonValue& v) {
+    return tn::json_number_to_double(v.number_text());
+}
+
+const tn::JsonValue* region(const Shot& shot, std::string_view name) {
+    return shot.record.find("regions")->find(name);
+}
+
+const tn::JsonValue* text(const Shot& shot, std::string_view wanted) {
+    for (const tn::JsonValue& t : shot.record.find("texts")->items())
+        if (t.find("text")->as_string() == wanted) return &t;
+    return nullptr;
+}
+
+torven::Rgba pixel(const Shot& shot, double x, double y, float ppp) {
+    const auto px = static_cast<std::uint32_t>(x * ppp), py = static_cast<std::uint32_t>(y * ppp);
+    const std::uint8_t* p = &shot.image.pixels[(std::size_t{py} * shot.image.width + px) * 4];
+    return {p[0], p[1], p[2], 255};
+}
+
+std::string hex(torven::Rgba c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+bool skip_without_x() {
+    return !fs::exists(xvfb_program) || !XServer::shared().is_running();
+}
+
+void check_common(const Shot& shot, const PageCase& c) {
+    EXPECT_NE(shot.out.find("\"ok\":true,\"file\""), std::string::npos) << shot.out;
+    EXPECT_NE(shot.out.find("{\"done\":true,\"step\":1,\"ok\":true}"), std::string::npos) << shot.out;
+    const torven::Theme theme = torven::theme_for(c.dark);
+    const tn::JsonValue* bar = region(shot, "top_bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(hex(pixel(shot, number(*bar->find("x")) + 400, 6, c.pixels_per_point)), hex(theme.faint));
+    ASSERT_NE(region(shot, "content"), nullptr);
+    EXPECT_EQ(hex(pixel(shot, 6, number(*bar->find("height")) + 8, c.pixels_per_point)), hex(theme.panel));
+}
+
+class WindowPages : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(WindowPages, HomePage) {
+    if (skip_without_x()) GTEST_SKIP() << "no X server (Debian's xvfb) for the window";
+    PageCase c = GetParam();
+    c.name = "home-" + c.name;
+    std::string why;
+    const auto shot = screenshot(c, why);
+    ASSERT_TRUE(shot) << why;
+    check_common(*shot, c);
+    EXPECT_NE(text(*shot, "64 capabilities in 7 topics · version 1.5.0"), nullptr);
+    EXPECT_NE(region(*shot, "model_header"), nullptr);
+    EXPECT_NE(region(*shot, "model"), nullptr);
+}
+
+TEST_P(WindowPages, VoltageDivider) {
+    if (skip_without_x()) GTEST_SKIP() << "no X server (Debian's xvfb) for the window";
+    PageCase c = GetParam();
+    c.name = "divider-" + c.name;
+    c.args.insert(c.args.end(), {"--open", "electrical_engineering/voltage_divider"});
+    std::string why;
+    const auto shot = screenshot(c, why);
+    ASSERT_TRUE(shot) << why;
+    check_common(*shot, c);
+    const torven::Theme theme = torven::theme_for(c.dark);
+    ASSERT_NE(text(*shot, "Voltage divider"), nullptr);
+    const tn::JsonValue* answer = text(*shot, "Answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->find("colour")->as_string(), hex(theme.good) + "ff");
+    const auto& texts = shot->record.find("texts")->items();
+    const auto at = [&](std::string_view t) {
+        return std::ranges::find_if(texts,
+                                    [&](const tn::JsonValue& v) { return v.find("text")->as_string() == t; });
+    };
+    ASSERT_NE(at("Vout"), texts.end());
+    ASSERT_NE(at("I"), texts.end());
+    EXPECT_LT(at("Vout"), at("I"));
+    EXPECT_NE(at("8"), texts.end());
+    for (const char* input : {"Vin", "R1", "R2"}) EXPECT_NE(at(input), texts.end()) << input;
+    for (const char* unit : {"V", "ohm"}) EXPECT_NE(at(unit), texts.end()) << unit;
+    for (const char* name : {"answer", "inputs", "compute_button", "capability_name"})
+        EXPECT_NE(region(*shot, name), nullptr) << name;
+    const tn::JsonValue* compute = region(*shot, "compute_button");
+    ASSERT_NE(compute, nullptr);
+    EXPECT_EQ(
+        hex(pixel(*shot, number(*compute->find("x")) + 6,
+                  number(*compute->find("y")) + number(*compute->find("height")) / 2, c.pixels_per_point)),
+        "#e02a6f");
+    const std::string layout = shot->record.find("layout")->as_string();
+    EXPECT_EQ(layout, c.args.front() == "--size" && c.args[1] == "860x900" ? "narrow" : "wide");
+    if (layout == "narrow") {
+        EXPECT_NE(region(*shot, "tab:figures"), nullptr);
+    } else {
+        // The explanation with its formula and both conditions.
+        EXPECT_NE(region(*shot, "explanation"), nullptr);
+        EXPECT_NE(at("Formula"), texts.end());
+        EXPECT_NE(at("HOLDS WHEN"), texts.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrangements, WindowPages,
+    ::testing::Values(PageCase{"wide-light", {"--size", "1280x800"}, false},
+                      PageCase{"wide-dark", {"--size", "1280x800"}, true},
+                      PageCase{"narrow-light", {"--size", "860x900"}, false},
+                      PageCase{"narrow-dark", {"--size", "860x900"}, true},
+                      PageCase{"scale2-light", {"--size", "1280x800", "--scale", "2"}, false, 2},
+                      PageCase{"scale2-dark", {"--size", "1280x800", "--scale", "2"}, true, 2}),
+    [](const ::testing::TestParamInfo<PageCase>& param) {
+        std::string name = param.param.name;
+        std::ranges::replace(name, '-', '_');
+        return name;
+    });
+
+TEST(WindowPages, EnlargedFigure) {
+    if (skip_without_x()) GTEST_SKIP() << "no X server (Debian's xvfb) for the window";
+    const PageCase c{
+        "divider-enlarged",
+        {"--size", "1280x800", "--open", "electrical_engineering/voltage_divider", "--enlarge", "0"}};
+    std::string why;
+    const auto shot = screenshot(c, why);
+    ASSERT_TRUE(shot) << why;
+    EXPECT_NE(region(*shot, "enlarged"), nullptr);
+    EXPECT_NE(region(*shot, "enlarged_figure"), nullptr);
+    EXPECT_NE(text(*shot, "1 of 3"), nullptr);
+}
+
+}  // namespace

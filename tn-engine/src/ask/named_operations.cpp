@@ -52,8 +52,10 @@ void prefer_named_operations(const Pack& pack, const NamedOperations& named, flo
         return procedure != nullptr &&
                std::ranges::find(named.families, family(procedure->topic)) == named.families.end();
     });
+    // Only a complete reading rises: one that cannot take the question's values ("R1 = 10 ohm and
+    // R2 = 20 ohm in series" is no list of resistances) leaves the others their order.
     for (CandidateReading& r : readings)
-        if (is_named(named, r.key)) r.score += best_score * named_bonus_factor;
+        if (is_named(named, r.key) && is_complete(r)) r.score += best_score * named_bonus_factor;
 }
 
 }  // namespace tn

@@ -22,7 +22,7 @@ NamedOperations named_operations(const Pack& pack, const std::vector<QuestionTok
 // everything the conversion gives, and says which conversion it is.
 bool operation_named(const Procedure& procedure, const std::vector<std::string>& question_words);
 bool is_named(const NamedOperations& named, std::string_view key);
-// Readings of another family go; the named capabilities' readings rise by the best score.
+// Readings of another family go; the named capabilities' complete readings rise by the best score.
 void prefer_named_operations(const Pack& pack, const NamedOperations& named, float best_score,
                              std::vector<CandidateReading>& readings);
 

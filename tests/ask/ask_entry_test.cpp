@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -239,6 +240,30 @@ TEST(AskEntry, EveryDocumentedQuestionOfTheBuiltInPack) {
         expect_documented_answer(form);
         if (const JsonValue* checks = form.find("checks"); checks != nullptr && checks->is_array())
             for (const JsonValue& check : checks->items()) expect_check_not_misread(form, check);
+    }
+}
+
+// A question that names an operation ("equivalent to", "in series", "to polar form") is read by a
+// capability of that operation's family, even where another family shares one of its words; a
+// question naming no operation of theirs still reaches the other family.
+TEST(AskEntry, NamedOperationsKeepTheirFamily) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Is (A + B)' equivalent to A'\u00b7B'?", "boolean_equivalence"},
+        {"Three resistors of 100 ohm, 220 ohm and 330 ohm are connected in series.", "series_resistance"},
+        {"Find the equivalent resistance of 11 + (20 || 30) ohm.", "resistor_network"},
+        {"Convert 3 + j4 to polar form.", "rectangular_to_polar"},
+        {"Convert 1011 to Gray code.", "gray_code"},
+        {"Find the Norton equivalent between nodes 2 and 0 of the circuit: V1 1 0 12; R1 1 2 4; R2 2 0 12.",
+         "norton_equivalent"},
+        {"A balanced delta-connected load with R = 8 ohm and X = 6 ohm per phase is connected to a 400 V "
+         "supply. Find the line current.",
+         "three_phase_load"},
+    };
+    for (const auto& [question, capability] : cases) {
+        SCOPED_TRACE(question);
+        const JsonValue doc = ask(ee::subject_model(), question);
+        EXPECT_EQ(text_of(doc, "outcome"), R"("SOLVED")") << text_of(doc, "message");
+        EXPECT_EQ(text_of(doc, "capability"), json_write(JsonValue::string(capability)));
     }
 }
 

@@ -634,9 +634,9 @@ TEST(PackLoader, ProcedureFields) {
         "key": "adc_conversion", "name": "ADC conversion", "method": "code = floor(Vin / LSB)", "primary": "code",
         "assumptions": ["ideal", 3, "uniform"], "structured_example": "solve('adc_conversion', Vin='1.2 V')",
         "native": true, "topic": "Digital logic / data conversion", "keywords": ["adc"], "templates": ["t"],
-        "questions": ["q1", "q2"],
+        "questions": ["q1", "q2"], "operations": ["to a code", 4],
         "inputs": [
-            {"symbol": "Vin", "kind": "voltage", "meaning": "input", "type": "number"},
+            {"symbol": "Vin", "kind": "voltage", "meaning": "input", "type": "number", "written_as": "digits"},
             {"symbol": "bits", "required": false, "type": "integer", "min": 1, "max": 32},
             {"symbol": "mode", "required": "no", "type": "choice", "choices": ["a", null, "b"], "min_length": 1},
             7
@@ -657,6 +657,7 @@ TEST(PackLoader, ProcedureFields) {
     EXPECT_TRUE(p.native);
     EXPECT_EQ(p.topic, "Digital logic / data conversion");
     EXPECT_EQ(p.keywords, std::vector<std::string>{"adc"});
+    EXPECT_EQ(p.operations, std::vector<std::string>{"to a code"});
     EXPECT_EQ(p.templates, std::vector<std::string>{"t"});
     EXPECT_EQ(p.questions, (std::vector<std::string>{"q1", "q2"}));
 
@@ -665,6 +666,8 @@ TEST(PackLoader, ProcedureFields) {
     EXPECT_EQ(p.inputs[0].kind, "voltage");
     EXPECT_EQ(p.inputs[0].meaning, "input");
     EXPECT_EQ(p.inputs[0].type, InputType::Number);
+    EXPECT_EQ(p.inputs[0].written_as, "digits");
+    EXPECT_EQ(p.inputs[1].written_as, "");
     EXPECT_EQ(p.inputs[1].type, InputType::Integer);
     EXPECT_EQ(p.inputs[2].type, InputType::Choice);
     EXPECT_TRUE(p.inputs[0].required);

@@ -55,6 +55,9 @@ TEST(PhasorConversions, RectangularToPolar) {
          "magnitude=1.0; angle_deg=180.0", 0},
         {"just above the negative axis", "rectangular_to_polar", R"({"real":-5,"imag":1e-20})", "SOLVED",
          "magnitude=5.0; angle_deg=180.0", 0},
+        // atan2 gives -180 + 1.1e-28 degrees, which rounds to -180: the same direction is 180.
+        {"just below the negative axis", "rectangular_to_polar", R"({"real":-1e30,"imag":-2})", "SOLVED",
+         "magnitude=1e+30; angle_deg=180.0", 0},
         {"negative imaginary axis", "rectangular_to_polar", R"({"real":0,"imag":-2})", "SOLVED",
          "magnitude=2.0; angle_deg=-90.0", 0},
         {"tiny", "rectangular_to_polar", R"({"real":1e-300,"imag":0})", "SOLVED",

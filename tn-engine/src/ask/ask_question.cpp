@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "ask/ask_stages.hpp"
+#include "ask/named_operations.hpp"
 #include "ask/question_phrases.hpp"
 #include "ask/value_placer.hpp"
 #include "ask/wording_reader.hpp"
@@ -67,8 +68,12 @@ std::vector<WordGroup> query_word_groups(const std::vector<QuestionToken>& slice
     return groups;
 }
 
+// "A AND (B OR NOT C)": the capital NOT is the Boolean operator, which the expression reader reads.
 void add_negation_doubt(const std::vector<QuestionToken>& tokens, std::vector<CandidateReading>& readings) {
-    for (const std::string& word : token_words(tokens, tokens.size())) {
+    std::vector<QuestionToken> words;
+    for (const QuestionToken& t : tokens)
+        if (t.text != "NOT") words.push_back(t);
+    for (const std::string& word : token_words(words, words.size())) {
         if (std::ranges::find(negation_words, word) == std::end(negation_words)) continue;
         const std::string doubt =
             fmt::format("the word '{}' changes the meaning in a way this reader does not read", word);
@@ -123,17 +128,20 @@ void trace_readings(const std::vector<CandidateReading>& readings) {
     }
 }
 
-// The best-scored procedures, at most 12 and none below 0.3 of the best score, each read by the value placer.
+// The best-scored procedures, at most 12 and none below 0.3 of the best score, each read by the
+// value placer; a procedure whose operation the question names is read wherever it scored.
 std::vector<CandidateReading> procedure_readings(const SubjectModel& model, const ReadingIndex& index,
                                                  const std::vector<QuestionToken>& tokens,
                                                  const std::vector<ScoredEntry>& scored,
-                                                 const std::vector<std::string>& notes) {
+                                                 const std::vector<std::string>& notes,
+                                                 const NamedOperations& named) {
     std::vector<CandidateReading> readings;
     const float threshold = scored.front().score * candidate_threshold;
-    for (std::size_t i = 0; i < scored.size() && i < candidate_entries_max; ++i) {
-        if (scored[i].score < threshold) break;
-        const Procedure* procedure =
-            find_procedure(model.pack->procedures, index.entries[scored[i].entry].key);
+    for (std::size_t i = 0; i < scored.size(); ++i) {
+        const std::string& key = index.entries[scored[i].entry].key;
+        const bool best = i < candidate_entries_max && scored[i].score >= threshold;
+        if (!best && !is_named(named, key)) continue;
+        const Procedure* procedure = find_procedure(model.pack->procedures, key);
         if (procedure == nullptr) continue;
         CandidateReading reading = place_values(index, *model.pack, *procedure, tokens);
         reading.score = scored[i].score + reading.placement_score;
@@ -144,8 +152,33 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
     return readings;
 }
 
+// "(a)", "(b)", "(iii)": the markers of a sheet's parts say nothing of what is asked.
+bool is_part_marker(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (i + 2 >= tokens.size() || tokens[i].text != "(" || tokens[i + 2].text != ")") return false;
+    const QuestionToken& t = tokens[i + 1];
+    if (t.kind != TokenKind::Word || t.lower.size() > 3) return false;
+    const bool letter = t.lower.size() == 1 && t.lower[0] >= 'a' && t.lower[0] <= 'h';
+    const bool roman = std::ranges::all_of(t.lower, [](char c) { return c == 'i' || c == 'v'; });
+    return letter || roman;
+}
+
+std::vector<QuestionToken> without_part_markers(const std::vector<QuestionToken>& tokens) {
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (is_part_marker(tokens, i)) {
+            i += 2;
+            continue;
+        }
+        out.push_back(tokens[i]);
+    }
+    return out;
+}
+
 AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
-                        const std::vector<QuestionToken>& tokens, const std::vector<QuestionToken>& slice) {
+                        const std::vector<QuestionToken>& all_tokens,
+                        const std::vector<QuestionToken>& slice) {
+    const std::vector<QuestionToken> tokens = without_part_markers(all_tokens);
     const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice));
     if (scored.empty())
         return outcome_record(
@@ -156,8 +189,10 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     WordingResult wording;
     if (!pack.relations.empty()) wording = read_wording(index, pack, tokens, scored);
     std::vector<CandidateReading> readings = std::move(wording.readings);
-    for (CandidateReading& r : procedure_readings(model, index, tokens, scored, wording.notes))
+    const NamedOperations named = named_operations(pack, tokens);
+    for (CandidateReading& r : procedure_readings(model, index, tokens, scored, wording.notes, named))
         readings.push_back(std::move(r));
+    prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
     add_negation_doubt(tokens, readings);
     keep_formulas_when_one_is_complete(pack, readings);

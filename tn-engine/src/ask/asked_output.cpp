@@ -38,8 +38,20 @@ Words output_words(const OutputSpec& output) {
     return words;
 }
 
+// "secondary (load) current" is a secondary current: an aside in brackets is no part of the phrase.
+std::string without_asides(std::string_view meaning) {
+    std::string out;
+    std::size_t depth = 0;
+    for (char c : meaning) {
+        if (c == '(') ++depth;
+        if (depth == 0) out += c;
+        if (c == ')' && depth > 0) --depth;
+    }
+    return out;
+}
+
 std::optional<std::string> meaning_head_last(std::string_view meaning) {
-    const std::vector<QuestionToken> tokens = tokenize_question(meaning);
+    const std::vector<QuestionToken> tokens = tokenize_question(without_asides(meaning));
     const NounPhrase phrase = read_noun_phrase(tokens, 0, tokens.size());
     if (phrase.head.empty()) return std::nullopt;
     return normalise_word(phrase.head.back());

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "ask/named_operations.hpp"
 #include "ask/question_phrases.hpp"
 #include "ask/value_placer.hpp"
 #include "ask/word_scores.hpp"
@@ -61,9 +62,12 @@ std::string unmentioned(std::string_view what) {
     return fmt::format("the question asks about '{}', which this capability does not mention", what);
 }
 
+// Tokens read as part of a written value (a netlist's "R1", an expression's "+") say nothing of the
+// capability.
 std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
-    for (const QuestionToken& t : s.tokens) {
-        if (t.kind != TokenKind::Word || !is_symbol_word(t.text)) continue;
+    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+        const QuestionToken& t = s.tokens[i];
+        if (s.used_tokens[i] || t.kind != TokenKind::Word || !is_symbol_word(t.text)) continue;
         const std::string w = normalise_word(t.lower);
         if (s.index.word_weights.contains(w) && !entry_has_word(s.index.entries, entry, w)) return w;
     }
@@ -77,19 +81,32 @@ bool is_telling_piece(const PlacerState& s, const QuestionToken& t, const std::s
     return weight != s.index.word_weights.end() && weight->second >= s.rare_word_threshold;
 }
 
+// The words of the operation phrases the question says: "connected" of "connected in series".
+WordSet said_operation_words(const PlacerState& s) {
+    WordSet words;
+    const std::vector<std::string> said = token_words(s.tokens, s.tokens.size());
+    for (const std::string& operation : s.procedure.operations)
+        if (contains_run(said, phrase_words(operation)))
+            for (const std::string& w : phrase_words(operation)) words.insert(normalise_word(w));
+    return words;
+}
+
 std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::size_t entry) {
+    const WordSet operation = said_operation_words(s);
     const auto [q, e] = request_span(s.tokens);
     for (std::size_t i = q; i < e; ++i) {
         const QuestionToken& t = s.tokens[i];
+        if (s.used_tokens[i]) continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
-        // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp).
+        // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
+        // a count says how many, not which capability.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
-        if (t.kind != TokenKind::Word || after_number) continue;
+        if (t.kind != TokenKind::Word || after_number || is_number_word(t.lower)) continue;
         for (std::string_view piece : split_at(t.lower, '-')) {
             std::string p = normalise_word(without_apostrophes(piece));
             if (!is_stop_word(p) && utf8_length(p) >= 2 && !entry_has_word(s.index.entries, entry, p) &&
-                is_telling_piece(s, t, p))
+                !operation.contains(p) && is_telling_piece(s, t, p))
                 return p;
         }
     }
@@ -103,13 +120,14 @@ bool noun_term_less(const NounTerm& a, const NounTerm& b) {
 }
 
 struct QuestionTerms {
-    WordSet words{};       // every word's pieces, normalised
-    WordSet unhyphened{};  // words without "-", normalised
-    WordSet hyphened{};    // words with "-", as written in lower case
+    std::vector<std::string> said{};  // the words as token_words gives them
+    WordSet words{};                  // every word's pieces, normalised
+    WordSet unhyphened{};             // words without "-", normalised
+    WordSet hyphened{};               // words with "-", as written in lower case
 };
 
 QuestionTerms question_terms(const std::vector<QuestionToken>& tokens) {
-    QuestionTerms q{question_word_set(tokens)};
+    QuestionTerms q{token_words(tokens, tokens.size()), question_word_set(tokens)};
     for (const QuestionToken& t : tokens) {
         if (t.kind != TokenKind::Word) continue;
         std::string w = without_apostrophes(t.lower);
@@ -243,9 +261,37 @@ bool shares_quantity(const Procedure& procedure, const OutputSpec& target, const
 
 }  // namespace
 
+namespace {
+
+bool says_operation(const PlacerState& s) {
+    return operation_named(s.procedure, token_words(s.tokens, s.tokens.size()));
+}
+
+// "to decimal": a said operation that ends in the symbol of a result names that result.
+std::optional<std::string> operation_output(const PlacerState& s) {
+    const std::vector<std::string> said = token_words(s.tokens, s.tokens.size());
+    for (const std::string& operation : s.procedure.operations) {
+        const std::vector<std::string> words = phrase_words(operation);
+        if (words.empty() || !contains_run(said, words)) continue;
+        for (const OutputSpec& output : s.procedure.outputs)
+            if (uni_lower(output.symbol) == words.back()) return output.symbol;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void check_target(PlacerState& s) {
+    // "Convert 3 + j4 to polar form", "Three resistors ... in series.": the operation says what is
+    // wanted, all that it gives, when no quantity is asked.
+    if (const std::optional<std::string> named = operation_output(s)) {
+        s.reading.target = named;
+        return;
+    }
+    if (says_operation(s) && asked_words(s.tokens).empty()) return;
     s.reading.target = infer_target(s.tokens, s.procedure);
     if (!s.reading.target) {
+        if (says_operation(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
         return;
     }
@@ -260,8 +306,14 @@ void check_target(PlacerState& s) {
     std::vector<std::string> pieces;
     for (std::size_t i = 0; i + 1 < phrase.head.size(); ++i)
         for (std::string& piece : hyphen_parts(phrase.head[i])) pieces.push_back(std::move(piece));
-    if (const std::optional<std::string> word = first_specific_word(pieces, question_word_set(s.tokens)))
-        add_doubt(s, fmt::format("the result is the '{}' one, which the question does not say", *word));
+    const std::optional<std::string> word = first_specific_word(pieces, question_word_set(s.tokens));
+    if (!word) return;
+    // "Convert 20∠45° to rectangular form" wants both parts, which the answer gives.
+    if (says_operation(s)) {
+        s.reading.target.reset();
+        return;
+    }
+    add_doubt(s, fmt::format("the result is the '{}' one, which the question does not say", *word));
 }
 
 void check_mentions(PlacerState& s) {
@@ -284,6 +336,8 @@ void check_siblings(PlacerState& s) {
         if (examined++ == siblings_max) return;
         const Procedure* sibling = find_procedure(s.pack.procedures, key);
         if (sibling == nullptr) continue;
+        // The operation said tells the two apart: "equivalent to" is no evaluation.
+        if (operation_named(s.procedure, q.said) && !operation_named(*sibling, q.said)) continue;
         if (const std::optional<std::string> term = unsaid_difference(mine, *sibling, q)) {
             add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
                                      *term, sibling->name));
@@ -294,7 +348,8 @@ void check_siblings(PlacerState& s) {
 
 void check_asked_phrase(PlacerState& s) {
     const NounPhrase phrase = asked_phrase(s.tokens);
-    if (phrase.head.empty()) add_doubt(s, "the question does not say which quantity it asks for");
+    if (phrase.head.empty() && !says_operation(s))
+        add_doubt(s, "the question does not say which quantity it asks for");
     WordSet asked;
     for (const std::string& w : phrase.head) add_specific_word(asked, w);
     for (const std::string& w : phrase.complement) add_specific_word(asked, w);
@@ -309,6 +364,8 @@ void check_asked_phrase(PlacerState& s) {
             break;
         }
     }
+    // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked.
+    if (!s.reading.target && says_operation(s)) return;
     check_asked_words(s, phrase.head, output);
 }
 
@@ -331,6 +388,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     PlacerState s{index, pack, procedure, tokens, std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
+    place_written_values(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
     place_numbers(s);

@@ -467,7 +467,8 @@ InputValue number_value(const PlacerState& s, const StatedNumber& n, const Input
 void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word || (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
+        if (s.used_tokens[i] || tokens[i].kind != TokenKind::Word ||
+            (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
             continue;
         const auto input = std::ranges::find_if(
             s.procedure.inputs, [&](const InputSpec& in) { return uni_lower(in.symbol) == tokens[i].lower; });

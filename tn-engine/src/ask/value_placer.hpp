@@ -1,7 +1,8 @@
 // Reading one question against one procedure: which stated value goes on
 // which input, which inputs stay empty, which values found no input, what the
 // question asks for and what makes the reading doubtful. Stages 1-5 place the
-// values (stated_values.cpp), stages 6-10 check the reading (reading_checks.cpp).
+// values (stated_values.cpp, with the values written inline in written_values.cpp),
+// stages 6-10 check the reading (reading_checks.cpp).
 #pragma once
 #include <cstddef>
 #include <map>
@@ -37,6 +38,7 @@ void add_doubt(PlacerState& s, std::string doubt);
 
 // Stages
 void place_assignments(PlacerState& s);
+void place_written_values(PlacerState& s);
 void place_lists(PlacerState& s);
 void place_numbers(PlacerState& s);
 void place_choices(PlacerState& s);

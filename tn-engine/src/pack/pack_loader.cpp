@@ -311,6 +311,7 @@ Result<InputSpec, LoadError> read_input(const JsonValue& v, const std::string& p
     if (const JsonValue* names = member(v, "choice_names"); names != nullptr && names->is_object())
         for (const JsonMember& m : names->members())
             input.choice_names.emplace_back(m.key, string_list_field(*names, m.key));
+    input.written_as = string_field(v, "written_as");
     input.min = bound_field(v, "min");
     input.max = bound_field(v, "max");
     input.min_length = length_field(v, "min_length");
@@ -379,6 +380,7 @@ Result<Procedure, LoadError> read_procedure(const JsonValue& v) {
     procedure.native = bool_field(v, "native", false);
     procedure.topic = string_field(v, "topic");
     procedure.keywords = string_list_field(v, "keywords");
+    procedure.operations = string_list_field(v, "operations");
     procedure.templates = string_list_field(v, "templates");
     procedure.questions = string_list_field(v, "questions");
     return procedure;

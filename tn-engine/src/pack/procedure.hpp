@@ -34,6 +34,10 @@ struct InputSpec {
     std::vector<std::string> choices{};
     // The usual names of a choice as questions write them ("low-pass", "LPF" for "lowpass").
     std::vector<std::pair<std::string, std::vector<std::string>>> choice_names{};
+    // How a question writes this input's value inline, when not as a number or a word: "netlist",
+    // "node", "network", "expression", "variable values", "digits", "real part", "imaginary part",
+    // "magnitude", "angle", "magnitudes", "angles"; empty otherwise.
+    std::string written_as{};
     std::optional<InputBound> min{};
     std::optional<InputBound> max{};
     std::optional<std::uint64_t> min_length{};
@@ -77,6 +81,9 @@ struct Procedure {
     bool native = false;  // computed by the subject model's run entry
     std::string topic{};  // "DC circuits / dividers"
     std::vector<std::string> keywords{};
+    // Phrases that name what this capability does ("in series", "to polar form"); a question
+    // that says one is read by the capabilities naming it before those that merely share a word.
+    std::vector<std::string> operations{};
     std::vector<std::string> templates{};
     std::vector<std::string> questions{};
 };

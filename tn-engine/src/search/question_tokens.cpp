@@ -317,6 +317,10 @@ std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tok
 
 }  // namespace
 
+bool is_number_word(std::string_view lower) {
+    return whole_value(lower).has_value();
+}
+
 bool is_decimal_number_text(std::string_view t) {
     std::size_t i = 0;
     auto digits = [&] {

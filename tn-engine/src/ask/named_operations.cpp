@@ -1,0 +1,61 @@
+// A question that names what a capability does ("in series", "equivalent to", "to polar form")
+// is read by the capabilities that name it before the others, and never by a capability of
+// another family that merely shares one of its words: "equivalent" is Boolean in "(A + B)'
+// equivalent to A'·B'" and a circuit's in "the Norton equivalent".
+#include <algorithm>
+
+#include "ask/named_operations.hpp"
+#include "ask/question_phrases.hpp"
+#include "ask/word_scores.hpp"
+#include "pack/pack.hpp"
+
+namespace tn {
+namespace {
+
+// Said once, the operation counts as much as the best capability's own words.
+constexpr float named_bonus_factor = 1.0f;
+
+// "DC circuits" of "DC circuits / dividers".
+std::string_view family(std::string_view topic) {
+    return topic.substr(0, topic.find(" / "));
+}
+
+}  // namespace
+
+bool operation_named(const Procedure& procedure, const std::vector<std::string>& question_words) {
+    return std::ranges::any_of(procedure.operations, [&](const std::string& operation) {
+        return contains_run(question_words, phrase_words(operation));
+    });
+}
+
+NamedOperations named_operations(const Pack& pack, const std::vector<QuestionToken>& tokens) {
+    NamedOperations named;
+    const std::vector<std::string> words = token_words(tokens, tokens.size());
+    for (const Procedure& procedure : pack.procedures) {
+        if (!operation_named(procedure, words)) continue;
+        named.keys.push_back(procedure.key);
+        const std::string_view f = family(procedure.topic);
+        if (std::ranges::find(named.families, f) == named.families.end()) named.families.emplace_back(f);
+    }
+    return named;
+}
+
+bool is_named(const NamedOperations& named, std::string_view key) {
+    return std::ranges::find(named.keys, key) != named.keys.end();
+}
+
+void prefer_named_operations(const Pack& pack, const NamedOperations& named, float best_score,
+                             std::vector<CandidateReading>& readings) {
+    if (named.keys.empty()) return;
+    std::erase_if(readings, [&](const CandidateReading& r) {
+        const Procedure* procedure = find_procedure(pack.procedures, r.key);
+        return procedure != nullptr &&
+               std::ranges::find(named.families, family(procedure->topic)) == named.families.end();
+    });
+    // Only a complete reading rises: one that cannot take the question's values ("R1 = 10 ohm and
+    // R2 = 20 ohm in series" is no list of resistances) leaves the others their order.
+    for (CandidateReading& r : readings)
+        if (is_named(named, r.key) && is_complete(r)) r.score += best_score * named_bonus_factor;
+}
+
+}  // namespace tn

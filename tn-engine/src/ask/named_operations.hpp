@@ -1,0 +1,29 @@
+// The operations a question names in the pack's own phrases, and how they order the readings.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/candidate_reading.hpp"
+#include "search/question_tokens.hpp"
+
+namespace tn {
+
+struct Pack;
+struct Procedure;
+
+struct NamedOperations {
+    std::vector<std::string> keys{};      // the capabilities whose operation the question says
+    std::vector<std::string> families{};  // their topics' first parts, each once
+};
+
+NamedOperations named_operations(const Pack& pack, const std::vector<QuestionToken>& tokens);
+// The question says one of the procedure's operation phrases: "Convert 3 + j4 to polar form" asks for
+// everything the conversion gives, and says which conversion it is.
+bool operation_named(const Procedure& procedure, const std::vector<std::string>& question_words);
+bool is_named(const NamedOperations& named, std::string_view key);
+// Readings of another family go; the named capabilities' complete readings rise by the best score.
+void prefer_named_operations(const Pack& pack, const NamedOperations& named, float best_score,
+                             std::vector<CandidateReading>& readings);
+
+}  // namespace tn

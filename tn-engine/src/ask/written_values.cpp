@@ -1,0 +1,434 @@
+// Values a question writes inline in a form of their own, placed before single numbers are:
+// a netlist after "circuit:" or in quotes, the nodes of "between nodes 2 and 0", a resistor
+// network "11 + (20 || 30)", Boolean expressions, digits in a base ("0xFF", "1100"), a complex
+// number "3 + j4" or "6 + 8j", a phasor "20∠45°". Each input says in the pack how it is written;
+// a form that is not found leaves the input to the later stages.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/value_placer.hpp"
+#include "pack/pack.hpp"
+#include "search/number_scanners.hpp"
+#include "tn/ascii_text.hpp"
+
+namespace tn {
+namespace {
+
+struct Span {
+    std::size_t first = 0;
+    std::size_t last = 0;  // one past the end
+};
+
+bool is_symbol(const QuestionToken& t, std::string_view text) {
+    return t.kind == TokenKind::Symbol && t.text == text;
+}
+
+bool is_word(const QuestionToken& t, std::string_view lower) {
+    return t.kind == TokenKind::Word && t.lower == lower;
+}
+
+// The tokens as typed: a blank wherever one stood before a token.
+std::string span_text(const std::vector<QuestionToken>& tokens, Span span) {
+    std::string out;
+    for (std::size_t i = span.first; i < span.last; ++i) {
+        if (i != span.first && tokens[i].space_before) out += ' ';
+        out += tokens[i].text;
+    }
+    return out;
+}
+
+bool span_free(const PlacerState& s, Span span) {
+    for (std::size_t i = span.first; i < span.last; ++i)
+        if (s.used_tokens[i]) return false;
+    return span.last > span.first;
+}
+
+void use(PlacerState& s, Span span) {
+    for (std::size_t i = span.first; i < span.last; ++i) s.used_tokens[i] = true;
+}
+
+void place_text(PlacerState& s, const InputSpec& input, std::string text) {
+    s.placed_values.insert_or_assign(input.symbol, InputValue::text(std::move(text)));
+}
+
+std::vector<const InputSpec*> open_written(const PlacerState& s, std::string_view form) {
+    std::vector<const InputSpec*> inputs;
+    for (const InputSpec& input : s.procedure.inputs)
+        if (input.written_as == form && !s.placed_values.contains(input.symbol)) inputs.push_back(&input);
+    return inputs;
+}
+
+// The one open input written as `form` takes the text of the span that `find` gives, if any.
+template <typename Find>
+std::optional<Span> place_found_text(PlacerState& s, std::string_view form, Find find) {
+    const std::vector<const InputSpec*> inputs = open_written(s, form);
+    if (inputs.size() != 1) return std::nullopt;
+    const std::optional<Span> span = find(s);
+    if (!span || !span_free(s, *span)) return std::nullopt;
+    place_text(s, *inputs.front(), span_text(s.tokens, *span));
+    use(s, *span);
+    return span;
+}
+
+// Netlists --------------------------------------------------------------------
+
+// "R1", "V2", "Iload": a netlist element's name, followed by its first node.
+bool starts_element(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    if (p + 1 >= tokens.size() || tokens[p].kind != TokenKind::Word) return false;
+    const char c = tokens[p].lower.front();
+    return (c == 'r' || c == 'v' || c == 'i') && tokens[p + 1].kind != TokenKind::Symbol;
+}
+
+// After a colon the netlist runs to the end; in quotes, to the closing quote.
+std::optional<Span> netlist_span(const std::vector<QuestionToken>& tokens) {
+    for (std::size_t p = 0; p + 1 < tokens.size(); ++p) {
+        if (is_symbol(tokens[p], ":") && starts_element(tokens, p + 1)) return Span{p + 1, tokens.size()};
+        if (!is_symbol(tokens[p], "\"") || !starts_element(tokens, p + 1)) continue;
+        for (std::size_t q = p + 2; q < tokens.size(); ++q)
+            if (is_symbol(tokens[q], "\"")) return Span{p + 1, q};
+    }
+    return std::nullopt;
+}
+
+void place_netlists(PlacerState& s) {
+    place_found_text(s, "netlist", [](const PlacerState& p) { return netlist_span(p.tokens); });
+}
+
+// Nodes -----------------------------------------------------------------------
+
+bool is_node_word(const QuestionToken& t) {
+    return is_word(t, "node") || is_word(t, "nodes") || is_word(t, "terminal") || is_word(t, "terminals");
+}
+
+// A node's name: a whole number or a short name ("a", "out").
+bool is_node_name(const QuestionToken& t) {
+    if (t.kind == TokenKind::Number) return std::ranges::all_of(t.text, ascii_is_digit);
+    return t.kind == TokenKind::Word && t.text.size() <= 3 && t.lower != "and" && t.lower != "to";
+}
+
+// "nodes 2 and 0", "node a to node b", "terminals a-b": the two names' positions.
+std::optional<std::pair<std::size_t, std::size_t>> node_pair(const std::vector<QuestionToken>& tokens) {
+    for (std::size_t p = 0; p + 3 < tokens.size(); ++p) {
+        if (!is_node_word(tokens[p]) || !is_node_name(tokens[p + 1])) continue;
+        std::size_t q = p + 2;
+        if (!is_word(tokens[q], "and") && !is_word(tokens[q], "to") && !is_symbol(tokens[q], "-")) continue;
+        ++q;
+        if (q < tokens.size() && is_node_word(tokens[q])) ++q;
+        if (q < tokens.size() && is_node_name(tokens[q])) return std::pair{p + 1, q};
+    }
+    return std::nullopt;
+}
+
+void place_nodes(PlacerState& s) {
+    const std::vector<const InputSpec*> inputs = open_written(s, "node");
+    if (inputs.size() != 2) return;
+    const auto pair = node_pair(s.tokens);
+    if (!pair || s.used_tokens[pair->first] || s.used_tokens[pair->second]) return;
+    place_text(s, *inputs[0], s.tokens[pair->first].text);
+    place_text(s, *inputs[1], s.tokens[pair->second].text);
+    s.used_tokens[pair->first] = s.used_tokens[pair->second] = true;
+}
+
+// Resistor networks --------------------------------------------------------------
+
+bool is_network_token(const QuestionToken& t) {
+    return t.kind == TokenKind::Number || is_symbol(t, "+") || is_symbol(t, "|") || is_symbol(t, "(") ||
+           is_symbol(t, ")");
+}
+
+// The longest run of numbers, "+", "||" and brackets that joins at least two numbers.
+std::optional<Span> network_span(const std::vector<QuestionToken>& tokens) {
+    std::optional<Span> best;
+    for (std::size_t p = 0; p < tokens.size();) {
+        if (!is_network_token(tokens[p])) {
+            ++p;
+            continue;
+        }
+        Span span{p, p};
+        std::size_t numbers = 0;
+        bool joined = false;
+        while (span.last < tokens.size() && is_network_token(tokens[span.last])) {
+            numbers += tokens[span.last].kind == TokenKind::Number ? 1 : 0;
+            joined = joined || is_symbol(tokens[span.last], "+") || is_symbol(tokens[span.last], "|");
+            ++span.last;
+        }
+        if (numbers >= 2 && joined && (!best || span.last - span.first > best->last - best->first))
+            best = span;
+        p = span.last;
+    }
+    return best;
+}
+
+void place_networks(PlacerState& s) {
+    const std::optional<Span> span =
+        place_found_text(s, "network", [](const PlacerState& p) { return network_span(p.tokens); });
+    if (!span) return;
+    // The network's unit after it is part of it: "11 + (20 || 30) ohm".
+    if (span->last < s.tokens.size() && s.tokens[span->last].kind == TokenKind::Word &&
+        s.tokens[span->last].lower.starts_with("ohm"))
+        s.used_tokens[span->last] = true;
+}
+
+// Boolean expressions --------------------------------------------------------------
+
+constexpr std::string_view operator_words[] = {"AND", "OR", "NOT", "XOR", "NAND", "NOR", "XNOR"};
+
+bool is_operator_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && std::ranges::find(operator_words, t.text) != std::end(operator_words);
+}
+
+// "A", "B'", "A'B": capital letters, each maybe complemented; "AND" is an operator.
+bool is_variable_word(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.empty() || t.text.front() == '\'' || is_operator_word(t))
+        return false;
+    return std::ranges::all_of(t.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '\''; });
+}
+
+bool is_operator_symbol(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && t.text.size() == 1 &&
+           std::string_view("+*'^~!|&").find(t.text.front()) != std::string_view::npos;
+}
+
+bool is_expression_token(const QuestionToken& t) {
+    return is_variable_word(t) || is_operator_word(t) || is_operator_symbol(t) || is_symbol(t, "(") ||
+           is_symbol(t, ")") || (t.kind == TokenKind::Number && (t.text == "0" || t.text == "1"));
+}
+
+// Runs of expression tokens that hold a variable and an operator; with `lone`, a variable alone too
+// ("equivalent to A?"), unless a word follows it ("A balanced load": an article).
+std::vector<Span> expression_spans(const std::vector<QuestionToken>& tokens, bool lone) {
+    std::vector<Span> spans;
+    for (std::size_t p = 0; p < tokens.size();) {
+        if (!is_expression_token(tokens[p])) {
+            ++p;
+            continue;
+        }
+        Span span{p, p};
+        bool variable = false;
+        bool operation = false;
+        while (span.last < tokens.size() && is_expression_token(tokens[span.last])) {
+            const QuestionToken& t = tokens[span.last];
+            variable = variable || is_variable_word(t);
+            operation = operation || is_operator_word(t) || is_operator_symbol(t) ||
+                        t.text.find('\'') != std::string::npos || (is_variable_word(t) && t.text.size() > 1);
+            ++span.last;
+        }
+        const bool article = span.last < tokens.size() && tokens[span.last].kind == TokenKind::Word;
+        if (variable && (operation || (lone && !article))) spans.push_back(span);
+        p = span.last;
+    }
+    return spans;
+}
+
+// "A'B" and "AB" are products of one-letter variables, as textbooks write them: "A'·B", "A·B".
+// The tokens wrote every product sign as "*"; the expression keeps the dot of the notation.
+std::string with_products(const std::vector<QuestionToken>& tokens, Span span) {
+    std::string out;
+    for (std::size_t i = span.first; i < span.last; ++i) {
+        if (i != span.first && tokens[i].space_before) out += ' ';
+        const QuestionToken& t = tokens[i];
+        if (is_symbol(t, "*")) {
+            out += "\u00b7";
+            continue;
+        }
+        if (!is_variable_word(t)) {
+            out += t.text;
+            continue;
+        }
+        for (std::size_t k = 0; k < t.text.size(); ++k) {
+            if (k != 0 && t.text[k] != '\'') out += "\u00b7";
+            out += t.text[k];
+        }
+    }
+    return out;
+}
+
+void place_expressions(PlacerState& s) {
+    const std::vector<const InputSpec*> inputs = open_written(s, "expression");
+    if (inputs.empty()) return;
+    std::vector<Span> spans = expression_spans(s.tokens, false);
+    if (spans.size() < inputs.size()) spans = expression_spans(s.tokens, true);
+    // One expression for each input, or the reading is left to the user.
+    if (spans.size() != inputs.size()) return;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (!span_free(s, spans[i])) return;
+        place_text(s, *inputs[i], with_products(s.tokens, spans[i]));
+    }
+    for (const Span& span : spans) use(s, span);
+}
+
+// "A=1, B=0, C=1": the values of an expression's variables, as one text.
+std::optional<Span> variable_values_span(const std::vector<QuestionToken>& tokens) {
+    const auto is_pair = [&](std::size_t p) {
+        return p + 2 < tokens.size() && is_variable_word(tokens[p]) && tokens[p].text.size() == 1 &&
+               is_symbol(tokens[p + 1], "=") && tokens[p + 2].kind == TokenKind::Number;
+    };
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        if (!is_pair(p)) continue;
+        Span span{p, p + 3};
+        while (span.last + 1 < tokens.size() && is_symbol(tokens[span.last], ",") && is_pair(span.last + 1))
+            span.last += 4;
+        return span;
+    }
+    return std::nullopt;
+}
+
+void place_variable_values(PlacerState& s) {
+    place_found_text(s, "variable values",
+                     [](const PlacerState& p) { return variable_values_span(p.tokens); });
+}
+
+// Digits --------------------------------------------------------------------------
+
+bool is_digits_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word &&
+           std::ranges::all_of(t.lower, [](char c) { return ascii_is_digit(c) || (c >= 'a' && c <= 'z'); });
+}
+
+// A whole number, with the letters typed against it: "1100", "0xFF", "1A", "0b101".
+std::optional<Span> digits_span(const PlacerState& s) {
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        const QuestionToken& t = tokens[p];
+        if (s.used_tokens[p] || t.kind != TokenKind::Number || !std::ranges::all_of(t.text, ascii_is_digit))
+            continue;
+        Span span{p, p + 1};
+        if (span.last < tokens.size() && !tokens[span.last].space_before && is_digits_word(tokens[span.last]))
+            ++span.last;
+        // A number with a unit is a quantity, not digits: "8 bits", "5 V"; "8-bit" describes a word.
+        if (span.last == p + 1 && read_unit_tokens(tokens, p)) continue;
+        if (span.last + 1 < tokens.size() && is_symbol(tokens[span.last], "-") &&
+            !tokens[span.last].space_before && tokens[span.last + 1].kind == TokenKind::Word)
+            continue;
+        return span;
+    }
+    return std::nullopt;
+}
+
+void place_digits(PlacerState& s) {
+    place_found_text(s, "digits", digits_span);
+}
+
+// Complex numbers -------------------------------------------------------------------
+
+struct ComplexNumber {
+    double first = 0.0;
+    double second = 0.0;
+    Span span{};
+};
+
+bool is_j(const QuestionToken& t) {
+    return is_word(t, "j") || is_word(t, "i");
+}
+
+// "j4", "j2": the imaginary unit written before its digits.
+std::optional<double> j_number(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.lower.size() < 2 || t.lower.front() != 'j') return std::nullopt;
+    const std::string_view digits = std::string_view(t.lower).substr(1);
+    if (!std::ranges::all_of(digits, ascii_is_digit)) return std::nullopt;
+    return decimal_number_value(digits);
+}
+
+// "3 + j4", "3 + j 4", "6 + 8j", "-2 - j2": the real and imaginary parts.
+std::optional<ComplexNumber> rectangular_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    if (p + 2 >= tokens.size() || tokens[p].kind != TokenKind::Number) return std::nullopt;
+    const QuestionToken& sign = tokens[p + 1];
+    if (!is_symbol(sign, "+") && !is_symbol(sign, "-")) return std::nullopt;
+    const double factor = sign.text == "-" ? -1.0 : 1.0;
+    const QuestionToken& next = tokens[p + 2];
+    if (const std::optional<double> imag = j_number(next))
+        return ComplexNumber{tokens[p].number, factor * *imag, Span{p, p + 3}};
+    if (is_j(next) && p + 3 < tokens.size() && tokens[p + 3].kind == TokenKind::Number)
+        return ComplexNumber{tokens[p].number, factor * tokens[p + 3].number, Span{p, p + 4}};
+    if (next.kind == TokenKind::Number && p + 3 < tokens.size() && is_j(tokens[p + 3]) &&
+        !tokens[p + 3].space_before)
+        return ComplexNumber{tokens[p].number, factor * next.number, Span{p, p + 4}};
+    return std::nullopt;
+}
+
+bool is_degree(const QuestionToken& t) {
+    return is_symbol(t, "°") || is_word(t, "deg") || is_word(t, "degrees");
+}
+
+// "20∠45°", "5 /_ -36.87°", "120∠0° V": the magnitude and the angle in degrees.
+std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    if (p + 2 >= tokens.size() || tokens[p].kind != TokenKind::Number) return std::nullopt;
+    std::size_t q = p + 1;
+    if (is_symbol(tokens[q], "∠")) {
+        ++q;
+    } else if (is_symbol(tokens[q], "/") && q + 1 < tokens.size() && is_word(tokens[q + 1], "_")) {
+        q += 2;
+    } else {
+        return std::nullopt;
+    }
+    // "5∠-45°": after the angle sign a minus is the angle's own.
+    double sign = 1.0;
+    if (q + 1 < tokens.size() && is_symbol(tokens[q], "-") && !tokens[q + 1].space_before) {
+        sign = -1.0;
+        ++q;
+    }
+    if (q >= tokens.size() || tokens[q].kind != TokenKind::Number) return std::nullopt;
+    Span span{p, q + 1};
+    if (span.last < tokens.size() && is_degree(tokens[span.last])) ++span.last;
+    return ComplexNumber{tokens[p].number, sign * tokens[q].number, span};
+}
+
+template <typename Reader>
+void place_pair(PlacerState& s, std::string_view first_form, std::string_view second_form, Reader read) {
+    const std::vector<const InputSpec*> first = open_written(s, first_form);
+    const std::vector<const InputSpec*> second = open_written(s, second_form);
+    if (first.size() != 1 || second.size() != 1) return;
+    for (std::size_t p = 0; p < s.tokens.size(); ++p) {
+        const std::optional<ComplexNumber> z = read(s.tokens, p);
+        if (!z || !span_free(s, z->span)) continue;
+        s.placed_values.insert_or_assign(first.front()->symbol, InputValue::floating(z->first));
+        s.placed_values.insert_or_assign(second.front()->symbol, InputValue::floating(z->second));
+        use(s, z->span);
+        return;
+    }
+}
+
+// "10∠30° and 5∠-45°": the magnitudes and the angles of several phasors, as two lists.
+void place_phasor_lists(PlacerState& s) {
+    const std::vector<const InputSpec*> magnitudes = open_written(s, "magnitudes");
+    const std::vector<const InputSpec*> angles = open_written(s, "angles");
+    if (magnitudes.size() != 1 || angles.size() != 1) return;
+    std::vector<ComplexNumber> phasors;
+    for (std::size_t p = 0; p < s.tokens.size(); ++p) {
+        const std::optional<ComplexNumber> z = polar_at(s.tokens, p);
+        if (!z || !span_free(s, z->span)) continue;
+        phasors.push_back(*z);
+        p = z->span.last - 1;
+    }
+    if (phasors.size() < 2) return;
+    std::vector<JsonValue> first;
+    std::vector<JsonValue> second;
+    for (const ComplexNumber& z : phasors) {
+        first.push_back(JsonValue::number_or_null(z.first));
+        second.push_back(JsonValue::number_or_null(z.second));
+        use(s, z.span);
+    }
+    s.placed_values.insert_or_assign(magnitudes.front()->symbol,
+                                     InputValue::list(JsonValue::array(std::move(first))));
+    s.placed_values.insert_or_assign(angles.front()->symbol,
+                                     InputValue::list(JsonValue::array(std::move(second))));
+}
+
+}  // namespace
+
+void place_written_values(PlacerState& s) {
+    place_netlists(s);
+    place_nodes(s);
+    place_networks(s);
+    place_expressions(s);
+    place_variable_values(s);
+    place_digits(s);
+    place_pair(s, "real part", "imaginary part", rectangular_at);
+    place_pair(s, "magnitude", "angle", polar_at);
+    place_phasor_lists(s);
+}
+
+}  // namespace tn

@@ -247,7 +247,7 @@ std::optional<tn::Figure> adc_staircase_figure(tn::FigureContext& context) {
         }
         series.push_back(std::move(steps));
     }
-    series.push_back({"Vin itself", {{0.0, 0.0}, {*vref, *vref}}});
+    series.push_back({"Vin itself", {{0.0, 0.0}, {*vref, *vref}}, true});
     std::erase_if(series, [](const tn::XYSeries& s) { return s.points.size() < 2; });
 
     const std::string title = "code " + optional_sig4(tn::output_number(context.answer, "code")) + " = " +

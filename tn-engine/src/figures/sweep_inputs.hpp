@@ -76,8 +76,9 @@ std::vector<NamedInput> knob_input_changes(std::span<const NamedInput> inputs, c
                                            double x);
 
 // Collecting
-// The numbers inside a text: at most two runs of 1 to 6 ASCII digits, each as
-// (value, start byte, end byte).
+// The quantities inside a text: at most two element values, each the last word
+// of an element (elements are parted by ';', ',' or a line end) that has a name
+// before it and is a run of 1 to 6 ASCII digits, as (value, start byte, end byte).
 struct TextNumber {
     double value = 0.0;
     std::size_t start = 0;

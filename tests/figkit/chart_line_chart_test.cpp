@@ -148,10 +148,15 @@ TEST(ChartLineChart, RegionBandsAndTheirLegend) {
         body,
         R"(<rect class="tnp-s" x="96.0" y="44" width="153.0" height="234"/>)"
         R"(<rect class="tnp-s" x="351.0" y="44" width="102.0" height="234"/>)"
-        R"(<rect class="tnp-s2" x="453.0" y="44" width="51.0" height="234"/>)"
-        R"(<rect class="tnp-s" x="104" y="245.0" width="12" height="10"/><text class="tnp-lt" x="120" y="254.0">A</text>)"
-        R"(<rect class="tnp-s2" x="104" y="261.0" width="12" height="10"/><text class="tnp-lt" x="120" y="270.0">B</text>)" +
-            frame);
+        R"(<rect class="tnp-s2" x="453.0" y="44" width="51.0" height="234"/>)" +
+            frame +
+            R"(<rect class="tnp-s" x="104" y="245.0" width="12" height="10"/><text class="tnp-lt" x="120" y="254.0">A</text>)"
+            R"(<rect class="tnp-s2" x="104" y="261.0" width="12" height="10"/><text class="tnp-lt" x="120" y="270.0">B</text>)");
+    // The key moves to a corner that no line crosses: a rising line leaves the top left free.
+    const std::string keyed = tn::draw_line_chart({series_of({{0, 0}, {4, 10}})}, regions, 0, 4, "x", "",
+                                                  std::nullopt, "", "", false, false, false);
+    EXPECT_TRUE(tn_test::geometry_faults(tn::svg_document("f", "t", "c", keyed, 340)).empty());
+    EXPECT_EQ(keyed.find(R"(x="104" y="245.0")"), std::string::npos);
 
     const std::vector<tn::RegionSample> five{{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {4, "E & F"}};
     const std::string crowded =

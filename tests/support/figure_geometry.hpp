@@ -35,6 +35,8 @@ struct GeoPath {
     std::vector<std::pair<double, double>> points;  // of one path, pen lifts ignored
     std::vector<std::array<double, 4>> segments;
     bool legend_swatch = false;
+    bool dashed = false;                // leaves gaps: hides nothing under it
+    GeoBox clip{-1e9, -1e9, 1e9, 1e9};  // where it is seen
 };
 
 struct FigureGeometry {
@@ -122,12 +124,28 @@ inline FigureGeometry read_geometry(std::string_view svg) {
     g.width = number(attribute(root, "width"), 520);
     g.height = number(attribute(root, "height"), 340);
     if (svg.find(R"(<clipPath id=)") != std::string_view::npos) g.clip = {96, 44, 504, 278};
+    // Stacked panels are groups moved by translate(x,y).
+    std::vector<std::pair<double, double>> moves{{0.0, 0.0}};
     std::size_t at = 0;
     while ((at = svg.find('<', at)) != std::string_view::npos) {
         const auto end = svg.find('>', at);
         if (end == std::string_view::npos) break;
         const std::string_view tag = svg.substr(at, end - at + 1);
         const std::string css = attribute(tag, "class").value_or("");
+        const auto [mx, my] = moves.back();
+        if (tag.rfind("<g", 0) == 0 && (tag.size() == 3 || tag[2] == ' ')) {
+            double tx = 0, ty = 0;
+            if (const auto transform = attribute(tag, "transform"))
+                std::sscanf(transform->c_str(), "translate(%lf,%lf)", &tx, &ty);
+            if (tag.find("/>") == std::string_view::npos) moves.emplace_back(mx + tx, my + ty);
+            at = end;
+            continue;
+        }
+        if (tag.rfind("</g", 0) == 0) {
+            if (moves.size() > 1) moves.pop_back();
+            at = end;
+            continue;
+        }
         if (tag.rfind("<text", 0) == 0) {
             const auto close = svg.find("</text>", end);
             GeoText t;
@@ -137,15 +155,17 @@ inline FigureGeometry read_geometry(std::string_view svg) {
             if (!style.sized_by_class) style.size = number(attribute(tag, "font-size"), style.size);
             const double w = tn::text_width(t.text, style);
             const std::string anchor = attribute(tag, "text-anchor").value_or("start");
-            double x = number(attribute(tag, "x"));
-            double y = number(attribute(tag, "y"));
+            const double x = number(attribute(tag, "x")) + mx;
+            const double y = number(attribute(tag, "y")) + my;
             const double left = anchor == "end" ? x - w : anchor == "middle" ? x - w / 2 : x;
             t.box = {left, y - 0.76 * style.size, left + w, y + 0.24 * style.size};
             if (const auto transform = attribute(tag, "transform")) {
                 // translate(tx,ty) rotate(-90): the text runs upward from (tx, ty).
                 double tx = 0, ty = 0;
                 std::sscanf(transform->c_str(), "translate(%lf,%lf)", &tx, &ty);
-                const GeoBox b = t.box;
+                tx += mx;
+                ty += my;
+                const GeoBox b = {t.box.left - mx, t.box.top - my, t.box.right - mx, t.box.bottom - my};
                 t.box = {tx + b.top, ty - b.right, tx + b.bottom, ty - b.left};
             }
             g.texts.push_back(std::move(t));
@@ -155,16 +175,20 @@ inline FigureGeometry read_geometry(std::string_view svg) {
         if (tag.rfind("<path", 0) == 0 && css.rfind("tnp-c", 0) == 0) {
             GeoPath p;
             p.css_class = css;
+            p.dashed = tag.find("dasharray") != std::string_view::npos;
             p.segments = path_segments(attribute(tag, "d").value_or(""), p.points);
+            for (auto& [x, y] : p.points) x += mx, y += my;
+            for (auto& sg : p.segments) sg = {sg[0] + mx, sg[1] + my, sg[2] + mx, sg[3] + my};
+            p.clip = my == 0.0 && mx == 0.0 ? g.clip : GeoBox{96 + mx, 44 + my, 504 + mx, 278 + my};
             g.paths.push_back(std::move(p));
         } else if (tag.rfind("<circle", 0) == 0 && (css == "tnp-m" || css.rfind("tnp-d", 0) == 0)) {
-            const double cx = number(attribute(tag, "cx")), cy = number(attribute(tag, "cy"));
+            const double cx = number(attribute(tag, "cx")) + mx, cy = number(attribute(tag, "cy")) + my;
             const double r = number(attribute(tag, "r"));
             g.markers.push_back({cx - r, cy - r, cx + r, cy + r});
         } else if (tag.rfind("<rect", 0) == 0 && css.rfind("tnp-b", 0) == 0 &&
                    attribute(tag, "width") == std::optional<std::string>("12") &&
                    attribute(tag, "height") == std::optional<std::string>("10")) {
-            const double x = number(attribute(tag, "x")), y = number(attribute(tag, "y"));
+            const double x = number(attribute(tag, "x")) + mx, y = number(attribute(tag, "y")) + my;
             g.swatches.push_back({x, y, x + 12, y + 10});
         }
         at = end;
@@ -201,7 +225,7 @@ inline std::vector<std::string> geometry_faults(std::string_view svg) {
             faults.push_back(fmt::format("\"{}\" leaves the view box", t.text));
         for (const GeoPath& p : g.paths)
             for (const auto& s : p.segments)
-                if (geo_segment_meets(s, t.box, g.clip)) {
+                if (geo_segment_meets(s, t.box, p.clip)) {
                     faults.push_back(fmt::format("\"{}\" crosses a plotted line", t.text));
                     goto next_marker;
                 }
@@ -229,14 +253,23 @@ inline std::vector<std::string> geometry_faults(std::string_view svg) {
     for (std::size_t i = 0; i < g.paths.size(); ++i) {
         if (g.paths[i].points.size() < 2) continue;
         bool seen = false;
-        for (const auto& [x, y] : g.paths[i].points) {
+        // Points along the path every 4 px, not only its corners.
+        std::vector<std::pair<double, double>> along;
+        for (const auto& s : g.paths[i].segments) {
+            const int n = 1 + static_cast<int>(std::hypot(s[2] - s[0], s[3] - s[1]) / 4.0);
+            for (int k = 0; k <= n; ++k)
+                along.emplace_back(s[0] + (s[2] - s[0]) * k / n, s[1] + (s[3] - s[1]) * k / n);
+        }
+        if (along.empty()) continue;
+        for (const auto& [x, y] : along) {
             bool covered = false;
             for (std::size_t j = i + 1; j < g.paths.size() && !covered; ++j)
-                for (const auto& s : g.paths[j].segments)
-                    if (geo_segment_meets(s, {x - 1.5, y - 1.5, x + 1.5, y + 1.5})) {
-                        covered = true;
-                        break;
-                    }
+                if (!g.paths[j].dashed)
+                    for (const auto& s : g.paths[j].segments)
+                        if (geo_segment_meets(s, {x - 1.5, y - 1.5, x + 1.5, y + 1.5})) {
+                            covered = true;
+                            break;
+                        }
             if (!covered) {
                 seen = true;
                 break;

@@ -23,7 +23,7 @@ using MarkedPoint = std::optional<ChartPoint>;  // the user's own point on a cha
 struct LineSeries {
     std::string name;
     std::vector<std::optional<ChartPoint>> points;  // an absent point breaks the line
-    bool reference = false;                         // a guide line: drawn first, thin and dashed
+    bool reference = false;                         // a guide line: drawn last, thin and dashed
 };
 
 // Plain pairs that may hold NaN or infinities; draw_series_chart breaks the line there.

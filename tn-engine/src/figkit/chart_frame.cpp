@@ -66,15 +66,19 @@ std::vector<double> log_ticks(const ChartAxis& axis) {
 
 void draw_x_grid(std::string& body, const ChartAxis& axis) {
     const TextStyle tick = text_style_of_class("tnp-t");
+    double last_right = -1e300;
     for (const double v : axis_ticks(axis)) {
         const double px = axis_pixel(axis, v);
         const std::string p = svg_f1(px);
         body += "<line class=\"tnp-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
-        // An end label is moved in so that it does not overhang the figure.
+        // An end label is moved in so that it does not overhang the figure; a
+        // label that would run into the one before keeps its grid line only.
         const std::string label = number_text(v, tick_label_digits);
         const double half = text_width(label, tick) / 2.0;
         const double x =
             std::clamp(px, edge_room + half, std::max(edge_room + half, view_width - edge_room - half));
+        if (x - half < last_right + 4.0) continue;
+        last_right = x + half;
         body += "<text class=\"tnp-t\" x=\"" + svg_f1(x) + "\" y=\"298\" text-anchor=\"middle\">";
         body += svg_escape(label);
         body += "</text>";

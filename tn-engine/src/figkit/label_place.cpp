@@ -100,13 +100,16 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
             nearest_distance = distance;
         }
     if (nearest) return *nearest;
-    if (best) return *best;
+    if (best) {
+        best->free = false;
+        return *best;
+    }
     // Nowhere inside: centred on the area's middle line at the point's height.
     const double x =
         std::clamp(px, obstacles.inside.left + width / 2.0,
                    std::max(obstacles.inside.left + width / 2.0, obstacles.inside.right - width / 2.0));
     const double y = py < obstacles.inside.top + 30.0 ? py + 22.0 : py - 10.0;
-    return {x, y, "middle", text_box(x, y, width, size, "middle")};
+    return {x, y, "middle", text_box(x, y, width, size, "middle"), false};
 }
 
 void add_path_segments(std::string_view d, std::vector<Segment>& out) {

@@ -25,6 +25,7 @@ struct PlacedLabel {
     double x = 0.0, y = 0.0;  // the text's anchor point and baseline
     std::string_view anchor;  // "start", "end" or "middle"
     Box box;
+    bool free = true;  // false: every place met something, this one the least
 };
 
 // The box of a text of that width and font size whose anchor point is (x, y).

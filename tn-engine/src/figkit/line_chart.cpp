@@ -107,17 +107,45 @@ std::vector<std::string> draw_region_bands(std::string& body, const std::vector<
     return distinct;
 }
 
+// The key of the shaded regions in a corner of the plot, the first of bottom
+// left, top left, bottom right and top right where it crosses no drawn line.
 void draw_region_legend(std::string& body, const std::vector<std::string>& labels, chart::Obstacles& taken) {
     const std::size_t rows = std::min(labels.size(), max_region_rows);
+    if (rows == 0) return;
     const TextStyle style = text_style_of_class("tnp-lt");
+    std::vector<std::string> shown;
+    double width = 0.0;
     for (std::size_t i = 0; i < rows; ++i) {
-        const double y = 270.0 - 16.0 * static_cast<double>(rows - 1) + 16.0 * static_cast<double>(i);
-        const std::string label = ellipsize(labels[i], 40);
-        body += fmt::format(R"(<rect class="{}" x="104" y="{}" width="12" height="10"/>)",
-                            chart::indexed_class("tnp-s", i), svg_f1(y - 9.0));
-        body += fmt::format(R"(<text class="tnp-lt" x="120" y="{}">{}</text>)", svg_f1(y), svg_escape(label));
-        taken.boxes.push_back(
-            chart::text_box(104.0, y, 16.0 + text_width(label, style), style.size, "start"));
+        shown.push_back(ellipsize(labels[i], 40));
+        width = std::max(width, 16.0 + text_width(shown.back(), style));
+    }
+    const double height = 16.0 * static_cast<double>(rows);
+    struct Corner {
+        double left, first_baseline;
+    };
+    const Corner corners[] = {{104.0, 270.0 - height + 16.0},
+                              {104.0, 62.0},
+                              {496.0 - width, 270.0 - height + 16.0},
+                              {496.0 - width, 62.0}};
+    Corner chosen = corners[0];
+    for (const Corner& c : corners) {
+        const chart::Box key{c.left, c.first_baseline - 12.0, c.left + width,
+                             c.first_baseline - 16.0 + height + 4.0};
+        const bool crossed =
+            std::any_of(taken.segments.begin(), taken.segments.end(),
+                        [&](const chart::Segment& s) { return chart::segment_meets_box(s, key); });
+        if (!crossed) {
+            chosen = c;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double y = chosen.first_baseline + 16.0 * static_cast<double>(i);
+        body += fmt::format(R"(<rect class="{}" x="{}" y="{}" width="12" height="10"/>)",
+                            chart::indexed_class("tnp-s", i), svg_num(chosen.left), svg_f1(y - 9.0));
+        body += fmt::format(R"(<text class="tnp-lt" x="{}" y="{}">{}</text>)", svg_num(chosen.left + 16.0),
+                            svg_f1(y), svg_escape(shown[i]));
+        taken.boxes.push_back(chart::text_box(chosen.left, y, width, style.size, "start"));
     }
 }
 
@@ -140,8 +168,25 @@ void draw_series_dots(std::string& body, const LineSeries& series, std::size_t i
 void draw_clipped_series(std::string& body, const std::vector<LineSeries>& series, bool dots,
                          const ChartAxis& x_axis, const ChartAxis& y_axis, chart::Obstacles& taken) {
     body += chart::plot_clip_group;
-    // Guide lines go under the data they guide, thin and dashed, so that a
-    // series lying along them stays in sight.
+    std::vector<std::string> drawn;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (series[i].reference) continue;
+        const std::string d = line_path_data(series[i].points, x_axis, y_axis);
+        // A series that lies wholly on one drawn before is dashed, so both show.
+        const bool repeats = !d.empty() && std::find(drawn.begin(), drawn.end(), d) != drawn.end();
+        if (repeats)
+            body += fmt::format(R"(<path class="{}" style="stroke-dasharray:8 8" d="{}"/>)",
+                                chart::indexed_class("tnp-c", i), d);
+        else if (!d.empty())
+            body += fmt::format(R"(<path class="{}" d="{}"/>)", chart::indexed_class("tnp-c", i), d);
+        drawn.push_back(d);
+        chart::add_path_segments(d, taken.segments);
+        const auto present = std::count_if(series[i].points.begin(), series[i].points.end(),
+                                           [](const auto& p) { return p.has_value(); });
+        if (dots || present < 13) draw_series_dots(body, series[i], i, x_axis, y_axis, taken);
+    }
+    // Guide lines go over the data, thin and dashed, so that a series lying
+    // along them shows between the dashes and on both sides.
     for (std::size_t i = 0; i < series.size(); ++i) {
         if (!series[i].reference) continue;
         const std::string d = line_path_data(series[i].points, x_axis, y_axis);
@@ -149,16 +194,6 @@ void draw_clipped_series(std::string& body, const std::vector<LineSeries>& serie
             body += fmt::format(R"(<path class="{}" style="stroke-width:1.4;stroke-dasharray:6 4" d="{}"/>)",
                                 chart::indexed_class("tnp-c", i), d);
         chart::add_path_segments(d, taken.segments);
-    }
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        if (series[i].reference) continue;
-        const std::string d = line_path_data(series[i].points, x_axis, y_axis);
-        if (!d.empty())
-            body += fmt::format(R"(<path class="{}" d="{}"/>)", chart::indexed_class("tnp-c", i), d);
-        chart::add_path_segments(d, taken.segments);
-        const auto present = std::count_if(series[i].points.begin(), series[i].points.end(),
-                                           [](const auto& p) { return p.has_value(); });
-        if (dots || present < 13) draw_series_dots(body, series[i], i, x_axis, y_axis, taken);
     }
     body += "</g>";
 }
@@ -170,10 +205,20 @@ void draw_marker(std::string& body, const ChartPoint& marker, std::string_view m
     const double my = axis_pixel(y_axis, marker.second);
     if (!std::isfinite(mx) || !std::isfinite(my)) return;  // a NaN would void the whole figure
     const TextStyle style = text_style_of_class("tnp-mt");
-    const std::string label = fit_text(ellipsize(marker_label, 40), style, 404.0);
+    std::string label = fit_text(ellipsize(marker_label, 40), style, 404.0);
     taken.boxes.push_back({mx - 7.0, my - 7.0, mx + 7.0, my + 7.0});
-    const chart::PlacedLabel place =
-        chart::place_point_label(mx, my, text_width(label, style), style.size, taken);
+    chart::PlacedLabel place = chart::place_point_label(mx, my, text_width(label, style), style.size, taken);
+    // Where the whole label finds no free place, its value alone ("Vout = 4 V"
+    // of "Vout = 4 V at R = 2"); the caption says where the point lies.
+    if (const auto at = label.find(" at "); !place.free && at != std::string::npos) {
+        const std::string value = label.substr(0, at);
+        const chart::PlacedLabel shorter =
+            chart::place_point_label(mx, my, text_width(value, style), style.size, taken);
+        if (shorter.free) {
+            label = value;
+            place = shorter;
+        }
+    }
     body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(mx), svg_f1(my));
     body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}" text-anchor="{}">{}</text>)", svg_f1(place.x),
                         svg_f1(place.y), place.anchor, svg_escape(label));
@@ -197,13 +242,15 @@ std::string draw_line_chart(const std::vector<LineSeries>& series, const std::ve
     std::string body;
     chart::Obstacles taken;
     taken.inside = {98.0, 46.0, 502.0, 276.0};
-    if (!regions.empty()) {
-        const std::vector<std::string> labels = draw_region_bands(body, regions, x_axis);
-        draw_region_legend(body, labels, taken);
-    }
+    std::vector<std::string> region_labels;
+    if (!regions.empty()) region_labels = draw_region_bands(body, regions, x_axis);
     draw_chart_frame(body, x_axis, y_axis, x_title, y_title, title);
-    if (!y_axis) return body;
+    if (!y_axis) {
+        draw_region_legend(body, region_labels, taken);
+        return body;
+    }
     draw_clipped_series(body, series, dots, x_axis, *y_axis, taken);
+    draw_region_legend(body, region_labels, taken);
     if (series.size() >= 2) {
         std::vector<LegendEntry> entries;
         for (std::size_t i = 0; i < series.size(); ++i)

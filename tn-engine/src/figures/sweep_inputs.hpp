@@ -65,8 +65,9 @@ struct ProbeResults {
     // in the answer.
     std::vector<std::string> text_outputs{};
     std::vector<std::optional<std::string>> text_baselines{};
-    std::size_t subject_figures = 0;  // how many subject figures were kept
-    bool first_sweep_drawn = false;   // set by the first sweep stage
+    std::size_t subject_figures = 0;         // how many subject figures were kept
+    std::vector<std::string> subject_kinds;  // their kinds, in order
+    bool first_sweep_drawn = false;          // set by the first sweep stage
 };
 
 // The request's inputs with this number set to x, written as text that

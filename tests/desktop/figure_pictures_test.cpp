@@ -36,6 +36,7 @@ constexpr std::string_view variants[] = {
 };
 
 struct Drawn {
+    std::size_t request_index = 0;  // the same slug comes from several requests
     std::string request;
     std::string slug;
     std::string kind;
@@ -60,12 +61,15 @@ std::vector<std::string> worked_requests() {
 std::vector<Drawn> draw_walk() {
     std::vector<Drawn> out;
     const tn::SubjectModel& model = ee::subject_model();
-    for (const std::string& request : worked_requests()) {
+    const std::vector<std::string> requests = worked_requests();
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        const std::string& request = requests[index];
         (void)tn::solve_json(model, request);
         const auto reply = tn::json_parse(tn::figures_for_request(model, request));
         if (!reply || !reply->is_array()) continue;
         for (const tn::JsonValue& f : reply->items()) {
             Drawn d;
+            d.request_index = index;
             d.request = request;
             d.slug = f.find("slug")->as_string();
             d.kind = f.find("kind")->as_string();
@@ -120,11 +124,12 @@ TEST(FigurePictures, EveryFigureOfTheWalkReadsCleanly) {
         SCOPED_TRACE(d.slug + " of " + d.request);
         ASSERT_TRUE(d.light && d.dark) << "the renderer could not read the document";
         std::filesystem::create_directories(folder / d.kind);
-        write_file(folder / d.kind / (d.slug + ".svg"), d.svg);
+        const std::string name = std::to_string(d.request_index) + "-" + d.slug;
+        write_file(folder / d.kind / (name + ".svg"), d.svg);
         if (const auto png = torven::encode_png(*d.light))
-            write_file(folder / d.kind / (d.slug + "-light.png"), *png);
+            write_file(folder / d.kind / (name + "-light.png"), *png);
         if (const auto png = torven::encode_png(*d.dark))
-            write_file(folder / d.kind / (d.slug + "-dark.png"), *png);
+            write_file(folder / d.kind / (name + "-dark.png"), *png);
         families[d.kind].push_back(&*d.light);
         for (const std::string& fault : tn_test::geometry_faults(d.svg)) ADD_FAILURE() << fault;
     }

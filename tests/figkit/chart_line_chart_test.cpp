@@ -3,6 +3,8 @@
 // expected pixels were computed apart, in python3, from the chart geometry.
 #include <gtest/gtest.h>
 
+#include "figure_geometry.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -104,8 +106,25 @@ TEST(ChartLineChart, DotsWidenTheRangeAndAreCapped) {
 TEST(ChartLineChart, PathData) {
     const tn::ChartAxis x{0, 1, 96, 504, false};
     const tn::ChartAxis y{-5.6, 5.6, 278, 44, false};
-    // A sign change with a jump of more than 140.4 pixels is a pole: not joined.
-    EXPECT_EQ(tn::line_path_data({ChartPoint{0, -5}, ChartPoint{1, 5}}, x, y), "M96.0,265.5 M504.0,56.5");
+    // A pole needs a long jump across a sign change with the magnitude growing
+    // toward it from both sides; a sign change alone is joined.
+    struct PoleCase {
+        std::vector<double> ys;
+        const char* d;
+    };
+    const PoleCase poles[] = {
+        {{-5, 5}, "M96.0,265.5 L504.0,56.5"},
+        {{1, 5, -5, -1}, "M96.0,140.1 L232.0,56.5 M368.0,265.5 L504.0,181.9"},
+        {{5, 4, -4, -5}, "M96.0,56.5 L232.0,77.4 L368.0,244.6 L504.0,265.5"},
+        {{1, 5, -5}, "M96.0,140.1 L300.0,56.5 L504.0,265.5"},
+    };
+    for (const PoleCase& c : poles) {
+        SCOPED_TRACE(c.d);
+        std::vector<std::optional<ChartPoint>> points;
+        const double n = static_cast<double>(c.ys.size() - 1);
+        for (std::size_t i = 0; i < c.ys.size(); ++i) points.push_back(ChartPoint{i / n, c.ys[i]});
+        EXPECT_EQ(tn::line_path_data(points, x, y), c.d);
+    }
     const tn::ChartAxis y_same{0.46, 10.54, 278, 44, false};
     EXPECT_EQ(tn::line_path_data({ChartPoint{0, 1}, ChartPoint{1, 10}}, x, y_same),
               "M96.0,265.5 L504.0,56.5");
@@ -129,10 +148,15 @@ TEST(ChartLineChart, RegionBandsAndTheirLegend) {
         body,
         R"(<rect class="tnp-s" x="96.0" y="44" width="153.0" height="234"/>)"
         R"(<rect class="tnp-s" x="351.0" y="44" width="102.0" height="234"/>)"
-        R"(<rect class="tnp-s2" x="453.0" y="44" width="51.0" height="234"/>)"
-        R"(<rect class="tnp-s" x="104" y="245.0" width="12" height="10"/><text class="tnp-lt" x="120" y="254.0">A</text>)"
-        R"(<rect class="tnp-s2" x="104" y="261.0" width="12" height="10"/><text class="tnp-lt" x="120" y="270.0">B</text>)" +
-            frame);
+        R"(<rect class="tnp-s2" x="453.0" y="44" width="51.0" height="234"/>)" +
+            frame +
+            R"(<rect class="tnp-s" x="104" y="245.0" width="12" height="10"/><text class="tnp-lt" x="120" y="254.0">A</text>)"
+            R"(<rect class="tnp-s2" x="104" y="261.0" width="12" height="10"/><text class="tnp-lt" x="120" y="270.0">B</text>)");
+    // The key moves to a corner that no line crosses: a rising line leaves the top left free.
+    const std::string keyed = tn::draw_line_chart({series_of({{0, 0}, {4, 10}})}, regions, 0, 4, "x", "",
+                                                  std::nullopt, "", "", false, false, false);
+    EXPECT_TRUE(tn_test::geometry_faults(tn::svg_document("f", "t", "c", keyed, 340)).empty());
+    EXPECT_EQ(keyed.find(R"(x="104" y="245.0")"), std::string::npos);
 
     const std::vector<tn::RegionSample> five{{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {4, "E & F"}};
     const std::string crowded =
@@ -148,10 +172,11 @@ TEST(ChartLineChart, LegendShowsTheLastFourNamedSeries) {
     std::vector<LineSeries> six;
     for (int i = 1; i <= 6; ++i) six.push_back(series_of({{0, i}, {1, i + 1}}, "S" + std::to_string(i)));
     const std::string body = chart(six, 0, 1);
-    EXPECT_NE(body.find(R"(<rect class="tnp-b2" x="468.0" y="28" width="12" height="10"/>)"
-                        R"(<text class="tnp-lt" x="484.0" y="37">S6</text>)"
-                        R"(<rect class="tnp-b" x="432.0" y="28" width="12" height="10"/>)"
-                        R"(<text class="tnp-lt" x="448.0" y="37">S5</text>)"),
+    // By measured widths: "S6" and "S5" are 16.52 px at 13 px DejaVu Sans, 12 px apart.
+    EXPECT_NE(body.find(R"(<rect class="tnp-b2" x="471.5" y="28" width="12" height="10"/>)"
+                        R"(<text class="tnp-lt" x="487.5" y="37">S6</text>)"
+                        R"(<rect class="tnp-b" x="427.0" y="28" width="12" height="10"/>)"
+                        R"(<text class="tnp-lt" x="443.0" y="37">S5</text>)"),
               std::string::npos);
     EXPECT_EQ(count_of(body, R"(y="28")"), 4u);
     EXPECT_EQ(body.find(">S2<"), std::string::npos);
@@ -159,44 +184,43 @@ TEST(ChartLineChart, LegendShowsTheLastFourNamedSeries) {
 
     std::string cut;
     tn::draw_chart_legend(cut, {{"abcdefghijklmnopq&rstuvwxyz", "tnp-b3"}});
-    EXPECT_EQ(cut, R"(<rect class="tnp-b3" x="328.0" y="28" width="12" height="10"/>)"
-                   R"(<text class="tnp-lt" x="344.0" y="37">abcdefghijklmnopq&amp;r...</text>)");
+    EXPECT_EQ(cut, R"(<rect class="tnp-b3" x="335.7" y="28" width="12" height="10"/>)"
+                   R"(<text class="tnp-lt" x="351.7" y="37">abcdefghijklmnopq&amp;r...</text>)");
     std::string legend;
     tn::draw_chart_legend(legend, {{"", "tnp-b"}, {"a", "tnp-b2"}});
-    EXPECT_EQ(legend, R"(<rect class="tnp-b2" x="475.0" y="28" width="12" height="10"/>)"
-                      R"(<text class="tnp-lt" x="491.0" y="37">a</text>)");
+    EXPECT_EQ(legend, R"(<rect class="tnp-b2" x="480.0" y="28" width="12" height="10"/>)"
+                      R"(<text class="tnp-lt" x="496.0" y="37">a</text>)");
+    // Four long names share the row: none runs into the next.
+    std::string crowded;
+    tn::draw_chart_legend(crowded, {{"Output voltage of the first", "tnp-b"},
+                                    {"Output voltage of the second", "tnp-b2"},
+                                    {"Output voltage of the third", "tnp-b3"},
+                                    {"Output voltage of the fourth", "tnp-b4"}});
+    EXPECT_TRUE(tn_test::geometry_faults(tn::svg_document("f", "t", "c", crowded, 340)).empty());
 }
 
 TEST(ChartLineChart, MarkerLabelPlacement) {
-    const LineSeries line = series_of({{0, 0}, {10, 10}});
-    struct Case {
-        ChartPoint marker;
-        std::string label;
-        std::string expected;
-    };
+    // The label goes where it crosses no line, wherever the point lies on it.
+    const LineSeries rising = series_of({{0, 0}, {10, 10}});
+    const LineSeries wave = series_of({{0, 0}, {2, 8}, {4, 1}, {6, 9}, {8, 2}, {10, 10}});
     const std::string forty(40, 'w');
-    const Case cases[] = {
-        // Near the top right: to the left of the marker and below it.
-        {{10, 10},
-         "peak",
-         R"(<circle class="tnp-m" cx="504.0" cy="56.5" r="6"/><text class="tnp-mt" x="494.0" y="78.5" text-anchor="end">peak</text>)"},
-        {{0, 5},
-         "a<b",
-         R"(<circle class="tnp-m" cx="96.0" cy="161.0" r="6"/><text class="tnp-mt" x="106.0" y="151.0" text-anchor="start">a&lt;b</text>)"},
-        {{5, 5},
-         forty,
-         R"(<circle class="tnp-m" cx="300.0" cy="161.0" r="6"/><text class="tnp-mt" x="300.0" y="151.0" text-anchor="middle">)" +
-             forty + "</text>"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        const std::string body = chart({line}, 0, 10, false, false, false, c.marker, c.label);
-        ASSERT_GE(body.size(), c.expected.size());
-        EXPECT_EQ(body.substr(body.size() - c.expected.size()), c.expected);  // drawn last, outside the clip
-    }
+    for (const LineSeries& line : {rising, wave})
+        for (const ChartPoint& marker :
+             {ChartPoint{0, 0}, ChartPoint{5, 5}, ChartPoint{10, 10}, ChartPoint{4, 1}})
+            for (const std::string& label :
+                 {std::string("peak"), std::string("a<b"), std::string("Vout = 4.615 V")}) {
+                SCOPED_TRACE(label + " at " + std::to_string(marker.first));
+                const std::string body = chart({line}, 0, 10, false, false, false, marker, label);
+                const auto faults = tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340));
+                EXPECT_TRUE(faults.empty()) << faults.front();
+            }
+    // A label wider than any free place still stays inside the figure.
+    const std::string wide = chart({rising}, 0, 10, false, false, false, ChartPoint{5, 5}, forty);
+    for (const auto& fault : tn_test::geometry_faults(tn::svg_document("f", "t", "c", wide, 340)))
+        EXPECT_EQ(fault.find("leaves the view box"), std::string::npos) << fault;
     // A marker without a number for y is left out rather than written as NaN;
     // without y values there is no plot at all.
-    const std::string nan_marker = chart({line}, 0, 10, false, false, false, ChartPoint{1, nan}, "m");
+    const std::string nan_marker = chart({rising}, 0, 10, false, false, false, ChartPoint{1, nan}, "m");
     EXPECT_EQ(nan_marker.find("tnp-m\""), std::string::npos);
     EXPECT_FALSE(chart_test::has_non_finite(nan_marker));
     EXPECT_EQ(chart({}, 0, 1).find("<clipPath"), std::string::npos);

@@ -3,6 +3,8 @@
 // apart in python3.
 #include <gtest/gtest.h>
 
+#include "figure_geometry.hpp"
+
 #include <charconv>
 #include <limits>
 
@@ -106,11 +108,12 @@ TEST(ChartRootsPlane, PathsAndMarks) {
         body.find(
             R"(<path class="tnp-c" d="M350.4,60.1 L350.4,60.1"/><path class="tnp-c2" d="M350.4,261.9"/></g>)"),
         std::string::npos);
-    EXPECT_EQ(
-        body.substr(body.rfind("</g>") + 4),
-        R"(<circle class="tnp-m" cx="350.4" cy="60.1" r="6"/><text class="tnp-mt" x="359.4" y="52.1">z1 = 1 + 1i</text>)"
-        R"(<circle class="tnp-m" cx="350.4" cy="60.1" r="6"/><text class="tnp-mt" x="359.4" y="68.1">z1 again = 1 + 1i</text>)"
-        R"(<circle class="tnp-m" cx="350.4" cy="261.9" r="6"/><text class="tnp-mt" x="359.4" y="285.9">z2 = 1 - 1i</text>)");
+    // Coinciding roots keep apart texts, none on a mark or the other's text.
+    EXPECT_EQ(count_of(body, R"(<circle class="tnp-m")"), 3u);
+    for (const char* label : {">z1 = 1 + 1i<", ">z1 again = 1 + 1i<", ">z2 = 1 - 1i<"})
+        EXPECT_NE(body.find(label), std::string::npos) << label;
+    const auto faults = tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340));
+    EXPECT_TRUE(faults.empty()) << faults.front();
     EXPECT_EQ(body.find("tnp-c4"), std::string::npos);
 }
 
@@ -139,13 +142,11 @@ TEST(ChartComplexPlane, MarkTextsSideAndRow) {
     const std::vector<ChartMark> marks{
         {"left", 0, 0}, {"right", 1, 0}, {"a very long label that is cut at thirty", 1, 1}};
     const std::string body = tn::draw_complex_plane({}, marks, "");
-    // re 0 .. 1 and im 0 .. 1: span 1, h 0.58 about (0.5, 0.5); the second text 17 lower,
-    // the long one to the left of its mark and kept below y 58.
-    EXPECT_EQ(
-        body.substr(body.rfind("</g>")),
-        R"(</g><circle class="tnp-m" cx="199.1" cy="261.9" r="6"/><text class="tnp-mt" x="209.1" y="252.9">left</text>)"
-        R"(<circle class="tnp-m" cx="400.9" cy="261.9" r="6"/><text class="tnp-mt" x="410.9" y="269.9">right</text>)"
-        R"(<circle class="tnp-m" cx="400.9" cy="60.1" r="6"/><text class="tnp-mt" x="153.9" y="58.0">a very long label that is c...</text>)");
+    // Each text beside its mark, clear of the axes, the marks and the other texts;
+    // the long one cut at thirty characters.
+    EXPECT_NE(body.find(">a very long label that is c...<"), std::string::npos);
+    const auto faults = tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340));
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 TEST(ChartFormatComplex, Texts) {

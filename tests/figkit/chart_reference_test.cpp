@@ -34,7 +34,7 @@ TEST(ChartReference, LogarithmicSweepWithMarker) {
         "L463.2,223.7 L470.0,230.7 L476.8,237.6 L483.6,244.6 L490.4,251.5 L497.2,258.5 L504.0,265.5";
     expected += R"svg("/></g>)svg"
                 R"svg(<circle class="tnp-m" cx="300.0" cy="72.3" r="6"/>)svg"
-                R"svg(<text class="tnp-mt" x="310.0" y="94.3" text-anchor="start">-3.01 dB</text>)svg";
+                R"svg(<text class="tnp-mt" x="310.0" y="62.3" text-anchor="start">-3.01 dB</text>)svg";
     EXPECT_EQ(body, expected);
 }
 
@@ -149,12 +149,12 @@ TEST(ChartReference, ThreeBarSeries) {
                 R"svg(<rect class="tnp-b3" x="473.8" y="195.8" width="20.2" height="38.0"/>)svg"
                 R"svg(<text class="tnp-bt" x="484.4" y="191.8" text-anchor="middle">1.5</text>)svg"
                 R"svg(<text class="tnp-t" x="463.2" y="298" text-anchor="middle">epsilon</text>)svg"
-                R"svg(<rect class="tnp-b3" x="447.0" y="28" width="12" height="10"/>)svg"
-                R"svg(<text class="tnp-lt" x="463.0" y="37">third</text>)svg"
-                R"svg(<rect class="tnp-b2" x="383.0" y="28" width="12" height="10"/>)svg"
-                R"svg(<text class="tnp-lt" x="399.0" y="37">second</text>)svg"
-                R"svg(<rect class="tnp-b" x="326.0" y="28" width="12" height="10"/>)svg"
-                R"svg(<text class="tnp-lt" x="342.0" y="37">first</text>)svg";
+                R"svg(<rect class="tnp-b3" x="457.5" y="28" width="12" height="10"/>)svg"
+                R"svg(<text class="tnp-lt" x="473.5" y="37">third</text>)svg"
+                R"svg(<rect class="tnp-b2" x="383.1" y="28" width="12" height="10"/>)svg"
+                R"svg(<text class="tnp-lt" x="399.1" y="37">second</text>)svg"
+                R"svg(<rect class="tnp-b" x="329.7" y="28" width="12" height="10"/>)svg"
+                R"svg(<text class="tnp-lt" x="345.7" y="37">first</text>)svg";
     EXPECT_EQ(tn::draw_bar_chart({"alpha", "beta", "gamma", "delta", "epsilon"}, series, {}, "", "", ""),
               expected);
 }

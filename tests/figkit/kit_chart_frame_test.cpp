@@ -108,22 +108,28 @@ TEST(KitChartFrame, NoAxesAndShortenedTitles) {
     EXPECT_EQ(body,
               "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>"
               "<text class=\"tnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
-                  std::string(59, 'x') +
-                  "...</text><text class=\"tnp-l\" transform=\"translate(16,161.0) rotate(-90)\" "
+                  std::string(43, 'x') +
+                  "…</text><text class=\"tnp-l\" transform=\"translate(16,161.0) rotate(-90)\" "
                   "text-anchor=\"middle\">" +
-                  std::string(31, 'y') + "...</text>");
+                  std::string(29, 'y') + "…</text>");
     std::string bare;
     tn::draw_chart_frame(bare, std::nullopt, std::nullopt, "", "", "");
     EXPECT_EQ(bare, "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>");
 }
 
-TEST(KitChartFrame, TitleIsEscapedNotShortened) {
+// Titles are cut to the width they have, measured in the bold faces: 436 px for
+// the x title (43 bold x of 1212/2048 em at 15 px, and the ellipsis), 300 px for
+// the y title, 416 px for the chart title (45 monospace cells of 9.03 px).
+TEST(KitChartFrame, TitleIsEscapedAndFitsItsWidth) {
     std::string body;
     tn::draw_chart_title(body, "");
     EXPECT_EQ(body, "");
     const std::string long_title = std::string(100, 't') + "<";
     tn::draw_chart_title(body, long_title);
-    EXPECT_EQ(body, "<text class=\"tnp-mt\" x=\"96\" y=\"20\">" + std::string(100, 't') + "&lt;</text>");
+    EXPECT_EQ(body, "<text class=\"tnp-mt\" x=\"96\" y=\"20\">" + std::string(45, 't') + "…</text>");
+    std::string fits;
+    tn::draw_chart_title(fits, std::string(45, 't') + "<");
+    EXPECT_EQ(fits, "<text class=\"tnp-mt\" x=\"96\" y=\"20\">" + std::string(45, 't') + "&lt;</text>");
 }
 
 TEST(KitChartFrame, LogAxisLabels) {

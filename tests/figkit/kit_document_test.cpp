@@ -40,13 +40,14 @@ std::string expected_document(std::string_view id, std::string_view h, std::stri
                               std::string_view caption, std::string_view body) {
     std::string out = "<svg class=\"tnp\" viewBox=\"0 0 520 ";
     out += h;
-    out += "\" role=\"img\" aria-labelledby=\"" + std::string(id) + "-t\" aria-describedby=\"" +
-           std::string(id) +
-           "-d\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, sans-serif\" font-size=\"12\" "
-           "width=\"520\" height=\"" +
-           std::string(h) + "\"><style>" + std::string(tn::figure_style_sheet()) + "</style><title id=\"" +
-           std::string(id) + "-t\">" + std::string(title) + "</title><desc id=\"" + std::string(id) +
-           "-d\">" + std::string(caption) + "</desc>" + std::string(body) + "</svg>";
+    out +=
+        "\" role=\"img\" aria-labelledby=\"" + std::string(id) + "-t\" aria-describedby=\"" +
+        std::string(id) +
+        "-d\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, sans-serif\" font-size=\"12\" xml:space=\"preserve\" "
+        "width=\"520\" height=\"" +
+        std::string(h) + "\"><style>" + std::string(tn::figure_style_sheet()) + "</style><title id=\"" +
+        std::string(id) + "-t\">" + std::string(title) + "</title><desc id=\"" + std::string(id) + "-d\">" +
+        std::string(caption) + "</desc>" + std::string(body) + "</svg>";
     return out;
 }
 

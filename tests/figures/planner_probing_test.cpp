@@ -137,6 +137,36 @@ TEST(PlannerProbing, IntegerInputStaysInItsRange) {
     EXPECT_EQ(budget.solves, 2u);  // {2, 4} answers at once
 }
 
+// A list of whole numbers that the capability refuses at a half step (minterm
+// indices) is swept over whole numbers; a list of resistances stays real.
+TEST(PlannerProbing, WholeEntriesAreSweptAsWholeNumbersWhereHalvesAreRefused) {
+    struct Case {
+        const char* key;
+        std::vector<NamedInput> inputs;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"minterms_to_sop", {in("minterms", "1, 3, 7"), in("variables", "3"), in("dont_cares", "5")}, true},
+        {"series_resistance", {in("R", "10, 20, 30")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto s = solved(c.key, c.inputs);
+        SolveBudget budget = budget_for(c.key, 400);
+        std::vector<SweepInput> entries;
+        for (const SweepInput& input : collect_sweep_inputs(s->plan, 400))
+            if (input.is_element) entries.push_back(input);
+        ASSERT_FALSE(entries.empty());
+        probe_and_rank(budget, s->plan, entries, s->probes);
+        ASSERT_FALSE(s->probes.ranked.empty());
+        for (const RankedInput& r : s->probes.ranked) {
+            EXPECT_EQ(r.input.is_integer, c.whole);
+            if (!c.whole) continue;
+            for (double x : sweep_samples(r.input, 44)) EXPECT_EQ(x, std::trunc(x));
+        }
+    }
+}
+
 TEST(PlannerProbing, StopsWhenTheBudgetRunsLow) {
     auto s = solved("voltage_divider", {in("Vin", "12 V"), in("R1", "1 kohm"), in("R2", "2 kohm")});
     SolveBudget budget = budget_for("voltage_divider", 12);

@@ -125,12 +125,19 @@ TEST(PlannerSweepInputs, NumbersInsideTexts) {
     };
     const Case cases[] = {
         {"V 5 ; R 100 ; L 7", {5, 100}},
-        {"R1 47", {1, 47}},
+        {"R1 47", {47}},
         {"x 3.5", {}},
         {"1234567 and 8", {8}},
-        {"123456", {123456}},
-        {"12. end", {12}},
+        {"R1 1 2 1234567", {}},
+        {"12. end", {}},
         {".5 then 6", {6}},
+        // Node names, bit patterns and digits in another base are no quantities.
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", {12, 1000}},
+        {"123456", {}},
+        {"0", {}},
+        {"1011", {}},
+        {"0x1F", {}},
+        {"R1 1 2 4k7", {}},
         {"no digits", {}},
     };
     for (const Case& c : cases) {
@@ -140,21 +147,31 @@ TEST(PlannerSweepInputs, NumbersInsideTexts) {
         EXPECT_EQ(values, c.values);
     }
     const auto numbers = text_numbers("R1 47");
-    ASSERT_EQ(numbers.size(), 2u);
-    EXPECT_EQ(numbers[1].start, 3u);
-    EXPECT_EQ(numbers[1].end, 5u);
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(numbers[0].start, 3u);
+    EXPECT_EQ(numbers[0].end, 5u);
 }
 
 TEST(PlannerSweepInputs, TextInputSweeps) {
     Request r = request_for("dc_node_voltages", {in("netlist", "V1 1 0 12; R1 1 2 100; R2 2 0 200")});
     const auto k = collect_sweep_inputs(r.plan, 400);
     ASSERT_EQ(k.size(), 2u);
-    EXPECT_EQ(k[0].value, 1.0);
-    EXPECT_EQ(k[0].label, "the number 1 in netlist (V1 1 0 12; R1 1 2 100...)");
+    EXPECT_EQ(k[0].value, 12.0);
+    EXPECT_EQ(k[0].label, "the number 12 in netlist (V1 1 0 12; R1 1 2 100...)");
     EXPECT_TRUE(k[0].is_integer);
     EXPECT_EQ(k[0].min, 0.0);
     EXPECT_EQ(sweep_input_label(k[0]), "the number in netlist");
-    EXPECT_EQ(knob_input_changes(r.inputs, k[1], 7)[0].value.as_text(), "V1 7 0 12; R1 1 2 100; R2 2 0 200");
+    EXPECT_EQ(knob_input_changes(r.inputs, k[1], 7)[0].value.as_text(), "V1 1 0 12; R1 1 2 7; R2 2 0 200");
+
+    // The terminals are node names: only the netlist's values are swept.
+    Request thevenin = request_for("thevenin_equivalent", {in("netlist", "V1 1 0 12; R1 1 2 100; R2 2 0 200"),
+                                                           in("node_a", "2"), in("node_b", "0")});
+    for (const SweepInput& s : collect_sweep_inputs(thevenin.plan, 400)) EXPECT_EQ(s.input_name, "netlist");
+    for (const char* pattern : {"1011", "0b1011", "0x1F"}) {
+        SCOPED_TRACE(pattern);
+        Request bits = request_for("gray_code", {in("value", pattern)});
+        EXPECT_TRUE(collect_sweep_inputs(bits.plan, 400).empty());
+    }
 
     // A Boolean expression or a list of assignments is no place for numbers.
     Request logic =

@@ -109,6 +109,28 @@ TEST(StructuresStage, VectorsAndListOfNodalVoltages) {
     // The 2 x 2 system: voltages (2/3, 1/3).
     ASSERT_EQ(kinds_of(engine), (std::vector<std::string>{"points", "series"}));
     EXPECT_NE(engine[0].caption.find("voltages = (0.6667, 0.3333)"), std::string::npos) << engine[0].caption;
+
+    // Where the subject already drew its plane vectors or bars, the engine's own
+    // picture of the same list is not drawn again.
+    struct Case {
+        std::vector<std::string> subject;
+        std::vector<std::string> engine;
+    };
+    const Case cases[] = {
+        {{"vectors"}, {"series"}},
+        {{"bars"}, {"points", "series"}},
+        {{"schematic"}, {"points", "series"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subject.front());
+        std::vector<Figure> again;
+        ProbeResults subject;
+        subject.subject_figures = c.subject.size();
+        subject.subject_kinds = c.subject;
+        StageContext with_subject{budget, request.plan, subject, "", "nodal-voltages", again};
+        structural_stage(with_subject);
+        EXPECT_EQ(kinds_of(again), c.engine);
+    }
 }
 
 // Without the wall clock, so that a slow or busy machine draws the same figures.

@@ -55,8 +55,13 @@ std::int64_t typed_as_whole(const std::optional<tn::TypedInput>& typed) {
     return 0;
 }
 
+// Codes and words are whole numbers and are written whole ("unsigned 64536",
+// not "6.454e+04"); anything else with 4 significant digits.
 std::string optional_sig4(std::optional<double> x) {
-    return x ? sig4(*x) : std::string();
+    if (!x) return {};
+    if (std::fabs(*x) <= 9007199254740992.0 && *x == std::trunc(*x))
+        return std::to_string(static_cast<std::int64_t>(*x));
+    return sig4(*x);
 }
 
 }  // namespace
@@ -247,7 +252,7 @@ std::optional<tn::Figure> adc_staircase_figure(tn::FigureContext& context) {
         }
         series.push_back(std::move(steps));
     }
-    series.push_back({"Vin itself", {{0.0, 0.0}, {*vref, *vref}}});
+    series.push_back({"Vin itself", {{0.0, 0.0}, {*vref, *vref}}, true});
     std::erase_if(series, [](const tn::XYSeries& s) { return s.points.size() < 2; });
 
     const std::string title = "code " + optional_sig4(tn::output_number(context.answer, "code")) + " = " +

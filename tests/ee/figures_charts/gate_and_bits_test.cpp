@@ -148,6 +148,13 @@ TEST(BitCharts, TwosComplement) {
     EXPECT_TRUE(contains(figure->svg, "unsigned 251"));
     EXPECT_TRUE(contains(figure->svg, ">-128<"));
     EXPECT_TRUE(contains(figure->svg, ">8 bits"));
+
+    // A 16-bit word is written whole; python3: (-1000) & 0xFFFF = 64536.
+    Solved word16("twos_complement_encode", R"j({"value": -1000, "bits": 16})j");
+    ASSERT_TRUE(word16.solved()) << word16.answer.message;
+    const auto word16_figure = only_figure(*word16.context);
+    ASSERT_TRUE(word16_figure);
+    EXPECT_TRUE(contains(word16_figure->svg, "unsigned 64536"));
     EXPECT_EQ(figure->caption.rfind(
                   "The 8-bit pattern 11111011 with the two's-complement weight of each bit above it "
                   "(the leading bit weighs negative); computed: -5 -> 11111011, hexadecimal ",

@@ -4,6 +4,8 @@
 // answers.
 #include <gtest/gtest.h>
 
+#include "figure_geometry.hpp"
+
 #include "charts_test_support.hpp"
 #include "figures_charts/figure_charts.hpp"
 
@@ -29,6 +31,12 @@ TEST(ConverterStaircase, SeriesBySolution) {
     EXPECT_TRUE(contains(slots[0]->svg, ">8 bits<"));
     EXPECT_TRUE(contains(slots[0]->svg, ">3 bits (steps visible)<"));
     EXPECT_TRUE(contains(slots[0]->svg, ">Vin itself<"));
+    // The straight reference is drawn over the fine steps, thin and dashed, so both stay visible.
+    const std::size_t reference =
+        slots[0]->svg.find(R"(<path class="tnp-c3" style="stroke-width:1.4;stroke-dasharray)");
+    ASSERT_NE(reference, std::string::npos);
+    EXPECT_GT(reference, slots[0]->svg.find(R"(<path class="tnp-c" d=)"));
+    EXPECT_TRUE(tn_test::geometry_faults(slots[0]->svg).empty());
     EXPECT_TRUE(contains(slots[0]->svg, ">level = 1.191 V<"));
     EXPECT_EQ(slots[0]->caption.rfind(
                   "Transfer staircase of the converter: the quantized level computed for 81 input "

@@ -23,12 +23,14 @@ using MarkedPoint = std::optional<ChartPoint>;  // the user's own point on a cha
 struct LineSeries {
     std::string name;
     std::vector<std::optional<ChartPoint>> points;  // an absent point breaks the line
+    bool reference = false;                         // a guide line: drawn last, thin and dashed
 };
 
 // Plain pairs that may hold NaN or infinities; draw_series_chart breaks the line there.
 struct XYSeries {
     std::string name;
     std::vector<ChartPoint> points;
+    bool reference = false;  // as LineSeries::reference
 };
 
 // Which named region a sampled x falls in; no label: no region.

@@ -9,6 +9,7 @@
 #include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
+#include "tn/text_measure.hpp"
 
 namespace tn {
 namespace {
@@ -120,7 +121,8 @@ ChartBody draw_titled_bar_chart(const std::vector<BitRow>& rows,
 
     std::string body;
     if (!title.empty())
-        body += fmt::format(R"(<text class="tnp-mt" x="16" y="20">{}</text>)", svg_escape(title));
+        body += fmt::format(R"(<text class="tnp-mt" x="16" y="20">{}</text>)",
+                            svg_escape(fit_text(title, text_style_of_class("tnp-mt"), 500.0)));
     const double cell = std::min(390.0 / w, 44.0);
     const double header_font = std::clamp(0.32 * cell, 8.0, 12.0);
     const double left = (390.0 - w * cell) / 2.0 + 110.0;  // centred in x 110 to 500

@@ -10,6 +10,7 @@
 
 #include "tn/figure_kit.hpp"
 #include "tn/format.hpp"
+#include "tn/text_measure.hpp"
 
 namespace tn {
 
@@ -20,6 +21,11 @@ constexpr double log_decades_per_tick = 6.0;
 constexpr std::size_t x_title_chars = 62;
 constexpr std::size_t y_title_chars = 34;
 constexpr unsigned tick_label_digits = 4;
+constexpr double view_width = 520.0;
+constexpr double edge_room = 2.0;            // least gap between a text and the figure's edge
+constexpr double x_title_width = 436.0;      // centred on 300, clear of the right edge
+constexpr double y_title_width = 300.0;      // along the plot's height and a little beyond
+constexpr double chart_title_width = 416.0;  // from x 96 to 8 short of the right edge
 
 // A step of 1, 2, 5 or 10 times a power of ten that gives about five intervals.
 double nice_step(double span) {
@@ -58,27 +64,39 @@ std::vector<double> log_ticks(const ChartAxis& axis) {
     return ticks;
 }
 
-void append_tick_label(std::string& body, double v) {
-    body += svg_escape(number_text(v, tick_label_digits));
-}
-
 void draw_x_grid(std::string& body, const ChartAxis& axis) {
+    const TextStyle tick = text_style_of_class("tnp-t");
+    double last_right = -1e300;
     for (const double v : axis_ticks(axis)) {
-        const std::string p = svg_f1(axis_pixel(axis, v));
+        const double px = axis_pixel(axis, v);
+        const std::string p = svg_f1(px);
         body += "<line class=\"tnp-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
-        body += "<text class=\"tnp-t\" x=\"" + p + "\" y=\"298\" text-anchor=\"middle\">";
-        append_tick_label(body, v);
+        // An end label is moved in so that it does not overhang the figure; a
+        // label that would run into the one before keeps its grid line only.
+        const std::string label = number_text(v, tick_label_digits);
+        const double half = text_width(label, tick) / 2.0;
+        const double x =
+            std::clamp(px, edge_room + half, std::max(edge_room + half, view_width - edge_room - half));
+        if (x - half < last_right + 4.0) continue;
+        last_right = x + half;
+        body += "<text class=\"tnp-t\" x=\"" + svg_f1(x) + "\" y=\"298\" text-anchor=\"middle\">";
+        body += svg_escape(label);
         body += "</text>";
     }
 }
 
 void draw_y_grid(std::string& body, const ChartAxis& axis) {
+    const TextStyle tick = text_style_of_class("tnp-t");
     for (const double v : axis_ticks(axis)) {
         const double p = axis_pixel(axis, v);
         const std::string ps = svg_f1(p);
         body += "<line class=\"tnp-g\" x1=\"96\" y1=\"" + ps + "\" x2=\"504\" y2=\"" + ps + "\"/>";
-        body += "<text class=\"tnp-t\" x=\"90\" y=\"" + svg_f1(p + 5) + "\" text-anchor=\"end\">";
-        append_tick_label(body, v);
+        const std::string label = number_text(v, tick_label_digits);
+        // A label too wide for the margin is moved right rather than cut off at the edge.
+        const double x = std::max(90.0, edge_room + text_width(label, tick));
+        body += "<text class=\"tnp-t\" x=\"" + (x == 90.0 ? std::string("90") : svg_f1(x)) + "\" y=\"" +
+                svg_f1(p + 5) + "\" text-anchor=\"end\">";
+        body += svg_escape(label);
         body += "</text>";
     }
 }
@@ -104,12 +122,14 @@ void draw_chart_frame(std::string& body, const std::optional<ChartAxis>& x_axis,
     body += "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
     if (!x_title.empty()) {
         body += "<text class=\"tnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">";
-        body += svg_escape(ellipsize(x_title, x_title_chars));
+        body += svg_escape(
+            fit_text(ellipsize(x_title, x_title_chars), text_style_of_class("tnp-l"), x_title_width));
         body += "</text>";
     }
     if (!y_title.empty()) {
         body += "<text class=\"tnp-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">";
-        body += svg_escape(ellipsize(y_title, y_title_chars));
+        body += svg_escape(
+            fit_text(ellipsize(y_title, y_title_chars), text_style_of_class("tnp-l"), y_title_width));
         body += "</text>";
     }
     draw_chart_title(body, title);
@@ -118,7 +138,7 @@ void draw_chart_frame(std::string& body, const std::optional<ChartAxis>& x_axis,
 void draw_chart_title(std::string& body, std::string_view title) {
     if (title.empty()) return;
     body += "<text class=\"tnp-mt\" x=\"96\" y=\"20\">";
-    body += svg_escape(title);
+    body += svg_escape(fit_text(title, text_style_of_class("tnp-mt"), chart_title_width));
     body += "</text>";
 }
 

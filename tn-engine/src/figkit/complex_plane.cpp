@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "figkit/chart_scale.hpp"
+#include "figkit/label_place.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
+#include "tn/text_measure.hpp"
 
 namespace tn {
 namespace {
@@ -62,6 +64,31 @@ std::optional<ChartPoint> complex_point(const JsonValue& value) {
     return ChartPoint{*re, *im};
 }
 
+// The marks first, then each label at the first place clear of the lines, the
+// marks and the labels placed before it.
+template <class LabelOf>
+void draw_placed_marks(std::string& body, const std::vector<ChartMark>& marks, std::size_t count,
+                       const ChartAxis& x_axis, const ChartAxis& y_axis, chart::Obstacles taken,
+                       LabelOf label_of) {
+    const TextStyle style = text_style_of_class("tnp-mt");
+    std::vector<ChartPoint> at;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double px = axis_pixel(x_axis, marks[k].re);
+        const double py = axis_pixel(y_axis, marks[k].im);
+        at.emplace_back(px, py);
+        body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(px), svg_f1(py));
+        taken.boxes.push_back({px - 7.0, py - 7.0, px + 7.0, py + 7.0});
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string label = fit_text(label_of(marks[k]), style, 404.0);
+        const chart::PlacedLabel place =
+            chart::place_point_label(at[k].first, at[k].second, text_width(label, style), style.size, taken);
+        body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}" text-anchor="{}">{}</text>)",
+                            svg_f1(place.x), svg_f1(place.y), place.anchor, svg_escape(label));
+        taken.boxes.push_back(place.box);
+    }
+}
+
 }  // namespace
 
 std::string draw_roots_plane(const std::vector<XYSeries>& paths, const std::vector<ChartMark>& marks,
@@ -75,23 +102,19 @@ std::string draw_roots_plane(const std::vector<XYSeries>& paths, const std::vect
     if (unit_circle)
         body += fmt::format(R"(<circle class="tnp-c4" stroke-dasharray="5 4" cx="{}" cy="{}" r="{}"/>)",
                             svg_f1(ox), svg_f1(oy), svg_f1(std::fabs(axis_pixel(x_axis, 1.0) - ox)));
+    chart::Obstacles taken;
+    taken.inside = {98.0, 46.0, 502.0, 276.0};
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::vector<std::optional<ChartPoint>> points(paths[i].points.begin(), paths[i].points.end());
         const std::string d = line_path_data(points, x_axis, y_axis);
         if (!d.empty())
             body += fmt::format(R"(<path class="{}" d="{}"/>)", chart::indexed_class("tnp-c", i), d);
+        chart::add_path_segments(d, taken.segments);
     }
     body += "</g>";
-    // Each further mark's text 16 lower, so that coinciding roots stay readable.
-    for (std::size_t k = 0; k < marks.size(); ++k) {
-        const double px = axis_pixel(x_axis, marks[k].re);
-        const double py = axis_pixel(y_axis, marks[k].im);
-        const std::string label =
-            fmt::format("{} = {}", marks[k].label, format_complex(marks[k].re, marks[k].im));
-        body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(px), svg_f1(py));
-        body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}">{}</text>)", svg_f1(px + 9.0),
-                            svg_f1(py - 8.0 + 16.0 * static_cast<double>(k)), svg_escape(label));
-    }
+    draw_placed_marks(body, marks, marks.size(), x_axis, y_axis, std::move(taken), [](const ChartMark& m) {
+        return fmt::format("{} = {}", m.label, format_complex(m.re, m.im));
+    });
     return body;
 }
 
@@ -109,18 +132,18 @@ std::string draw_complex_plane(const std::vector<ChartPoint>& traced, const std:
         body += fmt::format(R"(<circle class="tnp-d" cx="{}" cy="{}" r="2.2"/>)", svg_f1(px), svg_f1(py));
     }
     body += "</g>";
-    for (std::size_t k = 0; k < marks.size() && k < max_locus_marks; ++k) {
-        const double px = axis_pixel(x_axis, marks[k].re);
-        const double py = axis_pixel(y_axis, marks[k].im);
-        const std::string label = ellipsize(marks[k].label, 30);
-        const double w = 7.9 * static_cast<double>(utf8_length(label));
-        const double tx = px + 10.0 + w <= 504.0 ? px + 10.0 : std::max(px - 10.0 - w, 96.0);
-        // The 2nd, 4th and 6th labels go below their marks.
-        const double ty = std::clamp(py - 9.0 + (k % 2 == 1 ? 17.0 : 0.0), 58.0, 274.0);
-        body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(px), svg_f1(py));
-        body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}">{}</text>)", svg_f1(tx), svg_f1(ty),
-                            svg_escape(label));
+    chart::Obstacles taken;
+    taken.inside = {98.0, 46.0, 502.0, 276.0};
+    taken.segments.push_back({ox, 44.0, ox, 278.0});
+    taken.segments.push_back({96.0, oy, 504.0, oy});
+    for (std::size_t i = 0; i < traced.size() && i < max_traced_dots; ++i) {
+        const double px = axis_pixel(x_axis, traced[i].first);
+        const double py = axis_pixel(y_axis, traced[i].second);
+        if (std::isfinite(px) && std::isfinite(py))
+            taken.boxes.push_back({px - 2.2, py - 2.2, px + 2.2, py + 2.2});
     }
+    draw_placed_marks(body, marks, std::min(marks.size(), max_locus_marks), x_axis, y_axis, std::move(taken),
+                      [](const ChartMark& m) { return ellipsize(m.label, 30); });
     return body;
 }
 

@@ -93,8 +93,10 @@ std::string svg_document(std::string_view id, std::string_view title, std::strin
     out += id;
     out += "-t\" aria-describedby=\"";
     out += id;
+    // Blanks inside a text are kept as written: separators of four blanks part the
+    // quantities of one line, and a renderer would fold them into one.
     out +=
-        "-d\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, sans-serif\" font-size=\"12\" "
+        "-d\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"system-ui, sans-serif\" font-size=\"12\" xml:space=\"preserve\" "
         "width=\"520\" height=\"";
     out += h;
     out += "\"><style>";

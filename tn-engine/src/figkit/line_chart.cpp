@@ -7,9 +7,10 @@
 #include <limits>
 
 #include "figkit/chart_scale.hpp"
-#include "py/unicode_props.hpp"
+#include "figkit/label_place.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
+#include "tn/text_measure.hpp"
 
 namespace tn {
 namespace {
@@ -106,69 +107,121 @@ std::vector<std::string> draw_region_bands(std::string& body, const std::vector<
     return distinct;
 }
 
-void draw_region_legend(std::string& body, const std::vector<std::string>& labels) {
+// The key of the shaded regions in a corner of the plot, the first of bottom
+// left, top left, bottom right and top right where it crosses no drawn line.
+void draw_region_legend(std::string& body, const std::vector<std::string>& labels, chart::Obstacles& taken) {
     const std::size_t rows = std::min(labels.size(), max_region_rows);
+    if (rows == 0) return;
+    const TextStyle style = text_style_of_class("tnp-lt");
+    std::vector<std::string> shown;
+    double width = 0.0;
     for (std::size_t i = 0; i < rows; ++i) {
-        const double y = 270.0 - 16.0 * static_cast<double>(rows - 1) + 16.0 * static_cast<double>(i);
-        body += fmt::format(R"(<rect class="{}" x="104" y="{}" width="12" height="10"/>)",
-                            chart::indexed_class("tnp-s", i), svg_f1(y - 9.0));
-        body += fmt::format(R"(<text class="tnp-lt" x="120" y="{}">{}</text>)", svg_f1(y),
-                            svg_escape(ellipsize(labels[i], 40)));
+        shown.push_back(ellipsize(labels[i], 40));
+        width = std::max(width, 16.0 + text_width(shown.back(), style));
+    }
+    const double height = 16.0 * static_cast<double>(rows);
+    struct Corner {
+        double left, first_baseline;
+    };
+    const Corner corners[] = {{104.0, 270.0 - height + 16.0},
+                              {104.0, 62.0},
+                              {496.0 - width, 270.0 - height + 16.0},
+                              {496.0 - width, 62.0}};
+    Corner chosen = corners[0];
+    for (const Corner& c : corners) {
+        const chart::Box key{c.left, c.first_baseline - 12.0, c.left + width,
+                             c.first_baseline - 16.0 + height + 4.0};
+        const bool crossed =
+            std::any_of(taken.segments.begin(), taken.segments.end(),
+                        [&](const chart::Segment& s) { return chart::segment_meets_box(s, key); });
+        if (!crossed) {
+            chosen = c;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double y = chosen.first_baseline + 16.0 * static_cast<double>(i);
+        body += fmt::format(R"(<rect class="{}" x="{}" y="{}" width="12" height="10"/>)",
+                            chart::indexed_class("tnp-s", i), svg_num(chosen.left), svg_f1(y - 9.0));
+        body += fmt::format(R"(<text class="tnp-lt" x="{}" y="{}">{}</text>)", svg_num(chosen.left + 16.0),
+                            svg_f1(y), svg_escape(shown[i]));
+        taken.boxes.push_back(chart::text_box(chosen.left, y, width, style.size, "start"));
     }
 }
 
 void draw_series_dots(std::string& body, const LineSeries& series, std::size_t index, const ChartAxis& x_axis,
-                      const ChartAxis& y_axis) {
-    std::size_t taken = 0;
+                      const ChartAxis& y_axis, chart::Obstacles& taken) {
+    std::size_t drawn = 0;
     for (const auto& point : series.points) {
         if (!point) continue;
-        if (taken++ == max_dots_per_series) break;
+        if (drawn++ == max_dots_per_series) break;
         if (y_axis.log && point->second <= 0.0) continue;
         const double px = axis_pixel(x_axis, point->first);
         const double py = axis_pixel(y_axis, point->second);
         if (!std::isfinite(px) || !std::isfinite(py)) continue;  // x <= 0 on a logarithmic x axis
         body += fmt::format(R"(<circle class="{}" cx="{}" cy="{}" r="3"/>)",
                             chart::indexed_class("tnp-d", index), svg_f1(px), svg_f1(py));
+        taken.boxes.push_back({px - 3.0, py - 3.0, px + 3.0, py + 3.0});
     }
 }
 
 void draw_clipped_series(std::string& body, const std::vector<LineSeries>& series, bool dots,
-                         const ChartAxis& x_axis, const ChartAxis& y_axis) {
+                         const ChartAxis& x_axis, const ChartAxis& y_axis, chart::Obstacles& taken) {
     body += chart::plot_clip_group;
+    std::vector<std::string> drawn;
     for (std::size_t i = 0; i < series.size(); ++i) {
+        if (series[i].reference) continue;
         const std::string d = line_path_data(series[i].points, x_axis, y_axis);
-        if (!d.empty())
+        // A series that lies wholly on one drawn before is dashed, so both show.
+        const bool repeats = !d.empty() && std::find(drawn.begin(), drawn.end(), d) != drawn.end();
+        if (repeats)
+            body += fmt::format(R"(<path class="{}" style="stroke-dasharray:8 8" d="{}"/>)",
+                                chart::indexed_class("tnp-c", i), d);
+        else if (!d.empty())
             body += fmt::format(R"(<path class="{}" d="{}"/>)", chart::indexed_class("tnp-c", i), d);
+        drawn.push_back(d);
+        chart::add_path_segments(d, taken.segments);
         const auto present = std::count_if(series[i].points.begin(), series[i].points.end(),
                                            [](const auto& p) { return p.has_value(); });
-        if (dots || present < 13) draw_series_dots(body, series[i], i, x_axis, y_axis);
+        if (dots || present < 13) draw_series_dots(body, series[i], i, x_axis, y_axis, taken);
+    }
+    // Guide lines go over the data, thin and dashed, so that a series lying
+    // along them shows between the dashes and on both sides.
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (!series[i].reference) continue;
+        const std::string d = line_path_data(series[i].points, x_axis, y_axis);
+        if (!d.empty())
+            body += fmt::format(R"(<path class="{}" style="stroke-width:1.4;stroke-dasharray:6 4" d="{}"/>)",
+                                chart::indexed_class("tnp-c", i), d);
+        chart::add_path_segments(d, taken.segments);
     }
     body += "</g>";
 }
 
+// The marked point's label goes where it covers no line, dot or legend.
 void draw_marker(std::string& body, const ChartPoint& marker, std::string_view marker_label,
-                 const ChartAxis& x_axis, const ChartAxis& y_axis) {
+                 const ChartAxis& x_axis, const ChartAxis& y_axis, chart::Obstacles taken) {
     const double mx = axis_pixel(x_axis, marker.first);
     const double my = axis_pixel(y_axis, marker.second);
     if (!std::isfinite(mx) || !std::isfinite(my)) return;  // a NaN would void the whole figure
-    const std::string label = ellipsize(marker_label, 40);
-    const double w = 9.0 * static_cast<double>(utf8_length(label));
-    double x = 0.0;
-    std::string_view anchor;
-    if (mx + 10.0 + w <= 504.0) {
-        x = mx + 10.0;
-        anchor = "start";
-    } else if (mx - 10.0 - w >= 96.0) {
-        x = mx - 10.0;
-        anchor = "end";
-    } else {
-        x = std::clamp(300.0, 96.0 + w / 2.0, std::max(96.0 + w / 2.0, 504.0 - w / 2.0));
-        anchor = "middle";
+    const TextStyle style = text_style_of_class("tnp-mt");
+    std::string label = fit_text(ellipsize(marker_label, 40), style, 404.0);
+    taken.boxes.push_back({mx - 7.0, my - 7.0, mx + 7.0, my + 7.0});
+    chart::PlacedLabel place = chart::place_point_label(mx, my, text_width(label, style), style.size, taken);
+    // Where the whole label finds no free place, its value alone ("Vout = 4 V"
+    // of "Vout = 4 V at R = 2"); the caption says where the point lies.
+    if (const auto at = label.find(" at "); !place.free && at != std::string::npos) {
+        const std::string value = label.substr(0, at);
+        const chart::PlacedLabel shorter =
+            chart::place_point_label(mx, my, text_width(value, style), style.size, taken);
+        if (shorter.free) {
+            label = value;
+            place = shorter;
+        }
     }
-    const double y = my < 74.0 ? my + 22.0 : my - 10.0;
     body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(mx), svg_f1(my));
-    body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}" text-anchor="{}">{}</text>)", svg_f1(x),
-                        svg_f1(y), anchor, svg_escape(label));
+    body += fmt::format(R"(<text class="tnp-mt" x="{}" y="{}" text-anchor="{}">{}</text>)", svg_f1(place.x),
+                        svg_f1(place.y), place.anchor, svg_escape(label));
 }
 
 }  // namespace
@@ -187,13 +240,17 @@ std::string draw_line_chart(const std::vector<LineSeries>& series, const std::ve
     const std::optional<ChartAxis> y_axis = line_y_axis(ys, marker, linear_y);
 
     std::string body;
-    if (!regions.empty()) {
-        const std::vector<std::string> labels = draw_region_bands(body, regions, x_axis);
-        draw_region_legend(body, labels);
-    }
+    chart::Obstacles taken;
+    taken.inside = {98.0, 46.0, 502.0, 276.0};
+    std::vector<std::string> region_labels;
+    if (!regions.empty()) region_labels = draw_region_bands(body, regions, x_axis);
     draw_chart_frame(body, x_axis, y_axis, x_title, y_title, title);
-    if (!y_axis) return body;
-    draw_clipped_series(body, series, dots, x_axis, *y_axis);
+    if (!y_axis) {
+        draw_region_legend(body, region_labels, taken);
+        return body;
+    }
+    draw_clipped_series(body, series, dots, x_axis, *y_axis, taken);
+    draw_region_legend(body, region_labels, taken);
     if (series.size() >= 2) {
         std::vector<LegendEntry> entries;
         for (std::size_t i = 0; i < series.size(); ++i)
@@ -201,15 +258,19 @@ std::string draw_line_chart(const std::vector<LineSeries>& series, const std::ve
         draw_chart_legend(body, entries);
     }
     if (marker && !(y_axis->log && marker->second <= 0.0))
-        draw_marker(body, *marker, marker_label, x_axis, *y_axis);
+        draw_marker(body, *marker, marker_label, x_axis, *y_axis, std::move(taken));
     return body;
 }
 
 std::string line_path_data(const std::vector<std::optional<ChartPoint>>& points, const ChartAxis& x_axis,
                            const ChartAxis& y_axis) {
-    std::string d;
+    struct Drawn {
+        double px, py, y;
+        bool starts_run;
+    };
+    std::vector<Drawn> drawn;
+    drawn.reserve(points.size());
     bool pen_down = false;
-    std::optional<ChartPoint> previous;  // data y and pixel y of the last drawn point
     for (const auto& point : points) {
         if (!point || (x_axis.log && point->first <= 0.0) || (y_axis.log && point->second <= 0.0)) {
             pen_down = false;
@@ -221,35 +282,62 @@ std::string line_path_data(const std::vector<std::optional<ChartPoint>>& points,
             pen_down = false;
             continue;
         }
-        // A sign change with a long jump is a pole (tan at its asymptote): the
-        // two sides are not joined.
-        const bool pole =
-            previous && previous->first * point->second < 0.0 && std::fabs(py - previous->second) > 140.4;
-        const char command = pole || !pen_down ? 'M' : 'L';
-        d += command;
-        d += svg_f1(px);
-        d += ',';
-        d += svg_f1(py);
-        d += ' ';
+        drawn.push_back({px, py, point->second, !pen_down});
         pen_down = true;
-        previous = ChartPoint{point->second, py};
+    }
+    // A pole (tan at its asymptote) parts two neighbours of opposite sign a long
+    // way apart whose magnitudes grow toward the gap from both sides; a sign
+    // change alone, as between the only two points of a curve, is joined.
+    auto pole_before = [&](std::size_t k) {
+        if (k < 2 || k + 1 >= drawn.size()) return false;
+        if (drawn[k].starts_run || drawn[k - 1].starts_run || drawn[k + 1].starts_run) return false;
+        const Drawn& a = drawn[k - 1];
+        const Drawn& b = drawn[k];
+        if (!(a.y * b.y < 0.0) || !(std::fabs(b.py - a.py) > 140.4)) return false;
+        return std::fabs(drawn[k - 2].y) < std::fabs(a.y) && std::fabs(drawn[k + 1].y) < std::fabs(b.y);
+    };
+    std::string d;
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        d += drawn[k].starts_run || pole_before(k) ? 'M' : 'L';
+        d += svg_f1(drawn[k].px);
+        d += ',';
+        d += svg_f1(drawn[k].py);
+        d += ' ';
     }
     if (!d.empty()) d.pop_back();
     return d;
 }
 
 void draw_chart_legend(std::string& body, const std::vector<LegendEntry>& entries) {
-    double x = 504.0;
-    std::size_t drawn = 0;
-    for (auto it = entries.rbegin(); it != entries.rend() && drawn < 4; ++it) {
-        if (it->name.empty()) continue;
-        const std::string name = ellipsize(it->name, 22);
-        x -= 7.0 * static_cast<double>(utf8_length(name)) + 22.0;
-        body += fmt::format(R"(<rect class="{}" x="{}" y="28" width="12" height="10"/>)", it->css_class,
+    // The last four named entries, right-aligned above the plot in one row, laid
+    // out by their measured widths; when they do not fit, each name is cut to an
+    // equal share of the row.
+    constexpr double row_left = 96.0;
+    constexpr double row_right = 504.0;
+    constexpr double swatch = 16.0;  // the swatch and its gap before the name
+    constexpr double gap = 12.0;     // between one entry and the next
+    const TextStyle style = text_style_of_class("tnp-lt");
+    std::vector<const LegendEntry*> shown;
+    for (auto it = entries.rbegin(); it != entries.rend() && shown.size() < 4; ++it)
+        if (!it->name.empty()) shown.push_back(&*it);
+    std::vector<std::string> names;
+    double total = 0.0;
+    for (const LegendEntry* e : shown) {
+        names.push_back(ellipsize(e->name, 22));
+        total += swatch + text_width(names.back(), style) + gap;
+    }
+    if (total - gap > row_right - row_left) {
+        const double share = (row_right - row_left + gap) / static_cast<double>(shown.size()) - swatch - gap;
+        for (std::string& name : names) name = fit_text(name, style, share);
+    }
+    double x = row_right;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        x -= swatch + text_width(names[i], style);
+        body += fmt::format(R"(<rect class="{}" x="{}" y="28" width="12" height="10"/>)", shown[i]->css_class,
                             svg_f1(x));
-        body += fmt::format(R"(<text class="tnp-lt" x="{}" y="37">{}</text>)", svg_f1(x + 16.0),
-                            svg_escape(name));
-        ++drawn;
+        body += fmt::format(R"(<text class="tnp-lt" x="{}" y="37">{}</text>)", svg_f1(x + swatch),
+                            svg_escape(names[i]));
+        x -= gap;
     }
 }
 
@@ -259,7 +347,7 @@ std::string draw_series_chart(const std::vector<XYSeries>& series, std::string_v
     std::vector<LineSeries> lines;
     std::vector<double> xs;
     for (const XYSeries& s : series) {
-        LineSeries line{s.name, {}};
+        LineSeries line{s.name, {}, s.reference};
         for (const ChartPoint& p : s.points) {
             if (std::isfinite(p.first)) xs.push_back(p.first);
             if (std::isfinite(p.first) && std::isfinite(p.second))

@@ -96,6 +96,7 @@ void plan_figures(std::vector<Figure>& out, const SubjectModel& model, std::stri
 
     ProbeResults probes;
     probes.subject_figures = subject.size();
+    for (const Figure& f : subject) probes.subject_kinds.push_back(f.kind);
     std::vector<SweepInput> sweep_inputs = collect_sweep_inputs(plan, remaining_solves(budget));
     fix_compared_outputs(probes, plan);
     probe_and_rank(budget, plan, std::move(sweep_inputs), probes);

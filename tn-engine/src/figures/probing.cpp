@@ -166,9 +166,22 @@ std::optional<std::string> watched_for(const FigurePlan& plan, const ProbeResult
     return plan.label_output;
 }
 
+bool is_whole(double x) {
+    return std::isfinite(x) && x == std::trunc(x);
+}
+
+// A list of whole numbers may be a list of indices (minterms, rows): when the
+// capability refuses a half step, its entries are swept over whole numbers only.
+void mark_whole_entries(SolveBudget& budget, const FigurePlan& plan, SweepInput& s) {
+    if (!s.is_element || s.is_integer || !std::all_of(s.list_values.begin(), s.list_values.end(), is_whole))
+        return;
+    if (!resolve_at(budget, knob_input_changes(plan.inputs, s, s.value + 0.5))) s.is_integer = true;
+}
+
 // Probes one input; its score when some group answered.
 std::optional<double> probe_input(SolveBudget& budget, const FigurePlan& plan, const ProbeResults& results,
                                   SweepInput& s) {
+    mark_whole_entries(budget, plan, s);
     const auto range = sweep_range(s);
     int probes = 0;
     for (const ProbeGroup& group : probe_groups(s)) {

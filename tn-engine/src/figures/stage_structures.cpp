@@ -2,6 +2,7 @@
 // planner's order, at most two structural figures kept.
 #include "figures/stage_structures.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "figures/answer_bars.hpp"
@@ -44,10 +45,18 @@ void structural_stage(StageContext& stage) {
         {"bars", draw_bars_figure(plan, 2)},
         {"series", draw_letter_shift_figure(plan)},
     }};
+    // The subject's own bars and plane vectors already show the answer's list:
+    // a page shows each picture once.
+    auto shown_by_subject = [&](std::string_view kind) {
+        const std::string_view same = kind == "points" ? "vectors" : kind;
+        if (kind != "bars" && kind != "points") return false;
+        const auto& kinds = stage.probes.subject_kinds;
+        return std::find(kinds.begin(), kinds.end(), same) != kinds.end();
+    };
     constexpr std::size_t most_added = 2;
     std::size_t added = 0;
     for (const Candidate& candidate : candidates) {
-        if (!candidate.body) continue;
+        if (!candidate.body || shown_by_subject(candidate.kind)) continue;
         if (added == most_added) break;
         add_stage_figure(stage, candidate.kind, candidate.body);
         ++added;

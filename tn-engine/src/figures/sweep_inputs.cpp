@@ -165,6 +165,10 @@ void collect_matrix(const NamedInput& input, const InputDescriptor& d, Collected
     }
 }
 
+bool is_element_separator(char c) {
+    return c == ';' || c == ',' || c == '\n';
+}
+
 const InputDescriptor* descriptor_named(std::span<const InputDescriptor> descriptors, std::string_view name) {
     for (const InputDescriptor& d : descriptors)
         if (d.symbol == name) return &d;
@@ -219,22 +223,37 @@ std::vector<InputDescriptor> input_descriptors(const SubjectModel& model, std::s
 }
 
 std::vector<TextNumber> text_numbers(std::string_view text) {
+    // Only the value of an element is a quantity: the last blank-separated word
+    // of an element, after its name and nodes. A text that is one word (a node
+    // name, a bit pattern, digits in another base) holds no quantity at all.
     std::vector<TextNumber> out;
-    std::size_t i = 0;
-    while (i < text.size() && out.size() < most_text_numbers) {
-        if (!ascii_is_digit(text[i])) {
-            ++i;
-            continue;
+    std::size_t begin = 0;
+    while (begin < text.size() && out.size() < most_text_numbers) {
+        std::size_t stop = begin;
+        while (stop < text.size() && !is_element_separator(text[stop])) ++stop;
+        std::size_t words = 0;
+        std::size_t last = stop;
+        std::size_t last_end = stop;
+        for (std::size_t i = begin; i < stop;) {
+            if (ascii_is_space(text[i])) {
+                ++i;
+                continue;
+            }
+            last = i;
+            while (i < stop && !ascii_is_space(text[i])) ++i;
+            last_end = i;
+            ++words;
         }
-        const std::size_t start = i;
-        while (i < text.size() && ascii_is_digit(text[i])) ++i;
-        const bool after_point = start > 0 && text[start - 1] == '.';
-        const bool before_fraction = i + 1 < text.size() && text[i] == '.' && ascii_is_digit(text[i + 1]);
-        if (i - start <= most_text_digits && !after_point && !before_fraction) {
+        const bool digits_only =
+            last < last_end && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(last),
+                                           text.begin() + static_cast<std::ptrdiff_t>(last_end),
+                                           [](char c) { return ascii_is_digit(c); });
+        if (words >= 2 && digits_only && last_end - last <= most_text_digits) {
             double value = 0.0;
-            for (std::size_t j = start; j < i; ++j) value = value * 10.0 + (text[j] - '0');
-            out.push_back({value, start, i});
+            for (std::size_t j = last; j < last_end; ++j) value = value * 10.0 + (text[j] - '0');
+            out.push_back({value, last, last_end});
         }
+        begin = stop + 1;
     }
     return out;
 }

@@ -65,8 +65,9 @@ struct ProbeResults {
     // in the answer.
     std::vector<std::string> text_outputs{};
     std::vector<std::optional<std::string>> text_baselines{};
-    std::size_t subject_figures = 0;  // how many subject figures were kept
-    bool first_sweep_drawn = false;   // set by the first sweep stage
+    std::size_t subject_figures = 0;         // how many subject figures were kept
+    std::vector<std::string> subject_kinds;  // their kinds, in order
+    bool first_sweep_drawn = false;          // set by the first sweep stage
 };
 
 // The request's inputs with this number set to x, written as text that
@@ -76,8 +77,9 @@ std::vector<NamedInput> knob_input_changes(std::span<const NamedInput> inputs, c
                                            double x);
 
 // Collecting
-// The numbers inside a text: at most two runs of 1 to 6 ASCII digits, each as
-// (value, start byte, end byte).
+// The quantities inside a text: at most two element values, each the last word
+// of an element (elements are parted by ';', ',' or a line end) that has a name
+// before it and is a run of 1 to 6 ASCII digits, as (value, start byte, end byte).
 struct TextNumber {
     double value = 0.0;
     std::size_t start = 0;

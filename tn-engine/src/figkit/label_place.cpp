@@ -1,0 +1,144 @@
+// Candidate places for a point's label, tried in order, the first free one kept.
+#include "figkit/label_place.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+
+namespace tn::chart {
+
+namespace {
+
+// Text boxes: the DejaVu faces rise 0.76 em above the baseline and fall 0.24 em below.
+constexpr double ascent = 0.76;
+constexpr double descent = 0.24;
+
+bool inside(const Box& b, const Box& area) {
+    return b.left >= area.left && b.right <= area.right && b.top >= area.top && b.bottom <= area.bottom;
+}
+
+int meetings(const Box& b, const Obstacles& o) {
+    int n = 0;
+    for (const Box& other : o.boxes) n += boxes_meet(b, other) ? 1 : 0;
+    for (const Segment& s : o.segments) n += segment_meets_box(s, b) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+Box text_box(double x, double y, double width, double size, std::string_view anchor) {
+    const double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2.0 : x;
+    return {left, y - ascent * size, left + width, y + descent * size};
+}
+
+bool boxes_meet(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool segment_meets_box(const Segment& s, const Box& b) {
+    // Liang-Barsky clipping of the segment against the box.
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = s.x1 - s.x0;
+    const double dy = s.y1 - s.y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.x0 - b.left, b.right - s.x0, s.y0 - b.top, b.bottom - s.y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+PlacedLabel place_point_label(double px, double py, double width, double size, const Obstacles& obstacles) {
+    struct Candidate {
+        double dx, dy;
+        std::string_view anchor;
+    };
+    // Beside the point first, then further off, above before below.
+    static constexpr Candidate candidates[] = {
+        {10, -10, "start"}, {-10, -10, "end"},  {10, 22, "start"},  {-10, 22, "end"},   {12, 5, "start"},
+        {-12, 5, "end"},    {0, -14, "middle"}, {0, 26, "middle"},  {10, -30, "start"}, {-10, -30, "end"},
+        {10, 42, "start"},  {-10, 42, "end"},   {0, -34, "middle"}, {0, 46, "middle"},  {30, -50, "start"},
+        {-30, -50, "end"},  {30, 62, "start"},  {-30, 62, "end"},
+    };
+    std::optional<PlacedLabel> best;
+    int best_meetings = 0;
+    for (const Candidate& c : candidates) {
+        PlacedLabel p{px + c.dx, py + c.dy, c.anchor, text_box(px + c.dx, py + c.dy, width, size, c.anchor)};
+        if (!inside(p.box, obstacles.inside)) continue;
+        const int n = meetings(p.box, obstacles);
+        if (n == 0) return p;
+        if (!best || n < best_meetings) {
+            best = p;
+            best_meetings = n;
+        }
+    }
+    // None of them free: the free place nearest the point, found on an 8 px grid.
+    std::optional<PlacedLabel> nearest;
+    double nearest_distance = 0.0;
+    const Box& area = obstacles.inside;
+    for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)
+        for (double x = area.left; x + width <= area.right; x += 8.0) {
+            const Box box = text_box(x, y, width, size, "start");
+            const double cx = std::clamp(px, box.left, box.right);
+            const double cy = std::clamp(py, box.top, box.bottom);
+            const double distance = std::hypot(cx - px, cy - py);
+            if (nearest && distance >= nearest_distance) continue;
+            if (meetings(box, obstacles) != 0) continue;
+            nearest = PlacedLabel{x, y, "start", box};
+            nearest_distance = distance;
+        }
+    if (nearest) return *nearest;
+    if (best) {
+        best->free = false;
+        return *best;
+    }
+    // Nowhere inside: centred on the area's middle line at the point's height.
+    const double x =
+        std::clamp(px, obstacles.inside.left + width / 2.0,
+                   std::max(obstacles.inside.left + width / 2.0, obstacles.inside.right - width / 2.0));
+    const double y = py < obstacles.inside.top + 30.0 ? py + 22.0 : py - 10.0;
+    return {x, y, "middle", text_box(x, y, width, size, "middle"), false};
+}
+
+void add_path_segments(std::string_view d, std::vector<Segment>& out) {
+    bool have = false;
+    double x = 0.0;
+    double y = 0.0;
+    std::size_t i = 0;
+    auto number = [&](double& v) {
+        while (i < d.size() && (d[i] == ' ' || d[i] == ',')) ++i;
+        const auto [end, ec] = std::from_chars(d.data() + i, d.data() + d.size(), v);
+        if (ec != std::errc()) return false;
+        i = static_cast<std::size_t>(end - d.data());
+        return true;
+    };
+    while (i < d.size()) {
+        const char command = d[i];
+        if (command != 'M' && command != 'L') {
+            ++i;
+            continue;
+        }
+        ++i;
+        double nx = 0.0;
+        double ny = 0.0;
+        if (!number(nx) || !number(ny)) return;
+        if (command == 'L' && have) out.push_back({x, y, nx, ny});
+        x = nx;
+        y = ny;
+        have = true;
+    }
+}
+
+}  // namespace tn::chart

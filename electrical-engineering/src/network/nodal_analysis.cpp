@@ -251,6 +251,29 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
         system.rhs(system.source_row(k), h) = elements[sources[k]].value;
 }
 
+// The node voltages' cleaning, where a voltage source is the measure too: a
+// node that a source holds is a residue only when it is negligible beside
+// the source and the node at its other end as well. 12 V held by a source
+// beside 2e13 V elsewhere is the source's own value, not a rounding residue,
+// while 0.1 + 0.2 - 0.3 beside 0.3 is.
+void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
+    const double threshold = negligible_factor * largest_magnitude(voltages);
+    if (!std::isfinite(threshold)) return;
+    std::vector<double> held(voltages.size(), INFINITY);
+    const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        if (elements[k].kind != ElementKind::VoltageSource) continue;
+        const auto [a, b] = terminals[k];
+        const double size =
+            std::max(std::fabs(elements[k].value), std::max(std::fabs(voltage(a)), std::fabs(voltage(b))));
+        for (const auto node : {a, b})
+            if (node) held[*node] = std::isinf(held[*node]) ? size : std::max(held[*node], size);
+    }
+    for (std::size_t k = 0; k < voltages.size(); ++k)
+        if (std::fabs(voltages[k]) <= threshold && std::fabs(voltages[k]) <= negligible_factor * held[k])
+            voltages[k] = 0.0;  // a -0.0 becomes 0.0 too
+}
+
 // Whether, with the cleaned voltages, no resistor has a voltage across it
 // and no current source drives anything. The voltage sources then form a
 // forest (a loop of them is singular), and the current law leaves every one
@@ -278,7 +301,7 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     const std::size_t n = solution.nodes.size();
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n), x.end());
-    clean_negligible(solution.voltages);
+    clean_node_voltages(solution.voltages, elements, terminals);
     if (carries_no_current(elements, terminals, solution.voltages))
         std::ranges::fill(solution.source_currents, 0.0);
     else

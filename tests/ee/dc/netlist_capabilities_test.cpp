@@ -158,6 +158,8 @@ const NodeVoltageCase node_voltage_cases[] = {
     // Node 2 is 2.4e-26 V and 1.2e-32 V beside 12 V: published as 0.0, while the current stays.
     {"V1 1 0 12; R1 1 2 1e30; R2 2 0 2000", "1=12.0 2=0.0", "V1=-1.2e-29", 1.44e-28},
     {"V1 1 0 12; R1 1 2 1000; R2 2 0 1e-30", "1=12.0 2=0.0", "V1=-0.012", 0.144},
+    // The source's own 12 V beside 2e13 V elsewhere is no residue to clean away.
+    {"V1 1 0 12; I1 1 2 1e10; R2 2 0 2000", "1=12.0 2=20000000000000.0", "V1=-10000000000.0", 2e23},
 };
 
 TEST(NodeVoltages, AgreeWithExactSolutions) {

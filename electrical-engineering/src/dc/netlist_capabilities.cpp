@@ -1,24 +1,57 @@
 // The netlist capabilities on the network solver: each body is the solver's
 // result laid out as the capability's outputs, in their published order.
 #include "dc/netlist_procedures.hpp"
+
+#include <algorithm>
+#include <cmath>
+
 #include "network/netlist_reader.hpp"
 #include "network/nodal_analysis.hpp"
 #include "network/node_voltage_outputs.hpp"
 #include "network/thevenin.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee {
 
 using tn::RuntimeValue;
 using tn::ValueResult;
 
+namespace {
+
+// The largest resistance over the smallest: past the digits of a double, a
+// current through the smallest is lost in the rounding of the voltages across it.
+double resistance_spread(const Netlist& elements) {
+    double smallest = INFINITY;
+    double largest = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor) {
+            smallest = std::min(smallest, e.value);
+            largest = std::max(largest, e.value);
+        }
+    return largest / smallest;
+}
+
+}  // namespace
+
 ValueResult dc_node_voltages_body(V netlist) {
     TN_TRY(auto elements, read_netlist(*netlist));
     TN_TRY(auto solution, mna_solve(elements));
-    return named_dict({{"node_voltages", nodal_voltages_dict(solution, false)},
-                       {"source_currents", nodal_currents_dict(solution)},
-                       {"power_delivered", power_delivered_by_sources(elements, solution)}});
+    TN_TRY(auto outputs, named_dict({{"node_voltages", nodal_voltages_dict(solution, false)},
+                                     {"source_currents", nodal_currents_dict(solution)},
+                                     {"power_delivered", power_delivered_by_sources(elements, solution)}}));
+    // A circuit whose resistances lie further apart than doubles resolve (1e-301 ohm in series with
+    // 2000 ohm) is told so, where its own check cannot confirm the solution.
+    if (resistance_spread(elements) > 1e15) {
+        TN_TRY(auto inputs, named_dict({{"netlist", *netlist}}));
+        TN_TRY(auto residual, dc_node_voltages_check(inputs, outputs));
+        if (!(residual.float_value() <= tn::solved_residual_limit))
+            return tn::unexpected(tn::RuntimeError::value(
+                "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: "
+                "give resistances closer together"));
+    }
+    return outputs;
 }
 
 ValueResult thevenin_equivalent_body(V netlist, V node_a, V node_b) {

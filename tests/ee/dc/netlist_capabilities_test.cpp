@@ -266,6 +266,10 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
     const RefusalCase cases[] = {
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 -5; R2 2 0 2000", "", "",
          "resistor 'R1' must have a positive resistance"},
+        // 6 mA through 1e-301 ohm is a voltage far below the last digit of 12 V: no check could confirm it.
+        {"dc_node_voltages", "V1 1 0 12; R1 1 2 1e-301; R2 2 0 2000", "", "",
+         "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "
+         "resistances closer together"},
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 1000; R2 3 4 2000", "", "",
          "the system is singular: the equations do not determine every unknown"},
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 1e13; R2 3 4 1e13", "", "",

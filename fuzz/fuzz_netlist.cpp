@@ -75,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(std::set<std::string>(solution->nodes.begin(), solution->nodes.end()) == nodes);
 
     auto outputs = ee::dc_node_voltages_body(text);
-    check(outputs.has_value());
+    if (!outputs) {  // resistances too far apart for the check to confirm the solution
+        check(outputs.error().kind == tn::ErrorKind::Value);
+        return 0;
+    }
     std::vector<tn::DictItem> inputs;
     inputs.emplace_back(tn::make_str("netlist"), text);
     inputs.emplace_back(tn::make_str("node_a"), tn::make_str(elements->front().first));

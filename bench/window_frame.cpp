@@ -1,17 +1,27 @@
-// The window's frame update on the voltage divider's page at 1280 x 800, with
-// its answer, figures, formula and conditions, in a toolkit session of the
-// program's own without a renderer: the layout and drawing-list work of one
-// frame, the renderer's share left out.
+// The window's frame on the voltage divider's page at 1280 x 800, with its
+// answer, figures, formula and conditions: update_frame alone in a toolkit
+// session without a renderer; the whole frame drawn by the program's OpenGL
+// renderer on SDL's offscreen driver (Mesa's software OpenGL here), waited for
+// until the renderer has finished; the time from the last keystroke of an edit
+// to the frame that shows the new answer; and from a theme switch to the frame
+// in which every shown figure has its raster in the new theme. Medians and the
+// 99th percentile are counters, since one frame is what a user waits for.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
+#include "action/action.hpp"
 #include "app/app.hpp"
 #include "app/app_operations.hpp"
 #include "automation/automation_run.hpp"
 #include "data/model_id.hpp"
+#include "ui/capability_panels.hpp"
 #include "ui/figure_texture.hpp"
+#include "ui/frame_picture.hpp"
 #include "ui/frame_update.hpp"
 #include "ui/theme.hpp"
 #include "ui/toolkit_session.hpp"
@@ -19,7 +29,12 @@
 
 namespace {
 
-class NumberedTextures final : public torven::TextureMaker {
+using namespace torven;
+using Clock = std::chrono::steady_clock;
+
+constexpr int frames_measured = 300;
+
+class NumberedTextures final : public TextureMaker {
   public:
     void* create_texture(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t) override {
         return reinterpret_cast<void*>(++next_);
@@ -30,29 +45,198 @@ class NumberedTextures final : public torven::TextureMaker {
     std::uintptr_t next_ = 0x1000;
 };
 
-void update_frame_on_the_divider(benchmark::State& state) {
-    torven::ToolkitSession session(1280, 800);
-    NumberedTextures textures;
-    torven::set_texture_maker(&textures);
-    {
-        torven::App app;
-        app.dark = false;
-        torven::apply_theme(false);
-        app.toolkit.repaint = [] {};
-        app.toolkit.repaint_after = [](std::chrono::milliseconds) {};
-        torven::open_capability(app, torven::model_id, "voltage_divider", true);
-        const auto frame = [&] { session.run_bare_frame([&] { torven::update_frame(app, {}); }); };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (torven::app_is_busy(app) && std::chrono::steady_clock::now() < deadline) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (torven::app_is_busy(app)) state.SkipWithError("the divider's page did not settle");
-        for (auto _ : state) frame();
-    }
-    (void)torven::wait_for_workers(std::chrono::seconds(10));
-    torven::set_texture_maker(nullptr);
+double milliseconds_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
 }
-BENCHMARK(update_frame_on_the_divider)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The median and the 99th percentile of the samples, in the counters' names.
+void report(benchmark::State& state, std::vector<double> samples, const char* unit) {
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        return samples[std::min(samples.size() - 1,
+                                static_cast<std::size_t>(q * static_cast<double>(samples.size())))];
+    };
+    state.counters[std::string("median_") + unit] = at(0.5);
+    state.counters[std::string("p99_") + unit] = at(0.99);
+    state.counters[std::string("max_") + unit] = samples.back();
+}
+
+// The App on the divider's page, with frames drawn by `frame` until it settles.
+template <class Frame>
+bool settle(App& app, Frame&& frame) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+        frame();
+        if (!app_is_busy(app)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+void prepare(App& app) {
+    app.dark = false;
+    apply_theme(false);
+    app.toolkit.repaint = [] {};
+    app.toolkit.repaint_after = [](std::chrono::milliseconds) {};
+    app.toolkit.apply_theme = [](bool dark) { apply_theme(dark); };
+    open_capability(app, model_id, "voltage_divider", true);
+}
+
+void update_frame_alone(benchmark::State& state) {
+    ToolkitSession session(1280, 800);
+    NumberedTextures textures;
+    set_texture_maker(&textures);
+    {
+        App app;
+        prepare(app);
+        const auto frame = [&] { session.run_bare_frame([&] { update_frame(app, {}); }); };
+        if (!settle(app, frame)) state.SkipWithError("the divider's page did not settle");
+        std::vector<double> times;
+        for (auto _ : state) {
+            times.clear();
+            for (int i = 0; i < frames_measured; ++i) {
+                const auto start = Clock::now();
+                frame();
+                times.push_back(milliseconds_between(start, Clock::now()) * 1000);
+            }
+        }
+        report(state, times, "us");
+    }
+    (void)wait_for_workers(std::chrono::seconds(10));
+    set_texture_maker(nullptr);
+}
+BENCHMARK(update_frame_alone)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The App with a rendered window: each frame is drawn and waited for.
+struct RenderedApp {
+    ToolkitSession session{1280, 800};
+    std::unique_ptr<OffscreenWindow> window;
+    std::unique_ptr<App> app;
+
+    bool open(benchmark::State& state) {
+        auto opened = OffscreenWindow::open(session);
+        if (!opened) {
+            state.SkipWithError(opened.error().c_str());
+            return false;
+        }
+        window = std::move(*opened);
+        set_texture_maker(&window->textures());
+        app = std::make_unique<App>();
+        prepare(*app);
+        if (!settle(*app, [&] { frame(); })) {
+            state.SkipWithError("the divider's page did not settle");
+            return false;
+        }
+        return true;
+    }
+    void frame() {
+        window->begin_frame();
+        session.run_bare_frame([&] { update_frame(*app, {}); });
+        (void)window->draw();
+    }
+    ~RenderedApp() {
+        app.reset();  // its textures go while the renderer can free them
+        (void)wait_for_workers(std::chrono::seconds(10));
+        set_texture_maker(nullptr);
+        window.reset();
+    }
+};
+
+void whole_frame_rendered(benchmark::State& state) {
+    RenderedApp rendered;
+    if (!rendered.open(state)) return;
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (int i = 0; i < frames_measured; ++i) {
+            const auto start = Clock::now();
+            rendered.frame();
+            times.push_back(milliseconds_between(start, Clock::now()));
+        }
+    }
+    report(state, times, "ms");
+}
+BENCHMARK(whole_frame_rendered)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Edits that alternate Vin between two values. Beside the wait: the compute
+// worker's own time (from the frame that starts it to the frame that shows its
+// answer, figures drawn), the engine's solve alone, and the frame; the wait's
+// bound is the compute delay + the worker's time + two frames.
+void edit_to_new_answer(benchmark::State& state) {
+    RenderedApp rendered;
+    if (!rendered.open(state)) return;
+    App& app = *rendered.app;
+    std::vector<double> waits, workers, computes, frames;
+    int round = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 8; ++i, ++round) {
+            CapabilityPage& page = *capability_page(app);
+            for (InputField& input : page.record.inputs)
+                if (input.symbol == "Vin") input.value = round % 2 == 0 ? "13" : "12";
+            const std::uint64_t before = app.compute_generation;
+            note_input_edit(app, page);
+            const auto start = Clock::now();
+            auto last = start;
+            std::optional<Clock::time_point> started;  // the end of the frame that started the compute
+            while (Clock::now() - start < std::chrono::seconds(30)) {
+                const auto frame_start = Clock::now();
+                rendered.frame();
+                last = Clock::now();
+                frames.push_back(milliseconds_between(frame_start, last));
+                if (!started && app.compute_generation > before) started = last;
+                const CapabilityPage* shown = capability_page(app);
+                if (started && !shown->computing && shown->answer) break;
+            }
+            waits.push_back(milliseconds_between(start, last));
+            // The worker's own time, its figures included, to within the frames around it.
+            workers.push_back(started ? milliseconds_between(*started, last) : 0.0);
+            computes.push_back(capability_page(app)->answer->elapsed_ms);
+            (void)settle(app, [&] { rendered.frame(); });
+        }
+    }
+    report(state, waits, "wait_ms");
+    report(state, workers, "worker_ms");
+    report(state, computes, "solve_ms");
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_frame_ms"] = frames[frames.size() / 2];
+    state.counters["delay_ms"] = compute_delay_ms;
+}
+BENCHMARK(edit_to_new_answer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every shown figure has its card's raster in the App's theme, and nothing is in flight.
+bool figures_in_theme(const App& app) {
+    const CapabilityPage* page = capability_page(app);
+    if (page == nullptr || page->figures.empty()) return false;
+    for (const ShownFigure& figure : page->figures)
+        if (figure.slots[0].in_flight || !figure.slots[0].texture || figure.slots[0].drawn_dark != app.dark)
+            return false;
+    return true;
+}
+
+void theme_switch_to_rasters(benchmark::State& state) {
+    RenderedApp rendered;
+    if (!rendered.open(state)) return;
+    App& app = *rendered.app;
+    std::vector<double> waits;
+    for (auto _ : state) {
+        for (int i = 0; i < 8; ++i) {
+            app.actions.push_back(act::Theme{ThemeChoice::Toggle});
+            const auto start = Clock::now();
+            auto last = start;
+            // The switch is performed at the end of the first frame; the rasters follow.
+            rendered.frame();
+            while (Clock::now() - start < std::chrono::seconds(30)) {
+                rendered.frame();
+                last = Clock::now();
+                if (figures_in_theme(app)) break;
+            }
+            waits.push_back(milliseconds_between(start, last));
+        }
+    }
+    report(state, waits, "ms");
+    state.counters["figures"] = static_cast<double>(capability_page(app)->figures.size());
+}
+BENCHMARK(theme_switch_to_rasters)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,6 +93,13 @@ TEST(CatalogueReader, RefusesMalformedDocumentsWithTheReadersText) {
         {R"([{"id" "m"}])", "expected `:`"},
         {R"([{"dist":[1 2]}])", "expected `,` or `]`"},
         {"[" + entry("m", R"(["T"])") + "]", "invalid length 1, expected struct IndexTopic with 2 elements"},
+        // Records and tuples written as arrays need their commas like any other array.
+        {"[" + entry("m", R"({"name":"T","caps":[["k" "K","procedure"]]})") + "]", "expected `,` or `]`"},
+        {"[" + entry("m", R"({"name":"T","caps":[["k","K" "procedure"]]})") + "]", "expected `,` or `]`"},
+        {"[" + entry("m", R"({"name":"T","caps":[["k","K",]]})") + "]", "trailing comma"},
+        {"[" + entry("m", R"(["T" []])") + "]", "expected `,` or `]`"},
+        {R"([["m" "D","F","S","1",[]]])", "expected `,` or `]`"},
+        {R"([["m","D","F","S","1",]])", "trailing comma"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

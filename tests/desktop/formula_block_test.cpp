@@ -71,7 +71,7 @@ TEST(EquationBlock, ShrinksToFitDownToItsFloor) {
     const std::string wide = R"(["g", [["i", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"]]])";
     const auto lines = equation_lines(real_fonts(), json(wide), 80, Rgba{});
     ASSERT_EQ(lines.size(), 1U);
-    EXPECT_NEAR(smallest_run(lines[0]), equation_min_size, 1e-4f);
+    EXPECT_NEAR(smallest_run(lines[0]), 14.7f, 1e-4f);
     // Slightly too wide (and over 80): shrunk just to fit.
     const float w = measure_formula(real_fonts(), json(R"(["i", "abcdefghijklmn"])"), 21)->width;
     ASSERT_GT(0.9f * w, min_formula_width);
@@ -79,7 +79,7 @@ TEST(EquationBlock, ShrinksToFitDownToItsFloor) {
     EXPECT_NEAR(smallest_run(fitted[0]), 21 * 0.9f, 0.05f);
     // A condition never goes below 11.625.
     const MathBox condition = condition_box(real_fonts(), json(wide), 80, Rgba{});
-    EXPECT_NEAR(smallest_run(condition), condition_min_size, 1e-4f);
+    EXPECT_NEAR(smallest_run(condition), 11.625f, 1e-4f);
     // Narrower than 80: laid out for 80.
     const auto narrow = equation_lines(real_fonts(), json(three_segments()), 30, Rgba{});
     const auto at_80 = equation_lines(real_fonts(), json(three_segments()), 80, Rgba{});

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "automation/perform_action.hpp"
 #include "data/model_id.hpp"
+#include "data/model_index.hpp"
 #include "frame_harness.hpp"
 #include "ui/capability_panels.hpp"
+#include "ui/caret_blink.hpp"
 #include "workers/workers.hpp"
 
 namespace {
@@ -283,6 +286,120 @@ TEST(FrameUpdate, CtrlEnterComputesOnACapabilityPage) {
     const std::uint64_t before = h.app->compute_generation;
     h.frame({.ctrl_enter = true});
     EXPECT_EQ(h.app->compute_generation, before + 1);
+}
+
+// Every capability of the model in turn, with its real answer and figures: after
+// each open, the textures alive are exactly those the page on screen holds.
+TEST(FrameUpdate, TwoHundredOpensLeaveOnlyThePageOnScreensTextures) {
+    FrameHarness h;
+    const std::size_t before = live_texture_count();
+    std::vector<std::string> keys;
+    for (const auto& [key, cap] : load_model_index(0).caps) keys.push_back(key);
+    std::ranges::sort(keys);
+    ASSERT_EQ(keys.size(), 64u);
+    std::size_t with_figures = 0;
+    for (std::size_t open = 0; open < 200; ++open) {
+        const std::string& key = keys[open % keys.size()];
+        open_capability(*h.app, model_id, key, true);
+        ASSERT_TRUE(h.settle()) << key;
+        std::set<const void*> held;
+        for (const ShownFigure& figure : capability_page(*h.app)->figures)
+            for (const TextureSlot& slot : figure.slots)
+                if (slot.texture) held.insert(slot.texture.get());
+        with_figures += held.empty() ? 0 : 1;
+        ASSERT_EQ(live_texture_count() - before, held.size()) << key;
+    }
+    EXPECT_GT(with_figures, 50u) << "the opens should show figures";
+    h.app->page = HomePage{};
+    EXPECT_EQ(live_texture_count(), before);
+}
+
+std::optional<bool> caret_shown() {
+    return caret_drawn();
+}
+
+// Clicks into the value box of Vin, which makes it the active text field.
+void activate_vin(FrameHarness& h) {
+    const CapabilityPage& page = *capability_page(*h.app);
+    const auto vin = std::ranges::find(page.record.inputs, "Vin", &InputField::symbol);
+    ASSERT_NE(vin, page.record.inputs.end());
+    const DrawnText* value = nullptr;
+    for (const DrawnText& t : h.app->drawn.texts)
+        if (t.text == vin->value && t.size == 14.5f && value == nullptr) value = &t;
+    ASSERT_NE(value, nullptr);
+    const float x = value->rect.x + value->rect.width / 2, y = value->rect.y + value->rect.height / 2;
+    h.frame({}, {x, y, false});
+    h.frame({}, {x, y, true});
+    h.frame({}, {x, y, false});
+    ASSERT_TRUE(caret_shown());
+}
+
+TEST(CaretBlink, HalfASecondOnAndOffWithARepaintAtEachChange) {
+    FrameHarness h;
+    open_capability(*h.app, model_id, divider, true);
+    ASSERT_TRUE(h.settle());
+    h.last_delay.reset();
+    h.frame();
+    EXPECT_FALSE(h.last_delay) << "no field is active: nothing to repaint";
+    activate_vin(h);
+    struct Step {
+        int at_ms;  // since the field became active
+        bool shown;
+        int next_repaint_ms;
+    };
+    const Step steps[] = {{0, true, 500},     {250, true, 250},    {499, true, 1},    {500, false, 500},
+                          {750, false, 250},  {1000, true, 500},   {1499, true, 1},   {1500, false, 500},
+                          {10000, true, 500}, {10600, false, 400}, {10999, false, 1}, {11000, true, 500}};
+    int at = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at_ms);
+        h.advance(milliseconds(step.at_ms - at));
+        at = step.at_ms;
+        h.last_delay.reset();
+        h.frame();
+        EXPECT_EQ(caret_shown(), step.shown);
+        ASSERT_TRUE(h.last_delay);
+        EXPECT_EQ(*h.last_delay, milliseconds(step.next_repaint_ms));
+    }
+}
+
+TEST(CaretBlink, TypingShowsTheCursorAndStartsTheBlinkAgain) {
+    FrameHarness h;
+    open_capability(*h.app, model_id, divider, true);
+    ASSERT_TRUE(h.settle());
+    activate_vin(h);
+    h.advance(milliseconds(700));
+    h.frame();
+    EXPECT_EQ(caret_shown(), false);
+    h.frame({}, {.typed = "5"});
+    EXPECT_EQ(caret_shown(), true) << "the keystroke's own frame";
+    const struct {
+        int after_ms;
+        bool shown;
+    } after_typing[] = {{0, true}, {499, true}, {500, false}, {999, false}, {1000, true}};
+    int at = 0;
+    for (const auto& step : after_typing) {
+        SCOPED_TRACE(step.after_ms);
+        h.advance(milliseconds(step.after_ms - at));
+        at = step.after_ms;
+        h.frame();
+        EXPECT_EQ(caret_shown(), step.shown);
+    }
+}
+
+TEST(CaretBlink, UnderAutomationTheCursorStaysAndAsksForNoRepaint) {
+    FrameHarness h;
+    open_capability(*h.app, model_id, divider, true);
+    ASSERT_TRUE(h.settle());
+    activate_vin(h);
+    h.app->automated = true;
+    for (int i = 0; i < 4; ++i) {
+        h.advance(milliseconds(300));
+        h.last_delay.reset();
+        h.frame();
+        EXPECT_FALSE(h.last_delay);
+        EXPECT_EQ(caret_shown(), true) << "the cursor stays";
+    }
 }
 
 }  // namespace

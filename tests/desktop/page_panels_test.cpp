@@ -276,4 +276,146 @@ TEST(AnswerCard, LargeFormFromOneHundredSeventyPoints) {
     }
 }
 
+// The list is the card's width less its margins (18 each side) and 6 points.
+TEST(InputsCard, TwoColumnsFromAListOf820Points) {
+    struct Case {
+        float list_width;
+        bool two_columns;
+    };
+    for (const Case c : {Case{820, true}, Case{819.9f, false}, Case{900, true}, Case{600, false}}) {
+        SCOPED_TRACE(c.list_width);
+        FrameHarness h;
+        page_with_figures(*h.app, 0);
+        CapabilityPage& page = *capability_page(*h.app);
+        ASSERT_GE(page.record.inputs.size(), 3u);
+        bool changed = false;
+        const float card_width = c.list_width + 36 + 6;
+        h.session.run_frame([&] {
+            show_inputs_panel(*h.app, theme_for(false), {10, 10, 10 + card_width, 700}, page, std::nullopt,
+                              changed);
+        });
+        const auto& regions = h.app->regions.regions;
+        const DrawnRect first = regions.at("input:" + page.record.inputs[0].symbol);
+        const DrawnRect second = regions.at("input:" + page.record.inputs[1].symbol);
+        const DrawnRect third = regions.at("input:" + page.record.inputs[2].symbol);
+        if (c.two_columns) {
+            EXPECT_FLOAT_EQ(second.y, first.y);
+            EXPECT_GT(second.x, first.x + first.width);
+            EXPECT_FLOAT_EQ(third.x, first.x) << "the third editor starts the second row";
+            EXPECT_GT(third.y, first.y);
+        } else {
+            EXPECT_FLOAT_EQ(second.x, first.x);
+            EXPECT_GT(second.y, first.y);
+            EXPECT_GT(third.y, second.y);
+        }
+    }
+}
+
+// An optional field says so after its label, and an empty one shows what the engine will take.
+TEST(InputsCard, OptionalFieldsShowTheirDefault) {
+    struct Case {
+        std::string type;
+        bool required;
+        std::string shown;  // the box's text while the value is empty
+    };
+    const Case cases[] = {
+        {"number", false, "default"},
+        {"number", true, ""},
+        {"choice", false, "default"},
+        {"choice", true, "choose"},
+        {"boolean", false, "default"},
+        {"vector", false, "e.g. 1, 2, 3"},
+        {"matrix", true, "e.g. [[1, 2], [3, 4]]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + (c.required ? " required" : " optional"));
+        FrameHarness h;
+        page_with_figures(*h.app, 0);
+        CapabilityPage& page = *capability_page(*h.app);
+        InputField& field = page.record.inputs.at(0);
+        field.type = c.type;
+        field.required = c.required;
+        field.value.clear();
+        field.meaning = "Vin";  // short enough for the label cell
+        if (c.type == "choice") field.choices = {"a", "b"};
+        bool changed = false;
+        h.session.run_frame([&] {
+            show_inputs_panel(*h.app, theme_for(false), {10, 10, 700, 700}, page, std::nullopt, changed);
+        });
+        const auto& texts = h.session.last_record().texts;
+        // The value box: right of the 250-point label cell, left of the unit box, on the first row.
+        const DrawnRect row = h.app->regions.regions.at("input:" + field.symbol);
+        const auto box = std::ranges::find_if(texts, [&](const DrawnText& t) {
+            return t.size == 14.5f && t.rect.x >= row.x + 250 && t.rect.x < row.x + 400 &&
+                   t.rect.y >= row.y && t.rect.y < row.y + row.height;
+        });
+        if (c.shown.empty()) {
+            EXPECT_EQ(box, texts.end()) << box->text;
+        } else {
+            ASSERT_NE(box, texts.end());
+            EXPECT_EQ(box->text, c.shown);
+        }
+        const bool labelled =
+            std::ranges::find(texts, std::string("Vin (optional)"), &DrawnText::text) != texts.end();
+        EXPECT_EQ(labelled, !c.required);
+        EXPECT_FALSE(changed);
+    }
+}
+
+// The separator line sits between the first row and the next; a single row has none.
+TEST(AnswerCard, ASeparatorFollowsTheFirstOfTwoRows) {
+    for (const std::size_t rows : {1u, 2u}) {
+        SCOPED_TRACE(rows);
+        FrameHarness h;
+        page_with_figures(*h.app, 0);
+        CapabilityPage& page = *capability_page(*h.app);
+        page.answer = ComputeResult{};
+        page.answer->solved = true;
+        page.answer->rows.push_back({"V", "volts", "5", "5", "V"});
+        if (rows == 2) page.answer->rows.push_back({"I", "amps", "2", "2", "A"});
+        h.session.run_frame([&] { show_answer_panel(*h.app, theme_for(false), {10, 10, 600, 400}, page); });
+        const auto& texts = h.session.last_record().texts;
+        const auto value = std::ranges::find(texts, std::string("5"), &DrawnText::text);
+        ASSERT_NE(value, texts.end());
+        const float below_value = value->rect.y + value->rect.height;
+        // Down to the second row, or as far as it would be.
+        float next_row = below_value + 40;
+        if (const auto second = std::ranges::find(texts, std::string("2"), &DrawnText::text);
+            second != texts.end())
+            next_row = second->rect.y;
+        // At the card's left, where the Copy button's outline (of the same colour) is not.
+        const auto points = h.session.separator_points();
+        const bool between = std::ranges::any_of(points, [&](const std::pair<float, float>& p) {
+            return p.first < 10 + 18 + 50 && p.second > below_value && p.second < next_row;
+        });
+        EXPECT_EQ(between, rows == 2);
+    }
+}
+
+// The engine's time is the user's information, never an automated run's: it would differ between runs.
+TEST(AnswerCard, NoTimeShownWhileAutomated) {
+    struct Case {
+        bool automated, computing, time_shown;
+    };
+    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.automated << c.computing);
+        FrameHarness h;
+        h.app->automated = c.automated;
+        page_with_figures(*h.app, 0);
+        CapabilityPage& page = *capability_page(*h.app);
+        page.answer = ComputeResult{};
+        page.answer->solved = true;
+        page.answer->elapsed_ms = 12.34;
+        page.answer->rows.push_back({"V", "volts", "5", "5", "V"});
+        page.computing = c.computing;
+        h.session.run_frame([&] { show_answer_panel(*h.app, theme_for(false), {10, 10, 600, 400}, page); });
+        const auto& texts = h.session.last_record().texts;
+        EXPECT_EQ(std::ranges::find(texts, std::string("12.3 ms on this computer"), &DrawnText::text) !=
+                      texts.end(),
+                  c.time_shown);
+        EXPECT_NE(std::ranges::find(texts, std::string("Answer"), &DrawnText::text), texts.end());
+    }
+}
+
 }  // namespace

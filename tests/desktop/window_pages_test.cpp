@@ -27,6 +27,7 @@ struct PageCase {
     std::vector<std::string> args;
     bool dark = false;
     float pixels_per_point = 1;
+    std::string renderer = "opengl";
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) {
@@ -45,8 +46,8 @@ std::optional<Shot> screenshot(const PageCase& c, std::string& why) {
     const fs::path png = pictures / (c.name + ".png");
     const fs::path record = pictures / (c.name + ".json");
     std::vector<std::string> args = c.args;
-    args.insert(args.end(),
-                {"--renderer", "opengl", "--theme", c.dark ? "dark" : "light", "--screenshot", png.string()});
+    args.insert(args.end(), {"--renderer", c.renderer, "--theme", c.dark ? "dark" : "light", "--screenshot",
+                             png.string()});
     const EnvChanges env = {{"LOCALAPPDATA", folder.string()},
                             {"APPDATA", std::nullopt},
                             {"DISPLAY", XServer::shared().display()},
@@ -196,6 +197,46 @@ TEST(WindowPages, EnlargedFigure) {
     EXPECT_NE(region(*shot, "enlarged"), nullptr);
     EXPECT_NE(region(*shot, "enlarged_figure"), nullptr);
     EXPECT_NE(text(*shot, "1 of 3"), nullptr);
+}
+
+// Each renderer draws the same page, figures included, to within the rounding of
+// its rasteriser: no more than 1 % of the pixels differ by more than 8 levels.
+TEST(WindowPages, EveryRendererDrawsTheSamePage) {
+    if (skip_without_x()) GTEST_SKIP() << "no X server (Debian's xvfb) for the window";
+    struct Drawn {
+        std::string renderer;
+        Shot shot;
+    };
+    std::vector<Drawn> drawn;
+    for (const char* renderer : {"opengl", "gl", "vulkan"}) {
+        PageCase c{std::string("divider-renderer-") + renderer,
+                   {"--size", "1280x800", "--open", "electrical_engineering/voltage_divider"}};
+        c.renderer = renderer;
+        std::string why;
+        auto shot = screenshot(c, why);
+        ASSERT_TRUE(shot) << renderer << ": " << why;
+        // The renderer asked for drew it: a failed start would have fallen through to another.
+        EXPECT_NE(shot->out.find(std::string("\"renderer\":\"") + renderer + "\""), std::string::npos)
+            << shot->out;
+        EXPECT_EQ(text(*shot, "This figure could not be drawn."), nullptr) << renderer;
+        ASSERT_NE(region(*shot, "figures"), nullptr) << renderer;
+        drawn.push_back({renderer, std::move(*shot)});
+    }
+    const torven::FigureRaster& reference = drawn.front().shot.image;
+    for (const Drawn& other : drawn) {
+        const torven::FigureRaster& image = other.shot.image;
+        ASSERT_EQ(image.width, reference.width) << other.renderer;
+        ASSERT_EQ(image.height, reference.height) << other.renderer;
+        std::size_t differing = 0;
+        for (std::size_t p = 0; p + 3 < image.pixels.size(); p += 4) {
+            int most = 0;
+            for (std::size_t k = 0; k < 3; ++k)
+                most = std::max(most, std::abs(int{image.pixels[p + k]} - int{reference.pixels[p + k]}));
+            if (most > 8) ++differing;
+        }
+        const double share = static_cast<double>(differing) / static_cast<double>(image.pixels.size() / 4);
+        EXPECT_LE(share, 0.01) << other.renderer << " against opengl: " << differing << " pixels differ";
+    }
 }
 
 }  // namespace

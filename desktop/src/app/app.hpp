@@ -126,6 +126,14 @@ ScreenRegions new_screen_regions();
 
 enum class NavigationOverride : std::uint8_t { Hidden, Shown, Automatic };
 
+// The text cursor's blink: which field it is in, since when it blinks, and the
+// phase the toolkit was last given.
+struct CaretBlink {
+    std::uint32_t field = 0;  // the toolkit's id of the active text field; 0 for none
+    Instant since{};
+    float given = 0;
+};
+
 struct App {
     App();
     ~App();
@@ -147,6 +155,7 @@ struct App {
     std::uint64_t compute_generation = 0;
     bool asking = false;
     std::optional<Instant> compute_due;
+    CaretBlink caret;
     std::optional<std::size_t> enlarged;
     std::optional<std::uint64_t> pending_enlarge;  // --enlarge: a figure index
     bool about_open = false;

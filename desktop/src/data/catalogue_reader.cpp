@@ -297,17 +297,30 @@ class CatalogueParser {
                              const std::array<Field<Record>, N>& fields) {
         ++pos_;
         for (std::size_t i = 0; i < N; ++i) {
-            if (i > 0 && peek() == ',') ++pos_;
-            const auto d = peek();
-            if (!d) return fail("EOF while parsing a list");
-            if (*d == ']') {
-                ++pos_;
+            TN_TRY(const bool ended, next_of_fixed_array(i));
+            if (ended)
                 return fail(
                     fmt::format("invalid length {}, expected struct {} with {} elements", i, name, N));
-            }
             TN_TRY((this->*fields[i].read)(record));
         }
         return close_array();
+    }
+    // Before element i of an array of fixed length: a comma between elements, always.
+    // True when the array closes there instead.
+    tn::Result<bool, CatalogueError> next_of_fixed_array(std::size_t i) {
+        auto d = peek();
+        if (!d) return fail("EOF while parsing a list");
+        if (*d == ']') {
+            ++pos_;
+            return true;
+        }
+        if (i == 0) return false;
+        if (*d != ',') return fail("expected `,` or `]`", 1);
+        ++pos_;
+        d = peek();
+        if (!d) return fail("EOF while parsing a list");
+        if (*d == ']') return fail("trailing comma", 1);
+        return false;
     }
     Status close_array() {
         const auto d = peek();
@@ -361,13 +374,8 @@ class CatalogueParser {
         ++pos_;
         std::string* parts[] = {&cap.key, &cap.name, &cap.kind};
         for (std::size_t i = 0; i < 3; ++i) {
-            if (i > 0 && peek() == ',') ++pos_;
-            const auto d = peek();
-            if (!d) return fail("EOF while parsing a list");
-            if (*d == ']') {
-                ++pos_;
-                return fail(fmt::format("invalid length {}, expected a tuple of size 3", i));
-            }
+            TN_TRY(const bool ended, next_of_fixed_array(i));
+            if (ended) return fail(fmt::format("invalid length {}, expected a tuple of size 3", i));
             TN_TRY(into(*parts[i]));
         }
         return close_array();

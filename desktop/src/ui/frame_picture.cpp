@@ -9,16 +9,14 @@
 
 namespace torven {
 
-namespace {
-
-// What one picture holds, released in reverse order whatever happens; the session's
+// What one window holds, released in reverse order whatever happens; the session's
 // context gets back its texture-less state for the frames after.
-struct PictureRun {
+struct OffscreenWindow::Run {
     bool is_sdl_started = false;
     SDL_Window* window = nullptr;
     std::unique_ptr<RendererBackend> backend;
 
-    ~PictureRun() {
+    ~Run() {
         if (backend) backend->stop();
         if (window != nullptr) SDL_DestroyWindow(window);
         if (is_sdl_started) SDL_Quit();
@@ -26,6 +24,8 @@ struct PictureRun {
             ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
     }
 };
+
+namespace {
 
 std::string sdl_error(std::string_view what) {
     return std::string(what) + ": " + SDL_GetError();
@@ -41,9 +41,17 @@ Rgba FramePicture::pixel_at(float x, float y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
-tn::Result<FramePicture, std::string> picture_frame(ToolkitSession& session,
-                                                    const std::function<void()>& draw) {
-    PictureRun run;
+OffscreenWindow::OffscreenWindow(ToolkitSession& session)
+    : session_(session), run_(std::make_unique<Run>()) {}
+
+OffscreenWindow::~OffscreenWindow() {
+    ImGui::SetCurrentContext(session_.context());
+    run_.reset();
+}
+
+tn::Result<std::unique_ptr<OffscreenWindow>, std::string> OffscreenWindow::open(ToolkitSession& session) {
+    std::unique_ptr<OffscreenWindow> opened(new OffscreenWindow(session));
+    Run& run = *opened->run_;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return tn::unexpected(sdl_error("the offscreen video could not start"));
@@ -58,19 +66,46 @@ tn::Result<FramePicture, std::string> picture_frame(ToolkitSession& session,
     ImGui::SetCurrentContext(session.context());
     TN_TRY(run.backend->start(run.window));
     run.backend->new_frame();  // makes the font texture
-    session.run_frame(draw);
-    auto pixels = run.backend->draw_to_pixels(run.window, ImGui::GetDrawData());
+    return opened;
+}
+
+void OffscreenWindow::begin_frame() {
+    ImGui::SetCurrentContext(session_.context());
+    run_->backend->new_frame();
+}
+
+tn::Result<void, std::string> OffscreenWindow::draw() {
+    ImGui::SetCurrentContext(session_.context());
+    TN_TRY(run_->backend->draw(run_->window, ImGui::GetDrawData()));
+    run_->backend->finish();
+    return {};
+}
+
+TextureMaker& OffscreenWindow::textures() {
+    return *run_->backend;
+}
+
+tn::Result<FramePicture, std::string> OffscreenWindow::picture() {
+    ImGui::SetCurrentContext(session_.context());
+    auto pixels = run_->backend->draw_to_pixels(run_->window, ImGui::GetDrawData());
     if (!pixels) return tn::unexpected(std::string("the renderer could not read its pixels back"));
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(run.window, &width, &height);
+    SDL_GL_GetDrawableSize(run_->window, &width, &height);
     FramePicture picture;
-    picture.pixels_per_point = ppp;
+    picture.pixels_per_point = session_.pixels_per_point();
     picture.image.width = static_cast<std::uint32_t>(width);
     picture.image.height = static_cast<std::uint32_t>(height);
-    picture.image.size[0] = session.width();
-    picture.image.size[1] = session.height();
+    picture.image.size[0] = session_.width();
+    picture.image.size[1] = session_.height();
     picture.image.pixels = std::move(*pixels);
     return picture;
+}
+
+tn::Result<FramePicture, std::string> picture_frame(ToolkitSession& session,
+                                                    const std::function<void()>& draw) {
+    TN_TRY(auto window, OffscreenWindow::open(session));
+    session.run_frame(draw);
+    return window->picture();
 }
 
 tn::Result<void, std::string> save_picture(const FramePicture& picture, const std::filesystem::path& file) {

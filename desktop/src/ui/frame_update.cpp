@@ -12,6 +12,7 @@
 #include "app/app_operations.hpp"
 #include "automation/perform_action.hpp"
 #include "log/log.hpp"
+#include "ui/caret_blink.hpp"
 #include "ui/figure_texture.hpp"
 #include "ui/page_helpers.hpp"
 #include "ui/page_panels.hpp"
@@ -273,6 +274,7 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
             app.actions.push_back(act::Compute{});
     }
     delayed_compute(app);
+    blink_caret(app);
 
     app.drawn = {};
     begin_text_record(&app.drawn);

@@ -66,6 +66,7 @@ struct FrameCalls {
     void (*tex_image_2d)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*) = nullptr;
     void (*pixel_storei)(unsigned, int) = nullptr;
     void (*get_integerv)(unsigned, int*) = nullptr;
+    void (*finish)() = nullptr;
 };
 constexpr unsigned gl_texture_2d = 0x0DE1, gl_texture_binding_2d = 0x8069;
 constexpr unsigned gl_min_filter = 0x2801, gl_mag_filter = 0x2800, gl_wrap_s = 0x2802, gl_wrap_t = 0x2803;
@@ -113,6 +114,7 @@ class OpenGlBackend final : public RendererBackend {
         load_call(calls_.tex_image_2d, "glTexImage2D");
         load_call(calls_.pixel_storei, "glPixelStorei");
         load_call(calls_.get_integerv, "glGetIntegerv");
+        load_call(calls_.finish, "glFinish");
         if (!calls_.viewport || !calls_.clear_color || !calls_.clear)
             return tn::unexpected(std::string(flavour_.name) + " lacks its basic calls");
         if (!ImGui_ImplSDL2_InitForOpenGL(window, context_))
@@ -169,6 +171,10 @@ class OpenGlBackend final : public RendererBackend {
                             static_cast<int>(height), 0, gl_rgba, gl_unsigned_byte, rgba.data());
         calls_.bind_texture(gl_texture_2d, static_cast<unsigned>(bound));
         return reinterpret_cast<void*>(static_cast<std::uintptr_t>(texture));
+    }
+
+    void finish() override {
+        if (calls_.finish != nullptr) calls_.finish();
     }
 
     void free_texture(void* id) override {

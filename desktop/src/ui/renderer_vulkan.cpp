@@ -1,18 +1,24 @@
-// The "vulkan" renderer: ImGui's Vulkan backend on a swapchain of the SDL
-// window. The device is chosen with the low-power preference: an integrated
-// GPU before a software one, before a discrete one.
+// The "vulkan" renderer: our copy of ImGui's Vulkan backend on a swapchain of
+// the SDL window. The device is chosen with the low-power preference: an
+// integrated GPU before a software one, before a discrete one. A texture that
+// goes is destroyed only once every frame submitted while it lived has
+// finished on the GPU.
 #include <SDL.h>
 #include <SDL_vulkan.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
-#include <imgui_impl_vulkan.h>
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "ui/frames_in_flight.hpp"
+#include "ui/imgui_vulkan_backend.hpp"
 #include "ui/renderer_backend.hpp"
 
 namespace torven {
@@ -20,6 +26,9 @@ namespace torven {
 namespace {
 
 constexpr std::uint32_t min_image_count = 2;
+// Descriptor sets for the font and the figures; a page shows a few dozen at most.
+constexpr std::uint32_t max_texture_sets = 512;
+constexpr std::uint64_t no_timeout = UINT64_MAX;
 
 // The backend reports its own failures through this callback; the next frame ends the run with it.
 std::atomic<VkResult> backend_failure{VK_SUCCESS};
@@ -109,12 +118,78 @@ class VulkanBackend final : public RendererBackend {
             return failed("drawing", failure);
         if (needs_rebuild_ && !rebuild_swapchain(window)) return {};
         if (data->DisplaySize.x <= 0 || data->DisplaySize.y <= 0) return {};
-        TN_TRY(render(data));
+        TN_TRY(render(data, nullptr));
         return present();
+    }
+
+    std::optional<std::vector<std::uint8_t>> draw_to_pixels(SDL_Window* window, ImDrawData* data) override {
+        if (backend_failure.load() != VK_SUCCESS || !can_read_back_) return std::nullopt;
+        if (needs_rebuild_ && !rebuild_swapchain(window)) return std::nullopt;
+        if (data->DisplaySize.x <= 0 || data->DisplaySize.y <= 0) return std::nullopt;
+        const auto width = static_cast<std::uint32_t>(frames_.Width);
+        const auto height = static_cast<std::uint32_t>(frames_.Height);
+        const VkDeviceSize bytes = VkDeviceSize{width} * height * 4;
+        if (bytes == 0 || !make_buffer(bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, read_back_))
+            return std::nullopt;
+        ReadBack copy{read_back_.buffer, width, height};
+        if (!render(data, &copy) || !copy.recorded) return std::nullopt;
+        const std::uint64_t frame = frames_in_flight_.last_submitted();
+        if (!present()) return std::nullopt;
+        wait_for(frame);
+        void* mapped = nullptr;
+        if (vkMapMemory(device_, read_back_.memory, 0, bytes, 0, &mapped) != VK_SUCCESS) return std::nullopt;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bytes));
+        std::memcpy(pixels.data(), mapped, pixels.size());
+        vkUnmapMemory(device_, read_back_.memory);
+        if (is_bgra_)
+            for (std::size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
+        return pixels;
+    }
+
+    void* create_texture(std::span<const std::uint8_t> rgba, std::uint32_t width,
+                         std::uint32_t height) override {
+        if (!renderer_started_ || width == 0 || height == 0) return nullptr;
+        retire_finished();
+        Texture texture;
+        if (!make_image(width, height, texture) || !upload(rgba, width, height, texture.image)) {
+            destroy(texture);
+            return nullptr;
+        }
+        texture.set = ImGui_ImplVulkan_AddTexture(texture.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        if (texture.set == VK_NULL_HANDLE) {
+            destroy(texture);
+            return nullptr;
+        }
+        void* id = reinterpret_cast<void*>(texture.set);
+        textures_.emplace(id, texture);
+        return id;
+    }
+
+    void finish() override {
+        if (device_ != VK_NULL_HANDLE) vkDeviceWaitIdle(device_);
+        frames_in_flight_.all_finished();
+        retire_finished();
+    }
+
+    // The frames submitted so far may still draw it: it goes once they have finished.
+    void free_texture(void* id) override {
+        const auto found = textures_.find(id);
+        if (found == textures_.end()) return;
+        retired_.let_go(found->second, frames_in_flight_);
+        textures_.erase(found);
+        retire_finished();
     }
 
     void stop() override {
         if (device_ != VK_NULL_HANDLE) vkDeviceWaitIdle(device_);
+        frames_in_flight_.all_finished();
+        retire_finished();
+        for (auto& [id, texture] : textures_) destroy(texture);
+        textures_.clear();
+        destroy(read_back_);
+        destroy(staging_);
+        if (upload_pool_ != VK_NULL_HANDLE) vkDestroyCommandPool(device_, upload_pool_, nullptr);
+        upload_pool_ = VK_NULL_HANDLE;
         if (renderer_started_) ImGui_ImplVulkan_Shutdown();
         if (platform_started_) ImGui_ImplSDL2_Shutdown();
         if (has_swapchain_) {
@@ -214,11 +289,11 @@ class VulkanBackend final : public RendererBackend {
     }
 
     tn::Result<void, std::string> create_descriptor_pool() {
-        VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 16};
+        VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, max_texture_sets};
         VkDescriptorPoolCreateInfo create{};
         create.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
         create.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
-        create.maxSets = 16;
+        create.maxSets = max_texture_sets;
         create.poolSizeCount = 1;
         create.pPoolSizes = &size;
         if (VkResult result = vkCreateDescriptorPool(device_, &create, nullptr, &descriptor_pool_);
@@ -245,6 +320,13 @@ class VulkanBackend final : public RendererBackend {
                                                width, height, min_image_count);
         if (VkResult failure = backend_failure.load(); failure != VK_SUCCESS)
             return failed("the swapchain", failure);
+        VkSurfaceCapabilitiesKHR capabilities{};
+        vkGetPhysicalDeviceSurfaceCapabilitiesKHR(gpu_, surface_, &capabilities);
+        const VkFormat format = frames_.SurfaceFormat.format;
+        is_bgra_ = format == VK_FORMAT_B8G8R8A8_UNORM;
+        can_read_back_ = (capabilities.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) != 0 &&
+                         (is_bgra_ || format == VK_FORMAT_R8G8B8A8_UNORM);
+        frames_in_flight_.reset_slots(frames_.ImageCount);
         return {};
     }
 
@@ -257,6 +339,9 @@ class VulkanBackend final : public RendererBackend {
                                                width, height, min_image_count);
         frames_.FrameIndex = 0;
         needs_rebuild_ = false;
+        // The rebuild waited for the device to go idle.
+        frames_in_flight_.all_finished();
+        frames_in_flight_.reset_slots(frames_.ImageCount);
         return true;
     }
 
@@ -281,7 +366,14 @@ class VulkanBackend final : public RendererBackend {
         return {};
     }
 
-    tn::Result<void, std::string> render(ImDrawData* data) {
+    // Where a frame's pixels are copied after it is drawn.
+    struct ReadBack {
+        VkBuffer buffer;
+        std::uint32_t width, height;
+        bool recorded = false;
+    };
+
+    tn::Result<void, std::string> render(ImDrawData* data, ReadBack* read_back) {
         VkSemaphore acquired = frames_.FrameSemaphores[frames_.SemaphoreIndex].ImageAcquiredSemaphore;
         VkSemaphore rendered = frames_.FrameSemaphores[frames_.SemaphoreIndex].RenderCompleteSemaphore;
         VkResult result = vkAcquireNextImageKHR(device_, frames_.Swapchain, UINT64_MAX, acquired,
@@ -292,7 +384,9 @@ class VulkanBackend final : public RendererBackend {
         }
         if (result != VK_SUCCESS) return failed("vkAcquireNextImageKHR", result);
         ImGui_ImplVulkanH_Frame& frame = frames_.Frames[frames_.FrameIndex];
-        vkWaitForFences(device_, 1, &frame.Fence, VK_TRUE, UINT64_MAX);
+        vkWaitForFences(device_, 1, &frame.Fence, VK_TRUE, no_timeout);
+        frames_in_flight_.slot_finished(frames_.FrameIndex);
+        retire_finished();
         vkResetFences(device_, 1, &frame.Fence);
         vkResetCommandPool(device_, frame.CommandPool, 0);
         VkCommandBufferBeginInfo begin{};
@@ -313,6 +407,11 @@ class VulkanBackend final : public RendererBackend {
         vkCmdBeginRenderPass(frame.CommandBuffer, &pass, VK_SUBPASS_CONTENTS_INLINE);
         ImGui_ImplVulkan_RenderDrawData(data, frame.CommandBuffer);
         vkCmdEndRenderPass(frame.CommandBuffer);
+        if (read_back != nullptr && read_back->width == static_cast<std::uint32_t>(frames_.Width) &&
+            read_back->height == static_cast<std::uint32_t>(frames_.Height)) {
+            record_copy(frame, *read_back);
+            read_back->recorded = true;
+        }
         vkEndCommandBuffer(frame.CommandBuffer);
         const VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
         VkSubmitInfo submit{};
@@ -326,8 +425,233 @@ class VulkanBackend final : public RendererBackend {
         submit.pSignalSemaphores = &rendered;
         if (result = vkQueueSubmit(queue_, 1, &submit, frame.Fence); result != VK_SUCCESS)
             return failed("vkQueueSubmit", result);
+        frames_in_flight_.submitted(frames_.FrameIndex);
         frame_pending_ = true;
         return {};
+    }
+
+    // The drawn image into the buffer, and back to presenting.
+    void record_copy(ImGui_ImplVulkanH_Frame& frame, const ReadBack& read_back) {
+        VkImageMemoryBarrier to_copy{};
+        to_copy.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        to_copy.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        to_copy.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+        to_copy.oldLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+        to_copy.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+        to_copy.srcQueueFamilyIndex = to_copy.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        to_copy.image = frame.Backbuffer;
+        to_copy.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdPipelineBarrier(frame.CommandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                             VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1, &to_copy);
+        VkBufferImageCopy region{};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.imageExtent = {read_back.width, read_back.height, 1};
+        vkCmdCopyImageToBuffer(frame.CommandBuffer, frame.Backbuffer, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                               read_back.buffer, 1, &region);
+        VkImageMemoryBarrier to_present = to_copy;
+        to_present.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+        to_present.dstAccessMask = 0;
+        to_present.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+        to_present.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+        VkBufferMemoryBarrier to_host{};
+        to_host.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
+        to_host.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        to_host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+        to_host.srcQueueFamilyIndex = to_host.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        to_host.buffer = read_back.buffer;
+        to_host.size = VK_WHOLE_SIZE;
+        vkCmdPipelineBarrier(frame.CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                             VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT | VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
+                             1, &to_host, 1, &to_present);
+    }
+
+    // Waits until this frame, and every frame before it, has finished.
+    void wait_for(std::uint64_t frame) {
+        const std::size_t slot = frames_in_flight_.slot_of(frame);
+        if (slot < frames_in_flight_.slots()) {
+            vkWaitForFences(device_, 1, &frames_.Frames[slot].Fence, VK_TRUE, no_timeout);
+            frames_in_flight_.slot_finished(slot);
+            return;
+        }
+        vkQueueWaitIdle(queue_);
+        frames_in_flight_.all_finished();
+    }
+
+    // A buffer that the host can read and write, kept and grown as needed.
+    struct HostBuffer {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        VkDeviceSize size = 0;
+    };
+
+    struct Texture {
+        VkImage image = VK_NULL_HANDLE;
+        VkDeviceMemory memory = VK_NULL_HANDLE;
+        VkImageView view = VK_NULL_HANDLE;
+        VkDescriptorSet set = VK_NULL_HANDLE;
+    };
+
+    std::optional<std::uint32_t> memory_type(const VkMemoryRequirements& needs, VkMemoryPropertyFlags flags) {
+        const std::uint32_t type = ImGui_ImplVulkan_FindMemoryType(flags, needs.memoryTypeBits);
+        if (type == 0xFFFFFFFF) return std::nullopt;
+        return type;
+    }
+
+    bool make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, HostBuffer& buffer) {
+        if (buffer.buffer != VK_NULL_HANDLE && buffer.size >= size) return true;
+        destroy(buffer);
+        VkBufferCreateInfo create{};
+        create.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+        create.size = size;
+        create.usage = usage;
+        create.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+        if (vkCreateBuffer(device_, &create, nullptr, &buffer.buffer) != VK_SUCCESS) {
+            buffer.buffer = VK_NULL_HANDLE;
+            return false;
+        }
+        VkMemoryRequirements needs;
+        vkGetBufferMemoryRequirements(device_, buffer.buffer, &needs);
+        const auto type =
+            memory_type(needs, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        VkMemoryAllocateInfo allocate{};
+        allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+        allocate.allocationSize = needs.size;
+        allocate.memoryTypeIndex = type.value_or(0);
+        if (!type || vkAllocateMemory(device_, &allocate, nullptr, &buffer.memory) != VK_SUCCESS ||
+            vkBindBufferMemory(device_, buffer.buffer, buffer.memory, 0) != VK_SUCCESS) {
+            destroy(buffer);
+            return false;
+        }
+        buffer.size = size;
+        return true;
+    }
+
+    bool make_image(std::uint32_t width, std::uint32_t height, Texture& texture) {
+        VkImageCreateInfo create{};
+        create.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+        create.imageType = VK_IMAGE_TYPE_2D;
+        create.format = VK_FORMAT_R8G8B8A8_UNORM;
+        create.extent = {width, height, 1};
+        create.mipLevels = 1;
+        create.arrayLayers = 1;
+        create.samples = VK_SAMPLE_COUNT_1_BIT;
+        create.tiling = VK_IMAGE_TILING_OPTIMAL;
+        create.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+        create.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+        create.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        if (vkCreateImage(device_, &create, nullptr, &texture.image) != VK_SUCCESS) {
+            texture.image = VK_NULL_HANDLE;
+            return false;
+        }
+        VkMemoryRequirements needs;
+        vkGetImageMemoryRequirements(device_, texture.image, &needs);
+        const auto type = memory_type(needs, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+        VkMemoryAllocateInfo allocate{};
+        allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+        allocate.allocationSize = needs.size;
+        allocate.memoryTypeIndex = type.value_or(0);
+        if (!type || vkAllocateMemory(device_, &allocate, nullptr, &texture.memory) != VK_SUCCESS) {
+            texture.memory = VK_NULL_HANDLE;
+            return false;
+        }
+        if (vkBindImageMemory(device_, texture.image, texture.memory, 0) != VK_SUCCESS) return false;
+        VkImageViewCreateInfo view{};
+        view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+        view.image = texture.image;
+        view.viewType = VK_IMAGE_VIEW_TYPE_2D;
+        view.format = VK_FORMAT_R8G8B8A8_UNORM;
+        view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        if (vkCreateImageView(device_, &view, nullptr, &texture.view) != VK_SUCCESS) {
+            texture.view = VK_NULL_HANDLE;
+            return false;
+        }
+        return true;
+    }
+
+    // Copies the pixels into the image through the staging buffer, and waits for the copy:
+    // figures arrive a few at a time, and the next frame draws them.
+    bool upload(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
+                VkImage image) {
+        const VkDeviceSize bytes = VkDeviceSize{width} * height * 4;
+        if (rgba.size() != bytes || !make_buffer(bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, staging_))
+            return false;
+        if (upload_pool_ == VK_NULL_HANDLE) {
+            VkCommandPoolCreateInfo pool{};
+            pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+            pool.queueFamilyIndex = queue_family_;
+            if (vkCreateCommandPool(device_, &pool, nullptr, &upload_pool_) != VK_SUCCESS) {
+                upload_pool_ = VK_NULL_HANDLE;
+                return false;
+            }
+        }
+        // The staging buffer may still feed the previous upload until the queue is idle.
+        vkQueueWaitIdle(queue_);
+        frames_in_flight_.all_finished();
+        void* mapped = nullptr;
+        if (vkMapMemory(device_, staging_.memory, 0, bytes, 0, &mapped) != VK_SUCCESS) return false;
+        std::memcpy(mapped, rgba.data(), rgba.size());
+        vkUnmapMemory(device_, staging_.memory);
+        vkResetCommandPool(device_, upload_pool_, 0);
+        VkCommandBufferAllocateInfo allocate{};
+        allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+        allocate.commandPool = upload_pool_;
+        allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        allocate.commandBufferCount = 1;
+        VkCommandBuffer commands = VK_NULL_HANDLE;
+        if (vkAllocateCommandBuffers(device_, &allocate, &commands) != VK_SUCCESS) return false;
+        VkCommandBufferBeginInfo begin{};
+        begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+        vkBeginCommandBuffer(commands, &begin);
+        VkImageMemoryBarrier to_copy{};
+        to_copy.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        to_copy.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        to_copy.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        to_copy.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+        to_copy.srcQueueFamilyIndex = to_copy.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        to_copy.image = image;
+        to_copy.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
+                             nullptr, 0, nullptr, 1, &to_copy);
+        VkBufferImageCopy region{};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.imageExtent = {width, height, 1};
+        vkCmdCopyBufferToImage(commands, staging_.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                               &region);
+        VkImageMemoryBarrier to_read = to_copy;
+        to_read.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+        to_read.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        to_read.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+        to_read.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                             0, 0, nullptr, 0, nullptr, 1, &to_read);
+        vkEndCommandBuffer(commands);
+        VkSubmitInfo submit{};
+        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+        submit.commandBufferCount = 1;
+        submit.pCommandBuffers = &commands;
+        const bool submitted = vkQueueSubmit(queue_, 1, &submit, VK_NULL_HANDLE) == VK_SUCCESS;
+        vkQueueWaitIdle(queue_);
+        vkFreeCommandBuffers(device_, upload_pool_, 1, &commands);
+        return submitted;
+    }
+
+    void retire_finished() {
+        retired_.release_finished(frames_in_flight_, [&](Texture& texture) { destroy(texture); });
+    }
+
+    void destroy(Texture& texture) {
+        if (texture.set != VK_NULL_HANDLE) ImGui_ImplVulkan_RemoveTexture(texture.set);
+        if (texture.view != VK_NULL_HANDLE) vkDestroyImageView(device_, texture.view, nullptr);
+        if (texture.image != VK_NULL_HANDLE) vkDestroyImage(device_, texture.image, nullptr);
+        if (texture.memory != VK_NULL_HANDLE) vkFreeMemory(device_, texture.memory, nullptr);
+        texture = Texture{};
+    }
+
+    void destroy(HostBuffer& buffer) {
+        if (buffer.buffer != VK_NULL_HANDLE) vkDestroyBuffer(device_, buffer.buffer, nullptr);
+        if (buffer.memory != VK_NULL_HANDLE) vkFreeMemory(device_, buffer.memory, nullptr);
+        buffer = HostBuffer{};
     }
 
     tn::Result<void, std::string> present() {
@@ -359,6 +683,12 @@ class VulkanBackend final : public RendererBackend {
     VkQueue queue_ = VK_NULL_HANDLE;
     VkDescriptorPool descriptor_pool_ = VK_NULL_HANDLE;
     ImGui_ImplVulkanH_Window frames_;
+    VkCommandPool upload_pool_ = VK_NULL_HANDLE;
+    HostBuffer staging_, read_back_;
+    std::unordered_map<void*, Texture> textures_;
+    FramesInFlight frames_in_flight_;
+    Retired<Texture> retired_;
+    bool is_bgra_ = false, can_read_back_ = false;
     bool has_swapchain_ = false, needs_rebuild_ = false, frame_pending_ = false;
     bool platform_started_ = false, renderer_started_ = false;
 };

@@ -55,6 +55,7 @@ const DrawingRecord& ToolkitSession::frame(const std::function<void()>& draw, co
     io.MousePos = input.mouse_x < 0 || input.mouse_y < 0 ? ImVec2(-FLT_MAX, -FLT_MAX)
                                                          : ImVec2(input.mouse_x, input.mouse_y);
     io.MouseDown[0] = input.mouse_down;
+    if (!input.typed.empty()) io.AddInputCharactersUTF8(input.typed.c_str());
     record_ = {};
     begin_text_record(&record_);
     ImGui::NewFrame();
@@ -77,6 +78,17 @@ void ToolkitSession::open_window(const std::function<void()>& draw) {
                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
     if (ImGui::Begin("session", nullptr, flags)) draw();
     ImGui::End();
+}
+
+std::vector<std::pair<float, float>> ToolkitSession::separator_points() const {
+    ImGui::SetCurrentContext(context_);
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Separator);
+    std::vector<std::pair<float, float>> points;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int n = 0; data != nullptr && n < data->CmdListsCount; ++n)
+        for (const ImDrawVert& vertex : data->CmdLists[n]->VtxBuffer)
+            if (vertex.col == colour) points.emplace_back(vertex.pos.x, vertex.pos.y);
+    return points;
 }
 
 }  // namespace torven

@@ -5,6 +5,9 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "draw/drawing_record.hpp"
 
@@ -16,6 +19,7 @@ struct FrameInput {
     float mouse_x = -1, mouse_y = -1;  // points; negative: no pointer over the window
     bool mouse_down = false;
     float seconds = 1.0f / 60;  // since the previous frame
+    std::string typed;          // UTF-8 text typed before the frame
 };
 
 class ToolkitSession {
@@ -39,6 +43,8 @@ class ToolkitSession {
     float width() const { return width_; }
     float height() const { return height_; }
     float pixels_per_point() const { return pixels_per_point_; }
+    // The last frame's vertices in the style's separator colour, x and y in points.
+    std::vector<std::pair<float, float>> separator_points() const;
 
   private:
     const DrawingRecord& frame(const std::function<void()>& draw, const FrameInput& input, bool in_window);

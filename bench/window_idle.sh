@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# CPU time of the window at rest: torven opens the voltage divider's page under
+# Xvfb with each renderer, is left alone for 10 s after it settles, and the
+# process's user and system time over those 10 s is read from /proc: once with
+# nothing active, once after a click (through the X server's XTEST extension)
+# into the Vin value box, whose text cursor then blinks with two repaints a
+# second.
+# Usage: bench/window_idle.sh [path/to/torven]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+torven=${1:-build/desktop/torven}
+[[ -x $torven ]] || { echo "window_idle.sh: no program at $torven; build the torven target first" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "window_idle.sh: Xvfb is not installed (scripts/install-deps)" >&2; exit 2; }
+
+python3 - "$torven" <<'PY'
+import ctypes, os, shutil, subprocess, sys, tempfile, time
+
+torven = sys.argv[1]
+display = f":{300 + os.getpid() % 500}"
+server = subprocess.Popen(["Xvfb", display, "-nolisten", "tcp", "-screen", "0", "1280x800x24"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+ticks = os.sysconf("SC_CLK_TCK")
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+
+def click(x, y):
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtest = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    connection = ctypes.c_void_p(x11.XOpenDisplay(display.encode()))
+    xtest.XTestFakeMotionEvent(connection, 0, x, y, 0)
+    xtest.XTestFakeButtonEvent(connection, 1, True, 0)
+    xtest.XTestFakeButtonEvent(connection, 1, False, 0)
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+try:
+    time.sleep(1)
+    for renderer, caret in (("opengl", False), ("opengl", True), ("vulkan", False), ("vulkan", True)):
+        data = tempfile.mkdtemp()
+        env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=data, HOME=data)
+        program = subprocess.Popen([torven, "--renderer", renderer, "--size", "1280x800",
+                                    "--open", "electrical_engineering/voltage_divider"],
+                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(5)  # the worked example's compute and figures
+        if caret:
+            click(330, 425)  # the Vin value box at 1280 x 800
+            time.sleep(1)
+        before = cpu_seconds(program.pid)
+        time.sleep(10)
+        used = cpu_seconds(program.pid) - before
+        program.terminate()
+        program.wait()
+        shutil.rmtree(data, ignore_errors=True)
+        what = "a text field active" if caret else "nothing active"
+        print(f"{renderer:<8} 10 s idle, {what:<20}: {used:.3f} s of CPU")
+finally:
+    server.terminate()
+    server.wait()
+PY

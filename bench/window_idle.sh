@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU time of the window at rest: torven opens the voltage divider's page under
 # Xvfb with each renderer, is left alone for 10 s after it settles, and the
-# process's user and system time over those 10 s is read from /proc: once with
+# user and system time over those 10 s is read from /proc, the program's own
+# threads apart from the software rasteriser's: once with
 # nothing active, once after a click (through the X server's XTEST extension)
 # into the Vin value box, whose text cursor then blinks with two repaints a
 # second.
@@ -21,10 +22,24 @@ server = subprocess.Popen(["Xvfb", display, "-nolisten", "tcp", "-screen", "0", 
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 ticks = os.sysconf("SC_CLK_TCK")
 
+# The CPU time of the program's own threads and of the software renderer's
+# rasteriser threads (named llvmpipe-N, for lavapipe too), which do a GPU's work.
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+    own = raster = 0.0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # a thread that ended
+        used = (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+        if name.startswith("llvmpipe"):
+            raster += used
+        else:
+            own += used
+    return own, raster
 
 def click(x, y):
     x11 = ctypes.CDLL("libX11.so.6")
@@ -51,12 +66,14 @@ try:
             time.sleep(1)
         before = cpu_seconds(program.pid)
         time.sleep(10)
-        used = cpu_seconds(program.pid) - before
+        after = cpu_seconds(program.pid)
+        own, raster = after[0] - before[0], after[1] - before[1]
         program.terminate()
         program.wait()
         shutil.rmtree(data, ignore_errors=True)
         what = "a text field active" if caret else "nothing active"
-        print(f"{renderer:<8} 10 s idle, {what:<20}: {used:.3f} s of CPU")
+        print(f"{renderer:<8} 10 s idle, {what:<20}: {own:.2f} s of CPU in the program's threads, "
+              f"{raster:.2f} s in the software rasteriser's")
 finally:
     server.terminate()
     server.wait()

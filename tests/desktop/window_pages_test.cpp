@@ -201,41 +201,62 @@ TEST(WindowPages, EnlargedFigure) {
 
 // Each renderer draws the same page, figures included, to within the rounding of
 // its rasteriser: no more than 1 % of the pixels differ by more than 8 levels.
+// The light page shows the figures card's textures, the dark enlarged view the
+// enlarged one's.
 TEST(WindowPages, EveryRendererDrawsTheSamePage) {
     if (skip_without_x()) GTEST_SKIP() << "no X server (Debian's xvfb) for the window";
-    struct Drawn {
-        std::string renderer;
-        Shot shot;
+    struct Page {
+        std::string name;
+        std::vector<std::string> args;
+        bool dark;
+        const char* figure_region;
     };
-    std::vector<Drawn> drawn;
-    for (const char* renderer : {"opengl", "gl", "vulkan"}) {
-        PageCase c{std::string("divider-renderer-") + renderer,
-                   {"--size", "1280x800", "--open", "electrical_engineering/voltage_divider"}};
-        c.renderer = renderer;
-        std::string why;
-        auto shot = screenshot(c, why);
-        ASSERT_TRUE(shot) << renderer << ": " << why;
-        // The renderer asked for drew it: a failed start would have fallen through to another.
-        EXPECT_NE(shot->out.find(std::string("\"renderer\":\"") + renderer + "\""), std::string::npos)
-            << shot->out;
-        EXPECT_EQ(text(*shot, "This figure could not be drawn."), nullptr) << renderer;
-        ASSERT_NE(region(*shot, "figures"), nullptr) << renderer;
-        drawn.push_back({renderer, std::move(*shot)});
-    }
-    const torven::FigureRaster& reference = drawn.front().shot.image;
-    for (const Drawn& other : drawn) {
-        const torven::FigureRaster& image = other.shot.image;
-        ASSERT_EQ(image.width, reference.width) << other.renderer;
-        ASSERT_EQ(image.height, reference.height) << other.renderer;
-        std::size_t differing = 0;
-        for (std::size_t p = 0; p + 3 < image.pixels.size(); p += 4) {
-            int most = 0;
-            for (std::size_t k = 0; k < 3; ++k)
-                most = std::max(most, std::abs(int{image.pixels[p + k]} - int{reference.pixels[p + k]}));
-            if (most > 8) ++differing;
+    const Page pages[] = {
+        {"divider",
+         {"--size", "1280x800", "--open", "electrical_engineering/voltage_divider"},
+         false,
+         "figures"},
+        {"enlarged",
+         {"--size", "1280x800", "--open", "electrical_engineering/voltage_divider", "--enlarge", "0"},
+         true,
+         "enlarged_figure"},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        struct Drawn {
+            std::string renderer;
+            Shot shot;
+        };
+        std::vector<Drawn> drawn;
+        for (const char* renderer : {"opengl", "gl", "vulkan"}) {
+            PageCase c{page.name + "-renderer-" + renderer, page.args, page.dark};
+            c.renderer = renderer;
+            std::string why;
+            auto shot = screenshot(c, why);
+            ASSERT_TRUE(shot) << renderer << ": " << why;
+            // The renderer asked for drew it: a failed start would have fallen through to another.
+            EXPECT_NE(shot->out.find(std::string("\"renderer\":\"") + renderer + "\""), std::string::npos)
+                << shot->out;
+            EXPECT_EQ(text(*shot, "This figure could not be drawn."), nullptr) << renderer;
+            ASSERT_NE(region(*shot, page.figure_region), nullptr) << renderer;
+            drawn.push_back({renderer, std::move(*shot)});
         }
-        const double share = static_cast<double>(differing) / static_cast<double>(image.pixels.size() / 4);
-        EXPECT_LE(share, 0.01) << other.renderer << " against opengl: " << differing << " pixels differ";
+        const torven::FigureRaster& reference = drawn.front().shot.image;
+        for (const Drawn& other : drawn) {
+            const torven::FigureRaster& image = other.shot.image;
+            ASSERT_EQ(image.width, reference.width) << other.renderer;
+            ASSERT_EQ(image.height, reference.height) << other.renderer;
+            std::size_t differing = 0;
+            for (std::size_t p = 0; p + 3 < image.pixels.size(); p += 4) {
+                int most = 0;
+                for (std::size_t k = 0; k < 3; ++k)
+                    most = std::max(most, std::abs(int{image.pixels[p + k]} - int{reference.pixels[p + k]}));
+                if (most > 8) ++differing;
+            }
+            const double share =
+                static_cast<double>(differing) / static_cast<double>(image.pixels.size() / 4);
+            EXPECT_LE(share, 0.01) << other.renderer << " against opengl: " << differing << " pixels differ";
+        }
     }
 }
 

@@ -64,7 +64,7 @@ std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
     KeyIndex kept_index;  // of items[0, kept), which only grows at its end
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (kept_index.find(std::span<const RuntimeValue>(items.data(), kept), items[i])) continue;
+        if (kept_index.find(std::span<const RuntimeValue>(items.data(), kept), items[i], true)) continue;
         if (kept != i) items[kept] = std::move(items[i]);
         ++kept;
     }
@@ -107,8 +107,12 @@ std::vector<DictItem> dict_pairs(const RuntimeValue& dict) {
 void dict_set_item(const RuntimeValue& dict, const RuntimeValue& key, RuntimeValue value) {
     // The slot is found under a shared borrow only: comparing a key may read
     // this very dict (a key that holds it), which an exclusive borrow would forbid.
-    const std::optional<std::size_t> slot = dict_find(dict, key);
     DictBox& d = value_dict(dict);
+    std::optional<std::size_t> slot;
+    {
+        SharedBorrow read(d.borrow);
+        slot = d.index.find(d.items, key, true);  // a miss appends the key just below
+    }
     RuntimeValue replaced;
     {
         ExclusiveBorrow write(d.borrow);

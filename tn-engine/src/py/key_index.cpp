@@ -44,6 +44,7 @@ std::uint64_t pow_mod(std::uint64_t base, std::uint64_t e) {
 
 std::uint64_t residue_of_i64(std::int64_t n) {
     const std::int64_t p = static_cast<std::int64_t>(modulus);
+    if (n >= 0 && n < p) return static_cast<std::uint64_t>(n);  // most keys: no division
     return static_cast<std::uint64_t>(((n % p) + p) % p);
 }
 
@@ -162,6 +163,7 @@ KeyHash value_key_hash(const RuntimeValue& v) {
 }
 
 void KeyIndex::reset() noexcept {
+    pending_.reset();
     slots_.clear();
     unindexed_.clear();
     covered_ = 0;
@@ -175,30 +177,40 @@ void KeyIndex::insert(std::uint64_t hash, std::size_t position) {
     ++used_;
 }
 
+void KeyIndex::grow(std::size_t needed) {
+    // Rebuilt in position order, which keeps the entries of one hash in that order along its probe
+    // sequence. The hashes come from the old table, so no key is hashed or read twice.
+    std::vector<Slot> by_position(covered_, Slot{0, 0});
+    for (const Slot& s : slots_)
+        if (s.position_plus_one != 0) by_position[s.position_plus_one - 1] = s;
+    slots_.assign(needed, Slot{0, 0});
+    used_ = 0;
+    for (const Slot& s : by_position)
+        if (s.position_plus_one != 0) insert(s.hash, s.position_plus_one - 1);
+}
+
 template <class KeyAt>
 void KeyIndex::cover(std::size_t count, KeyAt key_at) {
     if (count < covered_) reset();
     if (covered_ == count) return;
     std::size_t needed = 16;
     while (needed < 2 * count) needed *= 2;
-    if (needed > slots_.size()) {
-        // Grown by rebuilding in position order, which keeps the entries of one hash in that order along its
-        // probe sequence.
-        reset();
-        slots_.assign(needed, Slot{0, 0});
-    }
+    if (needed > slots_.size()) grow(needed);
     for (; covered_ < count; ++covered_) {
-        const KeyHash k = value_key_hash(key_at(covered_));
+        const KeyHash k =
+            pending_ && pending_->position == covered_ ? pending_->hash : value_key_hash(key_at(covered_));
         switch (k.kind) {
             case KeyHashKind::Hashed: insert(k.value, covered_); break;
             case KeyHashKind::Unindexed: unindexed_.push_back(covered_); break;
             case KeyHashKind::Alone: break;  // only a scan of every item can find it equal
         }
     }
+    pending_.reset();
 }
 
 template <class KeyAt>
-std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x) {
+std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x,
+                                             bool appends_if_missing) {
     const auto scan = [&]() -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < count; ++i)
             if (value_eq(key_at(i), x)) return i;
@@ -210,6 +222,10 @@ std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, co
     // Brought up to date before any comparison: a comparison may look into this very container, and
     // then finds nothing left to add.
     cover(count, key_at);
+    const auto missing = [&]() -> std::optional<std::size_t> {
+        if (appends_if_missing) pending_ = Pending{count, k};
+        return std::nullopt;
+    };
     std::optional<std::size_t> best;
     if (k.kind == KeyHashKind::Hashed) {
         for (ProbeSequence probe(k.value, slots_.size() - 1); slots_[probe.slot()].position_plus_one != 0;
@@ -225,17 +241,21 @@ std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, co
         if (best && position > *best) break;
         if (value_eq(key_at(position), x)) return position;
     }
+    if (!best) return missing();
     return best;
 }
 
-std::optional<std::size_t> KeyIndex::find(std::span<const RuntimeValue> keys, const RuntimeValue& x) {
+std::optional<std::size_t> KeyIndex::find(std::span<const RuntimeValue> keys, const RuntimeValue& x,
+                                          bool appends_if_missing) {
     return find_in(
-        keys.size(), [keys](std::size_t i) -> const RuntimeValue& { return keys[i]; }, x);
+        keys.size(), [keys](std::size_t i) -> const RuntimeValue& { return keys[i]; }, x, appends_if_missing);
 }
 
-std::optional<std::size_t> KeyIndex::find(std::span<const DictItem> items, const RuntimeValue& x) {
+std::optional<std::size_t> KeyIndex::find(std::span<const DictItem> items, const RuntimeValue& x,
+                                          bool appends_if_missing) {
     return find_in(
-        items.size(), [items](std::size_t i) -> const RuntimeValue& { return items[i].first; }, x);
+        items.size(), [items](std::size_t i) -> const RuntimeValue& { return items[i].first; }, x,
+        appends_if_missing);
 }
 
 }  // namespace tn

@@ -28,11 +28,15 @@ KeyHash value_key_hash(const RuntimeValue& v);
 
 // Covers a prefix of a sequence that only grows at its end between calls; any
 // other change (an erase, a swap) calls reset(). A sequence shorter than the
-// covered prefix resets the index by itself.
+// covered prefix resets the index by itself. With appends_if_missing, the
+// caller promises that a miss is followed by appending x itself, and nothing
+// else, before the next call: its hash is then kept rather than computed again.
 class KeyIndex {
   public:
-    std::optional<std::size_t> find(std::span<const RuntimeValue> keys, const RuntimeValue& x);
-    std::optional<std::size_t> find(std::span<const DictItem> items, const RuntimeValue& x);
+    std::optional<std::size_t> find(std::span<const RuntimeValue> keys, const RuntimeValue& x,
+                                    bool appends_if_missing = false);
+    std::optional<std::size_t> find(std::span<const DictItem> items, const RuntimeValue& x,
+                                    bool appends_if_missing = false);
     void reset() noexcept;
 
   private:
@@ -40,15 +44,22 @@ class KeyIndex {
         std::uint64_t hash;
         std::size_t position_plus_one;  // 0: empty
     };
+    struct Pending {
+        std::size_t position;  // where the missed key is appended
+        KeyHash hash;
+    };
     template <class KeyAt>
-    std::optional<std::size_t> find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x);
+    std::optional<std::size_t> find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x,
+                                       bool appends_if_missing);
     template <class KeyAt>
     void cover(std::size_t count, KeyAt key_at);
+    void grow(std::size_t needed);
     void insert(std::uint64_t hash, std::size_t position);
     std::vector<Slot> slots_;
     std::vector<std::size_t> unindexed_;  // ascending positions
     std::size_t covered_ = 0;
     std::size_t used_ = 0;
+    std::optional<Pending> pending_;
 };
 
 }  // namespace tn

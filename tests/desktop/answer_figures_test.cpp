@@ -23,20 +23,33 @@ const torven::ModelRow& this_model() {
     return torven::model_rows()[0];
 }
 
+// The request with the figures' 250 ms wall clock off and the clock's own count of
+// 400 solves: on a loaded machine the clock cuts the sweeps short at a different
+// point in every run, so only a request without it gives the same figures twice.
+std::string without_clock(std::string request) {
+    EXPECT_TRUE(!request.empty() && request.back() == '}') << request;
+    if (!request.empty()) request.insert(request.size() - 1, R"(,"clock":false,"budget":400)");
+    return request;
+}
+
+enum class Clock { on, off };
+
 // The figures of a computation as the compute worker makes them: the same thread
 // solves and then draws.
 struct Drawn {
     torven::ComputeResult result;
+    std::string figures_request;
     std::vector<FigureImage> images;
 };
-Drawn compute_and_draw(std::string_view key, bool dark) {
+Drawn compute_and_draw(std::string_view key, bool dark, Clock clock = Clock::on) {
     return on_worker([&] {
         Drawn d;
         const auto record = torven::load_capability(key);
         if (!record) return d;
         d.result = torven::compute_capability(this_model(), *record);
+        d.figures_request = clock == Clock::on ? d.result.request_text : without_clock(d.result.request_text);
         if (d.result.solved)
-            d.images = torven::draw_answer_figures(this_model().accessor, d.result.request_text, dark, 2.0F);
+            d.images = torven::draw_answer_figures(this_model().accessor, d.figures_request, dark, 2.0F);
         return d;
     });
 }
@@ -56,12 +69,18 @@ std::size_t pixels_near(const FigureRaster& raster, std::uint32_t rgb, int toler
 }
 
 TEST(AnswerFigures, TheDividersFiguresComeAsPixelsFromTheComputingThread) {
-    const Drawn d = compute_and_draw("voltage_divider", false);
+    // As the window asks, with the clock: the schematic leads whatever the clock allows after it.
+    const Drawn clocked = compute_and_draw("voltage_divider", false);
+    ASSERT_TRUE(clocked.result.solved) << clocked.result.message;
+    ASSERT_FALSE(clocked.images.empty());
+    EXPECT_EQ(clocked.images.front().slug.rfind("voltage-divider-", 0), 0U);
+    ASSERT_TRUE(clocked.images.front().raster);
+    const Drawn d = compute_and_draw("voltage_divider", false, Clock::off);
     ASSERT_TRUE(d.result.solved) << d.result.message;
     ASSERT_FALSE(d.images.empty());
-    // The same request answered again gives the same figures: nothing in the list
-    // depends on which thread or solve came first.
-    const std::string again = tn::figures_for_request(this_model().accessor(), d.result.request_text);
+    // The same request answered again, on another thread, gives the same figures:
+    // nothing in the list depends on which thread or solve came first.
+    const std::string again = tn::figures_for_request(this_model().accessor(), d.figures_request);
     const auto reply = tn::json_parse(again);
     ASSERT_TRUE(reply && reply->is_array());
     ASSERT_EQ(reply->items().size(), d.images.size());
@@ -81,8 +100,9 @@ TEST(AnswerFigures, TheDividersFiguresComeAsPixelsFromTheComputingThread) {
 }
 
 TEST(AnswerFigures, CurvesAndGreysAreDrawnInTheirThemeColours) {
-    const Drawn light = compute_and_draw("voltage_divider", false);
-    const Drawn dark = compute_and_draw("voltage_divider", true);
+    // Without the clock, so that a loaded machine cannot cut the curve from either theme.
+    const Drawn light = compute_and_draw("voltage_divider", false, Clock::off);
+    const Drawn dark = compute_and_draw("voltage_divider", true, Clock::off);
     auto curve = [](const Drawn& d) -> const FigureImage* {
         for (const FigureImage& image : d.images)
             if (image.slug.find("-live-") != std::string::npos && image.raster) return &image;

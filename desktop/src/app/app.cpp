@@ -1,3 +1,5 @@
+// The App's channel is made with it, so that the GUI thread holds the receiving
+// end from the first frame and a worker's sender is never left without one.
 #include "app/app.hpp"
 
 namespace torven {

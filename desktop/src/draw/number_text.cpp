@@ -1,3 +1,5 @@
+// A whole number that Python prints as "12.0" or "-3.0" is shown without its
+// ".0"; any other text is left as it is written.
 #include "draw/number_text.hpp"
 
 #include <algorithm>

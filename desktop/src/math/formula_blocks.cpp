@@ -1,3 +1,6 @@
+// The equation is broken only at its own wide spaces (at least 0.99 em), so
+// that a line never splits a term; each line is shrunk to the width but to no
+// less than 0.7 of its size, and a condition to no less than its minimum.
 #include "math/formula_blocks.hpp"
 
 #include <algorithm>

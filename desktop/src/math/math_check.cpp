@@ -1,3 +1,6 @@
+// Validation of a formula tree before anything is laid out: each tag with the
+// count and kinds of arguments it takes, children checked in order, the first
+// fault returned as a short message naming the tag.
 #include <span>
 
 #include <fmt/format.h>

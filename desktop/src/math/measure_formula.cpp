@@ -1,3 +1,6 @@
+// A formula's laid-out size for the checks of the model index: the tree is
+// validated first, and a box that is empty or not finite is refused with its
+// three sizes written out, so that a bad formula is named rather than drawn.
 #include <charconv>
 #include <cmath>
 

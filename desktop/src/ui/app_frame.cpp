@@ -1,3 +1,5 @@
+// Whether the toolkit's current style is a dark one, judged by the window
+// background's brightness, for a start before the program's theme is chosen.
 #include "ui/app_frame.hpp"
 
 #include <imgui.h>

@@ -1,3 +1,6 @@
+// Each picture starts SDL on the offscreen driver, draws one frame of the
+// session through the OpenGL backend and reads it back, then takes everything
+// down again, so that a test's pictures leave no window or context behind.
 #include "ui/frame_picture.hpp"
 
 #include <SDL.h>

@@ -1,3 +1,6 @@
+// Painting a laid-out formula with the toolkit's draw list, clipped just beyond
+// its reserved rectangle; where a capability has no formula tree, its equation
+// runs are drawn as one wrapping label instead.
 #include "ui/math_paint.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Texts are measured with the family's baked font at the asked size, and every
+// label drawn here is also recorded, so that the automation and the frame
+// tests see what the user sees.
 #include "ui/page_helpers.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A scroll request is taken once: to the top, to the end, or by an amount from
+// the offset recorded in the last frame, never above the top.
 #include "ui/scroll_area.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The record is per thread, so that a self-test's toolkit context on another
+// thread keeps its texts apart from the window's frame.
 #include "ui/text_record.hpp"
 
 #include <imgui.h>

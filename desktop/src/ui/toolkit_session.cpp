@@ -1,3 +1,6 @@
+// The session owns its toolkit context and fonts; a stand-in texture id lets
+// frames run without a renderer, and each frame gets the caller's size, time
+// step and mouse, so that layouts are the same from run to run.
 #include "ui/toolkit_session.hpp"
 
 #include <imgui.h>

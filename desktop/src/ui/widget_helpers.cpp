@@ -1,3 +1,6 @@
+// Buttons are drawn by hand over an invisible toolkit button, because the
+// toolkit has one border width for every state; cut texts end in an ellipsis
+// measured with the same font as the text.
 #include "ui/widget_helpers.hpp"
 
 #include <algorithm>

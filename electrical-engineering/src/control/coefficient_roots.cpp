@@ -1,3 +1,6 @@
+// The iteration works on runtime values throughout, so that a coefficient past
+// the range of doubles fails as the runtime fails; the sweep count of the last
+// call is kept for the tests that hold the early stop.
 #include "control/coefficient_roots.hpp"
 
 #include <array>

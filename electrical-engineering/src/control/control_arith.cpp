@@ -1,3 +1,6 @@
+// Thin formulas over the runtime's builtins (complex(), math.degrees,
+// cmath.phase, max), so that the control bodies read as their equations and
+// keep the runtime's errors and its order of failure.
 #include "control/control_arith.hpp"
 
 #include <array>

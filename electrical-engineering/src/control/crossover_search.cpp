@@ -1,3 +1,7 @@
+// G(jw) is rewritten with j's powers folded into the coefficients, the real and
+// imaginary crossing conditions multiplied out, and only positive real roots
+// kept; each root is then polished on G itself, because the multiplied-out
+// polynomial loses digits that the transfer function still has.
 #include "control/crossover_search.hpp"
 
 #include <algorithm>

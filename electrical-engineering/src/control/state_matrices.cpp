@@ -1,3 +1,6 @@
+// A, B and C are read as doubles once, so that the state-space procedures work
+// in plain arithmetic; a row of the wrong length is refused with the sentence
+// the user sees, after every entry has been read as a number.
 #include "control/state_matrices.hpp"
 
 #include "tn/builtins.hpp"

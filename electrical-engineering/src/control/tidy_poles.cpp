@@ -1,3 +1,7 @@
+// An imaginary part within the tolerance of its root's size is rounding and
+// the root is real; the rest are paired with their nearest conjugate and
+// averaged, so that a pair shows one real part and one magnitude. A NaN root
+// is kept, so that the answer is refused rather than a pole lost.
 #include "control/tidy_poles.hpp"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Coefficients become Floats with leading zeros dropped (one zero stays), so
+// that the degree is the true one; the checks refuse zero, improper and
+// non-finite transfer functions with the sentences the user sees.
 #include "control/transfer_function.hpp"
 
 #include <algorithm>

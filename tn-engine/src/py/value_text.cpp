@@ -120,7 +120,7 @@ std::string str_repr(std::string_view text) {
     const char quote = has_single && !has_double ? '"' : '\'';
     // Escapes can make the text four times as long: a checked text that could pass the bound is
     // measured before anything is allocated.
-    if (repr_failure != nullptr && text.size() > output_bytes_max / 4 &&
+    if (repr_failure != nullptr && text.size() > (output_bytes_max - 2) / 4 &&
         escaped_size(text, quote) > output_bytes_max) {
         repr_fail(RuntimeError::overflow());
         return {};

@@ -291,6 +291,29 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
     return true;
 }
 
+// A node that a voltage source holds against ground, or against a node so held, takes the source's
+// value exactly: the elimination may leave it an ulp off (12.000000000000002 beside a node joined to it
+// through 1e-301 ohm), and across such a resistor that ulp would be a current of 1e286 A.
+void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
+    std::vector<bool> fixed(voltages.size(), false);
+    const auto known = [&](std::optional<std::size_t> node) { return !node || fixed[*node]; };
+    const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            if (elements[k].kind != ElementKind::VoltageSource) continue;
+            const auto [a, b] = terminals[k];
+            if (known(a) == known(b)) continue;
+            const double held = known(b) ? voltage(b) + elements[k].value : voltage(a) - elements[k].value;
+            const std::size_t node = known(b) ? *a : *b;
+            if (!std::isfinite(held)) continue;
+            voltages[node] = held;
+            fixed[node] = true;
+            changed = true;
+        }
+    }
+}
+
 NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
                             const Netlist& elements, const Terminals& terminals,
                             const std::vector<std::size_t>& sources) {
@@ -301,6 +324,7 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     const std::size_t n = solution.nodes.size();
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n), x.end());
+    hold_source_nodes(solution.voltages, elements, terminals);
     clean_node_voltages(solution.voltages, elements, terminals);
     if (carries_no_current(elements, terminals, solution.voltages))
         std::ranges::fill(solution.source_currents, 0.0);
@@ -367,6 +391,97 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), variant,
                                          variant_numbering->terminals, variant_sources);
     return std::pair(std::move(first), std::move(second));
+}
+
+bool currents_from_current_law(const Netlist& elements, NodalSolution& solution) {
+    constexpr double resolved_factor = 1e-6;
+    const std::size_t ground = solution.nodes.size();
+    const auto node_of = [&](const std::string& name) -> std::optional<std::size_t> {
+        if (name == ground_node) return ground;
+        return solution.index.find(name);
+    };
+    const auto voltage = [&](std::size_t node) { return node == ground ? 0.0 : solution.voltages[node]; };
+    // The current each node sends out through the branches known so far, summed with compensation.
+    std::vector<double> sent(ground + 1, 0.0);
+    std::vector<double> compensation(ground + 1, 0.0);
+    const auto send = [&](std::size_t node, double amperes) {
+        const double t = sent[node] + amperes;
+        compensation[node] += std::fabs(sent[node]) >= std::fabs(amperes) ? (sent[node] - t) + amperes
+                                                                          : (amperes - t) + sent[node];
+        sent[node] = t;
+    };
+    struct Unknown {
+        std::size_t element;
+        std::size_t first;
+        std::size_t second;
+        bool open = true;
+    };
+    std::vector<Unknown> unknowns;
+    std::vector<std::vector<std::size_t>> at_node(ground + 1);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const auto a = node_of(e.first);
+        const auto b = node_of(e.second);
+        if (!a || !b) return false;
+        if (e.kind == ElementKind::CurrentSource) {
+            send(*a, e.value);
+            send(*b, -e.value);
+            continue;
+        }
+        if (e.kind == ElementKind::Resistor) {
+            if (*a == *b) continue;  // both ends on one node: no current
+            const double va = voltage(*a);
+            const double vb = voltage(*b);
+            const double across = va - vb;
+            if (std::fabs(across) > resolved_factor * std::max(std::fabs(va), std::fabs(vb))) {
+                const double i = across / e.value;
+                send(*a, i);
+                send(*b, -i);
+                continue;
+            }
+        }
+        at_node[*a].push_back(unknowns.size());
+        at_node[*b].push_back(unknowns.size());
+        unknowns.push_back({k, *a, *b});
+    }
+    // A node left with one unknown branch gives it the current the others leave.
+    std::vector<std::size_t> open_count(ground + 1);
+    std::vector<std::size_t> leaves;
+    for (std::size_t v = 0; v <= ground; ++v) {
+        open_count[v] = at_node[v].size();
+        if (open_count[v] == 1) leaves.push_back(v);
+    }
+    std::vector<double> leaving_first(unknowns.size(), 0.0);
+    std::size_t resolved = 0;
+    while (!leaves.empty()) {
+        const std::size_t v = leaves.back();
+        leaves.pop_back();
+        if (open_count[v] != 1) continue;
+        std::size_t u = 0;
+        while (!unknowns[at_node[v][u]].open) ++u;
+        Unknown& branch = unknowns[at_node[v][u]];
+        branch.open = false;
+        ++resolved;
+        const double out = -(sent[v] + compensation[v]);  // what leaves v through the branch
+        const bool from_first = branch.first == v;
+        leaving_first[at_node[v][u]] = from_first ? out : -out;
+        const std::size_t other = from_first ? branch.second : branch.first;
+        send(v, out);
+        send(other, -out);
+        --open_count[v];
+        if (other != v && --open_count[other] == 1) leaves.push_back(other);
+    }
+    if (resolved != unknowns.size()) return false;
+    std::vector<double> currents;
+    currents.reserve(solution.source_currents.size());
+    for (std::size_t u = 0; u < unknowns.size(); ++u)
+        if (elements[unknowns[u].element].kind == ElementKind::VoltageSource)
+            currents.push_back(leaving_first[u]);
+    if (currents.size() != solution.source_currents.size()) return false;
+    if (!std::ranges::all_of(currents, [](double i) { return std::isfinite(i); })) return false;
+    solution.source_currents = std::move(currents);
+    clean_negligible(solution.source_currents);
+    return true;
 }
 
 RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground) {

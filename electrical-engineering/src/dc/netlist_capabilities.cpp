@@ -56,17 +56,20 @@ ValueResult dc_node_voltages_body(V netlist) {
     TN_TRY(auto solution, mna_solve(elements));
     TN_TRY(auto outputs, node_voltage_outputs(elements, solution));
     // A circuit whose resistances lie further apart than doubles resolve (1e-301 ohm in series with
-    // 2000 ohm) loses the current through its smallest resistors in the elimination, a cancellation of
-    // terms of 1e302 that its check, measured against those terms, cannot see: the elimination's
-    // currents are not published for it. They are taken from the current law, which gets such a
-    // current from the far node's other branches; where the law alone does not resolve them (two such
-    // resistors side by side), or the check cannot confirm the solution, the circuit is told so.
+    // 2000 ohm) has its smallest resistors stamped as branches with currents of their own, and its
+    // sources' currents are taken again from the current law, which gets a tiny resistor's current
+    // from the far node's other branches without the elimination's rounding. Where the law alone does
+    // not resolve them (two such resistors side by side) the elimination's currents stand; where the
+    // check confirms neither, the circuit is told so.
     if (resistance_spread(elements) > 1e15) {
+        const RuntimeValue eliminated = outputs;
         if (currents_from_current_law(elements, solution)) {
             TN_TRY(outputs, node_voltage_outputs(elements, solution));
             TN_TRY(bool sound, confirmed(*netlist, outputs));
             if (sound) return outputs;
         }
+        TN_TRY(bool sound, confirmed(*netlist, eliminated));
+        if (sound) return eliminated;
         return tn::unexpected(tn::RuntimeError::value(
             "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: "
             "give resistances closer together"));

@@ -190,13 +190,29 @@ std::vector<std::size_t> voltage_sources(const Netlist& elements) {
     return sources;
 }
 
-// The resistors' conductances, then each voltage source's row and column.
+// The resistors more than 1e15 times smaller than the largest. Their conductances would swamp every
+// other at their nodes (1e300 + 1e-3 is 1e300, and the stamped matrix is singular where the circuit is
+// not), so each is stamped as a branch of its own: its current an unknown, its row Va - Vb - R I = 0.
+std::vector<std::size_t> current_branches(const Netlist& elements) {
+    constexpr double spread = 1e15;
+    double largest = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor) largest = std::max(largest, e.value);
+    std::vector<std::size_t> branches;
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        if (elements[k].kind == ElementKind::Resistor && elements[k].value * spread < largest)
+            branches.push_back(k);
+    return branches;
+}
+
+// The resistors' conductances, then each voltage source's row and column, then each current branch's.
 tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& elements,
                                             const Terminals& terminals,
-                                            const std::vector<std::size_t>& sources) {
+                                            const std::vector<std::size_t>& sources,
+                                            const std::vector<std::size_t>& branches) {
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
-        if (e.kind != ElementKind::Resistor) continue;
+        if (e.kind != ElementKind::Resistor || std::ranges::binary_search(branches, k)) continue;
         const auto [ia, ib] = terminals[k];
         if (e.value == 0.0) return tn::unexpected(RuntimeError::zero_division());
         const double g = 1.0 / e.value;
@@ -216,6 +232,19 @@ tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& el
             system.at(*ib, r) = system.at(*ib, r) - 1.0;
             system.at(r, *ib) = system.at(r, *ib) - 1.0;
         }
+    }
+    for (std::size_t j = 0; j < branches.size(); ++j) {
+        const std::size_t r = system.source_row(sources.size() + j);
+        const auto [ia, ib] = terminals[branches[j]];
+        if (ia) {
+            system.at(*ia, r) = system.at(*ia, r) + 1.0;
+            system.at(r, *ia) = system.at(r, *ia) + 1.0;
+        }
+        if (ib) {
+            system.at(*ib, r) = system.at(*ib, r) - 1.0;
+            system.at(r, *ib) = system.at(r, *ib) - 1.0;
+        }
+        system.at(r, r) = -elements[branches[j]].value;
     }
     return {};
 }
@@ -323,7 +352,8 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
     const std::size_t n = solution.nodes.size();
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
-    solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n), x.end());
+    solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
+                                    x.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     hold_source_nodes(solution.voltages, elements, terminals);
     clean_node_voltages(solution.voltages, elements, terminals);
     if (carries_no_current(elements, terminals, solution.voltages))
@@ -359,10 +389,11 @@ bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, co
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(auto numbering, number_nodes(elements));
     const std::vector<std::size_t> sources = voltage_sources(elements);
-    MnaSystem system(numbering.nodes.size(), sources.size(), 1);
-    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources));
+    const std::vector<std::size_t> branches = current_branches(elements);
+    MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 1);
+    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources);
-    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size());
+    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     TN_TRY(auto x, solve_real_augmented(system.augmented(), system.size(), &units));
     return solution_from(std::move(numbering.nodes), x, elements, numbering.terminals, sources);
 }
@@ -378,12 +409,13 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     }
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> variant_sources = voltage_sources(variant);
-    MnaSystem system(numbering.nodes.size(), sources.size(), 2);
-    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources));
+    const std::vector<std::size_t> branches = current_branches(elements);
+    MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 2);
+    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources);
     stamp_sources(system, 1, variant, variant_numbering->terminals, variant_sources);
     const std::size_t size = system.size();
-    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size());
+    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     TN_TRY(auto x, solve_real_augmented_many(system.augmented(), size, 2, &units));
     const std::span<const double> all(x);
     NodalSolution first =

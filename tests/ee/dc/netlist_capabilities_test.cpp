@@ -163,6 +163,11 @@ const NodeVoltageCase node_voltage_cases[] = {
     {"V1 1 0 12; R1 1 2 1e-301; R2 2 0 2000", "1=12.0 2=12.0", "V1=-0.006", 0.072},
     {"V1 1 0 1e-3; R1 1 2 1e-20; R2 2 0 1e10; I1 0 2 1e-9", "1=0.001 2=0.001", "V1=9.999e-10", 1e-16},
     {"V1 1 0 12; R1 1 2 2000; R2 2 0 1e-301", "1=12.0 2=0.0", "V1=-0.006", 0.072},
+    // 1e300 + 1e-3 is 1e300: stamped as conductances, nodes 2 and 3 would make a singular matrix.
+    {"V1 1 0 12; R1 1 2 1000; R2 2 3 1e-300; R3 3 0 1000", "1=12.0 2=6.0 3=6.0", "V1=-0.006", 0.072},
+    // Side by side, the current law alone does not share the 6 mA between the two; the elimination
+    // with their currents as unknowns does.
+    {"V1 1 0 12; R1 1 2 1e-301; R2 1 2 3e-301; R3 2 0 2000", "1=12.0 2=12.0", "V1=-0.006", 0.072},
     // The source's own 12 V beside 2e13 V elsewhere is no residue to clean away.
     {"V1 1 0 12; I1 1 2 1e10; R2 2 0 2000", "1=12.0 2=20000000000000.0", "V1=-10000000000.0", 2e23},
 };
@@ -214,6 +219,7 @@ const TheveninCase thevenin_cases[] = {
     {"V1 1 0 12; R1 1 2 1e-301; R2 2 0 2000", "2", "0", 12.0, 1e-301},
     {"V1 1 0 1e-3; R1 1 2 1e-20; R2 2 0 1e10; I1 0 2 1e-9", "2", "0", 0.001, 1e-20},
     {"V1 1 0 12; R1 1 2 1e-301; R2 1 2 1e-301; R3 2 0 2000", "2", "0", 12.0, 5e-302},
+    {"V1 1 0 12; R1 1 2 1000; R2 2 3 1e-300; R3 3 0 1000", "3", "0", 6.0, 500.0},
 };
 
 TEST(TheveninNorton, AgreeWithExactSolutions) {
@@ -275,11 +281,6 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
     const RefusalCase cases[] = {
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 -5; R2 2 0 2000", "", "",
          "resistor 'R1' must have a positive resistance"},
-        // 3 mA through each 1e-301 ohm is a voltage far below the last digit of 12 V, and side by side the
-        // current law does not share the 6 mA between them.
-        {"dc_node_voltages", "V1 1 0 12; R1 1 2 1e-301; R2 1 2 1e-301; R3 2 0 2000", "", "",
-         "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "
-         "resistances closer together"},
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 1000; R2 3 4 2000", "", "",
          "the system is singular: the equations do not determine every unknown"},
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 1e13; R2 3 4 1e13", "", "",

@@ -2,6 +2,8 @@
 // of den(s) + K num(s), tidied, their largest real part and the verdict. The
 // check rebuilds the characteristic polynomial from the inputs and measures
 // each pole's residual against the sum of the magnitudes of its terms.
+#include <cmath>
+
 #include "control/coefficient_roots.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
@@ -74,6 +76,14 @@ tn::ValueResult closed_loop_poles_check(const RuntimeValue& inputs, const Runtim
     V worst = 0.0;
     for (const RuntimeValue& p : poles) {
         TN_TRY(auto z, tn::builtin_complex(p));
+        // A pole whose powers leave the range (-3e300 of 1e-300 s^2 + 3 s + 1) is measured on terms
+        // scaled by its own size.
+        const auto parts = tn::value_as_complex(z);
+        if (parts && std::isfinite(parts->re) && std::isfinite(parts->im) &&
+            !std::isfinite(std::pow(std::hypot(parts->re, parts->im), static_cast<double>(degree)))) {
+            worst = max_keeping_nan(worst, scaled_relative_residual(ch, parts->re, parts->im));
+            continue;
+        }
         V sum = 0;
         V scale = 0;
         for (std::int64_t i = 0; i <= degree; ++i) {

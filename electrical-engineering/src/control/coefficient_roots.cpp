@@ -3,7 +3,11 @@
 // call is kept for the tests that hold the early stop.
 #include "control/coefficient_roots.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "tn/builtins.hpp"
 #include "tn/math.hpp"
@@ -66,6 +70,48 @@ CoefficientsResult starting_points(const Coefficients& a, std::int64_t n) {
     return z;
 }
 
+// Starting points on the circles that the upper convex hull of log|a[k]| gives (the Newton polygon): an
+// edge from k = i to k = j holds j - i roots near the radius (|a[j]| / |a[i]|)^(1 / (j - i)). For roots
+// of very different sizes (-3 and -3.3e-301) the one circle of the roots' mean lies far from each, and
+// the iterates meet there before they part.
+CoefficientsResult starting_points_on_hull(const Coefficients& a, std::int64_t n) {
+    std::vector<std::pair<double, double>> points;  // (k, log2 |a[k]|) for the nonzero coefficients
+    for (std::int64_t k = 0; k <= n; ++k) {
+        const auto parts = tn::value_as_complex(a[static_cast<std::size_t>(k)]);
+        if (!parts) return tn::unexpected(tn::RuntimeError::type("a number is required"));
+        const double size = std::hypot(parts->re, parts->im);
+        if (size > 0.0 && std::isfinite(size)) points.emplace_back(static_cast<double>(k), std::log2(size));
+    }
+    std::vector<std::pair<double, double>> hull;
+    for (const auto& p : points) {
+        while (hull.size() >= 2) {
+            const auto& [x1, y1] = hull[hull.size() - 2];
+            const auto& [x2, y2] = hull.back();
+            // drop the middle point where it lies on or below the chord
+            if ((y2 - y1) * (p.first - x1) <= (p.second - y1) * (x2 - x1))
+                hull.pop_back();
+            else
+                break;
+        }
+        hull.push_back(p);
+    }
+    constexpr double two_pi = 6.283185307179586;
+    Coefficients z;
+    z.reserve(static_cast<std::size_t>(n));
+    for (std::size_t edge = 0; edge + 1 < hull.size(); ++edge) {
+        const auto count = static_cast<std::int64_t>(hull[edge + 1].first - hull[edge].first);
+        const double log_radius = (hull[edge + 1].second - hull[edge].second) / static_cast<double>(count);
+        const double radius = std::exp2(std::clamp(log_radius, -1000.0, 1000.0));
+        for (std::int64_t k = 0; k < count; ++k) {
+            const double theta = two_pi * static_cast<double>(k) / static_cast<double>(count) + 0.4 +
+                                 0.7 * static_cast<double>(edge);
+            z.push_back(RuntimeValue::complex(radius * std::cos(theta), radius * std::sin(theta)));
+        }
+    }
+    if (static_cast<std::int64_t>(z.size()) != n) return starting_points(a, n);
+    return z;
+}
+
 // One Gauss-Seidel sweep over the iterates; the largest relative step.
 ValueResult sweep(const Coefficients& a, const Coefficients& b, Coefficients& z) {
     RuntimeValue largest = RuntimeValue::floating(0.0);
@@ -98,6 +144,48 @@ ValueResult sweep(const Coefficients& a, const Coefficients& b, Coefficients& z)
         TN_TRY(largest, larger(largest, relative));
     }
     return largest;
+}
+
+// The power of two near the roots' geometric mean |a[n]|^(1/n) where that mean lies beyond 2^20 or
+// below 2^-20: the steps are measured against max(1, |z|), which sees nothing of roots near 1e-150,
+// and the evaluations of such roots underflow (the real part -1.5e-300 of the pair +-1e-150j of
+// 1e300 s^2 + 3 s + 1 is lost in z^2). 0 where the mean is nearer 1, or where a scaled coefficient
+// would leave the range of numbers.
+int scale_exponent(const Coefficients& a, std::int64_t n) {
+    constexpr int far_from_one = 20;
+    const auto size_of = [](const RuntimeValue& c) -> double {
+        const auto parts = tn::value_as_complex(c);
+        return parts ? std::hypot(parts->re, parts->im) : 0.0;
+    };
+    const double last = size_of(a[static_cast<std::size_t>(n)]);
+    if (!(last > 0.0) || !std::isfinite(last)) return 0;
+    const double mean_log = std::log2(last) / static_cast<double>(n);
+    if (std::abs(mean_log) <= far_from_one) return 0;
+    const int e = static_cast<int>(std::lround(mean_log));
+    for (std::int64_t k = 1; k <= n; ++k) {
+        const double size = size_of(a[static_cast<std::size_t>(k)]);
+        if (size == 0.0) continue;
+        if (!std::isfinite(size)) return 0;
+        const double scaled_log = std::log2(size) - static_cast<double>(k) * e;
+        if (scaled_log > 1000.0) return 0;
+    }
+    return e;
+}
+
+// a[k] * 2^(-k e): the coefficients of the polynomial in t = z / 2^e, exact while they stay normal
+// (each product by the power of two moves the value one way, so no step leaves the range first).
+CoefficientsResult scaled_coefficients(const Coefficients& a, int e) {
+    const RuntimeValue factor = RuntimeValue::floating(std::ldexp(1.0, -e));
+    Coefficients b;
+    b.reserve(a.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        RuntimeValue c = a[k];
+        for (std::size_t j = 0; j < k; ++j) {
+            TN_TRY(c, tn::value_mul(c, factor));
+        }
+        b.push_back(std::move(c));
+    }
+    return b;
 }
 
 }  // namespace
@@ -136,8 +224,15 @@ CoefficientsResult coefficient_roots(const RuntimeValue& coefficients) {
             TN_TRY(auto monic, tn::value_truediv(x, c[0]));
             a.push_back(std::move(monic));
         }
+        // Where the roots' mean size is far from 1 the iteration runs on t = z / 2^e, whose roots lie
+        // about the unit circle, from starting points on the circles of the coefficients' hull; the
+        // roots are scaled back at the end, exactly.
+        const int e = scale_exponent(a, n);
+        if (e != 0) {
+            TN_TRY(a, scaled_coefficients(a, e));
+        }
         TN_TRY(auto b, differentiate_coefficients(a));
-        TN_TRY(auto z, starting_points(a, n));
+        TN_TRY(auto z, e != 0 ? starting_points_on_hull(a, n) : starting_points(a, n));
         std::array<double, stalled_sweeps> recent{};
         for (int k = 0; k < most_sweeps; ++k) {
             TN_TRY(auto m, sweep(a, b, z));
@@ -152,6 +247,9 @@ CoefficientsResult coefficient_roots(const RuntimeValue& coefficients) {
         for (RuntimeValue& zi : z) {
             for (int step = 0; step < 2; ++step) {
                 TN_TRY(zi, newton_step(a, b, zi));
+            }
+            if (e != 0) {
+                TN_TRY(zi, tn::value_mul(zi, RuntimeValue::floating(std::ldexp(1.0, e))));
             }
             roots.push_back(std::move(zi));
         }

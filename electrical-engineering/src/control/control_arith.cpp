@@ -4,6 +4,8 @@
 #include "control/control_arith.hpp"
 
 #include <array>
+#include <cmath>
+#include <complex>
 
 #include "tn/builtins.hpp"
 
@@ -45,6 +47,26 @@ CoefficientsResult items_of(const V& sequence) {
 CoefficientsResult coefficients_of(const V& sequence) {
     TN_TRY(auto value, sequence);
     return coefficient_items(value);
+}
+
+double scaled_relative_residual(const Coefficients& p, double re, double im) {
+    const auto degree = static_cast<int>(p.size()) - 1;
+    const double size = std::hypot(re, im);
+    const int m = size > 1.0 && std::isfinite(size) ? std::ilogb(size) : 0;
+    const std::complex<double> u(std::ldexp(re, -m), std::ldexp(im, -m));
+    std::complex<double> sum = 0.0;
+    double scale = 0.0;
+    for (int i = 0; i <= degree; ++i) {
+        const auto c = tn::value_as_complex(p[static_cast<std::size_t>(i)]);
+        if (!c) return NAN;
+        std::complex<double> term(c->re, c->im);
+        for (int k = 0; k < degree - i; ++k) term *= u;
+        // the power of two last, so that a term too small beside the others underflows alone
+        term = std::complex<double>(std::ldexp(term.real(), -m * i), std::ldexp(term.imag(), -m * i));
+        sum += term;
+        scale += std::abs(term);
+    }
+    return scale == 0.0 ? 0.0 : std::abs(sum) / scale;
 }
 
 }  // namespace ee

@@ -15,5 +15,8 @@ V larger(const V& a, const V& b);                       // max(a, b), the first 
 V list_value(Coefficients items);                       // a new List
 CoefficientsResult items_of(const V& sequence);         // the items of a List or any iterable
 CoefficientsResult coefficients_of(const V& sequence);  // coefficient_items of the formula's value
+// |p(z)| over the sum of the magnitudes of p's terms at z, with every term scaled by |z|^-degree so that
+// none leaves the range (z = -3e300 in a quadratic); NaN where a coefficient is no number.
+double scaled_relative_residual(const Coefficients& p, double re, double im);
 
 }  // namespace ee

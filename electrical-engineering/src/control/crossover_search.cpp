@@ -58,10 +58,14 @@ CoefficientsResult positive_real_roots(const Coefficients& coefficients, double 
     return kept;
 }
 
+// Newton on f with central differences, safeguarded: a step beyond the rounding of x must at least halve
+// |f|, else x stays. Where f cannot resolve its zero (G's phase at a crossover whose real part is
+// 5e-30 beside an imaginary part that cancels to 1e-15), the differences would walk x away from the
+// root the candidate already holds to its rounding.
 tn::ValueResult newton_polish(const CrossingFunction& f, RuntimeValue x) {
+    TN_TRY(auto fx, f(x));
     for (int iteration = 0; iteration < 30; ++iteration) {
         const V h = 1e-7 * V(x);
-        TN_TRY(auto fx, f(x));
         TN_TRY(auto x_up, V(x) + h);
         TN_TRY(auto x_down, V(x) - h);
         TN_TRY(auto f_up, f(x_up));
@@ -74,7 +78,14 @@ tn::ValueResult newton_polish(const CrossingFunction& f, RuntimeValue x) {
         if (past_zero) return x;
         TN_TRY(bool settled, tn::truth(tn::abs(step) <= 1e-16 * V(x)));
         if (settled) return x_new;
+        TN_TRY(auto f_new, f(x_new));
+        TN_TRY(bool beyond_rounding, tn::truth(tn::abs(step) > 1e-12 * V(x)));
+        if (beyond_rounding) {
+            TN_TRY(bool halved, tn::truth(tn::abs(f_new) < 0.5 * tn::abs(fx)));
+            if (!halved) return x;
+        }
         x = std::move(x_new);
+        fx = std::move(f_new);
     }
     return x;
 }

@@ -19,7 +19,8 @@ CoefficientsResult coefficient_product(const Coefficients& a, const Coefficients
 // The real parts above 1e-9 * scale of the roots that are real within 1e-7 of their modulus,
 // ascending, a root within 1e-7 of the last one kept dropped.
 CoefficientsResult positive_real_roots(const Coefficients& coefficients, double scale);
-// At most 30 Newton steps with the central difference over h = 1e-7 x; a step to w <= 0 is not taken.
+// At most 30 Newton steps with the central difference over h = 1e-7 x; a step to w <= 0 is not taken,
+// nor one beyond 1e-12 x that fails to halve |f|.
 tn::ValueResult newton_polish(const CrossingFunction& f, tn::RuntimeValue x);
 // Im G(jw) / |G(jw)|, the sine of the phase: zero at a phase crossing.
 CrossingFunction phase_crossing_fn(Coefficients num, Coefficients den);

@@ -3,6 +3,7 @@
 // crossover the one of Im(N(jw) conj D(jw)) where G is negative real; each is
 // polished on G itself. Zero or several crossings are refused with their count.
 // The checks evaluate G at the reported frequency.
+#include <cmath>
 #include <string>
 
 #include "control/control_arith.hpp"
@@ -76,6 +77,51 @@ CoefficientsResult true_gain_crossings(const Coefficients& candidates, const Tra
     return kept;
 }
 
+// N(jw) conj D(jw) as a polynomial in w: its imaginary part vanishes at a phase crossing, and there its
+// real part over |N|^2 is the margin 1/|G|.
+CoefficientsResult crossing_product(const TransferFunction& g) {
+    TN_TRY(auto nw, jw_coefficients(g.num));
+    TN_TRY(auto dw, jw_coefficients(g.den));
+    TN_TRY(auto conj, conjugates(dw));
+    return coefficient_product(nw, conj);
+}
+
+// |p(w)| over the sum of the magnitudes of its terms: the rounding of p at a root is about 1e-16. Where
+// w's powers leave the range (w = 2.2e150 in a cubic) the terms are scaled by w's own size.
+tn::ValueResult relative_residual(const Coefficients& p, const RuntimeValue& w) {
+    TN_TRY(double x, tn::value_to_f64(w));
+    const auto power = std::pow(std::fabs(x), static_cast<double>(p.size()) - 1);
+    if (std::isfinite(x) && !std::isfinite(power))
+        return RuntimeValue::floating(scaled_relative_residual(p, x, 0.0));
+    const auto degree = static_cast<std::int64_t>(p.size()) - 1;
+    V sum = 0.0;
+    V scale = 0.0;
+    for (std::int64_t i = 0; i <= degree; ++i) {
+        TN_TRY(auto term, V(p[static_cast<std::size_t>(i)]) * tn::pow(V(w), degree - i));
+        sum = sum + term;
+        scale = scale + tn::abs(term);
+    }
+    TN_TRY(bool zero_scale, tn::truth(scale == 0));
+    if (zero_scale) return RuntimeValue::floating(0.0);
+    return tn::abs(sum) / scale;
+}
+
+// 1/|G| at the phase crossing w, where G resolves as real there. Where it does not (den 1 1e-30 5 0:
+// at the double nearest sqrt(5), Im D cancels to its rounding of 1e-15 beside Re D = -5e-30), the
+// margin is |D|/|N| at the true crossing within that rounding: |Re(N conj D)(w)| / |N(jw)|^2, whose
+// terms do not cancel.
+tn::ValueResult margin_at(const TransferFunction& g, const V& at_crossing, const RuntimeValue& w) {
+    TN_TRY(bool resolved, tn::truth(tn::abs(tn::imag(at_crossing)) <= 1e-8 * tn::abs(at_crossing)));
+    if (resolved) return 1.0 / tn::abs(at_crossing);
+    TN_TRY(auto x, crossing_product(g));
+    TN_TRY(auto real_part, parts(x, false));
+    TN_TRY(auto re, poly_eval(real_part, w));
+    TN_TRY(auto s, tn::value_mul(RuntimeValue::complex(0.0, 1.0), w));
+    TN_TRY(auto n, poly_eval(g.num, s));
+    const V size = tn::abs(n);
+    return tn::abs(re) / size / size;
+}
+
 // (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180].
 V wrapped_margin(const V& g) {
     return phase_degrees(g) % 360.0 - 180.0;
@@ -109,10 +155,7 @@ tn::ValueResult phase_margin_body(V num, V den) {
 
 tn::ValueResult gain_margin_body(V num, V den) {
     TN_TRY(auto g, transfer_function_of(num, den));
-    TN_TRY(auto nw, jw_coefficients(g.num));
-    TN_TRY(auto dw, jw_coefficients(g.den));
-    TN_TRY(auto conj, conjugates(dw));
-    TN_TRY(auto x, coefficient_product(nw, conj));
+    TN_TRY(auto x, crossing_product(g));
     TN_TRY(auto imaginary, parts(x, true));
     TN_TRY(auto polynomial, coefficient_items(tn::make_list(std::move(imaginary))));
     Coefficients kept;
@@ -133,7 +176,8 @@ tn::ValueResult gain_margin_body(V num, V den) {
             RuntimeError::value("the phase crosses -180 degrees " + std::to_string(crossings.size()) +
                                 " times: this capability needs exactly one phase crossover"));
     TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
-    const V gm = 1.0 / tn::abs(at_crossing);
+    TN_TRY(auto margin, margin_at(g, at_crossing, crossings[0]));
+    const V gm = margin;
     return named_dict({{"gain_margin", gm},
                        {"gain_margin_db", 20 * tn::math("log10", gm)},
                        {"phase_crossover", crossings[0]}});
@@ -150,19 +194,27 @@ tn::ValueResult phase_margin_check(const RuntimeValue& inputs, const RuntimeValu
            tn::abs(dict_item(outputs, "phase_margin") - wrapped_margin(g)) / 180.0;
 }
 
-// The sine of the phase error, 1 unless G is negative real, the margin against 1/|G| and the decibels
-// against the reported ratio, added.
+// The phase error, 1 unless G is negative real, the margin against the one G gives and the decibels
+// against the reported ratio, added. The phase error is the sine of G's phase, or where that is smaller
+// the residual of the crossing condition Im(N conj D) at w against its terms: at a crossover that lies
+// within the rounding of w, G's phase is not resolved but the condition is. The margin is measured as
+// |Re G| / |G| / |G|, which is 1/|G| where the phase is resolved and |D|/|N| at the true crossing where
+// Re G is resolved alone.
 tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
     TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
     TN_TRY(auto w, dict_item(outputs, "phase_crossover"));
     TN_TRY(auto g_value, eval_transfer_at(n, d, w));
     const V g = g_value;
+    TN_TRY(auto x, crossing_product(TransferFunction{n, d}));
+    TN_TRY(auto imaginary, parts(x, true));
+    TN_TRY(auto condition, relative_residual(imaginary, w));
     const V gm = dict_item(outputs, "gain_margin");
     const V db = dict_item(outputs, "gain_margin_db");
-    const V t1 = tn::abs(tn::imag(g)) / tn::abs(g);
+    const V sine = tn::abs(tn::imag(g)) / tn::abs(g);
+    const V t1 = -max_keeping_nan(-sine, -V(condition));  // the smaller, a NaN kept
     const V t2 = 0 <= tn::real(g);
-    const V t3 = rel_diff(gm, 1.0 / tn::abs(g));
+    const V t3 = rel_diff(gm, tn::abs(tn::real(g)) / tn::abs(g) / tn::abs(g));
     const V t4 = tn::abs(db - 20 * tn::math("log10", gm)) / larger(1.0, tn::abs(db));
     return t1 + t2 + t3 + t4;
 }

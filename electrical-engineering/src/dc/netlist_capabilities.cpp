@@ -35,21 +35,44 @@ double resistance_spread(const Netlist& elements) {
 
 }  // namespace
 
+namespace {
+
+ValueResult node_voltage_outputs(const Netlist& elements, const NodalSolution& solution) {
+    return named_dict({{"node_voltages", nodal_voltages_dict(solution, false)},
+                       {"source_currents", nodal_currents_dict(solution)},
+                       {"power_delivered", power_delivered_by_sources(elements, solution)}});
+}
+
+tn::Result<bool, tn::RuntimeError> confirmed(const RuntimeValue& netlist, const RuntimeValue& outputs) {
+    TN_TRY(auto inputs, named_dict({{"netlist", netlist}}));
+    TN_TRY(auto residual, dc_node_voltages_check(inputs, outputs));
+    return residual.float_value() <= tn::solved_residual_limit;
+}
+
+}  // namespace
+
 ValueResult dc_node_voltages_body(V netlist) {
     TN_TRY(auto elements, read_netlist(*netlist));
     TN_TRY(auto solution, mna_solve(elements));
-    TN_TRY(auto outputs, named_dict({{"node_voltages", nodal_voltages_dict(solution, false)},
-                                     {"source_currents", nodal_currents_dict(solution)},
-                                     {"power_delivered", power_delivered_by_sources(elements, solution)}}));
+    TN_TRY(auto outputs, node_voltage_outputs(elements, solution));
     // A circuit whose resistances lie further apart than doubles resolve (1e-301 ohm in series with
-    // 2000 ohm) is told so, where its own check cannot confirm the solution.
+    // 2000 ohm) has its smallest resistors stamped as branches with currents of their own, and its
+    // sources' currents are taken again from the current law, which gets a tiny resistor's current
+    // from the far node's other branches without the elimination's rounding. Where the law alone does
+    // not resolve them (two such resistors side by side) the elimination's currents stand; where the
+    // check confirms neither, the circuit is told so.
     if (resistance_spread(elements) > 1e15) {
-        TN_TRY(auto inputs, named_dict({{"netlist", *netlist}}));
-        TN_TRY(auto residual, dc_node_voltages_check(inputs, outputs));
-        if (!(residual.float_value() <= tn::solved_residual_limit))
-            return tn::unexpected(tn::RuntimeError::value(
-                "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: "
-                "give resistances closer together"));
+        const RuntimeValue eliminated = outputs;
+        if (currents_from_current_law(elements, solution)) {
+            TN_TRY(outputs, node_voltage_outputs(elements, solution));
+            TN_TRY(bool sound, confirmed(*netlist, outputs));
+            if (sound) return outputs;
+        }
+        TN_TRY(bool sound, confirmed(*netlist, eliminated));
+        if (sound) return eliminated;
+        return tn::unexpected(tn::RuntimeError::value(
+            "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: "
+            "give resistances closer together"));
     }
     return outputs;
 }

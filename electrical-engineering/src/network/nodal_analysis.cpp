@@ -190,13 +190,29 @@ std::vector<std::size_t> voltage_sources(const Netlist& elements) {
     return sources;
 }
 
-// The resistors' conductances, then each voltage source's row and column.
+// The resistors more than 1e15 times smaller than the largest. Their conductances would swamp every
+// other at their nodes (1e300 + 1e-3 is 1e300, and the stamped matrix is singular where the circuit is
+// not), so each is stamped as a branch of its own: its current an unknown, its row Va - Vb - R I = 0.
+std::vector<std::size_t> current_branches(const Netlist& elements) {
+    constexpr double spread = 1e15;
+    double largest = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor) largest = std::max(largest, e.value);
+    std::vector<std::size_t> branches;
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        if (elements[k].kind == ElementKind::Resistor && elements[k].value * spread < largest)
+            branches.push_back(k);
+    return branches;
+}
+
+// The resistors' conductances, then each voltage source's row and column, then each current branch's.
 tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& elements,
                                             const Terminals& terminals,
-                                            const std::vector<std::size_t>& sources) {
+                                            const std::vector<std::size_t>& sources,
+                                            const std::vector<std::size_t>& branches) {
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
-        if (e.kind != ElementKind::Resistor) continue;
+        if (e.kind != ElementKind::Resistor || std::ranges::binary_search(branches, k)) continue;
         const auto [ia, ib] = terminals[k];
         if (e.value == 0.0) return tn::unexpected(RuntimeError::zero_division());
         const double g = 1.0 / e.value;
@@ -216,6 +232,19 @@ tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& el
             system.at(*ib, r) = system.at(*ib, r) - 1.0;
             system.at(r, *ib) = system.at(r, *ib) - 1.0;
         }
+    }
+    for (std::size_t j = 0; j < branches.size(); ++j) {
+        const std::size_t r = system.source_row(sources.size() + j);
+        const auto [ia, ib] = terminals[branches[j]];
+        if (ia) {
+            system.at(*ia, r) = system.at(*ia, r) + 1.0;
+            system.at(r, *ia) = system.at(r, *ia) + 1.0;
+        }
+        if (ib) {
+            system.at(*ib, r) = system.at(*ib, r) - 1.0;
+            system.at(r, *ib) = system.at(r, *ib) - 1.0;
+        }
+        system.at(r, r) = -elements[branches[j]].value;
     }
     return {};
 }
@@ -291,6 +320,29 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
     return true;
 }
 
+// A node that a voltage source holds against ground, or against a node so held, takes the source's
+// value exactly: the elimination may leave it an ulp off (12.000000000000002 beside a node joined to it
+// through 1e-301 ohm), and across such a resistor that ulp would be a current of 1e286 A.
+void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
+    std::vector<bool> fixed(voltages.size(), false);
+    const auto known = [&](std::optional<std::size_t> node) { return !node || fixed[*node]; };
+    const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            if (elements[k].kind != ElementKind::VoltageSource) continue;
+            const auto [a, b] = terminals[k];
+            if (known(a) == known(b)) continue;
+            const double held = known(b) ? voltage(b) + elements[k].value : voltage(a) - elements[k].value;
+            const std::size_t node = known(b) ? *a : *b;
+            if (!std::isfinite(held)) continue;
+            voltages[node] = held;
+            fixed[node] = true;
+            changed = true;
+        }
+    }
+}
+
 NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
                             const Netlist& elements, const Terminals& terminals,
                             const std::vector<std::size_t>& sources) {
@@ -300,7 +352,9 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
     const std::size_t n = solution.nodes.size();
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
-    solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n), x.end());
+    solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
+                                    x.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
+    hold_source_nodes(solution.voltages, elements, terminals);
     clean_node_voltages(solution.voltages, elements, terminals);
     if (carries_no_current(elements, terminals, solution.voltages))
         std::ranges::fill(solution.source_currents, 0.0);
@@ -335,10 +389,11 @@ bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, co
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(auto numbering, number_nodes(elements));
     const std::vector<std::size_t> sources = voltage_sources(elements);
-    MnaSystem system(numbering.nodes.size(), sources.size(), 1);
-    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources));
+    const std::vector<std::size_t> branches = current_branches(elements);
+    MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 1);
+    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources);
-    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size());
+    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     TN_TRY(auto x, solve_real_augmented(system.augmented(), system.size(), &units));
     return solution_from(std::move(numbering.nodes), x, elements, numbering.terminals, sources);
 }
@@ -354,12 +409,13 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     }
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> variant_sources = voltage_sources(variant);
-    MnaSystem system(numbering.nodes.size(), sources.size(), 2);
-    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources));
+    const std::vector<std::size_t> branches = current_branches(elements);
+    MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 2);
+    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources);
     stamp_sources(system, 1, variant, variant_numbering->terminals, variant_sources);
     const std::size_t size = system.size();
-    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size());
+    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     TN_TRY(auto x, solve_real_augmented_many(system.augmented(), size, 2, &units));
     const std::span<const double> all(x);
     NodalSolution first =
@@ -367,6 +423,97 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), variant,
                                          variant_numbering->terminals, variant_sources);
     return std::pair(std::move(first), std::move(second));
+}
+
+bool currents_from_current_law(const Netlist& elements, NodalSolution& solution) {
+    constexpr double resolved_factor = 1e-6;
+    const std::size_t ground = solution.nodes.size();
+    const auto node_of = [&](const std::string& name) -> std::optional<std::size_t> {
+        if (name == ground_node) return ground;
+        return solution.index.find(name);
+    };
+    const auto voltage = [&](std::size_t node) { return node == ground ? 0.0 : solution.voltages[node]; };
+    // The current each node sends out through the branches known so far, summed with compensation.
+    std::vector<double> sent(ground + 1, 0.0);
+    std::vector<double> compensation(ground + 1, 0.0);
+    const auto send = [&](std::size_t node, double amperes) {
+        const double t = sent[node] + amperes;
+        compensation[node] += std::fabs(sent[node]) >= std::fabs(amperes) ? (sent[node] - t) + amperes
+                                                                          : (amperes - t) + sent[node];
+        sent[node] = t;
+    };
+    struct Unknown {
+        std::size_t element;
+        std::size_t first;
+        std::size_t second;
+        bool open = true;
+    };
+    std::vector<Unknown> unknowns;
+    std::vector<std::vector<std::size_t>> at_node(ground + 1);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const auto a = node_of(e.first);
+        const auto b = node_of(e.second);
+        if (!a || !b) return false;
+        if (e.kind == ElementKind::CurrentSource) {
+            send(*a, e.value);
+            send(*b, -e.value);
+            continue;
+        }
+        if (e.kind == ElementKind::Resistor) {
+            if (*a == *b) continue;  // both ends on one node: no current
+            const double va = voltage(*a);
+            const double vb = voltage(*b);
+            const double across = va - vb;
+            if (std::fabs(across) > resolved_factor * std::max(std::fabs(va), std::fabs(vb))) {
+                const double i = across / e.value;
+                send(*a, i);
+                send(*b, -i);
+                continue;
+            }
+        }
+        at_node[*a].push_back(unknowns.size());
+        at_node[*b].push_back(unknowns.size());
+        unknowns.push_back({k, *a, *b});
+    }
+    // A node left with one unknown branch gives it the current the others leave.
+    std::vector<std::size_t> open_count(ground + 1);
+    std::vector<std::size_t> leaves;
+    for (std::size_t v = 0; v <= ground; ++v) {
+        open_count[v] = at_node[v].size();
+        if (open_count[v] == 1) leaves.push_back(v);
+    }
+    std::vector<double> leaving_first(unknowns.size(), 0.0);
+    std::size_t resolved = 0;
+    while (!leaves.empty()) {
+        const std::size_t v = leaves.back();
+        leaves.pop_back();
+        if (open_count[v] != 1) continue;
+        std::size_t u = 0;
+        while (!unknowns[at_node[v][u]].open) ++u;
+        Unknown& branch = unknowns[at_node[v][u]];
+        branch.open = false;
+        ++resolved;
+        const double out = -(sent[v] + compensation[v]);  // what leaves v through the branch
+        const bool from_first = branch.first == v;
+        leaving_first[at_node[v][u]] = from_first ? out : -out;
+        const std::size_t other = from_first ? branch.second : branch.first;
+        send(v, out);
+        send(other, -out);
+        --open_count[v];
+        if (other != v && --open_count[other] == 1) leaves.push_back(other);
+    }
+    if (resolved != unknowns.size()) return false;
+    std::vector<double> currents;
+    currents.reserve(solution.source_currents.size());
+    for (std::size_t u = 0; u < unknowns.size(); ++u)
+        if (elements[unknowns[u].element].kind == ElementKind::VoltageSource)
+            currents.push_back(leaving_first[u]);
+    if (currents.size() != solution.source_currents.size()) return false;
+    if (!std::ranges::all_of(currents, [](double i) { return std::isfinite(i); })) return false;
+    solution.source_currents = std::move(currents);
+    clean_negligible(solution.source_currents);
+    return true;
 }
 
 RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground) {

@@ -62,6 +62,15 @@ tn::Result<NodalSolution, tn::RuntimeError> mna_solve(const Netlist& elements);
 tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_pair(const Netlist& elements,
                                                                                      const Netlist& variant);
 
+// The voltage sources' currents again, from the current law and the node voltages alone: a resistor
+// whose voltage is resolved (more than 1e-6 of its larger end) carries (Va - Vb) / R, and the others and
+// the sources take what the law leaves them, node by node from the leaves of the graph they form. Where
+// a resistor far smaller than the rest carries a current that is far below the last digit of the
+// voltages across it (1e-301 ohm in series with 2000 ohm), the elimination gives that current as the
+// rounding of a cancellation; here it comes from the far node's other branches. False, and the
+// solution unchanged, where those branches close a loop, which the law alone does not resolve.
+bool currents_from_current_law(const Netlist& elements, NodalSolution& solution);
+
 // The two runtime dicts: voltages with "0": 0.0 first, then the nodes; currents by source name.
 tn::RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground);
 tn::RuntimeValue nodal_currents_dict(const NodalSolution& solution);

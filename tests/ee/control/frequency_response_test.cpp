@@ -119,6 +119,17 @@ TEST(FrequencyResponse, GainMargin) {
          1},
         {"100/(s+1)^3 below one", "gain_margin", R"({"num":[100],"den":[1,3,3,1]})", "SOLVED",
          "gain_margin=0.08; gain_margin_db=-21.93820026016113; phase_crossover=1.7320508075688772", 1},
+        // The crossover stays at sqrt(5) and the margin is den[1] / 2 (exact: G(j sqrt 5) = -2 / den[1]). At
+        // the double nearest sqrt(5), Im D cancels to about 1e-15, far above Re D = -5 den[1]: G's own phase
+        // says -90 degrees there, and only the crossing condition resolves the margin.
+        {"a real part below the rounding of the imaginary one", "gain_margin",
+         R"({"num":[10],"den":[1,1e-30,5,0]})", "SOLVED",
+         "gain_margin=5.0000000000000004e-31; gain_margin_db=-606.0205999132796; phase_crossover=2.23606797749979"},
+        {"a real part at 1e-300", "gain_margin", R"({"num":[10],"den":[1,1e-300,5,0]})", "SOLVED",
+         "gain_margin=5.0000000000000001e-301; gain_margin_db=-6006.0205999132795; phase_crossover=2.23606797749979"},
+        // The crossover at sqrt(5e300), whose cube leaves the range: the margin 6 w^2 / 10.
+        {"a crossover at 2.2e150", "gain_margin", R"({"num":[10],"den":[1e-300,6,5,0]})", "SOLVED",
+         "gain_margin=3e300; gain_margin_db=6009.542425094393; phase_crossover=2.2360679774997896e150"},
         {"no phase crossover", "gain_margin", R"({"num":[4],"den":[1,2,0]})", "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: the phase never reaches -180 degrees, so the gain margin is "
          "infinite: this capability needs exactly one phase crossover."},

@@ -85,20 +85,48 @@ TEST(ClosedLoopPoles, PolesInTheirOrder) {
     }
 }
 
-// 1e30 s^2 + 3 s + 1: the pair -1.5e-30 -/+ 1e-15j (mpmath, 50 digits) stays a pair although its
-// imaginary parts are far below 1e-9; each part to 1e-12 of its own size.
-TEST(ClosedLoopPoles, PolesFarBelowOneKeepTheirImaginaryParts) {
-    const tn::JsonValue answer = solve_answer("closed_loop_poles", R"({"num":[1],"den":[1e30,3,0]})");
-    ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
-    const tn::JsonValue* poles = output_value(answer, "poles");
-    ASSERT_EQ(poles->items().size(), 2U) << tn::json_write(*poles);
-    for (std::size_t k = 0; k < 2; ++k) {
-        const tn::JsonValue& pole = poles->items()[k];
-        ASSERT_TRUE(pole.is_object()) << tn::json_write(*poles);
-        EXPECT_NEAR(control_test::number_of(*pole.find("re")), -1.5e-30, 1.5e-42);
-        EXPECT_NEAR(control_test::number_of(*pole.find("im")), k == 0 ? -1e-15 : 1e-15, 1e-27);
+// Poles far from 1, each part to 1e-12 of its own size (Decimal square roots at 60 digits). The pairs of
+// 1e30 s^2 + 3 s + 1 and 1e300 s^2 + 3 s + 1 stay pairs although their imaginary parts are far below
+// 1e-9, and the real part -1.5e-300 beside +-1e-150j decides the verdict: in s itself s^2 underflows
+// it away. With K 1e-300 the poles are -3 and -1e-300 / 3; with den[0] 1e-300, -3e300 and -1/3, where
+// the check's powers of -3e300 leave the range.
+TEST(ClosedLoopPoles, PolesFarFromOne) {
+    struct FarCase {
+        const char* inputs;
+        std::vector<Entry> poles;
+        bool stable;
+    };
+    const FarCase cases[] = {
+        {R"({"num":[1],"den":[1e30,3,0]})",
+         {complex_entry(-1.5e-30, -1e-15), complex_entry(-1.5e-30, 1e-15)},
+         true},
+        {R"({"num":[1],"den":[1e300,3,0]})",
+         {complex_entry(-1.5e-300, -1e-150), complex_entry(-1.5e-300, 1e-150)},
+         true},
+        {R"({"num":[1e-300],"den":[1,3,0]})", {{-3.0, 0}, {-3.3333333333333333e-301, 0}}, true},
+        {R"({"num":[1],"den":[1e-300,3,0]})", {{-3e300, 0}, {-0.3333333333333333, 0}}, true},
+        {R"({"num":[1],"den":[1,3,0],"K":1e-300})", {{-3.0, 0}, {-3.3333333333333333e-301, 0}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inputs);
+        const tn::JsonValue answer = solve_answer("closed_loop_poles", c.inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        const tn::JsonValue* poles = output_value(answer, "poles");
+        ASSERT_EQ(poles->items().size(), c.poles.size()) << tn::json_write(*poles);
+        for (std::size_t k = 0; k < c.poles.size(); ++k) {
+            const tn::JsonValue& pole = poles->items()[k];
+            const Entry& want = c.poles[k];
+            ASSERT_EQ(pole.is_object(), want.complex) << tn::json_write(*poles);
+            const double re =
+                want.complex ? control_test::number_of(*pole.find("re")) : control_test::number_of(pole);
+            EXPECT_NEAR(re, want.re, 1e-12 * std::abs(want.re)) << k;
+            if (want.complex) {
+                EXPECT_NEAR(control_test::number_of(*pole.find("im")), want.im, 1e-12 * std::abs(want.im))
+                    << k;
+            }
+        }
+        EXPECT_EQ(output_value(answer, "stable")->as_bool(), c.stable);
     }
-    EXPECT_TRUE(output_value(answer, "stable")->as_bool());
 }
 
 TEST(ClosedLoopPoles, RootAtZeroIsExactlyZero) {

@@ -158,6 +158,16 @@ const NodeVoltageCase node_voltage_cases[] = {
     // Node 2 is 2.4e-26 V and 1.2e-32 V beside 12 V: published as 0.0, while the current stays.
     {"V1 1 0 12; R1 1 2 1e30; R2 2 0 2000", "1=12.0 2=0.0", "V1=-1.2e-29", 1.44e-28},
     {"V1 1 0 12; R1 1 2 1000; R2 2 0 1e-30", "1=12.0 2=0.0", "V1=-0.012", 0.144},
+    // A current far below the last digit of the voltages across its resistor: 6 mA through 1e-301 ohm,
+    // and 1e-9 A less the 1e-13 A of R2 through 1e-20 ohm, which the current law at the far node gives.
+    {"V1 1 0 12; R1 1 2 1e-301; R2 2 0 2000", "1=12.0 2=12.0", "V1=-0.006", 0.072},
+    {"V1 1 0 1e-3; R1 1 2 1e-20; R2 2 0 1e10; I1 0 2 1e-9", "1=0.001 2=0.001", "V1=9.999e-10", 1e-16},
+    {"V1 1 0 12; R1 1 2 2000; R2 2 0 1e-301", "1=12.0 2=0.0", "V1=-0.006", 0.072},
+    // 1e300 + 1e-3 is 1e300: stamped as conductances, nodes 2 and 3 would make a singular matrix.
+    {"V1 1 0 12; R1 1 2 1000; R2 2 3 1e-300; R3 3 0 1000", "1=12.0 2=6.0 3=6.0", "V1=-0.006", 0.072},
+    // Side by side, the current law alone does not share the 6 mA between the two; the elimination
+    // with their currents as unknowns does.
+    {"V1 1 0 12; R1 1 2 1e-301; R2 1 2 3e-301; R3 2 0 2000", "1=12.0 2=12.0", "V1=-0.006", 0.072},
     // The source's own 12 V beside 2e13 V elsewhere is no residue to clean away.
     {"V1 1 0 12; I1 1 2 1e10; R2 2 0 2000", "1=12.0 2=20000000000000.0", "V1=-10000000000.0", 2e23},
 };
@@ -205,6 +215,11 @@ const TheveninCase thevenin_cases[] = {
      "21", "0", 1.4305114746087245e-05, 999.9999999986358},
     {"R1 1 0 100; V1 2 1 5; R2 2 0 200; R3 2 3 50; R4 3 0 75; I1 3 1 0.02", "3", "1", 3.391304347826087,
      36.95652173913044},
+    // Resistances more than 1e15 apart.
+    {"V1 1 0 12; R1 1 2 1e-301; R2 2 0 2000", "2", "0", 12.0, 1e-301},
+    {"V1 1 0 1e-3; R1 1 2 1e-20; R2 2 0 1e10; I1 0 2 1e-9", "2", "0", 0.001, 1e-20},
+    {"V1 1 0 12; R1 1 2 1e-301; R2 1 2 1e-301; R3 2 0 2000", "2", "0", 12.0, 5e-302},
+    {"V1 1 0 12; R1 1 2 1000; R2 2 3 1e-300; R3 3 0 1000", "3", "0", 6.0, 500.0},
 };
 
 TEST(TheveninNorton, AgreeWithExactSolutions) {
@@ -266,10 +281,6 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
     const RefusalCase cases[] = {
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 -5; R2 2 0 2000", "", "",
          "resistor 'R1' must have a positive resistance"},
-        // 6 mA through 1e-301 ohm is a voltage far below the last digit of 12 V: no check could confirm it.
-        {"dc_node_voltages", "V1 1 0 12; R1 1 2 1e-301; R2 2 0 2000", "", "",
-         "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "
-         "resistances closer together"},
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 1000; R2 3 4 2000", "", "",
          "the system is singular: the equations do not determine every unknown"},
         {"dc_node_voltages", "V1 1 0 12; R1 1 2 1e13; R2 3 4 1e13", "", "",
@@ -280,8 +291,9 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
          "the system is singular: the equations do not determine every unknown"},
         {"dc_node_voltages", "I1 0 1 1e-3; R1 1 2 1e-6; R2 2 1 1e-6", "", "",
          "the system is singular: the equations do not determine every unknown"},
+        // The source holds node 1 at its own 1e308 V; the current, 1e616 A, is what leaves the range.
         {"dc_node_voltages", "V1 1 0 1e308; R1 1 0 1e-308", "", "",
-         "with these inputs, node_voltages is beyond the range of numbers this program can represent "
+         "with these inputs, source_currents is beyond the range of numbers this program can represent "
          "(about 1.8e308)"},
         {"dc_node_voltages", "V1 1 0 12; C1 1 0 5", "", "",
          "element 'C1': only resistors (R), voltage sources (V) and current sources (I)"},

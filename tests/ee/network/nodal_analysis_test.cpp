@@ -48,12 +48,12 @@ TEST(NodalAnalysis, VoltagesCurrentsAndNodeOrder) {
         {"V1 1 0 12; R1 1 2 1e13; R2 2 0 1e13",
          "{'0': 0.0, '1': 12.0, '2': 6.000000000000001} {'V1': -6.000000000000001e-13}"},
         {"V1 1 0 12; R1 1 0 1e-6", "{'0': 0.0, '1': 12.0} {'V1': -12000000.0}"},
-        // An overflow is not cleaned away beside itself: the current's infinity
-        // reaches node 1 through the back substitution.
-        {"V1 1 0 1e308; R1 1 0 1e-308", "{'0': 0.0, '1': inf} {'V1': -inf}"},
+        // An overflow is not cleaned away beside itself: the current's infinity stays, while node 1
+        // keeps the 1e308 V its source holds it at.
+        {"V1 1 0 1e308; R1 1 0 1e-308", "{'0': 0.0, '1': 1e+308} {'V1': -inf}"},
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000; I1 2 0 0", "{'0': 0.0, '1': 12.0, '2': 8.0} {'V1': -0.004}"},
         {"V1 1 0 10; R1 1 2 0.1; R2 2 3 0.7; R3 3 0 0.3; R4 2 0 1.1; I1 3 1 0.37; V2 3 4 2.5; R5 4 0 0.9",
-         "{'0': 0.0, '1': 9.999999999999996, '2': 8.389010245901638, '3': 2.4505430327868853, '4': "
+         "{'0': 0.0, '1': 10.0, '2': 8.389010245901638, '3': 2.4505430327868853, '4': "
          "-0.04945696721311512} {'V1': -15.739897540983598, 'V2': -0.05495218579235014}"},
         // The runtime's isdigit() takes ASCII digits only: other scripts' digits
         // and superscripts are names, after every number, by code point.

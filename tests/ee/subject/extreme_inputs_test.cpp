@@ -30,20 +30,7 @@ using ee_test::Wide;
 constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300"};
 
 // Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
-const std::set<std::string, std::less<>> pending_cases = {
-    // The root finder measures its steps against max(1, |z|) and starts on the circle of the roots'
-    // geometric mean: with roots -3 and -3e-301 (a mean of 1e-150) it stops before the root at -3
-    // is found, and for 1e300 s^2 + 3 s + 1 before the pair of size 1e-150 has converged; the check rightly
-    // withholds both. Converged, the pair's real part (-1.5e-300) would still lie 1e150 times below its
-    // rounding, and the verdict on stability with it.
-    "closed_loop_poles num=1e-300",
-    "closed_loop_poles den[0]=1e300",
-    // G's phase at the crossover sqrt(5) hangs on a real part of 5e-30 beside an imaginary part that
-    // cancels to its rounding (1e-15): the polishing on G drifts from sqrt(5) by 1e-7 and the margin
-    // with it, which the check rightly withholds.
-    "gain_margin den[1]=1e-300",
-    "gain_margin den[1]=1e-30",
-};
+const std::set<std::string, std::less<>> pending_cases = {};
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the
 // family's own tests confirm them at 50 digits (exact fractions, Sturm counts, exact ranks). Here the

@@ -176,7 +176,8 @@ std::optional<tn::Figure> feedback_block_figure(tn::FigureContext& context) {
     tn::draw_wire(c, {{62, 100}, {110, 100}});
     tn::draw_arrowhead(c, tn::SchematicPoint{116, 100}, tn::SchematicPoint{1, 0});
     tn::draw_circle_label(c, 130, 100, 14, "");
-    tn::draw_text_label(c, 112, 88, tn::TextAnchor::Middle, tn::TextClass::Label, "+");
+    // Up and left of the junction's ring, which it touched at (112, 88).
+    tn::draw_text_label(c, 109, 86, tn::TextAnchor::Middle, tn::TextClass::Label, "+");
     tn::draw_text_label(c, 142, 128, tn::TextAnchor::Middle, tn::TextClass::Label, "−");
     tn::draw_wire(c, {{144, 100}, {194, 100}});
     tn::draw_arrowhead(c, tn::SchematicPoint{200, 100}, tn::SchematicPoint{1, 0});

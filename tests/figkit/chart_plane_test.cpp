@@ -44,9 +44,10 @@ TEST(ChartPlaneVectors, OneVectorExactly) {
     const std::string body =
         tn::draw_plane_vectors({PlaneVector{"v", 3, 4, true}}, "t", "Real part", "Imaginary part");
     // An arrow: the shaft ends inside the head, 11 long and 10 wide, whose tip is the vector's end.
+    // The label, 7 above the tip at y 53.1, would cross the frame's top edge: it stays at 58.
     const std::string mine = R"(<line class="tnp-c" x1="224.4" y1="261.9" x2="372.3" y2="64.5"/>)"
                              R"(<path class="tnp-d" d="M375.6,60.1 L373.0,71.9 L365.0,65.9 Z"/>)"
-                             R"(<text class="tnp-bt" x="382.6" y="53.1" text-anchor="start">v (3, 4)</text>)";
+                             R"(<text class="tnp-bt" x="382.6" y="58.0" text-anchor="start">v (3, 4)</text>)";
     const auto [x, y] = tn::fit_equal_scale({3, 0}, {4, 0});
     std::string frame;
     tn::draw_chart_frame(frame, x, y, "Real part", "Imaginary part", "t");

@@ -84,7 +84,8 @@ std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::str
         // Up and to the right of the tip, or to its left near the right edge.
         const bool start = px + 7.0 + w <= 516.0;
         const double lx = start ? px + 7.0 : std::max(px - 7.0, w + 4.0);
-        const double ly = std::max(py - 7.0, 16.0);
+        // Below the frame's top edge (y 44) rather than across it.
+        const double ly = std::max(py - 7.0, 58.0);
         const double length = std::hypot(px - ox, py - oy);
         if (length < 2 * arrowhead_length) {
             // Too short for an arrow to show its direction: a dot at the tip.

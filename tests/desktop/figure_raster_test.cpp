@@ -164,6 +164,18 @@ TEST(FigureRaster, TranslucentPaintComesOutWithStraightAlpha) {
     EXPECT_NEAR(p[2], 0x99, 2);
 }
 
+TEST(FigureRaster, AFaintFillIsDrawnFaint) {
+    // A block's fill in the style sheet's colour with alpha 0x24 (#rrggbbaa) stays faint.
+    const std::string svg =
+        figure(R"(<style>.f{fill:#8a879424}</style><rect class="f" x="10" y="10" width="100" height="50"/>)");
+    for (const bool dark : {false, true}) {
+        const auto r = on_worker(svg, dark, 1.0F);
+        ASSERT_TRUE(r);
+        const std::uint8_t* p = &r->pixels[(std::size_t{30} * r->width + 50) * 4];
+        EXPECT_NEAR(p[3], 0x24, 2) << dark;
+    }
+}
+
 TEST(FigureRaster, MonospaceTextIsSetInTheMonoFace) {
     auto width_of = [](std::string_view family) {
         const std::string svg = figure("<text x=\"10\" y=\"100\" font-size=\"40\" fill=\"#0000ff\"" +

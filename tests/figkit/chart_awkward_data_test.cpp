@@ -62,7 +62,7 @@ TEST(ChartAwkwardData, BarsHeatMapsAndGrids) {
 }
 
 TEST(ChartAwkwardData, Planes) {
-    expect_clean(tn::draw_plane_vectors({}, ""));
+    expect_clean(tn::draw_plane_vectors({}, "", "x", "y"));
     expect_clean(tn::draw_roots_plane({{"r", {{nan, 1}, {1, nan}, {2, 2}}}}, {}, false, ""));
     expect_clean(tn::draw_roots_plane({}, {}, false, ""));
     expect_clean(tn::draw_complex_plane({{nan, nan}}, {{"m", 1e-300, -1e-300}}, ""));

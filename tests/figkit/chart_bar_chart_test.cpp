@@ -125,6 +125,34 @@ TEST(ChartBarChart, HighlightsWithOneSeriesOnly) {
               tn::draw_simple_bar_chart({"a", "b", "c"}, {1, 2, 3}, {}, "x", "y", "t"));
 }
 
+TEST(ChartBarChart, AHighlightedSliverCanBeSeen) {
+    // 1 beside 400 on a linear axis from -24 to 424 is 0.52 px high: the 0.5 px floor, a hairline.
+    // python3: on the log axis from 1/1.3 to 520 it rises from 278 by 234 * log(1.3) / log(676) = 9.4 px.
+    const std::string positive = tn::draw_simple_bar_chart(
+        names(20),
+        [] {
+            std::vector<double> v(20, 400.0);
+            v[3] = 1.0;
+            return v;
+        }(),
+        {3}, "", "", "");
+    EXPECT_NE(positive.find(R"(<rect class="tnp-b" x="159.4" y="268.6" width="14.9" height="9.4"/>)"),
+              std::string::npos)
+        << positive;
+    // With a negative bar there is no log axis: the sliver's value is written above it, the others'
+    // not (20 bars are too many for every value).
+    std::vector<double> mixed(20, 400.0);
+    mixed[3] = 1.0;
+    mixed[7] = -50.0;
+    const std::string written = tn::draw_simple_bar_chart(names(20), mixed, {3}, "", "", "");
+    EXPECT_EQ(count_of(written, "tnp-bt"), 1u);
+    EXPECT_NE(written.find(R"(text-anchor="middle">1</text>)"), std::string::npos);
+    // A highlighted bar of a fair size changes nothing: 40 beside 400 is 20 px.
+    std::vector<double> fair(20, 400.0);
+    fair[3] = 40.0;
+    EXPECT_EQ(count_of(tn::draw_simple_bar_chart(names(20), fair, {3}, "", "", ""), "tnp-bt"), 0u);
+}
+
 TEST(ChartTitledBarChart, RowsAlignOnTheRight) {
     const tn::ChartBody chart = tn::draw_titled_bar_chart({{"a", "1010"}, {"b", "11"}}, {}, "");
     EXPECT_EQ(

@@ -51,4 +51,28 @@ TEST(ChartGeometryCheck, SeesASeriesHiddenUnderAnother) {
     EXPECT_TRUE(tn_test::geometry_faults(document(apart)).empty());
 }
 
+TEST(ChartGeometryCheck, SeesATextOnAWireOrSymbol) {
+    // A resistor's zigzag from y 136 to 184 at x 420, as the schematics draw it, and a
+    // label pushed back from the right edge onto it.
+    const std::string resistor =
+        R"(<path class="tnp-k" d="M420.0,136.0 L428.0,140.0 L412.0,148.0 L428.0,156.0 L412.0,164.0 L428.0,172.0 L412.0,180.0 L420.0,184.0"/>)";
+    const std::string pushed = resistor + R"(<text class="tnp-vt" x="429.1" y="180.0">IL = 5.1 mA</text>)";
+    EXPECT_FALSE(tn_test::geometry_faults(document(pushed)).empty());
+    const std::string beside = resistor + R"(<text class="tnp-vt" x="440.0" y="180.0">5.1 mA</text>)";
+    EXPECT_TRUE(tn_test::geometry_faults(document(beside)).empty());
+    // A source's ring: its own sign inside is fine, a label across its outline is not.
+    const std::string ring = R"(<circle class="tnp-k" cx="100.0" cy="150.0" r="18"/>)";
+    EXPECT_TRUE(tn_test::geometry_faults(
+                    document(ring + R"(<text class="tnp-bt" x="100" y="155" text-anchor="middle">V</text>)"))
+                    .empty());
+    EXPECT_FALSE(
+        tn_test::geometry_faults(document(ring + R"(<text class="tnp-vt" x="110" y="140">12 V</text>)"))
+            .empty());
+    // A closed triangle (an op-amp, an arrowhead) has its third side too.
+    const std::string triangle = R"(<path class="tnp-k" d="M250.0,122.0 L250.0,198.0 L326.0,160.0 Z"/>)";
+    EXPECT_FALSE(
+        tn_test::geometry_faults(document(triangle + R"(<text class="tnp-lt" x="270" y="132">gain</text>)"))
+            .empty());
+}
+
 }  // namespace

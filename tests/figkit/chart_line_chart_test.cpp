@@ -226,6 +226,17 @@ TEST(ChartLineChart, MarkerLabelPlacement) {
     EXPECT_EQ(chart({}, 0, 1).find("<clipPath"), std::string::npos);
 }
 
+TEST(ChartLineChart, AMarkerAtTheFootOfASpikeKeepsItsNumber) {
+    // Rank 2 everywhere but 1 at 0: the spike runs through the whole height at the middle, and
+    // neither "rank = 1 at B[2] = 0" nor "rank = 1" fits on one side of it in 15 px monospace.
+    const LineSeries spike = series_of({{-1, 2}, {-0.05, 2}, {0, 1}, {0.05, 2}, {1, 2}});
+    const std::string name = "controllability_rank = 1 at B[2] = 0";
+    const std::string body = chart({spike}, -1, 1, false, false, false, ChartPoint{0, 1}, name);
+    const auto faults = tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340));
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_NE(body.find(R"(">1</text>)"), std::string::npos) << body;
+}
+
 TEST(ChartSeriesChart, ConvertsPairsAndFindsTheRange) {
     const std::string body = tn::draw_series_chart({{"s", {{0, 0}, {1, nan}, {2, 2}, {3, 3}}}}, "x", "y", "",
                                                    std::nullopt, "", false, false);

@@ -41,25 +41,28 @@ TEST(ChartFitEqualScale, EqualPixelsPerUnit) {
 }
 
 TEST(ChartPlaneVectors, OneVectorExactly) {
-    const std::string body = tn::draw_plane_vectors({PlaneVector{"v", 3, 4, true}}, "t");
-    const std::string mine = R"(<line class="tnp-c" x1="224.4" y1="261.9" x2="375.6" y2="60.1"/>)"
-                             R"(<circle class="tnp-d" cx="375.6" cy="60.1" r="4.5"/>)"
-                             R"(<text class="tnp-bt" x="382.6" y="53.1" text-anchor="start">v (3, 4)</text>)";
+    const std::string body =
+        tn::draw_plane_vectors({PlaneVector{"v", 3, 4, true}}, "t", "Real part", "Imaginary part");
+    // An arrow: the shaft ends inside the head, 11 long and 10 wide, whose tip is the vector's end.
+    // The label, 7 above the tip at y 53.1, would cross the frame's top edge: it stays at 58.
+    const std::string mine = R"(<line class="tnp-c" x1="224.4" y1="261.9" x2="372.3" y2="64.5"/>)"
+                             R"(<path class="tnp-d" d="M375.6,60.1 L373.0,71.9 L365.0,65.9 Z"/>)"
+                             R"(<text class="tnp-bt" x="382.6" y="58.0" text-anchor="start">v (3, 4)</text>)";
     const auto [x, y] = tn::fit_equal_scale({3, 0}, {4, 0});
     std::string frame;
-    tn::draw_chart_frame(frame, x, y, "First entry", "Second entry", "t");
+    tn::draw_chart_frame(frame, x, y, "Real part", "Imaginary part", "t");
     EXPECT_EQ(body, frame + mine);
 }
 
 TEST(ChartPlaneVectors, LabelsTurnLeftAtTheRightEdge) {
-    const std::string body = tn::draw_plane_vectors({PlaneVector{"a_long_name", 10, 0, true}}, "");
+    const std::string body = tn::draw_plane_vectors({PlaneVector{"a_long_name", 10, 0, true}}, "", "x", "y");
     EXPECT_EQ(body.substr(body.rfind("<line")),
-              R"(<line class="tnp-c" x1="199.1" y1="161.0" x2="400.9" y2="161.0"/>)"
-              R"(<circle class="tnp-d" cx="400.9" cy="161.0" r="4.5"/>)"
+              R"(<line class="tnp-c" x1="199.1" y1="161.0" x2="395.4" y2="161.0"/>)"
+              R"(<path class="tnp-d" d="M400.9,161.0 L389.9,166.0 L389.9,156.0 Z"/>)"
               R"(<text class="tnp-bt" x="393.9" y="154.0" text-anchor="end">a_long_name (10, 0)</text>)");
-    EXPECT_NE(
-        tn::draw_plane_vectors({PlaneVector{"v", 10, 0, true}}, "").find(R"(text-anchor="start">v (10, 0)<)"),
-        std::string::npos);
+    EXPECT_NE(tn::draw_plane_vectors({PlaneVector{"v", 10, 0, true}}, "", "x", "y")
+                  .find(R"(text-anchor="start">v (10, 0)<)"),
+              std::string::npos);
 }
 
 TEST(ChartPlaneVectors, ClassesCountEveryVector) {
@@ -71,22 +74,23 @@ TEST(ChartPlaneVectors, ClassesCountEveryVector) {
     };
     const std::vector<PlaneVector> four{
         {"a", 1, 0, true}, {"b", 0, 1, true}, {"c", -1, 0, true}, {"d", 0, -1, true}};
-    EXPECT_EQ(line_classes(tn::draw_plane_vectors(four, "")),
+    EXPECT_EQ(line_classes(tn::draw_plane_vectors(four, "", "x", "y")),
               (std::vector<std::string>{"tnp-c", "tnp-c2", "tnp-c3", "tnp-c"}));
     // The user's grey vector keeps its place in the count.
     const std::vector<PlaneVector> mixed{{"a", 1, 0, true}, {"b", 0, 1, false}, {"c", -1, 0, true}};
-    const std::string body = tn::draw_plane_vectors(mixed, "");
+    const std::string body = tn::draw_plane_vectors(mixed, "", "x", "y");
     EXPECT_EQ(line_classes(body), (std::vector<std::string>{"tnp-c", "tnp-c4", "tnp-c3"}));
-    EXPECT_EQ(count_of(body, R"(<circle class="tnp-d4")"), 1u);
+    EXPECT_EQ(count_of(body, R"(<path class="tnp-d4")"), 1u);
 }
 
 TEST(ChartPlaneVectors, AllAtTheOrigin) {
-    const std::string body = tn::draw_plane_vectors({PlaneVector{"z", 0, 0, false}}, "");
+    const std::string body = tn::draw_plane_vectors({PlaneVector{"z", 0, 0, false}}, "", "x", "y");
     EXPECT_NE(body.find(R"(<line class="tnp-c4" x1="300.0" y1="161.0" x2="300.0" y2="161.0"/>)"),
               std::string::npos);
     EXPECT_NE(body.find(R"(<circle class="tnp-d4" cx="300.0" cy="161.0" r="4.5"/>)"), std::string::npos);
     EXPECT_FALSE(chart_test::has_non_finite(body));
-    EXPECT_TRUE(chart_test::well_formed(tn::draw_plane_vectors({PlaneVector{"a<&\"", 1, 2, true}}, "x & y")));
+    EXPECT_TRUE(chart_test::well_formed(
+        tn::draw_plane_vectors({PlaneVector{"a<&\"", 1, 2, true}}, "x & y", "x", "y")));
 }
 
 TEST(ChartRootsPlane, UnitCircleAlone) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tn/figure_kit.hpp"
+#include "tn/text_measure.hpp"
 
 namespace {
 
@@ -115,6 +116,34 @@ TEST(KitChartFrame, NoAxesAndShortenedTitles) {
     std::string bare;
     tn::draw_chart_frame(bare, std::nullopt, std::nullopt, "", "", "");
     EXPECT_EQ(bare, "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>");
+}
+
+TEST(KitChartFrame, AShortenedAxisTitleKeepsItsUnit) {
+    // A scale without its unit misleads: the words before the bracket are cut instead.
+    const std::string meaning = "Output voltage of the second stage after the filter and the buffer";
+    std::string body;
+    tn::draw_chart_frame(body, std::nullopt, std::nullopt, meaning + " (mV)", meaning + " (mV)", "");
+    const auto texts = [&body] {
+        std::vector<std::string> out;
+        for (std::size_t at = 0; (at = body.find("<text", at)) != std::string::npos;) {
+            const std::size_t from = body.find('>', at) + 1;
+            out.push_back(body.substr(from, body.find("</text>", from) - from));
+            at = from;
+        }
+        return out;
+    }();
+    ASSERT_EQ(texts.size(), 2u);
+    for (const std::string& t : texts) {
+        EXPECT_TRUE(t.ends_with(" (mV)")) << t;
+        EXPECT_TRUE(t.starts_with("Output voltage of the")) << t;
+        EXPECT_LT(t.size(), meaning.size()) << t;
+    }
+    // The y title has 300 px: measured whole, it fits.
+    EXPECT_LE(tn::text_width(texts[1], tn::text_style_of_class("tnp-l")), 300.0);
+    // A title that fits is left as it is.
+    std::string fits;
+    tn::draw_chart_frame(fits, std::nullopt, std::nullopt, "Time (ms)", "Output voltage (mV)", "");
+    EXPECT_NE(fits.find(">Output voltage (mV)</text>"), std::string::npos);
 }
 
 // Titles are cut to the width they have, measured in the bold faces: 436 px for

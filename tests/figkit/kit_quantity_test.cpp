@@ -294,4 +294,26 @@ TEST(KitQuantity, OutputText) {
     EXPECT_EQ(tn::output_text({}, "x"), std::nullopt);
 }
 
+TEST(KitQuantity, AxisTitlesCarryTheirUnitOnce) {
+    const struct {
+        const char* label;
+        const char* unit;
+        const char* expected;
+    } cases[] = {
+        {"Frequency of the source in Hz", "Hz", "Frequency of the source (Hz)"},
+        {"Frequency of the source", "Hz", "Frequency of the source (Hz)"},
+        {"Load resistance", "ohm", "Load resistance (Ω)"},
+        {"Load resistance in ohms", "ohm", "Load resistance (Ω)"},
+        {"Load resistance in Ω", "ohm", "Load resistance (Ω)"},
+        {"Capacitance (F)", "F", "Capacitance (F)"},
+        {"Gain", "1", "Gain"},
+        {"Gain", "", "Gain"},
+        // "in" that is no unit stays: only the unit's own words are dropped.
+        {"Change in V", "A", "Change in V (A)"},
+        {"Time in s", "s", "Time (s)"},
+        {"in s", "s", "in s (s)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tn::titled_with_unit(c.label, c.unit), c.expected) << c.label;
+}
+
 }  // namespace

@@ -141,32 +141,34 @@ struct LabelCase {
     std::string_view markup;
 };
 
+// Widths measured with the faces' advances (python3 over the width table), not
+// an estimate per character: the shift is as large as the text needs.
 TEST(KitSchematic, TextLabelsStayInsideTheCanvas) {
     const LabelCase cases[] = {
         {30, 100, tn::TextAnchor::Middle, tn::TextClass::Value, "R1 = 4.7 k\u03A9", 280,
-         "<text class=\"tnp-vt\" x=\"47.5\" y=\"100.0\" text-anchor=\"middle\">R1 = 4.7 k\u03A9</text>"},
+         "<text class=\"tnp-vt\" x=\"47.0\" y=\"100.0\" text-anchor=\"middle\">R1 = 4.7 k\u03A9</text>"},
         {10, 100, tn::TextAnchor::End, tn::TextClass::Label, "0123456789", 280,
-         "<text class=\"tnp-lt\" x=\"76.0\" y=\"100.0\" text-anchor=\"end\">0123456789</text>"},
+         "<text class=\"tnp-lt\" x=\"86.7\" y=\"100.0\" text-anchor=\"end\">0123456789</text>"},
         {450, 100, tn::TextAnchor::Start, tn::TextClass::Label, "01234567890123456789", 280,
-         "<text class=\"tnp-lt\" x=\"372.0\" y=\"100.0\" text-anchor=\"start\">01234567890123456789</text>"},
+         "<text class=\"tnp-lt\" x=\"350.6\" y=\"100.0\" text-anchor=\"start\">01234567890123456789</text>"},
         {200, 5, tn::TextAnchor::Start, tn::TextClass::Bold, "top", 280,
          "<text class=\"tnp-bt\" x=\"200.0\" y=\"14.0\" text-anchor=\"start\">top</text>"},
         {200, 300, tn::TextAnchor::Start, tn::TextClass::Title, "low", 280,
          "<text class=\"tnp-mt\" x=\"200.0\" y=\"276.0\" text-anchor=\"start\">low</text>"},
         // Value and Title are monospace, Label and Bold proportional: the widths differ at the edge.
         {10, 100, tn::TextAnchor::Middle, tn::TextClass::Title, "abcd", 280,
-         "<text class=\"tnp-mt\" x=\"19.8\" y=\"100.0\" text-anchor=\"middle\">abcd</text>"},
+         "<text class=\"tnp-mt\" x=\"22.1\" y=\"100.0\" text-anchor=\"middle\">abcd</text>"},
         {10, 100, tn::TextAnchor::Middle, tn::TextClass::Bold, "abcd", 280,
-         "<text class=\"tnp-bt\" x=\"18.4\" y=\"100.0\" text-anchor=\"middle\">abcd</text>"},
+         "<text class=\"tnp-bt\" x=\"21.5\" y=\"100.0\" text-anchor=\"middle\">abcd</text>"},
         // Width is counted on the unescaped text: 3 characters, not 11.
         {512, 50, tn::TextAnchor::End, tn::TextClass::Label, "a<&", 280,
          "<text class=\"tnp-lt\" x=\"512.0\" y=\"50.0\" text-anchor=\"end\">a&lt;&amp;</text>"},
         {515, 50, tn::TextAnchor::Start, tn::TextClass::Label, "a<&", 280,
-         "<text class=\"tnp-lt\" x=\"494.4\" y=\"50.0\" text-anchor=\"start\">a&lt;&amp;</text>"},
+         "<text class=\"tnp-lt\" x=\"487.0\" y=\"50.0\" text-anchor=\"start\">a&lt;&amp;</text>"},
         // Wider than the canvas: the left margin wins.
         {260, 50, tn::TextAnchor::Middle, tn::TextClass::Label,
          std::string_view("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"), 280,
-         "<text class=\"tnp-lt\" x=\"270.4\" y=\"50.0\" "
+         "<text class=\"tnp-lt\" x=\"288.7\" y=\"50.0\" "
          "text-anchor=\"middle\">xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx</"
          "text>"},
         {100, 100, tn::TextAnchor::Middle, tn::TextClass::Label, "", 280, ""},

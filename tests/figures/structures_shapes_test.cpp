@@ -316,7 +316,8 @@ TEST(StructuresPointsFigure, VectorsOfTheAnswersUnit) {
     EXPECT_EQ(figure->caption,
               "Each vector drawn from the origin: A = (1, 0), B = (0, 2) (answers drawn bold). Zero (not "
               "drawn): Z.");
-    EXPECT_EQ(figure->body, draw_plane_vectors({{"A", 1, 0, false}, {"B", 0, 2, true}}, hand.plan.phrase));
+    EXPECT_EQ(figure->body, draw_plane_vectors({{"A", 1, 0, false}, {"B", 0, 2, true}}, hand.plan.phrase,
+                                               "x (V)", "y (V)"));
 
     HandPlan only_zero;
     only_zero.input("A", InputType::Vector, InputValue::text("1, 0")).output("Z", "[0, 0]");

@@ -56,8 +56,10 @@ TEST(SweepsCurve, DividerOutputAgainstTheBottomResistor) {
     std::vector<double> xs;
     for (int i = 0; i < 9; ++i) xs.push_back(500.0 + 375.0 * i);
     expect_points_follow(sweeps_test::path_points(f->body, "tnp-c"), xs, divider_vout);
-    // The target label is 35 characters or more, so the y axis names the symbol.
-    EXPECT_NE(f->body.find(">Vout (V)<"), std::string::npos);
+    // The meaning, too long for the axis, is cut after a whole word and keeps its unit,
+    // rather than giving way to the bare symbol.
+    EXPECT_NE(f->body.find(">Output voltage across R2… (V)<"), std::string::npos);
+    EXPECT_EQ(f->body.find(">Vout (V)<"), std::string::npos);
     EXPECT_NE(f->body.find("Vout = 8 at R2 = 2000"), std::string::npos);
     sweeps_test::expect_clean_markup(f->body);
 }

@@ -1,7 +1,10 @@
 // What a person sees of a figure document, checked on its geometry: every text
 // measured with the kit's font table lies inside the view box, no two texts
 // overlap, no text crosses a plotted line or a marker, and every series that a
-// legend names shows somewhere. The document is read as the kit writes it.
+// legend names shows somewhere. The strokes of schematic symbols and wires
+// (and of the power triangle, drawn with them) count like plotted lines: a
+// label that touches a resistor reads as badly as one on a curve. The
+// document is read as the kit writes it.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -42,10 +45,11 @@ struct GeoPath {
 struct FigureGeometry {
     double width = 0, height = 0;
     std::vector<GeoText> texts;
-    std::vector<GeoPath> paths;         // plotted series (tnp-c classes)
-    std::vector<GeoBox> markers;        // marked points and dots
-    std::vector<GeoBox> swatches;       // legend swatches (rect tnp-b*) at the legend row
-    GeoBox clip{-1e9, -1e9, 1e9, 1e9};  // where plotted lines are seen
+    std::vector<GeoPath> paths;                  // plotted series (tnp-c classes)
+    std::vector<std::array<double, 4>> strokes;  // wires and symbol bodies (tnp-k classes)
+    std::vector<GeoBox> markers;                 // marked points and dots
+    std::vector<GeoBox> swatches;                // legend swatches (rect tnp-b*) at the legend row
+    GeoBox clip{-1e9, -1e9, 1e9, 1e9};           // where plotted lines are seen
 };
 
 namespace geometry_detail {
@@ -91,21 +95,32 @@ inline std::vector<std::array<double, 4>> path_segments(std::string_view d,
     std::vector<std::array<double, 4>> out;
     std::size_t i = 0;
     bool have = false;
-    double x = 0, y = 0;
+    double x = 0, y = 0, start_x = 0, start_y = 0;
+    const auto read = [&](double& w) {
+        while (i < d.size() && (d[i] == ' ' || d[i] == ',')) ++i;
+        const auto r = std::from_chars(d.data() + i, d.data() + d.size(), w);
+        i = static_cast<std::size_t>(r.ptr - d.data());
+    };
     while (i < d.size()) {
         const char c = d[i];
-        if (c != 'M' && c != 'L') {
+        if (c == 'Z' && have) {
+            out.push_back({x, y, start_x, start_y});
+            x = start_x, y = start_y;
+        }
+        if (c != 'M' && c != 'L' && c != 'A') {
             ++i;
             continue;
         }
         ++i;
-        double v[2];
-        for (double& w : v) {
-            while (i < d.size() && (d[i] == ' ' || d[i] == ',')) ++i;
-            const auto r = std::from_chars(d.data() + i, d.data() + d.size(), w);
-            i = static_cast<std::size_t>(r.ptr - d.data());
+        if (c == 'A') {
+            // An arc (an inductor's turn) is taken by its chord: it bulges a few px at most.
+            double skipped[5];
+            for (double& w : skipped) read(w);
         }
-        if (c == 'L' && have) out.push_back({x, y, v[0], v[1]});
+        double v[2];
+        for (double& w : v) read(w);
+        if (c == 'M') start_x = v[0], start_y = v[1];
+        if (c != 'M' && have) out.push_back({x, y, v[0], v[1]});
         x = v[0];
         y = v[1];
         have = true;
@@ -172,16 +187,54 @@ inline FigureGeometry read_geometry(std::string_view svg) {
             at = close;
             continue;
         }
-        if (tag.rfind("<path", 0) == 0 && css.rfind("tnp-c", 0) == 0) {
+        if ((tag.rfind("<path", 0) == 0 || tag.rfind("<line", 0) == 0) && css.rfind("tnp-c", 0) == 0) {
             GeoPath p;
             p.css_class = css;
             p.dashed = tag.find("dasharray") != std::string_view::npos;
-            p.segments = path_segments(attribute(tag, "d").value_or(""), p.points);
+            if (tag.rfind("<line", 0) == 0) {
+                // A vector's shaft.
+                const double x1 = number(attribute(tag, "x1")), y1 = number(attribute(tag, "y1"));
+                const double x2 = number(attribute(tag, "x2")), y2 = number(attribute(tag, "y2"));
+                p.points = {{x1, y1}, {x2, y2}};
+                p.segments = {{x1, y1, x2, y2}};
+            } else {
+                p.segments = path_segments(attribute(tag, "d").value_or(""), p.points);
+            }
             for (auto& [x, y] : p.points) x += mx, y += my;
             for (auto& sg : p.segments) sg = {sg[0] + mx, sg[1] + my, sg[2] + mx, sg[3] + my};
             p.clip = my == 0.0 && mx == 0.0 ? g.clip : GeoBox{96 + mx, 44 + my, 504 + mx, 278 + my};
             g.paths.push_back(std::move(p));
-        } else if (tag.rfind("<circle", 0) == 0 && (css == "tnp-m" || css.rfind("tnp-d", 0) == 0)) {
+        } else if (tag.rfind("<path", 0) == 0 && css.rfind("tnp-d", 0) == 0) {
+            // An arrowhead: a marker as large as its corners.
+            std::vector<std::pair<double, double>> corners;
+            path_segments(attribute(tag, "d").value_or(""), corners);
+            if (!corners.empty()) {
+                GeoBox b{1e9, 1e9, -1e9, -1e9};
+                for (const auto& [x, y] : corners)
+                    b = {std::min(b.left, x + mx), std::min(b.top, y + my), std::max(b.right, x + mx),
+                         std::max(b.bottom, y + my)};
+                g.markers.push_back(b);
+            }
+        } else if ((tag.rfind("<path", 0) == 0 || tag.rfind("<line", 0) == 0) && css.rfind("tnp-k", 0) == 0) {
+            std::vector<std::pair<double, double>> corners;
+            std::vector<std::array<double, 4>> segments;
+            if (tag.rfind("<line", 0) == 0)
+                segments.push_back({number(attribute(tag, "x1")), number(attribute(tag, "y1")),
+                                    number(attribute(tag, "x2")), number(attribute(tag, "y2"))});
+            else
+                segments = path_segments(attribute(tag, "d").value_or(""), corners);
+            for (auto& sg : segments) g.strokes.push_back({sg[0] + mx, sg[1] + my, sg[2] + mx, sg[3] + my});
+        } else if (tag.rfind("<circle", 0) == 0 && css == "tnp-k") {
+            // A source's or meter's ring: its outline in 24 chords, so text inside it is fine.
+            const double cx = number(attribute(tag, "cx")) + mx, cy = number(attribute(tag, "cy")) + my;
+            const double r = number(attribute(tag, "r"));
+            for (int k = 0; k < 24; ++k) {
+                const double a0 = k * 3.141592653589793 / 12, a1 = (k + 1) * 3.141592653589793 / 12;
+                g.strokes.push_back({cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1),
+                                     cy + r * std::sin(a1)});
+            }
+        } else if (tag.rfind("<circle", 0) == 0 &&
+                   (css == "tnp-m" || css == "tnp-kd" || css.rfind("tnp-d", 0) == 0)) {
             const double cx = number(attribute(tag, "cx")) + mx, cy = number(attribute(tag, "cy")) + my;
             const double r = number(attribute(tag, "r"));
             g.markers.push_back({cx - r, cy - r, cx + r, cy + r});
@@ -230,6 +283,13 @@ inline std::vector<std::string> geometry_faults(std::string_view svg) {
                     goto next_marker;
                 }
     next_marker:
+        // A stroke is 2 px wide: a text closer than 1.5 px to its middle touches it.
+        for (const auto& s : g.strokes)
+            if (geo_segment_meets(
+                    s, {t.box.left - 1.5, t.box.top - 1.5, t.box.right + 1.5, t.box.bottom + 1.5})) {
+                faults.push_back(fmt::format("\"{}\" touches a wire or symbol", t.text));
+                break;
+            }
         for (const GeoBox& m : g.markers)
             if (geo_meet(t.box, m, slack)) {
                 faults.push_back(fmt::format("\"{}\" covers a marker", t.text));

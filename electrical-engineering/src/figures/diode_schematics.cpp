@@ -66,10 +66,12 @@ std::optional<tn::Figure> zener_regulator_figure(const tn::FigureContext& contex
     tn::draw_ground(canvas, 350.0, 230.0);
     tn::draw_text_label(canvas, 170.0, 100.0, tn::TextAnchor::Middle, tn::TextClass::Value,
                         tn::quantity_label("IR", ir, "A"));
-    tn::draw_text_label(canvas, 292.0, 180.0, tn::TextAnchor::Start, tn::TextClass::Value,
-                        tn::quantity_label("IZ", iz, "A"));
-    tn::draw_text_label(canvas, 440.0, 180.0, tn::TextAnchor::Start, tn::TextClass::Value,
-                        tn::quantity_label("IL", il, "A"));
+    // Name over value, as the elements are labelled: beside RL, 80 px from the
+    // edge, "IL = 26.66 mA" on one line would be pushed back onto the resistor.
+    tn::draw_name_value_label(canvas, 292.0, 184.0, tn::TextAnchor::Start, "IZ",
+                              tn::format_quantity(iz, "A"));
+    tn::draw_name_value_label(canvas, 440.0, 184.0, tn::TextAnchor::Start, "IL",
+                              tn::format_quantity(il, "A"));
     tn::draw_text_label(canvas, 345.0, 60.0, tn::TextAnchor::Middle, tn::TextClass::Bold,
                         tn::quantity_label("VL", vl, "V"));
 

@@ -82,7 +82,8 @@ std::optional<tn::Figure> noninverting_amplifier_figure(const tn::FigureContext&
     tn::draw_resistor(canvas, 210.0, 142.0, 100.0, 142.0);
     tn::draw_wire(canvas, {{100.0, 142.0}, {80.0, 142.0}, {80.0, 170.0}});
     tn::draw_ground(canvas, 80.0, 170.0);
-    draw_name_and_value(canvas, 155.0, 115.0, 131.0, "Rg", ohms(rg));
+    // The value's line ends 5 above the zigzag, which reaches 8 above the wire.
+    draw_name_and_value(canvas, 155.0, 111.0, 127.0, "Rg", ohms(rg));
     tn::draw_wire(canvas, {{210.0, 142.0}, {210.0, 70.0}, {230.0, 70.0}});
     tn::draw_resistor(canvas, 230.0, 70.0, 370.0, 70.0);
     draw_name_and_value(canvas, 300.0, 37.0, 53.0, "Rf", ohms(rf));
@@ -111,7 +112,7 @@ std::optional<tn::Figure> difference_amplifier_figure(const tn::FigureContext& c
     tn::draw_text_label(canvas, 40.0, 128.0, tn::TextAnchor::Middle, tn::TextClass::Value,
                         tn::quantity_label("V1", v1, "V"));
     tn::draw_resistor(canvas, 44.0, 142.0, 170.0, 142.0);
-    tn::draw_name_value_label(canvas, 120.0, 117.0, tn::TextAnchor::Middle, "R1", ohms(r1));
+    tn::draw_name_value_label(canvas, 120.0, 113.0, tn::TextAnchor::Middle, "R1", ohms(r1));
     tn::draw_wire(canvas, {{170.0, 142.0}, opamp.inverting});
     tn::draw_junction(canvas, 205.0, 142.0);
     tn::draw_wire(canvas, {{205.0, 142.0}, {205.0, 80.0}, {225.0, 80.0}});
@@ -160,7 +161,8 @@ std::optional<tn::Figure> summing_amplifier_figure(const tn::FigureContext& cont
         const double y = row_y[i];
         const std::string number = std::to_string(i + 1);
         tn::draw_terminal(canvas, 40.0, y, "");
-        tn::draw_text_label(canvas, 40.0, y - 12.0, tn::TextAnchor::Start, tn::TextClass::Value,
+        // Above the resistor's zigzag, which reaches 8 above its wire.
+        tn::draw_text_label(canvas, 40.0, y - 16.0, tn::TextAnchor::Start, tn::TextClass::Value,
                             tn::quantity_label("V" + number, (*voltages)[i], "V"));
         tn::draw_resistor(canvas, 44.0, y, 170.0, y);
         tn::draw_text_label(canvas, 150.0, y + 26.0, tn::TextAnchor::Middle, tn::TextClass::Label,

@@ -1,6 +1,7 @@
 // Like elements as the user entered them, in series (a chain between two
 // terminals) or in parallel (a ladder between two rails), with the equivalent
 // the capability computed.
+#include <string_view>
 #include <vector>
 
 #include "figures/schematic_values.hpp"
@@ -22,8 +23,23 @@ std::string element_unit(const tn::FigureContext& context, char letter) {
     return unit;
 }
 
+// With the prefix that suits the value, as every schematic writes it: 1000 in
+// Ω is "1 kΩ", 1500 in mH is "1.5 H". A unit that is not Ω, F or H with a
+// prefix is written as it was entered.
 std::string element_value_text(double value, const std::string& unit) {
-    return unit.empty() ? sig4(value) : sig4(value) + " " + unit;
+    if (unit.empty()) return sig4(value);
+    struct Prefix {
+        std::string_view text;
+        double scale;
+    };
+    static constexpr Prefix prefixes[] = {{"", 1.0},   {"p", 1e-12}, {"n", 1e-9}, {"µ", 1e-6},
+                                          {"m", 1e-3}, {"k", 1e3},   {"M", 1e6}};
+    const std::string_view u(unit);
+    for (const std::string_view base : {std::string_view("Ω"), std::string_view("F"), std::string_view("H")})
+        for (const Prefix& p : prefixes)
+            if (u.size() == p.text.size() + base.size() && u.starts_with(p.text) && u.ends_with(base))
+                return tn::format_quantity(value * p.scale, base == "Ω" ? "ohm" : base);
+    return sig4(value) + " " + unit;
 }
 
 void draw_element(tn::SchematicCanvas& canvas, char letter, double x1, double y1, double x2, double y2) {

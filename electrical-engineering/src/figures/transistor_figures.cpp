@@ -35,7 +35,8 @@ std::optional<tn::Figure> bjt_bias_figure(const tn::FigureContext& context) {
                               tn::format_quantity(rc, "ohm"));
     tn::draw_name_value_label(canvas, 290.0, 252.0, tn::TextAnchor::Start, "RE",
                               tn::format_quantity(re, "ohm"));
-    tn::draw_text_label(canvas, 130.0, 190.0, tn::TextAnchor::Start, tn::TextClass::Value,
+    // Left of the base node it names, clear of the transistor that the base wire runs into.
+    tn::draw_text_label(canvas, 110.0, 175.0, tn::TextAnchor::End, tn::TextClass::Value,
                         tn::quantity_label("VB", vb, "V"));
     tn::draw_text_label(canvas, 276.0, 126.0, tn::TextAnchor::Start, tn::TextClass::Value,
                         tn::quantity_label("VC", vc, "V"));

@@ -1,8 +1,11 @@
 // The charts of the control capabilities: the Bode diagram, the root locus,
 // the feedback block diagram, the Routh column, the second-order step response
 // and the transfer-function coefficients.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <string>
 
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
@@ -176,7 +179,8 @@ std::optional<tn::Figure> feedback_block_figure(tn::FigureContext& context) {
     tn::draw_wire(c, {{62, 100}, {110, 100}});
     tn::draw_arrowhead(c, tn::SchematicPoint{116, 100}, tn::SchematicPoint{1, 0});
     tn::draw_circle_label(c, 130, 100, 14, "");
-    tn::draw_text_label(c, 112, 88, tn::TextAnchor::Middle, tn::TextClass::Label, "+");
+    // Up and left of the junction's ring, which it touched at (112, 88).
+    tn::draw_text_label(c, 109, 86, tn::TextAnchor::Middle, tn::TextClass::Label, "+");
     tn::draw_text_label(c, 142, 128, tn::TextAnchor::Middle, tn::TextClass::Label, "−");
     tn::draw_wire(c, {{144, 100}, {194, 100}});
     tn::draw_arrowhead(c, tn::SchematicPoint{200, 100}, tn::SchematicPoint{1, 0});
@@ -238,10 +242,15 @@ std::optional<tn::Figure> second_order_step_figure(tn::FigureContext& context) {
     const auto ts = tn::output_number(answer, "settling_time");
     const auto tr = tn::output_number(answer, "rise_time");
     const double t_end = ts ? 1.5 * (tp ? std::max(*ts, *tp) : *ts) : 10 / (*zeta * *wn);
-    const double t0 = t_end / 120;
+    // Some 24 instants a period of the ringing, 60 at the least: at 60 alone a
+    // lightly damped response came out as a zigzag with its peaks cut off.
+    const double periods =
+        *zeta < 1 ? t_end * *wn * std::sqrt(1 - *zeta * *zeta) / (2 * std::numbers::pi) : 0.0;
+    const int intervals = static_cast<int>(std::clamp(std::ceil(24 * periods), 60.0, 240.0));
+    const double t0 = t_end / (2 * intervals);
     tn::XYSeries response{"response", {}};
-    for (int k = 0; k <= 60; ++k) {
-        const double t = k == 60 ? (t_end - t0) + t0 : t0 + (t_end - t0) * k / 60;
+    for (int k = 0; k <= intervals; ++k) {
+        const double t = k == intervals ? (t_end - t0) + t0 : t0 + (t_end - t0) * k / intervals;
         const auto step = tn::solve_with_inputs(context, "series_rlc_step",
                                                 {{"R", tn::InputValue::floating(2 * *zeta * *wn)},
                                                  {"L", tn::InputValue::floating(1)},
@@ -270,8 +279,8 @@ std::optional<tn::Figure> second_order_step_figure(tn::FigureContext& context) {
     const std::string caption =
         "Unit step response of a second-order system with ζ = " + sig4(*zeta) + " and ωn = " + sig4(*wn) +
         " rad/s, computed as the capacitor voltage of a series RLC circuit with the same ζ "
-        "and ωn at 61 instants; marked from the metrics computed: " +
-        metric_text + ".";
+        "and ωn at " +
+        std::to_string(intervals + 1) + " instants; marked from the metrics computed: " + metric_text + ".";
     return tn::make_model_figure(context, "step", "Step response with overshoot and settling time", caption,
                                  body, 340);
 }

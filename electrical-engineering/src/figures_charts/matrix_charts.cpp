@@ -97,19 +97,23 @@ std::optional<tn::Figure> linear_system_figure(tn::FigureContext& context, std::
 }
 
 std::optional<tn::Figure> plane_solution_figure(tn::FigureContext& context, std::string_view unknowns) {
-    const auto b = tn::input_numbers(context, "b");
     const auto x = tn::output_numbers(context.answer.values, unknowns);
-    if (!b || !x || b->size() != 2 || x->size() != 2) return std::nullopt;
+    if (!x || x->size() != 2) return std::nullopt;
+    // The right-hand side is in the other quantity (the sources' volts beside
+    // mesh amperes, injected amperes beside node volts), so it is not drawn on
+    // the same axes as the solution.
+    const bool currents = unknowns == "currents";
+    const std::string letter = currents ? "I" : "V";
+    const std::string unit = currents ? "A" : "V";
     const std::string word(unknowns);
-    const std::vector<tn::PlaneVector> arrows = {{"b", (*b)[0], (*b)[1], false},
-                                                 {word, (*x)[0], (*x)[1], true}};
+    const std::vector<tn::PlaneVector> arrows = {{word, (*x)[0], (*x)[1], true}};
     const std::string solution = "(" + sig4((*x)[0]) + ", " + sig4((*x)[1]) + ")";
-    const std::string body = tn::draw_plane_vectors(arrows, word + " = " + solution);
-    const std::string caption = "The right-hand side b = (" + sig4((*b)[0]) + ", " + sig4((*b)[1]) +
-                                ") as given and the solution computed, " + word + " = " + solution +
-                                ", as arrows from the origin.";
-    return tn::make_model_figure(context, "vectors", "The right-hand side and the solution as plane vectors",
-                                 caption, body, 340);
+    const std::string body = tn::draw_plane_vectors(arrows, word + " = " + solution,
+                                                    letter + "1 (" + unit + ")", letter + "2 (" + unit + ")");
+    const std::string caption = "The solution computed, " + word + " = " + solution + " " + unit +
+                                ", as an arrow from the origin, " + letter + "1 across and " + letter +
+                                "2 up.";
+    return tn::make_model_figure(context, "vectors", "The solution as a plane vector", caption, body, 340);
 }
 
 std::optional<tn::Figure> state_space_figure(tn::FigureContext& context) {

@@ -9,6 +9,7 @@
 #include "support/label_texts.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/schematic.hpp"
+#include "tn/text_measure.hpp"
 
 namespace ee {
 
@@ -43,9 +44,26 @@ std::optional<tn::Figure> power_triangle_figure(tn::FigureContext& context) {
     const double P = *p;
     const double Q = *q;
 
+    const std::string q_label = tn::quantity_label("Q", Q, "var") + " (" + nature + ")";
+    const std::string s_label = tn::quantity_label("S", *s, "VA");
+    const tn::TextStyle value_style = tn::text_style_of_class("tnp-vt");
+    const tn::TextStyle bold_style = tn::text_style_of_class("tnp-bt");
+    const double q_width = tn::text_width(q_label, value_style);
+    const double s_width = tn::text_width(s_label, bold_style);
+    constexpr double gap = 10.0;    // between a side and its label
+    constexpr double margin = 6.0;  // between a label and the canvas edge
+
+    // The Q label stands beyond the vertical side and the S label beyond the
+    // hypotenuse, on the side away from the triangle; the triangle is scaled so
+    // that both fit on the canvas.
     tn::SchematicCanvas canvas{{}, 520.0, 300.0};
-    const double k = std::min(300.0 / std::max(std::fabs(P), 1e-300), 180.0 / std::max(std::fabs(Q), 1e-300));
-    const tn::SchematicPoint o{P >= 0 ? 110.0 : 410.0, Q >= 0 ? 250.0 : 70.0};
+    const double origin_x =
+        P >= 0 ? std::max(110.0, margin + gap + s_width) : std::min(410.0, 520.0 - margin - gap - s_width);
+    const double width_room = std::max(
+        P >= 0 ? 520.0 - margin - gap - origin_x - q_width : origin_x - margin - gap - q_width, 20.0);
+    const double k =
+        std::min(width_room / std::max(std::fabs(P), 1e-300), 180.0 / std::max(std::fabs(Q), 1e-300));
+    const tn::SchematicPoint o{origin_x, Q >= 0 ? 250.0 : 70.0};
     const tn::SchematicPoint a{o.x + k * P, o.y};
     const tn::SchematicPoint c{a.x, o.y - k * Q};
     const double u = (a.x - o.x) / std::max(std::fabs(a.x - o.x), 1e-9);
@@ -62,18 +80,21 @@ std::optional<tn::Figure> power_triangle_figure(tn::FigureContext& context) {
     const double middle_y = (o.y + c.y) / 2;
     tn::draw_text_label(canvas, middle_x, Q >= 0 ? 272 : 60, tn::TextAnchor::Middle, tn::TextClass::Value,
                         tn::quantity_label("P", P, "W"));
-    const std::string q_label = tn::quantity_label("Q", Q, "var") + " (" + nature + ")";
-    if (P >= 0)
-        tn::draw_text_label(canvas, a.x + 10, middle_y, tn::TextAnchor::Start, tn::TextClass::Value, q_label);
-    else
-        tn::draw_text_label(canvas, a.x - 10, middle_y, tn::TextAnchor::End, tn::TextClass::Value, q_label);
-    const std::string s_label = tn::quantity_label("S", *s, "VA");
-    if (P >= 0)
-        tn::draw_text_label(canvas, middle_x - 14, middle_y - 10, tn::TextAnchor::End, tn::TextClass::Bold,
-                            s_label);
-    else
-        tn::draw_text_label(canvas, middle_x + 14, middle_y - 10, tn::TextAnchor::Start, tn::TextClass::Bold,
-                            s_label);
+    // Beside the vertical side, its baseline a third of the text's height below the side's middle.
+    const double q_baseline = middle_y + 0.26 * value_style.size;
+    tn::draw_text_label(canvas, a.x + gap * u, q_baseline,
+                        P >= 0 ? tn::TextAnchor::Start : tn::TextAnchor::End, tn::TextClass::Value, q_label);
+    // The outward normal of the hypotenuse points away from the right-angle corner a.
+    double nx = -dy / l;
+    double ny = dx / l;
+    if (nx * (a.x - middle_x) + ny * (a.y - middle_y) > 0) nx = -nx, ny = -ny;
+    const double s_height = bold_style.size;
+    const double reach = gap + std::fabs(nx) * s_width / 2 + std::fabs(ny) * s_height / 2;
+    const double s_centre_x =
+        std::clamp(middle_x + reach * nx, margin + s_width / 2, 520.0 - margin - s_width / 2);
+    const double s_centre_y = middle_y + reach * ny;
+    tn::draw_text_label(canvas, s_centre_x, s_centre_y + 0.26 * s_height, tn::TextAnchor::Middle,
+                        tn::TextClass::Bold, s_label);
     tn::draw_text_label(
         canvas, 260, 290, tn::TextAnchor::Middle, tn::TextClass::Label,
         "power factor " + sig4(*pf) + "  (angle " + sig4(std::atan2(Q, P) * degrees_per_radian) + "°)");
@@ -201,7 +222,7 @@ std::optional<tn::Figure> phasor_sum_figure(tn::FigureContext& context) {
     const double sum_y = tiny_as_zero(*imag, *amplitude);
     arrows.push_back({"sum", sum_x, sum_y, true});
     const std::string polar = sig4(*amplitude) + " ∠ " + sig4(*phase) + "°";
-    const std::string body = tn::draw_plane_vectors(arrows, "sum = " + polar);
+    const std::string body = tn::draw_plane_vectors(arrows, "sum = " + polar, "Real part", "Imaginary part");
     const std::string caption =
         "The phasors given (" + tn::text_join(labels, ", ") +
         "), each converted to rectangular form by the model, and their sum computed: " + polar + " = " +

@@ -230,6 +230,28 @@ TEST(SeriesParallelSchematic, ThreeResistorsInSeries) {
                               "labelled with the equivalent computed for them: 650 Ω."));
 }
 
+TEST(SeriesParallelSchematic, ValuesWithThePrefixTheyNeed) {
+    // Written as every other schematic writes them: 1000 Ω is 1 kΩ, and 1000 + 4180 = 5180 Ω.
+    Solved resistors("series_resistance", text_inputs({{"R", "1000, 4180"}}));
+    const std::vector<tn::Figure> chain = resistors.figures();
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_TRUE(contains(chain[0].svg, ">1 kΩ<"));
+    EXPECT_TRUE(contains(chain[0].svg, ">4.18 kΩ<"));
+    EXPECT_TRUE(contains(chain[0].svg, ">equivalent = 5.18 kΩ<"));
+    EXPECT_FALSE(contains(chain[0].svg, "1000 Ω"));
+    // 1500 mH || 1500 mH = 750 mH; 2200 nF + 2200 nF in parallel = 4.4 µF.
+    Solved inductors("parallel_inductance", text_inputs({{"L", "1500, 1500"}, {"unit", "mH"}}));
+    const std::vector<tn::Figure> ladder = inductors.figures();
+    ASSERT_EQ(ladder.size(), 1u);
+    EXPECT_EQ(occurrences(ladder[0].svg, ">1.5 H<"), 2u);
+    EXPECT_TRUE(contains(ladder[0].svg, ">equivalent = 750 mH<"));
+    Solved capacitors("parallel_capacitance", text_inputs({{"C", "2200, 2200"}, {"unit", "nF"}}));
+    const std::vector<tn::Figure> caps = capacitors.figures();
+    ASSERT_EQ(caps.size(), 1u);
+    EXPECT_EQ(occurrences(caps[0].svg, ">2.2 µF<"), 2u);
+    EXPECT_TRUE(contains(caps[0].svg, ">equivalent = 4.4 µF<"));
+}
+
 TEST(SeriesParallelSchematic, UnitsOfInductorsAndCapacitors) {
     // 10 µH || 40 µH = 8 µH; 3 µF and 6 µF in series = 2 µF.
     Solved inductors("parallel_inductance", text_inputs({{"L", "10, 40"}, {"unit", "uH"}}));
@@ -297,7 +319,8 @@ TEST(SeriesParallelSchematic, CountLimits) {
     ASSERT_EQ(figures.size(), 1u);
     EXPECT_TRUE(contains(figures[0].svg, "d=\"M54.0,70.0 L300.0,70.0\""));
     EXPECT_TRUE(contains(figures[0].svg, "<circle class=\"tnp-kd\" cx=\"300.0\" cy=\"70.0\" r=\"3.2\"/>"));
-    EXPECT_TRUE(contains(figures[0].svg, text_element("tnp-vt", "318.0", "153.0", "start", "4.7e-09 nF")));
+    // The value is read as the answer's unit says (4.7e-9 nF), written with the prefix it needs.
+    EXPECT_TRUE(contains(figures[0].svg, text_element("tnp-vt", "318.0", "153.0", "start", "4.7e-18 F")));
     EXPECT_EQ(figures[0].title, "1 elements in parallel and their equivalent");
     // An empty list gives no figure.
     Solved none("parallel_capacitance", text_inputs({{"C", ""}, {"unit", "nF"}}),

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "figure_geometry.hpp"
 #include "pending_model.hpp"
 #include "schematic_test_support.hpp"
 
@@ -56,9 +57,13 @@ TEST(DiodeSchematics, ZenerRegulatorEvenWhenTheDiodeIsOff) {
     expect_figure(f, "zener-regulator-schematic", "schematic", "Zener regulator with its solved currents");
     EXPECT_TRUE(contains(f.svg, text_element("tnp-bt", "345.0", "60.0", "middle", "VL = 5.1 V")));
     EXPECT_TRUE(contains(f.svg, text_element("tnp-vt", "170.0", "100.0", "middle", "IR = 69 mA")));
-    EXPECT_TRUE(contains(f.svg, text_element("tnp-vt", "292.0", "180.0", "start", "IZ = 63.9 mA")));
-    EXPECT_TRUE(contains(
-        f.svg, text_element("tnp-vt", "429.1", "180.0", "start", "IL = 5.1 mA")));  // kept 4 inside the width
+    // The currents name over value, as the elements: on one line "IL = 5.1 mA" ran
+    // past the right edge and was pushed back onto RL.
+    EXPECT_TRUE(contains(f.svg, text_element("tnp-lt", "292.0", "181.0", "start", "IZ")));
+    EXPECT_TRUE(contains(f.svg, text_element("tnp-vt", "292.0", "197.0", "start", "63.9 mA")));
+    EXPECT_TRUE(contains(f.svg, text_element("tnp-lt", "440.0", "181.0", "start", "IL")));
+    EXPECT_TRUE(contains(f.svg, text_element("tnp-vt", "440.0", "197.0", "start", "5.1 mA")));
+    for (const std::string& fault : tn_test::geometry_faults(f.svg)) ADD_FAILURE() << fault;
     EXPECT_TRUE(contains(f.svg, text_element("tnp-vt", "292.0", "153.0", "start", "5.1 V")));
     EXPECT_EQ(f.caption,
               "Zener shunt regulator: Vin through the series resistor R to the Zener diode in parallel "
@@ -72,7 +77,7 @@ TEST(DiodeSchematics, ZenerRegulatorEvenWhenTheDiodeIsOff) {
                                                                                  {"IZ", number(0)}}));
     const std::vector<tn::Figure> off_figures = off.figures();
     ASSERT_EQ(off_figures.size(), 1u);
-    EXPECT_TRUE(contains(off_figures[0].svg, text_element("tnp-vt", "292.0", "180.0", "start", "IZ = 0 A")));
+    EXPECT_TRUE(contains(off_figures[0].svg, text_element("tnp-vt", "292.0", "197.0", "start", "0 A")));
     std::erase_if(off.answer().si, [](const tn::SiValue& v) { return v.symbol == "RL"; });
     EXPECT_TRUE(off.figures().empty());
 }
@@ -274,8 +279,10 @@ TEST(OpampSchematics, SummingRowsFollowTheInputs) {
                  pending_model());
     const std::vector<tn::Figure> figures = three.figures();
     ASSERT_EQ(figures.size(), 1u);
-    // Vout = -(1 + 2 · 0.5 + 3 / 3) = -3 V; the rows at 112, 174 and 236.
-    EXPECT_TRUE(contains(figures[0].svg, text_element("tnp-vt", "40.0", "224.0", "start", "V3 = 3 V")));
+    // Vout = -(1 + 2 · 0.5 + 3 / 3) = -3 V; the rows at 112, 174 and 236, each input's label 16 above
+    // its row, clear of the resistor's zigzag.
+    EXPECT_TRUE(contains(figures[0].svg, text_element("tnp-vt", "40.0", "220.0", "start", "V3 = 3 V")));
+    for (const std::string& fault : tn_test::geometry_faults(figures[0].svg)) ADD_FAILURE() << fault;
     EXPECT_TRUE(contains(figures[0].svg, text_element("tnp-lt", "150.0", "200.0", "middle", "R2 = 20 kΩ")));
     EXPECT_TRUE(
         figures[0].caption.starts_with("Inverting summing amplifier: each input Vi through its resistor Ri "

@@ -5,6 +5,8 @@
 // the lead compensator's field chart.
 #include <gtest/gtest.h>
 
+#include "figure_geometry.hpp"
+
 #include "charts_test_support.hpp"
 #include "control_model_support.hpp"
 #include "figures_charts/chart_figures.hpp"
@@ -205,6 +207,32 @@ TEST(SecondOrderStep, ResponseFromSeriesRlc) {
     EXPECT_TRUE(contains(figure->caption, "with ζ = 0.5 and ωn = 2 rad/s,"));
     Handmade slow("second_order_step", "{}", {{"zeta", 0}, {"wn", 2}}, "{}", 400, control_model());
     EXPECT_FALSE(only_figure(*slow.context));
+}
+
+TEST(SecondOrderStep, ALightlyDampedResponseIsSampledFinely) {
+    // python3: ζ = 0.1, ωn = 2: Tp = π / (2 √0.99) = 1.5787, Mp = exp(-0.1 π / √0.99) = 0.7292,
+    // ts = 4 / (ζ ωn) = 20; the plot runs to 30 s, 30 · 2 √0.99 / 2π = 9.5 periods, 24 instants each.
+    Handmade s("second_order_step",
+               R"j({"peak_time": 1.5787, "overshoot": 0.72925, "settling_time": 20, "rise_time": 0.55})j",
+               {{"zeta", 0.1}, {"wn", 2}}, "{}", 400, control_model());
+    const auto figure = only_figure(*s.context);
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(s.context->solves_used, 230U);  // ceil(24 · 9.50) = 229 intervals
+    EXPECT_TRUE(contains(figure->caption, "at 230 instants"));
+    // At 61 instants the drawn first peak fell 0.05 short of 1.729; now the highest sample is within
+    // 0.5 % of it (in pixels: the response's least y against the marker's).
+    const auto g = tn_test::read_geometry(figure->svg);
+    ASSERT_FALSE(g.paths.empty());
+    ASSERT_FALSE(g.markers.empty());
+    double top = 1e9;
+    for (const auto& [x, y] : g.paths.front().points) top = std::min(top, y);
+    // The peak's marker is the ring of radius 6.
+    const auto peak = std::find_if(g.markers.begin(), g.markers.end(), [](const tn_test::GeoBox& b) {
+        return std::fabs(b.right - b.left - 12) < 1e-9;
+    });
+    ASSERT_NE(peak, g.markers.end());
+    const double marker_y = (peak->top + peak->bottom) / 2;
+    EXPECT_NEAR(top, marker_y, 1.5);
 }
 
 TEST(StateSpace, MatricesAndCoefficients) {

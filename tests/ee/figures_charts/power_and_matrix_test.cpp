@@ -4,6 +4,9 @@
 // answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "figure_geometry.hpp"
 
 #include "charts_test_support.hpp"
@@ -67,10 +70,11 @@ TEST(PowerTriangle, FromTheSolve) {
     EXPECT_EQ(slots[1]->title, "Where the load turns from lagging to leading");
     charts_test::expect_clean_figure(*slots[0]);
     charts_test::expect_clean_figure(*slots[1]);
-    // python3: P = 2300 cos 30° = 1991.86, Q = 1150, k = min(300 / P, 180 / Q) = 300 / P, apex y 250 - k Q
-    // = 76.8
-    EXPECT_TRUE(contains(slots[0]->svg, R"j(<path class="tnp-k" d="M110.0,250.0 L404.0,250.0"/>)j"));
-    EXPECT_TRUE(contains(slots[0]->svg, R"j(<path class="tnp-k" d="M410.0,250.0 L410.0,82.8"/>)j"));
+    // python3: P = 2300 cos 30° = 1991.86, Q = 1150. The base leaves room for the Q label, 23 monospace
+    // cells of 1233/2048 em at 13 px (180.0 px), 10 from the upright and 6 from the edge: k = 214.0 / P,
+    // the upright at x 324.0, the apex at y 250 - k Q = 126.5, the shaft 6 short of it.
+    EXPECT_TRUE(contains(slots[0]->svg, R"j(<path class="tnp-k" d="M110.0,250.0 L318.0,250.0"/>)j"));
+    EXPECT_TRUE(contains(slots[0]->svg, R"j(<path class="tnp-k" d="M324.0,250.0 L324.0,132.5"/>)j"));
     EXPECT_TRUE(contains(slots[0]->svg, ">P = 1.992 kW</text>"));
     EXPECT_TRUE(contains(slots[0]->svg, ">Q = 1.15 kvar (lagging)</text>"));
     EXPECT_TRUE(contains(slots[0]->svg, ">S = 2.3 kVA</text>"));
@@ -98,14 +102,14 @@ TEST(PowerTriangle, Geometry) {
         const char* base;
         const char* label;
     } cases[] = {
-        // k = min(0.3, 0.24): O (110, 250), A (350, 250), C (350, 70)
+        // k = min(284.4 / 1000, 0.24): O (110, 250), A (350, 250), C (350, 70)
         {1000, 750, R"j(d="M110.0,250.0 L344.0,250.0")j",
          R"j(<text class="tnp-vt" x="230.0" y="272.0" text-anchor="middle">P = 1 kW</text>)j"},
-        // the hypotenuse on the base, no upright
-        {1000, 0, R"j(d="M110.0,250.0 L404.0,250.0")j", ">Q = 0 var ()</text>"},
-        // O (410, 70): the base runs left, the upright down; the P label at y 60
-        {-500, -200, R"j(d="M410.0,70.0 L116.0,70.0")j",
-         R"j(<text class="tnp-vt" x="260.0" y="60.0" text-anchor="middle">P = -500 W</text>)j"},
+        // the hypotenuse on the base, no upright; the base ends where "Q = 0 var ()" still fits
+        {1000, 0, R"j(d="M110.0,250.0 L404.1,250.0")j", ">Q = 0 var ()</text>"},
+        // O (410, 70): the base runs left, the upright down, k = min(276.6 / 500, 0.9); the P label at y 60
+        {-500, -200, R"j(d="M410.0,70.0 L139.4,70.0")j",
+         R"j(<text class="tnp-vt" x="271.7" y="60.0" text-anchor="middle">P = -500 W</text>)j"},
     };
     for (const auto& c : cases) {
         const std::string outputs = "{\"P\": " + std::to_string(c.p) + ", \"Q\": " + std::to_string(c.q) +
@@ -123,6 +127,45 @@ TEST(PowerTriangle, Geometry) {
     Handmade zero("complex_power", R"j({"P": 0, "Q": 0, "S": 0, "power_factor": 1})j",
                   {{"I_phase", 0}, {"V_phase", 0}});
     EXPECT_FALSE(ee::figure_slots(*zero.context)[0]);
+}
+
+TEST(PowerTriangle, LabelsStandClearOfTheSidesInEveryQuadrant) {
+    // Q beside its arrow once crossed it where the label ran past the right
+    // edge, and with Q < 0 the S label lay on the hypotenuse.
+    const struct {
+        double p, q;
+    } cases[] = {{1991.86, 1150}, {1991.86, -1150}, {-500, 200}, {-500, -200},
+                 {100, 4000},     {100, -4000},     {4000, 10},  {1e6, 9.99e5}};
+    for (const auto& c : cases) {
+        const std::string outputs = "{\"P\": " + std::to_string(c.p) + ", \"Q\": " + std::to_string(c.q) +
+                                    ", \"S\": " + std::to_string(std::hypot(c.p, c.q)) +
+                                    ", \"power_factor\": 0.5, \"nature\": \"" +
+                                    (c.q > 0 ? "lagging" : "leading") + "\"}";
+        Handmade h("complex_power", outputs, {});
+        const auto slots = ee::figure_slots(*h.context);
+        ASSERT_TRUE(slots[0]) << c.p << " " << c.q;
+        const tn_test::FigureGeometry g = tn_test::read_geometry(slots[0]->svg);
+        const auto faults = tn_test::geometry_faults(slots[0]->svg);
+        EXPECT_TRUE(faults.empty()) << c.p << " " << c.q << ": " << faults.front();
+        // The S label on the far side of the hypotenuse from the right angle's corner.
+        const auto label = std::find_if(g.texts.begin(), g.texts.end(),
+                                        [](const tn_test::GeoText& t) { return t.text.starts_with("S = "); });
+        ASSERT_NE(label, g.texts.end());
+        const double cx = (label->box.left + label->box.right) / 2,
+                     cy = (label->box.top + label->box.bottom) / 2;
+        // The corner is the end of the base, the hypotenuse runs from the origin to the apex.
+        const auto& base = g.strokes.front();
+        const double ox = base[0], oy = base[1];
+        const double ax = c.p >= 0 ? std::max(base[0], base[2]) + 6 : std::min(base[0], base[2]) - 6;
+        const auto side = [&](double x, double y) {
+            // The sign of the cross product against the line from O to the apex, which
+            // is |Q| / |P| as high as the base is long.
+            const double k = std::fabs(c.q) / std::fabs(c.p) * std::fabs(ax - ox);
+            const double ty = oy - (c.q >= 0 ? k : -k);
+            return (ax - ox) * (y - oy) - (ty - oy) * (x - ox);
+        };
+        EXPECT_LT(side(cx, cy) * side(ax, oy), 0) << c.p << " " << c.q;
+    }
 }
 
 TEST(PowerTriangle, DecisionLeftOutWhenSolvesRunOut) {
@@ -147,15 +190,20 @@ TEST(LinearSystems, MeshAndNodal) {
     EXPECT_EQ(slots[1]->slug, "mesh-currents-heatmap");
     EXPECT_EQ(slots[1]->title, "The equations as matrices: A x = b and the solution");
     EXPECT_EQ(slots[2]->slug, "mesh-currents-vectors");
-    EXPECT_EQ(slots[2]->title, "The right-hand side and the solution as plane vectors");
+    // The sources' volts are not drawn on the axes of the mesh amperes.
+    EXPECT_EQ(slots[2]->title, "The solution as a plane vector");
+    EXPECT_TRUE(contains(slots[2]->svg, ">I1 (A)<"));
+    EXPECT_TRUE(contains(slots[2]->svg, ">I2 (A)<"));
+    EXPECT_FALSE(contains(slots[2]->svg, ">b ("));
+    EXPECT_FALSE(contains(slots[2]->svg, "entry"));
     // python3: numpy-free 2 x 2 solve: det 64, I = (12 * 8 / 64, 12 * 4 / 64) = (1.5, 0.75)
     EXPECT_TRUE(contains(slots[0]->svg, "currents = 1.5, 0.75"));
     EXPECT_TRUE(contains(slots[1]->svg, ">I<"));
     EXPECT_FALSE(contains(slots[0]->svg, ">I<"));
     EXPECT_TRUE(contains(slots[2]->svg, "currents = (1.5, 0.75)"));
     EXPECT_EQ(slots[2]->caption.rfind(
-                  "The right-hand side b = (12, 0) as given and the solution computed, currents = "
-                  "(1.5, 0.75), as arrows from the origin.",
+                  "The solution computed, currents = (1.5, 0.75) A, as an arrow from the origin, I1 across "
+                  "and I2 up.",
                   0),
               0U);
 
@@ -199,6 +247,11 @@ TEST(Phasors, DiagramAndSensitivity) {
                   0),
               0U);
     EXPECT_TRUE(contains(slots[0]->svg, "sum = 5 ∠ 53.13°"));
+    // The axes are the complex plane's, and every phasor, the sum too, ends in an arrowhead.
+    EXPECT_TRUE(contains(slots[0]->svg, ">Real part<"));
+    EXPECT_TRUE(contains(slots[0]->svg, ">Imaginary part<"));
+    EXPECT_EQ(count_of(slots[0]->svg, "<path class=\"tnp-d"), 3U);
+    for (const std::string& fault : tn_test::geometry_faults(slots[0]->svg)) ADD_FAILURE() << fault;
     EXPECT_TRUE(contains(slots[1]->svg, ">Amplitude 2 of the list<"));
     EXPECT_TRUE(contains(slots[1]->svg, ">given: 4<"));
     EXPECT_EQ(s.context->solves_used, 2U + 31U);

@@ -129,8 +129,10 @@ std::string draw_cell_grid(const std::vector<double>& x_samples, const std::vect
                            double marker_x, double marker_y, std::string_view x_title,
                            std::string_view y_title, std::string_view title);
 
-// Plane vectors on equal scales
-std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::string_view title);
+// Plane vectors on equal scales, each an arrow from the origin; the axis
+// titles name what the two coordinates are ("Real part", "I1 (A)").
+std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::string_view title,
+                               std::string_view x_title, std::string_view y_title);
 // The x and y axes of an equal-scale plot of all the values (NaN ignored).
 std::pair<ChartAxis, ChartAxis> fit_equal_scale(const std::vector<double>& xs, const std::vector<double>& ys);
 

@@ -38,6 +38,12 @@ std::string lowercase_first(char32_t first, std::string_view rest);
 std::string lowercase_first_word(std::string_view text);  // as decapitalize_first
 std::string before_parenthesis(std::string_view text);    // "gain (dB)" -> "gain"
 bool str_contains(std::string_view text, std::string_view part);
+// An axis title with its unit once, as a symbol: ("Frequency of the source in Hz",
+// "Hz") -> "Frequency of the source (Hz)", ("Resistance", "ohm") -> "Resistance (Ω)";
+// the label alone for no unit or "1".
+std::string titled_with_unit(std::string_view label, std::string_view unit);
+// The unit as figures write it: "ohm" -> "Ω", others as they are.
+std::string_view unit_display_text(std::string_view unit);
 
 // Quantities: "4.7 kΩ", "2.2 µF"; "?" for a value that is not finite
 std::string format_quantity(double value, std::string_view unit);

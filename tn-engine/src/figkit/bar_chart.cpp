@@ -21,7 +21,24 @@ std::optional<double> bar_value(const BarSeries& series, std::size_t i) {
     return series.values[i];
 }
 
-std::optional<ChartAxis> value_axis(const std::vector<BarSeries>& series) {
+// A bar this many times smaller than the tallest is a sliver of a pixel or two
+// on a linear axis of 234 px.
+constexpr double sliver_ratio = 100.0;
+
+// The largest magnitude over the smallest nonzero magnitude of the highlighted bars, 0 for none.
+double highlighted_spread(const std::vector<BarSeries>& series, const std::vector<std::size_t>& highlighted) {
+    if (series.size() != 1 || highlighted.empty()) return 0.0;
+    double top = 0.0;
+    for (std::size_t i = 0; i < series[0].values.size(); ++i)
+        if (const auto v = bar_value(series[0], i)) top = std::max(top, std::fabs(*v));
+    double spread = 0.0;
+    for (const std::size_t i : highlighted)
+        if (const auto v = bar_value(series[0], i); v && *v != 0.0)
+            spread = std::max(spread, top / std::fabs(*v));
+    return spread;
+}
+
+std::optional<ChartAxis> value_axis(const std::vector<BarSeries>& series, bool log_for_sliver) {
     bool any = false;
     double lo = 0.0;
     double hi = 0.0;
@@ -33,7 +50,8 @@ std::optional<ChartAxis> value_axis(const std::vector<BarSeries>& series) {
                 any = true;
             }
     if (!any) return std::nullopt;
-    if (lo > 0.0 && hi / lo > 1e4) return ChartAxis{lo / 1.3, hi * 1.3, 278.0, 44.0, true};
+    if (lo > 0.0 && (hi / lo > 1e4 || log_for_sliver))
+        return ChartAxis{lo / 1.3, hi * 1.3, 278.0, 44.0, true};
     double top = std::max(hi, 0.0);
     double bottom = std::min(lo, 0.0);
     if (!(top > bottom) || !std::isfinite(top - bottom)) {
@@ -57,7 +75,10 @@ std::string bar_class(std::size_t series_count, const std::vector<std::size_t>& 
 std::string draw_bar_chart(const std::vector<std::string>& categories, const std::vector<BarSeries>& series,
                            const std::vector<std::size_t>& highlighted, std::string_view x_title,
                            std::string_view y_title, std::string_view title) {
-    const std::optional<ChartAxis> axis = value_axis(series);
+    // A highlighted bar beside one a hundred times its size would be a sliver:
+    // drawn on a log scale where the values allow one, its value written beside it otherwise.
+    const bool sliver = highlighted_spread(series, highlighted) >= sliver_ratio;
+    const std::optional<ChartAxis> axis = value_axis(series, sliver);
     if (categories.empty() || !axis) return {};
     std::string body;
     draw_chart_frame(body, std::nullopt, axis, x_title, y_title, title);
@@ -84,7 +105,8 @@ std::string draw_bar_chart(const std::vector<std::string>& categories, const std
             body += fmt::format(R"(<rect class="{}" x="{}" y="{}" width="{}" height="{}"/>)",
                                 bar_class(series.size(), highlighted, i, j), svg_f1(x), svg_f1(y), svg_f1(dw),
                                 svg_f1(h));
-            if (value_texts) {
+            const bool lit = std::find(highlighted.begin(), highlighted.end(), i) != highlighted.end();
+            if (value_texts || (sliver && lit && !axis->log)) {
                 // A negative bar's text goes under its lower end.
                 double ty = *v >= 0.0 || axis->log ? y - 4.0 : y + std::fabs(yv - y0) + 13.0;
                 ty = std::max(ty, 55.0);

@@ -11,6 +11,7 @@
 #include "tn/figure_kit.hpp"
 #include "tn/format.hpp"
 #include "tn/text_measure.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace tn {
 
@@ -26,6 +27,39 @@ constexpr double edge_room = 2.0;            // least gap between a text and the
 constexpr double x_title_width = 436.0;      // centred on 300, clear of the right edge
 constexpr double y_title_width = 300.0;      // along the plot's height and a little beyond
 constexpr double chart_title_width = 416.0;  // from x 96 to 8 short of the right edge
+
+// An axis title cut to its room; a closing "(unit)" is kept and the words
+// before it are cut instead, since a scale without its unit misleads.
+std::string fitted_axis_title(std::string_view title, std::size_t chars, double width) {
+    const TextStyle style = text_style_of_class("tnp-l");
+    if (utf8_length(title) <= chars && text_width(title, style) <= width) return std::string(title);
+    const auto open = title.rfind(" (");
+    if (title.ends_with(')') && open != std::string_view::npos && open > 0) {
+        const std::string_view bracket = title.substr(open);
+        const std::size_t bracket_chars = utf8_length(bracket);
+        if (2 * bracket_chars < chars) {
+            // Whole words where they fit ("Output voltage across R2… (V)"), not a word cut short.
+            const std::string_view head = title.substr(0, open);
+            std::string best;
+            for (std::size_t space = head.find(' '); space != std::string_view::npos;
+                 space = head.find(' ', space + 1)) {
+                std::string candidate(head.substr(0, space));
+                if (candidate.ends_with(',') || candidate.ends_with(':')) candidate.pop_back();
+                // A bracket opened and not closed would read as the unit's.
+                const bool balanced = std::count(candidate.begin(), candidate.end(), '(') ==
+                                      std::count(candidate.begin(), candidate.end(), ')');
+                candidate += "…";
+                candidate += bracket;
+                if (utf8_length(candidate) > chars || text_width(candidate, style) > width) break;
+                if (balanced) best = std::move(candidate);
+            }
+            if (!best.empty()) return best;
+            const std::string cut = ellipsize(head, chars - bracket_chars);
+            return fit_text(cut, style, width - text_width(bracket, style)) + std::string(bracket);
+        }
+    }
+    return fit_text(ellipsize(title, chars), style, width);
+}
 
 // A step of 1, 2, 5 or 10 times a power of ten that gives about five intervals.
 double nice_step(double span) {
@@ -122,14 +156,12 @@ void draw_chart_frame(std::string& body, const std::optional<ChartAxis>& x_axis,
     body += "<rect class=\"tnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
     if (!x_title.empty()) {
         body += "<text class=\"tnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">";
-        body += svg_escape(
-            fit_text(ellipsize(x_title, x_title_chars), text_style_of_class("tnp-l"), x_title_width));
+        body += svg_escape(fitted_axis_title(x_title, x_title_chars, x_title_width));
         body += "</text>";
     }
     if (!y_title.empty()) {
         body += "<text class=\"tnp-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">";
-        body += svg_escape(
-            fit_text(ellipsize(y_title, y_title_chars), text_style_of_class("tnp-l"), y_title_width));
+        body += svg_escape(fitted_axis_title(y_title, y_title_chars, y_title_width));
         body += "</text>";
     }
     draw_chart_title(body, title);

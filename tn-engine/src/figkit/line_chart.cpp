@@ -217,6 +217,16 @@ void draw_marker(std::string& body, const ChartPoint& marker, std::string_view m
         if (shorter.free) {
             label = value;
             place = shorter;
+        } else if (const auto equals = value.rfind(" = "); equals != std::string::npos) {
+            // A long name beside a line through the whole height (a step): the number alone,
+            // the axis title and the caption naming it.
+            const std::string number = value.substr(equals + 3);
+            const chart::PlacedLabel shortest =
+                chart::place_point_label(mx, my, text_width(number, style), style.size, taken);
+            if (shortest.free) {
+                label = number;
+                place = shortest;
+            }
         }
     }
     body += fmt::format(R"(<circle class="tnp-m" cx="{}" cy="{}" r="6"/>)", svg_f1(mx), svg_f1(my));

@@ -8,14 +8,16 @@
 #include <limits>
 
 #include "figkit/chart_scale.hpp"
-#include "py/unicode_props.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
+#include "tn/text_measure.hpp"
 
 namespace tn {
 namespace {
 
 constexpr double plot_aspect = 408.0 / 234.0;
+constexpr double arrowhead_length = 11.0;
+constexpr double arrowhead_half_width = 5.0;
 
 std::pair<double, double> extremes(const std::vector<double>& values) {
     double lo = std::numeric_limits<double>::infinity();
@@ -55,7 +57,8 @@ std::pair<ChartAxis, ChartAxis> fit_equal_scale(const std::vector<double>& xs,
     return {ChartAxis{x_min, x_max, 96.0, 504.0, false}, ChartAxis{y_min, y_max, 278.0, 44.0, false}};
 }
 
-std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::string_view title) {
+std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::string_view title,
+                               std::string_view x_title, std::string_view y_title) {
     std::vector<double> xs;
     std::vector<double> ys;
     for (const PlaneVector& v : vectors) {
@@ -67,7 +70,7 @@ std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::str
     const auto [x_axis, y_axis] = fit_equal_scale(xs, ys);
 
     std::string body;
-    draw_chart_frame(body, x_axis, y_axis, "First entry", "Second entry", title);
+    draw_chart_frame(body, x_axis, y_axis, x_title, y_title, title);
     const double ox = axis_pixel(x_axis, 0.0);
     const double oy = axis_pixel(y_axis, 0.0);
     for (std::size_t i = 0; i < vectors.size(); ++i) {
@@ -77,15 +80,31 @@ std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::str
         const std::string_view suffix = vector_class_suffix(v, i);
         const std::string label =
             fmt::format("{} ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4));
-        const double w = 7.6 * static_cast<double>(utf8_length(label));
+        const double w = text_width(label, text_style_of_class("tnp-bt"));
         // Up and to the right of the tip, or to its left near the right edge.
         const bool start = px + 7.0 + w <= 516.0;
         const double lx = start ? px + 7.0 : std::max(px - 7.0, w + 4.0);
-        const double ly = std::max(py - 7.0, 16.0);
-        body += fmt::format(R"(<line class="tnp-c{}" x1="{}" y1="{}" x2="{}" y2="{}"/>)", suffix, svg_f1(ox),
-                            svg_f1(oy), svg_f1(px), svg_f1(py));
-        body += fmt::format(R"(<circle class="tnp-d{}" cx="{}" cy="{}" r="4.5"/>)", suffix, svg_f1(px),
-                            svg_f1(py));
+        // Below the frame's top edge (y 44) rather than across it.
+        const double ly = std::max(py - 7.0, 58.0);
+        const double length = std::hypot(px - ox, py - oy);
+        if (length < 2 * arrowhead_length) {
+            // Too short for an arrow to show its direction: a dot at the tip.
+            body += fmt::format(R"(<line class="tnp-c{}" x1="{}" y1="{}" x2="{}" y2="{}"/>)", suffix,
+                                svg_f1(ox), svg_f1(oy), svg_f1(px), svg_f1(py));
+            body += fmt::format(R"(<circle class="tnp-d{}" cx="{}" cy="{}" r="4.5"/>)", suffix, svg_f1(px),
+                                svg_f1(py));
+        } else {
+            // The shaft stops inside the head so that its end does not show past the tip.
+            const double ux = (px - ox) / length, uy = (py - oy) / length;
+            const double bx = px - arrowhead_length * ux, by = py - arrowhead_length * uy;
+            body += fmt::format(R"(<line class="tnp-c{}" x1="{}" y1="{}" x2="{}" y2="{}"/>)", suffix,
+                                svg_f1(ox), svg_f1(oy), svg_f1(px - 0.5 * arrowhead_length * ux),
+                                svg_f1(py - 0.5 * arrowhead_length * uy));
+            body += fmt::format(
+                R"(<path class="tnp-d{}" d="M{},{} L{},{} L{},{} Z"/>)", suffix, svg_f1(px), svg_f1(py),
+                svg_f1(bx - arrowhead_half_width * uy), svg_f1(by + arrowhead_half_width * ux),
+                svg_f1(bx + arrowhead_half_width * uy), svg_f1(by - arrowhead_half_width * ux));
+        }
         body += fmt::format(R"(<text class="tnp-bt" x="{}" y="{}" text-anchor="{}">{}</text>)", svg_f1(lx),
                             svg_f1(ly), start ? "start" : "end", svg_escape(label));
     }

@@ -41,11 +41,6 @@ constexpr std::array<SiPrefix, 9> si_prefixes = {{{-12, 1e-12, "p"},
                                                   {12, 1e12, "T"}}};
 constexpr std::size_t unscaled_prefix = 4;
 
-std::string_view display_unit(std::string_view unit) {
-    if (unit == "ohm" || unit == "Ohm" || unit == "ohms") return ohm_sign;
-    return unit;
-}
-
 bool takes_prefix(std::string_view unit) {
     for (const std::string_view u : prefixable_units) {
         if (u == unit) return true;
@@ -71,9 +66,31 @@ std::string with_unit(std::string number, std::string_view prefix, std::string_v
 
 }  // namespace
 
+std::string_view unit_display_text(std::string_view unit) {
+    if (unit == "ohm" || unit == "Ohm" || unit == "ohms") return ohm_sign;
+    return unit;
+}
+
+std::string titled_with_unit(std::string_view label, std::string_view unit) {
+    if (unit.empty() || unit == "1") return std::string(label);
+    const std::string_view shown = unit_display_text(unit);
+    std::string_view head = label;
+    // "... in Hz" already names the unit that the bracket will carry.
+    for (const std::string_view written : {unit, shown, std::string_view("ohms")}) {
+        const std::string tail = " in " + std::string(written);
+        if (head.size() > tail.size() && head.ends_with(tail)) {
+            head.remove_suffix(tail.size());
+            break;
+        }
+    }
+    const std::string bracket = " (" + std::string(shown) + ")";
+    if (head.ends_with(bracket)) return std::string(head);
+    return std::string(head) + bracket;
+}
+
 std::string format_quantity(double value, std::string_view unit) {
     if (unit == "1") return std::isfinite(value) ? number_text(value, quantity_digits) : "?";
-    const std::string_view shown = display_unit(unit);
+    const std::string_view shown = unit_display_text(unit);
     if (!std::isfinite(value)) return "?";
     if (!takes_prefix(shown) || value == 0.0)
         return with_unit(number_text(value, quantity_digits), "", shown);

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "py/unicode_props.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/panic.hpp"
 #include "tn/schematic.hpp"
+#include "tn/text_measure.hpp"
 
 namespace tn {
 
@@ -19,8 +19,6 @@ namespace {
 
 constexpr double label_margin = 4.0;
 constexpr double label_top = 14.0;
-constexpr double monospace_char_width = 7.9;
-constexpr double proportional_char_width = 7.2;
 constexpr double arrowhead_length = 8.0;
 constexpr double arrowhead_half_width = 4.5;
 constexpr double arrow_shaft_gap = 6.0;
@@ -59,19 +57,10 @@ std::string_view class_attribute(TextClass text_class) {
     throw Panic("class_attribute: invalid TextClass");
 }
 
-bool is_monospace(TextClass text_class) {
-    switch (text_class) {
-        case TextClass::Value:
-        case TextClass::Title: return true;
-        case TextClass::Label:
-        case TextClass::Bold: return false;
-    }
-    throw Panic("is_monospace: invalid TextClass");
-}
-
+// Measured with the faces the figures are drawn with, so that the shift that
+// keeps a label inside the canvas moves it as far as it must and no further.
 double label_width(TextClass text_class, std::string_view text) {
-    const double per_char = is_monospace(text_class) ? monospace_char_width : proportional_char_width;
-    return per_char * static_cast<double>(utf8_length(text));
+    return text_width(text, text_style_of_class(class_attribute(text_class)));
 }
 
 // The x of the text's left end when its anchor sits at x.

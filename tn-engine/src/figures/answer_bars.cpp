@@ -57,8 +57,7 @@ std::vector<NumericOutput> largest_unit_group(const std::vector<NumericOutput>& 
 }
 
 std::string value_axis_title(std::string_view unit) {
-    if (unit.empty() || unit == "1") return "Value";
-    return "Value (" + std::string(unit) + ")";
+    return titled_with_unit("Value", unit);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ constexpr std::size_t refine_most = 25;
 constexpr std::size_t most_categories = 4;
 constexpr std::size_t title_output_length = 60;
 constexpr std::size_t title_input_length = 50;
-constexpr std::size_t long_axis_title = 35;
 
 struct SweepPoint {
     double x = 0.0;
@@ -165,15 +164,12 @@ std::string y_axis_title(const FigurePlan& plan, const SweepInput& input, std::s
     const PlotTarget& first = input.targets.front();
     const std::string unit = unit_of(plan.outputs, first.name);
     if (input.targets.size() >= 2 && series_count >= 2) {
-        if (first.kind == PlotTarget::Kind::Scalar && shows_unit(unit)) return "Value (" + unit + ")";
+        if (first.kind == PlotTarget::Kind::Scalar && shows_unit(unit))
+            return titled_with_unit("Value", unit);
         return "Value";
     }
-    std::string title = target_label(plan.outputs, first);
-    if (utf8_length(title) >= long_axis_title) {
-        title = target_display_name(first);
-        if (shows_unit(unit)) title += " (" + unit + ")";
-    }
-    return title;
+    // The output's meaning, shortened by the frame to the room it has, rather than its bare symbol.
+    return target_label(plan.outputs, first);
 }
 
 std::vector<std::string> distinct_categories(const std::vector<SweepPoint>& points) {

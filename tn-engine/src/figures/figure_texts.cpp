@@ -107,10 +107,8 @@ std::string target_label(std::span<const OutputRecord> records, const PlotTarget
     }
     const std::string_view label = record && !record->meaning.empty() ? std::string_view(record->meaning)
                                                                       : std::string_view(target.name);
-    const std::string unit = record && !record->unit.empty() && record->unit != "1"
-                                 ? fmt::format(" ({})", record->unit)
-                                 : std::string();
-    return ellipsize(capitalize_first(label), label_chars) + entry + unit;
+    return titled_with_unit(ellipsize(capitalize_first(label), label_chars) + entry,
+                            record ? std::string_view(record->unit) : std::string_view());
 }
 
 std::vector<std::string> choice_value_texts(

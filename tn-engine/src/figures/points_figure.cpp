@@ -267,7 +267,9 @@ std::optional<FigureBody> vectors_figure(const FigurePlan& plan, const EnteredIn
     if (vectors.size() > most_vectors) vectors.resize(most_vectors);
 
     FigureBody figure;
-    figure.body = draw_plane_vectors(vectors, plan.phrase);
+    const std::string unit = unit_of_vector(plan, vectors.front());
+    const std::string in_unit = unit.empty() || unit == "1" ? std::string() : " (" + unit + ")";
+    figure.body = draw_plane_vectors(vectors, plan.phrase, "x" + in_unit, "y" + in_unit);
     figure.title = "The vectors in the plane";
     std::vector<std::string> listed;
     for (const PlaneVector& v : vectors)

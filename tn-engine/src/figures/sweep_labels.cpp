@@ -18,9 +18,7 @@ std::string sweep_input_label(const SweepInput& input) {
 }
 
 std::string sweep_axis_title(const SweepInput& input) {
-    std::string title = ellipsize(capitalize_first(input.label), 52);
-    if (!input.unit.empty() && input.unit != "1") title += fmt::format(" ({})", input.unit);
-    return title;
+    return titled_with_unit(ellipsize(capitalize_first(input.label), 52), input.unit);
 }
 
 }  // namespace tn

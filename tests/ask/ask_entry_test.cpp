@@ -203,31 +203,36 @@ void expect_documented_answer(const JsonValue& form) {
     if (const JsonValue* key = form.find("key")) expect_documented_inputs(doc, *key, *form.find("inputs"));
 }
 
-// A check is the form's question with other values. Where neither the form
-// nor the reader can take them (a netlist, the items of one list written
-// apart), the question is left to the user; it is never answered otherwise.
-void expect_check_not_misread(const JsonValue& form, const JsonValue& check) {
+// Checks the reader does not read to their values yet; each must still be left to the user, never
+// answered otherwise, and leaves this list once it reads.
+const std::vector<std::string> pending_checks = {
+    // Two power factors and no word before the first to tell it from the target.
+    "A motor uses 2 kW at a power factor of 0.6 on a 120 V, 60 Hz line. Find the capacitor that improves the "
+    "power factor to 1.",
+};
+
+// A check is the form's question with other values: it reads to those values, with the form's
+// outcome, as a user would expect of the question typed with them.
+void expect_check_read(const JsonValue& form, const JsonValue& check) {
     const std::string& q = check.find("q")->as_string();
     SCOPED_TRACE(q);
     const JsonValue doc = ask(ee::subject_model(), q);
     const std::string outcome = text_of(doc, "outcome");
-    if (outcome == text_of(form, "outcome")) {
-        if (const JsonValue* key = form.find("key"))
-            expect_documented_inputs(doc, *key, *check.find("inputs"));
+    if (std::ranges::find(pending_checks, q) != pending_checks.end()) {
+        EXPECT_EQ(outcome, R"("NEEDS_INPUT")") << "reads now: take it off the pending checks";
         return;
     }
+    const JsonValue* key = form.find("key");
     // A check whose values the capability itself refuses (a minterm past the variables, a power factor
     // above 1) is read right when its values are the documented ones and solving them is refused too.
-    const JsonValue* key = form.find("key");
-    if (outcome == R"("INVALID_INPUT")" && key != nullptr) {
+    if (outcome == R"("INVALID_INPUT")" && key != nullptr && outcome != text_of(form, "outcome")) {
         const JsonValue direct = ee_test::solve_answer(key->as_string(), json_write(*check.find("inputs")));
         EXPECT_EQ(ee_test::answer_text(direct, "outcome"), "INVALID_INPUT");
         expect_documented_inputs(doc, *key, *check.find("inputs"));
         return;
     }
-    EXPECT_TRUE(outcome == R"("NEEDS_INPUT")" || outcome == R"("AMBIGUOUS")" ||
-                outcome == R"("OUT_OF_SCOPE")")
-        << outcome;
+    EXPECT_EQ(outcome, text_of(form, "outcome")) << text_of(doc, "message");
+    if (key != nullptr) expect_documented_inputs(doc, *key, *check.find("inputs"));
 }
 
 // Every documented question and every reworded check of the built-in pack, so
@@ -239,7 +244,7 @@ TEST(AskEntry, EveryDocumentedQuestionOfTheBuiltInPack) {
         if (form.find("q") == nullptr) continue;
         expect_documented_answer(form);
         if (const JsonValue* checks = form.find("checks"); checks != nullptr && checks->is_array())
-            for (const JsonValue& check : checks->items()) expect_check_not_misread(form, check);
+            for (const JsonValue& check : checks->items()) expect_check_read(form, check);
     }
 }
 

@@ -248,6 +248,44 @@ TEST(AskEntry, EveryDocumentedQuestionOfTheBuiltInPack) {
     }
 }
 
+// Transfer functions and polynomials written in s are multiplied out into coefficient lists, highest
+// power first; the lists were multiplied out by hand and with python3. A fraction that is no
+// polynomial in s, or a power past what anyone types, leaves the inputs to the user.
+TEST(AskEntry, ExpressionsInSAreMultipliedOut) {
+    struct Case {
+        std::string question;
+        std::string inputs;  // the read inputs, as JSON; empty when none is read
+    };
+    const std::vector<Case> cases = {
+        {"Find the closed-loop poles of G(s) = 4/(s(s+1)(s+5)).", R"({"num":[4.0],"den":[1.0,6.0,5.0,0.0]})"},
+        {"Find the closed-loop poles of G(s) = 4/s(s+1)(s+5).", R"({"num":[4.0],"den":[1.0,6.0,5.0,0.0]})"},
+        {"Find the closed-loop poles of G(s) = 2/(s+1)^3.", R"({"num":[2.0],"den":[1.0,3.0,3.0,1.0]})"},
+        {"Find the closed-loop poles of G(s) = (s+3)/((2s+1)(s+4)).",
+         R"({"num":[1.0,3.0],"den":[2.0,9.0,4.0]})"},
+        {"Find the closed-loop poles of G(s) = 5(s+1)/(s^2(s+3)).",
+         R"({"num":[5.0,5.0],"den":[1.0,3.0,0.0,0.0]})"},
+        {"Find the closed-loop poles of G(s) = (s + 1)/(s\u00b2 + 2s).",
+         R"({"num":[1.0,1.0],"den":[1.0,2.0,0.0]})"},
+        {"Apply the Routh test to (s+2)(s-2)(s+3).", R"({"coefficients":[1.0,3.0,-4.0,-12.0]})"},
+        {"Apply the Routh test to s^3 - 4s + 2 = 0.", R"({"coefficients":[1.0,0.0,-4.0,2.0]})"},
+        {"Apply the Routh test to s^3 + 2s^2 - s^3 + 1.", R"({"coefficients":[2.0,0.0,1.0]})"},
+        {"Apply the Routh test to (s+1)^99.", ""},
+        {"Find the closed-loop poles of G(s) = 4/(s(s+1).", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const JsonValue doc = ask(ee::subject_model(), c.question);
+        const JsonValue* read = doc.find("inputs");
+        if (c.inputs.empty()) {
+            ASSERT_NE(read, nullptr);
+            for (const char* list : {"num", "den", "coefficients"}) EXPECT_EQ(read->find(list), nullptr);
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(json_write(*read), c.inputs);
+    }
+}
+
 // A question that names an operation ("equivalent to", "in series", "to polar form") is read by a
 // capability of that operation's family, even where another family shares one of its words; a
 // question naming no operation of theirs still reaches the other family.

@@ -255,13 +255,15 @@ std::vector<Expression> expressions_in_s(const PlacerState& s) {
             ++q;
         }
         if (variable && operation && !is_function_argument(tokens, p, q)) {
-            // A sentence's closing bracket or full stop after the expression: try shorter ends too.
-            for (std::size_t end = q; end > p; --end) {
-                ExpressionReader reader(tokens, p, end);
+            // A closing bracket of the sentence after the expression ("(see G(s) = 1/(s+1))") is no part
+            // of it; nothing else is dropped, so "(s+1)^99" is never read as s + 1.
+            for (std::size_t last = q; last > p; --last) {
+                ExpressionReader reader(tokens, p, last);
                 if (std::optional<Rational> r = reader.read_all()) {
-                    found.push_back(Expression{p, end, std::move(*r)});
+                    found.push_back(Expression{p, last, std::move(*r)});
                     break;
                 }
+                if (!is_symbol(tokens[last - 1], ")")) break;
             }
         }
         p = q;

@@ -203,31 +203,36 @@ void expect_documented_answer(const JsonValue& form) {
     if (const JsonValue* key = form.find("key")) expect_documented_inputs(doc, *key, *form.find("inputs"));
 }
 
-// A check is the form's question with other values. Where neither the form
-// nor the reader can take them (a netlist, the items of one list written
-// apart), the question is left to the user; it is never answered otherwise.
-void expect_check_not_misread(const JsonValue& form, const JsonValue& check) {
+// Checks the reader does not read to their values yet; each must still be left to the user, never
+// answered otherwise, and leaves this list once it reads.
+const std::vector<std::string> pending_checks = {
+    // Two power factors and no word before the first to tell it from the target.
+    "A motor uses 2 kW at a power factor of 0.6 on a 120 V, 60 Hz line. Find the capacitor that improves the "
+    "power factor to 1.",
+};
+
+// A check is the form's question with other values: it reads to those values, with the form's
+// outcome, as a user would expect of the question typed with them.
+void expect_check_read(const JsonValue& form, const JsonValue& check) {
     const std::string& q = check.find("q")->as_string();
     SCOPED_TRACE(q);
     const JsonValue doc = ask(ee::subject_model(), q);
     const std::string outcome = text_of(doc, "outcome");
-    if (outcome == text_of(form, "outcome")) {
-        if (const JsonValue* key = form.find("key"))
-            expect_documented_inputs(doc, *key, *check.find("inputs"));
+    if (std::ranges::find(pending_checks, q) != pending_checks.end()) {
+        EXPECT_EQ(outcome, R"("NEEDS_INPUT")") << "reads now: take it off the pending checks";
         return;
     }
+    const JsonValue* key = form.find("key");
     // A check whose values the capability itself refuses (a minterm past the variables, a power factor
     // above 1) is read right when its values are the documented ones and solving them is refused too.
-    const JsonValue* key = form.find("key");
-    if (outcome == R"("INVALID_INPUT")" && key != nullptr) {
+    if (outcome == R"("INVALID_INPUT")" && key != nullptr && outcome != text_of(form, "outcome")) {
         const JsonValue direct = ee_test::solve_answer(key->as_string(), json_write(*check.find("inputs")));
         EXPECT_EQ(ee_test::answer_text(direct, "outcome"), "INVALID_INPUT");
         expect_documented_inputs(doc, *key, *check.find("inputs"));
         return;
     }
-    EXPECT_TRUE(outcome == R"("NEEDS_INPUT")" || outcome == R"("AMBIGUOUS")" ||
-                outcome == R"("OUT_OF_SCOPE")")
-        << outcome;
+    EXPECT_EQ(outcome, text_of(form, "outcome")) << text_of(doc, "message");
+    if (key != nullptr) expect_documented_inputs(doc, *key, *check.find("inputs"));
 }
 
 // Every documented question and every reworded check of the built-in pack, so
@@ -239,7 +244,45 @@ TEST(AskEntry, EveryDocumentedQuestionOfTheBuiltInPack) {
         if (form.find("q") == nullptr) continue;
         expect_documented_answer(form);
         if (const JsonValue* checks = form.find("checks"); checks != nullptr && checks->is_array())
-            for (const JsonValue& check : checks->items()) expect_check_not_misread(form, check);
+            for (const JsonValue& check : checks->items()) expect_check_read(form, check);
+    }
+}
+
+// Transfer functions and polynomials written in s are multiplied out into coefficient lists, highest
+// power first; the lists were multiplied out by hand and with python3. A fraction that is no
+// polynomial in s, or a power past what anyone types, leaves the inputs to the user.
+TEST(AskEntry, ExpressionsInSAreMultipliedOut) {
+    struct Case {
+        std::string question;
+        std::string inputs;  // the read inputs, as JSON; empty when none is read
+    };
+    const std::vector<Case> cases = {
+        {"Find the closed-loop poles of G(s) = 4/(s(s+1)(s+5)).", R"({"num":[4.0],"den":[1.0,6.0,5.0,0.0]})"},
+        {"Find the closed-loop poles of G(s) = 4/s(s+1)(s+5).", R"({"num":[4.0],"den":[1.0,6.0,5.0,0.0]})"},
+        {"Find the closed-loop poles of G(s) = 2/(s+1)^3.", R"({"num":[2.0],"den":[1.0,3.0,3.0,1.0]})"},
+        {"Find the closed-loop poles of G(s) = (s+3)/((2s+1)(s+4)).",
+         R"({"num":[1.0,3.0],"den":[2.0,9.0,4.0]})"},
+        {"Find the closed-loop poles of G(s) = 5(s+1)/(s^2(s+3)).",
+         R"({"num":[5.0,5.0],"den":[1.0,3.0,0.0,0.0]})"},
+        {"Find the closed-loop poles of G(s) = (s + 1)/(s\u00b2 + 2s).",
+         R"({"num":[1.0,1.0],"den":[1.0,2.0,0.0]})"},
+        {"Apply the Routh test to (s+2)(s-2)(s+3).", R"({"coefficients":[1.0,3.0,-4.0,-12.0]})"},
+        {"Apply the Routh test to s^3 - 4s + 2 = 0.", R"({"coefficients":[1.0,0.0,-4.0,2.0]})"},
+        {"Apply the Routh test to s^3 + 2s^2 - s^3 + 1.", R"({"coefficients":[2.0,0.0,1.0]})"},
+        {"Apply the Routh test to (s+1)^99.", ""},
+        {"Find the closed-loop poles of G(s) = 4/(s(s+1).", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const JsonValue doc = ask(ee::subject_model(), c.question);
+        const JsonValue* read = doc.find("inputs");
+        if (c.inputs.empty()) {
+            ASSERT_NE(read, nullptr);
+            for (const char* list : {"num", "den", "coefficients"}) EXPECT_EQ(read->find(list), nullptr);
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(json_write(*read), c.inputs);
     }
 }
 

@@ -168,14 +168,14 @@ TEST(WordingReader, AFormulaReadingThroughTheAskEntry) {
     // The complete formula reading wins over the better-scored procedure reading of speed_table.
     EXPECT_EQ(json_write(*doc->find("capability")), R"("final_speed")");
     EXPECT_EQ(doc->find("alternatives"), nullptr);
-    // Wording the reader does not read makes the procedure readings doubtful too.
+    // Wording the reader does not read makes the procedure readings doubtful too; the "/" of a unit
+    // (2 m/s^2) is no operation the question asks about.
     doc = json_read(ask_json(test::formula_model(),
                              "What is the final speed after 3 s at 2 m/s^2, relative to the ground?"));
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(json_write(*doc->find("capability")), R"("speed_table")");
-    EXPECT_NE(
-        doc->find("message")->as_string().find("; the wording 'relative to' is not read by this reader"),
-        std::string::npos);
+    EXPECT_NE(doc->find("message")->as_string().find("(the wording 'relative to' is not read by this reader"),
+              std::string::npos);
     doc = json_read(ask_json(test::formula_model(), "What is the final speed on a ramp after 3 s?"));
     ASSERT_TRUE(doc.has_value());
     // A situation the formula excludes leaves only the procedure.

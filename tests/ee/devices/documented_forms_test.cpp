@@ -21,13 +21,9 @@ const std::set<std::string, std::less<>> device_keys = {
     "zener_regulator",     "mosfet_saturation",      "bjt_divider_bias",
 };
 
-// Rewordings that the reader reads onto their capability with the documented inputs and still doubts: the
-// lists' words before them ("inputs of", "input resistors of") fit both lists, and the diode's asked
-// "current" is not placed. Each still doubts here: take it off once the reader answers it.
-const std::set<std::string, std::less<>> pending_rewordings = {
-    "Find the current of a diode circuit with Vs = 5 V, R = 2.2 kohm, Is = 1e-14 A, n = 1, VT = 25.85 mV.",
-    "Find the current of a diode circuit with Vs = 5 V, R = 1 kohm, Is = 1e-14 A, n = 2, VT = 25.85 mV.",
-};
+// Rewordings that the reader reads onto their capability with the documented inputs and still doubts.
+// Each still doubts here: take it off once the reader answers it.
+const std::set<std::string, std::less<>> pending_rewordings = {};
 
 tn::JsonValue asked(const std::string& question) {
     auto answer = tn::json_read(tn::ask_json(ee::subject_model(), question));

@@ -32,7 +32,7 @@ std::vector<std::string> target_terms(const std::vector<std::string>& asked) {
 
 Words output_words(const OutputSpec& output) {
     Words words;
-    for (std::string& w : content_words(output.meaning)) words.insert(std::move(w));
+    for (const std::string& w : pack_text_words(output.meaning)) words.insert(w);
     for (std::string& w : symbol_pieces(output.symbol)) words.insert(std::move(w));
     words.insert(normalise_word(uni_lower(output.symbol)));
     return words;
@@ -51,7 +51,7 @@ std::string without_asides(std::string_view meaning) {
 }
 
 std::optional<std::string> meaning_head_last(std::string_view meaning) {
-    const std::vector<QuestionToken> tokens = tokenize_question(without_asides(meaning));
+    const std::vector<QuestionToken>& tokens = pack_text_tokens(without_asides(meaning));
     const NounPhrase phrase = read_noun_phrase(tokens, 0, tokens.size());
     if (phrase.head.empty()) return std::nullopt;
     return normalise_word(phrase.head.back());
@@ -85,10 +85,10 @@ struct OutputRating {
 
 std::size_t extra_word_count(const OutputSpec& output, const std::vector<std::string>& terms) {
     Words extra;
-    for (std::string& w : content_words(output.meaning))
-        if (std::ranges::find(terms, w) == terms.end() && !is_generic_noun(w)) extra.insert(std::move(w));
+    for (const std::string& w : pack_text_words(output.meaning))
+        if (std::ranges::find(terms, w) == terms.end() && !is_generic_noun(w)) extra.insert(w);
     // A one-letter capital names a terminal or a node: "voltage at node A" says more than "voltage".
-    for (const QuestionToken& t : tokenize_question(output.meaning)) {
+    for (const QuestionToken& t : pack_text_tokens(output.meaning)) {
         if (t.kind != TokenKind::Word || utf8_length(t.text) != 1) continue;
         std::size_t pos = 0;
         if (uni_is_upper(utf8_next(t.text, pos))) extra.insert("label " + t.text);
@@ -145,7 +145,7 @@ std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, 
     const std::string* best_symbol = nullptr;
     for (const OutputSpec& output : procedure.outputs) {
         Words plain;
-        for (std::string& w : content_words(output.meaning)) plain.insert(std::move(w));
+        for (const std::string& w : pack_text_words(output.meaning)) plain.insert(w);
         plain.insert(normalise_word(uni_lower(output.symbol)));
         const auto shared = static_cast<std::size_t>(
             std::ranges::count_if(plain, [&](const std::string& w) { return request.contains(w); }));

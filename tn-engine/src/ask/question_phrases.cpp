@@ -173,7 +173,7 @@ std::optional<std::vector<std::string>> output_head_words(const Procedure& proce
                                                           std::string_view symbol) {
     const auto output = std::ranges::find(procedure.outputs, symbol, &OutputSpec::symbol);
     if (output == procedure.outputs.end()) return std::nullopt;
-    const std::vector<QuestionToken> tokens = tokenize_question(output->meaning);
+    const std::vector<QuestionToken>& tokens = pack_text_tokens(output->meaning);
     NounPhrase phrase = read_noun_phrase(tokens, 0, tokens.size());
     if (phrase.head.empty()) return std::nullopt;
     for (std::string& w : phrase.head) w = normalise_word(w);

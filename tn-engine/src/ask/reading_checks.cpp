@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "ask/word_scores.hpp"
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
+#include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
@@ -22,6 +24,9 @@ namespace {
 
 constexpr float primary_bonus = 1.5f;
 constexpr std::size_t siblings_max = 64;
+
+// "Apply the Routh test to ...": the verb asks for the test, no quantity.
+constexpr std::string_view request_verbs[] = {"apply", "perform", "carry", "run"};
 
 constexpr std::string_view operation_words[] = {
     "divided", "divide",     "ratio",    "times",       "plus",       "minus",    "multiplied", "multiply",
@@ -36,7 +41,7 @@ WordSet question_word_set(const std::vector<QuestionToken>& tokens) {
 }
 
 void insert_content_words(WordSet& set, std::string_view text) {
-    for (std::string& w : content_words(text)) set.insert(std::move(w));
+    for (const std::string& w : pack_text_words(text)) set.insert(w);
 }
 
 const OutputSpec* target_output(const PlacerState& s) {
@@ -91,12 +96,25 @@ WordSet said_operation_words(const PlacerState& s) {
     return words;
 }
 
+// The tokens of the units written after numbers: the "/" of "1 rad/s" divides no values.
+std::vector<bool> unit_tokens(const std::vector<QuestionToken>& tokens) {
+    std::vector<bool> unit(tokens.size(), false);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Number) continue;
+        const std::optional<UnitReading> u = read_unit_tokens(tokens, i);
+        if (!u) continue;
+        for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k) unit[i + k] = true;
+    }
+    return unit;
+}
+
 std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::size_t entry) {
     const WordSet operation = said_operation_words(s);
+    const std::vector<bool> unit = unit_tokens(s.tokens);
     const auto [q, e] = request_span(s.tokens);
     for (std::size_t i = q; i < e; ++i) {
         const QuestionToken& t = s.tokens[i];
-        if (s.used_tokens[i]) continue;
+        if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
@@ -193,9 +211,12 @@ bool lacks_piece(std::string_view h, const WordSet& words) {
 
 void check_asked_words(PlacerState& s, const std::vector<std::string>& head, const OutputSpec* output) {
     const WordSet words = capability_words(s, output);
+    const WordSet operation = said_operation_words(s);
     for (const std::string& h : head) {
         const std::string w = normalise_word(h);
-        if (!is_plain_word(w)) continue;
+        if (!is_plain_word(w) || operation.contains(w) ||
+            std::ranges::find(request_verbs, w) != std::end(request_verbs))
+            continue;
         if (utf8_length(w) < 3) {
             add_doubt(s, fmt::format("the asked quantity is written as the symbol '{}'", w));
             return;
@@ -247,7 +268,7 @@ std::vector<std::string> normalised_question_words(const std::vector<QuestionTok
 namespace {
 
 NounPhrase meaning_phrase(const OutputSpec& output) {
-    const std::vector<QuestionToken> meaning = tokenize_question(output.meaning);
+    const std::vector<QuestionToken>& meaning = pack_text_tokens(output.meaning);
     return read_noun_phrase(meaning, 0, meaning.size());
 }
 
@@ -263,8 +284,19 @@ bool shares_quantity(const Procedure& procedure, const OutputSpec& target, const
 
 namespace {
 
+// "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
+// with asks for what the capability gives, as a named operation does.
+constexpr std::string_view name_verbs[] = {"evaluate", "convert", "decode", "simplify", "minimise"};
+
+bool opens_with_name_verb(const PlacerState& s) {
+    const std::vector<QuestionToken>& name = pack_text_tokens(s.procedure.name);
+    if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
+    const std::string& verb = s.tokens.front().lower;
+    return verb == name.front().lower && std::ranges::find(name_verbs, verb) != std::end(name_verbs);
+}
+
 bool says_operation(const PlacerState& s) {
-    return operation_named(s.procedure, token_words(s.tokens, s.tokens.size()));
+    return operation_named(s.procedure, token_words(s.tokens, s.tokens.size())) || opens_with_name_verb(s);
 }
 
 // "to decimal": a said operation that ends in the symbol of a result names that result.
@@ -279,6 +311,22 @@ std::optional<std::string> operation_output(const PlacerState& s) {
     return std::nullopt;
 }
 
+// "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks
+// for what it gives.
+bool asks_by_keywords(const PlacerState& s) {
+    const NounPhrase phrase = asked_phrase(s.tokens);
+    WordSet keywords;
+    for (const std::string& k : s.procedure.keywords) insert_content_words(keywords, k);
+    bool any = false;
+    for (const std::string& h : phrase.head) {
+        const std::string w = normalise_word(h);
+        if (!is_plain_word(w)) continue;
+        if (!keywords.contains(w)) return false;
+        any = true;
+    }
+    return any;
+}
+
 }  // namespace
 
 void check_target(PlacerState& s) {
@@ -291,7 +339,7 @@ void check_target(PlacerState& s) {
     if (says_operation(s) && asked_words(s.tokens).empty()) return;
     s.reading.target = infer_target(s.tokens, s.procedure);
     if (!s.reading.target) {
-        if (says_operation(s)) return;
+        if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
         return;
     }
@@ -358,7 +406,8 @@ void check_asked_phrase(PlacerState& s) {
         const std::size_t overlap = shared_word_count(asked, target_words(output));
         s.reading.placement_score = static_cast<float>(overlap);
         if (*s.reading.target == s.procedure.primary) s.reading.placement_score += primary_bonus;
-        for (const InputSpec& input : s.procedure.inputs) {
+        // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
+        for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             if (shared_word_count(asked, input_words(input)) <= overlap) continue;
             add_doubt(s, fmt::format("the asked quantity is the input {}", input.symbol));
             break;
@@ -376,6 +425,10 @@ void check_result_words(PlacerState& s) {
     for (const std::string& w : phrase.complement)
         for (const std::string& piece : hyphen_parts(w)) {
             if (!is_plain_word(piece) || words.contains(piece)) continue;
+            // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
+            if (std::ranges::any_of(s.procedure.inputs,
+                                    [&](const InputSpec& input) { return uni_lower(input.symbol) == piece; }))
+                continue;
             add_doubt(s, fmt::format(
                              "the question asks about a result of '{}', which this capability does not name",
                              piece));

@@ -361,12 +361,12 @@ bool number_suits(const PlacerState& s, const StatedNumber& n, const InputSpec& 
 
 WordSet meaning_words(std::string_view meaning) {
     WordSet words;
-    for (std::string& w : content_words(meaning)) words.insert(std::move(w));
+    for (const std::string& w : pack_text_words(meaning)) words.insert(w);
     return words;
 }
 
 bool has_only_generic_words(std::string_view meaning) {
-    return std::ranges::all_of(content_words(meaning), [](const std::string& w) {
+    return std::ranges::all_of(pack_text_words(meaning), [](const std::string& w) {
         return is_generic_noun(w) || utf8_length(w) == 1;
     });
 }
@@ -538,11 +538,14 @@ void place_choices(PlacerState& s) {
         if (stated.size() == 1) place(s, input->symbol, InputValue::text(stated[0]));
         if (stated.size() > 1) add_doubt(s, fmt::format("several values of {} are written", input->symbol));
     }
+    place_implied_base(s);
 }
 
 void collect_reading(PlacerState& s) {
     const std::vector<std::string> normalised = normalised_question_words(s.tokens);
     const WordSet question(normalised.begin(), normalised.end());
+    // "closed-loop poles": a word of the capability's own name says which capability, not which input.
+    const std::vector<std::string>& name = pack_text_words(s.procedure.name);
     for (const InputSpec& input : s.procedure.inputs) {
         if (const auto placed = s.placed_values.find(input.symbol); placed != s.placed_values.end()) {
             s.reading.inputs.push_back(NamedInput{input.symbol, std::move(placed->second)});
@@ -554,8 +557,11 @@ void collect_reading(PlacerState& s) {
             continue;
         }
         if (input.type == InputType::Choice) continue;
-        for (const std::string& w : content_words(input.meaning)) {
-            if (is_generic_noun(w) || !question.contains(w)) continue;
+        for (const std::string& w : pack_text_words(input.meaning)) {
+            // A one-letter word is a symbol ("G" of "G(s)"), no mention of the input's meaning.
+            if (is_generic_noun(w) || utf8_length(w) == 1 || !question.contains(w) ||
+                std::ranges::find(name, w) != name.end())
+                continue;
             const auto weight = s.index.word_weights.find(w);
             if (weight == s.index.word_weights.end() || weight->second < s.rare_word_threshold) continue;
             add_doubt(s, fmt::format("the question mentions '{}' of the optional input {}, which is not read",

@@ -39,6 +39,9 @@ void add_doubt(PlacerState& s, std::string doubt);
 // Stages
 void place_assignments(PlacerState& s);
 void place_written_values(PlacerState& s);
+void place_polynomials(PlacerState& s);
+// The base of digits that no word names: a 0x, 0b or 0o prefix, else decimal when converted to another base.
+void place_implied_base(PlacerState& s);
 void place_lists(PlacerState& s);
 void place_numbers(PlacerState& s);
 void place_choices(PlacerState& s);

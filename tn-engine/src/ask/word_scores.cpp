@@ -37,7 +37,9 @@ void append_context_word(const QuestionToken& t, float weight, std::vector<Conte
 
 WordSet input_words(const InputSpec& input) {
     WordSet words;
-    for (std::string& w : content_words(input.meaning)) words.insert(std::move(w));
+    for (const std::string& w : pack_text_words(input.meaning)) words.insert(w);
+    for (const std::string& text : input.words)
+        for (const std::string& w : pack_text_words(text)) words.insert(w);
     for (std::string& piece : symbol_pieces(input.symbol)) words.insert(std::move(piece));
     return words;
 }
@@ -46,7 +48,7 @@ WordSet input_words(const InputSpec& input, const Pack& pack) {
     WordSet words = input_words(input);
     if (const auto kind = pack.kinds.find(input.kind); kind != pack.kinds.end())
         for (const std::string& text : kind->second.words)
-            for (std::string& w : content_words(text)) words.insert(std::move(w));
+            for (const std::string& w : pack_text_words(text)) words.insert(w);
     return words;
 }
 
@@ -141,7 +143,7 @@ std::vector<std::string> phrase_words(std::string_view text) {
     std::string lower = uni_lower(text);
     std::ranges::replace(lower, '-', ' ');
     std::ranges::replace(lower, '_', ' ');
-    const std::vector<QuestionToken> tokens = tokenize_question(lower);
+    const std::vector<QuestionToken>& tokens = pack_text_tokens(lower);
     return token_words(tokens, tokens.size());
 }
 
@@ -178,7 +180,7 @@ std::optional<std::string> first_specific_word(const std::vector<std::string>& w
 
 std::vector<NounTerm> noun_terms(std::string_view text) {
     std::vector<NounTerm> terms;
-    for (const QuestionToken& t : tokenize_question(text)) {
+    for (const QuestionToken& t : pack_text_tokens(text)) {
         if (t.kind != TokenKind::Word) continue;
         const std::string w = without_apostrophes(t.lower);
         if (w.find('-') != std::string::npos) {

@@ -180,7 +180,7 @@ Wording read_question_wording(const Pack& pack, const std::vector<QuestionToken>
 
 WordSet desc_words(const RelationSymbol& s) {
     WordSet words;
-    for (std::string& w : content_words(s.desc)) words.insert(std::move(w));
+    for (const std::string& w : pack_text_words(s.desc)) words.insert(w);
     return words;
 }
 
@@ -205,7 +205,7 @@ WordSet symbol_words(const Pack& pack, const RelationSymbol& s) {
     WordSet words = desc_words(s);
     for (const auto& [phrase, label] : pack.labels)
         if (label.kind == s.kind && label.role == s.role)
-            for (std::string& w : content_words(phrase)) words.insert(std::move(w));
+            for (const std::string& w : pack_text_words(phrase)) words.insert(w);
     return words;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ask/question_phrases.hpp"
 #include "ask/value_placer.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
@@ -417,7 +418,91 @@ void place_phasor_lists(PlacerState& s) {
                                      InputValue::list(JsonValue::array(std::move(second))));
 }
 
+// "V = 230∠0° V and I = 10∠-30° A": each phasor on the input its symbol names, its angle on the
+// input written as that input's angle, its unit kept with the magnitude.
+void place_named_phasors(PlacerState& s) {
+    for (std::size_t p = 2; p < s.tokens.size(); ++p) {
+        if (!is_symbol(s.tokens[p - 1], "=") || s.tokens[p - 2].kind != TokenKind::Word) continue;
+        const std::optional<ComplexNumber> z = polar_at(s.tokens, p);
+        if (!z || !span_free(s, z->span)) continue;
+        const std::string& name = s.tokens[p - 2].text;
+        const auto magnitude = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
+            return input.written_as == "phasor" && input.symbol == name;
+        });
+        const auto angle = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
+            return input.written_as == "angle of " + name;
+        });
+        if (magnitude == s.procedure.inputs.end() || angle == s.procedure.inputs.end() ||
+            s.placed_values.contains(magnitude->symbol) || s.placed_values.contains(angle->symbol))
+            continue;
+        Span span = z->span;
+        const std::optional<UnitReading> unit =
+            span.last < s.tokens.size() ? read_unit_tokens(s.tokens, span.last - 1) : std::nullopt;
+        std::string text = s.tokens[p].text;
+        // The unit after the angle is the magnitude's: "120∠0° V".
+        if (unit) {
+            text += ' ' + unit->unit_text;
+            span.last += unit->token_count;
+        }
+        place_text(s, *magnitude, text);
+        s.placed_values.insert_or_assign(angle->symbol, InputValue::floating(z->second));
+        use(s, span);
+        use(s, Span{p - 2, p});
+    }
+}
+
+// "the 8-bit two's complement number 11111010": a width that the pattern itself has is said again,
+// not a value of its own.
+void use_pattern_width(PlacerState& s) {
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.written_as != "digits") continue;
+        const auto placed = s.placed_values.find(input.symbol);
+        if (placed == s.placed_values.end() || placed->second.kind() != InputValue::Kind::Text) continue;
+        const std::size_t width = placed->second.as_text().size();
+        for (std::size_t p = 0; p + 2 < s.tokens.size(); ++p) {
+            const QuestionToken& n = s.tokens[p];
+            if (s.used_tokens[p] || n.kind != TokenKind::Number || n.number != static_cast<double>(width) ||
+                !is_symbol(s.tokens[p + 1], "-") || !is_word(s.tokens[p + 2], "bit"))
+                continue;
+            const bool has_width_input = std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) {
+                return i.type == InputType::Integer && i.meaning.find("bits") != std::string::npos;
+            });
+            if (!has_width_input) use(s, Span{p, p + 3});
+        }
+    }
+}
+
 }  // namespace
+
+void place_implied_base(PlacerState& s) {
+    const std::vector<const InputSpec*> bases = open_written(s, "base");
+    if (bases.size() != 1) return;
+    const InputSpec& base = *bases.front();
+    const auto digits = std::ranges::find(s.procedure.inputs, "digits", &InputSpec::written_as);
+    if (digits == s.procedure.inputs.end()) return;
+    const auto placed = s.placed_values.find(digits->symbol);
+    if (placed == s.placed_values.end() || placed->second.kind() != InputValue::Kind::Text) return;
+    std::string text = placed->second.as_text();
+    std::ranges::transform(text, text.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    std::string implied;
+    if (text.starts_with("0x")) implied = "16";
+    if (text.starts_with("0b")) implied = "2";
+    if (text.starts_with("0o")) implied = "8";
+    // "Convert 254 to hexadecimal": digits in no named base are decimal, converted to another base.
+    const std::vector<std::string> words = token_words(s.tokens, s.tokens.size());
+    const auto converted_to = [&](std::string_view target) {
+        for (std::size_t i = 0; i + 1 < words.size(); ++i)
+            if ((words[i] == "to" || words[i] == "into") && words[i + 1] == target) return true;
+        return false;
+    };
+    if (implied.empty() && std::ranges::all_of(text, ascii_is_digit) &&
+        (converted_to("binary") || converted_to("octal") || converted_to("hexadecimal") ||
+         converted_to("hex")))
+        implied = "10";
+    if (implied.empty() || std::ranges::find(base.choices, implied) == base.choices.end()) return;
+    s.placed_values.insert_or_assign(base.symbol, InputValue::text(implied));
+}
 
 void place_written_values(PlacerState& s) {
     place_netlists(s);
@@ -429,6 +514,9 @@ void place_written_values(PlacerState& s) {
     place_pair(s, "real part", "imaginary part", rectangular_at);
     place_pair(s, "magnitude", "angle", polar_at);
     place_phasor_lists(s);
+    place_named_phasors(s);
+    place_polynomials(s);
+    use_pattern_width(s);
 }
 
 }  // namespace tn

@@ -38,6 +38,8 @@ struct InputSpec {
     // "node", "network", "expression", "variable values", "digits", "real part", "imaginary part",
     // "magnitude", "angle", "magnitudes", "angles"; empty otherwise.
     std::string written_as{};
+    // Further words a question names the input by ("improves" the power factor to its target).
+    std::vector<std::string> words{};
     std::optional<InputBound> min{};
     std::optional<InputBound> max{};
     std::optional<std::uint64_t> min_length{};

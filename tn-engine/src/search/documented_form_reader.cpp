@@ -11,6 +11,7 @@
 #include "search/documented_form_checks.hpp"
 #include "search/documented_question.hpp"
 #include "search/number_scanners.hpp"
+#include "search/word_forms.hpp"
 #include "tn/find_by_key.hpp"
 #include "units/unit_white_space.hpp"
 
@@ -116,7 +117,7 @@ std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& to
         return std::nullopt;
     }
     if (!value.is_string()) return std::nullopt;
-    const std::vector<QuestionToken> own = tokenize_question(value.as_string());
+    const std::vector<QuestionToken>& own = pack_text_tokens(value.as_string());
     if (own.empty() || own[0].kind != TokenKind::Number || !agrees(own[0].number, t.number))
         return std::nullopt;
     std::string_view rest = unit_trim_white_space(value.as_string());

@@ -3,6 +3,10 @@
 #include "search/word_forms.hpp"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "py/unicode_props.hpp"
@@ -104,6 +108,40 @@ std::vector<std::string> content_words(std::string_view text) {
             if (!segment.empty() && !is_stop_word(segment)) out.push_back(normalise_word(segment));
     }
     return out;
+}
+
+namespace {
+
+// Texts of the pack are few; a caller that passes other texts (none does today) would fill the
+// table, so past this size a text is read anew into a ring of slots instead of kept.
+constexpr std::size_t pack_texts_max = 1U << 15;
+constexpr std::size_t spare_slots = 64;
+
+struct TextHashView {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+template <typename Value, typename Read>
+const Value& kept_reading(std::string_view text, Read read) {
+    thread_local std::unordered_map<std::string, Value, TextHashView, std::equal_to<>> kept;
+    thread_local std::array<Value, spare_slots> spare;
+    thread_local std::size_t next_spare = 0;
+    if (const auto found = kept.find(text); found != kept.end()) return found->second;
+    if (kept.size() < pack_texts_max) return kept.emplace(std::string(text), read(text)).first->second;
+    Value& slot = spare[next_spare++ % spare_slots];
+    slot = read(text);
+    return slot;
+}
+
+}  // namespace
+
+const std::vector<QuestionToken>& pack_text_tokens(std::string_view text) {
+    return kept_reading<std::vector<QuestionToken>>(text, tokenize_question);
+}
+
+const std::vector<std::string>& pack_text_words(std::string_view text) {
+    return kept_reading<std::vector<std::string>>(text, content_words);
 }
 
 }  // namespace tn

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/question_tokens.hpp"
+
 namespace tn {
 
 // 110 lower-case words that carry no meaning for search; compared byte for byte.
@@ -16,6 +18,11 @@ bool is_stop_word(std::string_view lower_word);
 std::string normalise_word(std::string_view word);
 // The content words of a text, in order, repeats kept; a hyphenated word adds its segments after itself.
 std::vector<std::string> content_words(std::string_view text);
+// The tokens and content words of a text of the pack (a meaning, a name, a choice): the same
+// few hundred texts are read for every candidate of every question, so each is read once per
+// thread and kept. The references stay valid for the thread's life.
+const std::vector<QuestionToken>& pack_text_tokens(std::string_view text);
+const std::vector<std::string>& pack_text_words(std::string_view text);
 // The segments of a word between its hyphens, empty ones included; none for a word without "-".
 std::vector<std::string_view> hyphen_segments(std::string_view word);
 // A word's lower case with every apostrophe removed, as queries and content words read it.

@@ -1,0 +1,336 @@
+// Transfer functions and polynomials written in s, as control texts write them:
+// "G(s) = 10/(s(s+1)(s+5))", "(s+2)/(s^2 + 3s)", "s^3 + 6s^2 + 11s + 6 = 0", "(s+1)(s-2)(s+3)".
+// The expression is multiplied out into coefficient lists, highest power first, for the inputs
+// that the pack says are written that way; an expression that does not read leaves them open.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/value_placer.hpp"
+#include "json/json.hpp"
+#include "pack/pack.hpp"
+
+namespace tn {
+namespace {
+
+// Coefficients by ascending power.
+using Poly = std::vector<double>;
+
+// A product of many factors or a high power stays far below this; beyond it nobody types it.
+constexpr std::size_t degree_max = 40;
+constexpr double exponent_max = 24.0;
+
+struct Rational {
+    Poly num{1.0};
+    Poly den{1.0};
+};
+
+std::optional<Poly> multiply(const Poly& a, const Poly& b) {
+    if (a.size() + b.size() - 1 > degree_max + 1) return std::nullopt;
+    Poly out(a.size() + b.size() - 1, 0.0);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j) out[i + j] += a[i] * b[j];
+    return out;
+}
+
+Poly add(const Poly& a, const Poly& b, double sign) {
+    Poly out(std::max(a.size(), b.size()), 0.0);
+    for (std::size_t i = 0; i < a.size(); ++i) out[i] += a[i];
+    for (std::size_t i = 0; i < b.size(); ++i) out[i] += sign * b[i];
+    return out;
+}
+
+std::optional<Rational> times(const Rational& a, const Rational& b) {
+    std::optional<Poly> num = multiply(a.num, b.num);
+    std::optional<Poly> den = multiply(a.den, b.den);
+    if (!num || !den) return std::nullopt;
+    return Rational{std::move(*num), std::move(*den)};
+}
+
+std::optional<Rational> over(const Rational& a, const Rational& b) {
+    return times(a, Rational{b.den, b.num});
+}
+
+std::optional<Rational> plus(const Rational& a, const Rational& b, double sign) {
+    if (a.den == b.den) return Rational{add(a.num, b.num, sign), a.den};
+    std::optional<Poly> left = multiply(a.num, b.den);
+    std::optional<Poly> right = multiply(b.num, a.den);
+    std::optional<Poly> den = multiply(a.den, b.den);
+    if (!left || !right || !den) return std::nullopt;
+    return Rational{add(*left, *right, sign), std::move(*den)};
+}
+
+// "s", "s²", "s³": the variable, with a power typed as a superscript.
+std::optional<int> variable_power(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return std::nullopt;
+    if (t.text == "s") return 1;
+    static constexpr std::pair<std::string_view, int> superscripts[] = {
+        {"s\u00b2", 2}, {"s\u00b3", 3}, {"s\u2074", 4}, {"s\u2075", 5}, {"s\u2076", 6}};
+    for (const auto& [text, power] : superscripts)
+        if (t.text == text) return power;
+    return std::nullopt;
+}
+
+bool is_symbol(const QuestionToken& t, std::string_view text) {
+    return t.kind == TokenKind::Symbol && t.text == text;
+}
+
+// A signed number written against the term before it: "s +1" is s + 1.
+bool is_signed_number(const QuestionToken& t) {
+    return t.kind == TokenKind::Number && !t.text.empty() && (t.text.front() == '+' || t.text.front() == '-');
+}
+
+Rational constant(double c) {
+    return Rational{Poly{c}, Poly{1.0}};
+}
+
+std::optional<Rational> power_of(Rational base, int n) {
+    Rational out;
+    for (int i = 0; i < n; ++i) {
+        std::optional<Rational> next = times(out, base);
+        if (!next) return std::nullopt;
+        out = std::move(*next);
+    }
+    return out;
+}
+
+class ExpressionReader {
+  public:
+    ExpressionReader(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t last)
+        : t_(tokens), p_(first), last_(last) {}
+
+    // The whole span as one expression, or none.
+    std::optional<Rational> read_all() {
+        std::optional<Rational> r = sum();
+        if (!r || p_ != last_) return std::nullopt;
+        return r;
+    }
+
+  private:
+    bool at_end() const { return p_ >= last_; }
+    const QuestionToken& token() const { return t_[p_]; }
+
+    std::optional<Rational> sum() {
+        double sign = 1.0;
+        if (!at_end() && (is_symbol(token(), "+") || is_symbol(token(), "-"))) {
+            sign = token().text == "-" ? -1.0 : 1.0;
+            ++p_;
+        }
+        std::optional<Rational> r = product();
+        if (!r) return std::nullopt;
+        r->num = add(Poly{}, r->num, sign);
+        while (!at_end()) {
+            if (is_symbol(token(), "+") || is_symbol(token(), "-")) {
+                const double s = token().text == "-" ? -1.0 : 1.0;
+                ++p_;
+                std::optional<Rational> term = product();
+                if (!term) return std::nullopt;
+                r = plus(*r, *term, s);
+            } else if (is_signed_number(token())) {
+                std::optional<Rational> term = product();
+                if (!term) return std::nullopt;
+                r = plus(*r, *term, 1.0);
+            } else {
+                break;
+            }
+            if (!r) return std::nullopt;
+        }
+        return r;
+    }
+
+    // Factors joined by "*", "/" or written side by side: "10s", "s(s+1)", "(s+1)(s+2)".
+    // The factors side by side after "/" stay below it: "10/s(s+1)" is 10/(s(s+1)).
+    std::optional<Rational> product() {
+        std::optional<Rational> r = adjacent_factors();
+        while (r && !at_end()) {
+            if (is_symbol(token(), "*")) {
+                ++p_;
+                std::optional<Rational> f = adjacent_factors();
+                r = f ? times(*r, *f) : std::nullopt;
+            } else if (is_symbol(token(), "/")) {
+                ++p_;
+                std::optional<Rational> f = adjacent_factors();
+                if (f && f->num.size() == 1 && f->num[0] == 0.0) return std::nullopt;
+                r = f ? over(*r, *f) : std::nullopt;
+            } else {
+                break;
+            }
+        }
+        return r;
+    }
+
+    bool starts_adjacent_factor() const {
+        return !at_end() && (variable_power(token()) || is_symbol(token(), "("));
+    }
+
+    std::optional<Rational> adjacent_factors() {
+        std::optional<Rational> r = power();
+        while (r && starts_adjacent_factor()) {
+            std::optional<Rational> f = power();
+            r = f ? times(*r, *f) : std::nullopt;
+        }
+        return r;
+    }
+
+    std::optional<Rational> power() {
+        std::optional<Rational> base = primary();
+        if (!base || at_end() || !is_symbol(token(), "^")) return base;
+        ++p_;
+        if (at_end() || token().kind != TokenKind::Number) return std::nullopt;
+        const double n = token().number;
+        if (!(n >= 0.0 && n <= exponent_max) || n != std::trunc(n)) return std::nullopt;
+        ++p_;
+        return power_of(*base, static_cast<int>(n));
+    }
+
+    std::optional<Rational> primary() {
+        if (at_end()) return std::nullopt;
+        const QuestionToken& t = token();
+        if (t.kind == TokenKind::Number) {
+            if (!std::isfinite(t.number)) return std::nullopt;
+            ++p_;
+            return constant(t.number);
+        }
+        if (const std::optional<int> n = variable_power(t)) {
+            ++p_;
+            Rational r;
+            r.num.assign(static_cast<std::size_t>(*n) + 1, 0.0);
+            r.num.back() = 1.0;
+            return r;
+        }
+        if (is_symbol(t, "(")) {
+            ++p_;
+            std::optional<Rational> inner = sum();
+            if (!inner || at_end() || !is_symbol(token(), ")")) return std::nullopt;
+            ++p_;
+            return inner;
+        }
+        return std::nullopt;
+    }
+
+    const std::vector<QuestionToken>& t_;
+    std::size_t p_;
+    std::size_t last_;
+};
+
+bool is_expression_token(const QuestionToken& t) {
+    if (t.kind == TokenKind::Number || variable_power(t)) return true;
+    if (t.kind != TokenKind::Symbol || t.text.size() != 1) return false;
+    return std::string_view("+-*/^()").find(t.text.front()) != std::string_view::npos;
+}
+
+struct Expression {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    Rational value{};
+};
+
+// "G(s)", "H(s)": the function's name and its argument, not an expression of its own.
+bool is_function_argument(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t last) {
+    return last - first == 3 && first > 0 && tokens[first - 1].kind == TokenKind::Word &&
+           !tokens[first].space_before && is_symbol(tokens[first], "(") && is_symbol(tokens[last - 1], ")");
+}
+
+// The runs of the question that read as expressions in s with at least one operation, longest
+// first; a run's unbalanced brackets at its ends are left out ("(s+1)" inside a sentence's brackets).
+std::vector<Expression> expressions_in_s(const PlacerState& s) {
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    std::vector<Expression> found;
+    for (std::size_t p = 0; p < tokens.size();) {
+        if (s.used_tokens[p] || !is_expression_token(tokens[p])) {
+            ++p;
+            continue;
+        }
+        std::size_t q = p;
+        bool variable = false;
+        bool operation = false;
+        while (q < tokens.size() && !s.used_tokens[q] && is_expression_token(tokens[q])) {
+            variable = variable || variable_power(tokens[q]).has_value();
+            operation = operation || tokens[q].kind == TokenKind::Symbol ||
+                        variable_power(tokens[q]).value_or(0) > 1 || is_signed_number(tokens[q]);
+            ++q;
+        }
+        if (variable && operation && !is_function_argument(tokens, p, q)) {
+            // A closing bracket of the sentence after the expression ("(see G(s) = 1/(s+1))") is no part
+            // of it; nothing else is dropped, so "(s+1)^99" is never read as s + 1.
+            for (std::size_t last = q; last > p; --last) {
+                ExpressionReader reader(tokens, p, last);
+                if (std::optional<Rational> r = reader.read_all()) {
+                    found.push_back(Expression{p, last, std::move(*r)});
+                    break;
+                }
+                if (!is_symbol(tokens[last - 1], ")")) break;
+            }
+        }
+        p = q;
+    }
+    std::ranges::stable_sort(found, std::greater<>{}, [](const Expression& e) { return e.last - e.first; });
+    return found;
+}
+
+// Highest power first, the zero powers above the leading one dropped.
+JsonValue coefficient_list(const Poly& ascending) {
+    std::size_t size = ascending.size();
+    while (size > 1 && ascending[size - 1] == 0.0) --size;
+    std::vector<JsonValue> items;
+    for (std::size_t i = size; i-- > 0;) items.push_back(JsonValue::number_or_null(ascending[i] + 0.0));
+    return JsonValue::array(std::move(items));
+}
+
+bool is_polynomial(const Rational& r) {
+    return r.den.size() == 1 && r.den[0] == 1.0;
+}
+
+std::vector<const InputSpec*> open_inputs(const PlacerState& s, std::string_view form) {
+    std::vector<const InputSpec*> inputs;
+    for (const InputSpec& input : s.procedure.inputs)
+        if (input.written_as == form && !s.placed_values.contains(input.symbol)) inputs.push_back(&input);
+    return inputs;
+}
+
+void use(PlacerState& s, const Expression& e) {
+    for (std::size_t i = e.first; i < e.last; ++i) s.used_tokens[i] = true;
+    // "s^3 + 6s^2 + 11s + 6 = 0": the equation's zero side says nothing more.
+    if (e.last + 1 < s.tokens.size() && is_symbol(s.tokens[e.last], "=") &&
+        s.tokens[e.last + 1].kind == TokenKind::Number && s.tokens[e.last + 1].number == 0.0) {
+        s.used_tokens[e.last] = true;
+        s.used_tokens[e.last + 1] = true;
+    }
+}
+
+}  // namespace
+
+void place_polynomials(PlacerState& s) {
+    const std::vector<const InputSpec*> numerators = open_inputs(s, "numerator in s");
+    const std::vector<const InputSpec*> denominators = open_inputs(s, "denominator in s");
+    const std::vector<const InputSpec*> polynomials = open_inputs(s, "polynomial in s");
+    if (numerators.empty() && denominators.empty() && polynomials.empty()) return;
+    const std::vector<Expression> found = expressions_in_s(s);
+    if (found.empty()) return;
+    const Expression& e = found.front();
+    if (numerators.size() == 1 && denominators.size() == 1) {
+        // A constant denominator is folded into the numerator: "(s+1)/2" is 0.5 s + 0.5.
+        Rational r = e.value;
+        if (r.den.size() == 1 && r.den[0] != 1.0) {
+            for (double& c : r.num) c /= r.den[0];
+            r.den = Poly{1.0};
+        }
+        s.placed_values.insert_or_assign(numerators.front()->symbol,
+                                         InputValue::list(coefficient_list(r.num)));
+        s.placed_values.insert_or_assign(denominators.front()->symbol,
+                                         InputValue::list(coefficient_list(r.den)));
+        use(s, e);
+        return;
+    }
+    if (polynomials.size() == 1 && is_polynomial(e.value)) {
+        s.placed_values.insert_or_assign(polynomials.front()->symbol,
+                                         InputValue::list(coefficient_list(e.value.num)));
+        use(s, e);
+    }
+}
+
+}  // namespace tn

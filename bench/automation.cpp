@@ -14,6 +14,7 @@
 #include "automation/automation_run.hpp"
 #include "automation/script_reader.hpp"
 #include "data/model_id.hpp"
+#include "tn/json_text.hpp"
 #include "ui/figure_texture.hpp"
 #include "ui/frame_update.hpp"
 #include "ui/theme.hpp"
@@ -82,7 +83,8 @@ void parse_a_script_of_1000_steps(benchmark::State& state) {
     std::string script = R"({"size":"1600x1000","theme":"dark","steps":[)";
     for (int i = 0; i < 1000; ++i) {
         if (i > 0) script += ",";
-        script += i % 2 == 0 ? "\"" + examples[static_cast<std::size_t>(i) % examples.size()] + "\""
+        script += i % 2 == 0 ? tn::json_compact(tn::JsonValue::string(
+                                   examples[static_cast<std::size_t>(i) % examples.size()]))
                              : R"({"action":"set","symbol":"R1","value":2.50,"unit":"kohm","hold":1})";
     }
     script += "]}";

@@ -2,7 +2,8 @@
 // readers must answer without crashing, and an action read from text must come
 // back equal through its written form, except where the written form cannot
 // carry it (quotes in a caption or title, blanks in a file name or an input
-// name, a value that begins with "=", a zoom region whose blanks made a word).
+// name, a value that begins with "=", a zoom region whose blanks made a word),
+// and for the UTF-8 texts that the program lets in.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -45,7 +46,8 @@ void check_line(std::string_view text) {
         return;
     }
     const std::string written = action_text(*action);
-    if (!text_survives(*action)) return;
+    // Lines are checked as UTF-8 where they enter; stray bytes could join into a blank once one is taken out.
+    if (!is_valid_utf8(text) || !text_survives(*action)) return;
     const auto again = parse_action(written);
     check(again.has_value());
     check(*again == *action);

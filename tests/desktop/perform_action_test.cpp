@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
+#include "automation/page_regions.hpp"
 #include "automation/perform_action.hpp"
 #include "bridge/capability_search.hpp"
 #include "tn/json_text.hpp"
@@ -299,6 +300,37 @@ TEST(PerformAction, DriverActionsChangeNothingHere) {
         EXPECT_TRUE(result->is_null());
         EXPECT_FALSE(t.page().inputs_changed);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace torven;
+
+std::optional<std::string> region_of(const App& app, std::string_view line) {
+    return action_region(app, *parse_action(line));
+}
+
+TEST(ActionRegion, NamesTheControlOnlyWhileItIsDrawn) {
+    App app;
+    EXPECT_EQ(region_of(app, "compute"), std::nullopt);
+    EXPECT_EQ(region_of(app, "set r1 5"), std::nullopt);
+    auto& regions = app.last_regions.regions;
+    for (const char* name :
+         {"compute_button", "input:R1", "reading:2", "capability:voltage_divider", "tab:figures"})
+        regions[name] = {0, 0, 10, 10};
+    EXPECT_EQ(region_of(app, "compute"), "compute_button");
+    EXPECT_EQ(region_of(app, "set r1 5"), "input:R1");  // the region's own capitals
+    EXPECT_EQ(region_of(app, "set r12 5"), std::nullopt);
+    EXPECT_EQ(region_of(app, "reading 2"), "reading:2");
+    regions["closest:2"] = {0, 0, 10, 10};
+    EXPECT_EQ(region_of(app, "reading 2"), "closest:2");
+    EXPECT_EQ(region_of(app, "reading two"), std::nullopt);
+    EXPECT_EQ(region_of(app, "open Electrical Engineering/Voltage Divider"), "capability:voltage_divider");
+    EXPECT_EQ(region_of(app, "open electrical_engineering"), std::nullopt);
+    EXPECT_EQ(region_of(app, "tab figure"), "tab:figures");
+    EXPECT_EQ(region_of(app, "wait 5"), std::nullopt);
 }
 
 }  // namespace

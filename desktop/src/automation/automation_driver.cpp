@@ -140,7 +140,7 @@ void save_screenshot(Automation& run, App& app, const SaveScreenshot& purpose, c
         write_step_reply(run, app, tn::unexpected(fmt::format("could not save {}: {}", shown, why)));
     };
     if (!is_png_name(purpose.path)) return failed("pictures are written as .png files");
-    const auto png = encode_png(*image);
+    const auto png = encode_png_fast(*image);
     if (!png) return failed("the picture could not be encoded");
     if (auto written = write_in_place(purpose.path, *png); !written) return failed(written.error());
     if (run.frame_record) {

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <cstdio>
 
+#include "action/action_args.hpp"
+#include "automation/script_reader.hpp"
 #include "log/log.hpp"
 #include "platform/files.hpp"
 #include "program/command_line.hpp"
@@ -36,14 +38,40 @@ int refuse_mode(std::string_view option) {
     return status_bad_input;
 }
 
-// A script that cannot be read ends the run before any window exists.
-int refuse_script(const std::string& file) {
+// A script that cannot be read ends the run before any window exists, with
+// its message on standard error and nothing on standard output.
+std::optional<int> read_script(const std::string& file, LaunchOptions& options) {
     auto text = read_whole_file(file);
     if (!text) {
         write_out(stderr, fmt::format("could not read the script {}: {}\n", file, text.error()));
         return status_bad_input;
     }
-    return refuse_mode("--script");
+    if (!is_valid_utf8(*text)) {
+        write_out(stderr, fmt::format("could not read the script {}: the file is not UTF-8 text\n", file));
+        return status_bad_input;
+    }
+    auto script = parse_script(*text);
+    if (!script) {
+        write_out(stderr, fmt::format("{}: {}\n", file, script.error()));
+        return status_bad_input;
+    }
+    options.script = std::make_shared<const AutomationScript>(std::move(*script));
+    return std::nullopt;
+}
+
+// The command line over the script's settings: each option given wins, a missing one keeps the script's.
+void merge_script_settings(Arguments arguments, LaunchOptions& options) {
+    auto script = std::make_shared<AutomationScript>(*options.script);
+    if (!options.size) options.size = script->size;
+    if (!options.scale) options.scale = script->scale;
+    if (!options.theme) options.theme = script->theme;
+    if (!options.renderer) options.renderer = script->renderer;
+    if (auto record = option_value(arguments, "--record")) {
+        const RecordSettings asked = read_record_request(arguments, *record);
+        const bool fps_given = option_value(arguments, "--fps").has_value();
+        script->record = script->record ? merge_record(*script->record, asked, fps_given) : asked;
+    }
+    options.script = std::move(script);
 }
 
 LaunchOptions launch_options(Arguments arguments) {
@@ -57,11 +85,12 @@ LaunchOptions launch_options(Arguments arguments) {
     if (auto enlarge = option_value(arguments, "--enlarge")) options.enlarge = parse_enlarge(*enlarge);
     options.screenshot = option_value(arguments, "--screenshot");
     options.headless = has_flag(arguments, "--headless");
+    if (auto out = option_value(arguments, "--out")) options.out = *out;
     return options;
 }
 
-int run_window(Arguments arguments) {
-    auto ran = start_window(launch_options(arguments));
+int run_window(const LaunchOptions& options) {
+    auto ran = start_window(options);
     if (!ran) {
         append_log(fmt::format("the window could not open: {}", ran.error()));
         write_out(stderr, fmt::format("TORVEN could not open its window: {}\n", ran.error()));
@@ -85,10 +114,18 @@ int run_main(const std::vector<std::string>& arguments) {
     if (has_flag(arguments, "--selftest")) return refuse_mode("--selftest");
     if (option_value(arguments, "--course")) return refuse_mode("--course");
     install_crash_handlers();
-    if (auto script = option_value(arguments, "--script")) return refuse_script(*script);
+    LaunchOptions options = launch_options(arguments);
+    if (auto script = option_value(arguments, "--script")) {
+        if (auto refused = read_script(*script, options)) return *refused;
+        merge_script_settings(arguments, options);
+        options.screenshot.reset();
+        // Replies go to a reader that may stop reading; the run goes on without it.
+        ignore_broken_pipe();
+        return run_window(options);
+    }
     if (has_flag(arguments, "--control")) return refuse_mode("--control");
     if (option_value(arguments, "--do")) return refuse_mode("--do");
-    return run_window(arguments);
+    return run_window(options);
 }
 
 }  // namespace torven

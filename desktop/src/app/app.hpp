@@ -28,11 +28,11 @@ namespace torven {
 
 struct CapData;
 struct ModelRow;
-struct AutomationRun;
+struct Automation;
 
 using Instant = std::chrono::steady_clock::time_point;
 // The automation's own record, which the App only holds; its maker gives the deleter.
-using AutomationHandle = std::unique_ptr<AutomationRun, void (*)(AutomationRun*)>;
+using AutomationHandle = std::unique_ptr<Automation, void (*)(Automation*)>;
 
 // A texture of the renderer; freed when the last holder lets it go.
 struct Texture {
@@ -49,6 +49,10 @@ struct ToolkitLink {
     std::function<void(std::string_view)> copy_text;
     std::function<void(bool dark)> apply_theme;
     std::function<Instant()> now = [] { return std::chrono::steady_clock::now(); };
+    // The window's inner size, in points; the window system may refuse it.
+    std::function<void(float width, float height)> set_window_size;
+    // Caret blink and other timed effects off, so that pictures do not depend on timing.
+    std::function<void()> disable_animations;
 };
 
 struct TextureSlot {
@@ -81,6 +85,7 @@ struct CapabilityPage {
     std::uint64_t figures_generation = 0;
     std::optional<Answer> answer;
     std::optional<std::string> scroll_to_input;
+    std::optional<std::string> marked_input;  // the input that automation named last
     const ModelRow* model_row = nullptr;
     const CapData* cap_data = nullptr;
     std::size_t current_figure = 0;
@@ -167,6 +172,9 @@ struct App {
     bool dark = true;
     Renderer renderer = Renderer::OpenGl;
     bool automated = false;
+    bool animations = true;  // off while automation drives, for pictures that do not depend on timing
+    // The screen as the last frame laid it out: points, and pixels per point.
+    float screen_width = 1280, screen_height = 800, pixels_per_point = 1;
     AutomationHandle automation{nullptr, nullptr};
     std::optional<ScrollRequest> scroll_request;
     std::vector<Action> actions;

@@ -38,6 +38,8 @@ std::optional<FigureRaster> decode_png(std::string_view png);
 
 // An opaque picture (rows top to bottom, R G B A) as PNG bytes; none when cairo refuses it.
 std::optional<std::string> encode_png(const FigureRaster& image);
+// The same through libpng at zlib's fastest level: screenshots of the window.
+std::optional<std::string> encode_png_fast(const FigureRaster& image);
 
 // Any SVG text as it stands, with those fonts; none when it does not read.
 std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale);

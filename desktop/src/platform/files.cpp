@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <system_error>
 
 namespace torven {
@@ -35,6 +36,10 @@ tn::Result<std::string, std::string> read_whole_file(const std::string& path) {
     }
     ::close(fd);
     return text;
+}
+
+void ignore_broken_pipe() {
+    (void)std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace torven

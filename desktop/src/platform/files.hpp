@@ -7,5 +7,7 @@
 namespace torven {
 
 tn::Result<std::string, std::string> read_whole_file(const std::string& path);
+// Writes to a closed pipe fail with an error instead of ending the process.
+void ignore_broken_pipe();
 
 }  // namespace torven

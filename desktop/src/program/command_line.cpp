@@ -78,6 +78,15 @@ RecordSettings read_record_request(Arguments arguments, std::string file) {
     return settings;
 }
 
+RecordSettings merge_record(const RecordSettings& script, const RecordSettings& command_line,
+                            bool fps_given) {
+    RecordSettings merged = script;
+    merged.file = command_line.file;
+    if (fps_given) merged.fps = command_line.fps;
+    merged.frames = script.frames || command_line.frames;
+    return merged;
+}
+
 std::string version_text() {
     return fmt::format("{} {} (model {})\n", app_title(), version, model_id);
 }

@@ -3,6 +3,7 @@
 // Values that do not read fall back to their defaults without a message.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,9 @@
 namespace torven {
 
 using Arguments = std::span<const std::string>;
+
+// The automation script that a --script run plays; the automation reads it.
+struct AutomationScript;
 
 // The recording asked for with --record.
 struct RecordSettings {
@@ -33,6 +37,9 @@ struct LaunchOptions {
     std::optional<std::pair<float, float>> size;
     // --screenshot: a script of one step that saves the settled window's picture here.
     std::optional<std::string> screenshot;
+    // --script: its steps with the command line merged into its settings, and --out.
+    std::shared_ptr<const AutomationScript> script;
+    std::string out = ".";
     bool headless = false;  // SDL's offscreen video: no display needed
 };
 
@@ -47,6 +54,9 @@ std::optional<float> parse_scale(std::string_view text);
 // Decimal digits with an optional leading "+", within 64 bits.
 std::optional<std::uint64_t> parse_enlarge(std::string_view text);
 RecordSettings read_record_request(Arguments arguments, std::string file);
+// --record over a script's own "record": the command line's file, its --fps when given,
+// the script's hold and pointer, and frames when either asks for them.
+RecordSettings merge_record(const RecordSettings& script, const RecordSettings& command_line, bool fps_given);
 
 std::string version_text();
 std::string usage_text();

@@ -261,6 +261,11 @@ KeyUse consumed_keys(const App& app) {
 void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPicture>& picture) {
     drain_workers(app);
     app.last_regions = std::exchange(app.regions, new_screen_regions());
+    const ImGuiIO& io = ImGui::GetIO();
+    app.screen_width = io.DisplaySize.x;
+    app.screen_height = io.DisplaySize.y;
+    app.pixels_per_point = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
+    ImGui::GetIO().ConfigInputTextCursorBlink = app.animations;
     if (app.automation) {
         auto run = std::move(app.automation);
         automation_frame(*run, app, picture);

@@ -214,8 +214,12 @@ void filter_events(const App& app, std::vector<SDL_Event>& events) {
     if (input.clear_modifiers) SDL_SetModState(KMOD_NONE);
 }
 
-ToolkitLink window_toolkit() {
+ToolkitLink window_toolkit(const GuiRun& run) {
     ToolkitLink link;
+    link.set_window_size = [&run](float width, float height) {
+        SDL_SetWindowSize(run.window, pixels(width, run.pixels_per_point),
+                          pixels(height, run.pixels_per_point));
+    };
     link.repaint = request_repaint;
     link.repaint_after = [](std::chrono::milliseconds delay) {
         repaint_due() = std::min(repaint_due(), Clock::now() + delay);
@@ -258,7 +262,7 @@ tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer r
     run.backend = std::move(backend);
     TN_TRY(start_video(settings, run));
     TN_TRY(open_window(settings, run));
-    run.app = create(window_toolkit());
+    run.app = create(window_toolkit(run));
     int frames_left = frames_after_event;
     std::vector<SDL_Event> events;
     std::optional<WindowPicture> picture;

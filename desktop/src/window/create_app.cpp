@@ -1,14 +1,16 @@
 // The creator runs on the GUI thread once the renderer is up and the fonts are
-// installed: an explicit theme wins over the toolkit's style; a screenshot run
-// is a script of one step, whose run sets the exit status when it ends.
+// installed: an explicit theme wins over the toolkit's style; a script or a
+// screenshot run becomes the App's automation, whose end sets the exit status.
 #include "window/create_app.hpp"
 
 #include <fmt/format.h>
 #include <filesystem>
 
+#include "action/action_args.hpp"
 #include "app/app.hpp"
 #include "app/app_operations.hpp"
 #include "automation/automation_run.hpp"
+#include "automation/script_reader.hpp"
 #include "data/model_id.hpp"
 #include "log/log.hpp"
 #include "platform/crash_test.hpp"
@@ -24,10 +26,17 @@ namespace torven {
 
 namespace {
 
+// A script's theme is read in any case; "toggle" turns the toolkit's own style over.
 bool theme_is_dark(const std::optional<std::string>& theme) {
-    if (theme == "dark") return true;
-    if (theme == "light") return false;
-    return toolkit_style_is_dark();
+    if (!theme) return toolkit_style_is_dark();
+    const auto choice = parse_theme_word(*theme);
+    if (!choice) return toolkit_style_is_dark();
+    switch (*choice) {
+        case ThemeChoice::Dark: return true;
+        case ThemeChoice::Light: return false;
+        case ThemeChoice::Toggle: break;
+    }
+    return trim_white(*theme).empty() ? toolkit_style_is_dark() : !toolkit_style_is_dark();
 }
 
 // The two values exercise the two kinds of crash report; the comparison is exact.
@@ -51,13 +60,37 @@ void apply_open(App& app, const std::string& open) {
     open_capability(app, model, key, true);
 }
 
-AutomationHandle screenshot_run(const std::string& file) {
-    // A run that never finishes reports failure.
-    exit_status.store(1);
-    std::error_code ignored;
-    auto run = script_run({act::Screenshot{file, std::nullopt}}, std::filesystem::current_path(ignored));
+void keep_frame_record(Automation& run) {
     if (auto record = env_value("TORVEN_FRAME_RECORD"); record && !record->empty())
-        run->frame_record = *record;
+        run.frame_record = *record;
+}
+
+AutomationHandle screenshot_run(const std::string& file) {
+    std::error_code ignored;
+    auto run = script_run({ScriptStep{act::Screenshot{file, std::nullopt}, std::nullopt, true}},
+                          std::filesystem::current_path(ignored));
+    keep_frame_record(*run);
+    return run;
+}
+
+// A script with a record setting is recorded whole: its start before the first
+// step, its stop after the last.
+AutomationHandle script_automation(const AutomationScript& script, const std::string& out) {
+    std::deque<ScriptStep> steps(script.steps.begin(), script.steps.end());
+    if (script.record) {
+        steps.push_front(
+            ScriptStep{act::RecordStart{script.record->file, script.record->fps}, std::nullopt, true});
+        steps.push_back(ScriptStep{act::RecordStop{}, std::nullopt, true});
+    }
+    auto run = script_run(std::move(steps), out);
+    if (script.record) {
+        run->fps = script.record->fps;
+        run->hold = script.record->hold;
+        run->pointer = script.record->pointer;
+        run->frames = script.record->frames;
+    }
+    run->narration = script.narration;
+    keep_frame_record(*run);
     return run;
 }
 
@@ -75,9 +108,15 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer,
     app->renderer = renderer;
     app->toolkit = std::move(toolkit);
     app->pending_enlarge = options.enlarge;
-    if (options.screenshot) {
+    if (options.script)
+        app->automation = script_automation(*options.script, options.out);
+    else if (options.screenshot)
         app->automation = screenshot_run(*options.screenshot);
+    if (app->automation) {
+        // A window closed before the run ends reports failure.
+        exit_status.store(1);
         app->automated = true;
+        disable_animations(*app);
     }
     app->focus_ask = !app->automated;
     // Without warm-up the first question only takes longer.

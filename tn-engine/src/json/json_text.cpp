@@ -12,8 +12,18 @@ std::optional<JsonValue> json_parse(std::string_view text) {
     return std::move(*doc);
 }
 
+Result<JsonValue, std::string> json_parse_described(std::string_view text) {
+    auto doc = json_read(text);
+    if (!doc) return unexpected(doc.error().text());
+    return std::move(*doc);
+}
+
 std::string json_compact(const JsonValue& value) {
     return json_write(value);
+}
+
+std::string json_pretty(const JsonValue& value) {
+    return json_write_pretty(value);
 }
 
 std::string json_string_member(const JsonValue& object, std::string_view key) {

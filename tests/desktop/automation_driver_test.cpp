@@ -1,0 +1,333 @@
+// The driver frame by frame on the real App with a clock the test moves: the
+// strict and the quick wait, the timeouts of the idle wait, of the picture and
+// of a resize, sleeping, the frame between a reply and the next step, the reply
+// lines with their keys, and saving pictures.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <csignal>
+
+#include "app/app.hpp"
+#include "automation/automation_run.hpp"
+#include "child_process.hpp"
+#include "program/exit_status.hpp"
+#include "tn/json_text.hpp"
+
+namespace {
+
+using namespace torven;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+ScriptStep step(std::string_view line, bool wait = true) {
+    auto action = parse_action(line);
+    EXPECT_TRUE(action) << line;
+    return ScriptStep{*action, std::nullopt, wait};
+}
+
+struct Driven {
+    App app;
+    Instant now = Instant{} + 3h;
+    std::vector<std::string> lines;
+    std::size_t frames = 0;
+
+    explicit Driven(std::deque<ScriptStep> steps, fs::path out = ".") {
+        app.toolkit.now = [this] { return now; };
+        app.automation = script_run(std::move(steps), std::move(out));
+        set_reply_sink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~Driven() { set_reply_sink(nullptr); }
+    Automation& run() { return *app.automation; }
+
+    // One frame, then the clock moves on.
+    void frame(std::chrono::milliseconds step = 16ms,
+               const std::optional<WindowPicture>& picture = std::nullopt) {
+        automation_frame(run(), app, picture);
+        ++frames;
+        now += step;
+    }
+    // Frames until a new line arrives; the number of frames it took.
+    std::size_t frames_until_line(std::chrono::milliseconds step, std::size_t limit = 100000) {
+        const std::size_t had = lines.size();
+        for (std::size_t n = 1; n <= limit; ++n) {
+            frame(step);
+            if (lines.size() > had) return n;
+        }
+        return 0;
+    }
+};
+
+TEST(AutomationDriver, AStrictWaitReportsOnTheSixthFrameAndNotBefore120Ms) {
+    struct Case {
+        std::chrono::milliseconds frame;
+        std::size_t frames;  // from the frame that performed the step to the reply
+    };
+    // Fast frames wait for the 120 ms; slow frames for the sixth frame.
+    const Case cases[] = {{100ms, 6}, {50ms, 6}, {10ms, 12}, {1ms, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame.count());
+        Driven d({step("home")});
+        d.frame(c.frame);  // performs
+        EXPECT_EQ(d.frames_until_line(c.frame), c.frames);
+        EXPECT_EQ(d.lines.back(), R"({"step":1,"action":"home","ok":true})"
+                                  "\n");
+    }
+}
+
+TEST(AutomationDriver, AQuickStepRepliesOnTheNextFrameAndTheNextStepBeginsOneFrameLater) {
+    Driven d({step("home", false), step("about", false)});
+    d.frame();
+    EXPECT_EQ(d.run().step_count, 1u);
+    EXPECT_TRUE(d.lines.empty());
+    d.frame();
+    ASSERT_EQ(d.lines.size(), 1u);
+    EXPECT_EQ(d.run().step_count, 1u);  // the reply's frame begins no step
+    d.frame();
+    EXPECT_EQ(d.run().step_count, 2u);
+    EXPECT_TRUE(d.app.about_open);
+    d.frame();
+    ASSERT_EQ(d.lines.size(), 2u);
+    d.frame();
+    ASSERT_EQ(d.lines.size(), 3u);
+    EXPECT_EQ(d.lines[2], R"({"done":true,"step":2,"ok":true})"
+                          "\n");
+    EXPECT_TRUE(d.run().close_window);
+    EXPECT_EQ(exit_status.load(), 0u);
+    EXPECT_TRUE(std::holds_alternative<DriverDone>(d.run().state));
+}
+
+TEST(AutomationDriver, AnEmptyScriptGivesOnlyTheDoneLine) {
+    Driven d({});
+    d.frame();
+    ASSERT_EQ(d.lines.size(), 1u);
+    EXPECT_EQ(d.lines[0], R"({"done":true,"step":0,"ok":true})"
+                          "\n");
+}
+
+TEST(AutomationDriver, ABusyWindowFailsTheStepAfter120Seconds) {
+    Driven d({step("home"), step("about")});
+    d.app.asking = true;  // a question that is never read
+    const Instant start = d.now;
+    d.frame(1s);
+    d.frames_until_line(1s);
+    ASSERT_EQ(d.lines.size(), 2u);
+    EXPECT_EQ(d.lines[0],
+              R"({"step":1,"action":"home","ok":false,"error":"the window did not become idle within 120 s"})"
+              "\n");
+    EXPECT_EQ(d.lines[1], R"({"done":true,"step":1,"ok":false})"
+                          "\n");
+    EXPECT_EQ(exit_status.load(), 1u);
+    EXPECT_FALSE(d.app.about_open);  // the steps after a failure are not performed
+    EXPECT_GT(d.now - start, 120s);
+    EXPECT_LT(d.now - start, 124s);
+}
+
+TEST(AutomationDriver, APictureThatNeverComesFailsAfter20Seconds) {
+    Driven d({step("screenshot a.png")});
+    d.frame(1s);
+    const std::size_t frames = d.frames_until_line(1s);
+    ASSERT_EQ(d.lines.size(), 2u);
+    EXPECT_EQ(
+        d.lines[0],
+        R"({"step":1,"action":"screenshot a.png","ok":false,"error":"the renderer gave no picture of the window"})"
+        "\n");
+    // Six frames of strict waiting, then just over 20 s from the asking.
+    EXPECT_EQ(frames, 6u + 21u);
+}
+
+TEST(AutomationDriver, AResizeThatIsRefusedGivesUpWithTheNote) {
+    struct Case {
+        std::chrono::milliseconds frame;
+        std::size_t size_frames;  // frames spent waiting for the size
+    };
+    const Case cases[] = {{1ms, 602}, {20ms, 501}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame.count());
+        Driven d({step("resize 1600x1000")});
+        d.app.screen_width = 1280;
+        d.app.screen_height = 800;
+        d.frame(c.frame);
+        std::size_t waited = 0;
+        while (std::holds_alternative<AwaitSize>(d.run().state)) {
+            d.frame(c.frame);
+            ++waited;
+        }
+        EXPECT_EQ(waited, c.size_frames);
+        d.frames_until_line(c.frame);
+        EXPECT_EQ(d.lines.at(0),
+                  R"({"step":1,"action":"resize 1600x1000","ok":true,"width":1280.0,"height":800.0,)"
+                  R"x("note":"the window could not take that size here (the screen may be smaller)"})x"
+                  "\n");
+    }
+}
+
+TEST(AutomationDriver, AResizeThatIsTakenRepliesWithTheSizeAsFloats) {
+    Driven d({step("resize 1600.4x999.6")});
+    std::pair<float, float> asked;
+    d.app.toolkit.set_window_size = [&](float w, float h) {
+        asked = {w, h};
+        d.app.screen_width = 1600;
+        d.app.screen_height = 1000;
+    };
+    d.frame();
+    d.frames_until_line(50ms);
+    EXPECT_EQ(asked, (std::pair{1600.4f, 999.6f}));
+    EXPECT_EQ(d.lines.at(0),
+              R"({"step":1,"action":"resize 1600.4x999.6","ok":true,"width":1600.0,"height":1000.0})"
+              "\n");
+}
+
+TEST(AutomationDriver, AWaitRepliesWhenItsTimeHasPassed) {
+    Driven d({step("wait 500"), step("home", false)});
+    const Instant start = d.now;
+    d.frame(100ms);
+    d.frames_until_line(100ms);
+    const auto waited = d.now - start;
+    EXPECT_GE(waited, 500ms);
+    EXPECT_LE(waited, 700ms);
+    EXPECT_EQ(d.lines.at(0), R"({"step":1,"action":"wait 500","ok":true})"
+                             "\n");
+}
+
+TEST(AutomationDriver, VideoOnlyActionsAndRecordingWithoutARecorder) {
+    struct Case {
+        std::string_view line, reply;
+    };
+    const Case cases[] = {
+        {"caption \"Hi\" 2s",
+         R"({"step":1,"action":"caption \"Hi\" 2s","ok":true,"note":"not recording: this shows only in a video"})"},
+        {"zoom out",
+         R"({"step":1,"action":"zoom out","ok":true,"note":"not recording: this shows only in a video"})"},
+        {"record stop",
+         R"({"step":1,"action":"record stop","ok":false,"error":"nothing is being recorded"})"},
+        {"state",
+         R"({"step":1,"action":"state","ok":false,"error":"the state report comes with a later part of this program"})"},
+        {"do open it",
+         R"({"step":1,"action":"do open it","ok":false,"error":"typed commands come with a later part of this program"})"},
+        {"quit", R"({"step":1,"action":"quit","ok":true})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Driven d({step(c.line), step("about")});
+        d.frame();
+        ASSERT_GE(d.lines.size(), 1u);
+        EXPECT_EQ(d.lines[0], std::string(c.reply) + "\n");
+    }
+    // A recording that cannot start ends the script at its first step.
+    Driven d({step("record start v.mp4"), step("about")});
+    d.frame();
+    d.frames_until_line(50ms, 20);
+    WindowPicture shot;
+    shot.image.width = shot.image.height = 4;
+    shot.image.pixels.assign(64, 255);
+    d.frame(16ms, shot);
+    ASSERT_EQ(d.lines.size(), 2u);
+    EXPECT_EQ(
+        d.lines[0],
+        R"({"step":1,"action":"record start v.mp4","ok":false,"error":"recording comes with a later part of this program"})"
+        "\n");
+    EXPECT_EQ(d.lines[1], R"({"done":true,"step":1,"ok":false})"
+                          "\n");
+}
+
+TEST(AutomationDriver, AResultKeepsTheReplysOwnKeys) {
+    Driven d({step("home"), step("about")});
+    d.run().step_count = 1;
+    d.run().step_text = "home";
+    const auto result = tn::json_parse(R"({"ok":false,"step":9,"results":3,"action":"x","error":"y"})");
+    write_step_reply(d.run(), d.app, *result);
+    ASSERT_EQ(d.lines.size(), 1u);
+    EXPECT_EQ(d.lines[0], R"({"step":1,"action":"home","ok":true,"results":3})"
+                          "\n");
+    EXPECT_TRUE(std::holds_alternative<DriverIdle>(d.run().state));  // the script goes on
+    EXPECT_FALSE(d.run().failed);
+}
+
+WindowPicture picture(std::uint32_t w, std::uint32_t h) {
+    WindowPicture p;
+    p.image.width = w;
+    p.image.height = h;
+    p.image.pixels.resize(std::size_t{w} * h * 4);
+    for (std::size_t i = 0; i < p.image.pixels.size(); ++i)
+        p.image.pixels[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    for (std::size_t i = 3; i < p.image.pixels.size(); i += 4) p.image.pixels[i] = 255;
+    return p;
+}
+
+std::string shoot(Driven& d, const WindowPicture& shot) {
+    d.frame();
+    while (!std::holds_alternative<AwaitPicture>(d.run().state) && d.lines.empty()) d.frame(50ms);
+    d.frame();  // the request
+    d.frame(16ms, shot);
+    return d.lines.empty() ? std::string() : d.lines[0];
+}
+
+TEST(AutomationDriver, ScreenshotsAreSavedWholeOrCutToARegion) {
+    const fs::path out = torven_test::fresh_folder("shots");
+    struct Case {
+        std::string line, reply;
+        std::uint32_t width = 0, height = 0;
+    };
+    const std::string dir = out.string();
+    const Case cases[] = {
+        {"screenshot a.png",
+         R"({"step":1,"action":"screenshot a.png","ok":true,"file":")" + dir +
+             R"(/a.png","width":40,"height":30,"renderer":"opengl"})",
+         40, 30},
+        {"screenshot sub/B.PNG 30,20,50,50",
+         R"({"step":1,"action":"screenshot sub/B.PNG 30,20,50,50","ok":true,"file":")" + dir +
+             R"(/sub/B.PNG","width":10,"height":10,"renderer":"opengl"})",
+         10, 10},
+        {"screenshot c.jpg", R"({"step":1,"action":"screenshot c.jpg","ok":false,"error":"could not save )" +
+                                 dir + R"(/c.jpg: pictures are written as .png files"})"},
+        {"screenshot d.png 50,0,5,5",
+         R"({"step":1,"action":"screenshot d.png 50,0,5,5","ok":false,"error":"the region \"50,0,5,5\" is outside the window"})"},
+        {"screenshot e.png nan,0,10,10",
+         R"({"step":1,"action":"screenshot e.png nan,0,10,10","ok":false,"error":"no region \"nan,0,10,10\" on screen: give x,y,w,h in pixels or one of "})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Driven d({step(c.line)}, out);
+        EXPECT_EQ(shoot(d, picture(40, 30)), c.reply + "\n");
+        if (c.width == 0) continue;
+        const auto file = fs::path(tn::json_string_member(*tn::json_parse(d.lines[0]), "file"));
+        const auto png = decode_png(torven_test::read_text(file));
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->width, c.width);
+        EXPECT_EQ(png->height, c.height);
+        EXPECT_FALSE(fs::exists(fs::path(file) += ".part"));
+    }
+    // A picture shorter than its size.
+    Driven d({step("screenshot f.png")}, out);
+    WindowPicture short_one = picture(40, 30);
+    short_one.image.pixels.resize(100);
+    EXPECT_EQ(shoot(d, short_one),
+              R"({"step":1,"action":"screenshot f.png","ok":false,"error":"the picture has no pixels"})"
+              "\n");
+    fs::remove_all(out);
+}
+
+TEST(AutomationDriver, AScreenshotThatFailsHalfWayLeavesTheOldFileWhole) {
+    const fs::path out = torven_test::fresh_folder("inplace");
+    const fs::path file = out / "x.png";
+    { std::ofstream(file) << "the old picture"; }
+    Driven d({step("screenshot x.png")}, out);
+    // Files beyond 200 bytes cannot be written: the PNG stops half-way.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 200;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::string reply = shoot(d, picture(64, 64));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(reply.find(R"("ok":false,"error":"could not save )" + file.string() + ": ") !=
+                std::string::npos)
+        << reply;
+    EXPECT_EQ(torven_test::read_text(file), "the old picture");
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".part"));
+    fs::remove_all(out);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@ namespace torven {
 
 enum class PageTab : std::uint8_t { Inputs, Figures, Explanation };
 enum class ThemeChoice : std::uint8_t { Light, Dark, Toggle };
+enum class ShowChoice : std::uint8_t { Hide, Show, Toggle };
 
 // A figure or a reading, by its number (from 1) or by words of its title.
 struct ItemRef {
@@ -20,9 +21,18 @@ struct ItemRef {
 
 namespace act {
 struct Home {};
+struct Search {
+    std::string text;  // may be empty: that clears the field
+};
+struct Choose {
+    std::uint64_t index = 1;  // a search result, from 1
+};
 struct Open {
     std::string model;
     std::optional<std::string> capability;  // never an empty text
+};
+struct Ask {
+    std::string question;
 };
 struct Compute {};
 struct Reset {};
@@ -37,10 +47,17 @@ struct Enlarge {
 };
 struct NextFigure {};
 struct PreviousFigure {};
+struct Reading {
+    ItemRef item;
+};
+struct CloseReading {};
 struct Close {};
 struct About {};
 struct Theme {
     ThemeChoice choice = ThemeChoice::Toggle;
+};
+struct Nav {
+    ShowChoice choice = ShowChoice::Toggle;
 };
 struct Screenshot {
     std::string file;
@@ -49,9 +66,10 @@ struct Screenshot {
 struct CopyAnswer {};
 }  // namespace act
 
-using Action = std::variant<act::Home, act::Open, act::Compute, act::Reset, act::Tab, act::ShowFigure,
-                            act::Enlarge, act::NextFigure, act::PreviousFigure, act::Close, act::About,
-                            act::Theme, act::Screenshot, act::CopyAnswer>;
+using Action = std::variant<act::Home, act::Search, act::Choose, act::Open, act::Ask, act::Compute,
+                            act::Reset, act::Tab, act::ShowFigure, act::Enlarge, act::NextFigure,
+                            act::PreviousFigure, act::Reading, act::CloseReading, act::Close, act::About,
+                            act::Theme, act::Nav, act::Screenshot, act::CopyAnswer>;
 
 // "inputs", "figures", "explanation"
 std::string_view page_tab_name(PageTab tab);

@@ -22,8 +22,30 @@ std::string_view theme_word(ThemeChoice choice) {
     return "toggle";
 }
 
+std::string_view show_word(ShowChoice choice) {
+    switch (choice) {
+        case ShowChoice::Hide: return "hide";
+        case ShowChoice::Show: return "show";
+        case ShowChoice::Toggle: return "toggle";
+    }
+    return "toggle";
+}
+
+std::string trimmed_end(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
+                             text.back() == '\r' || text.back() == '\v' || text.back() == '\f'))
+        text.pop_back();
+    return text;
+}
+
 struct TextOf {
     std::string operator()(const act::Home&) const { return "home"; }
+    std::string operator()(const act::Search& a) const { return trimmed_end("search " + a.text); }
+    std::string operator()(const act::Choose& a) const { return fmt::format("choose {}", a.index); }
+    std::string operator()(const act::Ask& a) const { return "ask " + a.question; }
+    std::string operator()(const act::Reading& a) const { return "reading " + item_text(a.item); }
+    std::string operator()(const act::CloseReading&) const { return "close reading"; }
+    std::string operator()(const act::Nav& a) const { return fmt::format("nav {}", show_word(a.choice)); }
     std::string operator()(const act::Open& a) const {
         return a.capability ? fmt::format("open {}/{}", a.model, *a.capability) : "open " + a.model;
     }

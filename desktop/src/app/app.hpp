@@ -125,6 +125,12 @@ struct ScreenRegions {
 ScreenRegions new_screen_regions();
 
 enum class NavigationOverride : std::uint8_t { Hidden, Shown, Automatic };
+// The navigation panel is shown from this window width on, unless overridden.
+inline constexpr float navigation_from_width = 900;
+inline bool navigation_visible(NavigationOverride state, float screen_width) {
+    return state == NavigationOverride::Shown ||
+           (state == NavigationOverride::Automatic && screen_width >= navigation_from_width);
+}
 
 struct App {
     App();
@@ -151,6 +157,13 @@ struct App {
     std::optional<std::uint64_t> pending_enlarge;  // --enlarge: a figure index
     bool about_open = false;
     NavigationOverride navigation = NavigationOverride::Automatic;
+    float screen_width = 0;                 // points, as the last frame began
+    bool ask_focused = false;               // the ask field held the keyboard as the last frame ended
+    bool search_focused = false;            // the same for the search field
+    std::string ask_shown;                  // the ask text as the field last left it
+    float navigation_width = 280;           // points, as the user dragged it
+    std::optional<float> navigation_slide;  // 0 hidden to 1 shown; none before the first frame
+    float ask_height = 96;                  // the ask panel's height in the last frame
     std::string searching;
     std::size_t search_selection = 0;
     bool focus_search = false;

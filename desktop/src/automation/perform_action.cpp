@@ -12,6 +12,7 @@ namespace torven {
 
 namespace {
 
+constexpr std::size_t search_limit = 60;
 constexpr std::string_view no_capability = "no capability is open (open one first)";
 
 tn::Result<CapabilityPage*, std::string> open_page(App& app) {
@@ -55,6 +56,12 @@ std::vector<std::string_view> words_of(std::string_view text) {
     return words;
 }
 
+bool nav_row_shown(const App& app, std::string_view model, std::string_view key) {
+    const std::string target = fmt::format("{}/{}", model, key);
+    return std::ranges::any_of(app.last_regions.navigation_rows,
+                               [&](const NavRow& row) { return row.visible != 0 && row.target == target; });
+}
+
 struct Performer {
     App& app;
 
@@ -73,7 +80,10 @@ struct Performer {
         }
         if (!load_capability(*a.capability))
             return tn::unexpected(fmt::format("no capability \"{}\" in {}", *a.capability, a.model));
+        const bool shown = nav_row_shown(app, a.model, *a.capability);
         clear_reading_and_open(app, a.model, *a.capability);
+        // A row already in view needs no scrolling to it.
+        if (shown) app.reveal.reset();
         return null_result();
     }
     StepResult operator()(const act::Compute&) const {
@@ -140,6 +150,70 @@ struct Performer {
         const std::string text = row.unit.empty() ? row.raw : row.raw + " " + row.unit;
         if (app.toolkit.copy_text) app.toolkit.copy_text(text);
         return tn::JsonValue::object({{"copied", tn::JsonValue::string(text)}});
+    }
+
+    // The finding actions: the search field, the ask box, the readings, the navigation.
+    StepResult operator()(const act::Search& a) const {
+        app.searching = a.text;
+        app.search_selection = 0;
+        const auto results = search_capabilities(app.searching, search_limit);
+        return tn::JsonValue::object(
+            {{"results", tn::JsonValue::number(static_cast<std::int64_t>(results.size()))}});
+    }
+    StepResult operator()(const act::Choose& a) const {
+        const auto results = search_capabilities(app.searching, search_limit);
+        if (results.empty()) return tn::unexpected(std::string("there are no search results (search first)"));
+        if (a.index < 1 || a.index > results.size())
+            return tn::unexpected(
+                fmt::format("there are {} search results, not {}", results.size(), a.index));
+        app.search_selection = static_cast<std::size_t>(a.index - 1);
+        const SearchItem& item = results[app.search_selection];
+        clear_reading_and_open(app, item.model_id, item.key);
+        return null_result();
+    }
+    StepResult operator()(const act::Ask& a) const {
+        if (std::ranges::all_of(a.question, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
+            return tn::unexpected(std::string("give a question"));
+        app.ask_text = a.question;
+        submit_question(app);
+        return null_result();
+    }
+    StepResult operator()(const act::Reading& a) const {
+        if (app.unread) {
+            std::vector<std::string> names;
+            for (const SearchItem& item : app.unread->closest) names.push_back(item.name);
+            auto index = find_item(a.item, names);
+            if (!index) return tn::unexpected(fmt::format("closest capabilities: {}", index.error()));
+            const SearchItem item = app.unread->closest[*index];
+            open_capability(app, item.model_id, item.key, true);
+            return null_result();
+        }
+        const QuestionRead* reading = reading_on_screen(app);
+        if (reading == nullptr) return tn::unexpected(std::string("no question's reading is on screen"));
+        const CapabilityPage* page = capability_page(app);
+        const auto entries = list_other_readings(*reading, app.chosen->first, page->key);
+        std::vector<std::string> names;
+        for (const SearchItem* item : entries) names.push_back(item->name);
+        auto index = find_item(a.item, names);
+        if (!index) return tn::unexpected(fmt::format("other readings: {}", index.error()));
+        const SearchItem item = *entries[*index];
+        choose_reading(app, item.model_id, item.key);
+        return null_result();
+    }
+    StepResult operator()(const act::CloseReading&) const {
+        if (app.unread)
+            app.unread.reset();
+        else if (reading_on_screen(app) != nullptr)
+            app.chosen.reset();
+        else
+            return tn::unexpected(std::string("no question's banner is on screen"));
+        return null_result();
+    }
+    StepResult operator()(const act::Nav& a) const {
+        const bool visible = navigation_visible(app.navigation, app.screen_width);
+        const bool show = a.choice == ShowChoice::Toggle ? !visible : a.choice == ShowChoice::Show;
+        app.navigation = show ? NavigationOverride::Shown : NavigationOverride::Hidden;
+        return null_result();
     }
 
     StepResult step_figure(int direction) const {

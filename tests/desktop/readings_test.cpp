@@ -294,4 +294,62 @@ TEST(ChooseReading, ReadingAndCloseReadingActionsFailWithoutAReading) {
     EXPECT_EQ(action_text(act::Ask{"what is V?"}), "ask what is V?");
 }
 
+TEST(ReadingsKeyboard, TabReachesTheCardsControlsAndSpaceTakesThem) {
+    FrameHarness h(1600, 900);
+    h.app->focus_ask = false;
+    take_reading(h, divider_reading());
+    h.app->missing_input.reset();  // else R2's field holds the keyboard and takes the Space
+    h.frame();
+    // The card's ✕, then the chips of the other readings, in order; Shift+Tab goes back.
+    h.frame({.tab = true});
+    h.frame({.tab = true});
+    h.frame({.tab = true});
+    h.frame({.back_tab = true});
+    h.frame();
+    {
+        const ScopedWorkerRefusal no_workers;
+        h.frame({}, {.keys = {SessionKey::Space}});
+        h.frame();
+        h.frame();
+    }
+    ASSERT_NE(capability_page(*h.app), nullptr);
+    EXPECT_EQ(capability_page(*h.app)->key, "current_divider");
+}
+
+TEST(ReadingsKeyboard, ShiftTabWrapsRoundAndEnterClosesTheCard) {
+    FrameHarness h(1600, 900);
+    h.app->focus_ask = false;
+    take_reading(h, divider_reading());
+    h.app->missing_input.reset();
+    h.frame();
+    // Back from the first stop to the last, on to the first again: the card's ✕.
+    h.frame({.tab = true});
+    h.frame({.back_tab = true});
+    h.frame({.tab = true});
+    h.frame();
+    h.frame({.enter = true});
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(h.app->regions.regions.contains("reading"));
+}
+
+TEST(ReadingsKeyboard, TabReachesTheClosestChips) {
+    FrameHarness h(1600, 900);
+    h.app->focus_ask = false;
+    h.app->unread =
+        UnreadQuestion{"No model reads this question.", {item("current_divider"), item("wye_to_delta")}};
+    h.frame();
+    for (int i = 0; i < 3; ++i) h.frame({.tab = true});  // the ✕, closest:1, closest:2
+    h.frame();
+    {
+        const ScopedWorkerRefusal no_workers;
+        h.frame({}, {.keys = {SessionKey::Space}});
+        h.frame();
+        h.frame();
+    }
+    ASSERT_NE(capability_page(*h.app), nullptr);
+    EXPECT_EQ(capability_page(*h.app)->key, "wye_to_delta");
+    EXPECT_TRUE(h.app->unread);
+}
+
 }  // namespace

@@ -115,8 +115,15 @@ struct NavRow {
     std::uint8_t selected = 0, visible = 0, open = 2;
 };
 
+// A control that Tab reaches besides the text fields, in drawing order.
+struct TabStop {
+    std::uint32_t id = 0;    // the toolkit's identity of the item
+    void* window = nullptr;  // the toolkit's window that holds it
+};
+
 struct ScreenRegions {
     std::vector<NavRow> navigation_rows;
+    std::vector<TabStop> tab_stops;
     std::unordered_map<std::string, float> scroll_offsets;
     std::string_view layout;  // "narrow", "wide", "wide, figures and explanation as tabs"; empty at first
     std::map<std::string, DrawnRect> regions;
@@ -159,6 +166,7 @@ struct App {
     NavigationOverride navigation = NavigationOverride::Automatic;
     float screen_width = 0;                 // points, as the last frame began
     bool ask_focused = false;               // the ask field held the keyboard as the last frame ended
+    bool typing = false;                    // some text field held the keyboard as the last frame ended
     bool search_focused = false;            // the same for the search field
     std::string ask_shown;                  // the ask text as the field last left it
     float navigation_width = 280;           // points, as the user dragged it

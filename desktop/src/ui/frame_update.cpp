@@ -345,6 +345,25 @@ void close_stale_popups(const App& app) {
     if (!wanted && ImGui::GetCurrentContext()->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, false);
 }
 
+// Moves the keyboard's focus to the next (or previous) tab stop of this frame;
+// Space or Enter then takes it, as the toolkit does for a focused button.
+void step_tab_stop(const std::vector<TabStop>& stops, bool back) {
+    if (stops.empty()) return;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const auto at = std::ranges::find(stops, g.NavId, &TabStop::id);
+    const std::size_t n = stops.size();
+    std::size_t next = back ? n - 1 : 0;
+    if (at != stops.end()) {
+        const auto i = static_cast<std::size_t>(at - stops.begin());
+        next = back ? (i + n - 1) % n : (i + 1) % n;
+    }
+    auto* window = static_cast<ImGuiWindow*>(stops[next].window);
+    ImGui::FocusWindow(window);
+    ImGui::SetFocusID(stops[next].id, window);
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
+}
+
 void perform_queue(App& app) {
     for (const Action& action : std::exchange(app.actions, {})) {
         const StepResult result = perform_action(app, action);
@@ -358,7 +377,7 @@ void perform_queue(App& app) {
 KeyUse consumed_keys(const App& app) {
     const bool on_page = capability_page(app) != nullptr;
     return {on_page && !app.enlarged, app.enlarged.has_value(), app.enlarged.has_value() || app.about_open,
-            app.ask_focused && !app.enlarged && !app.about_open};
+            app.ask_focused && !app.enlarged && !app.about_open, !app.typing};
 }
 
 void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPicture>& picture) {
@@ -372,6 +391,14 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
     const Theme theme = theme_for(app.dark);
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     app.screen_width = size.x;
+    // Enter takes a focused tab stop as Space does; the toolkit's Enter is for text fields.
+    if (keys.enter && !app.typing) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        if (g.NavId != 0 && !g.NavDisableHighlight &&
+            std::ranges::find(app.last_regions.tab_stops, g.NavId, &TabStop::id) !=
+                app.last_regions.tab_stops.end())
+            g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavId;
+    }
     if (keys.ctrl_k) app.focus_search = true;
     if (keys.ctrl_l) app.focus_ask = true;
     if (capability_page(app) != nullptr && !app.enlarged) {
@@ -396,6 +423,8 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
     enlarged_window(app, theme, keys, screen);
     about_window(app, theme, keys, screen);
     begin_text_record(nullptr);
+    if (keys.tab || keys.back_tab) step_tab_stop(app.regions.tab_stops, keys.back_tab);
+    app.typing = ImGui::GetIO().WantTextInput;
     perform_queue(app);
 }
 

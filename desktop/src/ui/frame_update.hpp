@@ -20,10 +20,12 @@ struct FrameKeys {
     bool ctrl_k = false, ctrl_l = false;
     // While the ask field has the keyboard: plain Enter and the arrows, which it never sees.
     bool ask_enter = false, up = false, down = false;
+    // Tab and Shift+Tab while no text field has the keyboard: they step through the tab stops.
+    bool tab = false, back_tab = false;
 };
 // Which keys the platform takes, decided on the state the previous frame left.
 struct KeyUse {
-    bool ctrl_enter = false, arrows = false, escape = false, ask = false;
+    bool ctrl_enter = false, arrows = false, escape = false, ask = false, tab = false;
 };
 KeyUse consumed_keys(const App& app);
 

@@ -172,6 +172,10 @@ FrameKeys take_keys(std::vector<SDL_Event>& events, const KeyUse& use) {
         const bool command = ctrl || (event.key.keysym.mod & KMOD_GUI) != 0;
         // Shift+Enter reaches the ask field, which breaks the line there.
         if (use.ask && enter && !shift && !command) return keys.ask_enter = true;
+        if (use.tab && key == SDLK_TAB && !command) {
+            (shift ? keys.back_tab : keys.tab) = true;
+            return true;
+        }
         if (use.ask && !command && key == SDLK_UP) return keys.up = true;
         if (use.ask && !command && key == SDLK_DOWN) return keys.down = true;
         if (enter && ctrl && use.ctrl_enter) return keys.ctrl_enter = true;

@@ -45,13 +45,18 @@ void slanted_line(std::string_view text, Rgba colour, float size, float max_widt
     ImGui::Dummy({std::min(measure_text("proportional", size, shown) + size * 0.2f, max_width), size + 4});
 }
 
+void tab_stop(ScreenRegions& regions) {
+    regions.tab_stops.push_back({ImGui::GetItemID(), ImGui::GetCurrentWindow()});
+}
+
 // A frameless "✕" with its tooltip; true when clicked.
-bool close_cross(const Theme& theme, float right) {
+bool close_cross(const Theme& theme, float right, ScreenRegions& regions) {
     const float width = measure_text("proportional", body, "✕") + 8;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos({std::max(right - width, at.x), at.y});
     const ImVec2 from = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton("close_card", {width, 22});
+    tab_stop(regions);
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     draw_text(ImGui::GetWindowDrawList(), from.x + 4, from.y + (22 - body) / 2, "✕", "proportional", body,
               ImGui::IsItemHovered() ? theme.text : theme.text_muted);
@@ -140,7 +145,7 @@ void show_unread_card(const Theme& theme, const UnreadQuestion& unread, const st
     row_label(banner, "This question was not read", theme.bad, "bold", 15);
     banner.end();
     ImGui::SetCursorScreenPos({left, at.y});
-    if (close_cross(theme, right)) close = true;
+    if (close_cross(theme, right, regions)) close = true;
     ImGui::SetCursorScreenPos({left, at.y + 26});
     slanted_line(asked_question, theme.text_muted, body, width);
     wrapped_label(unread.message, theme.text, "proportional", body, width);
@@ -153,6 +158,7 @@ void show_unread_card(const Theme& theme, const UnreadQuestion& unread, const st
             row.place(chip_width(item.name), 28);
             ImGui::PushID(static_cast<int>(i));
             const WidgetResponse chip = chip_button(theme, item.name, same_entry(item, page));
+            tab_stop(regions);
             ImGui::PopID();
             record_region_within(regions, fmt::format("closest:{}", i + 1), chip.rect, clip_box());
             if (chip.clicked) chosen = i + 1;
@@ -185,7 +191,7 @@ void show_reading_card(const Theme& theme, const std::string& asked_question, st
     ImGui::InvisibleButton("question", {question_width, 22});
     hover_text(asked_question);
     ImGui::SetCursorScreenPos({question_left + question_width, at.y});
-    if (close_cross(theme, right)) actions.push_back(act::CloseReading{});
+    if (close_cross(theme, right, regions)) actions.push_back(act::CloseReading{});
     ImGui::SetCursorScreenPos({left, at.y + 26});
 
     // What it was read as.
@@ -225,6 +231,7 @@ void show_reading_card(const Theme& theme, const std::string& asked_question, st
                 row.place(chip_width(labels[i]), 28);
                 ImGui::PushID(static_cast<int>(i));
                 const WidgetResponse chip = chip_button(theme, labels[i], false);
+                tab_stop(regions);
                 ImGui::PopID();
                 record_region_within(regions, fmt::format("reading:{}", i + 1), chip.rect, clip_box());
                 if (chip.clicked) actions.push_back(act::Reading{ItemRef{static_cast<std::uint64_t>(i + 1)}});
@@ -235,6 +242,7 @@ void show_reading_card(const Theme& theme, const std::string& asked_question, st
             const ImVec2 from = ImGui::GetCursorScreenPos();
             const float menu_width = measure_text("proportional", 13, menu) + 8;
             if (ImGui::InvisibleButton("readings_menu", {menu_width, 22})) ImGui::OpenPopup("other_readings");
+            tab_stop(regions);
             if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             draw_text(ImGui::GetWindowDrawList(), from.x + 4, from.y + (22 - 13) / 2, menu, "proportional",
                       13, theme.accent);

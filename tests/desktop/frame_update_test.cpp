@@ -54,7 +54,8 @@ void open_without_compute(App& app) {
 }
 
 TEST(FrameUpdate, OpensTheDividerAndShowsItsWorkedExample) {
-    FrameHarness h;
+    // The wide arrangement needs the room the navigation and the ask box leave of a larger window.
+    FrameHarness h(1600, 1000);
     open_capability(*h.app, model_id, divider, true);
     ASSERT_TRUE(h.settle());
     const CapabilityPage* page = capability_page(*h.app);

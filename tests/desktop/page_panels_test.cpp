@@ -49,6 +49,7 @@ TEST(ModelPage, UnknownModelDrawsNothing) {
 
 TEST(ModelPage, TopicsAreDealtRoundTheColumns) {
     FrameHarness h(1280, 2400);
+    h.app->navigation = NavigationOverride::Hidden;  // three columns need the window's whole width
     h.frame();
     const IndexModel& model = *catalogue_entry(model_id);
     ASSERT_GE(model.topics.size(), 4u);

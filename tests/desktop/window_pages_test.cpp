@@ -108,8 +108,17 @@ void check_common(const Shot& shot, const PageCase& c) {
     const tn::JsonValue* bar = region(shot, "top_bar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(hex(pixel(shot, number(*bar->find("x")) + 400, 6, c.pixels_per_point)), hex(theme.faint));
-    ASSERT_NE(region(shot, "content"), nullptr);
-    EXPECT_EQ(hex(pixel(shot, 6, number(*bar->find("height")) + 8, c.pixels_per_point)), hex(theme.panel));
+    const tn::JsonValue* content = region(shot, "content");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(hex(pixel(shot, number(*content->find("x")) + 6, number(*bar->find("height")) + 8,
+                        c.pixels_per_point)),
+              hex(theme.panel));
+    // Left of the content, from 900 points on, the navigation panel.
+    if (number(*content->find("x")) > 0) {
+        ASSERT_NE(region(shot, "navigation"), nullptr);
+        EXPECT_EQ(hex(pixel(shot, 6, number(*bar->find("height")) + 8, c.pixels_per_point)),
+                  hex(theme.faint));
+    }
 }
 
 class WindowPages : public ::testing::TestWithParam<PageCase> {};
@@ -161,8 +170,11 @@ TEST_P(WindowPages, VoltageDivider) {
                   number(*compute->find("y")) + number(*compute->find("height")) / 2, c.pixels_per_point)),
         "#e02a6f");
     const std::string layout = shot->record.find("layout")->as_string();
-    EXPECT_EQ(layout, c.args.front() == "--size" && c.args[1] == "860x900" ? "narrow" : "wide");
-    if (layout == "narrow") {
+    // 1280 points less the navigation's 280 put the figures and explanation in tabs.
+    EXPECT_EQ(layout, c.args.front() == "--size" && c.args[1] == "860x900"
+                          ? "narrow"
+                          : "wide, figures and explanation as tabs");
+    if (layout != "wide") {
         EXPECT_NE(region(*shot, "tab:figures"), nullptr);
     } else {
         // The explanation with its formula and both conditions.

@@ -120,8 +120,15 @@ struct NavRow {
     std::uint8_t selected = 0, visible = 0, open = 2;
 };
 
+// A control that Tab reaches besides the text fields, in drawing order.
+struct TabStop {
+    std::uint32_t id = 0;    // the toolkit's identity of the item
+    void* window = nullptr;  // the toolkit's window that holds it
+};
+
 struct ScreenRegions {
     std::vector<NavRow> navigation_rows;
+    std::vector<TabStop> tab_stops;
     std::unordered_map<std::string, float> scroll_offsets;
     std::string_view layout;  // "narrow", "wide", "wide, figures and explanation as tabs"; empty at first
     std::map<std::string, DrawnRect> regions;
@@ -130,6 +137,12 @@ struct ScreenRegions {
 ScreenRegions new_screen_regions();
 
 enum class NavigationOverride : std::uint8_t { Hidden, Shown, Automatic };
+// The navigation panel is shown from this window width on, unless overridden.
+inline constexpr float navigation_from_width = 900;
+inline bool navigation_visible(NavigationOverride state, float screen_width) {
+    return state == NavigationOverride::Shown ||
+           (state == NavigationOverride::Automatic && screen_width >= navigation_from_width);
+}
 
 // The text cursor's blink: which field it is in, since when it blinks, and the
 // phase the toolkit was last given.
@@ -165,6 +178,13 @@ struct App {
     std::optional<std::uint64_t> pending_enlarge;  // --enlarge: a figure index
     bool about_open = false;
     NavigationOverride navigation = NavigationOverride::Automatic;
+    bool ask_focused = false;               // the ask field held the keyboard as the last frame ended
+    bool typing = false;                    // some text field held the keyboard as the last frame ended
+    bool search_focused = false;            // the same for the search field
+    std::string ask_shown;                  // the ask text as the field last left it
+    float navigation_width = 280;           // points, as the user dragged it
+    std::optional<float> navigation_slide;  // 0 hidden to 1 shown; none before the first frame
+    float ask_height = 96;                  // the ask panel's height in the last frame
     std::string searching;
     std::size_t search_selection = 0;
     bool focus_search = false;

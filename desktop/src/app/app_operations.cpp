@@ -8,6 +8,9 @@
 #include "data/catalogue.hpp"
 #include "data/model_id.hpp"
 #include "data/model_index.hpp"
+#include "draw/number_text.hpp"
+#include "program/identity.hpp"
+#include "workers/workers.hpp"
 
 namespace torven {
 
@@ -18,6 +21,62 @@ std::string display_name(std::string_view key, const CapData* cap) {
     std::string name(key);
     std::ranges::replace(name, '_', ' ');
     return name;
+}
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool same_capability(const SearchItem& item, std::string_view id, std::string_view key) {
+    return item.model_id == id && item.key == key;
+}
+
+const ReadInput* read_input_for(const QuestionRead& reading, std::string_view symbol) {
+    for (const ReadInput& input : reading.inputs)
+        if (input.symbol == symbol) return &input;
+    return nullptr;
+}
+
+void fill_from_reading(App& app, CapabilityPage& page, const QuestionRead& reading, bool own) {
+    CapabilityRecord& record = page.record;
+    if (record.is_formula && reading.target &&
+        std::ranges::any_of(record.inputs, [&](const InputField& f) { return f.symbol == *reading.target; }))
+        record.target = *reading.target;
+    const auto is_target = [&](const InputField& f) { return record.target && f.symbol == *record.target; };
+    const auto shared = std::ranges::count_if(record.inputs, [&](const InputField& f) {
+        return !is_target(f) && read_input_for(reading, f.symbol) != nullptr;
+    });
+    if (shared == 0 && !(own && reading.has_answer)) {
+        start_compute(app);
+        return;
+    }
+    page.inputs_changed = true;
+    for (InputField& input : record.inputs) {
+        if (is_target(input)) continue;
+        if (const ReadInput* read = read_input_for(reading, input.symbol)) {
+            input.value = trim_point_zero(read->value);
+            if (!input.unit.empty() && input.unit != "1") input.value_unit = read->unit;
+        } else {
+            input.value.clear();
+        }
+    }
+    if (own && !reading.needs.empty()) {
+        app.missing_input = reading.needs.front();
+    } else {
+        app.missing_input.reset();
+        for (const InputField& input : record.inputs)
+            if (input.required && !is_target(input) && trimmed(input.value).empty()) {
+                app.missing_input = input.symbol;
+                break;
+            }
+    }
+    start_compute(app);
 }
 
 }  // namespace
@@ -75,6 +134,83 @@ void start_compute(App& app) {
 void clear_reading_and_open(App& app, std::string_view id, std::string_view key) {
     app.unread.reset();
     open_capability(app, id, key, true);
+}
+
+void submit_question(App& app) {
+    std::string question = trimmed(app.ask_text);
+    if (question.empty()) return;
+    if (app.history.empty() || app.history.back() != question) {
+        app.history.push_back(question);
+        if (app.history.size() > history_limit)
+            app.history.erase(app.history.begin(), app.history.end() - history_limit);
+    }
+    app.history_cursor.reset();
+    app.ask_text.clear();
+    const std::uint64_t generation = ++app.ask_generation;
+    app.asking = true;
+    AskJob job{app.worker_tx, std::move(question), app.toolkit.repaint, generation};
+    // A reading that cannot be started answers as one that stopped, so that
+    // "Reading" and the spinner end.
+    start_worker([job]() mutable { ask_worker(std::move(job)); },
+                 [reply = app.worker_tx, repaint = app.toolkit.repaint, question = job.question, generation] {
+                     (void)reply.send(Read{ask_stopped_reading(), question, generation});
+                     if (repaint) repaint();
+                 });
+}
+
+void choose_reading(App& app, std::string_view id, std::string_view key) {
+    if (!app.reading) {
+        app.unread.reset();
+        open_capability(app, id, key, true);
+        return;
+    }
+    // A copy: opening keeps the reading, yet the filling below must not see it move.
+    const QuestionRead reading = *app.reading;
+    const bool own = same_capability(reading.capability, id, key);
+    open_capability(app, id, key, false);
+    CapabilityPage* page = capability_page(app);
+    if (page == nullptr || page->key != key) return;
+    app.chosen = std::pair{std::string(id), std::string(key)};
+    fill_from_reading(app, *page, reading, own);
+}
+
+std::string example_question(const App& app) {
+    std::optional<std::string> question;
+    if (const auto* model = std::get_if<ModelPage>(&app.page)) {
+        question = first_example_question(model->model_id);
+    } else if (const CapabilityPage* page = capability_page(app)) {
+        if (page->cap_data != nullptr && !page->cap_data->question.empty())
+            question = page->cap_data->question;
+        else
+            question = first_example_question(
+                page->model_row != nullptr ? std::string_view(page->model_row->id) : model_id);
+    } else {
+        question = first_example_question(model_id);
+    }
+    if (question && !question->empty()) return *question;
+    return "A 3 kg object moves at 4 m/s. What is its kinetic energy?";
+}
+
+std::vector<const SearchItem*> list_other_readings(const QuestionRead& reading, std::string_view id,
+                                                   std::string_view key) {
+    std::vector<const SearchItem*> items;
+    if (!same_capability(reading.capability, id, key)) items.push_back(&reading.capability);
+    for (const SearchItem& item : reading.alternatives)
+        if (!same_capability(item, id, key)) items.push_back(&item);
+    return items;
+}
+
+const QuestionRead* reading_on_screen(const App& app) {
+    const CapabilityPage* page = capability_page(app);
+    if (page == nullptr || !app.chosen || !app.reading) return nullptr;
+    const std::string_view id = page->model_row != nullptr ? std::string_view(page->model_row->id) : model_id;
+    if (app.chosen->first != id || app.chosen->second != page->key) return nullptr;
+    const QuestionRead& reading = *app.reading;
+    const bool listed = same_capability(reading.capability, id, page->key) ||
+                        std::ranges::any_of(reading.alternatives, [&](const SearchItem& item) {
+                            return same_capability(item, id, page->key);
+                        });
+    return listed ? &reading : nullptr;
 }
 
 void reset_to_worked_example(CapabilityPage& page) {

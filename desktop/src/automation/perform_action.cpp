@@ -19,8 +19,6 @@ namespace torven {
 namespace {
 
 constexpr std::size_t search_limit = 60;
-// The navigation panel shows itself from this width on, in points.
-constexpr float wide_screen = 900.0f;
 
 tn::JsonValue null_result() {
     return tn::JsonValue::null();
@@ -95,7 +93,9 @@ struct Performer {
     }
     StepResult operator()(const act::Ask& a) const {
         if (trim_white(a.question).empty()) return fail("give a question");
-        return fail("questions come with a later part of this program");
+        app.ask_text = a.question;
+        submit_question(app);
+        return null_result();
     }
     StepResult operator()(const act::Set& a) const {
         TN_TRY(auto page, open_page(app));
@@ -157,14 +157,27 @@ struct Performer {
             open_capability(app, item.model_id, item.key, true);
             return null_result();
         }
-        return fail("no question's reading is on screen");
+        const QuestionRead* reading = reading_on_screen(app);
+        if (reading == nullptr) return fail("no question's reading is on screen");
+        const CapabilityPage* page = capability_page(app);
+        const auto entries = list_other_readings(*reading, app.chosen->first, page->key);
+        std::vector<std::string> names;
+        for (const SearchItem* item : entries) names.push_back(item->name);
+        auto index = find_item(a.item, names);
+        if (!index) return fail(fmt::format("other readings: {}", index.error()));
+        const SearchItem item = *entries[*index];
+        choose_reading(app, item.model_id, item.key);
+        return null_result();
     }
     StepResult operator()(const act::CloseReading&) const {
         if (app.unread) {
             app.unread.reset();
-            return null_result();
+        } else if (reading_on_screen(app) != nullptr) {
+            app.chosen.reset();
+        } else {
+            return fail("no question's banner is on screen");
         }
-        return fail("no question's banner is on screen");
+        return null_result();
     }
     StepResult operator()(const act::Close&) const {
         if (app.enlarged) {
@@ -187,9 +200,7 @@ struct Performer {
         return null_result();
     }
     StepResult operator()(const act::Nav& a) const {
-        const bool visible =
-            app.navigation == NavigationOverride::Shown ||
-            (app.navigation == NavigationOverride::Automatic && app.screen_width >= wide_screen);
+        const bool visible = navigation_visible(app.navigation, app.screen_width);
         switch (a.choice) {
             case ShowChoice::Hide: app.navigation = NavigationOverride::Hidden; break;
             case ShowChoice::Show: app.navigation = NavigationOverride::Shown; break;

@@ -42,4 +42,15 @@ void figure_raster_worker(FigureRasterJob job) {
     if (job.repaint) job.repaint();
 }
 
+QuestionReading ask_stopped_reading() {
+    return QuestionNotRead{std::string(ask_stopped_message), {}};
+}
+
+void ask_worker(AskJob job) {
+    auto reading = run_guarded<QuestionReading>([&] { return read_question(job.question); });
+    if (!reading) reading = ask_stopped_reading();
+    (void)job.reply.send(Read{std::move(*reading), std::move(job.question), job.generation});
+    if (job.repaint) job.repaint();
+}
+
 }  // namespace torven

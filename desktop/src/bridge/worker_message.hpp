@@ -59,6 +59,13 @@ struct ComputeJob {
     bool dark = false;
 };
 
+struct AskJob {
+    WorkerSender reply;
+    std::string question;  // trimmed
+    Repaint repaint;
+    std::uint64_t generation = 0;
+};
+
 struct FigureRasterJob {
     WorkerSender reply;
     std::string svg;
@@ -78,8 +85,11 @@ inline constexpr float computed_figure_scale = 2.0f;
 // ask for a repaint. A panic becomes the message of an unexpected stop.
 void compute_worker(ComputeJob job);
 void figure_raster_worker(FigureRasterJob job);
+void ask_worker(AskJob job);
 
 // The result a compute gives when it stops unexpectedly or cannot be started.
 ComputeResult compute_stopped_result();
+// The reading a question gives when its reading stops unexpectedly or cannot be started.
+QuestionReading ask_stopped_reading();
 
 }  // namespace torven

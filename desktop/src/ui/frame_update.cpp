@@ -8,6 +8,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.hpp"
 #include "app/app_operations.hpp"
 #include "automation/perform_action.hpp"
@@ -26,10 +29,12 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr float top_bar_height = 52;
-constexpr float wide_from = 900;
+constexpr float navigation_least = 230, navigation_most = 440;
+constexpr float slide_seconds = 0.2f;
 constexpr ImGuiWindowFlags panel_flags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
+    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
+    ImGuiWindowFlags_NoFocusOnAppearing;
 constexpr ImGuiWindowFlags card_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
 
@@ -97,6 +102,20 @@ void take_read(App& app, Read message) {
     if (message.generation != app.ask_generation) return;
     app.asking = false;
     app.asked_question = std::move(message.question);
+    if (auto* read = std::get_if<QuestionRead>(&message.reading)) {
+        app.unread.reset();
+        app.reading = std::move(*read);
+        const SearchItem capability = app.reading->capability;
+        choose_reading(app, capability.model_id, capability.key);
+        return;
+    }
+    auto& not_read = std::get<QuestionNotRead>(message.reading);
+    app.reading.reset();
+    app.unread = UnreadQuestion{std::move(not_read.message), std::move(not_read.closest)};
+    if (!app.unread->closest.empty()) {
+        const SearchItem first = app.unread->closest.front();
+        open_capability(app, first.model_id, first.key, true);
+    }
 }
 
 void drain_workers(App& app) {
@@ -127,12 +146,7 @@ void delayed_compute(App& app) {
 }
 
 bool is_wide(const App& app, float width) {
-    switch (app.navigation) {
-        case NavigationOverride::Shown: return true;
-        case NavigationOverride::Hidden: return false;
-        case NavigationOverride::Automatic: return width >= wide_from;
-    }
-    return width >= wide_from;
+    return navigation_visible(app.navigation, width);
 }
 
 void panel_style(Rgba fill, float border) {
@@ -158,6 +172,95 @@ void top_panel(App& app, const Theme& theme, bool wide, const Box& screen) {
     ImGui::PopStyleColor();
     end_panel_style();
     record_region_within(app.regions, "top_bar", drawn_rect(bar), screen);
+}
+
+// The panel's width in this frame: the dragged width, or less while it slides in or out.
+float navigation_panel(App& app, const Theme& theme, bool wide, const Box& screen) {
+    const float target = wide ? 1.0f : 0.0f;
+    if (!app.navigation_slide || app.automated) app.navigation_slide = target;
+    float& slide = *app.navigation_slide;
+    if (slide != target) {
+        const float step = ImGui::GetIO().DeltaTime / slide_seconds;
+        slide = target > slide ? std::min(slide + step, target) : std::max(slide - step, target);
+        if (app.toolkit.repaint) app.toolkit.repaint();
+    }
+    if (slide <= 0) return 0;
+    app.navigation_width = std::clamp(app.navigation_width, navigation_least, navigation_most);
+    const float width = app.navigation_width * slide;
+    const Box panel{screen.left, screen.top + top_bar_height, screen.left + width, screen.bottom};
+    ImGui::SetNextWindowPos({panel.left, panel.top});
+    ImGui::SetNextWindowSize({std::max(panel.width(), 1.0f), std::max(panel.height(), 1.0f)});
+    panel_style(theme.faint, 0);
+    if (ImGui::Begin("##navigation", nullptr, panel_flags)) {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        list->AddLine({panel.right - 0.5f, panel.top}, {panel.right - 0.5f, panel.bottom},
+                      toolkit_u32(theme.border), 1);
+        if (slide >= 1) {
+            const Box inner{panel.left + 12, panel.top + 14, panel.right - 10, panel.bottom - 10};
+            draw_navigation_panel(app, theme, inner);
+            // The edge is dragged to resize, unless automation drives the window.
+            if (!app.automated) {
+                ImGui::SetCursorScreenPos({panel.right - 4, panel.top});
+                ImGui::InvisibleButton("##navigation_edge", {6, std::max(panel.height(), 1.0f)});
+                if (ImGui::IsItemHovered() || ImGui::IsItemActive())
+                    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+                if (ImGui::IsItemActive())
+                    app.navigation_width = std::clamp(ImGui::GetIO().MousePos.x - screen.left,
+                                                      navigation_least, navigation_most);
+            }
+        }
+    }
+    ImGui::End();
+    end_panel_style();
+    record_region_within(app.regions, "navigation", drawn_rect(panel), screen);
+    return width;
+}
+
+// Enter and the arrows of the ask box, taken before the field sees them.
+void ask_keys(App& app, const FrameKeys& keys, bool& submit) {
+    if (keys.ask_enter) submit = true;
+    const bool one_line = app.ask_text.find('\n') == std::string::npos;
+    if (keys.up && one_line && !app.history.empty() && (app.ask_text.empty() || app.history_cursor)) {
+        const std::size_t cursor = app.history_cursor
+                                       ? (*app.history_cursor > 0 ? *app.history_cursor - 1 : 0)
+                                       : app.history.size() - 1;
+        app.history_cursor = cursor;
+        app.ask_text = app.history[cursor];
+    }
+    if (keys.down && app.history_cursor) {
+        const std::size_t next = *app.history_cursor + 1;
+        if (next < app.history.size()) {
+            app.history_cursor = next;
+            app.ask_text = app.history[next];
+        } else {
+            app.history_cursor.reset();
+            app.ask_text.clear();
+        }
+    }
+}
+
+// The ask panel along the bottom, right of the navigation; its top.
+float ask_panel(App& app, const Theme& theme, bool focused, bool& submit, const Box& screen, float left) {
+    const float height = std::max(app.ask_height, 20.0f);
+    const Box panel{left, screen.bottom - height, screen.right, screen.bottom};
+    ImGui::SetNextWindowPos({panel.left, panel.top});
+    ImGui::SetNextWindowSize({std::max(panel.width(), 1.0f), height});
+    panel_style(theme.panel, 0);
+    AskRegions regions;
+    if (ImGui::Begin("##ask_panel", nullptr, panel_flags)) {
+        const Box inner{panel.left + 18, panel.top + 8, panel.right - 18, panel.bottom - 10};
+        const bool short_window = screen.height() < 800;
+        show_ask_box(inner, focused, theme, short_window, example_question(app), app, regions, submit);
+        const float wanted = std::max(ImGui::GetCursorScreenPos().y - panel.top + 10, 20.0f);
+        if (std::abs(wanted - app.ask_height) > 0.5f) {
+            app.ask_height = wanted;
+            if (app.toolkit.repaint) app.toolkit.repaint();
+        }
+    }
+    ImGui::End();
+    end_panel_style();
+    for (const auto& [name, rect] : regions) record_region_within(app.regions, name, rect, screen);
+    return panel.top;
 }
 
 void central_panel(App& app, const Theme& theme, const Box& screen) {
@@ -243,6 +346,25 @@ void close_stale_popups(const App& app) {
     if (!wanted && ImGui::GetCurrentContext()->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, false);
 }
 
+// Moves the keyboard's focus to the next (or previous) tab stop of this frame;
+// Space or Enter then takes it, as the toolkit does for a focused button.
+void step_tab_stop(const std::vector<TabStop>& stops, bool back) {
+    if (stops.empty()) return;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const auto at = std::ranges::find(stops, g.NavId, &TabStop::id);
+    const std::size_t n = stops.size();
+    std::size_t next = back ? n - 1 : 0;
+    if (at != stops.end()) {
+        const auto i = static_cast<std::size_t>(at - stops.begin());
+        next = back ? (i + n - 1) % n : (i + 1) % n;
+    }
+    auto* window = static_cast<ImGuiWindow*>(stops[next].window);
+    ImGui::FocusWindow(window);
+    ImGui::SetFocusID(stops[next].id, window);
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
+}
+
 void perform_queue(App& app) {
     for (const Action& action : std::exchange(app.actions, {})) {
         const StepResult result = perform_action(app, action);
@@ -255,7 +377,8 @@ void perform_queue(App& app) {
 
 KeyUse consumed_keys(const App& app) {
     const bool on_page = capability_page(app) != nullptr;
-    return {on_page && !app.enlarged, app.enlarged.has_value(), app.enlarged.has_value() || app.about_open};
+    return {on_page && !app.enlarged, app.enlarged.has_value(), app.enlarged.has_value() || app.about_open,
+            app.ask_focused && !app.enlarged && !app.about_open, !app.typing};
 }
 
 void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPicture>& picture) {
@@ -272,6 +395,15 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
         app.automation = std::move(run);
     }
     const Theme theme = theme_for(app.dark);
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    // Enter takes a focused tab stop as Space does; the toolkit's Enter is for text fields.
+    if (keys.enter && !app.typing) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        if (g.NavId != 0 && !g.NavDisableHighlight &&
+            std::ranges::find(app.last_regions.tab_stops, g.NavId, &TabStop::id) !=
+                app.last_regions.tab_stops.end())
+            g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavId;
+    }
     if (keys.ctrl_k) app.focus_search = true;
     if (keys.ctrl_l) app.focus_ask = true;
     if (capability_page(app) != nullptr && !app.enlarged) {
@@ -283,14 +415,22 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
 
     app.drawn = {};
     begin_text_record(&app.drawn);
-    const ImVec2 size = ImGui::GetIO().DisplaySize;
     const Box screen{0, 0, size.x, size.y};
     close_stale_popups(app);
-    top_panel(app, theme, is_wide(app, size.x), screen);
-    central_panel(app, theme, screen);
+    const bool wide = is_wide(app, size.x);
+    top_panel(app, theme, wide, screen);
+    const float navigation_right = screen.left + navigation_panel(app, theme, wide, screen);
+    const bool ask_focused = app.ask_focused;
+    bool submit = false;
+    if (ask_focused) ask_keys(app, keys, submit);
+    const float ask_top = ask_panel(app, theme, ask_focused, submit, screen, navigation_right);
+    if (submit && !trimmed_text(app.ask_text).empty()) app.actions.push_back(act::Ask{app.ask_text});
+    central_panel(app, theme, {navigation_right, screen.top, screen.right, ask_top});
     enlarged_window(app, theme, keys, screen);
     about_window(app, theme, keys, screen);
     begin_text_record(nullptr);
+    if (keys.tab || keys.back_tab) step_tab_stop(app.regions.tab_stops, keys.back_tab);
+    app.typing = ImGui::GetIO().WantTextInput;
     perform_queue(app);
 }
 

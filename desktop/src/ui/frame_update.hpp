@@ -18,10 +18,14 @@ struct App;
 struct FrameKeys {
     bool ctrl_enter = false, enter = false, right = false, left = false, escape = false;
     bool ctrl_k = false, ctrl_l = false;
+    // While the ask field has the keyboard: plain Enter and the arrows, which it never sees.
+    bool ask_enter = false, up = false, down = false;
+    // Tab and Shift+Tab while no text field has the keyboard: they step through the tab stops.
+    bool tab = false, back_tab = false;
 };
 // Which keys the platform takes, decided on the state the previous frame left.
 struct KeyUse {
-    bool ctrl_enter = false, arrows = false, escape = false;
+    bool ctrl_enter = false, arrows = false, escape = false, ask = false, tab = false;
 };
 KeyUse consumed_keys(const App& app);
 

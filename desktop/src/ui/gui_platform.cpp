@@ -168,6 +168,16 @@ FrameKeys take_keys(std::vector<SDL_Event>& events, const KeyUse& use) {
         const SDL_Keycode key = event.key.keysym.sym;
         const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
         const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+        const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+        const bool command = ctrl || (event.key.keysym.mod & KMOD_GUI) != 0;
+        // Shift+Enter reaches the ask field, which breaks the line there.
+        if (use.ask && enter && !shift && !command) return keys.ask_enter = true;
+        if (use.tab && key == SDLK_TAB && !command) {
+            (shift ? keys.back_tab : keys.tab) = true;
+            return true;
+        }
+        if (use.ask && !command && key == SDLK_UP) return keys.up = true;
+        if (use.ask && !command && key == SDLK_DOWN) return keys.down = true;
         if (enter && ctrl && use.ctrl_enter) return keys.ctrl_enter = true;
         if (enter) keys.enter = true;  // seen by the widgets too
         if (ctrl && key == SDLK_k) return keys.ctrl_k = true;

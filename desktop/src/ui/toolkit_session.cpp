@@ -5,6 +5,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "ui/fonts.hpp"
 #include "ui/text_record.hpp"
 
@@ -15,6 +18,18 @@ namespace {
 // Without a renderer no texture exists; any non-null id lets the frames run.
 const ImTextureID no_texture = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1));
 
+int toolkit_key(SessionKey key) {
+    switch (key) {
+        case SessionKey::Tab: return ImGuiKey_Tab;
+        case SessionKey::Up: return ImGuiKey_UpArrow;
+        case SessionKey::Down: return ImGuiKey_DownArrow;
+        case SessionKey::Enter: return ImGuiKey_Enter;
+        case SessionKey::Escape: return ImGuiKey_Escape;
+        case SessionKey::Space: return ImGuiKey_Space;
+    }
+    return ImGuiKey_Space;
+}
+
 }  // namespace
 
 ToolkitSession::ToolkitSession(float width, float height, float pixels_per_point)
@@ -23,9 +38,13 @@ ToolkitSession::ToolkitSession(float width, float height, float pixels_per_point
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
+    // The keyboard moves between widgets as in the window.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     io.LogFilename = nullptr;
     io.DisplaySize = {width, height};
     io.DisplayFramebufferScale = {pixels_per_point, pixels_per_point};
+    // Named keys are their own indices here, as the frames' input gives them.
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
     install_fonts(pixels_per_point);
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
@@ -58,6 +77,10 @@ const DrawingRecord& ToolkitSession::frame(const std::function<void()>& draw, co
     io.MousePos = input.mouse_x < 0 || input.mouse_y < 0 ? ImVec2(-FLT_MAX, -FLT_MAX)
                                                          : ImVec2(input.mouse_x, input.mouse_y);
     io.MouseDown[0] = input.mouse_down;
+    std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
+    for (SessionKey key : input.keys) io.KeysDown[toolkit_key(key)] = true;
+    io.KeyShift = input.shift;
+    io.KeyCtrl = input.ctrl;
     if (!input.typed.empty()) io.AddInputCharactersUTF8(input.typed.c_str());
     record_ = {};
     begin_text_record(&record_);

@@ -15,11 +15,16 @@ struct ImGuiContext;
 
 namespace torven {
 
+// The keys a frame's input can hold down.
+enum class SessionKey { Tab, Up, Down, Enter, Escape, Space };
+
 struct FrameInput {
     float mouse_x = -1, mouse_y = -1;  // points; negative: no pointer over the window
     bool mouse_down = false;
-    float seconds = 1.0f / 60;  // since the previous frame
-    std::string typed;          // UTF-8 text typed before the frame
+    float seconds = 1.0f / 60;     // since the previous frame
+    std::vector<SessionKey> keys;  // held down in this frame
+    std::string typed;             // characters typed in this frame
+    bool shift = false, ctrl = false;
 };
 
 class ToolkitSession {

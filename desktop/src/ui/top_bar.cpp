@@ -30,6 +30,20 @@ void home_button(App& app, const Theme& theme, float x, float& after) {
     after = x + width;
 }
 
+void navigation_toggle(App& app, const Theme& theme, bool wide, float x, float& after) {
+    constexpr float size = 16;
+    const float width = measure_text("proportional", size, "☰") + 8;
+    ImGui::SetCursorScreenPos({x, (bar_height - 28) / 2});
+    const bool clicked = ImGui::InvisibleButton("navigation_toggle", {width, 28});
+    const DrawnRect rect = last_item_rect();
+    draw_text(ImGui::GetWindowDrawList(), x + 4, rect.y + (28 - size) / 2, "☰", "proportional", size,
+              theme.text_muted);
+    hover_text(wide ? "Hide the navigation" : "Show the navigation");
+    record_region(app.regions, "nav_button", rect);
+    if (clicked) app.actions.push_back(act::Nav{wide ? ShowChoice::Hide : ShowChoice::Show});
+    after = x + width;
+}
+
 void crumb(const App& app, const Theme& theme, float x, float width) {
     const CapabilityPage* page = capability_page(app);
     if (page == nullptr) return;
@@ -45,9 +59,10 @@ void crumb(const App& app, const Theme& theme, float x, float width) {
 }  // namespace
 
 void draw_top_bar(App& app, const Theme& theme, bool wide, const Box& screen) {
-    (void)wide;  // the navigation toggle reads it once the navigation panel exists
     const float top = screen.top;
     float x = screen.left + left_margin;
+    navigation_toggle(app, theme, wide, x, x);
+    x += 6;
     home_button(app, theme, x, x);
     x += 10;
     if (const IndexModel* model = catalogue_entry(model_id)) {

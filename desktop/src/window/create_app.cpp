@@ -122,7 +122,11 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer,
     // Without warm-up the first question only takes longer.
     start_worker(warm_up, [] {});
     if (options.open) apply_open(*app, *options.open);
-    if (options.ask) app->ask_text = *options.ask;
+    // After the opening: the question's reading then opens the capability it reads.
+    if (options.ask) {
+        app->ask_text = *options.ask;
+        submit_question(*app);
+    }
     return app;
 }
 

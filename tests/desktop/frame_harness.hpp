@@ -2,6 +2,7 @@
 // frames run with synthetic input and a clock the test drives, and textures
 // counted by a stand-in renderer.
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -41,7 +42,10 @@ class FrameHarness {
         torven::apply_theme(false);
         app->toolkit.now = [this] { return now; };
         app->toolkit.repaint = [] {};
-        app->toolkit.repaint_after = [this](std::chrono::milliseconds delay) { last_delay = delay; };
+        // As the window does: the earliest of a frame's requests wins.
+        app->toolkit.repaint_after = [this](std::chrono::milliseconds delay) {
+            last_delay = last_delay ? std::min(*last_delay, delay) : delay;
+        };
         app->toolkit.copy_text = [this](std::string_view text) { clipboard = std::string(text); };
         app->toolkit.apply_theme = [](bool dark) { torven::apply_theme(dark); };
     }
@@ -55,6 +59,7 @@ class FrameHarness {
     FrameHarness& operator=(const FrameHarness&) = delete;
 
     const torven::DrawingRecord& frame(const torven::FrameKeys& keys = {}, torven::FrameInput input = {}) {
+        last_delay.reset();
         return session.run_bare_frame([&] { torven::update_frame(*app, keys); }, input);
     }
     // Frames until the workers have answered and nothing waits, at most for a while of real time.
@@ -94,7 +99,7 @@ class FrameHarness {
     CountingTextures textures;
     std::unique_ptr<torven::App> app;
     torven::Instant now = torven::Instant{} + std::chrono::hours(1);
-    std::optional<std::chrono::milliseconds> last_delay;
+    std::optional<std::chrono::milliseconds> last_delay;  // the earliest repaint the last frame asked for
     std::string clipboard;
 };
 

@@ -337,6 +337,7 @@ void activate_vin(FrameHarness& h) {
 
 TEST(CaretBlink, HalfASecondOnAndOffWithARepaintAtEachChange) {
     FrameHarness h;
+    h.app->focus_ask = false;  // the ask box takes the keyboard at start otherwise
     open_capability(*h.app, model_id, divider, true);
     ASSERT_TRUE(h.settle());
     h.last_delay.reset();

@@ -1,9 +1,12 @@
 // One Xvfb display for a suite's window tests, started on the first free
 // display number of a range of this process's own.
 #pragma once
+#include <signal.h>
 #include <unistd.h>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,15 +34,31 @@ class XServer {
         for (int attempt = 0; attempt < 20 && !child_; ++attempt) {
             number_ = 200 + static_cast<int>((getpid() + attempt * 37) % 700);
             const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-            if (std::filesystem::exists(socket) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(number_) + "-lock"))
-                continue;
+            const std::filesystem::path lock = "/tmp/.X" + std::to_string(number_) + "-lock";
+            if (std::filesystem::exists(lock) && lock_holder_lives(lock)) continue;
+            // A server that was killed leaves its lock and socket behind; the number is free again.
+            std::error_code ignored;
+            std::filesystem::remove(lock, ignored);
+            std::filesystem::remove(socket, ignored);
             auto server = std::make_unique<Child>(
                 xvfb_program.string(),
                 std::vector<std::string>{display(), "-nolisten", "tcp", "-screen", "0", "2600x1700x24"},
                 EnvChanges{}, folder_);
             if (wait_for_socket(socket)) child_ = std::move(server);
         }
+    }
+    // Ended with SIGTERM, so that it removes its lock and socket; the child's own end kills what remains.
+    ~XServer() {
+        if (!child_) return;
+        child_->signal(SIGTERM);
+        (void)child_->wait(std::chrono::milliseconds(2000));
+    }
+    // The lock holds the server's process id as text.
+    static bool lock_holder_lives(const std::filesystem::path& lock) {
+        std::ifstream in(lock);
+        long pid = 0;
+        if (!(in >> pid) || pid <= 0) return true;  // unreadable: leave it alone
+        return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
     }
     static bool wait_for_socket(const std::filesystem::path& socket) {
         const auto deadline = std::chrono::steady_clock::now() + start_timeout;

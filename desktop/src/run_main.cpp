@@ -32,8 +32,8 @@ void write_out(std::FILE* stream, const std::string& text) {
 // The modes that are not built yet, refused clearly until they are.
 int refuse_mode(std::string_view option) {
     write_out(stderr,
-              fmt::format("the option \"{}\" is not available in this build yet; the window, \"--version\" "
-                          "and \"--help\" are available\n",
+              fmt::format("the option \"{}\" is not available in this build yet; the window, \"--script\", "
+                          "\"--version\" and \"--help\" are available\n",
                           option));
     return status_bad_input;
 }

@@ -135,8 +135,8 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
         const Finished done = run.run(c.args);
         EXPECT_EQ(done.status, 2);
         EXPECT_EQ(done.err, "the option \"" + c.refused +
-                                "\" is not available in this build yet; the window, \"--version\" and "
-                                "\"--help\" are available\n");
+                                "\" is not available in this build yet; the window, \"--script\", "
+                                "\"--version\" and \"--help\" are available\n");
     }
     EXPECT_FALSE(fs::exists(run.data() / "torven.log")) << "no window was tried";
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -121,6 +122,22 @@ class Child {
     bool finished_ = false;
     std::filesystem::path out_, err_;
 };
+
+// Runs the program to its end. Under the sanitizers the leak checker's own thread can crash
+// while the program's threads (the software rasteriser's among them) wind down; that says
+// nothing of the program, so such a run is run once more. A leak it finds is still a failure.
+inline std::optional<Finished> run_to_end(const std::string& program, const std::vector<std::string>& args,
+                                          const EnvChanges& env, const std::filesystem::path& output_folder,
+                                          std::chrono::milliseconds timeout) {
+    constexpr std::string_view checker_failed = "LeakSanitizer has encountered a fatal error";
+    std::optional<Finished> done;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Child child(program, args, env, output_folder);
+        done = child.wait(timeout);
+        if (!done || done->status == 0 || done->err.find(checker_failed) == std::string::npos) break;
+    }
+    return done;
+}
 
 // Polls a file until it holds the text; false after the timeout.
 inline bool wait_for_text(const std::filesystem::path& file, const std::string& text,

@@ -49,8 +49,7 @@ std::optional<Shot> screenshot(const std::string& name, std::vector<std::string>
                             {"SDL_VIDEODRIVER", "x11"},
                             {"TORVEN_CRASH_TEST", std::nullopt},
                             {"TORVEN_FRAME_RECORD", record.string()}};
-    Child torven(TORVEN_PROGRAM, args, env, folder);
-    const auto done = torven.wait(milliseconds(150000));
+    const auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(150000));
     fs::remove_all(folder);
     if (!done) return why = "the run did not end", std::nullopt;
     if (done->status != 0)

@@ -253,19 +253,33 @@ TEST(WindowPages, EveryRendererDrawsTheSamePage) {
             drawn.push_back({renderer, std::move(*shot)});
         }
         const torven::FigureRaster& reference = drawn.front().shot.image;
+        // With a figure enlarged, the comparison is of the enlarged view itself: the page under its
+        // cover is the first case's, and the tree behind it may stand at another scroll offset.
+        std::size_t x0 = 0, y0 = 0, x1 = reference.width, y1 = reference.height;
+        if (std::string_view(page.figure_region) == "enlarged_figure") {
+            const tn::JsonValue& r = *region(drawn.front().shot, page.figure_region);
+            x0 = static_cast<std::size_t>(number(*r.find("x")));
+            y0 = static_cast<std::size_t>(number(*r.find("y")));
+            x1 = std::min<std::size_t>(x1, x0 + static_cast<std::size_t>(number(*r.find("width"))));
+            y1 = std::min<std::size_t>(y1, y0 + static_cast<std::size_t>(number(*r.find("height"))));
+        }
         for (const Drawn& other : drawn) {
             const torven::FigureRaster& image = other.shot.image;
             ASSERT_EQ(image.width, reference.width) << other.renderer;
             ASSERT_EQ(image.height, reference.height) << other.renderer;
-            std::size_t differing = 0;
-            for (std::size_t p = 0; p + 3 < image.pixels.size(); p += 4) {
-                int most = 0;
-                for (std::size_t k = 0; k < 3; ++k)
-                    most = std::max(most, std::abs(int{image.pixels[p + k]} - int{reference.pixels[p + k]}));
-                if (most > 8) ++differing;
-            }
-            const double share =
-                static_cast<double>(differing) / static_cast<double>(image.pixels.size() / 4);
+            std::size_t differing = 0, compared = 0;
+            for (std::size_t y = y0; y < y1; ++y)
+                for (std::size_t x = x0; x < x1; ++x) {
+                    const std::size_t p = (y * image.width + x) * 4;
+                    int most = 0;
+                    for (std::size_t k = 0; k < 3; ++k)
+                        most =
+                            std::max(most, std::abs(int{image.pixels[p + k]} - int{reference.pixels[p + k]}));
+                    if (most > 8) ++differing;
+                    ++compared;
+                }
+            ASSERT_GT(compared, 0u) << other.renderer;
+            const double share = static_cast<double>(differing) / static_cast<double>(compared);
             EXPECT_LE(share, 0.01) << other.renderer << " against opengl: " << differing << " pixels differ";
         }
     }

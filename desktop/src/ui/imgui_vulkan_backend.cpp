@@ -1175,11 +1175,9 @@ VkSurfaceFormatKHR ImGui_ImplVulkanH_SelectSurfaceFormat(VkPhysicalDevice physic
     IM_ASSERT(request_formats != NULL);
     IM_ASSERT(request_formats_count > 0);
 
-    // Per Spec Format and View Format are expected to be the same unless VK_IMAGE_CREATE_MUTABLE_BIT was set
-    // at image creation Assuming that the default behavior is without setting this bit, there is no need for
-    // separate Swapchain image and image view format Additionally several new color spaces were introduced
-    // with Vulkan Spec v1.0.40, hence we must make sure that a format with the mostly available color space,
-    // VK_COLOR_SPACE_SRGB_NONLINEAR_KHR, is found and used.
+    // The swapchain images are not created mutable, so each view takes its image's own format.
+    // Drivers offer several colour spaces; the one nearly all of them have, sRGB non-linear, is
+    // looked for first.
     uint32_t avail_count;
     vkGetPhysicalDeviceSurfaceFormatsKHR(physical_device, surface, &avail_count, NULL);
     ImVector<VkSurfaceFormatKHR> avail_format;

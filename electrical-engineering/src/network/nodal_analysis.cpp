@@ -322,24 +322,35 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
 
 // A node that a voltage source holds against ground, or against a node so held, takes the source's
 // value exactly: the elimination may leave it an ulp off (12.000000000000002 beside a node joined to it
-// through 1e-301 ohm), and across such a resistor that ulp would be a current of 1e286 A.
+// through 1e-301 ohm), and across such a resistor that ulp would be a current of 1e286 A. A node that
+// the elimination left at exactly the voltage of a held neighbour across a resistor goes with it, so
+// that holding creates no current where the solution had none (12 V and a node hung on it through
+// 1e-300 ohm).
 void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
+    const std::vector<double> eliminated = voltages;
     std::vector<bool> fixed(voltages.size(), false);
     const auto known = [&](std::optional<std::size_t> node) { return !node || fixed[*node]; };
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
-    for (bool changed = true; changed;) {
-        changed = false;
+    const auto as_eliminated = [&](std::optional<std::size_t> node) {
+        return node ? eliminated[*node] : 0.0;
+    };
+    // One pass over the elements of a kind; a source's value holds before a neighbour's equality does.
+    const auto hold = [&](ElementKind kind) {
+        bool changed = false;
         for (std::size_t k = 0; k < elements.size(); ++k) {
-            if (elements[k].kind != ElementKind::VoltageSource) continue;
             const auto [a, b] = terminals[k];
-            if (known(a) == known(b)) continue;
-            const double held = known(b) ? voltage(b) + elements[k].value : voltage(a) - elements[k].value;
-            const std::size_t node = known(b) ? *a : *b;
+            if (elements[k].kind != kind || known(a) == known(b)) continue;
+            if (kind == ElementKind::Resistor && as_eliminated(a) != as_eliminated(b)) continue;
+            const double offset = kind == ElementKind::VoltageSource ? elements[k].value : 0.0;
+            const double held = known(b) ? voltage(b) + offset : voltage(a) - offset;
             if (!std::isfinite(held)) continue;
-            voltages[node] = held;
-            fixed[node] = true;
+            voltages[known(b) ? *a : *b] = held;
+            fixed[known(b) ? *a : *b] = true;
             changed = true;
         }
+        return changed;
+    };
+    while (hold(ElementKind::VoltageSource) || hold(ElementKind::Resistor)) {
     }
 }
 

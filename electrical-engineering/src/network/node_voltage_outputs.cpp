@@ -102,9 +102,10 @@ ElementCurrents element_currents(const Netlist& elements, const NodesMet& met,
         switch (e.kind) {
             case ElementKind::Resistor:
                 i = (va - vb) / e.value;
-                // 12 V across 1e-300 ohm is 1.44e302 W, but i * i overflows on the way: where the
-                // voltage across is resolved, not a residue of rounding, the power is taken as V * I.
-                if (std::isfinite(i * i) ||
+                // 12 V across 1e-300 ohm is 1.44e302 W, but i * i overflows on the way, and across
+                // 1e300 ohm it is 1.44e-298 W, where i * i underflows to nothing: where the voltage
+                // across is resolved, not a residue of rounding, the power is taken as V * I.
+                if ((std::isfinite(i * i) && (i == 0.0 || std::isnormal(i * i))) ||
                     !(std::fabs(va - vb) > 1e-12 * largest({std::fabs(va), std::fabs(vb)})))
                     out.absorbed = out.absorbed + (i * i) * e.value;
                 else

@@ -170,6 +170,10 @@ const NodeVoltageCase node_voltage_cases[] = {
     {"V1 1 0 12; R1 1 2 1e-301; R2 1 2 3e-301; R3 2 0 2000", "1=12.0 2=12.0", "V1=-0.006", 0.072},
     // The source's own 12 V beside 2e13 V elsewhere is no residue to clean away.
     {"V1 1 0 12; I1 1 2 1e10; R2 2 0 2000", "1=12.0 2=20000000000000.0", "V1=-10000000000.0", 2e23},
+    // A node reached only through 1e-300 ohm carries no current and stands at its neighbour's voltage.
+    {"V1 1 0 12; R1 1 2 1e-300", "1=12.0 2=12.0", "V1=0.0", 0.0},
+    // 12 V across 1e300 ohm: a current of 1.2e-299 A and a power far down in the subnormals.
+    {"V1 1 0 12; R1 1 0 1e300", "1=12.0", "V1=-1.2e-299", 1.44e-298},
 };
 
 TEST(NodeVoltages, AgreeWithExactSolutions) {

@@ -1,6 +1,7 @@
 // The symbolic algebra's heavy operations: expansion of (x + 1)**40 through
-// the Expr method, and the derivative of sums of 20 and 200 mixed terms, to
-// see how the cost grows with the size of the expression.
+// the Expr method, the derivative of sums of 20 and 200 mixed terms, and the
+// integral of dense polynomials of 25 to 800 terms, to see how the cost grows
+// with the size of the expression.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -44,6 +45,24 @@ void differentiate_sum(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(call_method(e, "diff", args));
 }
 BENCHMARK(differentiate_sum)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// (k + 1)*x**k for k below the number of terms, a polynomial of that degree less one.
+void integrate_polynomial(benchmark::State& state) {
+    install_symbolic_algebra();
+    const SymExpr x = sym_symbol("x");
+    std::vector<SymExpr> parts;
+    for (std::int64_t k = 0; k < state.range(0); ++k)
+        parts.push_back(sym_mul(sym_integer(k + 1), sym_pow(x, sym_integer(k))));
+    const RuntimeValue e = make_expr(sym_sum(std::move(parts)));
+    const RuntimeValue args[] = {make_str("x")};
+    for (auto _ : state) benchmark::DoNotOptimize(call_method(e, "integrate", args));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(integrate_polynomial)
+    ->RangeMultiplier(2)
+    ->Range(25, 800)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace tn

@@ -217,6 +217,19 @@ TEST(SymIntegrate, RandomIntegrandsDifferentiateBack) {
     }
 }
 
+TEST(SymIntegrate, DensePolynomialTermByTerm) {
+    // (k + 1) x**k for k below 300 integrates exactly to the sum of x**(k + 1): a second
+    // construction of the answer, compared as canonical trees.
+    std::vector<SymExpr> integrand, expected;
+    for (std::int64_t k = 0; k < 300; ++k) {
+        integrand.push_back(num(k + 1) * pw(x(), num(k)));
+        expected.push_back(pw(x(), num(k + 1)));
+    }
+    auto g = sym_antiderivative(sym_sum(std::move(integrand)), "x");
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(sym_to_text(*g), sym_to_text(sym_sum(std::move(expected))));
+}
+
 TEST(SymEvalReal, ValuesAndFailures) {
     using Failure = RealEvalFailure;
     struct Case {

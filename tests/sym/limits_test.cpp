@@ -3,11 +3,13 @@
 // formula reader accepts (256 levels) through order, equality, text and expand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../pysym/sym_builders.hpp"
 #include "py/methods.hpp"
+#include "pysym/sym_text.hpp"
 #include "pysym/sym_value.hpp"
 #include "sym/sym_functions.hpp"
 #include "sym/sym_poly.hpp"
@@ -115,6 +117,17 @@ TEST_F(BoundedWork, CoefficientExpansionIsBounded) {
     ASSERT_TRUE(fits);
     EXPECT_EQ(fits->size(), 3585u);
     EXPECT_TRUE(sym_is_number((*fits)[3 * 512], 35));  // python3: math.comb(7, 3)
+    // A power of x is one place: x**512 is 513 places, all 0 but the last.
+    auto power = sym_poly_coeffs(pw(x(), num(512)), "x");
+    ASSERT_TRUE(power);
+    ASSERT_EQ(power->size(), 513u);
+    EXPECT_TRUE(sym_is_number(power->back(), 1));
+    EXPECT_TRUE(std::ranges::all_of(power->begin(), power->end() - 1,
+                                    [](const SymExpr& c) { return sym_is_number(c, 0); }));
+    auto scaled = sym_poly_coeffs(pw(num(3, 2) * x(), num(9)), "x");
+    ASSERT_TRUE(scaled);
+    ASSERT_EQ(scaled->size(), 10u);
+    EXPECT_EQ(sym_to_text(scaled->back()), "19683/512");  // python3: Fraction(3, 2)**9
     // ((x + 1)**2 + 1)**2 ... doubles its degree at every level.
     SymExpr nested = x();
     for (int i = 0; i < 16; ++i) nested = pw(nested + 1, num(2));

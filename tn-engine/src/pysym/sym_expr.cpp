@@ -197,6 +197,8 @@ SymExpr sym_symbol(std::string_view name) {
 bool sym_is_number(const SymExpr& x, std::int64_t n) {
     if (!x.is_number()) return false;
     const mpq_srcptr q = mpq(x.number());
+    // Zero, the common question of dense coefficient vectors, by its sign alone: a canonical 0 is 0/1.
+    if (n == 0) return mpq_sgn(q) == 0;
     return mpz_cmp_ui(mpq_denref(q), 1) == 0 && mpz_cmp_si(mpq_numref(q), n) == 0;
 }
 

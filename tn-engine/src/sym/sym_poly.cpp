@@ -35,10 +35,14 @@ std::optional<CoeffVec> checked_mul(const CoeffVec& a, const CoeffVec& b) {
     if (a.empty() || b.empty()) return CoeffVec{};
     if (a.size() + b.size() - 1 > max_coeff_vec_len) return std::nullopt;
     CoeffVec out(a.size() + b.size() - 1, sym_integer(0));
+    // A monomial's vector is zeros but for one place: its other places are passed over once, not once
+    // for every coefficient of a.
+    std::vector<std::size_t> b_terms;
+    for (std::size_t j = 0; j < b.size(); ++j)
+        if (!sym_is_number(b[j], 0)) b_terms.push_back(j);
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (sym_is_number(a[i], 0)) continue;
-        for (std::size_t j = 0; j < b.size(); ++j) {
-            if (sym_is_number(b[j], 0)) continue;
+        for (const std::size_t j : b_terms) {
             if (!work_tick()) return std::nullopt;
             out[i + j] = add_product(std::move(out[i + j]), a[i], b[j]);
         }
@@ -48,10 +52,28 @@ std::optional<CoeffVec> checked_mul(const CoeffVec& a, const CoeffVec& b) {
 
 void add_into(CoeffVec& acc, const CoeffVec& v) {
     if (acc.size() < v.size()) acc.resize(v.size(), sym_integer(0));
-    for (std::size_t k = 0; k < v.size(); ++k) acc[k] = sym_add(std::move(acc[k]), v[k]);
+    for (std::size_t k = 0; k < v.size(); ++k)
+        if (!sym_is_number(v[k], 0)) acc[k] = sym_add(std::move(acc[k]), v[k]);
 }
 
 std::optional<CoeffVec> coeffs_of(const SymExpr& e, std::string_view x);
+
+// (c x**d)**n as c**n x**(d n) where c is a number, the same vector that n products would give without
+// their n passes over ever longer vectors (x**800 is one place, not 800 multiplications). Nothing where
+// the base is no such monomial, and nothing where the power is past the length bound or the work limit.
+std::optional<CoeffVec> number_monomial_power(const CoeffVec& base, std::uint32_t n) {
+    std::optional<std::size_t> place;
+    for (std::size_t j = 0; j < base.size(); ++j) {
+        if (sym_is_number(base[j], 0)) continue;
+        if (place || !base[j].is_number()) return std::nullopt;
+        place = j;
+    }
+    if (!place || *place > (max_coeff_vec_len - 1) / std::max<std::uint32_t>(n, 1)) return std::nullopt;
+    if (!work_tick()) return std::nullopt;
+    CoeffVec out(*place * n + 1, sym_integer(0));
+    out.back() = sym_number(rational_pow(base[*place].number(), n));
+    return out;
+}
 
 std::optional<CoeffVec> sum_coeffs(const SymExpr& e, std::string_view x) {
     CoeffVec acc{sym_integer(0)};
@@ -80,6 +102,7 @@ std::optional<CoeffVec> power_coeffs(const SymExpr& e, std::string_view x) {
     if (!n) return std::nullopt;
     auto base = coeffs_of(e.base(), x);
     if (!base) return std::nullopt;
+    if (auto monomial = number_monomial_power(*base, *n)) return monomial;
     CoeffVec acc{sym_integer(1)};
     for (std::uint32_t i = 0; i < *n; ++i) {
         auto next = checked_mul(acc, *base);

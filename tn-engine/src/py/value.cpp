@@ -145,6 +145,11 @@ std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset) {
     const std::string_view text(box.data(), box.size);
     std::size_t pos = box.char_index[block], count = block * str_index_step;
     while (pos < byte_offset) {
+        if (pos + 8 <= byte_offset && ascii_word_at(text, pos)) {
+            pos += 8;
+            count += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(text[pos]) < 0x80)
             ++pos;
         else

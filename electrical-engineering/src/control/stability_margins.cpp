@@ -192,6 +192,11 @@ tn::ValueResult gain_margin_body(V num, V den) {
                                 " times: this capability needs exactly one phase crossover"));
     TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
     TN_TRY(auto margin, margin_at(g, at_crossing, crossings[0]));
+    // A margin of 0 is D(jw) = 0 where N(jw) is not: the crossing sits on a pole of the imaginary axis
+    // (den 1 1 5 5 at sqrt(5)), where G is infinite and has no margin in decibels.
+    TN_TRY(bool on_pole, tn::truth(V(margin) == 0));
+    if (on_pole)
+        return tn::unexpected(RuntimeError::value("G(s) has a pole on the imaginary axis at this frequency"));
     const V gm = margin;
     return named_dict({{"gain_margin", gm},
                        {"gain_margin_db", 20 * tn::math("log10", gm)},

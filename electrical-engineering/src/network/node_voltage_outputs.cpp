@@ -175,11 +175,19 @@ NodeGroups source_chains(const Netlist& elements, const ElementCurrents& flows, 
     return chains;
 }
 
-// Whether the voltages resolve a resistor's current: where the voltage across
-// it is below a millionth of the voltages at its ends, (Va - Vb) / R is made
-// of their rounding (1e-3 V across 1e-20 ohm).
-bool is_resolved(double va, double vb) {
-    return std::fabs(va - vb) > 1e-6 * largest({std::fabs(va), std::fabs(vb)});
+// The resistors more than 1e15 times smaller than the largest: (Va - Vb) / R
+// across them is made of the voltages' rounding (1e-3 V across 1e-20 ohm
+// beside 1e10 ohm), and only the current law at their far nodes tells their
+// currents. Past that spread the solver takes them so too.
+std::vector<bool> unresolved_resistors(const Netlist& elements) {
+    double largest_resistance = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor) largest_resistance = largest({largest_resistance, e.value});
+    std::vector<bool> unresolved(elements.size(), false);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        unresolved[k] =
+            elements[k].kind == ElementKind::Resistor && elements[k].value * 1e15 < largest_resistance;
+    return unresolved;
 }
 
 // Each node's current scale: the largest (|Va| + |Vb|) / R of the resistors
@@ -193,10 +201,11 @@ bool is_resolved(double va, double vb) {
 // not elsewhere: one tiny resistor must not make every other node's law blind.
 // Where no current flows (a resistor between two nodes at one voltage) the
 // largest current is itself a rounding residue that cannot measure the
-// others. With `resolved_only`, the resistors whose currents the voltages do
-// not resolve are left out, as the laws of their groups never meet them.
+// others. The resistors marked `left_out` are not counted: the laws of their
+// groups never meet their currents.
 std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& flows,
-                                const std::vector<double>& voltage, std::size_t ground, bool resolved_only) {
+                                const std::vector<double>& voltage, std::size_t ground,
+                                const std::vector<bool>& left_out) {
     const std::size_t node_count = voltage.size();
     const std::vector<double> size = voltage_sizes(elements, flows, voltage, ground);
     double largest_voltage = 0.0;
@@ -213,7 +222,7 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
         const std::size_t b = flows.second[k];
         double v = std::fabs(flows.current[k]);
         if (elements[k].kind == ElementKind::Resistor) {
-            if (resolved_only && !is_resolved(voltage[a], voltage[b])) continue;
+            if (left_out[k]) continue;
             v = largest({v, (size[a] + size[b]) / elements[k].value});
             if (cleaned(a) || cleaned(b)) v = largest({v, largest_voltage / elements[k].value});
         }
@@ -256,23 +265,19 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
     return worst;
 }
 
-// The current law of each group of nodes that resistors of unresolved
-// currents join, ground's group aside: the sum of the node laws, in which
+// The current law of each group of nodes that the unresolved resistors
+// join, ground's group aside: the sum of the node laws, in which
 // those currents cancel. Without it a source feeding 1e-20 ohm could carry
 // any current within the rounding of (Va - Vb) / 1e-20 and pass.
 double group_law_error(const Netlist& elements, const ElementCurrents& flows,
                        const std::vector<double>& voltage, std::size_t ground) {
     const std::size_t node_count = voltage.size();
+    const std::vector<bool> unresolved = unresolved_resistors(elements);
+    if (std::ranges::find(unresolved, true) == unresolved.end()) return 0.0;
     NodeGroups groups(node_count);
-    bool any = false;
     for (std::size_t k = 0; k < elements.size(); ++k)
-        if (elements[k].kind == ElementKind::Resistor && flows.first[k] != flows.second[k] &&
-            !is_resolved(voltage[flows.first[k]], voltage[flows.second[k]])) {
-            groups.join(flows.first[k], flows.second[k]);
-            any = true;
-        }
-    if (!any) return 0.0;
-    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, true);
+        if (unresolved[k]) groups.join(flows.first[k], flows.second[k]);
+    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, unresolved);
     std::vector<std::vector<double>> leaving(node_count);
     std::vector<double> group_scale(node_count, 0.0);
     for (std::size_t node = 0; node < node_count; ++node)
@@ -338,7 +343,8 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     }
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
-    const std::vector<double> scales = node_scales(elements, flows, voltage, ground, false);
+    const std::vector<double> scales =
+        node_scales(elements, flows, voltage, ground, std::vector<bool>(elements.size(), false));
     const double law_error = max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
                                              group_law_error(elements, flows, voltage, ground));
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));

@@ -335,6 +335,22 @@ TEST(DenseSolve, ComplexSystemsOfManyDecades) {
          {12.0, 0.0},
          {Z(4.687500000000001e-61, -7.500000000000001e-31), Z(-3.0, -1.875e-30)},
          1e-15},
+        // x1 is what the cancellation of 12 against 4 * 3 leaves: refinement in doubled precision finds it
+        {"a tiny admittance on the diagonal",
+         {{10.0, -4.0}, {-4.0, Z(1e-30, 1e-30)}},
+         {12.0, 0.0},
+         {Z(-7.500000000000001e-31, -7.500000000000001e-31), Z(-3.0, -1.875e-30)},
+         1e-15},
+        {"tiny couplings four",
+         {{10.0, -4.0, 0.0, 0.0},
+          {-4.0, Z(1e-200, 1e-200), 1.0, 0.0},
+          {0.0, 1.0, Z(0.0, 7.0), Z(0.0, 1e-100)},
+          {0.0, 0.0, Z(0.0, 1e-100), 3.0}},
+         {12.0, 0.0, 0.0, 0.0},
+         {Z(0.009490667510281556, -0.10629547611515343), Z(-2.976273331224296, -0.2657386902878836),
+          Z(0.037962670041126224, -0.4251819044606137),
+          Z(-1.4172730148687125e-101, -1.2654223347042076e-102)},
+         1e-14},
         // 1 uohm, 1 kohm and 1 Gohm to ground, coupled through reactances of as many decades
         {"a ladder from 1 uohm to 1 Gohm",
          {{Z(1000000.0, 0.001), Z(0.0, -0.001), 0.0},
@@ -348,7 +364,10 @@ TEST(DenseSolve, ComplexSystemsOfManyDecades) {
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
         auto x = ee::solve_linear_system(complex_matrix(t.a), complex_vector(t.b));
-        ASSERT_TRUE(x) << x.error().message;
+        if (!x) {
+            ADD_FAILURE() << x.error().message;
+            continue;
+        }
         auto items = tn::value_collect(*x);
         ASSERT_TRUE(items);
         ASSERT_EQ(items->size(), t.exact.size());

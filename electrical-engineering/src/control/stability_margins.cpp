@@ -122,6 +122,14 @@ tn::ValueResult margin_at(const TransferFunction& g, const V& at_crossing, const
     return tn::abs(re) / size / size;
 }
 
+// Whether N(jw) is zero within the rounding of its terms: there G passes
+// through the origin (num 2 0 1 at w = 1/sqrt(2)), where its phase jumps a
+// half turn without crossing the negative real axis, and no margin is 1/|G|.
+tn::Result<bool, RuntimeError> numerator_vanishes(const TransferFunction& g, const RuntimeValue& w) {
+    TN_TRY(const double x, tn::value_to_f64(w));
+    return scaled_relative_residual(g.num, 0.0, x) <= 1e-13;
+}
+
 // (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180].
 V wrapped_margin(const V& g) {
     return phase_degrees(g) % 360.0 - 180.0;
@@ -162,11 +170,18 @@ tn::ValueResult gain_margin_body(V num, V den) {
     if (polynomial.size() >= 2) {
         TN_TRY(auto candidates, positive_real_roots(polynomial, 1.0));
         for (const RuntimeValue& w : candidates) {
+            TN_TRY(bool through_zero, numerator_vanishes(g, w));
+            if (through_zero) continue;
             TN_TRY(bool negative, tn::truth(tn::real(eval_transfer_at(g.num, g.den, w)) < 0));
             if (negative) kept.push_back(w);
         }
     }
-    TN_TRY(auto crossings, polished(kept, phase_crossing_fn(g.num, g.den)));
+    TN_TRY(auto polished_crossings, polished(kept, phase_crossing_fn(g.num, g.den)));
+    Coefficients crossings;
+    for (const RuntimeValue& w : polished_crossings) {
+        TN_TRY(bool through_zero, numerator_vanishes(g, w));
+        if (!through_zero) crossings.push_back(w);
+    }
     if (crossings.empty())
         return tn::unexpected(RuntimeError::value(
             "the phase never reaches -180 degrees, so the gain margin is infinite: this capability needs exactly "
@@ -177,6 +192,11 @@ tn::ValueResult gain_margin_body(V num, V den) {
                                 " times: this capability needs exactly one phase crossover"));
     TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
     TN_TRY(auto margin, margin_at(g, at_crossing, crossings[0]));
+    // A margin of 0 is D(jw) = 0 where N(jw) is not: the crossing sits on a pole of the imaginary axis
+    // (den 1 1 5 5 at sqrt(5)), where G is infinite and has no margin in decibels.
+    TN_TRY(bool on_pole, tn::truth(V(margin) == 0));
+    if (on_pole)
+        return tn::unexpected(RuntimeError::value("G(s) has a pole on the imaginary axis at this frequency"));
     const V gm = margin;
     return named_dict({{"gain_margin", gm},
                        {"gain_margin_db", 20 * tn::math("log10", gm)},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <complex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -474,11 +475,178 @@ bool is_plain_real(const RuntimeValue& v) {
     return v.is(tn::ValueKind::Float) || v.is(tn::ValueKind::Int) || v.is(tn::ValueKind::Bool);
 }
 
+using Complex = std::complex<double>;
+
+// A Float, Int, Bool or Complex as a complex double; nothing for another kind
+// or an int beyond doubles, which the refinement then leaves alone.
+std::optional<Complex> complex_of(const RuntimeValue& v) {
+    if (v.is(tn::ValueKind::Complex)) return Complex(v.real(), v.imag());
+    if (v.is(tn::ValueKind::Float)) return Complex(v.float_value(), 0.0);
+    if (!is_plain_real(v)) return std::nullopt;
+    auto d = tn::value_to_f64(v);
+    if (!d) return std::nullopt;
+    return Complex(*d, 0.0);
+}
+
+// The larger of |re| and |im|: within a factor of sqrt(2) of |z|, and without
+// the overflow of |z| for 1e308+1e308j. A real z gives |z|.
+double magnitude(Complex z) {
+    return std::max(std::fabs(z.real()), std::fabs(z.imag()));
+}
+
+// A sum carried with its rounding errors, products split exactly by fma: the
+// residual of a complex row as if worked in twice the precision.
+struct CompensatedSum {
+    double sum = 0.0;
+    double compensation = 0.0;
+    void add(double v) {
+        const double t = sum + v;
+        const double z = t - sum;
+        compensation += (sum - (t - z)) + (v - z);
+        sum = t;
+    }
+    void subtract_product(double a, double b) {
+        const double product = a * b;
+        add(-product);
+        compensation -= std::fma(a, b, -product);
+    }
+    double value() const { return sum + compensation; }
+};
+
+// The complex system as given, as doubles, and its elimination: the
+// multipliers, U, and the row each step swapped in.
+struct ComplexFactors {
+    std::size_t n;
+    std::vector<Complex> given;  // n rows of n
+    std::vector<Complex> rhs;
+    std::vector<Complex> lower;  // the multipliers, row by row, swapped with their rows
+    std::vector<Complex> upper;
+    std::vector<std::size_t> pivot_rows;
+};
+
+// b_i - A_i (hi + lo) in doubled precision, and the row's size: the sum of
+// the products' magnitudes and |b_i|.
+struct ComplexResidual {
+    Complex value;
+    double size;
+};
+ComplexResidual complex_row_residual(const ComplexFactors& f, std::size_t i, std::span<const Complex> hi,
+                                     std::span<const Complex> lo) {
+    CompensatedSum re, im;
+    re.add(f.rhs[i].real());
+    im.add(f.rhs[i].imag());
+    double size = magnitude(f.rhs[i]);
+    for (std::size_t j = 0; j < f.n; ++j) {
+        const Complex a = f.given[i * f.n + j];
+        if (a == 0.0) continue;
+        re.subtract_product(a.real(), hi[j].real());
+        re.subtract_product(-a.imag(), hi[j].imag());
+        im.subtract_product(a.real(), hi[j].imag());
+        im.subtract_product(a.imag(), hi[j].real());
+        const Complex low = a * lo[j];
+        re.add(-low.real());
+        im.add(-low.imag());
+        size += std::fabs(a.real() * hi[j].real()) + std::fabs(a.imag() * hi[j].imag()) +
+                std::fabs(a.real() * hi[j].imag()) + std::fabs(a.imag() * hi[j].real());
+    }
+    return {Complex(re.value(), im.value()), size};
+}
+
+double complex_worst_row_residual(const ComplexFactors& f, std::span<const Complex> hi,
+                                  std::span<const Complex> lo, std::span<Complex> residual) {
+    double worst = 0.0;
+    for (std::size_t i = 0; i < f.n; ++i) {
+        const ComplexResidual r = complex_row_residual(f, i, hi, lo);
+        residual[i] = r.value;
+        const double relative = r.size == 0.0 ? 0.0 : magnitude(r.value) / r.size;
+        if (!(relative <= worst)) worst = relative;
+    }
+    return worst;
+}
+
+void complex_solve_with_factors(const ComplexFactors& f, std::span<Complex> r) {
+    for (std::size_t col = 0; col < f.n; ++col) std::swap(r[col], r[f.pivot_rows[col]]);
+    for (std::size_t col = 0; col < f.n; ++col)
+        for (std::size_t i = col + 1; i < f.n; ++i) r[i] -= f.lower[i * f.n + col] * r[col];
+    for (std::size_t i = f.n; i-- > 0;) {
+        Complex s = r[i];
+        for (std::size_t j = i + 1; j < f.n; ++j) s -= f.upper[i * f.n + j] * r[j];
+        r[i] = s / f.upper[i * f.n + i];
+    }
+}
+
+// The refinement of the real systems, on complex doubles: a solution whose
+// rows balance to 1e-12 of their size stays as it is, to the bit; any other
+// is corrected in doubled precision while the corrections shrink, and kept
+// only where its rows balance better than before.
+bool complex_refine(const ComplexFactors& f, std::vector<Complex>& x) {
+    const std::vector<Complex> zero(f.n, Complex(0.0, 0.0));
+    std::vector<Complex> residual(f.n);
+    std::vector<Complex> hi = x;
+    std::vector<Complex> lo = zero;
+    const double before = complex_worst_row_residual(f, hi, lo, residual);
+    if (before <= refine_above) return false;
+    double last_step = INFINITY;
+    double worst = before;
+    const auto two_sum = [](double& high, double& low, double step) {
+        const double s = high + step;
+        const double z = s - high;
+        const double e = (high - (s - z)) + (step - z);
+        const double l = low + e;
+        high = s + l;
+        low = l - (high - s);
+    };
+    for (int step = 0; step < refinement_steps && worst > refine_above; ++step) {
+        complex_solve_with_factors(f, residual);
+        double largest_step = 0.0;
+        for (std::size_t j = 0; j < f.n; ++j) {
+            double re = hi[j].real(), re_lo = lo[j].real();
+            double im = hi[j].imag(), im_lo = lo[j].imag();
+            two_sum(re, re_lo, residual[j].real());
+            two_sum(im, im_lo, residual[j].imag());
+            hi[j] = Complex(re, im);
+            lo[j] = Complex(re_lo, im_lo);
+            largest_step = std::max(largest_step, magnitude(residual[j]));
+        }
+        if (!std::ranges::all_of(
+                hi, [](Complex v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); }))
+            return false;
+        if (!(largest_step < 0.5 * last_step)) break;
+        last_step = largest_step;
+        worst = complex_worst_row_residual(f, hi, zero, residual);  // as the answer will be judged
+        complex_worst_row_residual(f, hi, lo, residual);            // the next correction's
+    }
+    if (!(complex_worst_row_residual(f, hi, zero, residual) < before)) return false;
+    x = hi;
+    return true;
+}
+
 // Elimination and back substitution on runtime values, for systems with a
 // Complex coefficient or a right-hand side the double path does not take.
+// The pivot test and the refinement are the real path's: a pivot at the
+// plain tolerance is taken again in the system scaled to its own units, and a
+// solution whose rows do not balance is refined in doubled precision.
 ValueResult solve_on_values(Rows m, const RuntimeValue& scale, std::size_t n) {
     TN_TRY(auto threshold, tn::value_mul(RuntimeValue::floating(pivot_factor), scale));
     const RuntimeValue zero = RuntimeValue::integer(0);
+    // The coefficients are Floats and Complexes by now; the right-hand sides may be of another kind.
+    ComplexFactors factors{n, {}, {}, std::vector<Complex>(n * n), std::vector<Complex>(n * n), {}};
+    bool refinable = true;
+    std::vector<double> magnitudes(n * n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const Complex a = complex_of(m[i][j]).value_or(Complex(NAN, 0.0));
+            factors.given.push_back(a);
+            magnitudes[i * n + j] = magnitude(a);
+        }
+        const auto b = complex_of(m[i][n]);
+        refinable = refinable && b.has_value();
+        factors.rhs.push_back(b.value_or(Complex(0.0, 0.0)));
+    }
+    Equilibration scales(magnitudes, n, n, nullptr);
+    const auto magnitude_at = [&m](std::size_t r, std::size_t c) {
+        return magnitude(complex_of(m[r][c]).value_or(Complex(NAN, 0.0)));
+    };
     for (std::size_t col = 0; col < n; ++col) {
         std::size_t p = col;
         TN_TRY(auto best, tn::builtin_abs(m[col][col]));
@@ -491,10 +659,28 @@ ValueResult solve_on_values(Rows m, const RuntimeValue& scale, std::size_t n) {
             }
         }
         TN_TRY(auto vanishing, tn::value_le(best, threshold));
-        if (tn::value_truthy(vanishing)) return tn::unexpected(singular());
+        if (tn::value_truthy(vanishing)) {
+            double best_key = scales.row_scaled(magnitude_at(col, col), col);
+            for (std::size_t r = col + 1; r < n; ++r) {
+                const double key = scales.row_scaled(magnitude_at(r, col), r);
+                if (best_key < key) {
+                    best_key = key;
+                    p = r;
+                }
+            }
+            if (!(scales.scaled(magnitude_at(p, col), p, col) > pivot_factor))
+                return tn::unexpected(singular());
+        }
         std::swap(m[p], m[col]);
+        std::swap(scales.row_exponent[p], scales.row_exponent[col]);
+        std::swap_ranges(factors.lower.begin() + p * n, factors.lower.begin() + p * n + n,
+                         factors.lower.begin() + col * n);
+        factors.pivot_rows.push_back(p);
         for (std::size_t r = col + 1; r < n; ++r) {
             TN_TRY(auto f, tn::value_truediv(m[r][col], m[col][col]));
+            const auto multiplier = complex_of(f);
+            refinable = refinable && multiplier.has_value();
+            factors.lower[r * n + col] = multiplier.value_or(Complex(0.0, 0.0));
             if (tn::value_eq(f, zero)) continue;
             for (std::size_t c = col; c <= n; ++c) {
                 TN_TRY(auto step, tn::value_mul(f, m[col][c]));
@@ -513,6 +699,22 @@ ValueResult solve_on_values(Rows m, const RuntimeValue& scale, std::size_t n) {
         TN_TRY(auto numerator, tn::value_sub(m[i][n], s));
         TN_TRY(x[i], tn::value_truediv(numerator, m[i][i]));
     }
+    std::vector<Complex> solution;
+    for (std::size_t i = 0; i < n && refinable; ++i) {
+        for (std::size_t j = i; j < n; ++j) {
+            const auto u = complex_of(m[i][j]);
+            refinable = refinable && u.has_value();
+            factors.upper[i * n + j] = u.value_or(Complex(0.0, 0.0));
+        }
+        const auto xi = complex_of(x[i]);
+        refinable = refinable && xi && std::isfinite(xi->real()) && std::isfinite(xi->imag());
+        solution.push_back(xi.value_or(Complex(0.0, 0.0)));
+    }
+    if (refinable && complex_refine(factors, solution))
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = x[i].is(tn::ValueKind::Float) && solution[i].imag() == 0.0
+                       ? RuntimeValue::floating(solution[i].real())
+                       : RuntimeValue::complex(solution[i].real(), solution[i].imag());
     return tn::make_list(std::move(x));
 }
 

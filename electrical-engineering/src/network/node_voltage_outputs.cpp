@@ -149,34 +149,95 @@ std::vector<double> voltage_sizes(const Netlist& elements, const ElementCurrents
     return size;
 }
 
-// The circuit's current scale: the largest current, and no less than the
-// largest (|Va| + |Vb|) / R of a resistor, with the voltages as large as
-// their equations make them, nor than the current through a resistor across
-// a voltage that the solver's cleaning may have published as 0.0 (2.4e-26 V
-// beside 12 V in a divider of 1e30 and 2000 ohms). Rounding leaves every current an error of that
-// order, and where no current flows (a resistor between two nodes at one
-// voltage) the largest current is itself a rounding residue that cannot
-// measure the others.
-double current_scale(const Netlist& elements, const ElementCurrents& flows,
-                     const std::vector<double>& voltage, std::size_t ground) {
-    double scale = 0.0;
-    for (std::size_t k = 0; k < flows.current.size(); ++k)
-        if (k == 0 || scale < std::fabs(flows.current[k])) scale = std::fabs(flows.current[k]);
-    const std::vector<double> size = voltage_sizes(elements, flows, voltage, ground);
-    // A voltage published as 0.0 beside much larger ones may have been up to this much.
-    double cleaned = 0.0;
-    for (double v : voltage) cleaned = largest({cleaned, negligible_factor * std::fabs(v)});
+// Nodes joined into groups, each named by one of its members.
+struct NodeGroups {
+    std::vector<std::size_t> parent;
+    explicit NodeGroups(std::size_t count) : parent(count) {
+        for (std::size_t k = 0; k < count; ++k) parent[k] = k;
+    }
+    std::size_t of(std::size_t node) {
+        while (parent[node] != node) node = parent[node] = parent[parent[node]];
+        return node;
+    }
+    void join(std::size_t a, std::size_t b) { parent[of(a)] = of(b); }
+};
+
+// The nodes that voltage sources chain together, ground not joining: a
+// source's current is what the current law at its far nodes leaves, so it
+// carries the rounding of every current there.
+NodeGroups source_chains(const Netlist& elements, const ElementCurrents& flows, std::size_t node_count,
+                         std::size_t ground) {
+    NodeGroups chains(node_count);
     for (std::size_t k = 0; k < elements.size(); ++k)
-        if (elements[k].kind == ElementKind::Resistor)
-            scale = largest({scale, (size[flows.first[k]] + size[flows.second[k]]) / elements[k].value,
-                             cleaned / elements[k].value});
-    return scale == 0.0 ? 1.0 : scale;
+        if (elements[k].kind == ElementKind::VoltageSource && flows.first[k] != ground &&
+            flows.second[k] != ground)
+            chains.join(flows.first[k], flows.second[k]);
+    return chains;
+}
+
+// The resistors more than 1e15 times smaller than the largest: (Va - Vb) / R
+// across them is made of the voltages' rounding (1e-3 V across 1e-20 ohm
+// beside 1e10 ohm), and only the current law at their far nodes tells their
+// currents. Past that spread the solver takes them so too.
+std::vector<bool> unresolved_resistors(const Netlist& elements) {
+    double largest_resistance = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor) largest_resistance = largest({largest_resistance, e.value});
+    std::vector<bool> unresolved(elements.size(), false);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        unresolved[k] =
+            elements[k].kind == ElementKind::Resistor && elements[k].value * 1e15 < largest_resistance;
+    return unresolved;
+}
+
+// Each node's current scale: the largest (|Va| + |Vb|) / R of the resistors
+// at it, with the voltages as large as their equations make them; for a
+// resistor at a node published as 0.0, which the solver's cleaning may have
+// made of up to 1e-12 of the largest voltage (2.4e-26 V beside 12 V in a
+// divider of 1e30 and 2000 ohms, the last nodes of a deep ladder), the
+// largest voltage over R; then the largest of these along each chain of
+// voltage sources, and at least the largest current there. Rounding leaves a current
+// an error of that order at the nodes it meets and along the sources' chains,
+// not elsewhere: one tiny resistor must not make every other node's law blind.
+// Where no current flows (a resistor between two nodes at one voltage) the
+// largest current is itself a rounding residue that cannot measure the
+// others. The resistors marked `left_out` are not counted: the laws of their
+// groups never meet their currents.
+std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& flows,
+                                const std::vector<double>& voltage, std::size_t ground,
+                                const std::vector<bool>& left_out) {
+    const std::size_t node_count = voltage.size();
+    const std::vector<double> size = voltage_sizes(elements, flows, voltage, ground);
+    double largest_voltage = 0.0;
+    for (double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
+    const auto cleaned = [&](std::size_t node) { return node != ground && voltage[node] == 0.0; };
+    NodeGroups chains = source_chains(elements, flows, node_count, ground);
+    std::vector<double> chain_scale(node_count, 0.0);
+    const auto raise = [&](std::size_t node, double v) {
+        const std::size_t c = chains.of(node);
+        chain_scale[c] = largest({chain_scale[c], v});
+    };
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const std::size_t a = flows.first[k];
+        const std::size_t b = flows.second[k];
+        double v = std::fabs(flows.current[k]);
+        if (elements[k].kind == ElementKind::Resistor) {
+            if (left_out[k]) continue;
+            v = largest({v, (size[a] + size[b]) / elements[k].value});
+            if (cleaned(a) || cleaned(b)) v = largest({v, largest_voltage / elements[k].value});
+        }
+        raise(a, v);
+        raise(b, v);
+    }
+    std::vector<double> scale(node_count);
+    for (std::size_t node = 0; node < node_count; ++node) scale[node] = chain_scale[chains.of(node)];
+    return scale;
 }
 
 // Kirchhoff's current law at every node but ground: the exact sum of the
-// currents leaving it, against their total size or the circuit's scale.
+// currents leaving it, against their total size or the node's scale.
 double current_law_error(const ElementCurrents& flows, std::size_t node_count, std::size_t ground,
-                         double scale) {
+                         const std::vector<double>& scale) {
     // The currents leaving each node, in element order, node after node.
     std::vector<std::size_t> start(node_count + 1, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
@@ -199,7 +260,45 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
         for (double c : currents) magnitudes.push_back(std::fabs(c));
         const double spread = tn::float_sum_exact(magnitudes);
         const double net = tn::float_sum_exact(currents);
-        worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, scale}));
+        worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, scale[node], 1e-300}));
+    }
+    return worst;
+}
+
+// The current law of each group of nodes that the unresolved resistors
+// join, ground's group aside: the sum of the node laws, in which
+// those currents cancel. Without it a source feeding 1e-20 ohm could carry
+// any current within the rounding of (Va - Vb) / 1e-20 and pass.
+double group_law_error(const Netlist& elements, const ElementCurrents& flows,
+                       const std::vector<double>& voltage, std::size_t ground) {
+    const std::size_t node_count = voltage.size();
+    const std::vector<bool> unresolved = unresolved_resistors(elements);
+    if (std::ranges::find(unresolved, true) == unresolved.end()) return 0.0;
+    NodeGroups groups(node_count);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        if (unresolved[k]) groups.join(flows.first[k], flows.second[k]);
+    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, unresolved);
+    std::vector<std::vector<double>> leaving(node_count);
+    std::vector<double> group_scale(node_count, 0.0);
+    for (std::size_t node = 0; node < node_count; ++node)
+        group_scale[groups.of(node)] = largest({group_scale[groups.of(node)], scale[node]});
+    for (std::size_t k = 0; k < flows.current.size(); ++k) {
+        const std::size_t a = groups.of(flows.first[k]);
+        const std::size_t b = groups.of(flows.second[k]);
+        if (a == b) continue;  // within one group: its current cancels
+        leaving[a].push_back(flows.current[k]);
+        leaving[b].push_back(-flows.current[k]);
+    }
+    const std::size_t ground_group = groups.of(ground);
+    double worst = 0.0;
+    std::vector<double> magnitudes;
+    for (std::size_t g = 0; g < node_count; ++g) {
+        if (g == ground_group || groups.of(g) != g || leaving[g].empty()) continue;
+        magnitudes.clear();
+        for (double c : leaving[g]) magnitudes.push_back(std::fabs(c));
+        const double spread = tn::float_sum_exact(magnitudes);
+        const double net = tn::float_sum_exact(leaving[g]);
+        worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, group_scale[g], 1e-300}));
     }
     return worst;
 }
@@ -244,11 +343,16 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     }
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
-    const double scale = current_scale(elements, flows, voltage, ground);
-    const double law_error = current_law_error(flows, nodes.size(), ground, scale);
+    const std::vector<double> scales =
+        node_scales(elements, flows, voltage, ground, std::vector<bool>(elements.size(), false));
+    const double law_error = max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
+                                             group_law_error(elements, flows, voltage, ground));
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
-    const double balance = power_error(power, flows.absorbed, scale * largest_voltage);
+    double current_scale = 0.0;  // the circuit's, for its power
+    for (double v : scales) current_scale = largest({current_scale, v});
+    if (current_scale == 0.0) current_scale = 1.0;
+    const double balance = power_error(power, flows.absorbed, current_scale * largest_voltage);
     return RuntimeValue::floating(max_keeping_nan(max_keeping_nan(flows.source_error, law_error), balance));
 }
 

@@ -139,6 +139,21 @@ TEST(FrequencyResponse, GainMargin) {
         {"conditionally stable", "gain_margin", R"({"num":[1,2,1],"den":[1,20,100,0,0,0]})", "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: the phase crosses -180 degrees 2 times: this capability "
          "needs exactly one phase crossover."},
+        // G passes through the origin where N(jw) = 0 (w = 1/sqrt(2), and w = 2): its phase jumps a half
+        // turn there without crossing the negative real axis, and 1/|G| is no margin. A sweep of G in
+        // python3 finds the crossings at 0.727 and 3.08 of the second.
+        {"through the origin", "gain_margin", R"({"num":[2,0,1],"den":[6,1,1,1]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: the phase never reaches -180 degrees, so the gain margin is "
+         "infinite: this capability needs exactly one phase crossover."},
+        // (s + 1)(s^2 + 5): the phase jumps from -66 to -246 degrees through the pole at sqrt(5), where G is
+        // infinite; the margin there would be 0, -inf dB.
+        {"a crossing on a pole of the imaginary axis", "gain_margin", R"({"num":[82],"den":[1,1,5,5]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: G(s) has a pole on the imaginary axis at this frequency."},
+        {"through the origin between two crossings", "gain_margin",
+         R"({"num":[1,0,4],"den":[1,5,10,10,5,1]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: the phase crosses -180 degrees 2 times: this capability "
+         "needs exactly one phase crossover."},
     };
     for (const auto& c : cases) expect_solve(c);
 }

@@ -157,6 +157,22 @@ TEST(ControlSelfChecks, StateSpaceLeadingCoefficientAndOrder) {
     EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({1, 3, 2.001}, 2))), 1e-4);
 }
 
+// Poles at -1e-13 and -1e13: sI - A holds 1.4 beside 1e13, small only in the
+// units of the other pole, and the check's complex solves must still see a
+// transfer function off by a factor of two.
+TEST(ControlSelfChecks, StateSpaceOfPolesManyDecadesApart) {
+    const RuntimeValue inputs = dict({{"A", tn::make_list({floats({-1e-13, 0}), floats({0, -1e13})})},
+                                      {"B", floats({1, 1})},
+                                      {"C", floats({1, 1})},
+                                      {"D", number(0)}});
+    const auto outputs = [](std::vector<double> num, std::vector<double> den) {
+        return dict({{"num", floats(std::move(num))}, {"den", floats(std::move(den))}, {"order", number(2)}});
+    };
+    EXPECT_LE(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 1e13}, {1, 1e13, 0}))), 1e-9);
+    EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 2e13}, {1, 1e13, 0}))), 0.4);
+    EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 1e13}, {1, 2e13, 0}))), 0.4);
+}
+
 TEST(ControlSelfChecks, DcMotorAtZeroSupply) {
     const RuntimeValue inputs = dict({{"V", number(0)},
                                       {"R", number(1)},

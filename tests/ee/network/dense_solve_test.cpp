@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <string>
 #include <vector>
@@ -283,6 +284,109 @@ TEST(DenseSolve, RealAndComplexPathsAgree) {
     for (std::size_t k = 0; k < b.size(); ++k) {
         EXPECT_EQ((*reals)[k].float_value(), (*complexes)[k].real()) << k;
         EXPECT_EQ((*complexes)[k].imag(), 0.0) << k;
+    }
+}
+
+struct ComplexCase {
+    const char* name;
+    std::vector<std::vector<std::complex<double>>> a;
+    std::vector<std::complex<double>> b;
+    std::vector<std::complex<double>>
+        exact;         // python3: elimination on pairs of fractions of the same entries
+    double tolerance;  // of |x - exact| against |exact|
+};
+
+RuntimeValue complex_matrix(const std::vector<std::vector<std::complex<double>>>& a) {
+    std::vector<Row> rows;
+    for (const auto& r : a) {
+        Row row;
+        for (std::complex<double> v : r) row.push_back(c(v.real(), v.imag()));
+        rows.push_back(row);
+    }
+    return matrix(rows);
+}
+
+RuntimeValue complex_vector(const std::vector<std::complex<double>>& b) {
+    Row items;
+    for (std::complex<double> v : b) items.push_back(c(v.real(), v.imag()));
+    return tn::make_list(items);
+}
+
+// AC networks whose admittances lie many decades apart, as nodal or modified
+// nodal systems: the pivot test and the refinement are the real systems',
+// while a node left floating and a loop of sources stay singular.
+TEST(DenseSolve, ComplexSystemsOfManyDecades) {
+    using Z = std::complex<double>;
+    const Z big_y(1e-13, 1e-13);            // 1e13 ohm beside a capacitor of the same admittance
+    const Z small_y = 1.0 / Z(1e-9, 1e-9);  // 1 nohm in series with an inductor of as much
+    const ComplexCase cases[] = {
+        {"source over two large impedances",
+         {{big_y, -big_y, 1.0}, {-big_y, 2.0 * big_y, 0.0}, {1.0, 0.0, 0.0}},
+         {0.0, 0.0, 12.0},
+         {12.0, 6.0, Z(-6.000000000000001e-13, -6.000000000000001e-13)},
+         1e-15},
+        {"source over a small impedance",
+         {{small_y, 1.0}, {1.0, 0.0}},
+         {0.0, 1.0},
+         {1.0, Z(-499999999.99999994, 499999999.99999994)},
+         1e-15},
+        {"a small reactance beside large conductances",
+         {{10.0, -4.0}, {-4.0, Z(0.0, 1e-30)}},
+         {12.0, 0.0},
+         {Z(4.687500000000001e-61, -7.500000000000001e-31), Z(-3.0, -1.875e-30)},
+         1e-15},
+        // x1 is what the cancellation of 12 against 4 * 3 leaves: refinement in doubled precision finds it
+        {"a tiny admittance on the diagonal",
+         {{10.0, -4.0}, {-4.0, Z(1e-30, 1e-30)}},
+         {12.0, 0.0},
+         {Z(-7.500000000000001e-31, -7.500000000000001e-31), Z(-3.0, -1.875e-30)},
+         1e-15},
+        {"tiny couplings four",
+         {{10.0, -4.0, 0.0, 0.0},
+          {-4.0, Z(1e-200, 1e-200), 1.0, 0.0},
+          {0.0, 1.0, Z(0.0, 7.0), Z(0.0, 1e-100)},
+          {0.0, 0.0, Z(0.0, 1e-100), 3.0}},
+         {12.0, 0.0, 0.0, 0.0},
+         {Z(0.009490667510281556, -0.10629547611515343), Z(-2.976273331224296, -0.2657386902878836),
+          Z(0.037962670041126224, -0.4251819044606137),
+          Z(-1.4172730148687125e-101, -1.2654223347042076e-102)},
+         1e-14},
+        // 1 uohm, 1 kohm and 1 Gohm to ground, coupled through reactances of as many decades
+        {"a ladder from 1 uohm to 1 Gohm",
+         {{Z(1000000.0, 0.001), Z(0.0, -0.001), 0.0},
+          {Z(0.0, -0.001), Z(0.001, 0.001000001), Z(0.0, -1e-09)},
+          {0.0, Z(0.0, -1e-09), Z(1e-09, 1e-09)}},
+         {1.0, 0.0, Z(0.0, 1e-9)},
+         {Z(9.999999990000005e-07, -5.00000249249875e-16), Z(4.999997497501255e-07, 9.999994992502505e-07),
+          Z(0.49999975000012525, 0.5000007499996245)},
+         1e-15},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        auto x = ee::solve_linear_system(complex_matrix(t.a), complex_vector(t.b));
+        if (!x) {
+            ADD_FAILURE() << x.error().message;
+            continue;
+        }
+        auto items = tn::value_collect(*x);
+        ASSERT_TRUE(items);
+        ASSERT_EQ(items->size(), t.exact.size());
+        for (std::size_t k = 0; k < t.exact.size(); ++k) {
+            const RuntimeValue& v = (*items)[k];
+            const Z got = v.is(tn::ValueKind::Complex) ? Z(v.real(), v.imag()) : Z(v.float_value(), 0.0);
+            EXPECT_LE(std::abs(got - t.exact[k]), t.tolerance * std::abs(t.exact[k]))
+                << k << " " << tn::value_repr(v);
+        }
+    }
+    const std::vector<std::vector<std::vector<Z>>> singular = {
+        {{big_y, -big_y}, {-big_y, big_y}},                       // a node held by nothing
+        {{small_y, 1.0, 1.0}, {1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}},  // two sources side by side
+        {{big_y, 1.0, 1.0}, {1.0, 0.0, 0.0}, {1.0, 0.0, 0.0}},
+    };
+    for (const auto& a : singular) {
+        auto x = ee::solve_linear_system(complex_matrix(a), complex_vector(std::vector<Z>(a.size(), 1.0)));
+        ASSERT_FALSE(x);
+        EXPECT_EQ(x.error().message, ee::msg_system_singular);
     }
 }
 

@@ -183,4 +183,50 @@ TEST(NodeVoltageCheck, CurrentFreeCircuit) {
     }
 }
 
+// A resistor of 1e-20 ohm carries whatever (Va - Vb) / R's rounding allows, so
+// the law at its nodes cannot judge the source that feeds it; the law of the
+// two nodes together can (R2's 1e-13 A less I1's 1e-9 A). And a node law
+// elsewhere is judged by its own currents, not by that resistor's scale.
+TEST(NodeVoltageCheck, CurrentsBesideUnresolvedResistors) {
+    struct Row {
+        const char* name;
+        const char* netlist;
+        RuntimeValue outputs;
+        bool passes;  // residual at most 1e-9
+    };
+    const auto tiny = [](double i1, double power) {
+        return dict({{"node_voltages", dict({{"1", f(1e-3)}, {"2", f(1e-3)}})},
+                     {"source_currents", dict({{"V1", f(i1)}})},
+                     {"power_delivered", f(power)}});
+    };
+    const auto apart = [](double i2) {
+        return dict({{"node_voltages", dict({{"1", f(12)}, {"2", f(12)}, {"3", f(5)}})},
+                     {"source_currents", dict({{"V1", f(-0.012)}, {"V2", f(i2)}})},
+                     {"power_delivered", f(0.169)}});
+    };
+    constexpr const char* fed = "V1 1 0 1e-3; R1 1 2 1e-20; R2 2 0 1e10; I1 0 2 1e-9";
+    constexpr const char* beside = "V1 1 0 12; R1 1 2 1e-20; R2 2 0 1000; V2 3 0 5; R3 3 0 1000";
+    constexpr const char* dangling = "V1 1 0 12; R1 1 2 1000; R2 2 3 2000";
+    const Row rows[] = {
+        {"the law's current through 1e-20 ohm", fed, tiny(9.999e-10, 1.0000000000017123e-16), true},
+        {"I1's current alone", fed, tiny(1e-9, 0.0), false},
+        {"a source off by one part in 1e4", fed, tiny(9.998e-10, 1.0000000000017123e-16), false},
+        {"a separate source's current", beside, apart(-0.005), true},
+        // No current flows, and the source's current is the elimination's residue.
+        {"a dangling branch", dangling,
+         dict({{"node_voltages",
+                dict({{"1", f(12)}, {"2", f(11.999999999999998)}, {"3", f(11.999999999999998)}})},
+               {"source_currents", dict({{"V1", f(-8.673617379884035e-19)}})},
+               {"power_delivered", f(1.0408340855860843e-17)}}),
+         true},
+        {"the separate source's current off by one part in 1e7", beside, apart(-0.005 * (1 + 1e-7)), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto residual = ee::dc_node_voltages_check(dict({{"netlist", tn::make_str(r.netlist)}}), r.outputs);
+        ASSERT_TRUE(residual);
+        EXPECT_EQ(residual->float_value() <= 1e-9, r.passes) << residual->float_value();
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "data/model_id.hpp"
 #include "platform/environment.hpp"
+#include "platform/memory_reuse.hpp"
 #include "platform/threads.hpp"
 #include "program/identity.hpp"
 #include "tn/panic.hpp"
@@ -174,6 +175,18 @@ void write_stderr_line(std::string_view line) {
 
 }  // namespace
 
+std::vector<ModelCheck> check_all_models(const SelftestSources& sources, const SelftestSettings& settings,
+                                         unsigned threads) {
+    auto work = std::make_shared<WorkState>();
+    work->start = Clock::now();
+    work->sources = &sources;
+    work->settings = &settings;
+    work->tasks = tasks_in_catalogue_order(sources);
+    work->results.resize(work->tasks.size());
+    run_workers(work, threads);
+    return merge_by_model(*work);
+}
+
 unsigned selftest_thread_count(unsigned processors) {
     if (processors == 0) return threads_without_count;
     return std::min(processors, most_threads);
@@ -202,6 +215,8 @@ int run_selftest() {
     SelftestSettings settings;
     settings.verbose = env_value("TORVEN_SELFTEST_VERBOSE").has_value();
     settings.processors = std::thread::hardware_concurrency();
+    // Every figure's pixels are a large block made and dropped on a worker.
+    keep_large_blocks_for_reuse();
     settings.write_out = write_stdout_line;
     settings.write_err = write_stderr_line;
     const int status = run_selftest(program_selftest_sources(), settings);
@@ -210,18 +225,11 @@ int run_selftest() {
 }
 
 int run_selftest(const SelftestSources& sources, const SelftestSettings& settings) {
-    auto work = std::make_shared<WorkState>();
-    work->start = Clock::now();
+    const Clock::time_point start = Clock::now();
     settings.write_out(
         fmt::format("{} {} self-test: {} models", sources.title, version, sources.rows.size()));
-    work->sources = &sources;
-    work->settings = &settings;
-    work->tasks = tasks_in_catalogue_order(sources);
-    work->results.resize(work->tasks.size());
     const unsigned threads = selftest_thread_count(settings.processors);
-    run_workers(work, threads);
-
-    const std::vector<ModelCheck> models = merge_by_model(*work);
+    const std::vector<ModelCheck> models = check_all_models(sources, settings, threads);
     settings.write_out(fmt::format("{:<26} {:>5} {:>7} {:>8} {:>8} {:>9}", "model", "caps", "solved",
                                    "figures", "explain", "ms"));
     for (const ModelCheck& model : models)
@@ -251,7 +259,7 @@ int run_selftest(const SelftestSources& sources, const SelftestSettings& setting
         sources.rows.size(), totals.capabilities, totals.solved, totals.not_answered.size(),
         totals.crashed.size(), totals.figures, totals.capabilities_with_figures,
         totals.figures_not_drawn.size(), totals.explained, totals.slowest, totals.slowest_path,
-        since_start_ms(*work) / 1000.0, threads, pass ? "PASS" : "FAIL"));
+        std::chrono::duration<double>(Clock::now() - start).count(), threads, pass ? "PASS" : "FAIL"));
     return pass ? 0 : 1;
 }
 

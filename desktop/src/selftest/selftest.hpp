@@ -79,6 +79,11 @@ struct ModelCheck {
     double milliseconds = 0;
 };
 
+// The workers' part alone: every capability checked on `threads` workers, the
+// results merged per model in model order.
+std::vector<ModelCheck> check_all_models(const SelftestSources& sources, const SelftestSettings& settings,
+                                         unsigned threads);
+
 // One capability computed, its figures drawn when it solves; a fault inside
 // counts as crashed, and with `verbose` its line goes to write_err.
 CapabilityCheck check_capability(const SelftestSources& sources, const ModelRow& row, std::string_view key,

@@ -163,14 +163,18 @@ const ModelRow* own_row(const SelftestSources& sources, std::size_t& position) {
     return nullptr;
 }
 
+// One write a line: workers write their lines on standard error side by side.
+void write_line(std::FILE* stream, std::string_view line) {
+    const std::string text = std::string(line) + '\n';
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
 void write_stdout_line(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    write_line(stdout, line);
 }
 
 void write_stderr_line(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
+    write_line(stderr, line);
 }
 
 }  // namespace

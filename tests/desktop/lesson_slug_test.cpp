@@ -35,7 +35,7 @@ TEST(LessonSlug, KeepsAsciiLettersDigitsAndUnderscores) {
     }
 }
 
-tn::JsonValue json(std::string_view text) {
+tn::JsonValue parsed_json(std::string_view text) {
     return tn::json_parse(text).value();
 }
 
@@ -52,9 +52,10 @@ TEST(LessonSettings, MergeIsShallowAndKeepsTheBaseOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.base) + " + " + std::string(c.overlay));
-        const tn::JsonValue base = json(c.base), overlay = json(c.overlay);
+        const tn::JsonValue base = parsed_json(c.base), overlay = parsed_json(c.overlay);
         EXPECT_EQ(tn::json_compact(merge_objects(base, overlay)), c.merged);
-        EXPECT_EQ(tn::json_compact(base), tn::json_compact(json(c.base))) << "the base is left as it was";
+        EXPECT_EQ(tn::json_compact(base), tn::json_compact(parsed_json(c.base)))
+            << "the base is left as it was";
     }
 }
 

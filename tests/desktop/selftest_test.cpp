@@ -24,7 +24,7 @@ using namespace torven;
 using namespace torven_test;
 namespace fs = std::filesystem;
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> report_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -42,6 +42,7 @@ const std::string table_heading = "model                       caps  solved  fig
 
 // ---- the built program ----
 
+// Under the sanitizers the whole model takes minutes.
 struct SelftestRun {
     fs::path folder = fresh_folder("selftest");
     Finished done;
@@ -51,7 +52,7 @@ struct SelftestRun {
                                 {"TORVEN_CRASH_TEST", std::nullopt},
                                 {"DISPLAY", std::nullopt},
                                 {"WAYLAND_DISPLAY", std::nullopt}};
-        auto finished = run_to_end(TORVEN_PROGRAM, {"--selftest"}, env, folder, std::chrono::seconds(120));
+        auto finished = run_to_end(TORVEN_PROGRAM, {"--selftest"}, env, folder, std::chrono::seconds(300));
         EXPECT_TRUE(finished) << "torven --selftest did not end";
         done = finished.value_or(Finished{});
     }
@@ -86,7 +87,7 @@ TEST(Selftest, TheProgramPassesOnEveryCapabilityOfItsModel) {
     const SelftestRun run(std::nullopt);
     EXPECT_EQ(run.done.status, 0) << run.done.out;
     EXPECT_EQ(run.done.err, "");
-    const std::vector<std::string> lines = lines_of(run.done.out);
+    const std::vector<std::string> lines = report_lines(run.done.out);
     ASSERT_EQ(lines.size(), 6u) << run.done.out;
     EXPECT_EQ(lines[0], "TORVEN Electrical Engineering 1.5.0 self-test: 1 models");
     EXPECT_EQ(lines[1], table_heading);

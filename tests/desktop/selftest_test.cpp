@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -223,7 +224,12 @@ Report run_in_process(const FakeModel& model, bool verbose = false, unsigned pro
     settings.write_out = [&](std::string_view line) {
         report.out.push_back(without_times(std::string(line)));
     };
-    settings.write_err = [&](std::string_view line) { report.err.push_back(std::string(line)); };
+    // The workers write here side by side.
+    std::mutex err_lock;
+    settings.write_err = [&](std::string_view line) {
+        const std::lock_guard<std::mutex> hold(err_lock);
+        report.err.push_back(std::string(line));
+    };
     report.status = run_selftest(model.sources(), settings);
     return report;
 }
@@ -304,8 +310,11 @@ TEST(SelftestInProcess, AVerboseRunNamesTheModelAndThePanic) {
     const FakeModel model({{"a"}, {"z", "panic"}});
     const Report report = run_in_process(model, true, 2);
     EXPECT_EQ(report.status, 1);
-    EXPECT_EQ(report.err, (std::vector<std::string>{"start electrical_engineering",
-                                                    "panic in thread selftest: broken z"}));
+    // Two workers: the model's start and the panic may come in either order.
+    std::vector<std::string> err = report.err;
+    std::ranges::sort(err);
+    EXPECT_EQ(err, (std::vector<std::string>{"panic in thread selftest: broken z",
+                                             "start electrical_engineering"}));
 }
 
 TEST(SelftestInProcess, LongListsAreCutButCountedWhole) {

@@ -12,6 +12,7 @@
 #include "platform/files.hpp"
 #include "program/command_line.hpp"
 #include "program/crash_report.hpp"
+#include "selftest/selftest.hpp"
 #include "window/start_window.hpp"
 #include "workers/workers.hpp"
 
@@ -111,7 +112,11 @@ int run_main(const std::vector<std::string>& arguments) {
         write_out(stdout, usage_text());
         return 0;
     }
-    if (has_flag(arguments, "--selftest")) return refuse_mode("--selftest");
+    if (has_flag(arguments, "--selftest")) {
+        // A native fault still ends the run with its crash report; panics are the self-test's to count.
+        install_crash_handlers();
+        return run_selftest();
+    }
     if (option_value(arguments, "--course")) return refuse_mode("--course");
     install_crash_handlers();
     LaunchOptions options = launch_options(arguments);

@@ -121,13 +121,11 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
         std::string refused;  // the mode that wins, in run_main's order
     };
     const Case cases[] = {
-        {{"--selftest"}, "--selftest"},
         {{"--course", "c.json"}, "--course"},
         {{"--control"}, "--control"},
         {{"--do", "open the BJT"}, "--do"},
         {{"--do", "x", "--control"}, "--control"},
         {{"--screenshot", "a.png", "--do", "x", "--plan"}, "--do"},
-        {{"--course", "c.json", "--selftest"}, "--selftest"},
     };
     ProgramRun run("refused");
     for (const Case& c : cases) {

@@ -219,13 +219,11 @@ TEST(AutomationDriver, VideoOnlyActionsAndRecordingWithoutARecorder) {
     d.frames_until_line(50ms, 20);
     WindowPicture shot;
     shot.image.width = shot.image.height = 4;
-    shot.image.pixels.assign(64, 255);
     d.frame(16ms, shot);
     ASSERT_EQ(d.lines.size(), 2u);
-    EXPECT_EQ(
-        d.lines[0],
-        R"({"step":1,"action":"record start v.mp4","ok":false,"error":"recording comes with a later part of this program"})"
-        "\n");
+    EXPECT_EQ(d.lines[0],
+              R"({"step":1,"action":"record start v.mp4","ok":false,"error":"the picture has no pixels"})"
+              "\n");
     EXPECT_EQ(d.lines[1], R"({"done":true,"step":1,"ok":false})"
                           "\n");
 }

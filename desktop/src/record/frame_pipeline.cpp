@@ -268,19 +268,40 @@ std::vector<std::uint8_t> resample_view(const Recorder& recorder) {
     return out;
 }
 
+namespace {
+
+tn::Result<void, std::string> output_frame(Recorder& recorder, const std::vector<std::uint8_t>& bytes,
+                                           std::uint64_t hash) {
+    if (auto* ffmpeg = std::get_if<FfmpegOutput>(&recorder.output)) return write_to_ffmpeg(*ffmpeg, bytes);
+    if (auto* png = std::get_if<PngOutput>(&recorder.output))
+        return write_png_frame(recorder, *png, bytes, hash);
+    return {};
+}
+
+void count_frame(Recorder& recorder, std::uint64_t hash) {
+    recorder.digest = (recorder.digest ^ hash) * fnv_prime;
+    if (!recorder.last_frame || recorder.last_frame->hash != hash) ++recorder.distinct_frames;
+    ++recorder.frames_written;
+}
+
+// The last frame once more, written from where it is kept: an unchanged frame costs only its write.
+tn::Result<void, std::string> emit_last_frame(Recorder& recorder, std::string key) {
+    LastFrame& last = *recorder.last_frame;
+    if (auto written = output_frame(recorder, last.bytes, last.hash); !written) return written;
+    count_frame(recorder, last.hash);
+    last.key = std::move(key);
+    return {};
+}
+
+}  // namespace
+
 tn::Result<void, std::string> emit_frame(Recorder& recorder, std::vector<std::uint8_t> bytes,
                                          std::string key) {
     const bool same_key = recorder.last_frame && recorder.last_frame->key == key;
     const std::uint64_t h = same_key ? recorder.last_frame->hash : frame_hash(bytes.data(), bytes.size());
-    if (auto* ffmpeg = std::get_if<FfmpegOutput>(&recorder.output)) {
-        if (auto written = write_to_ffmpeg(*ffmpeg, bytes); !written) return written;
-    } else if (auto* png = std::get_if<PngOutput>(&recorder.output)) {
-        if (auto written = write_png_frame(recorder, *png, bytes, h); !written) return written;
-    }
-    recorder.digest = (recorder.digest ^ h) * fnv_prime;
-    if (!recorder.last_frame || recorder.last_frame->hash != h) ++recorder.distinct_frames;
+    if (auto written = output_frame(recorder, bytes, h); !written) return written;
+    count_frame(recorder, h);
     recorder.last_frame = LastFrame{std::move(bytes), h, std::move(key)};
-    ++recorder.frames_written;
     return {};
 }
 
@@ -294,7 +315,7 @@ tn::Result<void, std::string> composite_frame(Recorder& recorder) {
     key += overlay_key_parts(recorder);
     key += recorder.dark ? ":d" : ":l";
     if (recorder.last_frame && recorder.last_frame->key == key)
-        return emit_frame(recorder, recorder.last_frame->bytes, std::move(key));
+        return emit_last_frame(recorder, std::move(key));
     std::vector<std::uint8_t> frame = resample_view(recorder);
     draw_overlays(recorder, frame);
     return emit_frame(recorder, std::move(frame), std::move(key));

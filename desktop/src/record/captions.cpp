@@ -55,7 +55,8 @@ tn::Result<void, std::string> draw_caption(Recorder& r, const std::string& text,
     std::vector<float> widths;
     for (const std::string& line : lines) widths.push_back(measure_text_width(line, fs, false));
     const double widest = *std::max_element(widths.begin(), widths.end());
-    const double bw = std::min(std::ceil(2 * pad + widest), W - 8);
+    // A video narrower than 9 pixels still gets a box of one pixel, not a negative width.
+    const double bw = std::max(1.0, std::min(std::ceil(2 * pad + widest), W - 8));
     const double bh = std::ceil(2 * vpad + static_cast<double>(lines.size()) * lh);
     std::string doc = svg_open(static_cast<std::uint32_t>(bw), static_cast<std::uint32_t>(bh));
     doc += fmt::format(

@@ -219,13 +219,11 @@ TEST(AutomationDriver, VideoOnlyActionsAndRecordingWithoutARecorder) {
     d.frames_until_line(50ms, 20);
     WindowPicture shot;
     shot.image.width = shot.image.height = 4;
-    shot.image.pixels.assign(64, 255);
     d.frame(16ms, shot);
     ASSERT_EQ(d.lines.size(), 2u);
-    EXPECT_EQ(
-        d.lines[0],
-        R"({"step":1,"action":"record start v.mp4","ok":false,"error":"recording comes with a later part of this program"})"
-        "\n");
+    EXPECT_EQ(d.lines[0],
+              R"({"step":1,"action":"record start v.mp4","ok":false,"error":"the picture has no pixels"})"
+              "\n");
     EXPECT_EQ(d.lines[1], R"({"done":true,"step":1,"ok":false})"
                           "\n");
 }
@@ -328,6 +326,58 @@ TEST(AutomationDriver, AScreenshotThatFailsHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(torven_test::read_text(file), "the old picture");
     EXPECT_FALSE(fs::exists(fs::path(file) += ".part"));
     fs::remove_all(out);
+}
+
+}  // namespace
+
+namespace {
+
+// Steps while a recording runs: waits add frames at once, every step is held
+// for its hold, and the video-only actions act on the recording.
+TEST(AutomationDriver, StepsWhileRecording) {
+    Driven d({step("wait 1500"), step("home"), step("chapter Intro"), step("caption \"Two words\""),
+              step("narrate \"hello\"")});
+    FigureRaster first;
+    first.width = first.height = 4;
+    first.pixels.assign(64, 200);
+    auto recorder = start_recording({"", 30, 1.2f, true, false}, false, first);
+    ASSERT_TRUE(recorder);
+    d.run().recorder = std::move(*recorder);
+    d.frame();
+    ASSERT_EQ(d.lines.size(), 1u);
+    EXPECT_EQ(d.lines[0], R"({"step":1,"action":"wait 1500","ok":true,"video_seconds":1.5})"
+                          "\n");
+    EXPECT_EQ(d.run().recorder->frames_written, 45u);
+    d.frame();  // home, then the strict wait and the picture
+    WindowPicture shot;
+    shot.image = first;
+    for (int i = 0; i < 200 && d.lines.size() < 2; ++i) d.frame(50ms, shot);
+    ASSERT_EQ(d.lines.size(), 2u);
+    EXPECT_EQ(d.lines[1], R"({"step":2,"action":"home","ok":true,"video_seconds":2.7})"
+                          "\n");
+    EXPECT_EQ(d.run().recorder->pictures_taken, 1u);
+    for (int i = 0; i < 10 && d.lines.size() < 4; ++i) d.frame();
+    ASSERT_EQ(d.lines.size(), 4u);
+    EXPECT_EQ(d.lines[2], R"({"step":3,"action":"chapter Intro","ok":true,"video_seconds":2.7})"
+                          "\n");
+    ASSERT_TRUE(d.run().recorder);
+    ASSERT_EQ(d.run().recorder->chapter_list.size(), 1u);
+    EXPECT_EQ(d.run().recorder->chapter_list[0].frame, 81u);
+    // Two words read for 2.5 s: 75 frames from the caption's start.
+    ASSERT_EQ(d.run().recorder->caption_texts.size(), 1u);
+    EXPECT_EQ(d.run().recorder->caption_texts[0].end - d.run().recorder->caption_texts[0].start, 75u);
+    for (int i = 0; i < 10 && d.lines.size() < 5; ++i) d.frame();
+    ASSERT_GE(d.lines.size(), 5u);
+    EXPECT_EQ(
+        d.lines[4],
+        R"({"step":5,"action":"narrate \"hello\"","ok":false,"error":"narration is not in this build yet","video_seconds":2.7})"
+        "\n");
+    // The failed step ends the script: the stop owes the caption's last frames.
+    ASSERT_EQ(d.lines.size(), 7u);
+    EXPECT_TRUE(d.lines[5].starts_with(R"({"action":"record stop","ok":true,"recording":{"frames":156,)"))
+        << d.lines[5];
+    EXPECT_EQ(d.lines[6], R"({"done":true,"step":5,"ok":false})"
+                          "\n");
 }
 
 }  // namespace

@@ -92,11 +92,6 @@ TEST(ScriptRun, StepsAndTheDoneLine) {
          line(R"({"step":1,"action":"record stop","ok":false,"error":"nothing is being recorded"})") +
              line(R"({"done":true,"step":1,"ok":false})"),
          1},
-        {R"({"record":"v.mp4","steps":["home"]})",
-         line(
-             R"({"step":1,"action":"record start v.mp4 30","ok":false,"error":"recording comes with a later part of this program"})") +
-             line(R"({"done":true,"step":1,"ok":false})"),
-         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -3,6 +3,7 @@
 // the done line, the exit status and the window's close. A step begins only in
 // the frame after the one that answered the step before it.
 #include <fmt/format.h>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "automation/automation_run.hpp"
 #include "automation/frame_record.hpp"
 #include "automation/page_regions.hpp"
+#include "cards/unicode_words.hpp"
 #include "program/exit_status.hpp"
 #include "tn/json_text.hpp"
 
@@ -32,6 +34,7 @@ constexpr std::uint32_t size_frames = 600;
 constexpr auto control_poll = 50ms;
 
 constexpr std::string_view video_only_note = "not recording: this shows only in a video";
+constexpr std::string_view no_narration = "narration is not in this build yet";
 constexpr std::string_view size_note = "the window could not take that size here (the screen may be smaller)";
 
 std::mutex& sink_lock() {
@@ -158,19 +161,28 @@ void save_screenshot(Automation& run, App& app, const SaveScreenshot& purpose, c
 void begin_recording(Automation& run, App& app, const BeginRecording& purpose, const WindowPicture& picture) {
     auto image = picture_to_rgba(picture);
     if (!image) return write_step_reply(run, app, tn::unexpected(image.error()));
-    auto recorder = start_recording(
-        {purpose.path, app.dark, purpose.fps, purpose.hold, purpose.pointer, purpose.frames}, *image);
+    auto recorder =
+        start_recording({purpose.path.string(), purpose.fps, purpose.hold, purpose.pointer, purpose.frames},
+                        app.dark, *image);
     if (!recorder) return write_step_reply(run, app, tn::unexpected(recorder.error()));
     run.recorder = std::move(*recorder);
     write_step_reply(run, app,
                      tn::JsonValue::object({{"recording", tn::JsonValue::string(purpose.path.string())},
-                                            {"width", count(run.recorder->width)},
-                                            {"height", count(run.recorder->height)},
+                                            {"width", count(run.recorder->video_width)},
+                                            {"height", count(run.recorder->video_height)},
                                             {"fps", count(run.recorder->fps)}}));
 }
 
-void hold_frames(Automation& run, App& app, const HoldFrames& purpose) {
-    if (run.recorder) run.recorder->dark = app.dark;
+void hold_picture(Automation& run, App& app, const HoldFrames& purpose, const WindowPicture& picture) {
+    if (run.recorder) {
+        auto image = picture_to_rgba(picture);
+        if (!image) return write_step_reply(run, app, tn::unexpected(image.error()));
+        if (auto taken = take_window_picture(*run.recorder, *image); !taken)
+            return write_step_reply(run, app, tn::unexpected(taken.error()));
+        run.recorder->dark = app.dark;
+        if (auto held = hold_frames(*run.recorder, purpose.hold); !held)
+            return write_step_reply(run, app, tn::unexpected(held.error()));
+    }
     if (purpose.next) {
         run.state = purpose.next->state;
         return;
@@ -183,7 +195,7 @@ void use_picture(Automation& run, App& app, const PicturePurpose& purpose, const
         return save_screenshot(run, app, *save, picture);
     if (const auto* begin = std::get_if<BeginRecording>(&purpose))
         return begin_recording(run, app, *begin, picture);
-    hold_frames(run, app, std::get<HoldFrames>(purpose));
+    hold_picture(run, app, std::get<HoldFrames>(purpose), picture);
 }
 
 std::optional<ScriptStep> next_step(Automation& run) {
@@ -201,6 +213,147 @@ std::optional<ScriptStep> next_step(Automation& run) {
     return std::nullopt;
 }
 
+StepResult done_or_error(const tn::Result<void, std::string>& done) {
+    if (!done) return tn::unexpected(done.error());
+    return tn::JsonValue::null();
+}
+
+// A region's rectangle as fractions of the recorder's picture; a side of 0 counts as 1.
+tn::Result<NormRect, std::string> region_fractions(const App& app, const Recorder& recorder,
+                                                   std::string_view region) {
+    auto rect = region_pixel_rect(app, region);
+    if (!rect) return tn::unexpected(rect.error());
+    const auto pw = static_cast<float>(std::max<std::uint32_t>(recorder.picture.width, 1));
+    const auto ph = static_cast<float>(std::max<std::uint32_t>(recorder.picture.height, 1));
+    return NormRect{static_cast<float>(rect->x) / pw, static_cast<float>(rect->y) / ph,
+                    static_cast<float>(rect->width) / pw, static_cast<float>(rect->height) / ph};
+}
+
+StepResult recorded_overlay(Automation& run, App& app, const Action& action) {
+    Recorder& recorder = *run.recorder;
+    if (const auto* caption = std::get_if<act::Caption>(&action))
+        return done_or_error(
+            draw_caption(recorder, caption->text, caption->seconds.value_or(caption_seconds(caption->text))));
+    if (const auto* title = std::get_if<act::Title>(&action)) {
+        if (title->narrate) return tn::unexpected(std::string(no_narration));
+        recorder.dark = app.dark;
+        return done_or_error(draw_title_card(recorder, title->text, title->subtitle,
+                                             title->seconds.value_or(3.0f), title->chapter));
+    }
+    if (std::holds_alternative<act::Narrate>(action)) return tn::unexpected(std::string(no_narration));
+    if (const auto* chapter = std::get_if<act::Chapter>(&action))
+        return done_or_error(mark_chapter(recorder, chapter->title));
+    if (const auto* zoom = std::get_if<act::Zoom>(&action)) {
+        std::optional<NormRect> rect;
+        if (zoom->region) {
+            auto found = region_fractions(app, recorder, *zoom->region);
+            if (!found) return tn::unexpected(found.error());
+            rect = *found;
+        }
+        return done_or_error(animate_zoom(recorder, rect, zoom->seconds.value_or(0.9f)));
+    }
+    const auto& highlight = std::get<act::Highlight>(action);
+    auto rect = region_fractions(app, recorder, highlight.region);
+    if (!rect) return tn::unexpected(rect.error());
+    return done_or_error(show_highlight(recorder, *rect, highlight.seconds.value_or(1.5f)));
+}
+
+// The pointer glides to the control the action uses and clicks it; nothing when
+// no recording runs, its pointer is off, or the control is not on screen.
+tn::Result<void, std::string> move_pointer(Automation& run, const App& app, const Action& action) {
+    if (!run.recorder || !run.recorder->draw_pointer) return {};
+    Recorder& recorder = *run.recorder;
+    const auto label = action_region(app, action);
+    if (!label) return {};
+    auto rect = region_fractions(app, recorder, *label);
+    if (!rect) return tn::unexpected(rect.error());
+    const bool typed =
+        std::holds_alternative<act::Search>(action) || std::holds_alternative<act::Ask>(action);
+    const NormPoint target{rect->x + (typed ? 0.86f : 0.5f) * rect->width,
+                           rect->y + (typed ? 0.6f : 0.5f) * rect->height};
+    const NormPoint start = recorder.pointer.value_or(NormPoint{0.5f, 0.62f});
+    const std::uint64_t n = std::max<std::uint64_t>(1, frames_for(recorder.fps, 0.7f));
+    const std::uint64_t c = recorder.frames_written;
+    recorder.highlight = Highlight{*rect, c + n / 2, c + n + frames_for(recorder.fps, 1.4f)};
+    recorder.pointer_target = *rect;
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(n));
+        const float e = t * t * (3 - 2 * t);
+        recorder.pointer = NormPoint{start.x + (target.x - start.x) * e, start.y + (target.y - start.y) * e};
+        if (auto frame = composite_frame(recorder); !frame) return frame;
+    }
+    recorder.click = Click{target, recorder.frames_written};
+    return hold_frames(recorder, 0.35f);
+}
+
+// The input a recorded Set names, when it is on the page but its row is not on screen.
+std::optional<std::string> input_to_reveal(const Automation& run, const App& app, const act::Set& set) {
+    const CapabilityPage* page = capability_page(app);
+    if (page == nullptr) return std::nullopt;
+    const auto input = std::ranges::find_if(page->record.inputs, [&](const InputField& field) {
+        return ascii_lower(field.symbol) == ascii_lower(set.input);
+    });
+    if (input == page->record.inputs.end()) return std::nullopt;
+    if (action_region(app, act::Set{input->symbol, set.value, set.unit})) return std::nullopt;
+    if (run.revealed_step == run.step_text) return std::nullopt;
+    return input->symbol;
+}
+
+void perform_recorded(Automation& run, App& app, const ScriptStep& step, float hold, Instant now) {
+    const Action& action = step.action;
+    if (const auto* set = std::get_if<act::Set>(&action)) {
+        if (const auto symbol = input_to_reveal(run, app, *set)) {
+            set_marked_input(app, *symbol);
+            run.revealed_step = run.step_text;
+            --run.step_count;
+            run.pending.push_front(step);
+            enter_await_idle(run,
+                             TakePicture{HoldFrames{tn::JsonValue::null(),
+                                                    std::make_shared<DriverBox>(DriverIdle{}), 0.4f}},
+                             now);
+            return;
+        }
+    }
+    if (auto moved = move_pointer(run, app, action); !moved)
+        return write_step_reply(run, app, tn::unexpected(moved.error()));
+    const auto* search = std::get_if<act::Search>(&action);
+    const auto* ask = std::get_if<act::Ask>(&action);
+    const std::string typed = search ? search->text : ask ? ask->question : std::string();
+    if (!trim_unicode_space(typed).empty()) {
+        std::deque<std::string> prefixes = typing_prefixes(typed);
+        const float delay = 1.6f / static_cast<float>(std::max<std::size_t>(1, prefixes.size()));
+        ScriptStep resolved = step;
+        resolved.hold = hold;
+        run.state = Typing{std::move(prefixes), std::move(resolved), delay, ask != nullptr};
+        return;
+    }
+    StepResult result = perform_action(app, action);
+    if (!result) return write_step_reply(run, app, result);
+    if (run.recorder) run.recorder->dark = app.dark;
+    finish_step_after_idle(run, step.wait, std::move(*result), hold, now);
+}
+
+// One prefix a frame-settle: the field shows it, and the picture is held for the delay.
+void type_next(Automation& run, App& app, Typing typing, Instant now) {
+    if (typing.prefixes.empty()) {
+        StepResult result = perform_action(app, typing.step.action);
+        if (!result) return write_step_reply(run, app, result);
+        return finish_step_after_idle(run, typing.step.wait, std::move(*result),
+                                      typing.step.hold.value_or(run.hold), now);
+    }
+    std::string prefix = std::move(typing.prefixes.front());
+    typing.prefixes.pop_front();
+    if (typing.ask) {
+        app.ask_text = prefix;
+    } else {
+        app.searching = prefix;
+        app.search_selection = 0;
+    }
+    const float delay = typing.delay;
+    auto next = std::make_shared<DriverBox>(DriverBox{std::move(typing)});
+    enter_await_idle(run, TakePicture{HoldFrames{tn::JsonValue::null(), std::move(next), delay}}, now);
+}
+
 // The actions the driver carries out itself, in the order of the step table.
 bool driver_step(Automation& run, App& app, const ScriptStep& step, float hold, Instant now) {
     const Action& action = step.action;
@@ -208,6 +361,13 @@ bool driver_step(Automation& run, App& app, const ScriptStep& step, float hold, 
         (void)perform_action(app, action);
         run.state = AwaitSize{now, resize->width, resize->height, 0, hold};
     } else if (const auto* wait = std::get_if<act::Wait>(&action)) {
+        // Video time is frames: a recorded wait adds them at once instead of sleeping.
+        if (run.recorder) {
+            auto held = hold_milliseconds(*run.recorder, wait->milliseconds);
+            write_step_reply(run, app,
+                             held ? StepResult(tn::JsonValue::null()) : tn::unexpected(held.error()));
+            return true;
+        }
         run.state =
             Sleep{ReportResult{tn::JsonValue::null()}, now + std::chrono::milliseconds(wait->milliseconds)};
     } else if (std::holds_alternative<act::WaitIdle>(action)) {
@@ -250,7 +410,8 @@ bool driver_step(Automation& run, App& app, const ScriptStep& step, float hold, 
                std::holds_alternative<act::Narrate>(action) || std::holds_alternative<act::Chapter>(action) ||
                std::holds_alternative<act::Zoom>(action) || std::holds_alternative<act::Highlight>(action)) {
         // The recorder's overlays: without a recording they have nothing to show on.
-        write_step_reply(run, app, note_reply(video_only_note));
+        if (!run.recorder) return write_step_reply(run, app, note_reply(video_only_note)), true;
+        write_step_reply(run, app, recorded_overlay(run, app, action));
     } else {
         return false;
     }
@@ -267,6 +428,7 @@ void take_step(Automation& run, App& app, Instant now) {
     run.step_text = action_text(step->action);
     const float hold = step->hold.value_or(run.hold);
     if (driver_step(run, app, *step, hold, now)) return;
+    if (run.recorder) return perform_recorded(run, app, *step, hold, now);
     StepResult result = perform_action(app, step->action);
     if (!result) return write_step_reply(run, app, result);
     finish_step_after_idle(run, step->wait, std::move(*result), hold, now);
@@ -469,18 +631,36 @@ void automation_frame(Automation& run, App& app, const std::optional<WindowPictu
     } else if (auto* asked = std::get_if<AwaitPicture>(&state)) {
         await_picture(run, app, std::move(*asked), picture, now);
     } else if (auto* typing = std::get_if<Typing>(&state)) {
-        // Typing is a recording's; without a recorder the step is performed whole.
-        StepResult result = perform_action(app, typing->step.action);
-        if (!result) {
-            write_step_reply(run, app, result);
-        } else {
-            finish_step_after_idle(run, typing->step.wait, std::move(*result),
-                                   typing->step.hold.value_or(run.hold), now);
-        }
+        type_next(run, app, std::move(*typing), now);
     } else {
         run.state = DriverDone{};
     }
     ask_for_next_frame(run, app);
+}
+
+float caption_seconds(std::string_view text) {
+    const auto words = static_cast<float>(split_unicode_space(text).size());
+    return std::max(2.5f, words / 2.6f + 1);
+}
+
+std::deque<std::string> typing_prefixes(std::string_view text) {
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ' ') ends.push_back(i);
+    ends.push_back(text.size());
+    const std::size_t count = ends.size(), n = std::min<std::size_t>(count, 14);
+    std::deque<std::string> prefixes;
+    for (std::size_t j = 1; j <= n; ++j)
+        prefixes.emplace_back(text.substr(0, ends[(j * count + n - 1) / n - 1]));
+    return prefixes;
+}
+
+tn::Result<void, std::string> hold_milliseconds(Recorder& recorder, std::uint64_t milliseconds) {
+    const float frames = static_cast<float>(recorder.fps) * static_cast<float>(milliseconds) / 1000.0f;
+    const auto n = static_cast<std::uint64_t>(std::round(std::max(0.0f, frames)));
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (auto frame = composite_frame(recorder); !frame) return frame;
+    return {};
 }
 
 void set_reply_sink(std::function<void(std::string_view line)> sink) {

@@ -17,8 +17,8 @@
 #include "action/action_object.hpp"
 #include "app/app.hpp"
 #include "automation/perform_action.hpp"
-#include "automation/recorder.hpp"
 #include "figures/figure_raster.hpp"
+#include "record/recorder.hpp"
 #include "tn/json_value.hpp"
 
 namespace torven {
@@ -142,6 +142,12 @@ void automation_frame(Automation& run, App& app, const std::optional<WindowPictu
 void write_step_reply(Automation& run, App& app, const StepResult& result);
 // The closing lines, the exit status of a script, and the window's close.
 void finish_automation(Automation& run);
+
+// Recording helpers of the driver: words of a caption read at 2.6 a second, at
+// least 2.5 s; the prefixes a text is typed in, at most 14 of them.
+float caption_seconds(std::string_view text);
+std::deque<std::string> typing_prefixes(std::string_view text);
+tn::Result<void, std::string> hold_milliseconds(Recorder& recorder, std::uint64_t milliseconds);
 
 // The idle test of the driver's waits.
 bool app_is_busy(const App& app);

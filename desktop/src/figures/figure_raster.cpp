@@ -298,3 +298,83 @@ std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSe
 }
 
 }  // namespace torven
+
+namespace torven {
+
+namespace {
+
+RsvgHandle* read_svg(std::string_view text) {
+    GError* error = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
+    g_clear_error(&error);
+    return handle;
+}
+
+}  // namespace
+
+std::optional<FigureRaster> rasterise_svg_canvas(std::string_view text, const SvgFontSettings& fonts,
+                                                 std::uint32_t width, std::uint32_t height) {
+    width = std::max<std::uint32_t>(width, 1);
+    height = std::max<std::uint32_t>(height, 1);
+    // One row of 4-byte pixels must fit cairo's signed 32-bit stride.
+    if (width > 536870911u || std::uint64_t{width} * height * 4 > (std::uint64_t{1} << 31))
+        return std::nullopt;
+    use_fonts_on_this_thread(fonts);
+    RsvgHandle* handle = read_svg(text);
+    if (handle == nullptr) return std::nullopt;
+    const auto size = document_size(handle);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    cairo_t* cr = cairo_create(surface);
+    GError* error = nullptr;
+    const RsvgRectangle viewport{0.0, 0.0, size ? size->first : width, size ? size->second : height};
+    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error) != FALSE;
+    g_clear_error(&error);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    std::optional<FigureRaster> image;
+    if (drawn) {
+        image.emplace();
+        image->width = width;
+        image->height = height;
+        image->size[0] = static_cast<float>(width);
+        image->size[1] = static_cast<float>(height);
+        image->pixels.resize(std::size_t{width} * height * 4);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        std::uint8_t* out = image->pixels.data();
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (std::uint32_t x = 0; x < width; ++x, out += 4) {
+                const std::uint32_t p = row[x];
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+                out[3] = static_cast<std::uint8_t>(p >> 24);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+std::optional<double> svg_content_right_edge(std::string_view text, const SvgFontSettings& fonts,
+                                             double width, double height) {
+    use_fonts_on_this_thread(fonts);
+    RsvgHandle* handle = read_svg(text);
+    if (handle == nullptr) return std::nullopt;
+    const RsvgRectangle viewport{0.0, 0.0, width, height};
+    RsvgRectangle ink{}, logical{};
+    GError* error = nullptr;
+    const bool measured =
+        rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, &error) != FALSE;
+    g_clear_error(&error);
+    g_object_unref(handle);
+    if (!measured) return std::nullopt;
+    return logical.x + logical.width;
+}
+
+}  // namespace torven

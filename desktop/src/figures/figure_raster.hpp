@@ -43,5 +43,12 @@ std::optional<std::string> encode_png_fast(const FigureRaster& image);
 
 // Any SVG text as it stands, with those fonts; none when it does not read.
 std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale);
+// The document unscaled on a transparent canvas of that size, cut at its edges, as
+// premultiplied RGBA; none when it does not read or the canvas is too large.
+std::optional<FigureRaster> rasterise_svg_canvas(std::string_view text, const SvgFontSettings& fonts,
+                                                 std::uint32_t width, std::uint32_t height);
+// The right edge of the laid-out content's box without stroke; none when it does not read.
+std::optional<double> svg_content_right_edge(std::string_view text, const SvgFontSettings& fonts,
+                                             double width, double height);
 
 }  // namespace torven

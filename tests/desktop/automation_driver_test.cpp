@@ -200,8 +200,6 @@ TEST(AutomationDriver, VideoOnlyActionsAndRecordingWithoutARecorder) {
          R"({"step":1,"action":"zoom out","ok":true,"note":"not recording: this shows only in a video"})"},
         {"record stop",
          R"({"step":1,"action":"record stop","ok":false,"error":"nothing is being recorded"})"},
-        {"state",
-         R"({"step":1,"action":"state","ok":false,"error":"the state report comes with a later part of this program"})"},
         {"do open it",
          R"({"step":1,"action":"do open it","ok":false,"error":"typed commands come with a later part of this program"})"},
         {"quit", R"({"step":1,"action":"quit","ok":true})"},

@@ -64,7 +64,7 @@ struct ControlRun {
     }
 };
 
-std::vector<std::string> keys_of(const JsonValue& object) {
+std::vector<std::string> reply_keys(const JsonValue& object) {
     std::vector<std::string> keys;
     if (object.is_object())
         for (const tn::JsonMember& member : object.members()) keys.push_back(member.key);
@@ -72,7 +72,7 @@ std::vector<std::string> keys_of(const JsonValue& object) {
 }
 
 // A dotted path of the report; [] is not used here, lists are indexed by the caller.
-const JsonValue* path(const JsonValue& value, std::string_view dotted) {
+const JsonValue* reply_path(const JsonValue& value, std::string_view dotted) {
     const JsonValue* at = &value;
     while (at != nullptr && !dotted.empty()) {
         const auto dot = dotted.find('.');
@@ -82,8 +82,8 @@ const JsonValue* path(const JsonValue& value, std::string_view dotted) {
     return at;
 }
 
-std::string text_at(const JsonValue& value, std::string_view dotted) {
-    const JsonValue* at = path(value, dotted);
+std::string reply_text(const JsonValue& value, std::string_view dotted) {
+    const JsonValue* at = reply_path(value, dotted);
     return at != nullptr && at->is_string() ? at->as_string() : "<" + std::string(dotted) + " missing>";
 }
 
@@ -93,10 +93,10 @@ void expect_reply(const JsonValue& reply, std::int64_t step, const std::string& 
     std::vector<std::string> keys = {"step", "action", "ok"};
     keys.insert(keys.end(), middle.begin(), middle.end());
     keys.push_back("state");
-    EXPECT_EQ(keys_of(reply), keys) << tn::json_compact(reply).substr(0, 300);
+    EXPECT_EQ(reply_keys(reply), keys) << tn::json_compact(reply).substr(0, 300);
     ASSERT_NE(reply.find("step"), nullptr);
     EXPECT_EQ(reply.find("step")->number_text(), std::to_string(step));
-    EXPECT_EQ(text_at(reply, "action"), action);
+    EXPECT_EQ(reply_text(reply, "action"), action);
     EXPECT_EQ(reply.find("ok")->as_bool(), ok);
 }
 
@@ -107,31 +107,31 @@ TEST(ControlMode, AnExchangeOfLines) {
     JsonValue reply = run.ask("search divider");
     expect_reply(reply, 1, "search divider", true, {"results"});
     EXPECT_EQ(reply.find("results")->number_text(), std::to_string(results));
-    EXPECT_EQ(text_at(reply, "state.search.text"), "divider");
-    EXPECT_EQ(path(reply, "state.search.results")->items().size(), results);
-    EXPECT_EQ(text_at(reply, "state.view"), "model");
-    EXPECT_EQ(text_at(reply, "state.model.id"), "electrical_engineering");
-    EXPECT_EQ(text_at(reply, "state.window.renderer"), "OpenGL");
-    EXPECT_EQ(text_at(reply, "state.app.version"), "1.5.0");
+    EXPECT_EQ(reply_text(reply, "state.search.text"), "divider");
+    EXPECT_EQ(reply_path(reply, "state.search.results")->items().size(), results);
+    EXPECT_EQ(reply_text(reply, "state.view"), "model");
+    EXPECT_EQ(reply_text(reply, "state.model.id"), "electrical_engineering");
+    EXPECT_EQ(reply_text(reply, "state.window.renderer"), "OpenGL");
+    EXPECT_EQ(reply_text(reply, "state.app.version"), "1.5.0");
 
     // A blank line is no step: the next reply is step 2.
     ASSERT_TRUE(run.child->send("   \n"));
     reply = run.ask(R"({"action":)");
     expect_reply(reply, 2, R"({"action":)", false, {"error"});
-    EXPECT_EQ(text_at(reply, "error"),
+    EXPECT_EQ(reply_text(reply, "error"),
               "not valid JSON: " + tn::json_parse_described(R"({"action":)").error());
     reply = run.ask("next page");
     expect_reply(reply, 3, "next page", false, {"error"});
-    EXPECT_EQ(text_at(reply, "error"),
+    EXPECT_EQ(reply_text(reply, "error"),
               R"(unknown action "next page" (docs/DESKTOP_AUTOMATION.md lists them))");
 
     reply = run.ask("open electrical_engineering/voltage_divider");
     expect_reply(reply, 4, "open electrical_engineering/voltage_divider", true, {});
-    EXPECT_EQ(text_at(reply, "state.view"), "capability");
-    EXPECT_EQ(text_at(reply, "state.capability.open"), "electrical_engineering/voltage_divider");
-    EXPECT_EQ(text_at(reply, "state.answer.state"), "answer");
-    EXPECT_EQ(path(reply, "state.path")->items().size(), 2u);
-    ASSERT_NE(path(reply, "state.rects.compute_button"), nullptr);
+    EXPECT_EQ(reply_text(reply, "state.view"), "capability");
+    EXPECT_EQ(reply_text(reply, "state.capability.open"), "electrical_engineering/voltage_divider");
+    EXPECT_EQ(reply_text(reply, "state.answer.state"), "answer");
+    EXPECT_EQ(reply_path(reply, "state.path")->items().size(), 2u);
+    ASSERT_NE(reply_path(reply, "state.rects.compute_button"), nullptr);
 
     reply = run.ask("state");
     expect_reply(reply, 5, "state", true, {});
@@ -140,7 +140,7 @@ TEST(ControlMode, AnExchangeOfLines) {
     reply = run.ask("state s.json");
     expect_reply(reply, 6, "state s.json", true, {"file"});
     const fs::path file = run.out / "s.json";
-    EXPECT_EQ(text_at(reply, "file"), file.string());
+    EXPECT_EQ(reply_text(reply, "file"), file.string());
     const std::string written = read_text(file);
     const auto parsed = tn::json_parse(written);
     ASSERT_TRUE(parsed) << written.substr(0, 200);
@@ -154,11 +154,11 @@ TEST(ControlMode, AnExchangeOfLines) {
     fs::create_directories(run.out / "taken");
     reply = run.ask("state taken");
     expect_reply(reply, 8, "state taken", false, {"error"});
-    EXPECT_EQ(text_at(reply, "error"),
+    EXPECT_EQ(reply_text(reply, "error"),
               "could not write " + (run.out / "taken").string() + ": Is a directory");
     EXPECT_TRUE(fs::is_directory(run.out / "taken"));
     reply = run.ask("state /proc/no-such-folder/x.json");
-    EXPECT_EQ(text_at(reply, "error"),
+    EXPECT_EQ(reply_text(reply, "error"),
               "could not write /proc/no-such-folder/x.json: No such file or directory");
 
     // Quit ends the run while standard input stays open.
@@ -185,7 +185,7 @@ TEST(ControlMode, InputThatEndsAtOnceLosesNoLine) {
         run.child->close_input();
         for (std::size_t i = 0; i < c.actions.size(); ++i) {
             const JsonValue reply = run.next_reply();
-            EXPECT_EQ(text_at(reply, "action"), c.actions[i]);
+            EXPECT_EQ(reply_text(reply, "action"), c.actions[i]);
             EXPECT_EQ(reply.find("step") ? reply.find("step")->number_text() : "", std::to_string(i + 1));
         }
         EXPECT_FALSE(run.child->read_line(milliseconds(30000))) << "no done line, nothing more";
@@ -220,14 +220,14 @@ TEST(ControlMode, EveryRendererNamesItselfAndTheRectanglesAgree) {
         ControlRun run(c.renderer, false);
         (void)run.ask("open electrical_engineering/voltage_divider");
         const JsonValue reply = run.ask("state");
-        EXPECT_EQ(text_at(reply, "state.window.renderer"), c.name);
-        const JsonValue* rects = path(reply, "state.rects");
+        EXPECT_EQ(reply_text(reply, "state.window.renderer"), c.name);
+        const JsonValue* rects = reply_path(reply, "state.rects");
         ASSERT_NE(rects, nullptr);
         ASSERT_TRUE(rects->is_object());
         if (!first_rects) {
             first_rects = *rects;
         } else {
-            EXPECT_EQ(keys_of(*rects), keys_of(*first_rects));
+            EXPECT_EQ(reply_keys(*rects), reply_keys(*first_rects));
             for (const tn::JsonMember& member : rects->members()) {
                 const JsonValue* other = first_rects->find(member.key);
                 if (other == nullptr) continue;

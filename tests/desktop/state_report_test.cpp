@@ -22,19 +22,19 @@ using tn::JsonValue;
 using torven_test::FrameHarness;
 using Keys = std::vector<std::string>;
 
-Keys keys_of(const JsonValue& object) {
+Keys report_keys(const JsonValue& object) {
     Keys keys;
     for (const tn::JsonMember& member : object.members()) keys.push_back(member.key);
     return keys;
 }
 
-const JsonValue& at(const JsonValue& value, std::string_view key) {
+const JsonValue& member_at(const JsonValue& value, std::string_view key) {
     const JsonValue* found = value.find(key);
     if (found == nullptr) throw std::runtime_error("no key " + std::string(key));
     return *found;
 }
 
-std::string compact(const JsonValue& value) {
+std::string report_text(const JsonValue& value) {
     return tn::json_compact(value);
 }
 
@@ -68,49 +68,51 @@ const Keys topic_cap_keys = {"name", "open", "visible"};
 const Keys about_keys = {"title", "version", "renderer"};
 
 void expect_common_sections(const JsonValue& r) {
-    EXPECT_EQ(keys_of(at(r, "app")), app_keys);
-    EXPECT_EQ(keys_of(at(r, "window")), window_keys);
-    EXPECT_EQ(keys_of(at(r, "model")), model_keys);
-    for (const JsonValue& crumb : at(r, "path").items()) EXPECT_EQ(keys_of(crumb), crumb_keys);
-    EXPECT_EQ(keys_of(at(r, "search")), search_keys);
-    for (const JsonValue& item : at(at(r, "search"), "results").items()) {
-        Keys keys = keys_of(item);
+    EXPECT_EQ(report_keys(member_at(r, "app")), app_keys);
+    EXPECT_EQ(report_keys(member_at(r, "window")), window_keys);
+    EXPECT_EQ(report_keys(member_at(r, "model")), model_keys);
+    for (const JsonValue& crumb : member_at(r, "path").items()) EXPECT_EQ(report_keys(crumb), crumb_keys);
+    EXPECT_EQ(report_keys(member_at(r, "search")), search_keys);
+    for (const JsonValue& item : member_at(member_at(r, "search"), "results").items()) {
+        Keys keys = report_keys(item);
         if (keys.back() == "selected") keys.pop_back();
         EXPECT_EQ(keys, item_keys);
     }
-    EXPECT_EQ(keys_of(at(r, "navigation")), navigation_keys);
-    for (const JsonValue& row : at(at(r, "navigation"), "rows").items()) {
-        const Keys keys = keys_of(row);
+    EXPECT_EQ(report_keys(member_at(r, "navigation")), navigation_keys);
+    for (const JsonValue& row : member_at(member_at(r, "navigation"), "rows").items()) {
+        const Keys keys = report_keys(row);
         ASSERT_GE(keys.size(), 2u);
         EXPECT_EQ(keys[0], "kind");
         EXPECT_EQ(keys[1], "text");
     }
-    EXPECT_EQ(keys_of(at(r, "ask")), ask_keys);
-    if (at(r, "about").is_object()) {
-        EXPECT_EQ(keys_of(at(r, "about")), about_keys);
+    EXPECT_EQ(report_keys(member_at(r, "ask")), ask_keys);
+    if (member_at(r, "about").is_object()) {
+        EXPECT_EQ(report_keys(member_at(r, "about")), about_keys);
     }
-    EXPECT_TRUE(at(r, "idle").is_bool());
-    Keys names = keys_of(at(r, "rects"));
+    EXPECT_TRUE(member_at(r, "idle").is_bool());
+    Keys names = report_keys(member_at(r, "rects"));
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_FALSE(names.empty());
 }
 
 void expect_capability_sections(const JsonValue& r) {
-    EXPECT_EQ(keys_of(r), root_capability);
+    EXPECT_EQ(report_keys(r), root_capability);
     expect_common_sections(r);
-    EXPECT_EQ(keys_of(at(r, "capability")), capability_keys);
-    const JsonValue& answer = at(r, "answer");
-    EXPECT_EQ(keys_of(answer), at(answer, "title").as_string() == "Answer" ? solved_keys : refused_keys);
+    EXPECT_EQ(report_keys(member_at(r, "capability")), capability_keys);
+    const JsonValue& answer = member_at(r, "answer");
+    EXPECT_EQ(report_keys(answer),
+              member_at(answer, "title").as_string() == "Answer" ? solved_keys : refused_keys);
     if (answer.find("values") != nullptr) {
-        for (const JsonValue& value : at(answer, "values").items()) EXPECT_EQ(keys_of(value), value_keys);
+        for (const JsonValue& value : member_at(answer, "values").items())
+            EXPECT_EQ(report_keys(value), value_keys);
     }
-    EXPECT_EQ(keys_of(at(r, "inputs")), inputs_keys);
-    for (const JsonValue& field : at(at(r, "inputs"), "fields").items())
-        EXPECT_EQ(keys_of(field), field_keys);
-    EXPECT_EQ(keys_of(at(r, "figures")), figures_keys);
-    for (const JsonValue& figure : at(at(r, "figures"), "items").items())
-        EXPECT_EQ(keys_of(figure), figure_keys);
-    EXPECT_EQ(keys_of(at(r, "explanation")), explanation_keys);
+    EXPECT_EQ(report_keys(member_at(r, "inputs")), inputs_keys);
+    for (const JsonValue& field : member_at(member_at(r, "inputs"), "fields").items())
+        EXPECT_EQ(report_keys(field), field_keys);
+    EXPECT_EQ(report_keys(member_at(r, "figures")), figures_keys);
+    for (const JsonValue& figure : member_at(member_at(r, "figures"), "items").items())
+        EXPECT_EQ(report_keys(figure), figure_keys);
+    EXPECT_EQ(report_keys(member_at(r, "explanation")), explanation_keys);
 }
 
 void open_settled(FrameHarness& h, std::string_view key) {
@@ -122,38 +124,38 @@ TEST(StateReport, TheHomePageHasItsSectionsInOrder) {
     FrameHarness h(1320, 860);
     ASSERT_TRUE(h.settle());
     const JsonValue r = state_report(*h.app, Renderer::OpenGl);
-    EXPECT_EQ(keys_of(r), root_home);
+    EXPECT_EQ(report_keys(r), root_home);
     expect_common_sections(r);
-    EXPECT_EQ(at(r, "view").as_string(), "model");
-    EXPECT_EQ(at(at(r, "model"), "id").as_string(), "electrical_engineering");
-    EXPECT_EQ(at(r, "path").items().size(), 1u);
-    EXPECT_EQ(compact(at(r, "app")),
+    EXPECT_EQ(member_at(r, "view").as_string(), "model");
+    EXPECT_EQ(member_at(member_at(r, "model"), "id").as_string(), "electrical_engineering");
+    EXPECT_EQ(member_at(r, "path").items().size(), 1u);
+    EXPECT_EQ(report_text(member_at(r, "app")),
               R"j({"title":"TORVEN Electrical Engineering","version":"1.5.0","models":1})j");
-    EXPECT_EQ(compact(at(r, "window")),
+    EXPECT_EQ(report_text(member_at(r, "window")),
               R"j({"width":1320.0,"height":860.0,"pixels_per_point":1.0,"theme":"light","navigation":true,)j"
               R"j("renderer":"OpenGL"})j");
-    const JsonValue& page = at(r, "model_page");
-    EXPECT_EQ(keys_of(page), model_page_keys);
+    const JsonValue& page = member_at(r, "model_page");
+    EXPECT_EQ(report_keys(page), model_page_keys);
     std::int64_t total = 0;
     bool some_visible = false;
-    for (const JsonValue& topic : at(page, "topics").items()) {
-        EXPECT_EQ(keys_of(topic), topic_keys);
-        for (const JsonValue& cap : at(topic, "capabilities").items()) {
-            EXPECT_EQ(keys_of(cap), topic_cap_keys);
-            some_visible = some_visible || at(cap, "visible").as_bool();
+    for (const JsonValue& topic : member_at(page, "topics").items()) {
+        EXPECT_EQ(report_keys(topic), topic_keys);
+        for (const JsonValue& cap : member_at(topic, "capabilities").items()) {
+            EXPECT_EQ(report_keys(cap), topic_cap_keys);
+            some_visible = some_visible || member_at(cap, "visible").as_bool();
             ++total;
         }
     }
-    EXPECT_EQ(at(page, "capabilities").number_text(), std::to_string(total));
+    EXPECT_EQ(member_at(page, "capabilities").number_text(), std::to_string(total));
     EXPECT_EQ(total, 64);
     EXPECT_TRUE(some_visible);
     // The panel's rows: on screen, by their tops.
-    const auto& rows = at(at(r, "navigation"), "rows").items();
+    const auto& rows = member_at(member_at(r, "navigation"), "rows").items();
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(at(rows[0], "kind").as_string(), "overview");
-    EXPECT_EQ(compact(at(r, "not_read")), "null");
-    EXPECT_EQ(compact(at(r, "about")), "null");
-    EXPECT_TRUE(at(r, "idle").as_bool());
+    EXPECT_EQ(member_at(rows[0], "kind").as_string(), "overview");
+    EXPECT_EQ(report_text(member_at(r, "not_read")), "null");
+    EXPECT_EQ(report_text(member_at(r, "about")), "null");
+    EXPECT_TRUE(member_at(r, "idle").as_bool());
 }
 
 TEST(StateReport, TheDividerAndTheRcFilterPagesHaveTheirSectionsInOrder) {
@@ -161,39 +163,39 @@ TEST(StateReport, TheDividerAndTheRcFilterPagesHaveTheirSectionsInOrder) {
     open_settled(h, "voltage_divider");
     JsonValue r = state_report(*h.app, Renderer::Vulkan);
     expect_capability_sections(r);
-    EXPECT_EQ(at(r, "view").as_string(), "capability");
-    EXPECT_EQ(at(r, "path").items().size(), 2u);
-    EXPECT_EQ(compact(at(r, "path")),
+    EXPECT_EQ(member_at(r, "view").as_string(), "capability");
+    EXPECT_EQ(member_at(r, "path").items().size(), 2u);
+    EXPECT_EQ(report_text(member_at(r, "path")),
               R"j([{"name":"Electrical Engineering","open":"electrical_engineering"},)j"
               R"j({"name":"Voltage divider","open":"electrical_engineering/voltage_divider"}])j");
-    const JsonValue& answer = at(r, "answer");
-    EXPECT_EQ(at(answer, "state").as_string(), "answer");
+    const JsonValue& answer = member_at(r, "answer");
+    EXPECT_EQ(member_at(answer, "state").as_string(), "answer");
     EXPECT_EQ(
-        compact(at(answer, "values").items()[0]),
+        report_text(member_at(answer, "values").items()[0]),
         R"j({"symbol":"Vout","meaning":"output voltage across R2 (unloaded)","value":"8","unit":"V","digits":"8.0"})j");
-    EXPECT_EQ(compact(at(at(r, "inputs"), "find")), "null");
+    EXPECT_EQ(report_text(member_at(member_at(r, "inputs"), "find")), "null");
     EXPECT_EQ(
-        compact(at(at(r, "inputs"), "fields").items()[1]),
+        report_text(member_at(member_at(r, "inputs"), "fields").items()[1]),
         R"j({"symbol":"R1","meaning":"top resistor (from the input to the output)","value":"1000","unit":"ohm",)j"
         R"j("unit_default":"ohm","type":"number","optional":false,"choices":[]})j");
-    EXPECT_EQ(at(at(r, "figures"), "count").number_text(), "3");
-    EXPECT_TRUE(at(at(r, "explanation"), "text").is_string());
-    EXPECT_EQ(at(at(r, "window"), "renderer").as_string(), "Vulkan");
-    EXPECT_EQ(compact(at(r, "enlarged")), "null");
-    EXPECT_TRUE(at(r, "rects").find("compute_button") != nullptr);
+    EXPECT_EQ(member_at(member_at(r, "figures"), "count").number_text(), "3");
+    EXPECT_TRUE(member_at(member_at(r, "explanation"), "text").is_string());
+    EXPECT_EQ(member_at(member_at(r, "window"), "renderer").as_string(), "Vulkan");
+    EXPECT_EQ(report_text(member_at(r, "enlarged")), "null");
+    EXPECT_TRUE(member_at(r, "rects").find("compute_button") != nullptr);
 
     open_settled(h, "rc_filter");
     r = state_report(*h.app, Renderer::Gl);
     expect_capability_sections(r);
     bool has_choice = false;
-    for (const JsonValue& field : at(at(r, "inputs"), "fields").items())
-        if (at(field, "type").as_string() == "choice") {
+    for (const JsonValue& field : member_at(member_at(r, "inputs"), "fields").items())
+        if (member_at(field, "type").as_string() == "choice") {
             has_choice = true;
-            EXPECT_FALSE(at(field, "choices").items().empty());
-            EXPECT_EQ(at(field, "unit").as_string(), "");
+            EXPECT_FALSE(member_at(field, "choices").items().empty());
+            EXPECT_EQ(member_at(field, "unit").as_string(), "");
         }
     EXPECT_TRUE(has_choice);
-    EXPECT_EQ(at(at(r, "window"), "renderer").as_string(), "OpenGL ES");
+    EXPECT_EQ(member_at(member_at(r, "window"), "renderer").as_string(), "OpenGL ES");
 }
 
 TEST(StateReport, AnEmptiedInputIsRefusedAsAMissingValue) {
@@ -204,14 +206,14 @@ TEST(StateReport, AnEmptiedInputIsRefusedAsAMissingValue) {
     ASSERT_TRUE(perform_action(*h.app, set->action));
     ASSERT_TRUE(perform_action(*h.app, act::Compute{}));
     ASSERT_TRUE(h.settle());
-    const JsonValue answer = at(state_report(*h.app, Renderer::OpenGl), "answer");
-    EXPECT_EQ(keys_of(answer), refused_keys);
-    EXPECT_EQ(at(answer, "state").as_string(), "refused");
-    EXPECT_EQ(at(answer, "outcome").as_string(), "NEEDS_INPUT");
-    EXPECT_EQ(at(answer, "title").as_string(), "A value is missing");
-    EXPECT_EQ(at(answer, "message").as_string(), capability_page(*h.app)->answer->message);
-    EXPECT_FALSE(at(answer, "message").as_string().empty());
-    EXPECT_FALSE(at(answer, "worked_example").as_bool());
+    const JsonValue answer = member_at(state_report(*h.app, Renderer::OpenGl), "answer");
+    EXPECT_EQ(report_keys(answer), refused_keys);
+    EXPECT_EQ(member_at(answer, "state").as_string(), "refused");
+    EXPECT_EQ(member_at(answer, "outcome").as_string(), "NEEDS_INPUT");
+    EXPECT_EQ(member_at(answer, "title").as_string(), "A value is missing");
+    EXPECT_EQ(member_at(answer, "message").as_string(), capability_page(*h.app)->answer->message);
+    EXPECT_FALSE(member_at(answer, "message").as_string().empty());
+    EXPECT_FALSE(member_at(answer, "worked_example").as_bool());
 }
 
 // Pages built by the test, for the rules that the built-in pages do not reach.
@@ -255,17 +257,17 @@ Answer solved_answer() {
 
 TEST(StateReport, AnswersJustOpenedRecomputedAndRefused) {
     BuiltPage p;
-    EXPECT_EQ(compact(at(p.report(), "answer")), R"j({"state":"computing","title":"Computing"})j");
-    EXPECT_EQ(compact(at(at(p.report(), "explanation"), "text")), "null");
-    EXPECT_TRUE(at(at(p.report(), "capability"), "worked_example").as_bool());
+    EXPECT_EQ(report_text(member_at(p.report(), "answer")), R"j({"state":"computing","title":"Computing"})j");
+    EXPECT_EQ(report_text(member_at(member_at(p.report(), "explanation"), "text")), "null");
+    EXPECT_TRUE(member_at(member_at(p.report(), "capability"), "worked_example").as_bool());
 
     p.page().answer = solved_answer();
     p.page().computing = true;
-    EXPECT_EQ(compact(at(p.report(), "answer")),
+    EXPECT_EQ(report_text(member_at(p.report(), "answer")),
               R"j({"state":"computing","title":"Answer","outcome":"SOLVED","worked_example":true,"values":[)j"
               R"j({"symbol":"I","meaning":"current","value":"2","unit":"A","digits":"2.0"}],)j"
               R"j("method":"Ohm's law: I = V / R","assumptions":["linear"]})j");
-    EXPECT_EQ(compact(at(at(p.report(), "explanation"), "text")), R"j("")j");
+    EXPECT_EQ(report_text(member_at(member_at(p.report(), "explanation"), "text")), R"j("")j");
 
     Answer refused;
     refused.outcome = "INVALID_INPUT";
@@ -274,30 +276,31 @@ TEST(StateReport, AnswersJustOpenedRecomputedAndRefused) {
     p.page().answer = refused;
     p.page().computing = false;
     p.page().inputs_changed = true;
-    EXPECT_EQ(compact(at(p.report(), "answer")),
+    EXPECT_EQ(report_text(member_at(p.report(), "answer")),
               R"j({"state":"refused","title":"An input cannot be used","outcome":"INVALID_INPUT",)j"
               R"j("worked_example":false,"message":"R1 must be positive"})j");
-    EXPECT_EQ(compact(at(at(p.report(), "explanation"), "text")), "null");
+    EXPECT_EQ(report_text(member_at(member_at(p.report(), "explanation"), "text")), "null");
 }
 
 TEST(StateReport, AFormulasTargetAndUnitsOfOne) {
     BuiltPage formula(true);
-    const JsonValue inputs = at(formula.report(), "inputs");
-    EXPECT_EQ(compact(at(inputs, "find")), R"j({"symbol":"R1","meaning":"meaning of R1"})j");
+    const JsonValue inputs = member_at(formula.report(), "inputs");
+    EXPECT_EQ(report_text(member_at(inputs, "find")), R"j({"symbol":"R1","meaning":"meaning of R1"})j");
     Keys symbols;
-    for (const JsonValue& field : at(inputs, "fields").items())
-        symbols.push_back(at(field, "symbol").as_string());
+    for (const JsonValue& field : member_at(inputs, "fields").items())
+        symbols.push_back(member_at(field, "symbol").as_string());
     EXPECT_EQ(symbols, (Keys{"n", "V"}));
     // "1" is no unit, whatever the editor holds.
     EXPECT_EQ(
-        compact(at(inputs, "fields").items()[0]),
+        report_text(member_at(inputs, "fields").items()[0]),
         R"j({"symbol":"n","meaning":"meaning of n","value":"2","unit":"","unit_default":"","type":"number",)j"
         R"j("optional":false,"choices":[]})j");
     BuiltPage procedure;
-    EXPECT_EQ(compact(at(at(procedure.report(), "inputs"), "find")), "null");
-    EXPECT_EQ(at(at(procedure.report(), "inputs"), "fields").items().size(), 3u);
+    EXPECT_EQ(report_text(member_at(member_at(procedure.report(), "inputs"), "find")), "null");
+    EXPECT_EQ(member_at(member_at(procedure.report(), "inputs"), "fields").items().size(), 3u);
     formula.page().record.target.reset();
-    EXPECT_EQ(compact(at(at(formula.report(), "inputs"), "find")), R"j({"symbol":"","meaning":""})j");
+    EXPECT_EQ(report_text(member_at(member_at(formula.report(), "inputs"), "find")),
+              R"j({"symbol":"","meaning":""})j");
 }
 
 NavRow row_at(float top, std::string label, std::uint8_t visible = 1) {
@@ -352,24 +355,24 @@ TEST(StateReport, SearchAndNavigationRows) {
     app.last_regions.navigation_rows[0].selected = 1;
     app.searching = "   ";
     JsonValue r = state_report(app, std::nullopt);
-    EXPECT_EQ(compact(at(r, "search")), R"j({"text":"   ","results":[]})j");
+    EXPECT_EQ(report_text(member_at(r, "search")), R"j({"text":"   ","results":[]})j");
     EXPECT_EQ(
-        compact(at(r, "navigation")),
+        report_text(member_at(r, "navigation")),
         R"j({"shown":true,"rows":[{"kind":"topic","text":"early","expanded":true},)j"
         R"j({"kind":"capability","text":"late","open":"electrical_engineering/ohms_law","selected":true}]})j");
     app.searching = "divider";
     app.search_selection = 1;
     r = state_report(app, std::nullopt);
-    EXPECT_EQ(compact(at(at(r, "navigation"), "rows")), "[]");
+    EXPECT_EQ(report_text(member_at(member_at(r, "navigation"), "rows")), "[]");
     const auto found = search_capabilities("divider", 60);
-    const auto& results = at(at(r, "search"), "results").items();
+    const auto& results = member_at(member_at(r, "search"), "results").items();
     ASSERT_EQ(results.size(), found.size());
     ASSERT_GE(results.size(), 2u);
     JsonValue selected = search_item_json(found[1], 1);
     selected.append_member("selected", JsonValue::boolean(true));
-    EXPECT_EQ(compact(results[1]), compact(selected));
+    EXPECT_EQ(report_text(results[1]), report_text(selected));
     EXPECT_EQ(results[0].find("selected"), nullptr);
-    EXPECT_EQ(compact(search_item_json(found[0], 0)),
+    EXPECT_EQ(report_text(search_item_json(found[0], 0)),
               R"j({"index":1,"name":")j" + found[0].name +
                   R"j(","model":"Electrical Engineering","topic":")j" + found[0].topic +
                   R"j(","open":"electrical_engineering/)j" + found[0].key + R"j("})j");
@@ -391,9 +394,9 @@ TEST(StateReport, AutomaticNavigationFrom900PointsAndTheOverrides) {
         app.navigation = c.setting;
         app.last_regions.navigation_rows = {row_at(10, "a")};
         const JsonValue r = state_report(app, std::nullopt);
-        EXPECT_EQ(at(at(r, "window"), "navigation").as_bool(), c.shown) << c.width;
-        EXPECT_EQ(at(at(r, "navigation"), "shown").as_bool(), c.shown) << c.width;
-        EXPECT_EQ(at(at(r, "navigation"), "rows").items().size(), c.shown ? 1u : 0u) << c.width;
+        EXPECT_EQ(member_at(member_at(r, "window"), "navigation").as_bool(), c.shown) << c.width;
+        EXPECT_EQ(member_at(member_at(r, "navigation"), "shown").as_bool(), c.shown) << c.width;
+        EXPECT_EQ(member_at(member_at(r, "navigation"), "rows").items().size(), c.shown ? 1u : 0u) << c.width;
     }
 }
 
@@ -405,10 +408,10 @@ TEST(StateReport, RectanglesInPixelsInByteOrderAndMeasures) {
     app.last_regions.regions = {
         {"b", {1.25f, 0.25f, 10, 20}}, {"a", {0, 0, 1, 1}}, {"Z", {0.5f, 0, 0.25f, 2}}};
     const JsonValue r = state_report(app, std::nullopt);
-    EXPECT_EQ(compact(at(r, "rects")),
+    EXPECT_EQ(report_text(member_at(r, "rects")),
               R"j({"Z":[1.0,0.0,1.0,4.0],"a":[0.0,0.0,2.0,2.0],"b":[3.0,1.0,20.0,40.0]})j");
     // The window in points, rounded half away from zero; pixels per point as they are.
-    EXPECT_EQ(compact(at(r, "window")),
+    EXPECT_EQ(report_text(member_at(r, "window")),
               R"j({"width":900.0,"height":600.0,"pixels_per_point":2.0,"theme":"dark","navigation":false,)j"
               R"j("renderer":"none"})j");
     struct Case {
@@ -424,12 +427,12 @@ TEST(StateReport, RectanglesInPixelsInByteOrderAndMeasures) {
                           {3.4028235e38f, "3.4028235e+38"},
                           {1e-7f, "1e-07"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(compact(measure_json(c.x)), c.text);
+        EXPECT_EQ(report_text(measure_json(c.x)), c.text);
         // The text reads back to the same 32-bit float.
         EXPECT_EQ(std::strtof(c.text.c_str(), nullptr), c.x) << c.text;
     }
-    EXPECT_EQ(compact(measure_json(std::numeric_limits<float>::quiet_NaN())), "null");
-    EXPECT_EQ(compact(measure_json(-std::numeric_limits<float>::infinity())), "null");
+    EXPECT_EQ(report_text(measure_json(std::numeric_limits<float>::quiet_NaN())), "null");
+    EXPECT_EQ(report_text(measure_json(-std::numeric_limits<float>::infinity())), "null");
 }
 
 TEST(StateReport, RendererNamesAndNoneBeforeTheFirstFrame) {
@@ -444,14 +447,14 @@ TEST(StateReport, RendererNamesAndNoneBeforeTheFirstFrame) {
     p.page().figures[1].title = "Second";
     p.app.enlarged = 1;
     const JsonValue r = p.report();
-    EXPECT_EQ(compact(at(r, "rects")), "{}");
-    EXPECT_EQ(compact(at(at(r, "navigation"), "rows")), "[]");
-    EXPECT_EQ(at(at(r, "capability"), "layout").as_string(), "");
-    EXPECT_EQ(compact(at(at(r, "capability"), "tab")), "null");
-    EXPECT_EQ(at(at(r, "figures"), "shown").as_string(), "all");
-    EXPECT_EQ(compact(at(r, "enlarged")), R"j({"index":2,"of":2,"title":"Second","caption":""})j");
+    EXPECT_EQ(report_text(member_at(r, "rects")), "{}");
+    EXPECT_EQ(report_text(member_at(member_at(r, "navigation"), "rows")), "[]");
+    EXPECT_EQ(member_at(member_at(r, "capability"), "layout").as_string(), "");
+    EXPECT_EQ(report_text(member_at(member_at(r, "capability"), "tab")), "null");
+    EXPECT_EQ(member_at(member_at(r, "figures"), "shown").as_string(), "all");
+    EXPECT_EQ(report_text(member_at(r, "enlarged")), R"j({"index":2,"of":2,"title":"Second","caption":""})j");
     p.app.enlarged = 2;
-    EXPECT_EQ(compact(at(p.report(), "enlarged")), "null");
+    EXPECT_EQ(report_text(member_at(p.report(), "enlarged")), "null");
 }
 
 TEST(StateReport, TheTabInFrontByLayout) {
@@ -473,7 +476,7 @@ TEST(StateReport, TheTabInFrontByLayout) {
         p.app.last_regions.layout = c.layout;
         p.page().narrow_tab = c.narrow;
         p.page().wide_tab = c.wide;
-        EXPECT_EQ(compact(at(at(p.report(), "capability"), "tab")), c.tab) << c.layout;
+        EXPECT_EQ(report_text(member_at(member_at(p.report(), "capability"), "tab")), c.tab) << c.layout;
     }
 }
 
@@ -481,10 +484,10 @@ TEST(StateReport, AModelWithoutACatalogueRow) {
     App app;
     app.page = ModelPage{"another_model"};
     const JsonValue r = state_report(app, std::nullopt);
-    EXPECT_EQ(compact(at(r, "model")),
+    EXPECT_EQ(report_text(member_at(r, "model")),
               R"j({"id":"another_model","name":"another_model","field":null,"version":null})j");
     EXPECT_EQ(r.find("model_page"), nullptr);
-    EXPECT_EQ(compact(at(r, "path")), R"j([{"name":"another_model","open":"another_model"}])j");
+    EXPECT_EQ(report_text(member_at(r, "path")), R"j([{"name":"another_model","open":"another_model"}])j");
 }
 
 QuestionRead reading_of(std::string outcome, std::string message, bool answer) {
@@ -529,19 +532,19 @@ TEST(StateReport, TheReadingsStatusAndMessage) {
             refused.message = *c.page_message;
             p.page().answer = refused;
         }
-        const JsonValue reading = at(p.report(), "reading");
+        const JsonValue reading = member_at(p.report(), "reading");
         ASSERT_TRUE(reading.is_object());
-        EXPECT_EQ(at(reading, "status").as_string(), c.status);
-        EXPECT_EQ(compact(at(reading, "message")), c.message);
-        EXPECT_EQ(at(reading, "your_choice").as_bool(), c.chose_other);
-        EXPECT_EQ(compact(at(reading, "values")),
+        EXPECT_EQ(member_at(reading, "status").as_string(), c.status);
+        EXPECT_EQ(report_text(member_at(reading, "message")), c.message);
+        EXPECT_EQ(member_at(reading, "your_choice").as_bool(), c.chose_other);
+        EXPECT_EQ(report_text(member_at(reading, "values")),
                   c.chose_other ? "[]" : R"j([{"symbol":"R1","value":"2","unit":"kohm"}])j");
-        EXPECT_EQ(at(reading, "other_readings").items().size(), 1u);
-        EXPECT_EQ(keys_of(reading), (Keys{"question", "status", "capability", "your_choice", "values",
-                                          "message", "other_readings"}));
+        EXPECT_EQ(member_at(reading, "other_readings").items().size(), 1u);
+        EXPECT_EQ(report_keys(reading), (Keys{"question", "status", "capability", "your_choice", "values",
+                                              "message", "other_readings"}));
     }
     BuiltPage unread;
-    EXPECT_EQ(compact(at(unread.report(), "reading")), "null");
+    EXPECT_EQ(report_text(member_at(unread.report(), "reading")), "null");
 }
 
 TEST(StateReport, FormulaTextConditionsAndTheAboutBox) {
@@ -553,14 +556,14 @@ TEST(StateReport, FormulaTextConditionsAndTheAboutBox) {
     p.page().cap_data = &data;
     p.app.about_open = true;
     const JsonValue r = p.report();
-    EXPECT_EQ(compact(at(r, "explanation")),
+    EXPECT_EQ(report_text(member_at(r, "explanation")),
               R"j({"text":null,"formula":"P = √3 V_(L) I_(L) cosϕ ^(2)","purpose":"power",)j"
               R"j("holds_when":["balanced load","{\"R\":\">0\"}"]})j");
-    EXPECT_EQ(at(at(r, "capability"), "purpose").as_string(), "power");
-    EXPECT_EQ(compact(at(r, "about")),
+    EXPECT_EQ(member_at(member_at(r, "capability"), "purpose").as_string(), "power");
+    EXPECT_EQ(report_text(member_at(r, "about")),
               R"j({"title":"TORVEN Electrical Engineering","version":"1.5.0","renderer":"none"})j");
     data.eq = {{"  ", 0}};
-    EXPECT_EQ(compact(at(at(p.report(), "explanation"), "formula")), "null");
+    EXPECT_EQ(report_text(member_at(member_at(p.report(), "explanation"), "formula")), "null");
 }
 
 TEST(StateReport, EachBusyConditionAloneMakesTheWindowBusy) {
@@ -579,14 +582,14 @@ TEST(StateReport, EachBusyConditionAloneMakesTheWindowBusy) {
     };
     BuiltPage quiet;
     EXPECT_TRUE(window_is_idle(quiet.app));
-    EXPECT_TRUE(at(quiet.report(), "idle").as_bool());
+    EXPECT_TRUE(member_at(quiet.report(), "idle").as_bool());
     std::size_t n = 0;
     for (const auto& make_busy : conditions) {
         SCOPED_TRACE(n++);
         BuiltPage p;
         make_busy(p.app);
         EXPECT_FALSE(window_is_idle(p.app));
-        EXPECT_FALSE(at(p.report(), "idle").as_bool());
+        EXPECT_FALSE(member_at(p.report(), "idle").as_bool());
         EXPECT_TRUE(app_is_busy(p.app));
     }
 }

@@ -34,7 +34,7 @@ void write_out(std::FILE* stream, const std::string& text) {
 int refuse_mode(std::string_view option) {
     write_out(stderr,
               fmt::format("the option \"{}\" is not available in this build yet; the window, \"--script\", "
-                          "\"--version\" and \"--help\" are available\n",
+                          "\"--control\", \"--version\" and \"--help\" are available\n",
                           option));
     return status_bad_input;
 }
@@ -128,7 +128,12 @@ int run_main(const std::vector<std::string>& arguments) {
         ignore_broken_pipe();
         return run_window(options);
     }
-    if (has_flag(arguments, "--control")) return refuse_mode("--control");
+    if (has_flag(arguments, "--control")) {
+        options.screenshot.reset();
+        options.control = true;
+        ignore_broken_pipe();
+        return run_window(options);
+    }
     if (option_value(arguments, "--do")) return refuse_mode("--do");
     return run_window(options);
 }

@@ -2,6 +2,7 @@
 // strict and the quick wait, the timeouts of the idle wait, of the picture and
 // of a resize, sleeping, the frame between a reply and the next step, the reply
 // lines with their keys, and saving pictures.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -200,8 +201,6 @@ TEST(AutomationDriver, VideoOnlyActionsAndRecordingWithoutARecorder) {
          R"({"step":1,"action":"zoom out","ok":true,"note":"not recording: this shows only in a video"})"},
         {"record stop",
          R"({"step":1,"action":"record stop","ok":false,"error":"nothing is being recorded"})"},
-        {"state",
-         R"({"step":1,"action":"state","ok":false,"error":"the state report comes with a later part of this program"})"},
         {"do open it",
          R"({"step":1,"action":"do open it","ok":false,"error":"typed commands come with a later part of this program"})"},
         {"quit", R"({"step":1,"action":"quit","ok":true})"},
@@ -381,3 +380,133 @@ TEST(AutomationDriver, StepsWhileRecording) {
 }
 
 }  // namespace
+
+// The control mode's channel as the test fills it: lines, then the end of input.
+struct ControlDriven {
+    App app;
+    Instant now = Instant{} + 3h;
+    std::deque<ControlInput> sent;
+    std::vector<std::string> lines;
+    std::size_t repaints = 0;
+
+    ControlDriven() {
+        app.toolkit.now = [this] { return now; };
+        app.toolkit.repaint = [this] { ++repaints; };
+        app.automation = control_run(ControlChannel{[this]() -> std::optional<ControlInput> {
+                                         if (sent.empty()) return std::nullopt;
+                                         ControlInput line = std::move(sent.front());
+                                         sent.pop_front();
+                                         return line;
+                                     }},
+                                     ".");
+        set_reply_sink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~ControlDriven() { set_reply_sink(nullptr); }
+    void frames(std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            automation_frame(*app.automation, app, std::nullopt);
+            now += 30ms;
+        }
+    }
+    tn::JsonValue reply(std::size_t i) const {
+        auto value = tn::json_parse(lines.at(i));
+        EXPECT_TRUE(value) << lines.at(i);
+        return value ? *value : tn::JsonValue::null();
+    }
+};
+
+std::vector<std::string> member_keys(const tn::JsonValue& object) {
+    std::vector<std::string> keys;
+    for (const tn::JsonMember& member : object.members()) keys.push_back(member.key);
+    return keys;
+}
+
+TEST(AutomationDriver, ControlLinesAreTakenOneAFrameAndEachReplyEndsWithTheReport) {
+    ControlDriven d;
+    // Every line and the end of input are there before the first frame: none is lost.
+    d.sent = {"  search divider  ", "   ",   R"({"action":)", "next page",
+              R"("state")",         "state", "about",         std::nullopt};
+    const std::uint32_t before = exit_status.load();
+    d.frames(200);
+    ASSERT_EQ(d.lines.size(), 6u);
+    struct Expected {
+        std::string prefix;
+        std::vector<std::string> keys;
+    };
+    const Expected expected[] = {
+        {R"({"step":1,"action":"search divider","ok":true,"results":)",
+         {"step", "action", "ok", "results", "state"}},
+        {R"({"step":2,"action":"{\"action\":","ok":false,"error":"not valid JSON: )",
+         {"step", "action", "ok", "error", "state"}},
+        {R"j({"step":3,"action":"next page","ok":false,"error":"unknown action \"next page\" (docs/DESKTOP_AUTOMATION.md lists them)","state":)j",
+         {"step", "action", "ok", "error", "state"}},
+        {R"({"step":4,"action":"state","ok":true,"state":{"app":)", {"step", "action", "ok", "state"}},
+        {R"({"step":5,"action":"state","ok":true,"state":{"app":)", {"step", "action", "ok", "state"}},
+        {R"({"step":6,"action":"about","ok":true,"state":{"app":)", {"step", "action", "ok", "state"}},
+    };
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.lines[i].substr(0, expected[i].prefix.size()), expected[i].prefix);
+        EXPECT_EQ(member_keys(d.reply(i)), expected[i].keys);
+    }
+    EXPECT_EQ(tn::json_compact(*d.reply(0).find("state")->find("search")->find("text")), R"("divider")");
+    EXPECT_TRUE(d.reply(5).find("state")->find("about")->is_object());
+    // The end of input ends the run without a done line, and leaves the exit status.
+    EXPECT_TRUE(std::holds_alternative<DriverDone>(d.app.automation->state));
+    EXPECT_TRUE(d.app.automation->close_window);
+    EXPECT_EQ(exit_status.load(), before);
+}
+
+TEST(AutomationDriver, AnIdleControlRunAsksForNoFrames) {
+    ControlDriven d;
+    d.frames(1);
+    const std::size_t repaints = d.repaints;
+    d.frames(50);
+    EXPECT_EQ(d.repaints, repaints);
+    EXPECT_TRUE(d.lines.empty());
+    // A line that comes is taken in the next frame, and frames go on until it is answered.
+    d.sent = {"home"};
+    d.frames(1);
+    EXPECT_EQ(d.app.automation->step_count, 1u);
+    EXPECT_GT(d.repaints, repaints);
+    d.frames(20);
+    ASSERT_EQ(d.lines.size(), 1u);
+    const std::size_t answered = d.repaints;
+    d.frames(50);
+    EXPECT_LE(d.repaints, answered + 1);
+    // Quit ends the run with its own line.
+    d.sent = {"quit", "about"};
+    d.frames(20);
+    ASSERT_EQ(d.lines.size(), 2u);
+    EXPECT_TRUE(d.lines[1].starts_with(R"({"step":2,"action":"quit","ok":true,"state":{)")) << d.lines[1];
+    EXPECT_FALSE(d.app.about_open);
+    EXPECT_TRUE(std::holds_alternative<DriverDone>(d.app.automation->state));
+}
+
+TEST(AutomationDriver, AScriptsStateStepRepliesWithTheReportOnce) {
+    const fs::path folder = torven_test::fresh_folder("state-step");
+    Driven d({step("state"), step("state sub/s.json"), step("state /proc/no/s.json")}, folder);
+    for (int i = 0; i < 100 && d.lines.size() < 4; ++i) d.frame(30ms);
+    ASSERT_EQ(d.lines.size(), 4u);
+    const auto first = tn::json_parse(d.lines[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(member_keys(*first), (std::vector<std::string>{"step", "action", "ok", "state"}));
+    EXPECT_EQ(d.lines[0].find("\"state\":"), d.lines[0].rfind("\"state\":"));
+    const fs::path file = folder / "sub" / "s.json";
+    EXPECT_EQ(d.lines[1], fmt::format(R"({{"step":2,"action":"state sub/s.json","ok":true,"file":{}}})"
+                                      "\n",
+                                      tn::json_compact(tn::JsonValue::string(file.string()))));
+    const std::string written = torven_test::read_text(file);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), '\n');
+    EXPECT_EQ(written.find("\n\n"), std::string::npos);
+    EXPECT_EQ(written.substr(0, 12), "{\n  \"app\": {");
+    const auto parsed = tn::json_parse(written);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(tn::json_pretty(*parsed) + "\n", written);
+    EXPECT_EQ(
+        d.lines[2],
+        R"({"step":3,"action":"state /proc/no/s.json","ok":false,"error":"could not write /proc/no/s.json: No such file or directory"})"
+        "\n");
+    fs::remove_all(folder);
+}

@@ -219,7 +219,7 @@ TEST(Compute, OutcomeTitles) {
         {"MISSING_INPUT", "A value is missing"},
         {"INVALID_INPUT", "An input cannot be used"},
         {"UNRECOGNIZED_FORMAT", "Not understood"},
-        {"NEEDS_INPUT", "Not computed"},
+        {"NEEDS_INPUT", "A value is missing"},
         {"INTERNAL_ERROR", "Not computed"},
         {"solved", "Not computed"},
     };

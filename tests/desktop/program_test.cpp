@@ -122,9 +122,7 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
     };
     const Case cases[] = {
         {{"--course", "c.json"}, "--course"},
-        {{"--control"}, "--control"},
         {{"--do", "open the BJT"}, "--do"},
-        {{"--do", "x", "--control"}, "--control"},
         {{"--screenshot", "a.png", "--do", "x", "--plan"}, "--do"},
     };
     ProgramRun run("refused");
@@ -134,7 +132,7 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
         EXPECT_EQ(done.status, 2);
         EXPECT_EQ(done.err, "the option \"" + c.refused +
                                 "\" is not available in this build yet; the window, \"--script\", "
-                                "\"--version\" and \"--help\" are available\n");
+                                "\"--control\", \"--version\" and \"--help\" are available\n");
     }
     EXPECT_FALSE(fs::exists(run.data() / "torven.log")) << "no window was tried";
 }

@@ -15,6 +15,7 @@
 #include "automation/automation_run.hpp"
 #include "automation/frame_record.hpp"
 #include "automation/page_regions.hpp"
+#include "automation/state_report.hpp"
 #include "cards/unicode_words.hpp"
 #include "program/exit_status.hpp"
 #include "tn/json_text.hpp"
@@ -31,7 +32,6 @@ constexpr auto idle_timeout = 120s;
 constexpr auto picture_timeout = 20s;
 constexpr auto size_timeout = 10s;
 constexpr std::uint32_t size_frames = 600;
-constexpr auto control_poll = 50ms;
 
 constexpr std::string_view video_only_note = "not recording: this shows only in a video";
 constexpr std::string_view no_narration = "narration is not in this build yet";
@@ -375,10 +375,10 @@ bool driver_step(Automation& run, App& app, const ScriptStep& step, float hold, 
     } else if (const auto* shot = std::get_if<act::Screenshot>(&action)) {
         enter_await_idle(run, TakePicture{SaveScreenshot{output_path(run.out_dir, shot->file), shot->region}},
                          now);
-    } else if (std::holds_alternative<act::State>(action)) {
-        write_step_reply(
-            run, app,
-            tn::unexpected(std::string("the state report comes with a later part of this program")));
+    } else if (const auto* state = std::get_if<act::State>(&action)) {
+        std::optional<std::filesystem::path> file;
+        if (state->file) file = output_path(run.out_dir, *state->file);
+        run.state = AwaitIdle{ReportState{std::move(file)}, now, now, 0, step.wait};
     } else if (std::holds_alternative<act::Quit>(action)) {
         write_step_reply(run, app, tn::JsonValue::null());
         if (!std::holds_alternative<DriverDone>(run.state)) finish_automation(run);
@@ -418,11 +418,48 @@ bool driver_step(Automation& run, App& app, const ScriptStep& step, float hold, 
     return true;
 }
 
+// A line that does not read still counts as a step, named by the line itself.
+tn::Result<ScriptStep, std::string> read_control_line(std::string_view line) {
+    if (line.front() == '{' || line.front() == '"') {
+        auto value = tn::json_parse_described(line);
+        if (!value) return tn::unexpected(fmt::format("not valid JSON: {}", value.error()));
+        return parse_action_object(*value);
+    }
+    auto action = parse_action(line);
+    if (!action) return tn::unexpected(action.error());
+    return ScriptStep{std::move(*action), std::nullopt, true};
+}
+
+// The next line of the control channel, if one has come; its end finishes the run.
+std::optional<ScriptStep> next_control_step(Automation& run, App& app, ControlChannel& channel) {
+    for (;;) {
+        auto received = channel.try_receive ? channel.try_receive() : std::nullopt;
+        if (!received) {
+            run.awaiting_line = true;
+            return std::nullopt;
+        }
+        if (!*received) {
+            finish_automation(run);
+            return std::nullopt;
+        }
+        const std::string_view line = trim_white(**received);
+        if (line.empty()) continue;
+        auto step = read_control_line(line);
+        if (step) return std::move(*step);
+        ++run.step_count;
+        run.step_text = std::string(line);
+        write_step_reply(run, app, tn::unexpected(step.error()));
+        return std::nullopt;
+    }
+}
+
 void take_step(Automation& run, App& app, Instant now) {
     auto step = next_step(run);
     if (!step) {
         if (std::holds_alternative<ScriptQueue>(run.source)) finish_automation(run);
-        return;
+        if (auto* channel = std::get_if<ControlChannel>(&run.source))
+            step = next_control_step(run, app, *channel);
+        if (!step) return;
     }
     ++run.step_count;
     run.step_text = action_text(step->action);
@@ -432,6 +469,14 @@ void take_step(Automation& run, App& app, Instant now) {
     StepResult result = perform_action(app, step->action);
     if (!result) return write_step_reply(run, app, result);
     finish_step_after_idle(run, step->wait, std::move(*result), hold, now);
+}
+
+void report_state(Automation& run, App& app, const std::optional<std::filesystem::path>& file) {
+    auto report = state_report(app);
+    if (!file) return write_step_reply(run, app, tn::JsonValue::object({{"state", std::move(report)}}));
+    if (auto written = write_in_place(*file, tn::json_pretty(report) + "\n"); !written)
+        return write_step_reply(run, app, tn::unexpected(write_error_message(*file, written.error())));
+    write_step_reply(run, app, file_reply(*file));
 }
 
 void go_on_after_idle(Automation& run, App& app, AfterIdle then, bool timed_out, Instant now) {
@@ -445,10 +490,7 @@ void go_on_after_idle(Automation& run, App& app, AfterIdle then, bool timed_out,
         run.state = AwaitPicture{std::move(picture->purpose), now, false};
         return;
     }
-    if (std::holds_alternative<ReportState>(then))
-        return write_step_reply(
-            run, app,
-            tn::unexpected(std::string("the state report comes with a later part of this program")));
+    if (auto* state = std::get_if<ReportState>(&then)) return report_state(run, app, state->file);
     write_step_reply(run, app,
                      tn::unexpected(std::string("typed commands come with a later part of this program")));
 }
@@ -508,10 +550,8 @@ void await_picture(Automation& run, App& app, AwaitPicture wait, const std::opti
 
 void ask_for_next_frame(const Automation& run, App& app) {
     if (std::holds_alternative<DriverDone>(run.state)) return;
-    if (std::holds_alternative<DriverIdle>(run.state) && !run.script_run) {
-        if (app.toolkit.repaint_after) app.toolkit.repaint_after(control_poll);
-        return;
-    }
+    // The control mode's reader wakes the window when a line comes; until then no frames.
+    if (run.awaiting_line) return;
     if (app.toolkit.repaint) app.toolkit.repaint();
 }
 
@@ -524,18 +564,15 @@ AutomationHandle script_run(std::deque<ScriptStep> steps, std::filesystem::path 
     return run;
 }
 
-bool app_is_busy(const App& app) {
-    if (app.asking || app.compute_due || !app.actions.empty() || app.scroll_request) return true;
-    const CapabilityPage* page = capability_page(app);
-    if (page == nullptr) return false;
-    if (page->computing) return true;
-    for (const ShownFigure& figure : page->figures)
-        for (const TextureSlot& slot : figure.slots)
-            if (slot.in_flight) return true;
-    return false;
+AutomationHandle control_run(ControlChannel channel, std::filesystem::path out_dir) {
+    AutomationHandle run(new Automation, [](Automation* r) { delete r; });
+    run->source = std::move(channel);
+    run->out_dir = std::move(out_dir);
+    run->script_run = false;
+    return run;
 }
 
-void write_step_reply(Automation& run, App&, const StepResult& result) {
+void write_step_reply(Automation& run, App& app, const StepResult& result) {
     auto line = tn::JsonValue::object(
         {{"step", count(run.step_count)}, {"action", tn::JsonValue::string(run.step_text)}});
     if (!result) {
@@ -558,6 +595,8 @@ void write_step_reply(Automation& run, App&, const StepResult& result) {
         const auto text = tn::json_double_text(seconds);
         line.append_member("video_seconds", text ? tn::JsonValue::number_text(*text) : tn::JsonValue::null());
     }
+    // The report goes last; a state step's own report is its result and is not written twice.
+    if (!run.script_run && line.find("state") == nullptr) line.append_member("state", state_report(app));
     write_line(line);
     if (run.script_run && !result) {
         finish_automation(run);
@@ -619,6 +658,7 @@ std::string write_error_message(const std::filesystem::path& path, std::string_v
 void automation_frame(Automation& run, App& app, const std::optional<WindowPicture>& picture) {
     const Instant now = app.toolkit.now();
     run.picture_wanted = false;
+    run.awaiting_line = false;
     DriverState state = std::exchange(run.state, DriverIdle{});
     if (std::holds_alternative<DriverIdle>(state)) {
         take_step(run, app, now);

@@ -17,6 +17,7 @@
 #include "action/action_object.hpp"
 #include "app/app.hpp"
 #include "automation/perform_action.hpp"
+#include "automation/state_report.hpp"
 #include "figures/figure_raster.hpp"
 #include "record/recorder.hpp"
 #include "tn/json_value.hpp"
@@ -96,10 +97,12 @@ struct DriverBox {
 struct ScriptQueue {
     std::deque<ScriptStep> steps;
 };
+// One message of the control mode's reader: a line, or none for the end of its
+// input, which comes only after every line sent before it.
+using ControlInput = std::optional<std::string>;
 // The lines of standard input, as the control mode's reader hands them over.
 struct ControlChannel {
-    std::function<std::optional<std::string>()> try_receive;
-    std::function<bool()> closed;
+    std::function<std::optional<ControlInput>()> try_receive;  // none: nothing has come yet
 };
 using StepSource = std::variant<ScriptQueue, ControlChannel>;
 
@@ -125,6 +128,7 @@ struct Automation {
     bool frames = false;
     bool failed = false;
     bool script_run = true;
+    bool awaiting_line = false;  // this frame found no line of the control mode waiting
 
     // The window's side of the run.
     bool picture_wanted = false;                        // the window should read its pixels after this frame
@@ -134,6 +138,8 @@ struct Automation {
 
 // A run of a script's steps, written to standard output as it goes.
 AutomationHandle script_run(std::deque<ScriptStep> steps, std::filesystem::path out_dir);
+// A run of the lines that come through the channel, each answered with the state report.
+AutomationHandle control_run(ControlChannel channel, std::filesystem::path out_dir);
 
 // The driver's work for this frame; the picture is the one asked for in an earlier frame.
 void automation_frame(Automation& run, App& app, const std::optional<WindowPicture>& picture);
@@ -149,8 +155,10 @@ float caption_seconds(std::string_view text);
 std::deque<std::string> typing_prefixes(std::string_view text);
 tn::Result<void, std::string> hold_milliseconds(Recorder& recorder, std::uint64_t milliseconds);
 
-// The idle test of the driver's waits.
-bool app_is_busy(const App& app);
+// The idle test of the driver's waits, which is the state report's.
+inline bool app_is_busy(const App& app) {
+    return !window_is_idle(app);
+}
 
 // An absolute name as it is, any other inside the folder; the parent folders are made.
 std::filesystem::path output_path(const std::filesystem::path& out_dir, const std::string& file);

@@ -232,6 +232,7 @@ std::string_view outcome_title(std::string_view outcome) {
         {"NO_SOLUTION", "No admissible answer"},
         {"OUT_OF_SCOPE", "Outside this model"},
         {"MISSING_INPUT", "A value is missing"},
+        {"NEEDS_INPUT", "A value is missing"},
         {"INVALID_INPUT", "An input cannot be used"},
         {"UNRECOGNIZED_FORMAT", "Not understood"},
     };

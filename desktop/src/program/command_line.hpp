@@ -40,6 +40,7 @@ struct LaunchOptions {
     // --script: its steps with the command line merged into its settings, and --out.
     std::shared_ptr<const AutomationScript> script;
     std::string out = ".";
+    bool control = false;  // --control: steps are standard input's lines, each answered with the state report
     bool headless = false;  // SDL's offscreen video: no display needed
 };
 

@@ -61,7 +61,7 @@ std::string drawn_with_line(std::optional<Renderer> current, Renderer renderer) 
     return fmt::format("Drawn with {} ({}).", renderer_display_name(current), renderer_name(renderer));
 }
 
-bool draw_about(const Theme& theme, Renderer renderer) {
+bool draw_about(const Theme& theme, Renderer renderer, ScreenRegions& regions) {
     constexpr float body = 14.5f, small = 12.5f;
     ImGui::Dummy({column_width, 0});
     text_label(app_title(), theme.accent, "bold", 24);
@@ -88,7 +88,10 @@ bool draw_about(const Theme& theme, Renderer renderer) {
     space(8);
     const float start = ImGui::GetCursorPosX();
     ImGui::SetCursorPosX(start + column_width - outline_button_width("Close"));
-    return outline_button(theme.border, theme.text_muted, "Close").clicked;
+    const WidgetResponse close = outline_button(theme.border, theme.text_muted, "Close");
+    // The Close action's region, as for the enlarged figure's close button.
+    record_region(regions, "close_button", close.rect);
+    return close.clicked;
 }
 
 }  // namespace torven

@@ -336,7 +336,7 @@ void about_window(App& app, const Theme& theme, const FrameKeys& keys, const Box
     if (!app.about_open) return;
     bool close = false;
     const bool clicked = floating_window("##about", theme, 16, 24, 100, screen, app.regions, "about",
-                                         [&] { close = draw_about(theme, app.renderer); });
+                                         [&] { close = draw_about(theme, app.renderer, app.regions); });
     if (close || clicked || escape_closes(keys)) app.actions.push_back(act::Close{});
 }
 

@@ -21,7 +21,7 @@ void show_model_page(App& app, const Theme& theme, std::string_view model, const
 void show_topic_cards(const IndexModel& model, const Theme& theme, ScreenRegions& regions,
                       std::optional<std::string>& clicked);
 // True when Close was clicked.
-bool draw_about(const Theme& theme, Renderer renderer);
+bool draw_about(const Theme& theme, Renderer renderer, ScreenRegions& regions);
 // The action its pager or Close chose in this frame.
 std::optional<Action> draw_enlarged_figure(App& app, const Theme& theme, const Box& window);
 

@@ -15,6 +15,7 @@
 #include "log/log.hpp"
 #include "platform/crash_test.hpp"
 #include "platform/environment.hpp"
+#include "platform/threads.hpp"
 #include "program/exit_status.hpp"
 #include "program/identity.hpp"
 #include "tn/panic.hpp"
@@ -94,6 +95,21 @@ AutomationHandle script_automation(const AutomationScript& script, const std::st
     return run;
 }
 
+// Standard input's lines come through a channel from a thread that nothing
+// joins: the run may end while it still waits for input.
+AutomationHandle control_automation(const std::string& out, const Repaint& wake) {
+    auto [sender, receiver] = make_channel<ControlLine>();
+    auto lines = std::make_shared<ChannelReceiver<ControlLine>>(std::move(receiver));
+    auto run = control_run(ControlChannel{[lines] { return lines->try_receive(); }}, out);
+    auto started = start_detached_thread("control-input", default_stack_bytes,
+                                         [sender, wake] { stdin_reader(0, sender, wake); });
+    if (!started) {
+        append_log(fmt::format("standard input cannot be read: {}", started.error()));
+        (void)sender.send(std::nullopt);
+    }
+    return run;
+}
+
 }  // namespace
 
 std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer, ToolkitLink toolkit) {
@@ -108,13 +124,16 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer,
     app->renderer = renderer;
     app->toolkit = std::move(toolkit);
     app->pending_enlarge = options.enlarge;
-    if (options.script)
+    if (options.control) {
+        const Repaint wake = app->toolkit.repaint ? app->toolkit.repaint : Repaint([] {});
+        app->automation = control_automation(options.out, wake);
+    } else if (options.script)
         app->automation = script_automation(*options.script, options.out);
     else if (options.screenshot)
         app->automation = screenshot_run(*options.screenshot);
     if (app->automation) {
-        // A window closed before the run ends reports failure.
-        exit_status.store(1);
+        // A window closed before a script ends reports failure; the control mode ends with 0.
+        if (!options.control) exit_status.store(1);
         app->automated = true;
         disable_animations(*app);
     }

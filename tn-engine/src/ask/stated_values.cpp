@@ -16,6 +16,7 @@
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "units/units.hpp"
 
 namespace tn {
 namespace {
@@ -244,6 +245,19 @@ JsonValue run_array_in_unit(PlacerState& s, const std::vector<std::size_t>& run,
     return JsonValue::array(std::move(items));
 }
 
+// Values with units make a list only for a list input that can take them: one in a unit of
+// their dimension, or one whose unit the pack does not fix ("10 V and 20 V" are no resistances).
+bool some_list_input_takes(const PlacerState& s, const RunUnits& units) {
+    if (!units.units.front()) return true;
+    const Dimension& dimension = units.units.front()->unit.dimension;
+    return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& i) {
+        if (!is_list_type(i.type)) return false;
+        if (i.list_unit.empty()) return true;
+        const auto unit = parse_unit(i.list_unit);
+        return unit && unit->dimension == dimension;
+    });
+}
+
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
@@ -268,7 +282,8 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             const RunUnits units = run_units(s, run);
             // Two values make a list only when their units say they are of one kind.
             const bool with_units = units.consistent && units.units.front().has_value();
-            if (!units.consistent || run.size() < (with_units ? 2 : 3)) continue;
+            if (!units.consistent || run.size() < (with_units ? 2 : 3) || !some_list_input_takes(s, units))
+                continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
             lists.push_back(StatedList{t, run_array_in_unit(s, run, units)});
             t = run.back() + unit_token_count(s, run.back());

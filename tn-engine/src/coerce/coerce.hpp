@@ -43,6 +43,8 @@ CoerceResult coerce_edges(const InputSpec& spec, const InputValue& value);
 // input's list_unit; none when the value is no such list, so that the plain reading's refusal stands.
 std::optional<Result<std::vector<double>, std::string>> vector_with_units(const InputSpec& spec,
                                                                           const InputValue& value);
+// The unit written after the last value of such a list that has one ("uF" of "3, 6 uF").
+std::optional<std::string> list_unit_written(const InputValue& value);
 // A List's elements as request values, an Object's keys as Text; none for scalars.
 std::optional<std::vector<InputValue>> input_as_list(const InputValue& value);
 // Text pieces, and row texts, the first max_pieces or max_rows of them

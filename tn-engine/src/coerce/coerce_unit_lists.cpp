@@ -167,4 +167,21 @@ std::optional<Result<std::vector<double>, std::string>> vector_with_units(const 
     return in_list_unit(spec, std::move(pieces), false);
 }
 
+std::optional<std::string> list_unit_written(const InputValue& value) {
+    std::vector<std::string> texts;
+    if (value.kind() == InputValue::Kind::Text) {
+        texts = list_pieces(value.as_text());
+    } else if (const auto items = input_as_list(value)) {
+        for (const InputValue& item : *items)
+            if (item.kind() == InputValue::Kind::Text) texts.push_back(item.as_text());
+    }
+    std::optional<std::string> unit;
+    for (const std::string& text : texts) {
+        const auto piece = read_piece(text, false);
+        if (!piece) return std::nullopt;
+        if (!piece->unit_text.empty()) unit = piece->unit_text;
+    }
+    return unit;
+}
+
 }  // namespace tn

@@ -688,6 +688,22 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      Read::solved,
      {{"Vout", "4.864864864864865"}}},
     {"Find the total resistance of 10 V and 20 V in series.", nullptr, Read::refused, {}},
+    // Two power factors: the target told by its words, the present one then by elimination; with no
+    // words for either, neither is placed.
+    {"A motor uses 2 kW at a power factor of 0.6 on a 120 V, 60 Hz line. Find the capacitor that improves the "
+     "power factor to 1.",
+     "power_factor_correction",
+     Read::solved,
+     {{"Qc", "2666.666666666667"}, {"C_uF", "491.21896016017087"}}},
+    {"A load draws 5 kW at a power factor of 0.8 from a 230 V, 50 Hz supply. Find the capacitance that raises "
+     "the power factor to 0.95.",
+     "power_factor_correction",
+     Read::not_yet,
+     {{"Qc", "2106.579474105683"}, {"C_uF", "126.75710257839123"}}},
+    {"A 10 kW load on a 400 V, 50 Hz supply has power factors of 0.7 and 0.9. Find the correction capacitor.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

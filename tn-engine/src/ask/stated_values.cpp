@@ -505,6 +505,33 @@ void place_assignments(PlacerState& s) {
     }
 }
 
+// One number and one required input left, which the number's words name, where every other input
+// those words name went to a number whose words name it by the margin more: the number is that
+// input's by elimination ("at a power factor of 0.6 ... improves the power factor to 1": the 1 is
+// the target, so the 0.6 is the present one). Two numbers worded alike stay open.
+void pair_by_elimination(const std::vector<const InputSpec*>& inputs, const ScoreMatrix& scores,
+                         ScoreAssignment& assigned) {
+    if (assigned.open_rows.size() != 1) return;
+    const std::size_t row = assigned.open_rows[0];
+    std::optional<std::size_t> column;
+    for (std::size_t c : assigned.open_columns) {
+        if (scores[row][c] <= 0.0f) continue;
+        if (column || !inputs[c]->required) return;
+        column = c;
+    }
+    if (!column) return;
+    for (std::size_t c = 0; c < inputs.size(); ++c) {
+        if (c == *column || scores[row][c] <= 0.0f) continue;
+        const auto winner =
+            std::ranges::find_if(assigned.pairs, [&](const auto& p) { return p.second == c; });
+        if (winner == assigned.pairs.end() || !(scores[winner->first][c] > number_margin * scores[row][c]))
+            return;
+    }
+    assigned.pairs.emplace_back(row, *column);
+    assigned.open_rows.clear();
+    std::erase(assigned.open_columns, *column);
+}
+
 void place_lists(PlacerState& s) {
     std::vector<StatedList> lists = collect_stated_lists(s);
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_list_type);
@@ -528,6 +555,7 @@ void place_numbers(PlacerState& s) {
         assigned.open_rows.clear();
     }
     pair_by_unit(s, numbers, inputs, assigned);
+    pair_by_elimination(inputs, scores, assigned);
     for (const auto& [r, c] : assigned.pairs) doubt_result_wording(s, numbers[r], *inputs[c]);
     for (const auto& [r, c] : assigned.pairs)
         place(s, inputs[c]->symbol, number_value(s, numbers[r], *inputs[c]));

@@ -205,11 +205,7 @@ void expect_documented_answer(const JsonValue& form) {
 
 // Checks the reader does not read to their values yet; each must still be left to the user, never
 // answered otherwise, and leaves this list once it reads.
-const std::vector<std::string> pending_checks = {
-    // Two power factors and no word before the first to tell it from the target.
-    "A motor uses 2 kW at a power factor of 0.6 on a 120 V, 60 Hz line. Find the capacitor that improves the "
-    "power factor to 1.",
-};
+const std::vector<std::string> pending_checks = {};
 
 // A check is the form's question with other values: it reads to those values, with the form's
 // outcome, as a user would expect of the question typed with them.

@@ -37,6 +37,41 @@ TEST(CoerceVector, TextAndJsonForms) {
     expect_all(spec_of("num", "vector"), cases);
 }
 
+// Values typed with their units go into the list's unit; where the list's unit is not fixed only
+// "and" is read as a separator, and a unit stays refused as before.
+TEST(CoerceVector, ValuesWithUnitsInTheListsUnit) {
+    InputSpec resistances = spec_of("R", "vector");
+    resistances.list_unit = "ohm";
+    const Case in_ohm[] = {
+        {R"("100 ohm, 2.5 kohm, 4 kohm")", "vector [100.0, 2500.0, 4000.0]"},
+        {R"("100 ohm, 220 ohm and 330 ohm")", "vector [100.0, 220.0, 330.0]"},
+        {R"("100, 220 and 470 ohm")", "vector [100.0, 220.0, 470.0]"},
+        {R"("1, 2.2 and 4.7 kohm")", "vector [1000.0, 2200.0, 4700.0]"},
+        {R"("1 kohm, 470")", "vector [1000.0, 470.0]"},
+        {R"("4k7, 10k; 2R2 and 1M5")", "vector [4700.0, 10000.0, 2.2, 1500000.0]"},
+        {R"("4.7 kilohms and 10 kΩ")", "vector [4700.0, 10000.0]"},
+        {R"("−4.7 kΩ, 1 ohm")", "vector [-4700.0, 1.0]"},
+        {R"(["1 kohm", "4k7", 100])", "vector [1000.0, 4700.0, 100.0]"},
+        {R"("[1 Mohm, 2 mohm]")", "vector [1000000.0, 0.002]"},
+        {R"("10 V, 20 V")", "error: R: '10 V' is not a value in ohm or another unit of its kind"},
+        {R"("10 ohm, 20 degC")", "error: R: '20 degC' is not a value in ohm or another unit of its kind"},
+        {R"("1e308 kohm, 1 ohm")", "error: R: '1e308 kohm' is not a finite number in ohm"},
+        {R"("10 ohm, 20 q")", "error: R: 'ohm' is not a number"},
+        {R"("4k7 V, 1 ohm")", "error: R: '4k7' is not a number"},
+        {R"("10 ohm and")", "vector [10.0]"},
+        {R"(["1 kohm", true])", "error: R: '1 kohm' is not a number"},
+    };
+    expect_all(resistances, in_ohm);
+    const Case plain[] = {
+        {R"("0, 1, 2 and 5")", "vector [0.0, 1.0, 2.0, 5.0]"},
+        {R"("1 and 2")", "vector [1.0, 2.0]"},
+        {R"("1 V, 2 V")", "error: num: 'V' is not a number"},
+        {R"(["1 V"])", "error: num: '1 V' is not a number"},
+        {R"("1 band 2")", "error: num: 'band' is not a number"},
+    };
+    expect_all(spec_of("num", "vector"), plain);
+}
+
 TEST(CoerceVector, LengthBounds) {
     InputSpec spec = spec_of("num", "vector");
     spec.min_length = 1;

@@ -65,6 +65,37 @@ TEST(QuestionTokens, ShapesOfTexts) {
     }
 }
 
+// Number words become one number token only before a unit; "and" joins a number's rest only when
+// a number word follows it, else it joins the values of a list.
+constexpr TokenCase number_word_cases[] = {
+    {"twelve volts", "N:12 W:volts"},
+    {"twenty-four V", "N:24 W:V"},
+    {"one point five kilohms", "N:1.5 W:kilohms"},
+    {"zero point zero four seven uF", "N:0.047 W:uF"},
+    {"two hundred and twenty ohms", "N:220 W:ohms"},
+    {"three hundred thirty ohm", "N:330 W:ohm"},
+    {"one hundred ohms and two hundred ohms", "N:100 W:ohms W:and N:200 W:ohms"},
+    {"one thousand five hundred ohms", "N:1500 W:ohms"},
+    {"two thousand and fifty ohms", "N:2050 W:ohms"},
+    {"nine hundred and ninety-nine thousand nine hundred and ninety-nine ohm", "N:999999 W:ohm"},
+    {"four point seven five kohm", "N:4.75 W:kohm"},
+    // no unit after them: words stay words
+    {"three resistors", "W:three W:resistors"},
+    {"two hundred and 220 ohm", "W:two W:hundred W:and N:220 W:ohm"},
+    {"one point volts", "W:one W:point W:volts"},
+    // no number word has a hundred of a hundred, nor a zero hundred
+    {"twenty hundred ohms", "W:twenty W:hundred W:ohms"},
+    {"zero hundred ohms", "W:zero W:hundred W:ohms"},
+    {"zero thousand ohms", "W:zero W:thousand W:ohms"},
+};
+
+TEST(QuestionTokens, NumberWordsBeforeAUnit) {
+    for (const TokenCase& c : number_word_cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shape(tokenize_question(c.text)), c.shape);
+    }
+}
+
 struct NumberCase {
     const char* text;
     double value;  // python3: float(text)

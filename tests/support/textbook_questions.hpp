@@ -588,6 +588,122 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Vs", "120.0"}, {"Is", "1.2"}}},
+    // Amplifiers and devices.
+    {"An inverting amplifier has an input resistor of 10 kohm and a feedback resistor of 100 kohm. Find the "
+     "output voltage for an input of 0.25 V.",
+     "inverting_amplifier",
+     Read::solved,
+     {{"gain", "-10.0"}, {"Vout", "-2.5"}}},
+    {"Calculate the output voltage of an inverting op-amp with Rin = 4.7 kohm, Rf = 47 kohm and Vin = 0.3 V.",
+     "inverting_amplifier",
+     Read::not_yet,
+     {{"gain", "-10.0"}, {"Vout", "-3.0"}}},
+    {"An inverting amplifier has Rin = one kilohm, Rf = ten kilohms and Vin = zero point five volts. Find Vout.",
+     "inverting_amplifier",
+     Read::not_yet,
+     {{"gain", "-10.0"}, {"Vout", "-5.0"}}},
+    {"A non-inverting amplifier uses Rf = 9 kohm and Rg = 1 kohm. What is the output voltage when the input is "
+     "0.5 V?",
+     "noninverting_amplifier",
+     Read::solved,
+     {{"gain", "10.0"}, {"Vout", "5.0"}}},
+    {"Find the gain and the output of a non-inverting amplifier with Rf = 39 kohm, Rg = 10 kohm and Vin = 0.2 V.",
+     "noninverting_amplifier",
+     Read::solved,
+     {{"gain", "4.9"}, {"Vout", "0.98"}}},
+    {"A difference amplifier has R1 = 10 kohm, R2 = 50 kohm, R3 = 10 kohm and R4 = 50 kohm. Find the output "
+     "voltage when V1 = 2 V and V2 = 3 V.",
+     "difference_amplifier",
+     Read::solved,
+     {{"Vout", "5.0"}, {"gain_inverting", "-5.0"}, {"gain_noninverting", "5.0"}}},
+    {"An op-amp integrator has R = 100 kohm and C = 1 uF. A constant input of Vin = 1 V is applied for t = 10 ms "
+     "with V0 = 0 V. Find the output voltage.",
+     "opamp_integrator",
+     Read::solved,
+     {{"Vout", "-0.1"}, {"slope", "-10.0"}}},
+    {"A summing amplifier has inputs of 1 V, 2 V and 3 V through input resistors of 10 kohm, 10 kohm and 10 kohm, "
+     "and a feedback resistor of 10 kohm. Find the output voltage.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-6.0"}}},
+    {"A 5.1 V Zener diode is fed from a 15 V supply through a 470 ohm series resistor and supplies a 1 kohm "
+     "load. Find the Zener current.",
+     "zener_regulator",
+     Read::not_yet,
+     {{"IZ", "0.015963829787234044"}, {"IL", "0.0051"}}},
+    {"A Zener regulator has Vin = 15 V, R = 470 ohm, Vz = 5.1 V and RL = 1 kohm. Find the load current and the "
+     "Zener current.",
+     "zener_regulator",
+     Read::solved,
+     {{"IR", "0.021063829787234045"}, {"IL", "0.0051"}, {"IZ", "0.015963829787234044"}}},
+    {"An NMOS transistor has kn = 100 uA/V^2, W/L = 20, VTH = 1 V, VGS = 3 V and VDS = 5 V. Find the drain "
+     "current in saturation.",
+     "mosfet_saturation",
+     Read::not_yet,
+     {{"ID", "0.004"}, {"VOV", "2.0"}}},
+    {"A voltage-divider bias circuit has VCC = 12 V, R1 = 10 kohm, R2 = 2.2 kohm, RC = 3.6 kohm, RE = 1 kohm, "
+     "beta = 100 and VBE = 0.7 V. Find the collector current.",
+     "bjt_divider_bias",
+     Read::solved,
+     {{"IC", "0.0014240153085632277"}, {"IB", "1.4240153085632277e-05"}}},
+    {"A diode with Is = 1e-14 A, n = 1 and VT = 25.85 mV is in series with a 1 kohm resistor across a 5 V "
+     "source. Find the circuit current.",
+     "diode_circuit",
+     Read::not_yet,
+     {{"I", "0.0043075096247758154"}}},
+    // Transients.
+    {"A capacitor charges from V0 = 0 V towards Vf = 5 V with a time constant of 1 ms. What is its voltage after "
+     "3 ms?",
+     "first_order_transient",
+     Read::not_yet,
+     {{"v", "4.75106465816068"}, {"fraction_complete", "0.950212931632136"}}},
+    {"In a first-order circuit the voltage starts at V0 = 0 V and settles at Vf = 12 V with tau = 1 s. Find the "
+     "voltage at t = 1 s.",
+     "first_order_transient",
+     Read::not_yet,
+     {{"v", "7.585446705942692"}}},
+    {"How long does a first-order response with V0 = 0 V and Vf = 10 V and a time constant of 5 ms take to "
+     "reach 6 V?",
+     "first_order_time_to_value",
+     Read::not_yet,
+     {{"t", "0.004581453659370775"}, {"time_constants", "0.916290731874155"}}},
+    {"A first-order response goes from V0 = 0 V to Vf = 10 V with tau = 1 ms. How long does it take to reach "
+     "v = 5 V?",
+     "first_order_time_to_value",
+     Read::not_yet,
+     {{"t", "0.0006931471805599453"}}},
+    {"A series RLC circuit with R = 20 ohm, L = 0.1 H and C = 100 uF is switched onto a 10 V DC source. Find the "
+     "capacitor voltage at t = 10 ms.",
+     "series_rlc_step",
+     Read::not_yet,
+     {{"vC", "13.46892836512235"}, {"alpha", "100.0"}, {"omega0", "316.2277660168379"}}},
+    // Number words, resistor codes and lists whose units are not of the list's kind.
+    {"Three resistors of two hundred and twenty ohms, one hundred ohms and three hundred and thirty ohms are "
+     "connected in series. Find the total resistance.",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "650.0"}}},
+    {"A voltage divider has Vin = 12 V, R1 = 2k2 and R2 = 1k5. Find the output voltage.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "4.864864864864865"}}},
+    {"Find the total resistance of 10 V and 20 V in series.", nullptr, Read::refused, {}},
+    // Two power factors: the target told by its words, the present one then by elimination; with no
+    // words for either, neither is placed.
+    {"A motor uses 2 kW at a power factor of 0.6 on a 120 V, 60 Hz line. Find the capacitor that improves the "
+     "power factor to 1.",
+     "power_factor_correction",
+     Read::solved,
+     {{"Qc", "2666.666666666667"}, {"C_uF", "491.21896016017087"}}},
+    {"A load draws 5 kW at a power factor of 0.8 from a 230 V, 50 Hz supply. Find the capacitance that raises "
+     "the power factor to 0.95.",
+     "power_factor_correction",
+     Read::not_yet,
+     {{"Qc", "2106.579474105683"}, {"C_uF", "126.75710257839123"}}},
+    {"A 10 kW load on a 400 V, 50 Hz supply has power factors of 0.7 and 0.9. Find the correction capacitor.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

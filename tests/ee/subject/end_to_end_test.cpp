@@ -64,6 +64,42 @@ TEST(EndToEnd, DividerRequests) {
     }
 }
 
+// A list typed into an input box with its units: each value in the list's unit, that is the
+// ohm for resistances, and for capacitances and inductances the unit input's, or the values' own
+// when none is given.
+TEST(EndToEnd, ListsTypedWithUnits) {
+    const RequestCase cases[] = {
+        {"resistances with prefixes",
+         R"j({"key":"series_resistance","inputs":{"R":"100 ohm, 2.5 kohm, 4 kohm"}})j",
+         R"j({"outcome":"SOLVED","message":"","value":6600.0,"unit":"ohm")j"},
+        {"joined by and, one unit for all",
+         R"j({"key":"parallel_resistance","inputs":{"R":"6, 3 and 2 ohm"}})j",
+         R"j({"outcome":"SOLVED","message":"","value":1.0,"unit":"ohm")j"},
+        {"resistor codes in a JSON list",
+         R"j({"key":"series_resistance","inputs":{"R":["4k7", "10k", 300]}})j",
+         R"j({"outcome":"SOLVED","message":"","value":15000.0,"unit":"ohm")j"},
+        {"volts are no resistances", R"j({"key":"series_resistance","inputs":{"R":"10 V, 20 V"}})j",
+         R"j({"outcome":"INVALID_INPUT","message":"R: '10 V' is not a value in ohm or another unit of its kind.")j"},
+        {"capacitances in their own unit", R"j({"key":"series_capacitance","inputs":{"C":"3 uF, 6 uF"}})j",
+         R"j({"outcome":"SOLVED","message":"","value":2.0,"unit":"","solved_for":"equivalent","values":[["equivalent",2.0,""],["count",2.0,""],["unit","uF",""]])j"},
+        {"capacitances in the given unit",
+         R"j({"key":"series_capacitance","inputs":{"C":"3 uF and 6000 nF","unit":"nF"}})j",
+         R"j({"outcome":"SOLVED","message":"","value":2000.0,"unit":"","solved_for":"equivalent","values":[["equivalent",2000.0,""],["count",2.0,""],["unit","nF",""]])j"},
+        {"inductances in a JSON list", R"j({"key":"parallel_inductance","inputs":{"L":["10 mH", "22 mH"]}})j",
+         R"j({"outcome":"SOLVED","message":"","value":6.875,"unit":"","solved_for":"equivalent","values":[["equivalent",6.875,""],["count",2.0,""],["unit","mH",""]])j"},
+        {"a capacitance in volts", R"j({"key":"series_capacitance","inputs":{"C":"3 uF, 6 uF","unit":"V"}})j",
+         R"j({"outcome":"INVALID_INPUT","message":"C: '3 uF' is not a value in V or another unit of its kind.")j"},
+        {"plain numbers stay as they were",
+         R"j({"key":"series_capacitance","inputs":{"C":"3 6","unit":"uF"}})j",
+         R"j({"outcome":"SOLVED","message":"","value":2.0,"unit":"","solved_for":"equivalent","values":[["equivalent",2.0,""],["count",2.0,""],["unit","uF",""]])j"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = tn::solve_json(ee::subject_model(), c.request);
+        EXPECT_EQ(answer.substr(0, std::string(c.answer_start).size()), c.answer_start) << answer;
+    }
+}
+
 // Finite inputs whose result goes past the largest double are the user's to
 // change: INVALID_INPUT, never the failed-check answer kept for defects.
 TEST(EndToEnd, OverflowingResultsAreRefused) {

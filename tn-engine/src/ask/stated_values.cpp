@@ -16,6 +16,7 @@
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "units/units.hpp"
 
 namespace tn {
 namespace {
@@ -244,6 +245,19 @@ JsonValue run_array_in_unit(PlacerState& s, const std::vector<std::size_t>& run,
     return JsonValue::array(std::move(items));
 }
 
+// Values with units make a list only for a list input that can take them: one in a unit of
+// their dimension, or one whose unit the pack does not fix ("10 V and 20 V" are no resistances).
+bool some_list_input_takes(const PlacerState& s, const RunUnits& units) {
+    if (!units.units.front()) return true;
+    const Dimension& dimension = units.units.front()->unit.dimension;
+    return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& i) {
+        if (!is_list_type(i.type)) return false;
+        if (i.list_unit.empty()) return true;
+        const auto unit = parse_unit(i.list_unit);
+        return unit && unit->dimension == dimension;
+    });
+}
+
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
@@ -268,7 +282,8 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             const RunUnits units = run_units(s, run);
             // Two values make a list only when their units say they are of one kind.
             const bool with_units = units.consistent && units.units.front().has_value();
-            if (!units.consistent || run.size() < (with_units ? 2 : 3)) continue;
+            if (!units.consistent || run.size() < (with_units ? 2 : 3) || !some_list_input_takes(s, units))
+                continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
             lists.push_back(StatedList{t, run_array_in_unit(s, run, units)});
             t = run.back() + unit_token_count(s, run.back());
@@ -490,6 +505,33 @@ void place_assignments(PlacerState& s) {
     }
 }
 
+// One number and one required input left, which the number's words name, where every other input
+// those words name went to a number whose words name it by the margin more: the number is that
+// input's by elimination ("at a power factor of 0.6 ... improves the power factor to 1": the 1 is
+// the target, so the 0.6 is the present one). Two numbers worded alike stay open.
+void pair_by_elimination(const std::vector<const InputSpec*>& inputs, const ScoreMatrix& scores,
+                         ScoreAssignment& assigned) {
+    if (assigned.open_rows.size() != 1) return;
+    const std::size_t row = assigned.open_rows[0];
+    std::optional<std::size_t> column;
+    for (std::size_t c : assigned.open_columns) {
+        if (scores[row][c] <= 0.0f) continue;
+        if (column || !inputs[c]->required) return;
+        column = c;
+    }
+    if (!column) return;
+    for (std::size_t c = 0; c < inputs.size(); ++c) {
+        if (c == *column || scores[row][c] <= 0.0f) continue;
+        const auto winner =
+            std::ranges::find_if(assigned.pairs, [&](const auto& p) { return p.second == c; });
+        if (winner == assigned.pairs.end() || !(scores[winner->first][c] > number_margin * scores[row][c]))
+            return;
+    }
+    assigned.pairs.emplace_back(row, *column);
+    assigned.open_rows.clear();
+    std::erase(assigned.open_columns, *column);
+}
+
 void place_lists(PlacerState& s) {
     std::vector<StatedList> lists = collect_stated_lists(s);
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_list_type);
@@ -513,6 +555,7 @@ void place_numbers(PlacerState& s) {
         assigned.open_rows.clear();
     }
     pair_by_unit(s, numbers, inputs, assigned);
+    pair_by_elimination(inputs, scores, assigned);
     for (const auto& [r, c] : assigned.pairs) doubt_result_wording(s, numbers[r], *inputs[c]);
     for (const auto& [r, c] : assigned.pairs)
         place(s, inputs[c]->symbol, number_value(s, numbers[r], *inputs[c]));

@@ -39,6 +39,12 @@ bool looks_like_integer(std::string_view text);
 CoerceResult coerce_vector(const InputSpec& spec, const InputValue& value);
 CoerceResult coerce_matrix(const InputSpec& spec, const InputValue& value);
 CoerceResult coerce_edges(const InputSpec& spec, const InputValue& value);
+// A vector typed with units or joined by "and" ("100 ohm, 2.5 kohm and 4 kohm"), each value in the
+// input's list_unit; none when the value is no such list, so that the plain reading's refusal stands.
+std::optional<Result<std::vector<double>, std::string>> vector_with_units(const InputSpec& spec,
+                                                                          const InputValue& value);
+// The unit written after the last value of such a list that has one ("uF" of "3, 6 uF").
+std::optional<std::string> list_unit_written(const InputValue& value);
 // A List's elements as request values, an Object's keys as Text; none for scalars.
 std::optional<std::vector<InputValue>> input_as_list(const InputValue& value);
 // Text pieces, and row texts, the first max_pieces or max_rows of them

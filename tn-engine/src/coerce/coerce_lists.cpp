@@ -296,7 +296,12 @@ CoerceResult coerce_vector(const InputSpec& spec, const InputValue& value) {
         value.kind() == InputValue::Kind::Text ? split_vector_text(value.as_text()) : input_as_list(value);
     if (!items) return mismatch();
     auto numbers = numbers_of(*items, spec.symbol);
-    if (!numbers) return fail(std::move(numbers.error()));
+    if (!numbers) {
+        auto with_units = vector_with_units(spec, value);
+        if (!with_units) return fail(std::move(numbers.error()));
+        numbers = std::move(*with_units);
+        if (!numbers) return fail(std::move(numbers.error()));
+    }
     if (auto counted = coerce_check_length(spec, numbers->size()); !counted)
         return fail(std::move(counted.error()));
     return TypedInput(std::move(*numbers));

@@ -17,6 +17,7 @@
 #include "expr/expr_eval.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
+#include "pymath/number_readers.hpp"
 #include "tn/find_by_key.hpp"
 #include "tn/panic.hpp"
 #include "units/units.hpp"
@@ -210,10 +211,55 @@ Result<void, Answer> read_input(const Pack& pack, const Procedure& procedure, st
     return {};
 }
 
+const NamedInput* last_named(std::span<const NamedInput> inputs, std::string_view name) {
+    const NamedInput* found = nullptr;
+    for (const NamedInput& input : inputs)
+        if (input.name == name) found = &input;
+    return found;
+}
+
+// A list whose values are in the unit of an input of its own ("unit"), typed with units ("3 uF,
+// 6 uF"): its numbers in the given unit, or in the one written after the values when none is
+// given, which then becomes the unit input. Other inputs are left as they are.
+Result<std::vector<NamedInput>, Answer> lists_in_their_unit(const Procedure& procedure,
+                                                            std::span<const NamedInput> inputs) {
+    std::vector<NamedInput> out(inputs.begin(), inputs.end());
+    const InputSpec* unit_spec = find_spec(procedure, "unit");
+    if (unit_spec == nullptr || unit_spec->type != InputType::Text) return out;
+    const NamedInput* given = last_named(inputs, "unit");
+    std::optional<std::string> unit;
+    if (given != nullptr && given->value.kind() == InputValue::Kind::Text)
+        unit = std::string(text_trim_white_space(given->value.as_text()));
+    std::optional<std::string> taken;  // the unit written after the values, when none is given
+    for (NamedInput& input : out) {
+        const InputSpec* spec = find_spec(procedure, input.name);
+        if (spec == nullptr || spec->type != InputType::Vector || !spec->list_unit.empty() ||
+            coerce_input(*spec, input.value))
+            continue;
+        const std::optional<std::string> written = list_unit_written(input.value);
+        if (!written) continue;
+        InputSpec in_unit = *spec;
+        in_unit.list_unit = unit.value_or(taken.value_or(*written));
+        if (in_unit.list_unit.empty()) continue;
+        auto numbers = vector_with_units(in_unit, input.value);
+        if (!numbers) continue;
+        if (!*numbers)
+            return tn::unexpected(
+                answer_with_outcome(outcome::invalid_input, fmt::format("{}.", numbers->error())));
+        std::vector<JsonValue> items;
+        for (const double x : **numbers) items.push_back(JsonValue::number_or_null(x));
+        input.value = InputValue::list(JsonValue::array(std::move(items)));
+        if (given == nullptr) taken = in_unit.list_unit;
+    }
+    if (taken) out.push_back(NamedInput{"unit", InputValue::text(*taken)});
+    return out;
+}
+
 // The inputs in request order; the first that cannot be read refuses the request.
 Result<void, Answer> read_inputs(const Pack& pack, const Procedure& procedure, std::string_view key,
                                  std::span<const NamedInput> inputs, ReadInputs& read) {
-    for (const NamedInput& input : inputs) TN_TRY(read_input(pack, procedure, key, input, read));
+    TN_TRY(const std::vector<NamedInput> in_unit, lists_in_their_unit(procedure, inputs));
+    for (const NamedInput& input : in_unit) TN_TRY(read_input(pack, procedure, key, input, read));
     return {};
 }
 

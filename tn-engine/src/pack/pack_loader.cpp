@@ -313,6 +313,7 @@ Result<InputSpec, LoadError> read_input(const JsonValue& v, const std::string& p
             input.choice_names.emplace_back(m.key, string_list_field(*names, m.key));
     input.written_as = string_field(v, "written_as");
     input.words = string_list_field(v, "words");
+    input.list_unit = string_field(v, "list_unit");
     input.min = bound_field(v, "min");
     input.max = bound_field(v, "max");
     input.min_length = length_field(v, "min_length");

@@ -38,6 +38,8 @@ struct InputSpec {
     // "node", "network", "expression", "variable values", "digits", "real part", "imaginary part",
     // "magnitude", "angle", "magnitudes", "angles"; empty otherwise.
     std::string written_as{};
+    // The unit a vector's numbers are in ("ohm"), where values typed with units are converted to it.
+    std::string list_unit{};
     // Further words a question names the input by ("improves" the power factor to its target).
     std::vector<std::string> words{};
     std::optional<InputBound> min{};

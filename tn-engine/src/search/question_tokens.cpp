@@ -239,8 +239,9 @@ class Scanner {
     std::vector<QuestionToken> out_{};
 };
 
-// Number words for small whole numbers and decimals ("twelve", "twenty-four", "four point
-// seven"), read only before a unit so that "two resistors" and "three variables" stay words.
+// Number words for whole numbers below a million and decimals ("twelve", "twenty-four", "two
+// hundred and twenty", "four point seven"), read only before a unit so that "two resistors" and
+// "three variables" stay words.
 constexpr std::string_view ones_words[] = {"zero",    "one",     "two",       "three",    "four",
                                            "five",    "six",     "seven",     "eight",    "nine",
                                            "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
@@ -271,15 +272,67 @@ bool is_word(const QuestionToken& t) {
     return t.kind == TokenKind::Word;
 }
 
+bool is_word_at(const std::vector<QuestionToken>& tokens, std::size_t i, std::string_view lower) {
+    return i < tokens.size() && is_word(tokens[i]) && tokens[i].lower == lower;
+}
+
+// A number below a hundred written as one word at i, with the index after it.
+std::optional<std::pair<int, std::size_t>> below_hundred(const std::vector<QuestionToken>& tokens,
+                                                         std::size_t i) {
+    if (i >= tokens.size() || !is_word(tokens[i])) return std::nullopt;
+    const auto value = whole_value(tokens[i].lower);
+    if (!value) return std::nullopt;
+    return std::pair{*value, i + 1};
+}
+
+// "and" joins the rest of a number only when a number word follows it: in "two hundred and 220
+// ohm" it joins two values of a list. The rest is found by `part` and is never zero.
+template <class Part>
+std::optional<std::pair<int, std::size_t>> number_rest(const std::vector<QuestionToken>& tokens,
+                                                       std::size_t i, Part part) {
+    const auto rest = part(tokens, is_word_at(tokens, i, "and") ? i + 1 : i);
+    if (rest && rest->first >= 1) return rest;
+    return std::nullopt;
+}
+
+// "seven", "two hundred", "three hundred and thirty": below a thousand.
+std::optional<std::pair<int, std::size_t>> below_thousand(const std::vector<QuestionToken>& tokens,
+                                                          std::size_t i) {
+    auto first = below_hundred(tokens, i);
+    if (!first || !is_word_at(tokens, first->second, "hundred")) return first;
+    if (first->first < 1 || first->first > 9) return std::nullopt;
+    int value = first->first * 100;
+    std::size_t end = first->second + 1;
+    if (const auto rest = number_rest(tokens, end, below_hundred)) {
+        value += rest->first;
+        end = rest->second;
+    }
+    return std::pair{value, end};
+}
+
+// A whole number below a million: "one thousand five hundred", "twelve thousand and six".
+std::optional<std::pair<int, std::size_t>> whole_in_words(const std::vector<QuestionToken>& tokens,
+                                                          std::size_t i) {
+    auto first = below_thousand(tokens, i);
+    if (!first || !is_word_at(tokens, first->second, "thousand")) return first;
+    if (first->first < 1) return std::nullopt;
+    int value = first->first * 1000;
+    std::size_t end = first->second + 1;
+    if (const auto rest = number_rest(tokens, end, below_thousand)) {
+        value += rest->first;
+        end = rest->second;
+    }
+    return std::pair{value, end};
+}
+
 // The number written in words from token i on: its decimal text and the tokens it spans.
 std::optional<std::pair<std::string, std::size_t>> number_in_words(const std::vector<QuestionToken>& tokens,
                                                                    std::size_t i) {
-    if (!is_word(tokens[i])) return std::nullopt;
-    const auto whole = whole_value(tokens[i].lower);
+    const auto whole = whole_in_words(tokens, i);
     if (!whole) return std::nullopt;
-    std::string text = std::to_string(*whole);
-    std::size_t end = i + 1;
-    if (end + 1 < tokens.size() && is_word(tokens[end]) && tokens[end].lower == "point") {
+    std::string text = std::to_string(whole->first);
+    std::size_t end = whole->second;
+    if (end + 1 < tokens.size() && is_word_at(tokens, end, "point")) {
         std::string digits;
         std::size_t d = end + 1;
         for (; d < tokens.size() && is_word(tokens[d]); ++d) {
@@ -318,7 +371,7 @@ std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tok
 }  // namespace
 
 bool is_number_word(std::string_view lower) {
-    return whole_value(lower).has_value();
+    return whole_value(lower).has_value() || lower == "hundred" || lower == "thousand";
 }
 
 bool is_decimal_number_text(std::string_view t) {

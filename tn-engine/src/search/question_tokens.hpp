@@ -28,7 +28,7 @@ inline constexpr std::size_t question_tokens_max = 400;  // scanning stops at th
 // Any text, valid UTF-8 or not (bad bytes read as U+FFFD); never fails.
 std::vector<QuestionToken> tokenize_question(std::string_view text);
 
-// "twelve", "twenty-four": a small whole number written as a word, in lower case.
+// "twelve", "twenty-four", "hundred": a word of a whole number, in lower case.
 bool is_number_word(std::string_view lower);
 
 // A decimal number as the tokens and scanners write it: optional sign, digits

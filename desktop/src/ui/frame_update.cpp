@@ -453,6 +453,7 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
     if (keys.tab || keys.back_tab) step_tab_stop(app.regions.tab_stops, keys.back_tab);
     app.typing = ImGui::GetIO().WantTextInput;
     perform_queue(app);
+    if (app.automation) app.automation->busy_after_frame = app_is_busy(app);
 }
 
 void filter_raw_input(const App& app, RawInput& input) {

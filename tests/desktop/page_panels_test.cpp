@@ -419,8 +419,6 @@ TEST(AnswerCard, NoTimeShownWhileAutomated) {
     }
 }
 
-}  // namespace
-
 // A formula's page (with Find), a solved answer (with Copy) and three figures.
 void keyboard_page(FrameHarness& h) {
     h.app->focus_ask = false;
@@ -526,3 +524,5 @@ TEST(Keyboard, TypingGoesToTheFieldTabReachedAndSpaceTakesAButton) {
     h.frame();
     EXPECT_EQ(page.record.inputs.at(1).value, example);
 }
+
+}  // namespace

@@ -404,7 +404,6 @@ TEST(CaretBlink, UnderAutomationTheCursorStaysAndAsksForNoRepaint) {
     }
 }
 
-
 // Frames slow enough that the driver's 120 ms pass between any two: the frame that takes
 // in the figures starts their rasters as it draws them, after the driver has looked, so
 // only the frame after the last raster's arrival may be pictured.

@@ -204,13 +204,17 @@ void edit_to_new_answer(benchmark::State& state) {
 }
 BENCHMARK(edit_to_new_answer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Every shown figure has its card's raster in the App's theme, and nothing is in flight.
+// Every shown figure has its card's raster in the App's theme, and nothing is in flight. Behind
+// tabs only the current figure is shown; the others are redrawn when their tab is chosen.
 bool figures_in_theme(const App& app) {
     const CapabilityPage* page = capability_page(app);
     if (page == nullptr || page->figures.empty()) return false;
-    for (const ShownFigure& figure : page->figures)
-        if (figure.slots[0].in_flight || !figure.slots[0].texture || figure.slots[0].drawn_dark != app.dark)
-            return false;
+    for (std::size_t i = 0; i < page->figures.size(); ++i) {
+        const TextureSlot& slot = page->figures[i].slots[0];
+        const bool shown =
+            !app.regions.figures_as_tabs || i == std::min(page->current_figure, page->figures.size() - 1);
+        if (slot.in_flight || (shown && (!slot.texture || slot.drawn_dark != app.dark))) return false;
+    }
     return true;
 }
 
@@ -236,6 +240,7 @@ void theme_switch_to_rasters(benchmark::State& state) {
     }
     report(state, waits, "ms");
     state.counters["figures"] = static_cast<double>(capability_page(app)->figures.size());
+    state.counters["as_tabs"] = app.regions.figures_as_tabs ? 1 : 0;
 }
 BENCHMARK(theme_switch_to_rasters)->Iterations(1)->Unit(benchmark::kMillisecond);
 

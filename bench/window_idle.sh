@@ -2,10 +2,10 @@
 # CPU time of the window at rest: torven opens the voltage divider's page under
 # Xvfb with each renderer, is left alone for 10 s after it settles, and the
 # user and system time over those 10 s is read from /proc, the program's own
-# threads apart from the software rasteriser's: once with
-# nothing active, once after a click (through the X server's XTEST extension)
-# into the Vin value box, whose text cursor then blinks with two repaints a
-# second.
+# threads apart from the software rasteriser's: as it opens, with the ask box's
+# text cursor blinking (two repaints a second); with nothing active, after a
+# click (through the X server's XTEST extension) on the Vin row's label; and
+# with the cursor in the Vin value box after a click into it.
 # Usage: bench/window_idle.sh [path/to/torven]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,15 +54,18 @@ def click(x, y):
 
 try:
     time.sleep(1)
-    for renderer, caret in (("opengl", False), ("opengl", True), ("vulkan", False), ("vulkan", True)):
+    # The window opens with the ask box's caret blinking; a click on the Vin row's label takes the
+    # keyboard from it and leaves nothing active; a click into the Vin value box moves the caret there.
+    cases = (("nothing active", (330, 425)), ("the ask box's caret", None), ("the Vin box's caret", (520, 428)))
+    for renderer, (what, point) in ((r, c) for r in ("opengl", "vulkan") for c in cases):
         data = tempfile.mkdtemp()
         env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=data, HOME=data)
         program = subprocess.Popen([torven, "--renderer", renderer, "--size", "1280x800",
                                     "--open", "electrical_engineering/voltage_divider"],
                                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(5)  # the worked example's compute and figures
-        if caret:
-            click(330, 425)  # the Vin value box at 1280 x 800
+        if point:
+            click(*point)  # at 1280 x 800
             time.sleep(1)
         before = cpu_seconds(program.pid)
         time.sleep(10)
@@ -71,8 +74,7 @@ try:
         program.terminate()
         program.wait()
         shutil.rmtree(data, ignore_errors=True)
-        what = "a text field active" if caret else "nothing active"
-        print(f"{renderer:<8} 10 s idle, {what:<20}: {own:.2f} s of CPU in the program's threads, "
+        print(f"{renderer:<8} 10 s idle, {what:<21}: {own:.2f} s of CPU in the program's threads, "
               f"{raster:.2f} s in the software rasteriser's")
 finally:
     server.terminate()

@@ -144,6 +144,19 @@ inline std::optional<Finished> run_to_end(const std::string& program, const std:
     return again.wait(timeout);
 }
 
+// The environment of a screenshot run on an X display: the data folder its own, no Wayland
+// and no crash test, and the drawing record of the pictured frame written to `record`.
+inline EnvChanges screenshot_env(const std::filesystem::path& data_folder, const std::string& display,
+                                 const std::filesystem::path& record) {
+    return {{"LOCALAPPDATA", data_folder.string()},
+            {"APPDATA", std::nullopt},
+            {"DISPLAY", display},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"SDL_VIDEODRIVER", "x11"},
+            {"TORVEN_CRASH_TEST", std::nullopt},
+            {"TORVEN_FRAME_RECORD", record.string()}};
+}
+
 // Polls a file until it holds the text; false after the timeout.
 inline bool wait_for_text(const std::filesystem::path& file, const std::string& text,
                           std::chrono::milliseconds timeout) {

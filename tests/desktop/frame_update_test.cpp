@@ -404,4 +404,35 @@ TEST(CaretBlink, UnderAutomationTheCursorStaysAndAsksForNoRepaint) {
     }
 }
 
+// Frames slow enough that the driver's 120 ms pass between any two: the frame that takes
+// in the figures starts their rasters as it draws them, after the driver has looked, so
+// only the frame after the last raster's arrival may be pictured.
+TEST(FrameUpdate, AScreenshotWaitsForTheRastersOfFiguresThatJustArrived) {
+    FrameHarness h;
+    open_without_compute(*h.app);
+    auto action = parse_action("screenshot settled.png");
+    ASSERT_TRUE(action);
+    h.app->automation = script_run({ScriptStep{*action, std::nullopt, true}}, ".");
+    for (int i = 0; i < 8; ++i) {
+        h.frame();
+        h.advance(milliseconds(200));
+    }
+    ASSERT_TRUE(h.app->worker_tx.send(computed(h.app->compute_generation, 3)));
+    h.frame();
+    h.advance(milliseconds(200));
+    const CapabilityPage& page = *capability_page(*h.app);
+    ASSERT_EQ(page.figures.size(), 3u);
+    EXPECT_TRUE(page.figures[0].slots[0].in_flight) << "the card asks for a raster at its own width";
+    EXPECT_TRUE(std::holds_alternative<AwaitIdle>(h.app->automation->state));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!h.app->automation->picture_wanted && std::chrono::steady_clock::now() < end) {
+        h.frame();
+        h.advance(milliseconds(200));
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    ASSERT_TRUE(h.app->automation->picture_wanted);
+    for (const ShownFigure& figure : page.figures) EXPECT_FALSE(figure.slots[0].in_flight);
+    EXPECT_TRUE(page.figures[0].slots[0].tried) << "the raster asked for came back before the picture";
+}
+
 }  // namespace

@@ -419,4 +419,110 @@ TEST(AnswerCard, NoTimeShownWhileAutomated) {
     }
 }
 
+// A formula's page (with Find), a solved answer (with Copy) and three figures.
+void keyboard_page(FrameHarness& h) {
+    h.app->focus_ask = false;
+    page_with_figures(*h.app, 3);
+    CapabilityPage& page = *capability_page(*h.app);
+    page.record.is_formula = true;
+    page.answer = ComputeResult{};
+    page.answer->solved = true;
+    page.answer->rows.push_back({"Vout", "output voltage", "8", "8", "V"});
+    h.frame();
+    h.frame();
+}
+
+// Tab walks the page in reading order, whatever order its cards are drawn in, and
+// wraps round; Shift+Tab walks back. A text field reached takes the typing.
+TEST(Keyboard, TabReachesEveryControlOfThePageInOrder) {
+    struct Case {
+        const char* name;
+        float width, height;
+        int narrow_tab;
+        std::vector<std::string> stops;
+    };
+    const std::vector<std::string> inputs = {"input:Vin", "unit:Vin", "input:R1",
+                                             "unit:R1",   "input:R2", "unit:R2"};
+    const auto with = [](std::vector<std::string> head, const std::vector<std::string>& middle,
+                         const std::vector<std::string>& tail) {
+        head.insert(head.end(), middle.begin(), middle.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const std::vector<Case> cases = {
+        {"wide, figures in a grid", 1600, 1000, 0,
+         with({"find"}, inputs,
+              {"compute_button", "reset_button", "copy_button", "figure:1", "figure:2", "figure:3"})},
+        {"narrow, inputs tab", 860, 900, 0,
+         with({"find"}, inputs,
+              {"compute_button", "reset_button", "copy_button", "tab:inputs", "tab:figures",
+               "tab:explanation"})},
+        {"narrow, figures tab, a grid",
+         860,
+         900,
+         1,
+         {"copy_button", "tab:inputs", "tab:figures", "tab:explanation", "figure:1", "figure:2", "figure:3"}},
+        {"narrow, figures tab, too low for a grid",
+         860,
+         640,
+         1,
+         {"copy_button", "tab:inputs", "tab:figures", "tab:explanation", "figure_tab:1", "figure_tab:2",
+          "figure_tab:3", "figure:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameHarness h(c.width, c.height);
+        keyboard_page(h);
+        capability_page(*h.app)->narrow_tab = c.narrow_tab;
+        h.frame();
+        std::vector<std::string> forward, back;
+        // The field takes the typing in the frame after the key, and says so in the one after that.
+        for (std::size_t i = 0; i <= c.stops.size(); ++i) {
+            h.frame({.tab = true});
+            h.frame();
+            h.frame();
+            forward.push_back(focused_control(*h.app));
+            const bool text_field =
+                forward.back().starts_with("input:") || forward.back().starts_with("unit:");
+            EXPECT_EQ(h.app->typing, text_field) << forward.back();
+        }
+        for (std::size_t i = 0; i < c.stops.size(); ++i) {
+            h.frame({.back_tab = true});
+            h.frame();
+            back.push_back(focused_control(*h.app));
+        }
+        std::vector<std::string> wanted = c.stops;
+        wanted.push_back(c.stops.front());
+        EXPECT_EQ(forward, wanted);
+        std::vector<std::string> reversed(c.stops.rbegin(), c.stops.rend());
+        EXPECT_EQ(back, reversed);
+    }
+}
+
+TEST(Keyboard, TypingGoesToTheFieldTabReachedAndSpaceTakesAButton) {
+    FrameHarness h(1600, 1000);
+    keyboard_page(h);
+    CapabilityPage& page = *capability_page(*h.app);
+    const std::string example = page.record.inputs.at(1).value;
+    // Find, Vin, Vin's unit, then R1.
+    for (int i = 0; i < 4; ++i) h.frame({.tab = true});
+    h.frame();
+    ASSERT_EQ(focused_control(*h.app), "input:R1");
+    // As in any form, the text is chosen on arrival, and typing replaces it.
+    h.frame({}, {.typed = "7"});
+    h.frame();
+    EXPECT_EQ(page.record.inputs.at(1).value, "7");
+    EXPECT_NE(example, "7");
+    EXPECT_TRUE(page.inputs_changed);
+    // On past R1's unit, R2 and its unit to Reset; Space takes it back to the worked example.
+    for (int i = 0; i < 5; ++i) h.frame({.tab = true});
+    h.frame();
+    ASSERT_EQ(focused_control(*h.app), "reset_button");
+    EXPECT_FALSE(h.app->typing);
+    h.frame({}, {.keys = {SessionKey::Space}});
+    h.frame();
+    h.frame();
+    EXPECT_EQ(page.record.inputs.at(1).value, example);
+}
+
 }  // namespace

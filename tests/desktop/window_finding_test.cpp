@@ -42,14 +42,9 @@ std::optional<Shot> screenshot(const std::string& name, std::vector<std::string>
     const fs::path record = pictures / (name + (dark ? "-dark" : "-light") + ".json");
     args.insert(args.end(),
                 {"--renderer", "opengl", "--theme", dark ? "dark" : "light", "--screenshot", png.string()});
-    const EnvChanges env = {{"LOCALAPPDATA", folder.string()},
-                            {"APPDATA", std::nullopt},
-                            {"DISPLAY", XServer::shared().display()},
-                            {"WAYLAND_DISPLAY", std::nullopt},
-                            {"SDL_VIDEODRIVER", "x11"},
-                            {"TORVEN_CRASH_TEST", std::nullopt},
-                            {"TORVEN_FRAME_RECORD", record.string()}};
-    const auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(150000));
+    const auto done =
+        run_to_end(TORVEN_PROGRAM, args, screenshot_env(folder, XServer::shared().display(), record), folder,
+                   milliseconds(150000));
     fs::remove_all(folder);
     if (!done) return why = "the run did not end", std::nullopt;
     if (done->status != 0)

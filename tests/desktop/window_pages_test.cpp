@@ -48,14 +48,9 @@ std::optional<Shot> screenshot(const PageCase& c, std::string& why) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--renderer", c.renderer, "--theme", c.dark ? "dark" : "light", "--screenshot",
                              png.string()});
-    const EnvChanges env = {{"LOCALAPPDATA", folder.string()},
-                            {"APPDATA", std::nullopt},
-                            {"DISPLAY", XServer::shared().display()},
-                            {"WAYLAND_DISPLAY", std::nullopt},
-                            {"SDL_VIDEODRIVER", "x11"},
-                            {"TORVEN_CRASH_TEST", std::nullopt},
-                            {"TORVEN_FRAME_RECORD", record.string()}};
-    const auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(150000));
+    const auto done =
+        run_to_end(TORVEN_PROGRAM, args, screenshot_env(folder, XServer::shared().display(), record), folder,
+                   milliseconds(150000));
     fs::remove_all(folder);
     if (!done) return why = "the run did not end", std::nullopt;
     if (done->status != 0)
@@ -227,6 +222,10 @@ TEST(WindowPages, EveryRendererDrawsTheSamePage) {
          {"--size", "1280x800", "--open", "electrical_engineering/voltage_divider"},
          false,
          "figures"},
+        {"enlarged",
+         {"--size", "1280x800", "--open", "electrical_engineering/voltage_divider", "--enlarge", "0"},
+         true,
+         "enlarged_figure"},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name);
@@ -249,7 +248,16 @@ TEST(WindowPages, EveryRendererDrawsTheSamePage) {
             drawn.push_back({renderer, std::move(*shot)});
         }
         const torven::FigureRaster& reference = drawn.front().shot.image;
-        const std::size_t x0 = 0, y0 = 0, x1 = reference.width, y1 = reference.height;
+        // With a figure enlarged, the comparison is of the enlarged view itself: the page under its
+        // cover is the first case's, and the tree behind it may stand at another scroll offset.
+        std::size_t x0 = 0, y0 = 0, x1 = reference.width, y1 = reference.height;
+        if (std::string_view(page.figure_region) == "enlarged_figure") {
+            const tn::JsonValue& r = *region(drawn.front().shot, page.figure_region);
+            x0 = static_cast<std::size_t>(number(*r.find("x")));
+            y0 = static_cast<std::size_t>(number(*r.find("y")));
+            x1 = std::min<std::size_t>(x1, x0 + static_cast<std::size_t>(number(*r.find("width"))));
+            y1 = std::min<std::size_t>(y1, y0 + static_cast<std::size_t>(number(*r.find("height"))));
+        }
         for (const Drawn& other : drawn) {
             const torven::FigureRaster& image = other.shot.image;
             ASSERT_EQ(image.width, reference.width) << other.renderer;

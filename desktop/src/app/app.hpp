@@ -120,10 +120,19 @@ struct NavRow {
     std::uint8_t selected = 0, visible = 0, open = 2;
 };
 
-// A control that Tab reaches besides the text fields, in drawing order.
+// Where a control stands in the keyboard's Tab order: the reading cards first,
+// then the page's controls in the order the page is read, whatever order they
+// are drawn in. Controls of one kind keep their drawing order.
+enum class TabOrder : std::uint8_t { Reading, Find, Input, Compute, Reset, Copy, PageTab, FigureTab, Figure };
+
+// A control that Tab and Shift+Tab reach.
 struct TabStop {
     std::uint32_t id = 0;    // the toolkit's identity of the item
     void* window = nullptr;  // the toolkit's window that holds it
+    std::string name;        // its region's name, as the automation knows it
+    TabOrder order = TabOrder::Reading;
+    bool text_field = false;  // reached, it takes the typing
+    DrawnRect rect;           // brought into view when reached
 };
 
 struct ScreenRegions {

@@ -497,7 +497,7 @@ void go_on_after_idle(Automation& run, App& app, AfterIdle then, bool timed_out,
 
 void await_idle(Automation& run, App& app, AwaitIdle wait, Instant now) {
     ++wait.frames;
-    const bool busy = app_is_busy(app);
+    const bool busy = app_is_busy(app) || run.busy_after_frame;
     if (busy) wait.last_busy = now;
     const bool settled =
         !wait.strict || (!busy && wait.frames > settle_frames && now - wait.last_busy >= settle_time);

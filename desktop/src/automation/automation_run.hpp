@@ -131,8 +131,11 @@ struct Automation {
     bool awaiting_line = false;  // this frame found no line of the control mode waiting
 
     // The window's side of the run.
-    bool picture_wanted = false;                        // the window should read its pixels after this frame
-    bool close_window = false;                          // the run is over: the window closes
+    bool picture_wanted = false;  // the window should read its pixels after this frame
+    bool close_window = false;    // the run is over: the window closes
+    // The last frame ended with work in flight. The driver looks before the frame draws, and a
+    // frame that takes in new figures starts their rasters only as it draws them.
+    bool busy_after_frame = false;
     std::optional<std::filesystem::path> frame_record;  // TORVEN_FRAME_RECORD
 };
 

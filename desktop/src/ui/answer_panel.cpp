@@ -89,6 +89,7 @@ void value_runs(const std::string& value, const std::string& unit, std::string_v
 std::optional<DrawnRect> copy_button(App& app, const Theme& theme, float right, float y) {
     ImGui::SetCursorScreenPos({right - outline_button_width("Copy"), y});
     const WidgetResponse copy = outline_button(theme.border, theme.text_muted, "Copy");
+    tab_stop(app.regions, TabOrder::Copy, "copy_button");
     hover_text("Copy every digit");
     if (copy.clicked) app.actions.push_back(act::CopyAnswer{});
     if (!ImGui::IsItemVisible()) return std::nullopt;

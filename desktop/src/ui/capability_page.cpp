@@ -105,7 +105,9 @@ float page_top(App& app, const Theme& theme, const CapabilityPage& page, const B
 
 void tab_chip(App& app, const Theme& theme, std::string_view label, bool selected, PageTab tab) {
     const WidgetResponse chip = chip_button(theme, label, selected);
-    record_region(app.regions, fmt::format("tab:{}", page_tab_name(tab)), chip.rect);
+    const std::string name = fmt::format("tab:{}", page_tab_name(tab));
+    tab_stop(app.regions, TabOrder::PageTab, name);
+    record_region(app.regions, name, chip.rect);
     if (chip.clicked) app.actions.push_back(act::Tab{tab});
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/page_arrangement.hpp"
 #include "log/log.hpp"
@@ -59,11 +60,13 @@ void cell(App& app, const Theme& theme, CapabilityPage& page, std::size_t i, con
     const bool clicked = ImGui::InvisibleButton("figure", {std::max(w, 1.0f), std::max(h, 1.0f)});
     ImGui::PopID();
     ImGui::PopID();
+    tab_stop(app.regions, TabOrder::Figure, fmt::format("figure:{}", i + 1));
     const bool hovered = ImGui::IsItemHovered();
+    const bool focused = ImGui::IsItemFocused() && !ImGui::GetCurrentContext()->NavDisableHighlight;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled({c.left, t}, {c.right, picture.bottom}, toolkit_u32(theme.field), 10);
     list->AddRect({c.left, t}, {c.right, picture.bottom},
-                  toolkit_u32(hovered ? faded(theme.accent, 0.6f) : theme.border), 10, 0, 1);
+                  toolkit_u32(hovered || focused ? faded(theme.accent, 0.6f) : theme.border), 10, 0, 1);
     record_region(app.regions, fmt::format("figure:{}", i + 1), drawn_rect(picture));
     const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
     start_figure_raster(app, figure.slots[0], figure, raster_width_px(w, ppp), app.dark,
@@ -96,6 +99,7 @@ void tabs(App& app, const Theme& theme, CapabilityPage& page, const Box& area) {
         ImGui::PushID(static_cast<int>(i));
         const WidgetResponse chip = chip_button(theme, label, page.current_figure == i);
         ImGui::PopID();
+        tab_stop(app.regions, TabOrder::FigureTab, fmt::format("figure_tab:{}", i + 1));
         record_region(app.regions, fmt::format("figure_tab:{}", i + 1), chip.rect);
         if (chip.clicked) app.actions.push_back(act::ShowFigure{ItemRef{std::uint64_t{i + 1}}});
         x = chip.rect.x + chip.rect.width + 6;

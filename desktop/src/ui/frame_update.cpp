@@ -346,21 +346,35 @@ void close_stale_popups(const App& app) {
     if (!wanted && ImGui::GetCurrentContext()->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, false);
 }
 
-// Moves the keyboard's focus to the next (or previous) tab stop of this frame;
-// Space or Enter then takes it, as the toolkit does for a focused button.
+// The stop the keyboard's focus is on: the typing field's, else the navigation cursor's.
+std::size_t focused_stop(const std::vector<TabStop>& stops) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    auto at = std::ranges::find(stops, g.ActiveId, &TabStop::id);
+    if (g.ActiveId == 0 || at == stops.end()) at = std::ranges::find(stops, g.NavId, &TabStop::id);
+    return static_cast<std::size_t>(at - stops.begin());
+}
+
+// Moves the keyboard's focus to the next (or previous) tab stop of this frame.
+// A text field takes the typing in the next frame; Space or Enter takes any
+// other stop, as the toolkit does for a focused button.
 void step_tab_stop(const std::vector<TabStop>& stops, bool back) {
     if (stops.empty()) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    const auto at = std::ranges::find(stops, g.NavId, &TabStop::id);
-    const std::size_t n = stops.size();
+    const std::size_t n = stops.size(), at = focused_stop(stops);
     std::size_t next = back ? n - 1 : 0;
-    if (at != stops.end()) {
-        const auto i = static_cast<std::size_t>(at - stops.begin());
-        next = back ? (i + n - 1) % n : (i + 1) % n;
-    }
-    auto* window = static_cast<ImGuiWindow*>(stops[next].window);
+    if (at < n) next = back ? (at + n - 1) % n : (at + 1) % n;
+    const TabStop& stop = stops[next];
+    auto* window = static_cast<ImGuiWindow*>(stop.window);
+    if (g.ActiveId != 0) ImGui::ClearActiveID();
     ImGui::FocusWindow(window);
-    ImGui::SetFocusID(stops[next].id, window);
+    ImGui::SetFocusID(stop.id, window);
+    // A stop scrolled out of its area comes into view; the focus keeps it from being clipped meanwhile.
+    ImGui::ScrollToBringRectIntoView(window, ImRect(stop.rect.x, stop.rect.y, stop.rect.x + stop.rect.width,
+                                                    stop.rect.y + stop.rect.height));
+    if (stop.text_field) {
+        g.NavNextActivateId = stop.id;
+        g.NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+    }
     g.NavDisableHighlight = false;
     g.NavDisableMouseHover = true;
 }
@@ -375,10 +389,16 @@ void perform_queue(App& app) {
 
 }  // namespace
 
+std::string focused_control(const App& app) {
+    const std::vector<TabStop>& stops = app.regions.tab_stops;
+    const std::size_t at = focused_stop(stops);
+    return at < stops.size() ? stops[at].name : std::string();
+}
+
 KeyUse consumed_keys(const App& app) {
     const bool on_page = capability_page(app) != nullptr;
     return {on_page && !app.enlarged, app.enlarged.has_value(), app.enlarged.has_value() || app.about_open,
-            app.ask_focused && !app.enlarged && !app.about_open, !app.typing};
+            app.ask_focused && !app.enlarged && !app.about_open, !app.enlarged && !app.about_open};
 }
 
 void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPicture>& picture) {
@@ -399,9 +419,9 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
     // Enter takes a focused tab stop as Space does; the toolkit's Enter is for text fields.
     if (keys.enter && !app.typing) {
         ImGuiContext& g = *ImGui::GetCurrentContext();
-        if (g.NavId != 0 && !g.NavDisableHighlight &&
-            std::ranges::find(app.last_regions.tab_stops, g.NavId, &TabStop::id) !=
-                app.last_regions.tab_stops.end())
+        const auto& stops = app.last_regions.tab_stops;
+        const auto stop = std::ranges::find(stops, g.NavId, &TabStop::id);
+        if (g.NavId != 0 && !g.NavDisableHighlight && stop != stops.end() && !stop->text_field)
             g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = g.NavId;
     }
     if (keys.ctrl_k) app.focus_search = true;
@@ -429,9 +449,11 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
     enlarged_window(app, theme, keys, screen);
     about_window(app, theme, keys, screen);
     begin_text_record(nullptr);
+    std::ranges::stable_sort(app.regions.tab_stops, {}, &TabStop::order);
     if (keys.tab || keys.back_tab) step_tab_stop(app.regions.tab_stops, keys.back_tab);
     app.typing = ImGui::GetIO().WantTextInput;
     perform_queue(app);
+    if (app.automation) app.automation->busy_after_frame = app_is_busy(app);
 }
 
 void filter_raw_input(const App& app, RawInput& input) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "automation/automation_run.hpp"
@@ -28,6 +29,8 @@ struct KeyUse {
     bool ctrl_enter = false, arrows = false, escape = false, ask = false, tab = false;
 };
 KeyUse consumed_keys(const App& app);
+// The name of the tab stop the keyboard is on after the last frame; empty for none.
+std::string focused_control(const App& app);
 
 void update_frame(App& app, const FrameKeys& keys,
                   const std::optional<WindowPicture>& picture = std::nullopt);

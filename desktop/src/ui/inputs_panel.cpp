@@ -32,7 +32,8 @@ std::string symbol_and_meaning(const InputField& input) {
 }
 
 // A one-line text box; true when its text changed. Enter while it has the keyboard queues a compute.
-bool text_box(App& app, const char* id, std::string& text, const char* hint, float width, Rgba colour) {
+bool text_box(App& app, const char* id, std::string& text, const char* hint, float width, Rgba colour,
+              std::string stop_name) {
     char buffer[4096];
     const std::size_t length = std::min(text.size(), sizeof buffer - 1);
     std::copy_n(text.data(), length, buffer);
@@ -43,6 +44,7 @@ bool text_box(App& app, const char* id, std::string& text, const char* hint, flo
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const bool entered =
         ImGui::InputTextWithHint(id, hint, buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+    tab_stop(app.regions, TabOrder::Input, std::move(stop_name), true);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     const DrawnRect rect = last_item_rect();
@@ -54,10 +56,12 @@ bool text_box(App& app, const char* id, std::string& text, const char* hint, flo
     return true;
 }
 
-bool choice_box(const char* id, InputField& input, const std::vector<std::string>& choices, float width) {
+bool choice_box(App& app, const char* id, InputField& input, const std::vector<std::string>& choices,
+                float width) {
     const std::string before = input.value;
     const char* shown = !input.value.empty() ? input.value.c_str() : input.required ? "choose" : "default";
     ImGui::SetNextItemWidth(width);
+    const ImGuiID combo = ImGui::GetID(id);
     if (ImGui::BeginCombo(id, shown)) {
         if (!input.required && ImGui::Selectable("default", input.value.empty())) input.value.clear();
         for (const std::string& choice : choices)
@@ -65,6 +69,7 @@ bool choice_box(const char* id, InputField& input, const std::vector<std::string
         ImGui::EndCombo();
     }
     record_text(shown, "proportional", 14.5f, Rgba{}, last_item_rect());
+    tab_stop(app.regions, combo, last_item_rect(), TabOrder::Input, "input:" + input.symbol);
     return input.value != before;
 }
 
@@ -90,19 +95,21 @@ bool editor(App& app, const Theme& theme, InputField& input, std::size_t positio
     if (take_focus) ImGui::SetKeyboardFocusHere();
     const std::string id = fmt::format("##{}:{}", position, input.symbol);
     if (input.type == "boolean") {
-        changed |= choice_box(id.c_str(), input, {"true", "false"}, value_width + 16);
+        changed |= choice_box(app, id.c_str(), input, {"true", "false"}, value_width + 16);
     } else if (input.type == "choice") {
-        changed |= choice_box(id.c_str(), input, input.choices, value_width + 16);
+        changed |= choice_box(app, id.c_str(), input, input.choices, value_width + 16);
     } else {
         const char* hint = input.type == "vector"   ? "e.g. 1, 2, 3"
                            : input.type == "matrix" ? "e.g. [[1, 2], [3, 4]]"
                            : input.required         ? ""
                                                     : "default";
-        changed |= text_box(app, id.c_str(), input.value, hint, value_width, theme.text);
+        changed |=
+            text_box(app, id.c_str(), input.value, hint, value_width, theme.text, "input:" + input.symbol);
     }
     if (unit_box) {
         ImGui::SameLine();
-        changed |= text_box(app, "##unit", input.value_unit, input.unit.c_str(), 58, theme.text_muted);
+        changed |= text_box(app, "##unit", input.value_unit, input.unit.c_str(), 58, theme.text_muted,
+                            "unit:" + input.symbol);
         hover_text(fmt::format("Unit (any unit of the same kind, e.g. {})", input.unit));
     }
     ImGui::PopStyleVar();
@@ -124,12 +131,14 @@ void header_row(App& app, const Theme& theme, const Box& inner) {
     ImGui::SetCursorScreenPos({inner.right - compute_width, at.y - 4});
     const WidgetResponse compute = accent_button(theme, "Compute", 96, 32, true);
     hover_text("Ctrl+Enter");
+    tab_stop(app.regions, TabOrder::Compute, "compute_button");
     record_region(app.regions, "compute_button", compute.rect);
     if (compute.clicked) app.actions.push_back(act::Compute{});
     const float reset_width = outline_button_width("Reset");
     ImGui::SetCursorScreenPos({inner.right - compute_width - 8 - reset_width, at.y - 2});
     const WidgetResponse reset = outline_button(theme.border, theme.text_muted, "Reset");
     hover_text("Back to the worked example");
+    tab_stop(app.regions, TabOrder::Reset, "reset_button");
     record_region(app.regions, "reset_button", reset.rect);
     if (reset.clicked) app.actions.push_back(act::Reset{});
     ImGui::SetCursorScreenPos({inner.left, std::max(compute.rect.y + compute.rect.height, at.y + 20) + 4});
@@ -146,6 +155,7 @@ bool find_row(App& app, const Theme& theme, CapabilityPage& page, const Box& inn
         shown = match != record.inputs.end() ? symbol_and_meaning(*match) : *record.target;
     }
     ImGui::SetNextItemWidth(std::min(inner.right - ImGui::GetCursorScreenPos().x - 4, 420.0f));
+    const ImGuiID combo = ImGui::GetID("##find");
     if (ImGui::BeginCombo("##find", shown.c_str())) {
         for (const InputField& input : record.inputs) {
             const bool selected = record.target == input.symbol;
@@ -156,6 +166,7 @@ bool find_row(App& app, const Theme& theme, CapabilityPage& page, const Box& inn
     }
     record_text(shown, "proportional", 14.5f, theme.text, last_item_rect());
     record_region(app.regions, "find", last_item_rect());
+    tab_stop(app.regions, combo, last_item_rect(), TabOrder::Find, "find");
     ImGui::Dummy({1, 2});
     return record.target != before;
 }

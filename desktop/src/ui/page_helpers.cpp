@@ -7,6 +7,7 @@
 #include <cfloat>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/fonts.hpp"
 #include "ui/text_record.hpp"
@@ -113,6 +114,16 @@ void record_region(ScreenRegions& regions, const std::string& name, const DrawnR
 DrawnRect last_item_rect() {
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+
+void tab_stop(ScreenRegions& regions, TabOrder order, std::string name, bool text_field) {
+    regions.tab_stops.push_back({ImGui::GetItemID(), ImGui::GetCurrentWindow(), std::move(name), order,
+                                 text_field, last_item_rect()});
+}
+
+void tab_stop(ScreenRegions& regions, std::uint32_t id, const DrawnRect& rect, TabOrder order,
+              std::string name) {
+    regions.tab_stops.push_back({id, ImGui::GetCurrentWindow(), std::move(name), order, false, rect});
 }
 
 }  // namespace torven

@@ -2,6 +2,7 @@
 // cut labels, the painted card, hover texts, and the recording of a drawn
 // item's rectangle under its region name for the automation.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,10 @@ void record_region_within(ScreenRegions& regions, const std::string& name, const
                           const Box& clip);
 // The last item's rectangle.
 DrawnRect last_item_rect();
+// The last item as a stop of the keyboard's Tab order, under its region's name.
+void tab_stop(ScreenRegions& regions, TabOrder order, std::string name, bool text_field = false);
+// The same for an item known by its identity, such as a drop-down whose list may stand open.
+void tab_stop(ScreenRegions& regions, std::uint32_t id, const DrawnRect& rect, TabOrder order,
+              std::string name);
 
 }  // namespace torven

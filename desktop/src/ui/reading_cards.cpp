@@ -45,10 +45,6 @@ void slanted_line(std::string_view text, Rgba colour, float size, float max_widt
     ImGui::Dummy({std::min(measure_text("proportional", size, shown) + size * 0.2f, max_width), size + 4});
 }
 
-void tab_stop(ScreenRegions& regions) {
-    regions.tab_stops.push_back({ImGui::GetItemID(), ImGui::GetCurrentWindow()});
-}
-
 // A frameless "✕" with its tooltip; true when clicked.
 bool close_cross(const Theme& theme, float right, ScreenRegions& regions) {
     const float width = measure_text("proportional", body, "✕") + 8;
@@ -56,7 +52,7 @@ bool close_cross(const Theme& theme, float right, ScreenRegions& regions) {
     ImGui::SetCursorScreenPos({std::max(right - width, at.x), at.y});
     const ImVec2 from = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton("close_card", {width, 22});
-    tab_stop(regions);
+    tab_stop(regions, TabOrder::Reading, "close_reading");
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     draw_text(ImGui::GetWindowDrawList(), from.x + 4, from.y + (22 - body) / 2, "✕", "proportional", body,
               ImGui::IsItemHovered() ? theme.text : theme.text_muted);
@@ -158,7 +154,7 @@ void show_unread_card(const Theme& theme, const UnreadQuestion& unread, const st
             row.place(chip_width(item.name), 28);
             ImGui::PushID(static_cast<int>(i));
             const WidgetResponse chip = chip_button(theme, item.name, same_entry(item, page));
-            tab_stop(regions);
+            tab_stop(regions, TabOrder::Reading, fmt::format("closest:{}", i + 1));
             ImGui::PopID();
             record_region_within(regions, fmt::format("closest:{}", i + 1), chip.rect, clip_box());
             if (chip.clicked) chosen = i + 1;
@@ -231,7 +227,7 @@ void show_reading_card(const Theme& theme, const std::string& asked_question, st
                 row.place(chip_width(labels[i]), 28);
                 ImGui::PushID(static_cast<int>(i));
                 const WidgetResponse chip = chip_button(theme, labels[i], false);
-                tab_stop(regions);
+                tab_stop(regions, TabOrder::Reading, fmt::format("reading:{}", i + 1));
                 ImGui::PopID();
                 record_region_within(regions, fmt::format("reading:{}", i + 1), chip.rect, clip_box());
                 if (chip.clicked) actions.push_back(act::Reading{ItemRef{static_cast<std::uint64_t>(i + 1)}});
@@ -242,7 +238,7 @@ void show_reading_card(const Theme& theme, const std::string& asked_question, st
             const ImVec2 from = ImGui::GetCursorScreenPos();
             const float menu_width = measure_text("proportional", 13, menu) + 8;
             if (ImGui::InvisibleButton("readings_menu", {menu_width, 22})) ImGui::OpenPopup("other_readings");
-            tab_stop(regions);
+            tab_stop(regions, TabOrder::Reading, "readings_menu");
             if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             draw_text(ImGui::GetWindowDrawList(), from.x + 4, from.y + (22 - 13) / 2, menu, "proportional",
                       13, theme.accent);

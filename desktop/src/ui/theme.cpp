@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/fonts.hpp"
 #include "ui/text_record.hpp"
@@ -195,6 +196,7 @@ WidgetResponse chip_button(const Theme& theme, std::string_view label, bool sele
     WidgetResponse response;
     response.clicked = ImGui::InvisibleButton("chip", size);
     ImGui::PopID();
+    ImGui::RenderNavHighlight({at, {at.x + size.x, at.y + size.y}}, ImGui::GetItemID());
     response.hovered = ImGui::IsItemHovered();
     response.held = ImGui::IsItemActive();
     response.rect = {at.x, at.y, size.x, size.y};

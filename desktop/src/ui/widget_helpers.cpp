@@ -45,6 +45,7 @@ WidgetResponse framed_button(std::string_view text, const ButtonLook& look, ImVe
     ImGui::PushID(text.data(), text.data() + text.size());
     response.clicked = ImGui::InvisibleButton("button", size);
     ImGui::PopID();
+    ImGui::RenderNavHighlight({at, {at.x + size.x, at.y + size.y}}, ImGui::GetItemID());
     response.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     response.held = ImGui::IsItemActive();
     response.rect = {at.x, at.y, size.x, size.y};

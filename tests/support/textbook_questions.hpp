@@ -588,6 +588,47 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Vs", "120.0"}, {"Is", "1.2"}}},
+    // A resistor named again by its value in the request is the one the asked result is of.
+    {"A 10 kΩ resistor and a 4.7 kΩ resistor are connected in series across a 12 V supply. Find the voltage "
+     "across the 4.7 kΩ resistor.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "3.8367346938775517"}, {"I", "0.0008163265306122449"}}},
+    {"A 10 kΩ resistor and a 4.7 kΩ resistor are connected in series across a 12 V supply. Find the voltage "
+     "across the 10 kΩ resistor.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "8.16326530612245"}}},
+    {"Two resistors of 2 kΩ and 6 kΩ are connected in series across a 24 V supply. What is the voltage across "
+     "the 6 kΩ resistor?",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "18.0"}, {"I", "0.003"}}},
+    {"Resistors of 330 Ω and 470 Ω are connected in series to a 9 V battery. Calculate the voltage across the "
+     "330 Ω resistor.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "3.7125"}}},
+    {"A 1 kΩ resistor and a 2 kΩ resistor are connected in series across a 12 V supply. Find the voltage "
+     "across the 3 kΩ resistor.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"A current of 6 A divides between two parallel resistors of 4 Ω and 12 Ω. Find the current in the 4 Ω "
+     "resistor.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "4.5"}, {"I2", "1.5"}}},
+    {"A 3 A current splits between 6 Ω and 3 Ω resistors in parallel. Find the current through the 6 Ω "
+     "resistor.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "1.0"}, {"I2", "2.0"}}},
+    {"A total current of 10 mA divides between resistors of 1.1 kΩ and 2.2 kΩ in parallel. Find the "
+     "current in the 2.2 kΩ resistor.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "0.003333333333333334"}, {"I2", "0.006666666666666667"}}},
 };
 
 }  // namespace textbook

@@ -337,6 +337,11 @@ void check_target(PlacerState& s) {
         return;
     }
     if (says_operation(s) && asked_words(s.tokens).empty()) return;
+    // The component named by its value says which of the results it is.
+    if (s.referred_target) {
+        s.reading.target = s.referred_target;
+        return;
+    }
     s.reading.target = infer_target(s.tokens, s.procedure);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
@@ -444,6 +449,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_written_values(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
+    place_referred_values(s);
     place_numbers(s);
     place_choices(s);
     collect_reading(s);

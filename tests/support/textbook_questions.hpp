@@ -629,6 +629,43 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "current_divider",
      Read::solved,
      {{"I1", "0.003333333333333334"}, {"I2", "0.006666666666666667"}}},
+    // The asked result worded as books word it: "the RMS value", "the percent overshoot", "the
+    // steady-state error for a unit step input".
+    {"Find the RMS value of a sine wave with a peak value of 170 V.",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "120.20815280171307"}, {"average", "0.0"}}},
+    {"Find the RMS value of a sinusoidal voltage with a peak value of 325 V.",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "229.80970388562793"}}},
+    {"What is the RMS value of a triangle wave with a peak value of 10 V?",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "5.773502691896258"}}},
+    {"A second-order system has a natural frequency of 4 rad/s and a damping ratio of 0.5. Find the percent "
+     "overshoot.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "16.303353482158048"}, {"peak_time", "0.9068996821171089"}}},
+    {"For a second-order system with a damping ratio of 0.6 and a natural frequency of 10 rad/s, calculate "
+     "the percent overshoot.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "9.478022484215485"}, {"peak_time", "0.39269908169872414"}}},
+    {"A unity feedback system has G(s) = 10/(s(s+2)). Find the steady-state error for a unit step input.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.0"}, {"system_type", "1.0"}}},
+    {"A unity feedback system has G(s) = 10/(s(s+2)). Find the steady-state error for a unit ramp input.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.2"}, {"error_constant", "5.0"}}},
+    {"For the unity feedback system with G(s) = 20/((s+2)(s+5)), determine the steady-state error for a unit "
+     "step input.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.3333333333333333"}, {"error_constant", "2.0"}}},
 };
 
 }  // namespace textbook

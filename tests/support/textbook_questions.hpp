@@ -666,6 +666,39 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "steady_state_error",
      Read::solved,
      {{"steady_state_error", "0.3333333333333333"}, {"error_constant", "2.0"}}},
+    // One value for several components ("three 30 Ω resistors", "10 kΩ each"), and symbols written
+    // in Greek letters.
+    {"Convert a delta of three 30 Ω resistors to an equivalent wye.",
+     "delta_to_wye",
+     Read::solved,
+     {{"Ra", "10.0"}, {"Rb", "10.0"}, {"Rc", "10.0"}}},
+    {"Convert a star of three 5 Ω resistors to an equivalent delta.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "15.0"}, {"Rbc", "15.0"}, {"Rca", "15.0"}}},
+    {"A wye network of three 10 Ω resistors is converted to a delta. Find the delta resistances.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "30.0"}, {"Rbc", "30.0"}, {"Rca", "30.0"}}},
+    {"A summing amplifier has input resistors of 10 kΩ each and a feedback resistor of 20 kΩ. Inputs are 1 V "
+     "and 2 V. Find the output.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-6.0"}}},
+    {"An inverting summing amplifier with Rf = 100 kΩ has three input resistors of 25 kΩ each. The inputs are "
+     "0.5 V, 1 V and -0.2 V. Find the output voltage.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-5.2"}}},
+    {"Two 10 kΩ resistors are connected in series across a 12 V supply. Find the output voltage.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.0"}, {"I", "0.0006"}}},
+    {"A standard second-order system has ζ = 0.7 and ωn = 5 rad/s. Determine the percent overshoot of its step "
+     "response.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "4.598791026026775"}, {"peak_time", "0.8798219249900988"}}},
 };
 
 }  // namespace textbook

@@ -481,6 +481,8 @@ void check_result_words(PlacerState& s) {
     if (phrase.complement.empty()) return;
     WordSet words = result_words(s.procedure);
     insert_stated_choice_names(words, s);
+    // "a delta of three 30 Ω resistors": a count says how many are given, no result.
+    for (std::string_view count : {"two", "three", "four", "five", "six"}) words.insert(std::string(count));
     // "the rms of a sinusoidal voltage": a result's own quantity names it.
     for (const OutputSpec& output : s.procedure.outputs)
         for (std::string& w : phrase_words(output.kind)) words.insert(normalise_word(w));
@@ -507,6 +509,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
     place_referred_values(s);
+    place_repeated_values(s);
     place_numbers(s);
     place_choices(s);
     collect_reading(s);

@@ -48,6 +48,8 @@ void place_implied_base(PlacerState& s);
 void place_lists(PlacerState& s);
 // "the voltage across the 4.7 kohm resistor": that value is the input the asked result names.
 void place_referred_values(PlacerState& s);
+// "three 30 ohm resistors", "10 kohm each": one value for several inputs or list items.
+void place_repeated_values(PlacerState& s);
 void place_numbers(PlacerState& s);
 void place_choices(PlacerState& s);
 void collect_reading(PlacerState& s);

@@ -699,6 +699,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "second_order_step",
      Read::solved,
      {{"percent_overshoot", "4.598791026026775"}, {"peak_time", "0.8798219249900988"}}},
+    // A function written with its variables, "F(A,B,C) = Σm(...)", and the verb that asks it.
+    {"Simplify the Boolean function F(A,B,C) = Σm(1,3,5,7).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "C"}, {"terms", "1.0"}}},
+    {"Minimise F(A, B, C, D) = Σm(0, 2, 8, 10).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "B'·D'"}}},
+    {"Simplify F(A,B) = Σm(1,2,3).", "minterms_to_sop", Read::solved, {{"minimal_sop", "A + B"}}},
 };
 
 }  // namespace textbook

@@ -330,13 +330,17 @@ namespace {
 
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
-constexpr std::string_view name_verbs[] = {"evaluate", "convert", "decode", "simplify", "minimise"};
+constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
+                                           "simplify", "minimise", "minimize"};
 
 bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = pack_text_tokens(s.procedure.name);
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
     const std::string& verb = s.tokens.front().lower;
-    return verb == name.front().lower && std::ranges::find(name_verbs, verb) != std::end(name_verbs);
+    if (std::ranges::find(name_verbs, verb) == std::end(name_verbs)) return false;
+    // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
+    return verb == name.front().lower ||
+           std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end();
 }
 
 bool says_operation(const PlacerState& s) {
@@ -510,6 +514,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_lists(s);
     place_referred_values(s);
     place_repeated_values(s);
+    place_function_arguments(s);
     place_numbers(s);
     place_choices(s);
     collect_reading(s);

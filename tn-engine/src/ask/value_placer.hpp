@@ -50,6 +50,8 @@ void place_lists(PlacerState& s);
 void place_referred_values(PlacerState& s);
 // "three 30 ohm resistors", "10 kohm each": one value for several inputs or list items.
 void place_repeated_values(PlacerState& s);
+// "F(A,B,C) = ...": the count of the function's variables.
+void place_function_arguments(PlacerState& s);
 void place_numbers(PlacerState& s);
 void place_choices(PlacerState& s);
 void collect_reading(PlacerState& s);

@@ -709,6 +709,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      Read::solved,
      {{"minimal_sop", "B'·D'"}}},
     {"Simplify F(A,B) = Σm(1,2,3).", "minterms_to_sop", Read::solved, {{"minimal_sop", "A + B"}}},
+    // A value that stands for more components than the capability has inputs is no one input's:
+    // these three-resistor strings are no two-resistor divider.
+    {"Two 10 kΩ resistors and a 4.7 kΩ resistor are connected in series across a 12 V supply. Find the voltage "
+     "across the 4.7 kΩ resistor.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"Three 10 Ω resistors are connected in series across a 12 V supply. Find the output voltage.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

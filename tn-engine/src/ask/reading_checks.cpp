@@ -512,8 +512,8 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_written_values(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
-    place_referred_values(s);
     place_repeated_values(s);
+    place_referred_values(s);
     place_function_arguments(s);
     place_numbers(s);
     place_choices(s);

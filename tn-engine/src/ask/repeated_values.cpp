@@ -95,7 +95,10 @@ void place_repeated_values(PlacerState& s) {
         if (!u || u->unit.dimension == Dimension{} || u->unit.offset != 0.0) continue;
         const std::size_t after = p + 1 + u->token_count;
         const bool each = after < s.tokens.size() && s.tokens[after].lower == "each";
-        const std::optional<std::size_t> count = stated_count(s, p);
+        // "two resistors of 4 Ω and 12 Ω" counts the list; only "two 10 kΩ resistors" or "... each"
+        // counts one value.
+        const bool right_before = p > 0 && count_word(s.tokens[p - 1].lower).has_value();
+        const std::optional<std::size_t> count = each || right_before ? stated_count(s, p) : std::nullopt;
         if (!each && !count) continue;
         const std::string text = s.tokens[p].text + " " + u->unit_text;
         if (count && !has_rival(s, p, u->unit.dimension)) {
@@ -107,7 +110,12 @@ void place_repeated_values(PlacerState& s) {
                 continue;
             }
         }
-        if (!each) continue;
+        if (!each) {
+            // A value that stands for several components is no single input's.
+            flag_value(s, p, u->token_count);
+            ++s.reading.unplaced;
+            continue;
+        }
         // "input resistors of 10 kΩ each": the open list input whose words the value's own describe.
         const std::optional<std::size_t> length = count ? count : placed_list_length(s);
         if (!length) continue;
@@ -121,6 +129,10 @@ void place_repeated_values(PlacerState& s) {
                                              InputValue::list(JsonValue::array(std::move(items))));
             flag_value(s, p, u->token_count);
             break;
+        }
+        if (count && !s.used_tokens[p]) {
+            flag_value(s, p, u->token_count);
+            ++s.reading.unplaced;
         }
     }
 }

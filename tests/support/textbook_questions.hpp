@@ -704,6 +704,138 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // A resistor named again by its value in the request is the one the asked result is of.
+    {"A 10 kΩ resistor and a 4.7 kΩ resistor are connected in series across a 12 V supply. Find the voltage "
+     "across the 4.7 kΩ resistor.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "3.8367346938775517"}, {"I", "0.0008163265306122449"}}},
+    {"A 10 kΩ resistor and a 4.7 kΩ resistor are connected in series across a 12 V supply. Find the voltage "
+     "across the 10 kΩ resistor.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "8.16326530612245"}}},
+    {"Two resistors of 2 kΩ and 6 kΩ are connected in series across a 24 V supply. What is the voltage across "
+     "the 6 kΩ resistor?",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "18.0"}, {"I", "0.003"}}},
+    {"Resistors of 330 Ω and 470 Ω are connected in series to a 9 V battery. Calculate the voltage across the "
+     "330 Ω resistor.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "3.7125"}}},
+    {"A 1 kΩ resistor and a 2 kΩ resistor are connected in series across a 12 V supply. Find the voltage "
+     "across the 3 kΩ resistor.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"A current of 6 A divides between two parallel resistors of 4 Ω and 12 Ω. Find the current in the 4 Ω "
+     "resistor.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "4.5"}, {"I2", "1.5"}}},
+    {"A 3 A current splits between 6 Ω and 3 Ω resistors in parallel. Find the current through the 6 Ω "
+     "resistor.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "1.0"}, {"I2", "2.0"}}},
+    {"A total current of 10 mA divides between resistors of 1.1 kΩ and 2.2 kΩ in parallel. Find the "
+     "current in the 2.2 kΩ resistor.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "0.003333333333333334"}, {"I2", "0.006666666666666667"}}},
+    // The asked result worded as books word it: "the RMS value", "the percent overshoot", "the
+    // steady-state error for a unit step input".
+    {"Find the RMS value of a sine wave with a peak value of 170 V.",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "120.20815280171307"}, {"average", "0.0"}}},
+    {"Find the RMS value of a sinusoidal voltage with a peak value of 325 V.",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "229.80970388562793"}}},
+    {"What is the RMS value of a triangle wave with a peak value of 10 V?",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "5.773502691896258"}}},
+    {"A second-order system has a natural frequency of 4 rad/s and a damping ratio of 0.5. Find the percent "
+     "overshoot.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "16.303353482158048"}, {"peak_time", "0.9068996821171089"}}},
+    {"For a second-order system with a damping ratio of 0.6 and a natural frequency of 10 rad/s, calculate "
+     "the percent overshoot.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "9.478022484215485"}, {"peak_time", "0.39269908169872414"}}},
+    {"A unity feedback system has G(s) = 10/(s(s+2)). Find the steady-state error for a unit step input.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.0"}, {"system_type", "1.0"}}},
+    {"A unity feedback system has G(s) = 10/(s(s+2)). Find the steady-state error for a unit ramp input.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.2"}, {"error_constant", "5.0"}}},
+    {"For the unity feedback system with G(s) = 20/((s+2)(s+5)), determine the steady-state error for a unit "
+     "step input.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.3333333333333333"}, {"error_constant", "2.0"}}},
+    // One value for several components ("three 30 Ω resistors", "10 kΩ each"), and symbols written
+    // in Greek letters.
+    {"Convert a delta of three 30 Ω resistors to an equivalent wye.",
+     "delta_to_wye",
+     Read::solved,
+     {{"Ra", "10.0"}, {"Rb", "10.0"}, {"Rc", "10.0"}}},
+    {"Convert a star of three 5 Ω resistors to an equivalent delta.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "15.0"}, {"Rbc", "15.0"}, {"Rca", "15.0"}}},
+    {"A wye network of three 10 Ω resistors is converted to a delta. Find the delta resistances.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "30.0"}, {"Rbc", "30.0"}, {"Rca", "30.0"}}},
+    {"A summing amplifier has input resistors of 10 kΩ each and a feedback resistor of 20 kΩ. Inputs are 1 V "
+     "and 2 V. Find the output.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-6.0"}}},
+    {"An inverting summing amplifier with Rf = 100 kΩ has three input resistors of 25 kΩ each. The inputs are "
+     "0.5 V, 1 V and -0.2 V. Find the output voltage.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-5.2"}}},
+    {"Two 10 kΩ resistors are connected in series across a 12 V supply. Find the output voltage.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.0"}, {"I", "0.0006"}}},
+    {"A standard second-order system has ζ = 0.7 and ωn = 5 rad/s. Determine the percent overshoot of its step "
+     "response.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "4.598791026026775"}, {"peak_time", "0.8798219249900988"}}},
+    // A function written with its variables, "F(A,B,C) = Σm(...)", and the verb that asks it.
+    {"Simplify the Boolean function F(A,B,C) = Σm(1,3,5,7).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "C"}, {"terms", "1.0"}}},
+    {"Minimise F(A, B, C, D) = Σm(0, 2, 8, 10).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "B'·D'"}}},
+    {"Simplify F(A,B) = Σm(1,2,3).", "minterms_to_sop", Read::solved, {{"minimal_sop", "A + B"}}},
+    // A value that stands for more components than the capability has inputs is no one input's:
+    // these three-resistor strings are no two-resistor divider.
+    {"Two 10 kΩ resistors and a 4.7 kΩ resistor are connected in series across a 12 V supply. Find the voltage "
+     "across the 4.7 kΩ resistor.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"Three 10 Ω resistors are connected in series across a 12 V supply. Find the output voltage.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

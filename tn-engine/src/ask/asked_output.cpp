@@ -120,6 +120,27 @@ std::optional<std::string> by_capability_name(const Procedure& procedure, std::s
     return std::nullopt;
 }
 
+// "the RMS value" names "rms value including the offset" and "rms of the AC part" alike; the
+// output whose meaning opens with the very words asked is the one meant.
+std::optional<std::string> worded_as_asked(const std::vector<OutputRating>& ratings,
+                                           const Procedure& procedure,
+                                           const std::vector<std::string>& asked) {
+    const std::size_t best = std::ranges::max(ratings, {}, &OutputRating::overlap).overlap;
+    std::optional<std::string> found;
+    for (const OutputRating& r : ratings) {
+        if (r.overlap != best) continue;
+        const auto output = std::ranges::find(procedure.outputs, r.symbol, &OutputSpec::symbol);
+        const std::vector<QuestionToken>& tokens = pack_text_tokens(without_asides(output->meaning));
+        const std::vector<std::string> head = read_noun_phrase(tokens, 0, tokens.size()).head;
+        if (asked.size() < 2 || head.size() < asked.size() ||
+            !std::equal(asked.begin(), asked.end(), head.begin()))
+            continue;
+        if (found) return std::nullopt;
+        found = r.symbol;
+    }
+    return found;
+}
+
 std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings) {
     const std::size_t best = std::ranges::max(ratings, {}, &OutputRating::overlap).overlap;
     std::vector<const OutputRating*> tied;
@@ -175,7 +196,8 @@ std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens
     const std::vector<OutputRating> ratings =
         rate_candidate_outputs(procedure.outputs, candidates, terms, *head_word, words);
     if (ratings.empty()) return by_capability_name(procedure, *head_word);
-    return best_rating(ratings);
+    if (std::optional<std::string> best = best_rating(ratings)) return best;
+    return worded_as_asked(ratings, procedure, asked_words(tokens));
 }
 
 }  // namespace tn

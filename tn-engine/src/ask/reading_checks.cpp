@@ -229,6 +229,37 @@ void check_asked_words(PlacerState& s, const std::vector<std::string>& head, con
     }
 }
 
+// "a sine wave": a word of four letters or more that begins a result word ("waveform") is that word's.
+bool begins_a_word(const WordSet& words, std::string_view piece) {
+    if (utf8_length(piece) < 4) return false;
+    return std::ranges::any_of(
+        words, [&](const std::string& w) { return w.size() > piece.size() && w.starts_with(piece); });
+}
+
+// "a sinusoidal voltage": the words that stated a choice describe what is given, not a result.
+void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.type != InputType::Choice) continue;
+        const auto placed = std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name);
+        if (placed == s.reading.inputs.end()) continue;
+        for (const auto& [named, names] : input.choice_names)
+            for (const std::string& name : names)
+                for (std::string& w : phrase_words(name)) words.insert(normalise_word(w));
+    }
+}
+
+// The asked phrase goes on with "for": the words after it state a condition, not the quantity asked.
+bool complement_is_condition(const std::vector<QuestionToken>& tokens) {
+    const auto [q, e] = request_span(tokens);
+    for (std::size_t i = q + 1; i < e && i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        const std::string& w = tokens[i].lower;
+        if (w == "of" || w == "in" || w == "about" || w == "around") return false;
+        if (w == "for") return true;
+    }
+    return false;
+}
+
 NounPhrase asked_phrase(const std::vector<QuestionToken>& tokens) {
     if (asked_words(tokens).empty()) return {};
     const auto [q, e] = request_span(tokens);
@@ -280,19 +311,36 @@ bool shares_quantity(const Procedure& procedure, const OutputSpec& target, const
     });
 }
 
+bool said_by_every_other(const Procedure& procedure, const OutputSpec& target, const std::string& quantity,
+                         const std::string& piece) {
+    return std::ranges::all_of(procedure.outputs, [&](const OutputSpec& other) {
+        if (&other == &target) return true;
+        const NounPhrase phrase = meaning_phrase(other);
+        if (phrase.head.empty() || phrase.head.back() != quantity) return true;
+        return std::ranges::any_of(phrase.head, [&](const std::string& w) {
+            const std::vector<std::string> parts = hyphen_parts(w);
+            return std::ranges::find(parts, piece) != parts.end();
+        });
+    });
+}
+
 }  // namespace
 
 namespace {
 
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
-constexpr std::string_view name_verbs[] = {"evaluate", "convert", "decode", "simplify", "minimise"};
+constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
+                                           "simplify", "minimise", "minimize"};
 
 bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = pack_text_tokens(s.procedure.name);
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
     const std::string& verb = s.tokens.front().lower;
-    return verb == name.front().lower && std::ranges::find(name_verbs, verb) != std::end(name_verbs);
+    if (std::ranges::find(name_verbs, verb) == std::end(name_verbs)) return false;
+    // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
+    return verb == name.front().lower ||
+           std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end();
 }
 
 bool says_operation(const PlacerState& s) {
@@ -337,6 +385,11 @@ void check_target(PlacerState& s) {
         return;
     }
     if (says_operation(s) && asked_words(s.tokens).empty()) return;
+    // The component named by its value says which of the results it is.
+    if (s.referred_target) {
+        s.reading.target = s.referred_target;
+        return;
+    }
     s.reading.target = infer_target(s.tokens, s.procedure);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
@@ -354,6 +407,11 @@ void check_target(PlacerState& s) {
     std::vector<std::string> pieces;
     for (std::size_t i = 0; i + 1 < phrase.head.size(); ++i)
         for (std::string& piece : hyphen_parts(phrase.head[i])) pieces.push_back(std::move(piece));
+    // A word that every other result of the quantity carries too tells none of them apart:
+    // "maximum overshoot in percent" and "maximum overshoot as a fraction" differ in the rest.
+    std::erase_if(pieces, [&](const std::string& piece) {
+        return said_by_every_other(s.procedure, *output, phrase.head.back(), piece);
+    });
     const std::optional<std::string> word = first_specific_word(pieces, question_word_set(s.tokens));
     if (!word) return;
     // "Convert 20∠45° to rectangular form" wants both parts, which the answer gives.
@@ -406,9 +464,13 @@ void check_asked_phrase(PlacerState& s) {
         const std::size_t overlap = shared_word_count(asked, target_words(output));
         s.reading.placement_score = static_cast<float>(overlap);
         if (*s.reading.target == s.procedure.primary) s.reading.placement_score += primary_bonus;
+        // "the steady-state error for a unit step input": what follows "for" is the condition given.
+        WordSet head_only;
+        for (const std::string& w : phrase.head) add_specific_word(head_only, w);
+        const WordSet& named = complement_is_condition(s.tokens) ? head_only : asked;
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
-            if (shared_word_count(asked, input_words(input)) <= overlap) continue;
+            if (shared_word_count(named, input_words(input)) <= overlap) continue;
             add_doubt(s, fmt::format("the asked quantity is the input {}", input.symbol));
             break;
         }
@@ -421,10 +483,16 @@ void check_asked_phrase(PlacerState& s) {
 void check_result_words(PlacerState& s) {
     const NounPhrase phrase = asked_phrase(s.tokens);
     if (phrase.complement.empty()) return;
-    const WordSet words = result_words(s.procedure);
+    WordSet words = result_words(s.procedure);
+    insert_stated_choice_names(words, s);
+    // "a delta of three 30 Ω resistors": a count says how many are given, no result.
+    for (std::string_view count : {"two", "three", "four", "five", "six"}) words.insert(std::string(count));
+    // "the rms of a sinusoidal voltage": a result's own quantity names it.
+    for (const OutputSpec& output : s.procedure.outputs)
+        for (std::string& w : phrase_words(output.kind)) words.insert(normalise_word(w));
     for (const std::string& w : phrase.complement)
         for (const std::string& piece : hyphen_parts(w)) {
-            if (!is_plain_word(piece) || words.contains(piece)) continue;
+            if (!is_plain_word(piece) || words.contains(piece) || begins_a_word(words, piece)) continue;
             // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
             if (std::ranges::any_of(s.procedure.inputs,
                                     [&](const InputSpec& input) { return uni_lower(input.symbol) == piece; }))
@@ -444,6 +512,9 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_written_values(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
+    place_repeated_values(s);
+    place_referred_values(s);
+    place_function_arguments(s);
     place_numbers(s);
     place_choices(s);
     collect_reading(s);

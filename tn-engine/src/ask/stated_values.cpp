@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -103,6 +106,19 @@ bool ends_word_value(const std::vector<QuestionToken>& tokens, std::size_t p) {
     if (p >= tokens.size()) return true;
     const std::string& t = tokens[p].text;
     return t == "!" || t == "," || t == "." || t == ";" || t == "?" || tokens[p].lower == "and";
+}
+
+// Symbols are written in Latin letters, as a keyboard types them: "ω = 10 rad/s" is w, "ωn" wn,
+// "ζ" zeta, "τ" tau, "β" beta.
+std::string latin_symbol(const std::string& lower) {
+    static constexpr std::pair<std::string_view, std::string_view> letters[] = {
+        {"ω", "w"}, {"ζ", "zeta"}, {"τ", "tau"}, {"β", "beta"}, {"θ", "theta"}, {"φ", "phi"}};
+    std::string out = lower;
+    for (const auto& [greek, latin] : letters)
+        for (std::size_t at = out.find(greek); at != std::string::npos;
+             at = out.find(greek, at + latin.size()))
+            out.replace(at, greek.size(), latin);
+    return out;
 }
 
 std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input, std::size_t p) {
@@ -485,11 +501,12 @@ void place_assignments(PlacerState& s) {
         if (s.used_tokens[i] || tokens[i].kind != TokenKind::Word ||
             (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
             continue;
+        const std::string written = latin_symbol(tokens[i].lower);
         const auto input = std::ranges::find_if(
-            s.procedure.inputs, [&](const InputSpec& in) { return uni_lower(in.symbol) == tokens[i].lower; });
+            s.procedure.inputs, [&](const InputSpec& in) { return uni_lower(in.symbol) == written; });
         if (input == s.procedure.inputs.end()) {
             // A value for another capability's input is stated, and this reading cannot take it.
-            if (s.index.known_symbols.contains(tokens[i].lower) &&
+            if (s.index.known_symbols.contains(written) &&
                 (tokens[i + 2].kind == TokenKind::Number || tokens[i + 2].kind == TokenKind::List)) {
                 flag(s, i + 2, 1);
                 ++s.reading.unplaced;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct PlacerState {
     std::map<std::string, InputValue, std::less<>> placed_values{};
     CandidateReading reading{};
     float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use
+    // The result asked of a component that the request names by its stated value.
+    std::optional<std::string> referred_target{};
 };
 
 void add_doubt(PlacerState& s, std::string doubt);
@@ -43,6 +46,12 @@ void place_polynomials(PlacerState& s);
 // The base of digits that no word names: a 0x, 0b or 0o prefix, else decimal when converted to another base.
 void place_implied_base(PlacerState& s);
 void place_lists(PlacerState& s);
+// "the voltage across the 4.7 kohm resistor": that value is the input the asked result names.
+void place_referred_values(PlacerState& s);
+// "three 30 ohm resistors", "10 kohm each": one value for several inputs or list items.
+void place_repeated_values(PlacerState& s);
+// "F(A,B,C) = ...": the count of the function's variables.
+void place_function_arguments(PlacerState& s);
 void place_numbers(PlacerState& s);
 void place_choices(PlacerState& s);
 void collect_reading(PlacerState& s);

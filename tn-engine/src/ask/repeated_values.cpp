@@ -1,0 +1,140 @@
+// One value written for several components: "a delta of three 30 Ω resistors", "three resistors
+// of 30 Ω each", "input resistors of 10 kΩ each" beside the inputs 1 V and 2 V. The value goes on
+// as many inputs as the count says, or into a list as long as the list it goes with.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/value_placer.hpp"
+#include "ask/word_scores.hpp"
+#include "json/json.hpp"
+#include "pack/pack.hpp"
+#include "search/number_scanners.hpp"
+
+namespace tn {
+namespace {
+
+constexpr std::size_t count_words_back = 4;
+
+std::optional<std::size_t> count_word(std::string_view lower) {
+    static constexpr std::string_view words[] = {"two", "three", "four", "five", "six"};
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        if (lower == words[i]) return i + 2;
+    return std::nullopt;
+}
+
+bool ends_scan(const QuestionToken& t) {
+    return t.kind == TokenKind::Number || t.kind == TokenKind::List ||
+           (t.kind == TokenKind::Symbol && std::string_view(".?!;,").find(t.text) != std::string_view::npos);
+}
+
+// The count said just before the value or among the few words before it: "three 30 Ω", "three
+// resistors of 30 Ω each". Only words stand between.
+std::optional<std::size_t> stated_count(const PlacerState& s, std::size_t p) {
+    std::size_t words = 0;
+    for (std::size_t i = p; i-- > 0 && words < count_words_back;) {
+        if (ends_scan(s.tokens[i])) return std::nullopt;
+        if (s.tokens[i].kind != TokenKind::Word) continue;
+        ++words;
+        if (const std::optional<std::size_t> n = count_word(s.tokens[i].lower)) return n;
+    }
+    return std::nullopt;
+}
+
+const Dimension* kind_dimension(const PlacerState& s, const InputSpec& input) {
+    const auto kind = s.pack.kinds.find(input.kind);
+    if (kind == s.pack.kinds.end() || kind->second.dimension == Dimension{}) return nullptr;
+    return &kind->second.dimension;
+}
+
+// Every open number input of the value's dimension, when there are exactly `count` of them.
+std::vector<const InputSpec*> open_inputs_of(const PlacerState& s, const Dimension& dimension) {
+    std::vector<const InputSpec*> inputs;
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.type != InputType::Number || s.placed_values.contains(input.symbol)) continue;
+        if (const Dimension* d = kind_dimension(s, input); d != nullptr && *d == dimension)
+            inputs.push_back(&input);
+    }
+    return inputs;
+}
+
+// Any other stated value of the dimension would be a rival for the same inputs.
+bool has_rival(const PlacerState& s, std::size_t p, const Dimension& dimension) {
+    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+        if (i == p || s.used_tokens[i] || s.tokens[i].kind != TokenKind::Number) continue;
+        if (i > 0 && s.tokens[i - 1].text == "^") continue;
+        const std::optional<UnitReading> u = read_unit_tokens(s.tokens, i);
+        if (u && u->unit.dimension == dimension) return true;
+    }
+    return false;
+}
+
+// The length of the list placed already that this one goes with ("one per input").
+std::optional<std::size_t> placed_list_length(const PlacerState& s) {
+    std::optional<std::size_t> length;
+    for (const auto& [symbol, value] : s.placed_values) {
+        if (value.kind() != InputValue::Kind::List) continue;
+        const std::size_t n = value.as_json().items().size();
+        if (length && *length != n) return std::nullopt;
+        length = n;
+    }
+    return length;
+}
+
+void flag_value(PlacerState& s, std::size_t p, std::size_t unit_tokens) {
+    for (std::size_t i = p; i <= p + unit_tokens && i < s.used_tokens.size(); ++i) s.used_tokens[i] = true;
+}
+
+}  // namespace
+
+void place_repeated_values(PlacerState& s) {
+    for (std::size_t p = 0; p < s.tokens.size(); ++p) {
+        if (s.used_tokens[p] || s.tokens[p].kind != TokenKind::Number) continue;
+        const std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+        if (!u || u->unit.dimension == Dimension{} || u->unit.offset != 0.0) continue;
+        const std::size_t after = p + 1 + u->token_count;
+        const bool each = after < s.tokens.size() && s.tokens[after].lower == "each";
+        // "two resistors of 4 Ω and 12 Ω" counts the list; only "two 10 kΩ resistors" or "... each"
+        // counts one value.
+        const bool right_before = p > 0 && count_word(s.tokens[p - 1].lower).has_value();
+        const std::optional<std::size_t> count = each || right_before ? stated_count(s, p) : std::nullopt;
+        if (!each && !count) continue;
+        const std::string text = s.tokens[p].text + " " + u->unit_text;
+        if (count && !has_rival(s, p, u->unit.dimension)) {
+            const std::vector<const InputSpec*> inputs = open_inputs_of(s, u->unit.dimension);
+            if (inputs.size() == *count) {
+                for (const InputSpec* input : inputs)
+                    s.placed_values.insert_or_assign(input->symbol, InputValue::text(text));
+                flag_value(s, p, u->token_count);
+                continue;
+            }
+        }
+        if (!each) {
+            // A value that stands for several components is no single input's.
+            flag_value(s, p, u->token_count);
+            ++s.reading.unplaced;
+            continue;
+        }
+        // "input resistors of 10 kΩ each": the open list input whose words the value's own describe.
+        const std::optional<std::size_t> length = count ? count : placed_list_length(s);
+        if (!length) continue;
+        const std::vector<ContextWord> context = value_context_words(s.tokens, p, u->token_count);
+        for (const InputSpec& input : s.procedure.inputs) {
+            if (input.type != InputType::Vector || s.placed_values.contains(input.symbol)) continue;
+            if (context_score(context, input_words(input, s.pack), s.index.word_weights) <= 0.0f) continue;
+            std::vector<JsonValue> items(*length,
+                                         JsonValue::number_or_null(s.tokens[p].number * u->unit.scale));
+            s.placed_values.insert_or_assign(input.symbol,
+                                             InputValue::list(JsonValue::array(std::move(items))));
+            flag_value(s, p, u->token_count);
+            break;
+        }
+        if (count && !s.used_tokens[p]) {
+            flag_value(s, p, u->token_count);
+            ++s.reading.unplaced;
+        }
+    }
+}
+
+}  // namespace tn

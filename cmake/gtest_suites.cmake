@@ -3,7 +3,8 @@
 # place of one test for each case. Under the sanitizers a program's start-up costs about as much as
 # a typical case, so one start per suite saves most of the tests' time; a failure still names its
 # case in the program's output. The suites are listed when CTest runs, as gtest_discover_tests does
-# in its PRE_TEST mode, so a build never runs a test program.
+# in its PRE_TEST mode, so a build never runs a test program. TIMEOUT is each case's: a suite may
+# take it as many times as it has cases.
 #
 # A suite whose every case is skipped passes: CTest's skip rule reads the whole output, and a
 # suite that skips one case and fails another must fail.
@@ -41,18 +42,29 @@ function(tn_write_suite_tests program working_dir prefix timeout tests_file)
     # have neither.
     string(REGEX REPLACE "[][;]" "_" output "${output}")
     string(REPLACE "\n" ";" lines "${output}")
-    set(script "")
+    # A suite's line is its name and a dot, with a typed suite's parameter after a #; its cases
+    # follow indented.
+    set(suites "")
     foreach(line IN LISTS lines)
-        # A suite's line is its name and a dot, with a typed suite's parameter after a #; its
-        # cases follow indented.
-        if(line MATCHES "^  " OR NOT line MATCHES "^([^ #]+)\\.( *#.*)?$")
-            continue()
+        if(line MATCHES "^  ")
+            if(suites)
+                math(EXPR cases_${suite_id} "${cases_${suite_id}} + 1")
+            endif()
+        elseif(line MATCHES "^([^ #]+)\\.( *#.*)?$")
+            set(suite "${CMAKE_MATCH_1}")
+            string(MAKE_C_IDENTIFIER "${suite}" suite_id)
+            list(APPEND suites "${suite}")
+            set(cases_${suite_id} 0)
         endif()
-        set(suite "${CMAKE_MATCH_1}")
+    endforeach()
+    set(script "")
+    foreach(suite IN LISTS suites)
+        string(MAKE_C_IDENTIFIER "${suite}" suite_id)
+        math(EXPR suite_timeout "${timeout} * ${cases_${suite_id}}")
         set(name "${prefix}${suite}")
         string(APPEND script "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
                "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
-               " TIMEOUT ${timeout})\n")
+               " TIMEOUT ${suite_timeout})\n")
     endforeach()
     file(WRITE "${tests_file}" "${script}")
 endfunction()

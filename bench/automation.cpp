@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "action/action.hpp"
 #include "app/app.hpp"
@@ -19,6 +18,7 @@
 #include "ui/frame_update.hpp"
 #include "ui/theme.hpp"
 #include "ui/toolkit_session.hpp"
+#include "window_bench.hpp"
 #include "workers/workers.hpp"
 
 namespace {
@@ -96,38 +96,20 @@ void parse_a_script_of_1000_steps(benchmark::State& state) {
 }
 BENCHMARK(parse_a_script_of_1000_steps)->Unit(benchmark::kMillisecond);
 
-class NumberedTextures final : public TextureMaker {
-  public:
-    void* create_texture(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t) override {
-        return reinterpret_cast<void*>(++next_);
-    }
-    void free_texture(void*) override {}
-
-  private:
-    std::uintptr_t next_ = 0x1000;
-};
-
 // Twenty page actions on the divider's page, each told not to wait, so that what
 // is left is the driver's own rhythm: a step, its reply, and the next step.
 void twenty_page_steps(benchmark::State& state) {
     ToolkitSession session(1320, 860);
-    NumberedTextures textures;
+    bench::NumberedTextures textures;
     set_texture_maker(&textures);
     set_reply_sink([](std::string_view) {});
     std::uint64_t frames = 0, steps = 0;
     {
         App app;
-        app.dark = false;
-        apply_theme(false);
-        app.toolkit.repaint = [] {};
-        app.toolkit.repaint_after = [](std::chrono::milliseconds) {};
+        bench::prepare_quiet_app(app);
         open_capability(app, model_id, "voltage_divider", true);
         const auto frame = [&] { session.run_bare_frame([&] { update_frame(app, {}); }); };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (app_is_busy(app) && std::chrono::steady_clock::now() < deadline) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        if (!bench::settle(app, frame)) state.SkipWithError("the divider's page did not settle");
         const char* lines[] = {"tab figures", "figure 2",    "next",       "previous",        "about",
                                "close",       "tab details", "tab inputs", "enlarge 1",       "next figure",
                                "close",       "nav hide",    "nav show",   "figure 1",        "tab figures",

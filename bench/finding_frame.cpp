@@ -21,22 +21,12 @@
 #include "ui/frame_update.hpp"
 #include "ui/theme.hpp"
 #include "ui/toolkit_session.hpp"
+#include "window_bench.hpp"
 #include "workers/workers.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class NumberedTextures final : public torven::TextureMaker {
-  public:
-    void* create_texture(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t) override {
-        return reinterpret_cast<void*>(++next_);
-    }
-    void free_texture(void*) override {}
-
-  private:
-    std::uintptr_t next_ = 0x1000;
-};
 
 // The median of the per-frame times, beside the mean the library reports.
 double median_of(std::vector<double> times) {
@@ -58,15 +48,12 @@ void timed_frames(benchmark::State& state, Frame&& frame) {
 
 struct Window {
     torven::ToolkitSession session{1280, 800};
-    NumberedTextures textures;
+    torven::bench::NumberedTextures textures;
     std::unique_ptr<torven::App> app;
     Window() {
         torven::set_texture_maker(&textures);
         app = std::make_unique<torven::App>();
-        app->dark = false;
-        torven::apply_theme(false);
-        app->toolkit.repaint = [] {};
-        app->toolkit.repaint_after = [](std::chrono::milliseconds) {};
+        torven::bench::prepare_quiet_app(*app);
         torven::warm_up();
     }
     ~Window() {
@@ -78,13 +65,7 @@ struct Window {
         session.run_bare_frame([&] { torven::update_frame(*app, keys); });
     }
     bool settle() {
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < deadline) {
-            frame();
-            if (!torven::app_is_busy(*app)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return torven::bench::settle(*app, [&] { frame(); });
     }
 };
 

@@ -25,25 +25,17 @@
 #include "ui/frame_update.hpp"
 #include "ui/theme.hpp"
 #include "ui/toolkit_session.hpp"
+#include "window_bench.hpp"
 #include "workers/workers.hpp"
 
 namespace {
 
 using namespace torven;
+using bench::NumberedTextures;
+using bench::settle;
 using Clock = std::chrono::steady_clock;
 
 constexpr int frames_measured = 300;
-
-class NumberedTextures final : public TextureMaker {
-  public:
-    void* create_texture(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t) override {
-        return reinterpret_cast<void*>(++next_);
-    }
-    void free_texture(void*) override {}
-
-  private:
-    std::uintptr_t next_ = 0x1000;
-};
 
 double milliseconds_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -62,23 +54,9 @@ void report(benchmark::State& state, std::vector<double> samples, const char* un
     state.counters[std::string("max_") + unit] = samples.back();
 }
 
-// The App on the divider's page, with frames drawn by `frame` until it settles.
-template <class Frame>
-bool settle(App& app, Frame&& frame) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-        frame();
-        if (!app_is_busy(app)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
+// The App on the divider's page.
 void prepare(App& app) {
-    app.dark = false;
-    apply_theme(false);
-    app.toolkit.repaint = [] {};
-    app.toolkit.repaint_after = [](std::chrono::milliseconds) {};
+    bench::prepare_quiet_app(app);
     app.toolkit.apply_theme = [](bool dark) { apply_theme(dark); };
     open_capability(app, model_id, "voltage_divider", true);
 }

@@ -14,6 +14,7 @@
 #include "ee/subject.hpp"
 #include "json/json.hpp"
 #include "tn/engine.hpp"
+#include "tn/name_hash.hpp"
 #include "tn/subject_model.hpp"
 #include "written_numbers.hpp"
 
@@ -37,9 +38,7 @@ bool is_outcome(const tn::JsonValue* v) {
 }
 
 bool in_determinism_sample(std::string_view question) {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (const char c : question) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    return h % determinism_sample == 0;
+    return tn::name_hash(question) % determinism_sample == 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,38 @@ TEST(AsciiText, AsciiOnlyLooksAtEveryByte) {
         text[at] = '\x80';
         EXPECT_FALSE(ascii_only(text));
     }
+}
+
+// C's toupper and tolower in the "C" locale, which a program starts in, change
+// ASCII letters only: a second definition to hold every byte to.
+TEST(AsciiText, CaseChangesTouchAsciiLettersOnly) {
+    for (int b = 0; b <= 0xFF; ++b) {
+        SCOPED_TRACE(b);
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(ascii_upper(c), b < 0x80 ? static_cast<char>(std::toupper(b)) : c);
+        EXPECT_EQ(ascii_lower(c), b < 0x80 ? static_cast<char>(std::tolower(b)) : c);
+    }
+    // Code points whose low byte is a letter's stay as they are.
+    for (const char32_t c : {U'\u00e9', U'\u0141', U'\u0161', char32_t{0x10041}, char32_t{0x10061}}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        EXPECT_EQ(ascii_upper(c), c);
+        EXPECT_EQ(ascii_lower(c), c);
+    }
+    EXPECT_EQ(ascii_upper(U'q'), U'Q');
+    EXPECT_EQ(ascii_lower(U'Q'), U'q');
+    static_assert(ascii_upper('z') == 'Z' && ascii_lower(U'A') == U'a');
+}
+
+TEST(AsciiText, WholeTextsChangeCaseByteByByte) {
+    EXPECT_EQ(ascii_upper("R1 = 4.7k\xce\xa9 ohm"), "R1 = 4.7K\xce\xa9 OHM");
+    EXPECT_EQ(ascii_lower("TRUE \xc3\x89t\xc3\xa9"), "true \xc3\x89t\xc3\xa9");  // É stays: not ASCII
+    EXPECT_EQ(ascii_upper(""), "");
+    EXPECT_TRUE(ascii_equal_folded("Infinity", "iNFINITY"));
+    EXPECT_TRUE(ascii_equal_folded("", ""));
+    EXPECT_FALSE(ascii_equal_folded("inf", "infinity"));
+    EXPECT_FALSE(ascii_equal_folded("nan", "na"));
+    EXPECT_FALSE(ascii_equal_folded("\xc3\xa9", "\xc3\x89"));  // é and É differ beyond ASCII
+    EXPECT_FALSE(ascii_equal_folded("@", "`"));                // 0x40 and 0x60 are no letters
 }
 
 struct JoinCase {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "action/action.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/result.hpp"
 
 namespace torven {
@@ -22,8 +23,8 @@ std::size_t white_space_length(std::string_view text, std::size_t at);
 bool has_white_space(std::string_view text);
 std::string_view trim_white(std::string_view text);
 std::string_view trim_white_start(std::string_view text);
-std::string ascii_lower(std::string_view text);
-bool ascii_equal_folded(std::string_view a, std::string_view b);
+using tn::ascii_equal_folded;
+using tn::ascii_lower;
 // Well-formed UTF-8: no stray, overlong or surrogate sequences.
 bool is_valid_utf8(std::string_view text);
 // The text with every White_Space character taken out.

@@ -17,10 +17,6 @@ bool is_name_char(char c) {
     return tn::ascii_is_letter(c) || tn::ascii_is_digit(c) || c == '_';
 }
 
-char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 std::optional<std::string> answer_output_text(const tn::Answer& answer, std::string_view symbol) {
@@ -126,8 +122,7 @@ std::vector<std::string> expression_variables(std::string_view expression) {
         while (end < expression.size() && is_name_char(expression[end])) ++end;
         const std::string name(expression.substr(i, end - i));
         i = end;
-        std::string upper = name;
-        for (char& c : upper) c = ascii_upper(c);
+        const std::string upper = tn::ascii_upper(name);
         bool is_word = false;
         for (const std::string_view w : words) is_word = is_word || upper == w;
         if (is_word) continue;

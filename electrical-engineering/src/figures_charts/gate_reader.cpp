@@ -19,13 +19,6 @@ bool is_white_space(char32_t c) {
            c == 0x3000;
 }
 
-std::string upper_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::string trimmed(std::string_view text) {
     std::u32string_view points;
     const std::u32string all = logic_code_points(text);
@@ -48,7 +41,7 @@ class GateReader {
   private:
     bool next_is(std::initializer_list<std::string_view> operators) const {
         if (at_ >= tokens_.size()) return false;
-        const std::string upper = upper_ascii(tokens_[at_]);
+        const std::string upper = tn::ascii_upper(tokens_[at_]);
         return std::find(operators.begin(), operators.end(), upper) != operators.end();
     }
 
@@ -100,7 +93,7 @@ class GateReader {
             if (!node || at_ >= tokens_.size() || tokens_[at_] != ")") return std::nullopt;
             ++at_;
         } else if (!token.empty() && tn::ascii_is_letter(static_cast<unsigned char>(token[0]))) {
-            const std::string upper = upper_ascii(token);
+            const std::string upper = tn::ascii_upper(token);
             if (upper == "AND" || upper == "NOT" || upper == "XOR" || upper == "OR") return std::nullopt;
             node = GateNode{GateNode::Kind::Input, token, false, {}};
         } else {

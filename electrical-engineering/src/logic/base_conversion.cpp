@@ -7,6 +7,7 @@
 #include "logic/logic_text.hpp"
 #include "logic/logic_values.hpp"
 #include "support/procedure_support.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
 
@@ -34,7 +35,7 @@ tn::Result<unsigned, RuntimeError> table_base(const V& base) {
 }
 
 char32_t lower_ascii(char32_t c) {
-    return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+    return tn::ascii_lower(c);
 }
 
 bool is_digit_of(char32_t c, unsigned base) {

@@ -5,6 +5,7 @@
 
 #include "logic/boolean_expression.hpp"
 #include "logic/logic_text.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace ee {
 
@@ -39,10 +40,6 @@ bool is_word_char(char32_t c) {
     return c < 0x80 ? is_name_char(c) : is_wide_word_char(c);
 }
 
-char32_t upper_ascii(char32_t c) {
-    return (c >= U'a' && c <= U'z') ? c - 32 : c;
-}
-
 struct OperatorWord {
     std::u32string_view word;
     BoolTokenKind kind;
@@ -59,7 +56,7 @@ std::optional<BoolToken> match_word(std::u32string_view rest, std::size_t& lengt
     for (const OperatorWord& w : operator_words) {
         if (rest.size() < w.word.size()) continue;
         bool same = true;
-        for (std::size_t k = 0; same && k < w.word.size(); ++k) same = upper_ascii(rest[k]) == w.word[k];
+        for (std::size_t k = 0; same && k < w.word.size(); ++k) same = tn::ascii_upper(rest[k]) == w.word[k];
         if (!same || (rest.size() > w.word.size() && is_name_char(rest[w.word.size()]))) continue;
         length = w.word.size();
         return BoolToken{w.kind};

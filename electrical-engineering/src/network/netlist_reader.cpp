@@ -16,6 +16,7 @@
 
 namespace ee {
 
+using tn::ascii_upper;
 using tn::RuntimeError;
 using tn::RuntimeValue;
 
@@ -152,15 +153,7 @@ class ElementText {
 };
 
 tn::Result<std::string, RuntimeError> upper(std::string_view text) {
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
-        return std::string(
-            1, text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 'a' + 'A') : text[0]);
-    if (tn::ascii_only(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return out;
-    }
+    if (tn::ascii_only(text)) return tn::ascii_upper(text);
     return call_text_method(text, "upper");
 }
 
@@ -236,10 +229,6 @@ RuntimeError refusal(std::string message) {
     return RuntimeError::value(std::move(message));
 }
 
-char ascii_upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The names met so far, compared as upper-cased text, in an open-addressed
 // table (a netlist has a few hundred names, and a node-based set would
 // allocate for each). An ASCII name is kept as it is and upper-cased while it
@@ -276,9 +265,7 @@ class NameTable {
 
   private:
     static std::size_t folded_hash(std::string_view name) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (char c : name) h = (h ^ static_cast<unsigned char>(ascii_upper(c))) * 1099511628211ull;
-        return static_cast<std::size_t>(h);
+        return static_cast<std::size_t>(tn::name_hash(name, [](char c) { return ascii_upper(c); }));
     }
     static bool folded_equal(std::string_view a, std::string_view b) {
         return a.size() == b.size() &&

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tn/name_hash.hpp"
 #include "tn/runtime_value.hpp"
 
 namespace ee {
@@ -27,13 +28,11 @@ using Netlist = std::vector<NetlistElement>;
 
 inline constexpr std::string_view ground_node = "0";
 
-// The hash of the short names that netlists use (FNV-1a), cheaper than the
-// library's for a few characters; for the name maps of the solver and checks.
+// The hash of the short names that netlists use; for the name maps of the
+// solver and checks.
 struct NameHash {
     std::size_t operator()(std::string_view name) const noexcept {
-        std::uint64_t h = 14695981039346656037ull;
-        for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-        return static_cast<std::size_t>(h);
+        return static_cast<std::size_t>(tn::name_hash(name));
     }
 };
 

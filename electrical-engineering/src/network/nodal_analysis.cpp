@@ -221,9 +221,9 @@ tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& el
         system.add(ia, ib, -g);
         system.add(ib, ia, -g);
     }
-    for (std::size_t k = 0; k < sources.size(); ++k) {
-        const std::size_t r = system.source_row(k);
-        const auto [ia, ib] = terminals[sources[k]];
+    // A source's or a current branch's row and column: +1 at its first terminal, -1 at its second.
+    const auto stamp_row = [&](std::size_t r, std::size_t element) {
+        const auto [ia, ib] = terminals[element];
         if (ia) {
             system.at(*ia, r) = system.at(*ia, r) + 1.0;
             system.at(r, *ia) = system.at(r, *ia) + 1.0;
@@ -232,18 +232,11 @@ tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& el
             system.at(*ib, r) = system.at(*ib, r) - 1.0;
             system.at(r, *ib) = system.at(r, *ib) - 1.0;
         }
-    }
+    };
+    for (std::size_t k = 0; k < sources.size(); ++k) stamp_row(system.source_row(k), sources[k]);
     for (std::size_t j = 0; j < branches.size(); ++j) {
         const std::size_t r = system.source_row(sources.size() + j);
-        const auto [ia, ib] = terminals[branches[j]];
-        if (ia) {
-            system.at(*ia, r) = system.at(*ia, r) + 1.0;
-            system.at(r, *ia) = system.at(r, *ia) + 1.0;
-        }
-        if (ib) {
-            system.at(*ib, r) = system.at(*ib, r) - 1.0;
-            system.at(r, *ib) = system.at(r, *ib) - 1.0;
-        }
+        stamp_row(r, branches[j]);
         system.at(r, r) = -elements[branches[j]].value;
     }
     return {};

@@ -14,8 +14,17 @@ constexpr bool ascii_is_digit(char32_t c);   // 0 to 9
 constexpr bool ascii_is_letter(char32_t c);  // A to Z, a to z
 constexpr bool ascii_is_space(char32_t c);   // space, \t \n \v \f \r: C's isspace, Python's ASCII white space
 
+// Case changes of A to Z and a to z alone; every other character stays as it is
+constexpr char ascii_upper(char c);
+constexpr char ascii_lower(char c);
+constexpr char32_t ascii_upper(char32_t c);
+constexpr char32_t ascii_lower(char32_t c);
+
 // Texts
 bool ascii_only(std::string_view text);  // no byte at or above 0x80; true for ""
+std::string ascii_upper(std::string_view text);
+std::string ascii_lower(std::string_view text);
+bool ascii_equal_folded(std::string_view a, std::string_view b);  // equal but for ASCII case
 
 // Trims, each taking its own bytes off both ends
 constexpr std::string_view ascii_trim(std::string_view text);             // the bytes of ascii_is_space
@@ -35,6 +44,19 @@ constexpr bool ascii_is_letter(char32_t c) {
 }
 constexpr bool ascii_is_space(char32_t c) {
     return c == U' ' || (c >= U'\t' && c <= U'\r');
+}
+
+constexpr char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char32_t ascii_upper(char32_t c) {
+    return c >= U'a' && c <= U'z' ? static_cast<char32_t>(c - U'a' + U'A') : c;
+}
+constexpr char32_t ascii_lower(char32_t c) {
+    return c >= U'A' && c <= U'Z' ? static_cast<char32_t>(c - U'A' + U'a') : c;
 }
 
 namespace ascii_text_detail {

@@ -64,9 +64,7 @@ std::string value_axis_title(std::string_view unit) {
 
 std::string computed_heading(std::string_view label) {
     const std::string t = ellipsize(label, heading_length);
-    std::string start = t.substr(0, 4);
-    std::ranges::transform(start, start.begin(),
-                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    const std::string start = ascii_lower(std::string_view(t).substr(0, 4));
     if (start == "the ") return capitalize_first(t) + ", as computed";
     return "The computed " + lowercase_first_word(t);
 }

@@ -22,13 +22,6 @@ bool is_ascii_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool is_operator_char(char32_t c) {
     constexpr std::array<char32_t, 13> operators = {U'!',      U'&',      U'^',      U'|',      U'~',
                                                     U'\u00AC', U'\u2192', U'\u2194', U'\u21D2', U'\u21D4',

@@ -30,20 +30,14 @@ struct GenotypeInput {
     std::vector<std::string> genes;  // each pair as entered
 };
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::optional<std::vector<std::string>> genotype_genes(std::string_view text) {
     if (text.size() < 2 || text.size() > most_genotype_chars || text.size() % 2 != 0) return std::nullopt;
     std::vector<std::string> genes;
     for (std::size_t i = 0; i < text.size(); i += 2) {
         const char a = text[i];
         const char b = text[i + 1];
-        if (!ascii_is_letter(a) || !ascii_is_letter(b) || lower(a) != lower(b)) return std::nullopt;
+        if (!ascii_is_letter(a) || !ascii_is_letter(b) || ascii_lower(a) != ascii_lower(b))
+            return std::nullopt;
         genes.push_back(std::string{a, b});
     }
     return genes;
@@ -65,14 +59,14 @@ std::vector<GenotypeInput> genotype_inputs(const FigurePlan& plan) {
 
 std::string gene_letters(const std::vector<std::string>& genes) {
     std::string out;
-    for (const std::string& pair : genes) out += lower(pair[0]);
+    for (const std::string& pair : genes) out += ascii_lower(pair[0]);
     return out;
 }
 
 // Upper homozygote, heterozygote, lower homozygote; the entered pair is always one.
 std::array<std::string, 3> gene_genotypes(const std::string& pair) {
-    const char u = upper(pair[0]);
-    const char l = lower(pair[0]);
+    const char u = ascii_upper(pair[0]);
+    const char l = ascii_lower(pair[0]);
     const std::string mixed = pair[0] != pair[1] ? pair : std::string{u, l};
     return {std::string{u, u}, mixed, std::string{l, l}};
 }

@@ -11,6 +11,7 @@
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
 #include "figures/structure_inputs.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
@@ -233,13 +234,9 @@ std::string ascii_letters(std::string_view text) {
     return out;
 }
 
-char upper_letter(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool differ_ignoring_case(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper_letter(a[i]) != upper_letter(b[i])) return true;
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) return true;
     return false;
 }
 
@@ -265,7 +262,7 @@ std::optional<FigureBody> draw_letter_shift_figure(const FigurePlan& plan) {
             std::vector<std::string> labels;
             std::vector<double> shifts;
             for (std::size_t i = 0; i < std::min(in.size(), most_shift_bars); ++i) {
-                const int shift = ((upper_letter(out[i]) - upper_letter(in[i])) % 26 + 26) % 26;
+                const int shift = ((ascii_upper(out[i]) - ascii_upper(in[i])) % 26 + 26) % 26;
                 labels.push_back(std::string{in[i], out[i]});
                 shifts.push_back(shift);
             }

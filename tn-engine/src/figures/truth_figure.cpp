@@ -10,6 +10,7 @@
 #include "figures/figure_texts.hpp"
 #include "figures/solve_budget.hpp"
 #include "figures/structure_inputs.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
@@ -78,8 +79,7 @@ bool is_upper_ascii(char c) {
 
 // A row's value spelled the way the user spelled the value at that place.
 std::string spelled_like(std::string_view user, bool bit) {
-    std::string lowered;
-    for (char c : user) lowered += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string lowered = ascii_lower(user);
     std::string out;
     if (lowered == "1" || lowered == "0")
         out = bit ? "1" : "0";
@@ -88,16 +88,15 @@ std::string spelled_like(std::string_view user, bool bit) {
     else
         out = bit ? "true" : "false";
     if (std::all_of(user.begin(), user.end(), is_upper_ascii)) {
-        for (char& c : out) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    } else if (is_upper_ascii(user.front()) && out.front() >= 'a' && out.front() <= 'z') {
-        out.front() = static_cast<char>(out.front() - 'a' + 'A');
+        out = ascii_upper(out);
+    } else if (is_upper_ascii(user.front())) {
+        out.front() = ascii_upper(out.front());
     }
     return out;
 }
 
 bool is_true_text(std::string_view value) {
-    std::string lowered;
-    for (char c : value) lowered += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string lowered = ascii_lower(value);
     return lowered == "true" || lowered == "t" || lowered == "1";
 }
 

@@ -114,22 +114,12 @@ int uni_digit_value(char32_t c) {
 }
 
 std::string uni_upper(std::string_view utf8) {
-    if (ascii_only(utf8)) {
-        std::string out(utf8);
-        for (char& ch : out)
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        return out;
-    }
+    if (ascii_only(utf8)) return ascii_upper(utf8);
     return map_case(utf8, ucasemap_utf8ToUpper);
 }
 
 std::string uni_lower(std::string_view utf8) {
-    if (ascii_only(utf8)) {
-        std::string out(utf8);
-        for (char& ch : out)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        return out;
-    }
+    if (ascii_only(utf8)) return ascii_lower(utf8);
     return map_case(utf8, ucasemap_utf8ToLower);
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "tn/name_hash.hpp"
+
 namespace tn {
 
 template <class Code>
@@ -38,11 +40,8 @@ class NameTable {
     }
 
   private:
-    // FNV-1a
-    static constexpr std::uint32_t hash(std::string_view s) noexcept {
-        std::uint32_t h = 2166136261u;
-        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
+    static constexpr std::size_t hash(std::string_view s) noexcept {
+        return static_cast<std::size_t>(name_hash(s));
     }
 
     std::array<NameEntry<Code>, Slots> slots_{};

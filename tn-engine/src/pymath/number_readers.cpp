@@ -42,19 +42,10 @@ bool take_sign(std::string_view& s) {
     return negative;
 }
 
-bool equals_ignoring_ascii_case(std::string_view s, std::string_view lower) {
-    if (s.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
 std::optional<double> special_float(std::string_view s) {
-    if (equals_ignoring_ascii_case(s, "inf") || equals_ignoring_ascii_case(s, "infinity"))
+    if (ascii_equal_folded(s, "inf") || ascii_equal_folded(s, "infinity"))
         return std::numeric_limits<double>::infinity();
-    if (equals_ignoring_ascii_case(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    if (ascii_equal_folded(s, "nan")) return std::numeric_limits<double>::quiet_NaN();
     return std::nullopt;
 }
 

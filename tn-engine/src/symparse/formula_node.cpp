@@ -116,9 +116,7 @@ FormulaNodePtr formula_opaque(std::uint64_t size) {
 }
 
 FormulaNodePtr read_number_literal(std::string_view literal) {
-    std::string text(literal);
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string text = ascii_lower(literal);
     if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b'))
         return read_radix_literal(std::string_view(text).substr(2), text[1] == 'x'   ? 16
                                                                     : text[1] == 'o' ? 8

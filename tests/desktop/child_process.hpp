@@ -29,6 +29,14 @@ inline std::string read_text(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The lines of a text, without their line feeds.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 inline std::filesystem::path fresh_folder(const std::string& tag) {
     std::string pattern = (std::filesystem::temp_directory_path() / ("torven-" + tag + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -211,13 +211,6 @@ TEST(Program, TriesTheRenderersInTheOrderOfPreferenceAndMemory) {
     }
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST(Program, WithoutADisplayItSaysSoRatherThanDrawNowhere) {
     ProgramRun run("no-display");
     run.set("SDL_VIDEODRIVER", std::nullopt);

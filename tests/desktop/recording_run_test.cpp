@@ -41,13 +41,6 @@ struct Recording {
     }
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // The report of the record-stop line.
 std::optional<tn::JsonValue> report_of(const std::string& out) {
     for (const std::string& line : lines_of(out)) {

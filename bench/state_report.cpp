@@ -15,22 +15,14 @@
 #include "ui/frame_update.hpp"
 #include "ui/theme.hpp"
 #include "ui/toolkit_session.hpp"
+#include "window_bench.hpp"
 #include "workers/workers.hpp"
 
 namespace {
 
 using namespace torven;
 
-class NumberedTextures final : public TextureMaker {
-  public:
-    void* create_texture(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t) override {
-        return reinterpret_cast<void*>(++next_);
-    }
-    void free_texture(void*) override {}
-
-  private:
-    std::uintptr_t next_ = 0x1000;
-};
+using torven::bench::NumberedTextures;
 
 // The divider's page settled, its figures drawn and the search listed.
 template <class Measure>

@@ -46,19 +46,15 @@ inline std::filesystem::path fresh_folder(const std::string& tag) {
 // The environment of this process with some variables replaced and some removed (an empty optional).
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
-struct Finished {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out, err;
-};
+// The argument vector and environment of a child: this process's environment with the changes, and
+// for the built program the sanitizers' preload, as posix_spawn takes them.
+struct SpawnTexts {
+    std::vector<std::string> argv_text, env_text;
+    std::vector<char*> argv, envp;
 
-class Child {
-  public:
-    Child(const std::string& program, const std::vector<std::string>& args, const EnvChanges& env,
-          const std::filesystem::path& output_folder)
-        : out_(output_folder / "stdout.txt"), err_(output_folder / "stderr.txt") {
-        std::vector<std::string> argv_text{program};
+    SpawnTexts(const std::string& program, const std::vector<std::string>& args, const EnvChanges& env)
+        : argv_text{program} {
         argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<std::string> env_text;
         for (char** e = environ; *e != nullptr; ++e) {
             std::string entry(*e);
             if (!env.contains(entry.substr(0, entry.find('=')))) env_text.push_back(entry);
@@ -72,17 +68,33 @@ class Child {
             env_text.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" TORVEN_LEAK_SUPPRESSIONS);
         }
 #endif
-        std::vector<char*> argv, envp;
         for (auto& a : argv_text) argv.push_back(a.data());
         argv.push_back(nullptr);
         for (auto& e : env_text) envp.push_back(e.data());
         envp.push_back(nullptr);
+    }
+    SpawnTexts(const SpawnTexts&) = delete;  // the pointers point into the texts
+    SpawnTexts& operator=(const SpawnTexts&) = delete;
+};
+
+struct Finished {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out, err;
+};
+
+class Child {
+  public:
+    Child(const std::string& program, const std::vector<std::string>& args, const EnvChanges& env,
+          const std::filesystem::path& output_folder)
+        : out_(output_folder / "stdout.txt"), err_(output_folder / "stderr.txt") {
+        SpawnTexts texts(program, args, env);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, texts.argv.data(), texts.envp.data()) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child() {
@@ -94,18 +106,14 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
-    bool started() const {
-        return pid_ > 0;
-    }
+    bool started() const { return pid_ > 0; }
     // Ends the child at once and gives what it wrote to standard error, for a failure's message.
     std::string kill_for_its_errors() {
         signal(SIGKILL);
         auto done = wait(std::chrono::milliseconds(5000));
         return done ? done->err : std::string();
     }
-    void signal(int sig) const {
-        kill(pid_, sig);
-    }
+    void signal(int sig) const { kill(pid_, sig); }
 
     // Waits for the end; none when it takes longer than the timeout (the child is then killed).
     std::optional<Finished> wait(std::chrono::milliseconds timeout) {

@@ -28,30 +28,14 @@ class ControlChild {
         std::signal(SIGPIPE, SIG_IGN);
         int in[2] = {-1, -1}, out[2] = {-1, -1};
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-        std::vector<std::string> argv_text{TORVEN_PROGRAM};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string entry(*e);
-            if (!env.contains(entry.substr(0, entry.find('=')))) env_text.push_back(entry);
-        }
-        for (const auto& [name, value] : env)
-            if (value) env_text.push_back(name + "=" + *value);
-#ifdef TORVEN_CHILD_PRELOAD
-        env_text.push_back("LD_PRELOAD=" TORVEN_CHILD_PRELOAD);
-        env_text.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" TORVEN_LEAK_SUPPRESSIONS);
-#endif
-        std::vector<char*> argv, envp;
-        for (auto& a : argv_text) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env_text) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        SpawnTexts texts(TORVEN_PROGRAM, args, env);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, TORVEN_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, TORVEN_PROGRAM, &actions, nullptr, texts.argv.data(), texts.envp.data()) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
@@ -73,9 +57,7 @@ class ControlChild {
     ControlChild(const ControlChild&) = delete;
     ControlChild& operator=(const ControlChild&) = delete;
 
-    bool started() const {
-        return pid_ > 0;
-    }
+    bool started() const { return pid_ > 0; }
     // The lines as they are given: each needs its own line feed.
     bool send(const std::string& text) {
         std::size_t done = 0;
@@ -121,9 +103,7 @@ class ControlChild {
         finished_ = true;
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     }
-    std::string errors() const {
-        return read_text(err_);
-    }
+    std::string errors() const { return read_text(err_); }
 
   private:
     pid_t pid_ = -1;

@@ -347,17 +347,6 @@ std::uint32_t total_order_key(float x) {
 
 }  // namespace
 
-std::string_view renderer_title(std::optional<Renderer> renderer) {
-    if (!renderer) return "none";
-    switch (*renderer) {
-        case Renderer::Dx12: return "Direct3D 12";
-        case Renderer::Vulkan: return "Vulkan";
-        case Renderer::Gl: return "OpenGL ES";
-        case Renderer::OpenGl: return "OpenGL";
-    }
-    return "none";
-}
-
 JsonValue measure_json(float x) {
     if (!std::isfinite(x)) return JsonValue::null();
     char buffer[64];

@@ -27,8 +27,6 @@ tn::JsonValue search_item_json(const SearchItem& item, std::size_t position);
 std::vector<tn::JsonValue> input_field_json(const std::vector<InputField>& fields,
                                             const std::optional<std::string>& target);
 
-// The report's name of a renderer: "Vulkan", "OpenGL ES", ...; "none" without one.
-std::string_view renderer_title(std::optional<Renderer> renderer);
 // A 32-bit measure as the shortest text that reads back to it, whole values with ".0"; null when not finite.
 tn::JsonValue measure_json(float x);
 // The navigation rows that were on screen, by their tops in the total order of floats; stable.

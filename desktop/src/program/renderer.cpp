@@ -54,6 +54,17 @@ std::string_view renderer_name(std::optional<Renderer> renderer) {
     return renderer ? renderer_name(*renderer) : "none yet";
 }
 
+std::string_view renderer_title(std::optional<Renderer> renderer) {
+    if (!renderer) return "none";
+    switch (*renderer) {
+        case Renderer::Dx12: return "Direct3D 12";
+        case Renderer::Vulkan: return "Vulkan";
+        case Renderer::Gl: return "OpenGL ES";
+        case Renderer::OpenGl: return "OpenGL";
+    }
+    return "none";
+}
+
 std::optional<Renderer> renderer_from_name(std::string_view name) {
     name = tn::ascii_trim(name);
     struct Alias {

@@ -17,6 +17,9 @@ enum class Renderer : std::uint8_t { Dx12 = 0, Vulkan = 1, Gl = 2, OpenGl = 3 };
 // Names: "dx12", "vulkan", "gl", "opengl"; a missing renderer is "none yet".
 std::string_view renderer_name(Renderer renderer);
 std::string_view renderer_name(std::optional<Renderer> renderer);
+// The name a person reads, in the About box and the state report: "Vulkan", "OpenGL ES", ...; "none"
+// without one.
+std::string_view renderer_title(std::optional<Renderer> renderer);
 // Trimmed and folded to lower case: dx12/d3d12/directx, vulkan/vk, gl/gles, opengl. Allocates nothing.
 std::optional<Renderer> renderer_from_name(std::string_view name);
 

@@ -147,16 +147,16 @@ std::uint64_t frame_hash(const std::uint8_t* bytes, std::size_t length) {
     return h;
 }
 
+std::string video_stem(const std::filesystem::path& video) {
+    const std::string name = video.filename().string();
+    if (name.empty()) return "video";
+    const auto dot = name.rfind('.');
+    if (name == ".." || dot == std::string::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
 std::filesystem::path frames_folder_for(const std::filesystem::path& output) {
-    const std::string name = output.filename().string();
-    std::string stem = name;
-    if (name.empty()) {
-        stem = "video";
-    } else if (name != "..") {
-        const auto dot = name.rfind('.');
-        if (dot != std::string::npos && dot != 0) stem = name.substr(0, dot);
-    }
-    return output.parent_path() / (stem + "_frames");
+    return output.parent_path() / (video_stem(output) + "_frames");
 }
 
 std::optional<std::string> find_ffmpeg() {

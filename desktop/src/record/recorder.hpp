@@ -122,6 +122,8 @@ tn::Result<Recorder, std::string> start_recording(const RecordSettings& settings
                                                   const FigureRaster& first);
 std::optional<std::string> find_ffmpeg();  // TORVEN_FFMPEG when it exists, else "ffmpeg" when it runs
 tn::Result<void, std::string> take_window_picture(Recorder& recorder, const FigureRaster& picture);
+// A video's name without its extension ("video" for none): the name its side files and frames folder take.
+std::string video_stem(const std::filesystem::path& video);
 std::filesystem::path frames_folder_for(const std::filesystem::path& output);
 
 // Frames

@@ -227,15 +227,7 @@ std::string break_caption_line(const std::string& text) {
 }
 
 std::filesystem::path side_file_path(const std::filesystem::path& video, std::string_view suffix) {
-    const std::string name = video.filename().string();
-    std::string stem = name;
-    if (name.empty()) {
-        stem = "video";
-    } else if (name != "..") {
-        const auto dot = name.rfind('.');
-        if (dot != std::string::npos && dot != 0) stem = name.substr(0, dot);
-    }
-    return video.parent_path() / (stem + "." + std::string(suffix));
+    return video.parent_path() / (video_stem(video) + "." + std::string(suffix));
 }
 
 std::string subtitle_time(double seconds, char separator) {

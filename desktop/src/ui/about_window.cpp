@@ -19,17 +19,6 @@ namespace {
 
 constexpr float column_width = 460;
 
-std::string_view renderer_display_name(std::optional<Renderer> renderer) {
-    if (!renderer) return "none";
-    switch (*renderer) {
-        case Renderer::Dx12: return "Direct3D 12";
-        case Renderer::Vulkan: return "Vulkan";
-        case Renderer::Gl: return "OpenGL ES";
-        case Renderer::OpenGl: return "OpenGL";
-    }
-    return "none";
-}
-
 std::string model_size_line() {
     const auto& models = load_catalogue();
     std::uint64_t total = 0;
@@ -58,7 +47,7 @@ std::string group_thousands(std::uint64_t count) {
 }
 
 std::string drawn_with_line(std::optional<Renderer> current, Renderer renderer) {
-    return fmt::format("Drawn with {} ({}).", renderer_display_name(current), renderer_name(renderer));
+    return fmt::format("Drawn with {} ({}).", renderer_title(current), renderer_name(renderer));
 }
 
 bool draw_about(const Theme& theme, Renderer renderer, ScreenRegions& regions) {

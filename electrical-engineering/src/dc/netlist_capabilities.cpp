@@ -33,9 +33,11 @@ double resistance_spread(const Netlist& elements) {
     return largest / smallest;
 }
 
-}  // namespace
-
-namespace {
+tn::RuntimeError spread_refusal() {
+    return tn::RuntimeError::value(
+        "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: "
+        "give resistances closer together");
+}
 
 ValueResult node_voltage_outputs(const Netlist& elements, const NodalSolution& solution) {
     return named_dict({{"node_voltages", nodal_voltages_dict(solution, false)},
@@ -70,20 +72,33 @@ ValueResult dc_node_voltages_body(V netlist) {
         }
         TN_TRY(bool sound, confirmed(*netlist, eliminated));
         if (sound) return eliminated;
-        return tn::unexpected(tn::RuntimeError::value(
-            "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: "
-            "give resistances closer together"));
+        return tn::unexpected(spread_refusal());
     }
     return outputs;
 }
 
-ValueResult thevenin_equivalent_body(V netlist, V node_a, V node_b) {
+namespace {
+
+// An equivalent of a circuit whose resistances lie further apart than doubles resolve is shown only
+// where its own check confirms it; otherwise the circuit is told so, as for its node voltages.
+ValueResult resolved_equivalent(V netlist, V node_a, V node_b, ValueResult outputs, ValueCheck check) {
+    if (!outputs) return outputs;
+    TN_TRY(auto elements, read_netlist(*netlist));
+    if (!(resistance_spread(elements) > 1e15)) return outputs;
+    TN_TRY(auto inputs, named_dict({{"netlist", netlist}, {"node_a", node_a}, {"node_b", node_b}}));
+    const auto residual = check(inputs, *outputs);
+    const auto value = residual ? tn::value_to_f64(*residual) : tn::Result<double, tn::RuntimeError>(0.0);
+    if (residual && value && *value <= tn::solved_residual_limit) return outputs;
+    return tn::unexpected(spread_refusal());
+}
+
+ValueResult thevenin_outputs(V netlist, V node_a, V node_b) {
     TN_TRY(auto pair, thevenin_solve(*netlist, *node_a, *node_b));
     return named_dict({{"Vth", pair.vth}, {"Rth", pair.rth}});
 }
 
 // In = Vth / Rth: the current a short between the terminals carries from a to b.
-ValueResult norton_equivalent_body(V netlist, V node_a, V node_b) {
+ValueResult norton_outputs(V netlist, V node_a, V node_b) {
     TN_TRY(auto pair, thevenin_solve(*netlist, *node_a, *node_b));
     const V rn = pair.rth;
     if (pair.vth == 0.0) {
@@ -91,6 +106,18 @@ ValueResult norton_equivalent_body(V netlist, V node_a, V node_b) {
         return named_dict({{"In", in}, {"Rn", rn}});
     }
     return named_dict({{"In", pair.vth / rn}, {"Rn", rn}});
+}
+
+}  // namespace
+
+ValueResult thevenin_equivalent_body(V netlist, V node_a, V node_b) {
+    return resolved_equivalent(netlist, node_a, node_b, thevenin_outputs(netlist, node_a, node_b),
+                               thevenin_norton_check);
+}
+
+ValueResult norton_equivalent_body(V netlist, V node_a, V node_b) {
+    return resolved_equivalent(netlist, node_a, node_b, norton_outputs(netlist, node_a, node_b),
+                               norton_equivalent_check);
 }
 
 ValueResult norton_equivalent_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {

@@ -190,6 +190,29 @@ std::vector<std::size_t> voltage_sources(const Netlist& elements) {
     return sources;
 }
 
+// A node that reaches ground through no path of resistors and voltage sources is singular. Current sources
+// fix no voltage, so a group of nodes that only they join to the rest floats. Told from the structure,
+// exactly: where a resistor is stamped as a branch of its own the elimination can meet no zero pivot there
+// and would publish the floating nodes at whatever voltages its rounding left.
+tn::Result<void, RuntimeError> require_grounded(const Netlist& elements, const NodeNumbering& numbering) {
+    const std::size_t ground = numbering.nodes.size();
+    std::vector<std::size_t> parent(ground + 1);
+    for (std::size_t k = 0; k <= ground; ++k) parent[k] = k;
+    const auto root = [&](std::size_t k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        if (elements[k].kind == ElementKind::CurrentSource) continue;
+        const auto [a, b] = numbering.terminals[k];
+        parent[root(a.value_or(ground))] = root(b.value_or(ground));
+    }
+    for (std::size_t k = 0; k < ground; ++k)
+        if (root(k) != root(ground))
+            return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
+    return {};
+}
+
 // The resistors more than 1e15 times smaller than the largest. Their conductances would swamp every
 // other at their nodes (1e300 + 1e-3 is 1e300, and the stamped matrix is singular where the circuit is
 // not), so each is stamped as a branch of its own: its current an unknown, its row Va - Vb - R I = 0.
@@ -275,9 +298,10 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
 
 // The node voltages' cleaning, where a voltage source is the measure too: a
 // node that a source holds is a residue only when it is negligible beside
-// the source and the node at its other end as well. 12 V held by a source
-// beside 2e13 V elsewhere is the source's own value, not a rounding residue,
-// while 0.1 + 0.2 - 0.3 beside 0.3 is.
+// the source and the node at its other end as well, for every source on it.
+// 12 V held by a source beside 2e13 V elsewhere is the source's own value,
+// not a rounding residue, even where a 1e301 V source also meets the node;
+// 0.1 + 0.2 - 0.3 beside 0.3 is a residue.
 void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
     const double threshold = negligible_factor * largest_magnitude(voltages);
     if (!std::isfinite(threshold)) return;
@@ -289,7 +313,7 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
         const double size =
             std::max(std::fabs(elements[k].value), std::max(std::fabs(voltage(a)), std::fabs(voltage(b))));
         for (const auto node : {a, b})
-            if (node) held[*node] = std::isinf(held[*node]) ? size : std::max(held[*node], size);
+            if (node) held[*node] = std::min(held[*node], size);
     }
     for (std::size_t k = 0; k < voltages.size(); ++k)
         if (std::fabs(voltages[k]) <= threshold && std::fabs(voltages[k]) <= negligible_factor * held[k])
@@ -392,6 +416,7 @@ bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, co
 
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(auto numbering, number_nodes(elements));
+    TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> branches = current_branches(elements);
     MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 1);
@@ -411,6 +436,7 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         TN_TRY(auto second, mna_solve(variant));
         return std::pair(std::move(first), std::move(second));
     }
+    TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> variant_sources = voltage_sources(variant);
     const std::vector<std::size_t> branches = current_branches(elements);

@@ -107,7 +107,8 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     TN_TRY(auto solutions, mna_solve_pair(elements, dead_circuit(elements, a, b)));
     const auto& [open, dead] = solutions;
     TN_TRY(auto voc, difference(open, a, b));
-    if (std::fabs(voc) <= vanishing_factor * largest_voltage(open)) voc = 0.0;
+    // An infinite voltage is no residue of the others: it stays, for the frame to refuse as out of range.
+    if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * largest_voltage(open)) voc = 0.0;
     TN_TRY(auto rth, difference(dead, a, b));
     if (joined_by_voltage_sources(elements, a, b) || rth == 0.0)
         return tn::unexpected(

@@ -174,6 +174,10 @@ const NodeVoltageCase node_voltage_cases[] = {
     {"V1 1 0 12; R1 1 2 1e-300", "1=12.0 2=12.0", "V1=0.0", 0.0},
     // 12 V across 1e300 ohm: a current of 1.2e-299 A and a power far down in the subnormals.
     {"V1 1 0 12; R1 1 0 1e300", "1=12.0", "V1=-1.2e-299", 1.44e-298},
+    // A node that a source holds against ground keeps the source's value, though a source of 1e301 V or
+    // 1e30 V beside it meets the node too.
+    {"V1 3 0 12; V2 3 2 1e301; R1 3 0 1", "2=-1e301 3=12.0", "V1=-12.0 V2=0.0", 144.0},
+    {"V1 1 0 2000; V2 2 1 1e30; R1 1 0 1000", "1=2000.0 2=1e30", "V1=-2.0 V2=0.0", 4000.0},
 };
 
 TEST(NodeVoltages, AgreeWithExactSolutions) {
@@ -295,6 +299,24 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
          "the system is singular: the equations do not determine every unknown"},
         {"dc_node_voltages", "I1 0 1 1e-3; R1 1 2 1e-6; R2 2 1 1e-6", "", "",
          "the system is singular: the equations do not determine every unknown"},
+        // Nodes 1, 3 and 4 float, joined to the source only by a current source; 1e-30 beside 1e-20 ohm is
+        // stamped as a branch of its own, where the elimination meets no zero pivot.
+        {"dc_node_voltages", "V1 2 0 1; R1 1 3 1e-30; R2 1 4 1e-20; I2 4 1 1", "", "",
+         "the system is singular: the equations do not determine every unknown"},
+        {"thevenin_equivalent", "V1 2 0 1; R1 1 3 1e-30; R2 1 4 1e-20; I2 4 1 1", "1", "0",
+         "the system is singular: the equations do not determine every unknown"},
+        // 1e30 A into 1e301 ohm: an infinite Thevenin voltage is no residue to publish as 0.0.
+        {"thevenin_equivalent", "R1 0 1 1e301; I1 0 1 1e30", "1", "0",
+         "with these inputs, Vth is beyond the range of numbers this program can represent (about 1.8e308)"},
+        {"norton_equivalent", "R1 0 1 1e301; I1 0 1 1e30", "1", "0",
+         "with these inputs, In is beyond the range of numbers this program can represent (about 1.8e308)"},
+        // Resistances 1e331 and 1e320 apart, where the equivalent's own check cannot confirm it.
+        {"thevenin_equivalent", "R1 0 2 1e-30; I1 0 1 2000; R2 0 1 1e301", "2", "0",
+         "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "
+         "resistances closer together"},
+        {"norton_equivalent", "I1 1 0 2000; R1 1 2 1e300; R2 2 0 1e-20", "2", "0",
+         "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "
+         "resistances closer together"},
         // The source holds node 1 at its own 1e308 V; the current, 1e616 A, is what leaves the range.
         {"dc_node_voltages", "V1 1 0 1e308; R1 1 0 1e-308", "", "",
          "with these inputs, source_currents is beyond the range of numbers this program can represent "

@@ -88,24 +88,32 @@ std::vector<ExampleArgument> example_arguments(std::string_view example) {
 // "[[0.5, -0.25], [-0.25, 0.75]]" alike.
 const std::regex number_lexeme(R"(-?\d+(\.\d+)?([eE][-+]?\d+)?)");
 
+// A netlist's numbers are its elements' values, the last field of each: names and nodes hold digits too.
+const std::regex netlist_value(R"((?:^|;)\s*\S+\s+\S+\s+\S+\s+([^\s;]+))");
+
+// Where each number of an input's text stands, as (position, length).
+std::vector<std::pair<std::size_t, std::size_t>> number_places(const ExampleArgument& argument) {
+    std::vector<std::pair<std::size_t, std::size_t>> places;
+    const bool netlist = argument.name == "netlist";
+    for (auto it = std::sregex_iterator(argument.text.begin(), argument.text.end(),
+                                        netlist ? netlist_value : number_lexeme);
+         it != std::sregex_iterator(); ++it) {
+        const int group = netlist ? 1 : 0;
+        places.emplace_back(static_cast<std::size_t>(it->position(group)),
+                            static_cast<std::size_t>(it->length(group)));
+    }
+    return places;
+}
+
 // "1000 ohm" moved to "1e30 ohm"; a bare number stays a bare number. entry: which number of a list.
 ExampleArgument moved_argument(ExampleArgument argument, std::string_view value, std::size_t entry) {
-    std::string text;
-    std::size_t k = 0;
-    std::size_t copied = 0;
-    for (auto it = std::sregex_iterator(argument.text.begin(), argument.text.end(), number_lexeme);
-         it != std::sregex_iterator(); ++it, ++k) {
-        if (k != entry) continue;
-        text = argument.text.substr(0, static_cast<std::size_t>(it->position())) + std::string(value);
-        copied = static_cast<std::size_t>(it->position() + it->length());
-    }
-    argument.text = text + argument.text.substr(copied);
+    const auto [at, length] = number_places(argument)[entry];
+    argument.text.replace(at, length, value);
     return argument;
 }
 
-std::size_t number_count(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), number_lexeme), std::sregex_iterator()));
+std::size_t number_count(const ExampleArgument& argument) {
+    return number_places(argument).size();
 }
 
 std::string request_json(std::string_view key, const std::vector<ExampleArgument>& arguments) {
@@ -155,6 +163,8 @@ const std::vector<std::regex>& refusal_sentences() {
                 R"(the value is never reached: it must lie between V0 and Vf \(Vf itself only as t goes to infinity\))",
                 "at this time the oscillation has gone through too many cycles to compute its phase: give an "
                 "earlier time",
+                "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "
+                "resistances closer together",
             })
             all.emplace_back(pattern);
         return all;
@@ -228,6 +238,10 @@ std::vector<std::string> solved_faults(const tn::JsonValue& answer,
         const std::string& symbol = triple.items()[0].as_string();
         const tn::JsonValue& value = triple.items()[1];
         if (value.is_string() || value.is_bool()) continue;
+        if (value.is_object()) {
+            for (const auto& member : value.members()) add(symbol + "[" + member.key + "]", member.value);
+            continue;
+        }
         if (!value.is_array()) {
             add(symbol, value);
             continue;
@@ -283,7 +297,7 @@ std::vector<std::string> answer_faults(const tn::Procedure& procedure, const tn:
 void walk_case(const tn::Procedure& procedure, std::vector<ExampleArgument> arguments, std::size_t moved,
                std::size_t entry, std::string_view value) {
     const ExampleArgument& original = arguments[moved];
-    const bool in_list = number_count(original.text) > 1 || original.text.starts_with('[');
+    const bool in_list = number_count(original) > 1 || original.text.starts_with('[');
     const std::string label = procedure.key + " " + original.name +
                               (in_list ? fmt::format("[{}]", entry) : std::string()) + "=" +
                               std::string(value);
@@ -301,12 +315,13 @@ void walk_case(const tn::Procedure& procedure, std::vector<ExampleArgument> argu
     for (const std::string& fault : faults) ADD_FAILURE() << fault << "\n" << tn::json_write(*answer);
 }
 
-// Numbers, and each entry of a list or matrix of numbers; whole-number inputs (bits, minterms) are not
-// moved, since the values walked are no whole numbers or lie far past any count.
+// Numbers, each entry of a list or matrix of numbers, and each element's value in a netlist; whole-number
+// inputs (bits, minterms) are not moved, since the values walked are no whole numbers or lie far past
+// any count.
 bool is_walked(const tn::Procedure& procedure, std::string_view symbol) {
     const auto spec = std::ranges::find(procedure.inputs, symbol, &tn::InputSpec::symbol);
     if (spec == procedure.inputs.end()) return false;
-    if (spec->type == tn::InputType::Number) return true;
+    if (spec->type == tn::InputType::Number || symbol == "netlist") return true;
     const bool list = spec->type == tn::InputType::Vector || spec->type == tn::InputType::Matrix;
     return list && procedure.key != "minterms_to_sop";
 }
@@ -316,7 +331,7 @@ TEST(ExtremeInputs, EveryWorkedExampleAtTheEndsOfTheRange) {
         const std::vector<ExampleArgument> arguments = example_arguments(procedure.structured_example);
         for (std::size_t k = 0; k < arguments.size(); ++k) {
             if (!is_walked(procedure, arguments[k].name)) continue;
-            for (std::size_t entry = 0; entry < number_count(arguments[k].text); ++entry)
+            for (std::size_t entry = 0; entry < number_count(arguments[k]); ++entry)
                 for (const std::string_view value : extreme_values)
                     walk_case(procedure, arguments, k, entry, value);
         }
@@ -336,7 +351,10 @@ TEST(ExtremeInputs, ExampleArgumentsAreReadWhole) {
     EXPECT_EQ(moved_argument(arguments[1], "1e30", 0).text, "1e30 V");
     EXPECT_EQ(moved_argument(arguments[0], "1e-30", 0).text, "1e-30");
     const ExampleArgument matrix{"A", "[[0.5, -0.25], [-0.25, 0.75]]", true};
-    EXPECT_EQ(number_count(matrix.text), 4U);
+    EXPECT_EQ(number_count(matrix), 4U);
+    const ExampleArgument netlist{"netlist", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000", true};
+    EXPECT_EQ(number_count(netlist), 3U);
+    EXPECT_EQ(moved_argument(netlist, "1e-300", 1).text, "V1 1 0 12; R1 1 2 1e-300; R2 2 0 2000");
     EXPECT_EQ(moved_argument(matrix, "1e300", 2).text, "[[0.5, -0.25], [1e300, 0.75]]");
 }
 

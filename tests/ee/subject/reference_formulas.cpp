@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,6 +371,147 @@ ReferenceOutputs mesh_currents(const ReferenceInputs& in) {
     return linear_system(in, "currents", "first");
 }
 
+// A netlist's elements as written: kind letter, name, the two nodes and the value.
+struct CircuitElement {
+    char kind;
+    std::string name, first, second;
+    Wide value;
+};
+
+std::vector<CircuitElement> circuit_elements(const std::string& netlist) {
+    std::vector<CircuitElement> elements;
+    std::istringstream entries(netlist);
+    for (std::string entry; std::getline(entries, entry, ';');) {
+        std::istringstream fields(entry);
+        std::string name, first, second, value;
+        if (!(fields >> name >> first >> second >> value)) continue;
+        double x = 0.0;
+        std::from_chars(value.data(), value.data() + value.size(), x);
+        elements.push_back({static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))), name, first,
+                            second, Wide(x)});
+    }
+    return elements;
+}
+
+// Modified nodal analysis in exact fractions, with every resistor a branch of its own (its row
+// Va - Vb - R I = 0) so that no two coefficients are ever added: 1e-3 + 1e-300 siemens would round at any
+// fixed precision. The unknowns: every node but ground "0" by first appearance, each voltage source's
+// current counted into its first node, then the resistors' currents.
+struct SolvedCircuit {
+    std::vector<std::string> nodes, sources;
+    std::vector<Wide> voltages, currents;
+    Wide voltage_of(const std::string& node) const {
+        const auto it = std::ranges::find(nodes, node);
+        return it == nodes.end() ? Wide(0.0) : voltages[static_cast<std::size_t>(it - nodes.begin())];
+    }
+};
+
+SolvedCircuit solved_circuit(const std::vector<CircuitElement>& elements) {
+    SolvedCircuit circuit;
+    std::size_t resistors = 0;
+    for (const CircuitElement& e : elements) {
+        for (const std::string* node : {&e.first, &e.second})
+            if (*node != "0" && std::ranges::find(circuit.nodes, *node) == circuit.nodes.end())
+                circuit.nodes.push_back(*node);
+        if (e.kind == 'V') circuit.sources.push_back(e.name);
+        if (e.kind == 'R') ++resistors;
+    }
+    const std::size_t n = circuit.nodes.size();
+    const std::size_t size = n + circuit.sources.size() + resistors;
+    std::vector<Wide> a(size * size, Wide(0.0));
+    std::vector<Wide> b(size, Wide(0.0));
+    const auto place = [&](const std::string& node) -> std::optional<std::size_t> {
+        if (node == "0") return std::nullopt;
+        return static_cast<std::size_t>(std::ranges::find(circuit.nodes, node) - circuit.nodes.begin());
+    };
+    std::size_t source = n;
+    std::size_t branch = n + circuit.sources.size();
+    for (const CircuitElement& e : elements) {
+        const auto p = place(e.first);
+        const auto q = place(e.second);
+        if (e.kind == 'I') {
+            if (p) b[*p] = b[*p] - e.value;
+            if (q) b[*q] = b[*q] + e.value;
+            continue;
+        }
+        // The element's current leaves its first node and enters its second; its row ties the voltages.
+        const std::size_t column = e.kind == 'V' ? source++ : branch++;
+        if (p) a[*p * size + column] = a[column * size + *p] = Wide(1.0);
+        if (q) a[*q * size + column] = a[column * size + *q] = Wide(-1.0);
+        if (e.kind == 'V')
+            b[column] = e.value;
+        else
+            a[column * size + column] = Wide(0.0) - e.value;
+    }
+    const std::vector<Wide> x = solved_system(a, b);
+    circuit.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    circuit.currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
+                            x.begin() + static_cast<std::ptrdiff_t>(n + circuit.sources.size()));
+    return circuit;
+}
+
+Wide largest_of(const std::vector<Wide>& values) {
+    Wide best = 0.0;
+    for (const Wide& v : values)
+        if (best < abs(v)) best = abs(v);
+    return best;
+}
+
+// The program publishes a value at or below 1e-12 of the largest of its kind as 0.0: below that size
+// an error counts absolutely.
+double negligible_beside(const Wide& largest) {
+    return 2e-12 * largest.to_double();
+}
+
+ReferenceOutputs dc_node_voltages(const ReferenceInputs& in) {
+    const std::vector<CircuitElement> elements = circuit_elements(in.text("netlist"));
+    const SolvedCircuit circuit = solved_circuit(elements);
+    ReferenceOutputs outputs;
+    const double voltage_floor = negligible_beside(largest_of(circuit.voltages));
+    for (std::size_t k = 0; k < circuit.nodes.size(); ++k)
+        outputs.push_back({"node_voltages[" + circuit.nodes[k] + "]", {circuit.voltages[k], voltage_floor}});
+    const double current_floor = negligible_beside(largest_of(circuit.currents));
+    for (std::size_t k = 0; k < circuit.sources.size(); ++k)
+        outputs.push_back(
+            {"source_currents[" + circuit.sources[k] + "]", {circuit.currents[k], current_floor}});
+    Wide delivered = 0.0;
+    std::size_t source = 0;
+    for (const CircuitElement& e : elements) {
+        if (e.kind == 'V') delivered = delivered - e.value * circuit.currents[source++];
+        if (e.kind == 'I')
+            delivered = delivered + e.value * (circuit.voltage_of(e.second) - circuit.voltage_of(e.first));
+    }
+    outputs.push_back({"power_delivered", plain(delivered)});
+    return outputs;
+}
+
+// The open circuit's voltage between the terminals, and with every source dead and 1 A driven into
+// node_a out of node_b, the resistance.
+std::pair<ReferenceValue, Wide> thevenin_pair(const ReferenceInputs& in) {
+    const std::vector<CircuitElement> elements = circuit_elements(in.text("netlist"));
+    const std::string& a = in.text("node_a");
+    const std::string& b = in.text("node_b");
+    const SolvedCircuit open = solved_circuit(elements);
+    std::vector<CircuitElement> dead;
+    for (const CircuitElement& e : elements)
+        if (e.kind != 'I')
+            dead.push_back({e.kind, e.name, e.first, e.second, e.kind == 'V' ? Wide(0.0) : e.value});
+    dead.push_back({'I', "Itest", b, a, Wide(1.0)});
+    const SolvedCircuit driven = solved_circuit(dead);
+    return {{open.voltage_of(a) - open.voltage_of(b), negligible_beside(largest_of(open.voltages))},
+            driven.voltage_of(a) - driven.voltage_of(b)};
+}
+
+ReferenceOutputs thevenin_equivalent(const ReferenceInputs& in) {
+    const auto [vth, rth] = thevenin_pair(in);
+    return {{"Vth", vth}, {"Rth", plain(rth)}};
+}
+
+ReferenceOutputs norton_equivalent(const ReferenceInputs& in) {
+    const auto [vth, rth] = thevenin_pair(in);
+    return {{"In", plain(vth.value / rth)}, {"Rn", plain(rth)}};
+}
+
 // v = V0 e + Vf (1 - e) with e = exp(-t/tau): neither part cancels when either level is zero.
 ReferenceOutputs first_order_transient(const ReferenceInputs& in) {
     const Wide x = -in.number("t") / in.number("tau");
@@ -502,11 +647,13 @@ constexpr std::array formula_rows{
     FormulaRow{"zener_regulator", zener_regulator},
     FormulaRow{"complex_power", complex_power},
     FormulaRow{"current_divider", current_divider},
+    FormulaRow{"dc_node_voltages", dc_node_voltages},
     FormulaRow{"delta_to_wye", delta_to_wye},
     FormulaRow{"first_order_time_to_value", first_order_time_to_value},
     FormulaRow{"first_order_transient", first_order_transient},
     FormulaRow{"inductor_energy", inductor_energy},
     FormulaRow{"mesh_currents", mesh_currents},
+    FormulaRow{"norton_equivalent", norton_equivalent},
     FormulaRow{"nodal_voltages", nodal_voltages},
     FormulaRow{"parallel_capacitance", parallel_capacitance},
     FormulaRow{"parallel_inductance", parallel_inductance},
@@ -526,6 +673,7 @@ constexpr std::array formula_rows{
     FormulaRow{"rms_waveform", rms_waveform},
     FormulaRow{"series_rlc_impedance", series_rlc_impedance},
     FormulaRow{"series_rlc_resonance", series_rlc_resonance},
+    FormulaRow{"thevenin_equivalent", thevenin_equivalent},
     FormulaRow{"three_phase_load", three_phase_load},
     FormulaRow{"transformer", transformer},
     FormulaRow{"voltage_divider", voltage_divider},

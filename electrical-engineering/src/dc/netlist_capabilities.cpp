@@ -87,8 +87,9 @@ ValueResult resolved_equivalent(V netlist, V node_a, V node_b, ValueResult outpu
     if (!(resistance_spread(elements) > 1e15)) return outputs;
     TN_TRY(auto inputs, named_dict({{"netlist", netlist}, {"node_a", node_a}, {"node_b", node_b}}));
     const auto residual = check(inputs, *outputs);
-    const auto value = residual ? tn::value_to_f64(*residual) : tn::Result<double, tn::RuntimeError>(0.0);
-    if (residual && value && *value <= tn::solved_residual_limit) return outputs;
+    if (residual && residual->is(tn::ValueKind::Float) &&
+        residual->float_value() <= tn::solved_residual_limit)
+        return outputs;
     return tn::unexpected(spread_refusal());
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ask/question_phrases.hpp"
+#include "ask/question_words.hpp"
 #include "pack/procedure.hpp"
 #include "py/unicode_props.hpp"
 #include "search/word_forms.hpp"
@@ -153,10 +154,10 @@ std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings)
 }
 
 // Without an asked word: the output whose plain words the request shares most.
-std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, const Procedure& procedure) {
-    const auto [q, e] = request_span(tokens);
+std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, const QuestionWords& q,
+                                      const Procedure& procedure) {
     Words request;
-    for (std::size_t i = q; i < e; ++i) {
+    for (std::size_t i = q.request_first; i < q.request_end; ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
         std::string w = normalise_word(without_apostrophes(tokens[i].lower));
         if (is_kept_term(w)) request.insert(std::move(w));
@@ -186,10 +187,15 @@ std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, 
 
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
                                         const Procedure& procedure) {
+    return infer_target(tokens, question_words_of(tokens), procedure);
+}
+
+std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const QuestionWords& q,
+                                        const Procedure& procedure) {
     if (procedure.outputs.empty()) return std::nullopt;
-    const std::vector<std::string> terms = target_terms(asked_words(tokens));
+    const std::vector<std::string> terms = target_terms(q.asked);
     const std::optional<std::string> head_word = terms.empty() ? std::nullopt : choose_head_word(terms);
-    if (!head_word) return by_overlap(tokens, procedure);
+    if (!head_word) return by_overlap(tokens, q, procedure);
     std::vector<Words> words;
     for (const OutputSpec& output : procedure.outputs) words.push_back(output_words(output));
     const std::vector<std::size_t> candidates = outputs_named_by(procedure.outputs, *head_word);
@@ -197,7 +203,7 @@ std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens
         rate_candidate_outputs(procedure.outputs, candidates, terms, *head_word, words);
     if (ratings.empty()) return by_capability_name(procedure, *head_word);
     if (std::optional<std::string> best = best_rating(ratings)) return best;
-    return worded_as_asked(ratings, procedure, asked_words(tokens));
+    return worded_as_asked(ratings, procedure, q.asked);
 }
 
 }  // namespace tn

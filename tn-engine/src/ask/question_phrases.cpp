@@ -5,7 +5,6 @@
 #include <array>
 
 #include "pack/procedure.hpp"
-#include "py/unicode_props.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
@@ -100,16 +99,6 @@ void read_complement(const std::vector<QuestionToken>& tokens, std::size_t i, st
 
 }  // namespace
 
-std::vector<std::string_view> split_at(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    while (true) {
-        const std::size_t cut = text.find(separator);
-        pieces.push_back(text.substr(0, cut));
-        if (cut == std::string_view::npos) return pieces;
-        text.remove_prefix(cut + 1);
-    }
-}
-
 bool is_question_word(std::string_view lower) {
     return is_one_of(question_words, lower);
 }
@@ -144,24 +133,6 @@ std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
     return read_noun_phrase(tokens, 0, e).head;
-}
-
-std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, std::size_t count) {
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < count && i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        for (std::string_view piece : split_at(tokens[i].lower, '-'))
-            if (!piece.empty()) words.push_back(without_apostrophes(piece));
-    }
-    return words;
-}
-
-std::vector<std::string> symbol_pieces(std::string_view symbol) {
-    std::vector<std::string> pieces;
-    const std::string lower = uni_lower(symbol);
-    for (std::string_view piece : split_at(lower, '_'))
-        if (!piece.empty()) pieces.push_back(normalise_word(piece));
-    return pieces;
 }
 
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key) {

@@ -15,7 +15,6 @@
 #include "ask/word_scores.hpp"
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
-#include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
@@ -34,11 +33,6 @@ constexpr std::string_view operation_words[] = {
     "adding",  "add",        "subtract", "subtracting", "difference", "quotient", "reciprocal", "inverse",
     "percent", "percentage", "fraction", "proportion",  "total",      "combined",
 };
-
-WordSet question_word_set(const std::vector<QuestionToken>& tokens) {
-    const std::vector<std::string> words = normalised_question_words(tokens);
-    return WordSet(words.begin(), words.end());
-}
 
 void insert_content_words(WordSet& set, std::string_view text) {
     for (const std::string& w : pack_text_words(text)) set.insert(w);
@@ -89,30 +83,16 @@ bool is_telling_piece(const PlacerState& s, const QuestionToken& t, const std::s
 // The words of the operation phrases the question says: "connected" of "connected in series".
 WordSet said_operation_words(const PlacerState& s) {
     WordSet words;
-    const std::vector<std::string> said = token_words(s.tokens, s.tokens.size());
-    for (const std::string& operation : s.procedure.operations)
-        if (contains_run(said, phrase_words(operation)))
-            for (const std::string& w : phrase_words(operation)) words.insert(normalise_word(w));
+    for (const std::vector<std::string>& operation : s.texts.operations)
+        if (contains_run(s.words.said, operation))
+            for (const std::string& w : operation) words.insert(normalise_word(w));
     return words;
-}
-
-// The tokens of the units written after numbers: the "/" of "1 rad/s" divides no values.
-std::vector<bool> unit_tokens(const std::vector<QuestionToken>& tokens) {
-    std::vector<bool> unit(tokens.size(), false);
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Number) continue;
-        const std::optional<UnitReading> u = read_unit_tokens(tokens, i);
-        if (!u) continue;
-        for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k) unit[i + k] = true;
-    }
-    return unit;
 }
 
 std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::size_t entry) {
     const WordSet operation = said_operation_words(s);
-    const std::vector<bool> unit = unit_tokens(s.tokens);
-    const auto [q, e] = request_span(s.tokens);
-    for (std::size_t i = q; i < e; ++i) {
+    const std::vector<bool>& unit = s.words.unit_tokens;
+    for (std::size_t i = s.words.request_first; i < s.words.request_end; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
         if (is_operator_symbol(t)) return t.text;
@@ -137,36 +117,15 @@ bool noun_term_less(const NounTerm& a, const NounTerm& b) {
     return a.whole.value_or("") < b.whole.value_or("");
 }
 
-struct QuestionTerms {
-    std::vector<std::string> said{};  // the words as token_words gives them
-    WordSet words{};                  // every word's pieces, normalised
-    WordSet unhyphened{};             // words without "-", normalised
-    WordSet hyphened{};               // words with "-", as written in lower case
-};
-
-QuestionTerms question_terms(const std::vector<QuestionToken>& tokens) {
-    QuestionTerms q{token_words(tokens, tokens.size()), question_word_set(tokens)};
-    for (const QuestionToken& t : tokens) {
-        if (t.kind != TokenKind::Word) continue;
-        std::string w = without_apostrophes(t.lower);
-        if (t.lower.find('-') == std::string::npos) {
-            q.unhyphened.insert(normalise_word(w));
-        } else {
-            q.hyphened.insert(std::move(w));
-        }
-    }
-    return q;
-}
-
-bool is_said(const NounTerm& term, const QuestionTerms& q) {
-    if (!term.whole) return q.words.contains(term.term);
+bool is_said(const NounTerm& term, const QuestionWords& q) {
+    if (!term.whole) return q.normalised_set.contains(term.term);
     return q.unhyphened.contains(term.term) || q.hyphened.contains(*term.whole);
 }
 
 // The first of this capability's name terms that tells it from the sibling, when the question says none of
 // them.
 std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const Procedure& sibling,
-                                             const QuestionTerms& q) {
+                                             const QuestionWords& q) {
     WordSet theirs;
     for (NounTerm& t : noun_terms(sibling.name)) theirs.insert(std::move(t.term));
     std::vector<NounTerm> differ;
@@ -248,26 +207,6 @@ void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
     }
 }
 
-// The asked phrase goes on with "for": the words after it state a condition, not the quantity asked.
-bool complement_is_condition(const std::vector<QuestionToken>& tokens) {
-    const auto [q, e] = request_span(tokens);
-    for (std::size_t i = q + 1; i < e && i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        const std::string& w = tokens[i].lower;
-        if (w == "of" || w == "in" || w == "about" || w == "around") return false;
-        if (w == "for") return true;
-    }
-    return false;
-}
-
-NounPhrase asked_phrase(const std::vector<QuestionToken>& tokens) {
-    if (asked_words(tokens).empty()) return {};
-    const auto [q, e] = request_span(tokens);
-    const bool skip =
-        q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower);
-    return read_noun_phrase(tokens, q + (skip ? 1 : 0), e);
-}
-
 WordSet result_words(const Procedure& procedure) {
     WordSet words;
     insert_content_words(words, procedure.name);
@@ -288,6 +227,10 @@ WordSet result_words(const Procedure& procedure) {
 
 void add_doubt(PlacerState& s, std::string doubt) {
     s.reading.doubts.push_back(std::move(doubt));
+}
+
+const InputTexts& input_texts(const PlacerState& s, const InputSpec& input) {
+    return s.texts.inputs[static_cast<std::size_t>(&input - s.procedure.inputs.data())];
 }
 
 std::vector<std::string> normalised_question_words(const std::vector<QuestionToken>& tokens) {
@@ -344,17 +287,15 @@ bool opens_with_name_verb(const PlacerState& s) {
 }
 
 bool says_operation(const PlacerState& s) {
-    return operation_named(s.procedure, token_words(s.tokens, s.tokens.size())) || opens_with_name_verb(s);
+    return operation_named(s.texts, s.words.said) || opens_with_name_verb(s);
 }
 
 // "to decimal": a said operation that ends in the symbol of a result names that result.
 std::optional<std::string> operation_output(const PlacerState& s) {
-    const std::vector<std::string> said = token_words(s.tokens, s.tokens.size());
-    for (const std::string& operation : s.procedure.operations) {
-        const std::vector<std::string> words = phrase_words(operation);
-        if (words.empty() || !contains_run(said, words)) continue;
-        for (const OutputSpec& output : s.procedure.outputs)
-            if (uni_lower(output.symbol) == words.back()) return output.symbol;
+    for (const std::vector<std::string>& words : s.texts.operations) {
+        if (words.empty() || !contains_run(s.words.said, words)) continue;
+        for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+            if (s.texts.outputs[i].symbol_lower == words.back()) return s.procedure.outputs[i].symbol;
     }
     return std::nullopt;
 }
@@ -362,7 +303,7 @@ std::optional<std::string> operation_output(const PlacerState& s) {
 // "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks
 // for what it gives.
 bool asks_by_keywords(const PlacerState& s) {
-    const NounPhrase phrase = asked_phrase(s.tokens);
+    const NounPhrase& phrase = s.words.asked_phrase;
     WordSet keywords;
     for (const std::string& k : s.procedure.keywords) insert_content_words(keywords, k);
     bool any = false;
@@ -384,13 +325,13 @@ void check_target(PlacerState& s) {
         s.reading.target = named;
         return;
     }
-    if (says_operation(s) && asked_words(s.tokens).empty()) return;
+    if (says_operation(s) && s.words.asked.empty()) return;
     // The component named by its value says which of the results it is.
     if (s.referred_target) {
         s.reading.target = s.referred_target;
         return;
     }
-    s.reading.target = infer_target(s.tokens, s.procedure);
+    s.reading.target = infer_target(s.tokens, s.words, s.procedure);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -412,7 +353,7 @@ void check_target(PlacerState& s) {
     std::erase_if(pieces, [&](const std::string& piece) {
         return said_by_every_other(s.procedure, *output, phrase.head.back(), piece);
     });
-    const std::optional<std::string> word = first_specific_word(pieces, question_word_set(s.tokens));
+    const std::optional<std::string> word = first_specific_word(pieces, s.words.normalised_set);
     if (!word) return;
     // "Convert 20∠45° to rectangular form" wants both parts, which the answer gives.
     if (says_operation(s)) {
@@ -423,9 +364,8 @@ void check_target(PlacerState& s) {
 }
 
 void check_mentions(PlacerState& s) {
-    const auto entry = std::ranges::find(s.index.entries, s.procedure.key, &ReadingIndexEntry::key);
-    if (entry == s.index.entries.end()) return;
-    const auto e = static_cast<std::size_t>(entry - s.index.entries.begin());
+    const std::size_t e = s.texts.entry;
+    if (e == s.index.entries.size()) return;
     std::optional<std::string> word = unmentioned_symbol(s, e);
     if (!word) word = unmentioned_request_word(s, e);
     if (word) add_doubt(s, unmentioned(*word));
@@ -434,7 +374,7 @@ void check_mentions(PlacerState& s) {
 void check_siblings(PlacerState& s) {
     const std::vector<std::string> keys = same_signature_capabilities(s.index, s.procedure.inputs);
     if (keys.size() < 2) return;
-    const QuestionTerms q = question_terms(s.tokens);
+    const QuestionWords& q = s.words;
     const std::vector<NounTerm> mine = noun_terms(s.procedure.name);
     std::size_t examined = 0;
     for (const std::string& key : keys) {
@@ -443,7 +383,8 @@ void check_siblings(PlacerState& s) {
         const Procedure* sibling = find_procedure(s.pack.procedures, key);
         if (sibling == nullptr) continue;
         // The operation said tells the two apart: "equivalent to" is no evaluation.
-        if (operation_named(s.procedure, q.said) && !operation_named(*sibling, q.said)) continue;
+        if (operation_named(s.texts, q.said) && !operation_named(texts_of(s.index, s.pack, *sibling), q.said))
+            continue;
         if (const std::optional<std::string> term = unsaid_difference(mine, *sibling, q)) {
             add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
                                      *term, sibling->name));
@@ -453,7 +394,7 @@ void check_siblings(PlacerState& s) {
 }
 
 void check_asked_phrase(PlacerState& s) {
-    const NounPhrase phrase = asked_phrase(s.tokens);
+    const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.head.empty() && !says_operation(s))
         add_doubt(s, "the question does not say which quantity it asks for");
     WordSet asked;
@@ -467,10 +408,10 @@ void check_asked_phrase(PlacerState& s) {
         // "the steady-state error for a unit step input": what follows "for" is the condition given.
         WordSet head_only;
         for (const std::string& w : phrase.head) add_specific_word(head_only, w);
-        const WordSet& named = complement_is_condition(s.tokens) ? head_only : asked;
+        const WordSet& named = s.words.complement_is_condition ? head_only : asked;
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
-            if (shared_word_count(named, input_words(input)) <= overlap) continue;
+            if (shared_word_count(named, input_texts(s, input).words) <= overlap) continue;
             add_doubt(s, fmt::format("the asked quantity is the input {}", input.symbol));
             break;
         }
@@ -481,7 +422,7 @@ void check_asked_phrase(PlacerState& s) {
 }
 
 void check_result_words(PlacerState& s) {
-    const NounPhrase phrase = asked_phrase(s.tokens);
+    const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.complement.empty()) return;
     WordSet words = result_words(s.procedure);
     insert_stated_choice_names(words, s);
@@ -506,7 +447,18 @@ void check_result_words(PlacerState& s) {
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {
-    PlacerState s{index, pack, procedure, tokens, std::vector<bool>(tokens.size(), false)};
+    return place_values(index, pack, procedure, tokens, question_words_of(tokens));
+}
+
+CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
+                              const std::vector<QuestionToken>& tokens, const QuestionWords& words) {
+    PlacerState s{index,
+                  pack,
+                  procedure,
+                  tokens,
+                  words,
+                  texts_of(index, pack, procedure),
+                  std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);

@@ -122,7 +122,8 @@ void place_repeated_values(PlacerState& s) {
         const std::vector<ContextWord> context = value_context_words(s.tokens, p, u->token_count);
         for (const InputSpec& input : s.procedure.inputs) {
             if (input.type != InputType::Vector || s.placed_values.contains(input.symbol)) continue;
-            if (context_score(context, input_words(input, s.pack), s.index.word_weights) <= 0.0f) continue;
+            if (context_score(context, input_texts(s, input).kind_words, s.index.word_weights) <= 0.0f)
+                continue;
             std::vector<JsonValue> items(*length,
                                          JsonValue::number_or_null(s.tokens[p].number * u->unit.scale));
             s.placed_values.insert_or_assign(input.symbol,

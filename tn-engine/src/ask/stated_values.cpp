@@ -338,7 +338,7 @@ bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (suited_depth(inputs[c]->type) != list_depth(lists[r].value)) continue;
             scores[r][c] = context_score(value_context_words(s.tokens, lists[r].position, 0),
-                                         input_words(*inputs[c], s.pack), s.index.word_weights);
+                                         input_texts(s, *inputs[c]).kind_words, s.index.word_weights);
             any_score = any_score || scores[r][c] > 0.0f;
         }
     const ScoreAssignment assigned = assign_by_score(scores, list_margin);
@@ -473,7 +473,7 @@ bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSp
 }
 
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
-    const float own = context_score(n.context, input_words(input, s.pack), s.index.word_weights);
+    const float own = context_score(n.context, input_texts(s, input).kind_words, s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
         if (!could_be_output(s, n, output)) continue;
         if (context_score(n.context, output_symbol_words(output), s.index.word_weights) <= own) continue;
@@ -560,12 +560,12 @@ void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
-    std::vector<WordSet> words;
-    for (const InputSpec* input : inputs) words.push_back(input_words(*input, s.pack));
+    std::vector<const WordSet*> words;
+    for (const InputSpec* input : inputs) words.push_back(&input_texts(s, *input).kind_words);
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c)
             if (number_suits(s, numbers[r], *inputs[c]))
-                scores[r][c] = context_score(numbers[r].context, words[c], s.index.word_weights);
+                scores[r][c] = context_score(numbers[r].context, *words[c], s.index.word_weights);
     ScoreAssignment assigned = assign_by_score(scores, number_margin);
     if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {
         assigned.pairs.emplace_back(assigned.open_rows[0], *column);
@@ -580,8 +580,8 @@ void place_numbers(PlacerState& s) {
 }
 
 void place_choices(PlacerState& s) {
-    const std::vector<std::string> words = token_words(s.tokens, s.tokens.size());
-    const std::vector<std::string> normalised = normalised_question_words(s.tokens);
+    const std::vector<std::string>& words = s.words.said;
+    const std::vector<std::string>& normalised = s.words.normalised;
     const auto is_choice = [](InputType t) { return t == InputType::Choice; };
     for (const InputSpec* input : open_inputs(s, is_choice)) {
         std::vector<std::string> stated;
@@ -602,8 +602,7 @@ void place_choices(PlacerState& s) {
 }
 
 void collect_reading(PlacerState& s) {
-    const std::vector<std::string> normalised = normalised_question_words(s.tokens);
-    const WordSet question(normalised.begin(), normalised.end());
+    const WordSet& question = s.words.normalised_set;
     // "closed-loop poles": a word of the capability's own name says which capability, not which input.
     const std::vector<std::string>& name = pack_text_words(s.procedure.name);
     for (const InputSpec& input : s.procedure.inputs) {

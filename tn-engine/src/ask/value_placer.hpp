@@ -11,15 +11,21 @@
 #include <vector>
 
 #include "ask/candidate_reading.hpp"
+#include "ask/question_words.hpp"
 #include "search/question_tokens.hpp"
 
 namespace tn {
 
+struct InputSpec;
+struct InputTexts;
 struct Pack;
 struct Procedure;
+struct ProcedureTexts;
 struct ReadingIndex;
 
-// The reading's placement_score is set; its score is left for the caller.
+// The reading's placement_score is set; its score is left for the caller. words: the tokens' own.
+CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
+                              const std::vector<QuestionToken>& tokens, const QuestionWords& words);
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens);
 
@@ -29,6 +35,8 @@ struct PlacerState {
     const Pack& pack;
     const Procedure& procedure;
     const std::vector<QuestionToken>& tokens;
+    const QuestionWords& words;
+    const ProcedureTexts& texts;  // the procedure's own, from the index
     std::vector<bool> used_tokens;
     std::map<std::string, InputValue, std::less<>> placed_values{};
     CandidateReading reading{};
@@ -38,6 +46,8 @@ struct PlacerState {
 };
 
 void add_doubt(PlacerState& s, std::string doubt);
+// The texts of one of the procedure's inputs.
+const InputTexts& input_texts(const PlacerState& s, const InputSpec& input);
 
 // Stages
 void place_assignments(PlacerState& s);

@@ -35,23 +35,6 @@ void append_context_word(const QuestionToken& t, float weight, std::vector<Conte
 
 }  // namespace
 
-WordSet input_words(const InputSpec& input) {
-    WordSet words;
-    for (const std::string& w : pack_text_words(input.meaning)) words.insert(w);
-    for (const std::string& text : input.words)
-        for (const std::string& w : pack_text_words(text)) words.insert(w);
-    for (std::string& piece : symbol_pieces(input.symbol)) words.insert(std::move(piece));
-    return words;
-}
-
-WordSet input_words(const InputSpec& input, const Pack& pack) {
-    WordSet words = input_words(input);
-    if (const auto kind = pack.kinds.find(input.kind); kind != pack.kinds.end())
-        for (const std::string& text : kind->second.words)
-            for (const std::string& w : pack_text_words(text)) words.insert(w);
-    return words;
-}
-
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
                                              std::size_t extra) {
     std::vector<ContextWord> out;
@@ -137,14 +120,6 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
     for (std::size_t c = 0; c < n; ++c)
         if (column_open[c]) result.open_columns.push_back(c);
     return result;
-}
-
-std::vector<std::string> phrase_words(std::string_view text) {
-    std::string lower = uni_lower(text);
-    std::ranges::replace(lower, '-', ' ');
-    std::ranges::replace(lower, '_', ' ');
-    const std::vector<QuestionToken>& tokens = pack_text_tokens(lower);
-    return token_words(tokens, tokens.size());
 }
 
 bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run) {

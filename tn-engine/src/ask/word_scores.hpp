@@ -12,6 +12,7 @@
 
 #include "search/question_tokens.hpp"
 #include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
 
 namespace tn {
 
@@ -35,10 +36,7 @@ struct NounTerm {
     std::optional<std::string> whole{};  // the hyphenated word it was cut from
 };
 
-// Input words and context scores
-WordSet input_words(const InputSpec& input);
-// The same with the words of the input's quantity kind ("a 22 ohm resistor" names a resistance).
-WordSet input_words(const InputSpec& input, const Pack& pack);
+// Context scores (the words of an input are the reading index's input_words)
 // The words before the value (at most 6) and after its `extra` tokens (at most 3), nearest first.
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
                                              std::size_t extra);
@@ -51,7 +49,6 @@ bool entry_has_word(const std::vector<ReadingIndexEntry>& entries, std::size_t e
 ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio);
 
 // Specific words
-std::vector<std::string> phrase_words(std::string_view text);  // lower case, "-" and "_" as blanks
 // Every choice whose normalised words stand together in the normalised question words, in choice order.
 std::vector<std::string> find_stated_choices(const std::vector<std::string>& choices,
                                              const std::vector<std::string>& question_words);

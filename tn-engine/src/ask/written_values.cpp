@@ -490,7 +490,7 @@ void place_implied_base(PlacerState& s) {
     if (text.starts_with("0b")) implied = "2";
     if (text.starts_with("0o")) implied = "8";
     // "Convert 254 to hexadecimal": digits in no named base are decimal, converted to another base.
-    const std::vector<std::string> words = token_words(s.tokens, s.tokens.size());
+    const std::vector<std::string>& words = s.words.said;
     const auto converted_to = [&](std::string_view target) {
         for (std::size_t i = 0; i + 1 < words.size(); ++i)
             if ((words[i] == "to" || words[i] == "into") && words[i + 1] == target) return true;

@@ -18,6 +18,7 @@ namespace tn {
 
 struct Pack;
 struct InputSpec;
+struct Procedure;
 struct SubjectModel;
 
 // Hash tables looked up by string_view without a copy.
@@ -62,6 +63,26 @@ struct SignatureHash {
     std::size_t operator()(const InputSignature& s) const noexcept;
 };
 
+// A procedure's own texts in the forms the question reader compares a question with. Every
+// question is read against dozens of procedures, so each text is read once, here.
+struct InputTexts {
+    WordSet words{};       // the meaning's and the input words' content words, the symbol's pieces
+    WordSet kind_words{};  // the same with the words of the input's quantity kind
+    std::string symbol_lower{};
+};
+struct OutputTexts {
+    std::vector<std::string> meaning_words{};  // the meaning's content words
+    std::vector<std::string> symbol_pieces{};
+    std::string symbol_lower{};
+    std::string symbol_word{};  // the normal form of symbol_lower
+};
+struct ProcedureTexts {
+    std::size_t entry = 0;                               // entry_of the procedure's key
+    std::vector<std::vector<std::string>> operations{};  // each operation phrase's words
+    std::vector<InputTexts> inputs{};                    // parallel to the procedure's inputs
+    std::vector<OutputTexts> outputs{};                  // parallel to its outputs
+};
+
 // An entry holding a word, with the heaviest of its fields that holds it.
 struct WordPosting {
     std::size_t entry = 0;
@@ -81,6 +102,9 @@ struct ReadingIndex {
     WordPostings postings{};                          // every word of the word fields, entries in index order
     std::unordered_set<std::string> known_symbols{};  // input and relation symbols, lower case
     std::unordered_map<InputSignature, std::vector<std::string>, SignatureHash> signatures{};
+    std::vector<ProcedureTexts> procedure_texts{};  // parallel to the pack's procedures
+    std::vector<std::string> procedure_keys{};      // parallel to the pack's procedures
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> procedure_places{};  // by key
 };
 
 // The (type, kind) pairs of the inputs, sorted; an input without a type counts as "number".
@@ -90,6 +114,17 @@ InputSignature input_signature(const std::vector<InputSpec>& inputs, bool requir
 WordPostings word_postings(const std::vector<ReadingIndexEntry>& entries);
 std::vector<std::size_t> key_ranks(const std::vector<ReadingIndexEntry>& entries);
 ReadingIndex build_reading_index(const Pack& pack);
+
+// The words that describe an input: its meaning, its input words and its symbol's pieces, and
+// with the pack the words of its quantity kind ("a 22 ohm resistor" names a resistance).
+WordSet input_words(const InputSpec& input);
+WordSet input_words(const InputSpec& input, const Pack& pack);
+// The first entry of that key; entries.size() when none has it.
+std::size_t entry_of(const std::vector<ReadingIndexEntry>& entries, std::string_view key);
+ProcedureTexts procedure_texts(const Pack& pack, const Procedure& procedure, std::size_t entry);
+// The texts of a procedure of the index's pack, found by its place or else its key; a procedure of
+// no pack the index knows is read on the spot, into a slot of the calling thread.
+const ProcedureTexts& texts_of(const ReadingIndex& index, const Pack& pack, const Procedure& procedure);
 
 // The model's index, built on the first call for that model and pack and shared afterwards.
 std::shared_ptr<const ReadingIndex> reading_index(const SubjectModel& model);

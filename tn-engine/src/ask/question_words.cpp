@@ -1,0 +1,70 @@
+// The question's words, each form read the way the checks read it.
+#include "ask/question_words.hpp"
+
+#include "search/number_scanners.hpp"
+#include "search/word_forms.hpp"
+
+namespace tn {
+namespace {
+
+NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const QuestionWords& q) {
+    if (q.asked.empty()) return {};
+    const std::size_t first = q.request_first;
+    const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
+                      is_question_word(tokens[first].lower);
+    return read_noun_phrase(tokens, first + (skip ? 1 : 0), q.request_end);
+}
+
+// "the steady-state error for a unit step input": what follows "for" is a condition, not the quantity.
+bool is_condition_complement(const std::vector<QuestionToken>& tokens, const QuestionWords& q) {
+    for (std::size_t i = q.request_first + 1; i < q.request_end && i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        const std::string& w = tokens[i].lower;
+        if (w == "of" || w == "in" || w == "about" || w == "around") return false;
+        if (w == "for") return true;
+    }
+    return false;
+}
+
+// The "/" of "1 rad/s" divides no values.
+std::vector<bool> unit_tokens_of(const std::vector<QuestionToken>& tokens) {
+    std::vector<bool> unit(tokens.size(), false);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Number) continue;
+        const std::optional<UnitReading> u = read_unit_tokens(tokens, i);
+        if (!u) continue;
+        for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k) unit[i + k] = true;
+    }
+    return unit;
+}
+
+void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        if (t.lower.find('-') == std::string::npos) {
+            q.unhyphened.insert(normalise_word(w));
+        } else {
+            q.hyphened.insert(std::move(w));
+        }
+    }
+}
+
+}  // namespace
+
+QuestionWords question_words_of(const std::vector<QuestionToken>& tokens) {
+    QuestionWords q;
+    q.said = token_words(tokens, tokens.size());
+    q.normalised.reserve(q.said.size());
+    for (const std::string& w : q.said) q.normalised.push_back(normalise_word(w));
+    q.normalised_set = WordSet(q.normalised.begin(), q.normalised.end());
+    add_written_forms(tokens, q);
+    std::tie(q.request_first, q.request_end) = request_span(tokens);
+    q.asked = asked_words(tokens);
+    q.asked_phrase = phrase_of_asked(tokens, q);
+    q.complement_is_condition = is_condition_complement(tokens, q);
+    q.unit_tokens = unit_tokens_of(tokens);
+    return q;
+}
+
+}  // namespace tn

@@ -24,34 +24,6 @@ constexpr std::string_view opening_words[] = {
     "imagine",  "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three",
 };
 
-constexpr std::string_view phrase_end_words[] = {
-    "given",  "with",    "when",  "if",    "where",   "using", "that",   "which", "whose",  "assuming",
-    "for",    "from",    "of",    "in",    "at",      "to",    "by",     "on",    "after",  "before",
-    "under",  "between", "while", "as",    "than",    "and",   "or",     "is",    "are",    "was",
-    "were",   "be",      "will",  "does",  "do",      "would", "should", "can",   "could",  "must",
-    "has",    "have",    "had",   "about", "around",  "over",  "across", "among", "within", "per",
-    "versus", "vs",      "into",  "onto",  "through",
-};
-
-constexpr std::string_view leading_filler_words[] = {
-    "a",        "is",        "an",        "be",          "are",           "was",    "the",    "its",
-    "new",      "were",      "this",      "that",        "will",          "much",   "many",   "their",
-    "these",    "would",     "value",     "exact",       "total",         "values", "needed", "required",
-    "expected", "resulting", "numerical", "approximate", "corresponding",
-};
-
-constexpr std::string_view complement_connectors[] = {"of", "in", "for", "about", "around"};
-
-constexpr std::string_view complement_filler_words[] = {"a",   "an",   "of",   "the",   "its",
-                                                        "for", "this", "each", "these", "their"};
-
-constexpr std::string_view generic_nouns[] = {
-    "set",     "data",      "list",       "item",        "value",       "given",  "score",
-    "point",   "these",     "those",      "above",       "below",       "entry",  "group",
-    "sample",  "number",    "series",     "result",      "figure",      "record", "dataset",
-    "reading", "following", "collection", "observation", "measurement",
-};
-
 template <std::size_t N>
 bool is_one_of(const std::string_view (&table)[N], std::string_view word) {
     return std::ranges::find(table, word) != std::end(table);
@@ -62,49 +34,10 @@ bool is_sentence_end(const QuestionToken& t) {
            std::string_view(".?!;").find(t.text[0]) != std::string_view::npos;
 }
 
-// Phase 1: the head words from i; i is left on the token that ended them.
-void read_head(const std::vector<QuestionToken>& tokens, std::size_t& i, std::size_t limit,
-               NounPhrase& phrase) {
-    while (i < limit) {
-        const QuestionToken& t = tokens[i];
-        if (t.kind != TokenKind::Word) {
-            const bool skippable = t.kind == TokenKind::Number || t.text == "'" || t.text == "%";
-            if (!phrase.head.empty() || !skippable) return;
-            ++i;
-            continue;
-        }
-        std::string w = without_apostrophes(t.lower);
-        if (phrase.head.empty()) {
-            ++i;
-            if (!is_one_of(leading_filler_words, w)) phrase.head.push_back(std::move(w));
-        } else {
-            if (is_one_of(phrase_end_words, w)) return;
-            ++i;
-            phrase.head.push_back(std::move(w));
-        }
-        if (phrase.head.size() == phrase_head_max) return;
-    }
-}
-
-void read_complement(const std::vector<QuestionToken>& tokens, std::size_t i, std::size_t limit,
-                     NounPhrase& phrase) {
-    for (++i; i < limit && phrase.complement.size() < phrase_complement_max; ++i) {
-        if (tokens[i].kind != TokenKind::Word) return;
-        std::string w = without_apostrophes(tokens[i].lower);
-        if (is_one_of(complement_filler_words, w)) continue;
-        if (is_one_of(phrase_end_words, w)) return;
-        phrase.complement.push_back(std::move(w));
-    }
-}
-
 }  // namespace
 
 bool is_question_word(std::string_view lower) {
     return is_one_of(question_words, lower);
-}
-
-bool is_generic_noun(std::string_view word) {
-    return is_one_of(generic_nouns, word);
 }
 
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
@@ -114,16 +47,6 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     for (std::size_t e = q + 1; e < tokens.size(); ++e)
         if (is_sentence_end(tokens[e])) return {q, e};
     return {q, tokens.size()};
-}
-
-NounPhrase read_noun_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end) {
-    const std::size_t limit = std::min(end, tokens.size());
-    NounPhrase phrase;
-    std::size_t i = start;
-    read_head(tokens, i, limit, phrase);
-    if (i < limit && is_one_of(complement_connectors, tokens[i].lower))
-        read_complement(tokens, i, limit, phrase);
-    return phrase;
 }
 
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
@@ -149,20 +72,6 @@ std::optional<std::vector<std::string>> output_head_words(const Procedure& proce
     if (phrase.head.empty()) return std::nullopt;
     for (std::string& w : phrase.head) w = normalise_word(w);
     return phrase.head;
-}
-
-std::vector<std::string> same_signature_capabilities(const ReadingIndex& index,
-                                                     const std::vector<InputSpec>& inputs) {
-    InputSignature all = input_signature(inputs, false);
-    all.push_back(SignaturePair{"*", "all"});
-    std::vector<std::string> keys;
-    for (const InputSignature& signature : {input_signature(inputs, true), all}) {
-        const auto found = index.signatures.find(signature);
-        if (found == index.signatures.end()) continue;
-        for (const std::string& key : found->second)
-            if (std::ranges::find(keys, key) == keys.end()) keys.push_back(key);
-    }
-    return keys;
 }
 
 }  // namespace tn

@@ -34,10 +34,6 @@ constexpr std::string_view operation_words[] = {
     "percent", "percentage", "fraction", "proportion",  "total",      "combined",
 };
 
-void insert_content_words(WordSet& set, std::string_view text) {
-    for (const std::string& w : pack_text_words(text)) set.insert(w);
-}
-
 const OutputSpec* target_output(const PlacerState& s) {
     if (!s.reading.target) return nullptr;
     const auto found = std::ranges::find(s.procedure.outputs, *s.reading.target, &OutputSpec::symbol);
@@ -124,10 +120,10 @@ bool is_said(const NounTerm& term, const QuestionWords& q) {
 
 // The first of this capability's name terms that tells it from the sibling, when the question says none of
 // them.
-std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const Procedure& sibling,
+std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const ProcedureTexts& sibling,
                                              const QuestionWords& q) {
     WordSet theirs;
-    for (NounTerm& t : noun_terms(sibling.name)) theirs.insert(std::move(t.term));
+    for (const NounTerm& t : sibling.name_terms) theirs.insert(t.term);
     std::vector<NounTerm> differ;
     for (const NounTerm& t : mine)
         if (!theirs.contains(t.term)) differ.push_back(t);
@@ -137,24 +133,11 @@ std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, 
     return differ.front().term;
 }
 
-WordSet target_words(const OutputSpec* output) {
-    WordSet words;
-    if (output == nullptr) return words;
-    insert_content_words(words, output->meaning);
-    words.insert(normalise_word(uni_lower(output->symbol)));
-    return words;
-}
-
-WordSet capability_words(const PlacerState& s, const OutputSpec* output) {
-    WordSet words;
-    insert_content_words(words, s.procedure.name);
-    insert_content_words(words, s.procedure.topic);
-    for (const std::string& k : s.procedure.keywords) insert_content_words(words, k);
-    if (output != nullptr) {
-        insert_content_words(words, output->meaning);
-        for (std::string& piece : symbol_pieces(output->symbol)) words.insert(std::move(piece));
-    }
-    return words;
+// The words of the capability and of the output asked: its name, topic and keywords, the output's meaning
+// and its symbol's pieces.
+bool is_capability_word(const PlacerState& s, const OutputSpec* output, std::string_view word) {
+    return s.texts.named_words.contains(word) ||
+           (output != nullptr && output_texts(s, *output).piece_words.contains(word));
 }
 
 bool is_plain_word(std::string_view w) {
@@ -162,14 +145,14 @@ bool is_plain_word(std::string_view w) {
 }
 
 // A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability.
-bool lacks_piece(std::string_view h, const WordSet& words) {
+bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_view h) {
     for (const std::string& piece : hyphen_parts(h))
-        if (utf8_length(piece) >= 3 && is_plain_word(piece) && !words.contains(piece)) return true;
+        if (utf8_length(piece) >= 3 && is_plain_word(piece) && !is_capability_word(s, output, piece))
+            return true;
     return false;
 }
 
 void check_asked_words(PlacerState& s, const std::vector<std::string>& head, const OutputSpec* output) {
-    const WordSet words = capability_words(s, output);
     const WordSet operation = said_operation_words(s);
     for (const std::string& h : head) {
         const std::string w = normalise_word(h);
@@ -180,8 +163,8 @@ void check_asked_words(PlacerState& s, const std::vector<std::string>& head, con
             add_doubt(s, fmt::format("the asked quantity is written as the symbol '{}'", w));
             return;
         }
-        const bool lacking = h.find('-') != std::string::npos ? lacks_piece(h, words) : true;
-        if (lacking && !words.contains(w)) {
+        const bool lacking = h.find('-') != std::string::npos ? lacks_piece(s, output, h) : true;
+        if (lacking && !is_capability_word(s, output, w)) {
             add_doubt(s, fmt::format("the asked '{}' is not a word of this capability", w));
             return;
         }
@@ -207,23 +190,11 @@ void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
     }
 }
 
-WordSet result_words(const Procedure& procedure) {
-    WordSet words;
-    insert_content_words(words, procedure.name);
-    for (const OutputSpec& output : procedure.outputs) {
-        insert_content_words(words, output.meaning);
-        words.insert(normalise_word(uni_lower(output.symbol)));
-    }
-    // "the RMS value of a sine wave": a choice the capability takes names what its result is of.
-    for (const InputSpec& input : procedure.inputs) {
-        insert_content_words(words, input.meaning);
-        for (const std::string& choice : input.choices) insert_content_words(words, choice);
-    }
-    for (const std::string& k : procedure.keywords) insert_content_words(words, k);
-    return words;
-}
-
 }  // namespace
+
+const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output) {
+    return s.texts.outputs[static_cast<std::size_t>(&output - s.procedure.outputs.data())];
+}
 
 void add_doubt(PlacerState& s, std::string doubt) {
     s.reading.doubts.push_back(std::move(doubt));
@@ -241,24 +212,19 @@ std::vector<std::string> normalised_question_words(const std::vector<QuestionTok
 
 namespace {
 
-NounPhrase meaning_phrase(const OutputSpec& output) {
-    const std::vector<QuestionToken>& meaning = pack_text_tokens(output.meaning);
-    return read_noun_phrase(meaning, 0, meaning.size());
-}
-
-bool shares_quantity(const Procedure& procedure, const OutputSpec& target, const std::string& quantity) {
-    return std::ranges::any_of(procedure.outputs, [&](const OutputSpec& other) {
+bool shares_quantity(const PlacerState& s, const OutputSpec& target, const std::string& quantity) {
+    return std::ranges::any_of(s.procedure.outputs, [&](const OutputSpec& other) {
         if (&other == &target) return false;
-        const NounPhrase phrase = meaning_phrase(other);
+        const NounPhrase& phrase = output_texts(s, other).meaning_phrase;
         return !phrase.head.empty() && phrase.head.back() == quantity;
     });
 }
 
-bool said_by_every_other(const Procedure& procedure, const OutputSpec& target, const std::string& quantity,
+bool said_by_every_other(const PlacerState& s, const OutputSpec& target, const std::string& quantity,
                          const std::string& piece) {
-    return std::ranges::all_of(procedure.outputs, [&](const OutputSpec& other) {
+    return std::ranges::all_of(s.procedure.outputs, [&](const OutputSpec& other) {
         if (&other == &target) return true;
-        const NounPhrase phrase = meaning_phrase(other);
+        const NounPhrase& phrase = output_texts(s, other).meaning_phrase;
         if (phrase.head.empty() || phrase.head.back() != quantity) return true;
         return std::ranges::any_of(phrase.head, [&](const std::string& w) {
             const std::vector<std::string> parts = hyphen_parts(w);
@@ -277,7 +243,7 @@ constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
                                            "simplify", "minimise", "minimize"};
 
 bool opens_with_name_verb(const PlacerState& s) {
-    const std::vector<QuestionToken>& name = pack_text_tokens(s.procedure.name);
+    const std::vector<QuestionToken>& name = s.texts.name_tokens;
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
     const std::string& verb = s.tokens.front().lower;
     if (std::ranges::find(name_verbs, verb) == std::end(name_verbs)) return false;
@@ -304,8 +270,7 @@ std::optional<std::string> operation_output(const PlacerState& s) {
 // for what it gives.
 bool asks_by_keywords(const PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
-    WordSet keywords;
-    for (const std::string& k : s.procedure.keywords) insert_content_words(keywords, k);
+    const WordSet& keywords = s.texts.keyword_words;
     bool any = false;
     for (const std::string& h : phrase.head) {
         const std::string w = normalise_word(h);
@@ -331,7 +296,7 @@ void check_target(PlacerState& s) {
         s.reading.target = s.referred_target;
         return;
     }
-    s.reading.target = infer_target(s.tokens, s.words, s.procedure);
+    s.reading.target = infer_target(s.tokens, s.words, s.procedure, s.texts);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -341,17 +306,17 @@ void check_target(PlacerState& s) {
     if (output == nullptr) return;
     // The last head word is the quantity ("current"); the words before it say which one, and the question
     // must too.
-    const NounPhrase phrase = meaning_phrase(*output);
+    const NounPhrase& phrase = output_texts(s, *output).meaning_phrase;
     // With no other result of the same quantity there is no "which one" to say: "the total
     // resistance" asks for the one resistance a series combination gives, its "equivalent" one.
-    if (phrase.head.empty() || !shares_quantity(s.procedure, *output, phrase.head.back())) return;
+    if (phrase.head.empty() || !shares_quantity(s, *output, phrase.head.back())) return;
     std::vector<std::string> pieces;
     for (std::size_t i = 0; i + 1 < phrase.head.size(); ++i)
         for (std::string& piece : hyphen_parts(phrase.head[i])) pieces.push_back(std::move(piece));
     // A word that every other result of the quantity carries too tells none of them apart:
     // "maximum overshoot in percent" and "maximum overshoot as a fraction" differ in the rest.
     std::erase_if(pieces, [&](const std::string& piece) {
-        return said_by_every_other(s.procedure, *output, phrase.head.back(), piece);
+        return said_by_every_other(s, *output, phrase.head.back(), piece);
     });
     const std::optional<std::string> word = first_specific_word(pieces, s.words.normalised_set);
     if (!word) return;
@@ -372,20 +337,20 @@ void check_mentions(PlacerState& s) {
 }
 
 void check_siblings(PlacerState& s) {
-    const std::vector<std::string> keys = same_signature_capabilities(s.index, s.procedure.inputs);
+    const std::vector<std::string>& keys = s.texts.siblings;
     if (keys.size() < 2) return;
     const QuestionWords& q = s.words;
-    const std::vector<NounTerm> mine = noun_terms(s.procedure.name);
+    const std::vector<NounTerm>& mine = s.texts.name_terms;
     std::size_t examined = 0;
     for (const std::string& key : keys) {
         if (key == s.procedure.key) continue;
         if (examined++ == siblings_max) return;
         const Procedure* sibling = find_procedure(s.pack.procedures, key);
         if (sibling == nullptr) continue;
+        const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
-        if (operation_named(s.texts, q.said) && !operation_named(texts_of(s.index, s.pack, *sibling), q.said))
-            continue;
-        if (const std::optional<std::string> term = unsaid_difference(mine, *sibling, q)) {
+        if (operation_named(s.texts, q.said) && !operation_named(theirs, q.said)) continue;
+        if (const std::optional<std::string> term = unsaid_difference(mine, theirs, q)) {
             add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
                                      *term, sibling->name));
             return;
@@ -402,7 +367,8 @@ void check_asked_phrase(PlacerState& s) {
     for (const std::string& w : phrase.complement) add_specific_word(asked, w);
     const OutputSpec* output = target_output(s);
     if (s.reading.target) {
-        const std::size_t overlap = shared_word_count(asked, target_words(output));
+        const std::size_t overlap =
+            output == nullptr ? 0 : shared_word_count(asked, output_texts(s, *output).named_words);
         s.reading.placement_score = static_cast<float>(overlap);
         if (*s.reading.target == s.procedure.primary) s.reading.placement_score += primary_bonus;
         // "the steady-state error for a unit step input": what follows "for" is the condition given.
@@ -424,7 +390,7 @@ void check_asked_phrase(PlacerState& s) {
 void check_result_words(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.complement.empty()) return;
-    WordSet words = result_words(s.procedure);
+    WordSet words = s.texts.result_words;
     insert_stated_choice_names(words, s);
     // "a delta of three 30 Ω resistors": a count says how many are given, no result.
     for (std::string_view count : {"two", "three", "four", "five", "six"}) words.insert(std::string(count));
@@ -435,8 +401,9 @@ void check_result_words(PlacerState& s) {
         for (const std::string& piece : hyphen_parts(w)) {
             if (!is_plain_word(piece) || words.contains(piece) || begins_a_word(words, piece)) continue;
             // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
-            if (std::ranges::any_of(s.procedure.inputs,
-                                    [&](const InputSpec& input) { return uni_lower(input.symbol) == piece; }))
+            if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+                    return input_texts(s, input).symbol_lower == piece;
+                }))
                 continue;
             add_doubt(s, fmt::format(
                              "the question asks about a result of '{}', which this capability does not name",

@@ -73,7 +73,7 @@ void place_referred_values(PlacerState& s) {
     const auto earlier =
         std::ranges::find_if(stated, [&](const UnitValue& v) { return same_value(v, *repeat); });
     if (earlier == stated.end()) return;
-    const std::optional<std::string> target = infer_target(s.tokens, s.words, s.procedure);
+    const std::optional<std::string> target = infer_target(s.tokens, s.words, s.procedure, s.texts);
     const OutputSpec* output = nullptr;
     const InputSpec* input = nullptr;
     for (const OutputSpec& o : s.procedure.outputs) {

@@ -390,12 +390,6 @@ bool number_suits(const PlacerState& s, const StatedNumber& n, const InputSpec& 
     return input.type != InputType::Integer || (is_whole_integer(n.x) && !n.percent);
 }
 
-WordSet meaning_words(std::string_view meaning) {
-    WordSet words;
-    for (const std::string& w : pack_text_words(meaning)) words.insert(w);
-    return words;
-}
-
 bool has_only_generic_words(std::string_view meaning) {
     return std::ranges::all_of(pack_text_words(meaning), [](const std::string& w) {
         return is_generic_noun(w) || utf8_length(w) == 1;
@@ -423,7 +417,7 @@ std::optional<std::size_t> leftover_input(const PlacerState& s, const std::vecto
     if (input.type == InputType::Integer && !is_whole_integer(n.x)) return std::nullopt;
     if (!has_only_generic_words(input.meaning)) return std::nullopt;
     for (const OutputSpec& output : s.procedure.outputs)
-        if (context_score(n.context, meaning_words(output.meaning), s.index.word_weights) > 0.0f)
+        if (context_score(n.context, output_texts(s, output).meaning_set, s.index.word_weights) > 0.0f)
             return std::nullopt;
     return column;
 }
@@ -455,12 +449,6 @@ void pair_by_unit(const PlacerState& s, const std::vector<StatedNumber>& numbers
     }
 }
 
-WordSet output_symbol_words(const OutputSpec& output) {
-    WordSet words = meaning_words(output.meaning);
-    for (std::string& piece : symbol_pieces(output.symbol)) words.insert(std::move(piece));
-    return words;
-}
-
 // A number with a unit describes a result only of that result's dimension: in "the energy
 // stored in a 50 mH inductor" the words before 50 mH name the energy, which 50 mH cannot be.
 // A plain number, a truth value or a text is no value with a unit either; a result of no
@@ -476,7 +464,8 @@ void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec
     const float own = context_score(n.context, input_texts(s, input).kind_words, s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
         if (!could_be_output(s, n, output)) continue;
-        if (context_score(n.context, output_symbol_words(output), s.index.word_weights) <= own) continue;
+        if (context_score(n.context, output_texts(s, output).piece_words, s.index.word_weights) <= own)
+            continue;
         add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
                                  input.symbol));
         return;
@@ -502,8 +491,9 @@ void place_assignments(PlacerState& s) {
             (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
             continue;
         const std::string written = latin_symbol(tokens[i].lower);
-        const auto input = std::ranges::find_if(
-            s.procedure.inputs, [&](const InputSpec& in) { return uni_lower(in.symbol) == written; });
+        const auto input = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
+            return input_texts(s, in).symbol_lower == written;
+        });
         if (input == s.procedure.inputs.end()) {
             // A value for another capability's input is stated, and this reading cannot take it.
             if (s.index.known_symbols.contains(written) &&
@@ -604,7 +594,7 @@ void place_choices(PlacerState& s) {
 void collect_reading(PlacerState& s) {
     const WordSet& question = s.words.normalised_set;
     // "closed-loop poles": a word of the capability's own name says which capability, not which input.
-    const std::vector<std::string>& name = pack_text_words(s.procedure.name);
+    const std::vector<std::string>& name = s.texts.name_words;
     for (const InputSpec& input : s.procedure.inputs) {
         if (const auto placed = s.placed_values.find(input.symbol); placed != s.placed_values.end()) {
             s.reading.inputs.push_back(NamedInput{input.symbol, std::move(placed->second)});

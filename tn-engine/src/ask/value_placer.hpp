@@ -18,6 +18,8 @@ namespace tn {
 
 struct InputSpec;
 struct InputTexts;
+struct OutputSpec;
+struct OutputTexts;
 struct Pack;
 struct Procedure;
 struct ProcedureTexts;
@@ -46,8 +48,9 @@ struct PlacerState {
 };
 
 void add_doubt(PlacerState& s, std::string doubt);
-// The texts of one of the procedure's inputs.
+// The texts of one of the procedure's inputs and outputs.
 const InputTexts& input_texts(const PlacerState& s, const InputSpec& input);
+const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output);
 
 // Stages
 void place_assignments(PlacerState& s);

@@ -137,37 +137,10 @@ std::vector<std::string> find_stated_choices(const std::vector<std::string>& cho
     return stated;
 }
 
-std::vector<std::string> hyphen_parts(std::string_view word) {
-    std::vector<std::string> parts;
-    for (std::string_view piece : split_at(word, '-')) parts.push_back(normalise_word(piece));
-    return parts;
-}
-
-bool is_specific_word(std::string_view word) {
-    return utf8_length(word) >= 3 && !is_stop_word(word) && !is_generic_noun(word);
-}
-
 std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid) {
     for (const std::string& w : words)
         if (is_specific_word(w) && !avoid.contains(w)) return w;
     return std::nullopt;
-}
-
-std::vector<NounTerm> noun_terms(std::string_view text) {
-    std::vector<NounTerm> terms;
-    for (const QuestionToken& t : pack_text_tokens(text)) {
-        if (t.kind != TokenKind::Word) continue;
-        const std::string w = without_apostrophes(t.lower);
-        if (w.find('-') != std::string::npos) {
-            for (std::string& piece : hyphen_parts(w))
-                if (is_specific_word(piece)) terms.push_back(NounTerm{std::move(piece), w});
-            continue;
-        }
-        std::string term = normalise_word(w);
-        if (is_specific_word(term) && !is_stop_word(w))
-            terms.push_back(NounTerm{std::move(term), std::nullopt});
-    }
-    return terms;
 }
 
 void add_specific_word(WordSet& set, std::string_view word) {

@@ -31,11 +31,6 @@ struct ScoreAssignment {
 };
 using ScoreMatrix = std::vector<std::vector<float>>;
 
-struct NounTerm {
-    std::string term{};
-    std::optional<std::string> whole{};  // the hyphenated word it was cut from
-};
-
 // Context scores (the words of an input are the reading index's input_words)
 // The words before the value (at most 6) and after its `extra` tokens (at most 3), nearest first.
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
@@ -53,10 +48,7 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio);
 std::vector<std::string> find_stated_choices(const std::vector<std::string>& choices,
                                              const std::vector<std::string>& question_words);
 bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run);
-std::vector<std::string> hyphen_parts(std::string_view word);  // empty pieces kept
-bool is_specific_word(std::string_view word);  // 3 characters or more, no stop word or generic noun
 std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid);
-std::vector<NounTerm> noun_terms(std::string_view text);
 void add_specific_word(WordSet& set, std::string_view word);
 
 }  // namespace tn

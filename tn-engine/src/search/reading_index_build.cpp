@@ -191,17 +191,18 @@ ReadingIndex build_reading_index(const Pack& pack) {
         for (const InputSpec& in : p.inputs) index.known_symbols.insert(uni_lower(in.symbol));
     for (const ReadingIndexEntry& e : index.entries)
         index.name_words.push_back(name_words_of(e, index.word_weights));
-    for (std::size_t i = 0; i < pack.procedures.size(); ++i) {
-        const Procedure& p = pack.procedures[i];
-        index.procedure_texts.push_back(procedure_texts(pack, p, entry_of(index.entries, p.key)));
-        index.procedure_keys.push_back(p.key);
-        index.procedure_places.emplace(p.key, i);  // the first of equal keys, as a search by key finds
-    }
     for (const Procedure& p : pack.procedures) {
         index.signatures[input_signature(p.inputs, true)].push_back(p.key);
         InputSignature all = input_signature(p.inputs, false);
         all.push_back({"*", "all"});
         index.signatures[std::move(all)].push_back(p.key);
+    }
+    // After the signatures, which give each procedure its siblings.
+    for (std::size_t i = 0; i < pack.procedures.size(); ++i) {
+        const Procedure& p = pack.procedures[i];
+        index.procedure_texts.push_back(procedure_texts(index, pack, p));
+        index.procedure_keys.push_back(p.key);
+        index.procedure_places.emplace(p.key, i);  // the first of equal keys, as a search by key finds
     }
     return index;
 }

@@ -26,16 +26,17 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
     return false;
 }
 
-// The "/" of "1 rad/s" divides no values.
-std::vector<bool> unit_tokens_of(const std::vector<QuestionToken>& tokens) {
-    std::vector<bool> unit(tokens.size(), false);
+// The units after the numbers; the "/" of "1 rad/s" divides no values.
+void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.unit_tokens.assign(tokens.size(), false);
+    q.units.assign(tokens.size(), std::nullopt);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Number) continue;
-        const std::optional<UnitReading> u = read_unit_tokens(tokens, i);
-        if (!u) continue;
-        for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k) unit[i + k] = true;
+        q.units[i] = read_unit_tokens(tokens, i);
+        if (!q.units[i]) continue;
+        for (std::size_t k = 1; k <= q.units[i]->token_count && i + k < tokens.size(); ++k)
+            q.unit_tokens[i + k] = true;
     }
-    return unit;
 }
 
 void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -63,7 +64,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens) {
     q.asked = asked_words(tokens);
     q.asked_phrase = phrase_of_asked(tokens, q);
     q.complement_is_condition = is_condition_complement(tokens, q);
-    q.unit_tokens = unit_tokens_of(tokens);
+    read_units(tokens, q);
     return q;
 }
 

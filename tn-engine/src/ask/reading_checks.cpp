@@ -192,6 +192,11 @@ void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
 
 }  // namespace
 
+std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p) {
+    if (p < s.tokens.size() && s.tokens[p].kind == TokenKind::Number) return s.words.units[p];
+    return read_unit_tokens(s.tokens, p);
+}
+
 const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output) {
     return s.texts.outputs[static_cast<std::size_t>(&output - s.procedure.outputs.data())];
 }

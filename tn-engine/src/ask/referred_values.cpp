@@ -27,7 +27,7 @@ struct UnitValue {
 std::optional<UnitValue> unit_value(const PlacerState& s, std::size_t p) {
     if (s.tokens[p].kind != TokenKind::Number || s.used_tokens[p]) return std::nullopt;
     if (p > 0 && s.tokens[p - 1].text == "^") return std::nullopt;
-    std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+    std::optional<UnitReading> u = unit_after(s, p);
     if (!u || u->unit.dimension == Dimension{}) return std::nullopt;
     const double si = s.tokens[p].number * u->unit.scale;
     return UnitValue{p, std::move(*u), si};

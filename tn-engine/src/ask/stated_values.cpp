@@ -123,7 +123,7 @@ std::string latin_symbol(const std::string& lower) {
 
 std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input, std::size_t p) {
     const QuestionToken& token = s.tokens[p];
-    const std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+    const std::optional<UnitReading> u = unit_after(s, p);
     if (const Dimension* dim = input_dimension(s, input)) {
         if (!u || u->unit.dimension != *dim) {
             add_doubt(s, fmt::format("{} needs a unit of its kind", input.symbol));
@@ -175,7 +175,7 @@ struct StatedList {
 
 // The tokens of the unit written after the number at p: none, or those of its unit.
 std::size_t unit_token_count(const PlacerState& s, std::size_t p) {
-    const std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+    const std::optional<UnitReading> u = unit_after(s, p);
     return u ? u->token_count : 0;
 }
 
@@ -222,7 +222,7 @@ struct RunUnits {
 
 RunUnits run_units(const PlacerState& s, const std::vector<std::size_t>& run) {
     RunUnits out;
-    for (std::size_t p : run) out.units.push_back(read_unit_tokens(s.tokens, p));
+    for (std::size_t p : run) out.units.push_back(unit_after(s, p));
     const std::size_t with_unit =
         std::ranges::count_if(out.units, [](const auto& u) { return u.has_value(); });
     if (with_unit == 0) return out;
@@ -363,7 +363,7 @@ struct StatedNumber {
 };
 
 StatedNumber stated_number(const PlacerState& s, std::size_t p) {
-    StatedNumber n{p, s.tokens[p].number, read_unit_tokens(s.tokens, p)};
+    StatedNumber n{p, s.tokens[p].number, unit_after(s, p)};
     n.percent = p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%";
     const std::size_t extra = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
     n.context = value_context_words(s.tokens, p, extra);

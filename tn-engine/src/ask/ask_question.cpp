@@ -217,7 +217,7 @@ AskResult ask(const SubjectModel& model, std::string_view question) {
     const std::vector<QuestionToken> slice(tokens.begin() + static_cast<std::ptrdiff_t>(first),
                                            tokens.begin() + static_cast<std::ptrdiff_t>(last));
     const std::vector<FormMatch> matches = documented_matches(*index, slice);
-    if (!matches.empty()) return documented_form_answer(model, matches, slice, tokens);
+    if (!matches.empty()) return documented_form_answer(model, *index, matches, slice, tokens);
     return read_question(model, *index, tokens, slice);
 }
 

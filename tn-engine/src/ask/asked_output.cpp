@@ -6,7 +6,6 @@
 #include <set>
 
 #include "ask/question_phrases.hpp"
-#include "ask/question_words.hpp"
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
 #include "search/reading_index.hpp"
@@ -125,10 +124,10 @@ std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings)
 }
 
 // Without an asked word: the output whose plain words the request shares most.
-std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, const QuestionWords& q,
+std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, const QuestionRequest& q,
                                       const Procedure& procedure, const ProcedureTexts& texts) {
     Words request;
-    for (std::size_t i = q.request_first; i < q.request_end; ++i) {
+    for (std::size_t i = q.first; i < q.end; ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
         std::string w = normalise_word(without_apostrophes(tokens[i].lower));
         if (is_kept_term(w)) request.insert(std::move(w));
@@ -156,11 +155,11 @@ std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, 
 
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
                                         const Procedure& procedure) {
-    return infer_target(tokens, question_words_of(tokens), procedure,
+    return infer_target(tokens, question_request(tokens), procedure,
                         procedure_texts(ReadingIndex{}, Pack{}, procedure));
 }
 
-std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const QuestionWords& q,
+std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const QuestionRequest& q,
                                         const Procedure& procedure, const ProcedureTexts& texts) {
     if (procedure.outputs.empty()) return std::nullopt;
     const std::vector<std::string> terms = target_terms(q.asked);

@@ -49,6 +49,11 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     return {q, tokens.size()};
 }
 
+QuestionRequest question_request(const std::vector<QuestionToken>& tokens) {
+    const auto [first, end] = request_span(tokens);
+    return QuestionRequest{first, end, asked_words(tokens)};
+}
+
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
     const auto [q, e] = request_span(tokens);
     if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))

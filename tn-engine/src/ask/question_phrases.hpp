@@ -19,7 +19,6 @@ namespace tn {
 struct Procedure;
 struct ReadingIndex;
 struct InputSpec;
-struct QuestionWords;
 struct ProcedureTexts;
 
 // Word classes
@@ -29,6 +28,13 @@ bool is_question_word(std::string_view lower);
 // (position of the last question word or 0, first sentence mark after it or the token count)
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens);
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens);
+// Both of these at once, for the readers that need no more of the question.
+struct QuestionRequest {
+    std::size_t first = 0;  // request_span
+    std::size_t end = 0;
+    std::vector<std::string> asked{};  // asked_words
+};
+QuestionRequest question_request(const std::vector<QuestionToken>& tokens);
 
 // Capabilities
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key);
@@ -37,8 +43,9 @@ std::optional<std::vector<std::string>> output_head_words(const Procedure& proce
                                                           std::string_view symbol);
 // The output symbol that the question's wording asks for, or none.
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const Procedure& procedure);
-// The same with the question's words and the procedure's texts already worked out.
-std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const QuestionWords& words,
-                                        const Procedure& procedure, const ProcedureTexts& texts);
+// The same with the request and the procedure's texts already worked out.
+std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
+                                        const QuestionRequest& request, const Procedure& procedure,
+                                        const ProcedureTexts& texts);
 
 }  // namespace tn

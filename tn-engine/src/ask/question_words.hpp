@@ -18,15 +18,19 @@ struct QuestionWords {
     std::vector<std::string> said{};        // token_words of every token
     std::vector<std::string> normalised{};  // the normal form of each said word
     WordSet normalised_set{};
-    WordSet unhyphened{};           // the words written without "-", normalised
-    WordSet hyphened{};             // the words written with "-", in lower case as written
-    std::size_t request_first = 0;  // request_span
-    std::size_t request_end = 0;
-    std::vector<std::string> asked{};                 // asked_words
+    WordSet unhyphened{};  // the words written without "-", normalised
+    WordSet hyphened{};    // the words written with "-", in lower case as written
+    QuestionRequest request{};
     NounPhrase asked_phrase{};                        // the phrase the asked words open; empty without them
     bool complement_is_condition = false;             // the asked phrase goes on with "for"
     std::vector<bool> unit_tokens{};                  // the tokens of a unit written after a number
     std::vector<std::optional<UnitReading>> units{};  // read_unit_tokens after each Number token
+    // Per token, for the Word tokens: whether it is written as a symbol ("VCC", "R1"), the normal form
+    // of its lower case, and the normal forms of its pieces between hyphens, without apostrophes, stop
+    // words or single characters.
+    std::vector<bool> symbol_tokens{};
+    std::vector<std::string> normal_forms{};
+    std::vector<std::vector<std::string>> pieces{};
 };
 
 QuestionWords question_words_of(const std::vector<QuestionToken>& tokens);

@@ -40,15 +40,6 @@ const OutputSpec* target_output(const PlacerState& s) {
     return found == s.procedure.outputs.end() ? nullptr : &*found;
 }
 
-// "VCC", "R1": capitals and digits with at least one letter.
-bool is_symbol_word(std::string_view text) {
-    const std::u32string chars = utf8_decode(text);
-    if (chars.size() < 2) return false;
-    const bool capitals =
-        std::ranges::all_of(chars, [](char32_t c) { return uni_is_upper(c) || (c >= U'0' && c <= U'9'); });
-    return capitals && std::ranges::any_of(chars, uni_is_alphabetic);
-}
-
 bool is_operator_symbol(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
 }
@@ -62,15 +53,15 @@ std::string unmentioned(std::string_view what) {
 std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
     for (std::size_t i = 0; i < s.tokens.size(); ++i) {
         const QuestionToken& t = s.tokens[i];
-        if (s.used_tokens[i] || t.kind != TokenKind::Word || !is_symbol_word(t.text)) continue;
-        const std::string w = normalise_word(t.lower);
+        if (s.used_tokens[i] || t.kind != TokenKind::Word || !s.words.symbol_tokens[i]) continue;
+        const std::string& w = s.words.normal_forms[i];
         if (s.index.word_weights.contains(w) && !entry_has_word(s.index.entries, entry, w)) return w;
     }
     return std::nullopt;
 }
 
-bool is_telling_piece(const PlacerState& s, const QuestionToken& t, const std::string& p) {
-    if (is_symbol_word(t.text) || std::ranges::find(operation_words, p) != std::end(operation_words))
+bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p) {
+    if (s.words.symbol_tokens[i] || std::ranges::find(operation_words, p) != std::end(operation_words))
         return true;
     const auto weight = s.index.word_weights.find(p);
     return weight != s.index.word_weights.end() && weight->second >= s.rare_word_threshold;
@@ -88,7 +79,7 @@ WordSet said_operation_words(const PlacerState& s) {
 std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::size_t entry) {
     const WordSet operation = said_operation_words(s);
     const std::vector<bool>& unit = s.words.unit_tokens;
-    for (std::size_t i = s.words.request_first; i < s.words.request_end; ++i) {
+    for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
         if (is_operator_symbol(t)) return t.text;
@@ -97,12 +88,10 @@ std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::s
         // a count says how many, not which capability.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
         if (t.kind != TokenKind::Word || after_number || is_number_word(t.lower)) continue;
-        for (std::string_view piece : split_at(t.lower, '-')) {
-            std::string p = normalise_word(without_apostrophes(piece));
-            if (!is_stop_word(p) && utf8_length(p) >= 2 && !entry_has_word(s.index.entries, entry, p) &&
-                !operation.contains(p) && is_telling_piece(s, t, p))
+        for (const std::string& p : s.words.pieces[i])
+            if (!entry_has_word(s.index.entries, entry, p) && !operation.contains(p) &&
+                is_telling_piece(s, i, p))
                 return p;
-        }
     }
     return std::nullopt;
 }
@@ -295,13 +284,13 @@ void check_target(PlacerState& s) {
         s.reading.target = named;
         return;
     }
-    if (says_operation(s) && s.words.asked.empty()) return;
+    if (says_operation(s) && s.words.request.asked.empty()) return;
     // The component named by its value says which of the results it is.
     if (s.referred_target) {
         s.reading.target = s.referred_target;
         return;
     }
-    s.reading.target = infer_target(s.tokens, s.words, s.procedure, s.texts);
+    s.reading.target = infer_target(s.tokens, s.words.request, s.procedure, s.texts);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");

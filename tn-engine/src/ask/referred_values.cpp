@@ -55,8 +55,8 @@ const InputSpec* named_input(const PlacerState& s, const OutputSpec& output, con
 }  // namespace
 
 void place_referred_values(PlacerState& s) {
-    const std::size_t request = s.words.request_first;
-    const std::size_t end = s.words.request_end;
+    const std::size_t request = s.words.request.first;
+    const std::size_t end = s.words.request.end;
     if (request == 0 || s.procedure.outputs.empty()) return;
     std::vector<UnitValue> stated;
     for (std::size_t p = 0; p < request; ++p)
@@ -73,7 +73,7 @@ void place_referred_values(PlacerState& s) {
     const auto earlier =
         std::ranges::find_if(stated, [&](const UnitValue& v) { return same_value(v, *repeat); });
     if (earlier == stated.end()) return;
-    const std::optional<std::string> target = infer_target(s.tokens, s.words, s.procedure, s.texts);
+    const std::optional<std::string> target = infer_target(s.tokens, s.words.request, s.procedure, s.texts);
     const OutputSpec* output = nullptr;
     const InputSpec* input = nullptr;
     for (const OutputSpec& o : s.procedure.outputs) {

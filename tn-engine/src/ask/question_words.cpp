@@ -32,13 +32,13 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
 // The units after the numbers; the "/" of "1 rad/s" divides no values.
 void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.unit_tokens.assign(tokens.size(), false);
-    q.units.assign(tokens.size(), std::nullopt);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Number) continue;
-        q.units[i] = read_unit_tokens(tokens, i);
-        if (!q.units[i]) continue;
-        for (std::size_t k = 1; k <= q.units[i]->token_count && i + k < tokens.size(); ++k)
+        std::optional<UnitReading> u = read_unit_tokens(tokens, i);
+        if (!u) continue;
+        for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k)
             q.unit_tokens[i + k] = true;
+        q.units.emplace_back(i, std::move(*u));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ask/question_phrases.hpp"
@@ -21,10 +22,12 @@ struct QuestionWords {
     WordSet unhyphened{};  // the words written without "-", normalised
     WordSet hyphened{};    // the words written with "-", in lower case as written
     QuestionRequest request{};
-    NounPhrase asked_phrase{};                        // the phrase the asked words open; empty without them
-    bool complement_is_condition = false;             // the asked phrase goes on with "for"
-    std::vector<bool> unit_tokens{};                  // the tokens of a unit written after a number
-    std::vector<std::optional<UnitReading>> units{};  // read_unit_tokens after each Number token
+    NounPhrase asked_phrase{};             // the phrase the asked words open; empty without them
+    bool complement_is_condition = false;  // the asked phrase goes on with "for"
+    std::vector<bool> unit_tokens{};       // the tokens of a unit written after a number
+    // read_unit_tokens after each Number token that has a unit, by position: few numbers of a long
+    // question have one, so they are not kept per token.
+    std::vector<std::pair<std::size_t, UnitReading>> units{};
     // Per token, for the Word tokens: whether it is written as a symbol ("VCC", "R1"), the normal form
     // of its lower case, and the normal forms of its pieces between hyphens, without apostrophes, stop
     // words or single characters.

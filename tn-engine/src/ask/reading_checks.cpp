@@ -15,6 +15,7 @@
 #include "ask/word_scores.hpp"
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
+#include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
@@ -182,8 +183,11 @@ void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
 }  // namespace
 
 std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p) {
-    if (p < s.tokens.size() && s.tokens[p].kind == TokenKind::Number) return s.words.units[p];
-    return read_unit_tokens(s.tokens, p);
+    if (p >= s.tokens.size() || s.tokens[p].kind != TokenKind::Number) return read_unit_tokens(s.tokens, p);
+    const auto found =
+        std::ranges::lower_bound(s.words.units, p, {}, &std::pair<std::size_t, UnitReading>::first);
+    if (found == s.words.units.end() || found->first != p) return std::nullopt;
+    return found->second;
 }
 
 const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ask/word_scores.hpp"
 #include "py/unicode_props.hpp"
 #include "search/number_scanners.hpp"
 #include "search/word_forms.hpp"
@@ -55,11 +56,13 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
     q.symbol_tokens.assign(tokens.size(), false);
     q.normal_forms.assign(tokens.size(), std::string{});
     q.pieces.assign(tokens.size(), {});
+    q.context_words.assign(tokens.size(), {});
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind != TokenKind::Word) continue;
         q.symbol_tokens[i] = is_symbol_word(t.text);
         q.normal_forms[i] = normalise_word(t.lower);
+        q.context_words[i] = context_words_of(t);
         for (std::string_view piece : split_at(t.lower, '-')) {
             std::string p = normalise_word(without_apostrophes(piece));
             if (!is_stop_word(p) && utf8_length(p) >= 2) q.pieces[i].push_back(std::move(p));

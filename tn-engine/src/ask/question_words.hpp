@@ -34,6 +34,7 @@ struct QuestionWords {
     std::vector<bool> symbol_tokens{};
     std::vector<std::string> normal_forms{};
     std::vector<std::vector<std::string>> pieces{};
+    std::vector<std::vector<std::string>> context_words{};  // context_words_of each Word token
 };
 
 QuestionWords question_words_of(const std::vector<QuestionToken>& tokens);

@@ -112,11 +112,9 @@ bool is_said(const NounTerm& term, const QuestionWords& q) {
 // them.
 std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const ProcedureTexts& sibling,
                                              const QuestionWords& q) {
-    WordSet theirs;
-    for (const NounTerm& t : sibling.name_terms) theirs.insert(t.term);
     std::vector<NounTerm> differ;
     for (const NounTerm& t : mine)
-        if (!theirs.contains(t.term)) differ.push_back(t);
+        if (!sibling.name_term_words.contains(t.term)) differ.push_back(t);
     if (differ.empty()) return std::nullopt;
     std::ranges::stable_sort(differ, noun_term_less);
     if (std::ranges::any_of(differ, [&](const NounTerm& t) { return is_said(t, q); })) return std::nullopt;
@@ -339,6 +337,7 @@ void check_siblings(PlacerState& s) {
     if (keys.size() < 2) return;
     const QuestionWords& q = s.words;
     const std::vector<NounTerm>& mine = s.texts.name_terms;
+    const bool named = operation_named(s.texts, q.said);
     std::size_t examined = 0;
     for (const std::string& key : keys) {
         if (key == s.procedure.key) continue;
@@ -347,7 +346,7 @@ void check_siblings(PlacerState& s) {
         if (sibling == nullptr) continue;
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
-        if (operation_named(s.texts, q.said) && !operation_named(theirs, q.said)) continue;
+        if (named && !operation_named(theirs, q.said)) continue;
         if (const std::optional<std::string> term = unsaid_difference(mine, theirs, q)) {
             add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
                                      *term, sibling->name));

@@ -119,7 +119,8 @@ void place_repeated_values(PlacerState& s) {
         // "input resistors of 10 kΩ each": the open list input whose words the value's own describe.
         const std::optional<std::size_t> length = count ? count : placed_list_length(s);
         if (!length) continue;
-        const std::vector<ContextWord> context = value_context_words(s.tokens, p, u->token_count);
+        const std::vector<ContextWord> context =
+            value_context_words(s.tokens, s.words.context_words, p, u->token_count);
         for (const InputSpec& input : s.procedure.inputs) {
             if (input.type != InputType::Vector || s.placed_values.contains(input.symbol)) continue;
             if (context_score(context, input_texts(s, input).kind_words, s.index.word_weights) <= 0.0f)

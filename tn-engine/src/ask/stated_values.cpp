@@ -337,8 +337,9 @@ bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
     for (std::size_t r = 0; r < lists.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (suited_depth(inputs[c]->type) != list_depth(lists[r].value)) continue;
-            scores[r][c] = context_score(value_context_words(s.tokens, lists[r].position, 0),
-                                         input_texts(s, *inputs[c]).kind_words, s.index.word_weights);
+            scores[r][c] =
+                context_score(value_context_words(s.tokens, s.words.context_words, lists[r].position, 0),
+                              input_texts(s, *inputs[c]).kind_words, s.index.word_weights);
             any_score = any_score || scores[r][c] > 0.0f;
         }
     const ScoreAssignment assigned = assign_by_score(scores, list_margin);
@@ -366,7 +367,7 @@ StatedNumber stated_number(const PlacerState& s, std::size_t p) {
     StatedNumber n{p, s.tokens[p].number, unit_after(s, p)};
     n.percent = p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%";
     const std::size_t extra = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
-    n.context = value_context_words(s.tokens, p, extra);
+    n.context = value_context_words(s.tokens, s.words.context_words, p, extra);
     n.plain = !n.unit || is_dimensionless(n.unit->unit.dimension);
     return n;
 }

@@ -26,24 +26,17 @@ bool ends_context(const QuestionToken& t) {
     return t.lower == "and";
 }
 
-void append_context_word(const QuestionToken& t, float weight, std::vector<ContextWord>& out) {
-    for (std::string_view piece : split_at(t.lower, '-')) {
-        std::string w = normalise_word(without_apostrophes(piece));
-        if (!is_stop_word(w)) out.push_back(ContextWord{std::move(w), weight});
-    }
-}
-
-}  // namespace
-
-std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
-                                             std::size_t extra) {
+// Append(position, weight, out) adds the words of the Word token at position.
+template <typename Append>
+std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens, std::size_t first,
+                                        std::size_t extra, Append append) {
     std::vector<ContextWord> out;
     std::size_t taken = 0;
     for (std::size_t p = first; p > 0 && taken < backward_words_max; --p) {
         const QuestionToken& t = tokens[p - 1];
         if (ends_context(t)) break;
         if (t.kind != TokenKind::Word) continue;
-        append_context_word(t, taken < 2 ? 1.0f : 0.8f, out);
+        append(p - 1, taken < 2 ? 1.0f : 0.8f, out);
         ++taken;
     }
     taken = 0;
@@ -51,10 +44,40 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
         const QuestionToken& t = tokens[p];
         if (ends_context(t)) break;
         if (t.kind != TokenKind::Word) continue;
-        append_context_word(t, taken == 0 ? 1.5f : 0.5f, out);
+        append(p, taken == 0 ? 1.5f : 0.5f, out);
         ++taken;
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> context_words_of(const QuestionToken& token) {
+    std::vector<std::string> words;
+    for (std::string_view piece : split_at(token.lower, '-')) {
+        std::string w = normalise_word(without_apostrophes(piece));
+        if (!is_stop_word(w)) words.push_back(std::move(w));
+    }
+    return words;
+}
+
+std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
+                                             std::size_t extra) {
+    return context_around(tokens, first, extra,
+                          [&](std::size_t p, float weight, std::vector<ContextWord>& out) {
+                              for (std::string& w : context_words_of(tokens[p]))
+                                  out.push_back(ContextWord{std::move(w), weight});
+                          });
+}
+
+std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
+                                             const std::vector<std::vector<std::string>>& token_words,
+                                             std::size_t first, std::size_t extra) {
+    return context_around(tokens, first, extra,
+                          [&](std::size_t p, float weight, std::vector<ContextWord>& out) {
+                              for (const std::string& w : token_words[p])
+                                  out.push_back(ContextWord{w, weight});
+                          });
 }
 
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,

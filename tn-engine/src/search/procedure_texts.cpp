@@ -135,6 +135,7 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     texts.name_words = pack_text_words(procedure.name);
     texts.name_head_last = last_normalised(plain_head(procedure.name));
     texts.name_terms = noun_terms(procedure.name);
+    for (const NounTerm& t : texts.name_terms) texts.name_term_words.insert(t.term);
     for (const std::string& k : procedure.keywords) insert_content_words(texts.keyword_words, k);
     insert_content_words(texts.named_words, procedure.name);
     insert_content_words(texts.named_words, procedure.topic);

@@ -96,6 +96,7 @@ struct ProcedureTexts {
     std::vector<std::string> name_words{};        // the name's content words
     std::optional<std::string> name_head_last{};  // as an output's head_last
     std::vector<NounTerm> name_terms{};           // noun_terms of the name
+    WordSet name_term_words{};                    // their terms
     WordSet keyword_words{};                      // the keywords' content words
     WordSet named_words{};                        // the name's, the topic's and the keywords'
     WordSet result_words{};                       // what the capability's results are named by

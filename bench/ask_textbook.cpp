@@ -1,17 +1,17 @@
 // Asking the questions of the textbook table (tests/support), worded as textbooks word them,
-// once each after a warm-up that builds the reading index: the median and the slowest
-// question in microseconds, and how many come back solved by the capability they name with
-// the values they must give.
+// after a warm-up that builds the reading index: the median and the slowest question in
+// microseconds, and how many come back solved by the capability they name with the values
+// they must give. Then one question at lengths from 160 to 1,700 characters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ask_timing.hpp"
 #include "ee/subject.hpp"
 #include "json/json.hpp"
 #include "textbook_questions.hpp"
@@ -19,6 +19,8 @@
 
 namespace tn {
 namespace {
+
+constexpr int rounds = 5;
 
 bool value_agrees(const JsonValue& given, std::string_view expected) {
     if (given.is_number()) {
@@ -52,25 +54,40 @@ bool solved_right(const textbook::TextbookQuestion& q, const std::string& answer
 void ask_every_textbook_question(benchmark::State& state) {
     const SubjectModel& model = ee::subject_model();
     std::size_t right = 0;
-    for (const textbook::TextbookQuestion& q : textbook::textbook_questions)
+    std::vector<std::string> questions;
+    for (const textbook::TextbookQuestion& q : textbook::textbook_questions) {
         right += solved_right(q, ask_json(model, q.question)) ? 1 : 0;
-    std::vector<double> times_us;
-    for (auto _ : state) {
-        times_us.clear();
-        for (const textbook::TextbookQuestion& q : textbook::textbook_questions) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(ask_json(model, q.question));
-            const auto end = std::chrono::steady_clock::now();
-            times_us.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
+        questions.emplace_back(q.question);
     }
-    std::ranges::sort(times_us);
-    if (times_us.empty()) return;
-    state.counters["questions"] = static_cast<double>(times_us.size());
+    bench::time_questions(state, model, questions, rounds);
     state.counters["solved_right"] = static_cast<double>(right);
-    state.counters["median_us"] = times_us[times_us.size() / 2];
-    state.counters["slowest_us"] = times_us.back();
 }
+
+// A question of about `chars` characters: the setting described at length before what is asked,
+// as a worksheet does. The reader's work grows with the words it reads.
+std::string question_of_length(std::size_t chars) {
+    constexpr std::string_view ask =
+        "Find the output voltage of the voltage divider with Vin = 12 V, R1 = 1 kohm and R2 = 2 kohm.";
+    constexpr std::string_view setting[] = {
+        "In the laboratory a student builds a small circuit on a breadboard. ",
+        "The supply is a bench unit that holds its output steady. ",
+        "Both resistors are carbon film parts with a tolerance of five percent. ",
+        "The output is measured with a meter whose input draws almost no current. ",
+        "The wires are short and their resistance can be neglected here. ",
+    };
+    std::string text;
+    for (std::size_t i = 0; text.size() + ask.size() < chars; ++i) text += setting[i % std::size(setting)];
+    return text + std::string(ask);
+}
+
+void ask_question_of_length(benchmark::State& state) {
+    const SubjectModel& model = ee::subject_model();
+    const std::string question = question_of_length(static_cast<std::size_t>(state.range(0)));
+    benchmark::DoNotOptimize(ask_json(model, question));
+    for (auto _ : state) benchmark::DoNotOptimize(ask_json(model, question));
+    state.counters["chars"] = static_cast<double>(question.size());
+}
+BENCHMARK(ask_question_of_length)->Arg(160)->Arg(400)->Arg(800)->Arg(1700)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ask_every_textbook_question)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

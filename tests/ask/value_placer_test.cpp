@@ -184,6 +184,29 @@ TEST(ValuePlacer, WhatTellsASiblingApart) {
     }
 }
 
+// The index holds each procedure's texts by its place in the pack; a procedure that is not the
+// pack's own object (a copy) must find its texts by key and read exactly as the original.
+TEST(ValuePlacer, ACopyOfAProcedureReadsAsTheOriginal) {
+    const SubjectModel& model = test::ask_model();
+    const auto index = reading_index(model);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm?"},
+        {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm in series?"},
+        {"load_probe", "What is the output power of the blender for Vs = 12 V?"},
+    };
+    for (const auto& [key, question] : cases) {
+        SCOPED_TRACE(key + ": " + question);
+        const Procedure copy = *std::ranges::find(model.pack->procedures, key, &Procedure::key);
+        const CandidateReading own = read_as(key, question);
+        const CandidateReading read = place_values(*index, *model.pack, copy, tokenize_question(question));
+        EXPECT_EQ(placed(read), placed(own));
+        EXPECT_EQ(read.doubts, own.doubts);
+        EXPECT_EQ(read.target, own.target);
+        EXPECT_EQ(read.unplaced, own.unplaced);
+        EXPECT_FLOAT_EQ(read.placement_score, own.placement_score);
+    }
+}
+
 struct AssignCase {
     std::string name;
     ScoreMatrix scores;

@@ -132,6 +132,7 @@ void trace_readings(const std::vector<CandidateReading>& readings) {
 // value placer; a procedure whose operation the question names is read wherever it scored.
 std::vector<CandidateReading> procedure_readings(const SubjectModel& model, const ReadingIndex& index,
                                                  const std::vector<QuestionToken>& tokens,
+                                                 const QuestionWords& words,
                                                  const std::vector<ScoredEntry>& scored,
                                                  const std::vector<std::string>& notes,
                                                  const NamedOperations& named) {
@@ -143,7 +144,7 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
         if (!best && !is_named(named, key)) continue;
         const Procedure* procedure = find_procedure(model.pack->procedures, key);
         if (procedure == nullptr) continue;
-        CandidateReading reading = place_values(index, *model.pack, *procedure, tokens);
+        CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words);
         reading.score = scored[i].score + reading.placement_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) reading.doubts.push_back(note);
@@ -189,8 +190,9 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     WordingResult wording;
     if (!pack.relations.empty()) wording = read_wording(index, pack, tokens, scored);
     std::vector<CandidateReading> readings = std::move(wording.readings);
-    const NamedOperations named = named_operations(pack, tokens);
-    for (CandidateReading& r : procedure_readings(model, index, tokens, scored, wording.notes, named))
+    const QuestionWords words = question_words_of(tokens);
+    const NamedOperations named = named_operations(index, pack, words.said);
+    for (CandidateReading& r : procedure_readings(model, index, tokens, words, scored, wording.notes, named))
         readings.push_back(std::move(r));
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
@@ -215,7 +217,7 @@ AskResult ask(const SubjectModel& model, std::string_view question) {
     const std::vector<QuestionToken> slice(tokens.begin() + static_cast<std::ptrdiff_t>(first),
                                            tokens.begin() + static_cast<std::ptrdiff_t>(last));
     const std::vector<FormMatch> matches = documented_matches(*index, slice);
-    if (!matches.empty()) return documented_form_answer(model, matches, slice, tokens);
+    if (!matches.empty()) return documented_form_answer(model, *index, matches, slice, tokens);
     return read_question(model, *index, tokens, slice);
 }
 

@@ -24,7 +24,8 @@ inline constexpr std::size_t documented_matches_max = 17;
 
 // Position by position the same names and the same JSON values.
 bool same_named_inputs(const std::vector<NamedInput>& a, const std::vector<NamedInput>& b);
-AskResult documented_form_answer(const SubjectModel& model, const std::vector<FormMatch>& matches,
+AskResult documented_form_answer(const SubjectModel& model, const ReadingIndex& index,
+                                 const std::vector<FormMatch>& matches,
                                  const std::vector<QuestionToken>& slice,
                                  const std::vector<QuestionToken>& tokens);
 

@@ -6,8 +6,9 @@
 #include <set>
 
 #include "ask/question_phrases.hpp"
-#include "pack/procedure.hpp"
+#include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
+#include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
 namespace tn {
@@ -30,33 +31,6 @@ std::vector<std::string> target_terms(const std::vector<std::string>& asked) {
     return terms;
 }
 
-Words output_words(const OutputSpec& output) {
-    Words words;
-    for (const std::string& w : pack_text_words(output.meaning)) words.insert(w);
-    for (std::string& w : symbol_pieces(output.symbol)) words.insert(std::move(w));
-    words.insert(normalise_word(uni_lower(output.symbol)));
-    return words;
-}
-
-// "secondary (load) current" is a secondary current: an aside in brackets is no part of the phrase.
-std::string without_asides(std::string_view meaning) {
-    std::string out;
-    std::size_t depth = 0;
-    for (char c : meaning) {
-        if (c == '(') ++depth;
-        if (depth == 0) out += c;
-        if (c == ')' && depth > 0) --depth;
-    }
-    return out;
-}
-
-std::optional<std::string> meaning_head_last(std::string_view meaning) {
-    const std::vector<QuestionToken>& tokens = pack_text_tokens(without_asides(meaning));
-    const NounPhrase phrase = read_noun_phrase(tokens, 0, tokens.size());
-    if (phrase.head.empty()) return std::nullopt;
-    return normalise_word(phrase.head.back());
-}
-
 std::optional<std::string> choose_head_word(const std::vector<std::string>& terms) {
     if (terms.size() == 1) return terms[0];
     for (auto t = terms.rbegin(); t != terms.rend(); ++t)
@@ -64,16 +38,16 @@ std::optional<std::string> choose_head_word(const std::vector<std::string>& term
     return std::nullopt;
 }
 
-std::vector<std::size_t> outputs_named_by(const std::vector<OutputSpec>& outputs,
-                                          std::string_view head_word) {
+std::vector<std::size_t> outputs_named_by(const ProcedureTexts& texts, std::string_view head_word) {
     std::vector<std::size_t> named;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const bool by_meaning = meaning_head_last(outputs[i].meaning) == head_word;
-        const std::vector<std::string> pieces = symbol_pieces(outputs[i].symbol);
-        if (by_meaning || std::ranges::find(pieces, head_word) != pieces.end()) named.push_back(i);
+    for (std::size_t i = 0; i < texts.outputs.size(); ++i) {
+        const OutputTexts& output = texts.outputs[i];
+        const bool by_meaning = output.head_last == head_word;
+        if (by_meaning || std::ranges::find(output.symbol_pieces, head_word) != output.symbol_pieces.end())
+            named.push_back(i);
     }
     if (named.empty())
-        for (std::size_t i = 0; i < outputs.size(); ++i) named.push_back(i);
+        for (std::size_t i = 0; i < texts.outputs.size(); ++i) named.push_back(i);
     return named;
 }
 
@@ -83,36 +57,33 @@ struct OutputRating {
     std::string symbol{};
 };
 
-std::size_t extra_word_count(const OutputSpec& output, const std::vector<std::string>& terms) {
+std::size_t extra_word_count(const OutputTexts& output, const std::vector<std::string>& terms) {
     Words extra;
-    for (const std::string& w : pack_text_words(output.meaning))
+    for (const std::string& w : output.meaning_words)
         if (std::ranges::find(terms, w) == terms.end() && !is_generic_noun(w)) extra.insert(w);
-    // A one-letter capital names a terminal or a node: "voltage at node A" says more than "voltage".
-    for (const QuestionToken& t : pack_text_tokens(output.meaning)) {
-        if (t.kind != TokenKind::Word || utf8_length(t.text) != 1) continue;
-        std::size_t pos = 0;
-        if (uni_is_upper(utf8_next(t.text, pos))) extra.insert("label " + t.text);
-    }
+    extra.insert(output.labels.begin(), output.labels.end());
     return extra.size();
 }
 
 std::vector<OutputRating> rate_candidate_outputs(const std::vector<OutputSpec>& outputs,
+                                                 const ProcedureTexts& texts,
                                                  const std::vector<std::size_t>& candidates,
                                                  const std::vector<std::string>& terms,
-                                                 std::string_view head_word,
-                                                 const std::vector<Words>& words) {
+                                                 std::string_view head_word) {
     std::vector<OutputRating> ratings;
     for (std::size_t i : candidates) {
-        if (!words[i].contains(head_word)) continue;
-        OutputRating rating{0, extra_word_count(outputs[i], terms), outputs[i].symbol};
-        for (const std::string& t : terms) rating.overlap += words[i].contains(t) ? 1 : 0;
+        const WordSet& words = texts.outputs[i].all_words;
+        if (!words.contains(head_word)) continue;
+        OutputRating rating{0, extra_word_count(texts.outputs[i], terms), outputs[i].symbol};
+        for (const std::string& t : terms) rating.overlap += words.contains(t) ? 1 : 0;
         ratings.push_back(std::move(rating));
     }
     return ratings;
 }
 
-std::optional<std::string> by_capability_name(const Procedure& procedure, std::string_view head_word) {
-    if (meaning_head_last(procedure.name) != head_word) return std::nullopt;
+std::optional<std::string> by_capability_name(const Procedure& procedure, const ProcedureTexts& texts,
+                                              std::string_view head_word) {
+    if (texts.name_head_last != head_word) return std::nullopt;
     if (std::ranges::find(procedure.outputs, procedure.primary, &OutputSpec::symbol) !=
         procedure.outputs.end())
         return procedure.primary;
@@ -123,15 +94,15 @@ std::optional<std::string> by_capability_name(const Procedure& procedure, std::s
 // "the RMS value" names "rms value including the offset" and "rms of the AC part" alike; the
 // output whose meaning opens with the very words asked is the one meant.
 std::optional<std::string> worded_as_asked(const std::vector<OutputRating>& ratings,
-                                           const Procedure& procedure,
+                                           const Procedure& procedure, const ProcedureTexts& texts,
                                            const std::vector<std::string>& asked) {
     const std::size_t best = std::ranges::max(ratings, {}, &OutputRating::overlap).overlap;
     std::optional<std::string> found;
     for (const OutputRating& r : ratings) {
         if (r.overlap != best) continue;
         const auto output = std::ranges::find(procedure.outputs, r.symbol, &OutputSpec::symbol);
-        const std::vector<QuestionToken>& tokens = pack_text_tokens(without_asides(output->meaning));
-        const std::vector<std::string> head = read_noun_phrase(tokens, 0, tokens.size()).head;
+        const std::vector<std::string>& head =
+            texts.outputs[static_cast<std::size_t>(output - procedure.outputs.begin())].head;
         if (asked.size() < 2 || head.size() < asked.size() ||
             !std::equal(asked.begin(), asked.end(), head.begin()))
             continue;
@@ -153,10 +124,10 @@ std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings)
 }
 
 // Without an asked word: the output whose plain words the request shares most.
-std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, const Procedure& procedure) {
-    const auto [q, e] = request_span(tokens);
+std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, const QuestionRequest& q,
+                                      const Procedure& procedure, const ProcedureTexts& texts) {
     Words request;
-    for (std::size_t i = q; i < e; ++i) {
+    for (std::size_t i = q.first; i < q.end; ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
         std::string w = normalise_word(without_apostrophes(tokens[i].lower));
         if (is_kept_term(w)) request.insert(std::move(w));
@@ -164,16 +135,14 @@ std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, 
     std::size_t best = 0;
     std::size_t best_count = 0;
     const std::string* best_symbol = nullptr;
-    for (const OutputSpec& output : procedure.outputs) {
-        Words plain;
-        for (const std::string& w : pack_text_words(output.meaning)) plain.insert(w);
-        plain.insert(normalise_word(uni_lower(output.symbol)));
+    for (std::size_t i = 0; i < procedure.outputs.size(); ++i) {
+        const WordSet& plain = texts.outputs[i].named_words;
         const auto shared = static_cast<std::size_t>(
             std::ranges::count_if(plain, [&](const std::string& w) { return request.contains(w); }));
         if (shared > best) {
             best = shared;
             best_count = 1;
-            best_symbol = &output.symbol;
+            best_symbol = &procedure.outputs[i].symbol;
         } else if (shared == best) {
             ++best_count;
         }
@@ -186,18 +155,22 @@ std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, 
 
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
                                         const Procedure& procedure) {
+    return infer_target(tokens, question_request(tokens), procedure,
+                        procedure_texts(ReadingIndex{}, Pack{}, procedure));
+}
+
+std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const QuestionRequest& q,
+                                        const Procedure& procedure, const ProcedureTexts& texts) {
     if (procedure.outputs.empty()) return std::nullopt;
-    const std::vector<std::string> terms = target_terms(asked_words(tokens));
+    const std::vector<std::string> terms = target_terms(q.asked);
     const std::optional<std::string> head_word = terms.empty() ? std::nullopt : choose_head_word(terms);
-    if (!head_word) return by_overlap(tokens, procedure);
-    std::vector<Words> words;
-    for (const OutputSpec& output : procedure.outputs) words.push_back(output_words(output));
-    const std::vector<std::size_t> candidates = outputs_named_by(procedure.outputs, *head_word);
+    if (!head_word) return by_overlap(tokens, q, procedure, texts);
+    const std::vector<std::size_t> candidates = outputs_named_by(texts, *head_word);
     const std::vector<OutputRating> ratings =
-        rate_candidate_outputs(procedure.outputs, candidates, terms, *head_word, words);
-    if (ratings.empty()) return by_capability_name(procedure, *head_word);
+        rate_candidate_outputs(procedure.outputs, texts, candidates, terms, *head_word);
+    if (ratings.empty()) return by_capability_name(procedure, texts, *head_word);
     if (std::optional<std::string> best = best_rating(ratings)) return best;
-    return worded_as_asked(ratings, procedure, asked_words(tokens));
+    return worded_as_asked(ratings, procedure, texts, q.asked);
 }
 
 }  // namespace tn

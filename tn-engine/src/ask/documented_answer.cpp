@@ -9,6 +9,7 @@
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
+#include "search/reading_index.hpp"
 
 namespace tn {
 namespace {
@@ -32,12 +33,13 @@ bool matches_agree(const FormMatch& a, const FormMatch& b) {
     return a.form->target == b.form->target && same_named_inputs(a.inputs, b.inputs);
 }
 
-CandidateReading form_reading(const Pack& pack, const FormMatch& m,
+CandidateReading form_reading(const ReadingIndex& index, const Pack& pack, const FormMatch& m,
                               const std::vector<QuestionToken>& tokens) {
     CandidateReading reading{m.form->key, m.inputs, {}, {}, m.form->target, 0, 0.0f, 0.0f};
     // The asked output follows the user's wording, not the documented one.
     if (const Procedure* procedure = find_procedure(pack.procedures, m.form->key))
-        reading.target = infer_target(tokens, *procedure);
+        reading.target =
+            infer_target(tokens, question_request(tokens), *procedure, texts_of(index, pack, *procedure));
     return reading;
 }
 
@@ -57,7 +59,8 @@ bool is_answered_outcome(std::string_view o) {
 
 // Keyless forms that document one refusal, beside keyed forms that agree: the
 // refusal stands when solving the keyed reading gives that very outcome.
-std::optional<AskResult> refusal_confirmed(const SubjectModel& model, const std::vector<FormMatch>& matches,
+std::optional<AskResult> refusal_confirmed(const SubjectModel& model, const ReadingIndex& index,
+                                           const std::vector<FormMatch>& matches,
                                            const std::vector<QuestionToken>& tokens) {
     const auto first_keyed = std::ranges::find_if(matches, is_keyed);
     const auto first_keyless = std::ranges::find_if_not(matches, is_keyed);
@@ -69,13 +72,14 @@ std::optional<AskResult> refusal_confirmed(const SubjectModel& model, const std:
             return std::nullopt;
     }
     if (!is_answered_outcome(o)) return std::nullopt;
-    AskResult r = answer_record(model, form_reading(*model.pack, *first_keyed, tokens), "form", {});
+    AskResult r = answer_record(model, form_reading(index, *model.pack, *first_keyed, tokens), "form", {});
     const std::string* got = r.find("outcome");
     if (got && *got == json_string(o)) return r;
     return std::nullopt;
 }
 
-std::optional<AskResult> verbatim_answer(const SubjectModel& model, const std::vector<FormMatch>& matches,
+std::optional<AskResult> verbatim_answer(const SubjectModel& model, const ReadingIndex& index,
+                                         const std::vector<FormMatch>& matches,
                                          const std::vector<QuestionToken>& slice,
                                          const std::vector<QuestionToken>& tokens) {
     std::vector<const FormMatch*> verbatim;
@@ -87,7 +91,8 @@ std::optional<AskResult> verbatim_answer(const SubjectModel& model, const std::v
         if (!matches_agree(*m, first) || m->form->key != first.form->key ||
             m->form->outcome != first.form->outcome)
             return std::nullopt;
-    if (is_keyed(first)) return answer_record(model, form_reading(*model.pack, first, tokens), "form", {});
+    if (is_keyed(first))
+        return answer_record(model, form_reading(index, *model.pack, first, tokens), "form", {});
     if (is_answered_outcome(first.form->outcome)) return not_answered(first.form->outcome);
     return std::nullopt;
 }
@@ -111,7 +116,8 @@ bool same_named_inputs(const std::vector<NamedInput>& a, const std::vector<Named
     });
 }
 
-AskResult documented_form_answer(const SubjectModel& model, const std::vector<FormMatch>& matches,
+AskResult documented_form_answer(const SubjectModel& model, const ReadingIndex& index,
+                                 const std::vector<FormMatch>& matches,
                                  const std::vector<QuestionToken>& slice,
                                  const std::vector<QuestionToken>& tokens) {
     std::vector<std::string> labels;
@@ -119,15 +125,17 @@ AskResult documented_form_answer(const SubjectModel& model, const std::vector<Fo
     std::ranges::sort(labels);
     labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
 
-    if (std::optional<AskResult> r = refusal_confirmed(model, matches, tokens)) return std::move(*r);
+    if (std::optional<AskResult> r = refusal_confirmed(model, index, matches, tokens)) return std::move(*r);
     if (labels.size() > 1) {
-        if (std::optional<AskResult> r = verbatim_answer(model, matches, slice, tokens)) return std::move(*r);
+        if (std::optional<AskResult> r = verbatim_answer(model, index, matches, slice, tokens))
+            return std::move(*r);
         return ambiguous_forms(*model.pack, labels);
     }
     const FormMatch& first = matches.front();
     if (!std::ranges::all_of(matches, [&](const FormMatch& m) { return matches_agree(m, first); }))
         return ambiguous_forms(*model.pack, labels);
-    if (is_keyed(first)) return answer_record(model, form_reading(*model.pack, first, tokens), "form", {});
+    if (is_keyed(first))
+        return answer_record(model, form_reading(index, *model.pack, first, tokens), "form", {});
     return not_answered(first.form->outcome.empty() ? outcome::unrecognized_format : first.form->outcome);
 }
 

@@ -8,6 +8,7 @@
 #include "ask/question_phrases.hpp"
 #include "ask/word_scores.hpp"
 #include "pack/pack.hpp"
+#include "search/reading_index.hpp"
 
 namespace tn {
 namespace {
@@ -22,17 +23,17 @@ std::string_view family(std::string_view topic) {
 
 }  // namespace
 
-bool operation_named(const Procedure& procedure, const std::vector<std::string>& question_words) {
-    return std::ranges::any_of(procedure.operations, [&](const std::string& operation) {
-        return contains_run(question_words, phrase_words(operation));
+bool operation_named(const ProcedureTexts& texts, const std::vector<std::string>& said) {
+    return std::ranges::any_of(texts.operations, [&](const std::vector<std::string>& operation) {
+        return contains_run(said, operation);
     });
 }
 
-NamedOperations named_operations(const Pack& pack, const std::vector<QuestionToken>& tokens) {
+NamedOperations named_operations(const ReadingIndex& index, const Pack& pack,
+                                 const std::vector<std::string>& said) {
     NamedOperations named;
-    const std::vector<std::string> words = token_words(tokens, tokens.size());
     for (const Procedure& procedure : pack.procedures) {
-        if (!operation_named(procedure, words)) continue;
+        if (!operation_named(texts_of(index, pack, procedure), said)) continue;
         named.keys.push_back(procedure.key);
         const std::string_view f = family(procedure.topic);
         if (std::ranges::find(named.families, f) == named.families.end()) named.families.emplace_back(f);

@@ -11,16 +11,19 @@ namespace tn {
 
 struct Pack;
 struct Procedure;
+struct ProcedureTexts;
+struct ReadingIndex;
 
 struct NamedOperations {
     std::vector<std::string> keys{};      // the capabilities whose operation the question says
     std::vector<std::string> families{};  // their topics' first parts, each once
 };
 
-NamedOperations named_operations(const Pack& pack, const std::vector<QuestionToken>& tokens);
+NamedOperations named_operations(const ReadingIndex& index, const Pack& pack,
+                                 const std::vector<std::string>& said);
 // The question says one of the procedure's operation phrases: "Convert 3 + j4 to polar form" asks for
-// everything the conversion gives, and says which conversion it is.
-bool operation_named(const Procedure& procedure, const std::vector<std::string>& question_words);
+// everything the conversion gives, and says which conversion it is. said: token_words of the question.
+bool operation_named(const ProcedureTexts& texts, const std::vector<std::string>& said);
 bool is_named(const NamedOperations& named, std::string_view key);
 // Readings of another family go; the named capabilities' complete readings rise by the best score.
 void prefer_named_operations(const Pack& pack, const NamedOperations& named, float best_score,

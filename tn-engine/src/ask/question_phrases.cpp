@@ -5,7 +5,6 @@
 #include <array>
 
 #include "pack/procedure.hpp"
-#include "py/unicode_props.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
@@ -25,34 +24,6 @@ constexpr std::string_view opening_words[] = {
     "imagine",  "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three",
 };
 
-constexpr std::string_view phrase_end_words[] = {
-    "given",  "with",    "when",  "if",    "where",   "using", "that",   "which", "whose",  "assuming",
-    "for",    "from",    "of",    "in",    "at",      "to",    "by",     "on",    "after",  "before",
-    "under",  "between", "while", "as",    "than",    "and",   "or",     "is",    "are",    "was",
-    "were",   "be",      "will",  "does",  "do",      "would", "should", "can",   "could",  "must",
-    "has",    "have",    "had",   "about", "around",  "over",  "across", "among", "within", "per",
-    "versus", "vs",      "into",  "onto",  "through",
-};
-
-constexpr std::string_view leading_filler_words[] = {
-    "a",        "is",        "an",        "be",          "are",           "was",    "the",    "its",
-    "new",      "were",      "this",      "that",        "will",          "much",   "many",   "their",
-    "these",    "would",     "value",     "exact",       "total",         "values", "needed", "required",
-    "expected", "resulting", "numerical", "approximate", "corresponding",
-};
-
-constexpr std::string_view complement_connectors[] = {"of", "in", "for", "about", "around"};
-
-constexpr std::string_view complement_filler_words[] = {"a",   "an",   "of",   "the",   "its",
-                                                        "for", "this", "each", "these", "their"};
-
-constexpr std::string_view generic_nouns[] = {
-    "set",     "data",      "list",       "item",        "value",       "given",  "score",
-    "point",   "these",     "those",      "above",       "below",       "entry",  "group",
-    "sample",  "number",    "series",     "result",      "figure",      "record", "dataset",
-    "reading", "following", "collection", "observation", "measurement",
-};
-
 template <std::size_t N>
 bool is_one_of(const std::string_view (&table)[N], std::string_view word) {
     return std::ranges::find(table, word) != std::end(table);
@@ -63,59 +34,10 @@ bool is_sentence_end(const QuestionToken& t) {
            std::string_view(".?!;").find(t.text[0]) != std::string_view::npos;
 }
 
-// Phase 1: the head words from i; i is left on the token that ended them.
-void read_head(const std::vector<QuestionToken>& tokens, std::size_t& i, std::size_t limit,
-               NounPhrase& phrase) {
-    while (i < limit) {
-        const QuestionToken& t = tokens[i];
-        if (t.kind != TokenKind::Word) {
-            const bool skippable = t.kind == TokenKind::Number || t.text == "'" || t.text == "%";
-            if (!phrase.head.empty() || !skippable) return;
-            ++i;
-            continue;
-        }
-        std::string w = without_apostrophes(t.lower);
-        if (phrase.head.empty()) {
-            ++i;
-            if (!is_one_of(leading_filler_words, w)) phrase.head.push_back(std::move(w));
-        } else {
-            if (is_one_of(phrase_end_words, w)) return;
-            ++i;
-            phrase.head.push_back(std::move(w));
-        }
-        if (phrase.head.size() == phrase_head_max) return;
-    }
-}
-
-void read_complement(const std::vector<QuestionToken>& tokens, std::size_t i, std::size_t limit,
-                     NounPhrase& phrase) {
-    for (++i; i < limit && phrase.complement.size() < phrase_complement_max; ++i) {
-        if (tokens[i].kind != TokenKind::Word) return;
-        std::string w = without_apostrophes(tokens[i].lower);
-        if (is_one_of(complement_filler_words, w)) continue;
-        if (is_one_of(phrase_end_words, w)) return;
-        phrase.complement.push_back(std::move(w));
-    }
-}
-
 }  // namespace
-
-std::vector<std::string_view> split_at(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    while (true) {
-        const std::size_t cut = text.find(separator);
-        pieces.push_back(text.substr(0, cut));
-        if (cut == std::string_view::npos) return pieces;
-        text.remove_prefix(cut + 1);
-    }
-}
 
 bool is_question_word(std::string_view lower) {
     return is_one_of(question_words, lower);
-}
-
-bool is_generic_noun(std::string_view word) {
-    return is_one_of(generic_nouns, word);
 }
 
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
@@ -127,14 +49,9 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     return {q, tokens.size()};
 }
 
-NounPhrase read_noun_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end) {
-    const std::size_t limit = std::min(end, tokens.size());
-    NounPhrase phrase;
-    std::size_t i = start;
-    read_head(tokens, i, limit, phrase);
-    if (i < limit && is_one_of(complement_connectors, tokens[i].lower))
-        read_complement(tokens, i, limit, phrase);
-    return phrase;
+QuestionRequest question_request(const std::vector<QuestionToken>& tokens) {
+    const auto [first, end] = request_span(tokens);
+    return QuestionRequest{first, end, asked_words(tokens)};
 }
 
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
@@ -144,24 +61,6 @@ std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
     return read_noun_phrase(tokens, 0, e).head;
-}
-
-std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, std::size_t count) {
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < count && i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        for (std::string_view piece : split_at(tokens[i].lower, '-'))
-            if (!piece.empty()) words.push_back(without_apostrophes(piece));
-    }
-    return words;
-}
-
-std::vector<std::string> symbol_pieces(std::string_view symbol) {
-    std::vector<std::string> pieces;
-    const std::string lower = uni_lower(symbol);
-    for (std::string_view piece : split_at(lower, '_'))
-        if (!piece.empty()) pieces.push_back(normalise_word(piece));
-    return pieces;
 }
 
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key) {
@@ -178,20 +77,6 @@ std::optional<std::vector<std::string>> output_head_words(const Procedure& proce
     if (phrase.head.empty()) return std::nullopt;
     for (std::string& w : phrase.head) w = normalise_word(w);
     return phrase.head;
-}
-
-std::vector<std::string> same_signature_capabilities(const ReadingIndex& index,
-                                                     const std::vector<InputSpec>& inputs) {
-    InputSignature all = input_signature(inputs, false);
-    all.push_back(SignaturePair{"*", "all"});
-    std::vector<std::string> keys;
-    for (const InputSignature& signature : {input_signature(inputs, true), all}) {
-        const auto found = index.signatures.find(signature);
-        if (found == index.signatures.end()) continue;
-        for (const std::string& key : found->second)
-            if (std::ranges::find(keys, key) == keys.end()) keys.push_back(key);
-    }
-    return keys;
 }
 
 }  // namespace tn

@@ -10,49 +10,42 @@
 #include <utility>
 #include <vector>
 
+#include "search/noun_phrases.hpp"
 #include "search/question_tokens.hpp"
+#include "search/word_forms.hpp"
 
 namespace tn {
 
 struct Procedure;
 struct ReadingIndex;
 struct InputSpec;
-
-struct NounPhrase {
-    std::vector<std::string> head{};        // at most 8 words, lower case without apostrophes
-    std::vector<std::string> complement{};  // at most 6 words after "of", "in", "for", ...
-};
-
-inline constexpr std::size_t phrase_head_max = 8;
-inline constexpr std::size_t phrase_complement_max = 6;
+struct ProcedureTexts;
 
 // Word classes
 bool is_question_word(std::string_view lower);
-bool is_generic_noun(
-    std::string_view word);  // compared as given: "series" normalises to "sery", no generic noun
-
-// The pieces of a text between the separators, empty ones included: "a--b" at '-' gives a, "", b.
-std::vector<std::string_view> split_at(std::string_view text, char separator);
 
 // Readers
 // (position of the last question word or 0, first sentence mark after it or the token count)
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens);
-NounPhrase read_noun_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end);
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens);
-// The Word tokens' lower texts split at "-", apostrophes removed, not normalised.
-std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, std::size_t count);
+// Both of these at once, for the readers that need no more of the question.
+struct QuestionRequest {
+    std::size_t first = 0;  // request_span
+    std::size_t end = 0;
+    std::vector<std::string> asked{};  // asked_words
+};
+QuestionRequest question_request(const std::vector<QuestionToken>& tokens);
 
 // Capabilities
-// The normal forms of the non-empty pieces of a symbol, lower-cased and cut at "_": IC_mA gives ic, ma.
-std::vector<std::string> symbol_pieces(std::string_view symbol);
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key);
 // The normalised head words of an output's meaning; none when the procedure has no such output.
 std::optional<std::vector<std::string>> output_head_words(const Procedure& procedure,
                                                           std::string_view symbol);
-// Keys filed under the inputs' required signature, then under their full signature, each once.
-std::vector<std::string> same_signature_capabilities(const ReadingIndex& index,
-                                                     const std::vector<InputSpec>& inputs);
 // The output symbol that the question's wording asks for, or none.
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const Procedure& procedure);
+// The same with the request and the procedure's texts already worked out.
+std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
+                                        const QuestionRequest& request, const Procedure& procedure,
+                                        const ProcedureTexts& texts);
 
 }  // namespace tn

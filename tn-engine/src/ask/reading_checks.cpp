@@ -35,28 +35,10 @@ constexpr std::string_view operation_words[] = {
     "percent", "percentage", "fraction", "proportion",  "total",      "combined",
 };
 
-WordSet question_word_set(const std::vector<QuestionToken>& tokens) {
-    const std::vector<std::string> words = normalised_question_words(tokens);
-    return WordSet(words.begin(), words.end());
-}
-
-void insert_content_words(WordSet& set, std::string_view text) {
-    for (const std::string& w : pack_text_words(text)) set.insert(w);
-}
-
 const OutputSpec* target_output(const PlacerState& s) {
     if (!s.reading.target) return nullptr;
     const auto found = std::ranges::find(s.procedure.outputs, *s.reading.target, &OutputSpec::symbol);
     return found == s.procedure.outputs.end() ? nullptr : &*found;
-}
-
-// "VCC", "R1": capitals and digits with at least one letter.
-bool is_symbol_word(std::string_view text) {
-    const std::u32string chars = utf8_decode(text);
-    if (chars.size() < 2) return false;
-    const bool capitals =
-        std::ranges::all_of(chars, [](char32_t c) { return uni_is_upper(c) || (c >= U'0' && c <= U'9'); });
-    return capitals && std::ranges::any_of(chars, uni_is_alphabetic);
 }
 
 bool is_operator_symbol(const QuestionToken& t) {
@@ -72,15 +54,15 @@ std::string unmentioned(std::string_view what) {
 std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
     for (std::size_t i = 0; i < s.tokens.size(); ++i) {
         const QuestionToken& t = s.tokens[i];
-        if (s.used_tokens[i] || t.kind != TokenKind::Word || !is_symbol_word(t.text)) continue;
-        const std::string w = normalise_word(t.lower);
+        if (s.used_tokens[i] || t.kind != TokenKind::Word || !s.words.symbol_tokens[i]) continue;
+        const std::string& w = s.words.normal_forms[i];
         if (s.index.word_weights.contains(w) && !entry_has_word(s.index.entries, entry, w)) return w;
     }
     return std::nullopt;
 }
 
-bool is_telling_piece(const PlacerState& s, const QuestionToken& t, const std::string& p) {
-    if (is_symbol_word(t.text) || std::ranges::find(operation_words, p) != std::end(operation_words))
+bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p) {
+    if (s.words.symbol_tokens[i] || std::ranges::find(operation_words, p) != std::end(operation_words))
         return true;
     const auto weight = s.index.word_weights.find(p);
     return weight != s.index.word_weights.end() && weight->second >= s.rare_word_threshold;
@@ -89,30 +71,16 @@ bool is_telling_piece(const PlacerState& s, const QuestionToken& t, const std::s
 // The words of the operation phrases the question says: "connected" of "connected in series".
 WordSet said_operation_words(const PlacerState& s) {
     WordSet words;
-    const std::vector<std::string> said = token_words(s.tokens, s.tokens.size());
-    for (const std::string& operation : s.procedure.operations)
-        if (contains_run(said, phrase_words(operation)))
-            for (const std::string& w : phrase_words(operation)) words.insert(normalise_word(w));
+    for (const std::vector<std::string>& operation : s.texts.operations)
+        if (contains_run(s.words.said, operation))
+            for (const std::string& w : operation) words.insert(normalise_word(w));
     return words;
-}
-
-// The tokens of the units written after numbers: the "/" of "1 rad/s" divides no values.
-std::vector<bool> unit_tokens(const std::vector<QuestionToken>& tokens) {
-    std::vector<bool> unit(tokens.size(), false);
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Number) continue;
-        const std::optional<UnitReading> u = read_unit_tokens(tokens, i);
-        if (!u) continue;
-        for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k) unit[i + k] = true;
-    }
-    return unit;
 }
 
 std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::size_t entry) {
     const WordSet operation = said_operation_words(s);
-    const std::vector<bool> unit = unit_tokens(s.tokens);
-    const auto [q, e] = request_span(s.tokens);
-    for (std::size_t i = q; i < e; ++i) {
+    const std::vector<bool>& unit = s.words.unit_tokens;
+    for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
         if (is_operator_symbol(t)) return t.text;
@@ -121,12 +89,10 @@ std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::s
         // a count says how many, not which capability.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
         if (t.kind != TokenKind::Word || after_number || is_number_word(t.lower)) continue;
-        for (std::string_view piece : split_at(t.lower, '-')) {
-            std::string p = normalise_word(without_apostrophes(piece));
-            if (!is_stop_word(p) && utf8_length(p) >= 2 && !entry_has_word(s.index.entries, entry, p) &&
-                !operation.contains(p) && is_telling_piece(s, t, p))
+        for (const std::string& p : s.words.pieces[i])
+            if (!entry_has_word(s.index.entries, entry, p) && !operation.contains(p) &&
+                is_telling_piece(s, i, p))
                 return p;
-        }
     }
     return std::nullopt;
 }
@@ -137,65 +103,29 @@ bool noun_term_less(const NounTerm& a, const NounTerm& b) {
     return a.whole.value_or("") < b.whole.value_or("");
 }
 
-struct QuestionTerms {
-    std::vector<std::string> said{};  // the words as token_words gives them
-    WordSet words{};                  // every word's pieces, normalised
-    WordSet unhyphened{};             // words without "-", normalised
-    WordSet hyphened{};               // words with "-", as written in lower case
-};
-
-QuestionTerms question_terms(const std::vector<QuestionToken>& tokens) {
-    QuestionTerms q{token_words(tokens, tokens.size()), question_word_set(tokens)};
-    for (const QuestionToken& t : tokens) {
-        if (t.kind != TokenKind::Word) continue;
-        std::string w = without_apostrophes(t.lower);
-        if (t.lower.find('-') == std::string::npos) {
-            q.unhyphened.insert(normalise_word(w));
-        } else {
-            q.hyphened.insert(std::move(w));
-        }
-    }
-    return q;
-}
-
-bool is_said(const NounTerm& term, const QuestionTerms& q) {
-    if (!term.whole) return q.words.contains(term.term);
+bool is_said(const NounTerm& term, const QuestionWords& q) {
+    if (!term.whole) return q.normalised_set.contains(term.term);
     return q.unhyphened.contains(term.term) || q.hyphened.contains(*term.whole);
 }
 
 // The first of this capability's name terms that tells it from the sibling, when the question says none of
 // them.
-std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const Procedure& sibling,
-                                             const QuestionTerms& q) {
-    WordSet theirs;
-    for (NounTerm& t : noun_terms(sibling.name)) theirs.insert(std::move(t.term));
+std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const ProcedureTexts& sibling,
+                                             const QuestionWords& q) {
     std::vector<NounTerm> differ;
     for (const NounTerm& t : mine)
-        if (!theirs.contains(t.term)) differ.push_back(t);
+        if (!sibling.name_term_words.contains(t.term)) differ.push_back(t);
     if (differ.empty()) return std::nullopt;
     std::ranges::stable_sort(differ, noun_term_less);
     if (std::ranges::any_of(differ, [&](const NounTerm& t) { return is_said(t, q); })) return std::nullopt;
     return differ.front().term;
 }
 
-WordSet target_words(const OutputSpec* output) {
-    WordSet words;
-    if (output == nullptr) return words;
-    insert_content_words(words, output->meaning);
-    words.insert(normalise_word(uni_lower(output->symbol)));
-    return words;
-}
-
-WordSet capability_words(const PlacerState& s, const OutputSpec* output) {
-    WordSet words;
-    insert_content_words(words, s.procedure.name);
-    insert_content_words(words, s.procedure.topic);
-    for (const std::string& k : s.procedure.keywords) insert_content_words(words, k);
-    if (output != nullptr) {
-        insert_content_words(words, output->meaning);
-        for (std::string& piece : symbol_pieces(output->symbol)) words.insert(std::move(piece));
-    }
-    return words;
+// The words of the capability and of the output asked: its name, topic and keywords, the output's meaning
+// and its symbol's pieces.
+bool is_capability_word(const PlacerState& s, const OutputSpec* output, std::string_view word) {
+    return s.texts.named_words.contains(word) ||
+           (output != nullptr && output_texts(s, *output).piece_words.contains(word));
 }
 
 bool is_plain_word(std::string_view w) {
@@ -203,14 +133,14 @@ bool is_plain_word(std::string_view w) {
 }
 
 // A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability.
-bool lacks_piece(std::string_view h, const WordSet& words) {
+bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_view h) {
     for (const std::string& piece : hyphen_parts(h))
-        if (utf8_length(piece) >= 3 && is_plain_word(piece) && !words.contains(piece)) return true;
+        if (utf8_length(piece) >= 3 && is_plain_word(piece) && !is_capability_word(s, output, piece))
+            return true;
     return false;
 }
 
 void check_asked_words(PlacerState& s, const std::vector<std::string>& head, const OutputSpec* output) {
-    const WordSet words = capability_words(s, output);
     const WordSet operation = said_operation_words(s);
     for (const std::string& h : head) {
         const std::string w = normalise_word(h);
@@ -221,8 +151,8 @@ void check_asked_words(PlacerState& s, const std::vector<std::string>& head, con
             add_doubt(s, fmt::format("the asked quantity is written as the symbol '{}'", w));
             return;
         }
-        const bool lacking = h.find('-') != std::string::npos ? lacks_piece(h, words) : true;
-        if (lacking && !words.contains(w)) {
+        const bool lacking = h.find('-') != std::string::npos ? lacks_piece(s, output, h) : true;
+        if (lacking && !is_capability_word(s, output, w)) {
             add_doubt(s, fmt::format("the asked '{}' is not a word of this capability", w));
             return;
         }
@@ -248,46 +178,26 @@ void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
     }
 }
 
-// The asked phrase goes on with "for": the words after it state a condition, not the quantity asked.
-bool complement_is_condition(const std::vector<QuestionToken>& tokens) {
-    const auto [q, e] = request_span(tokens);
-    for (std::size_t i = q + 1; i < e && i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        const std::string& w = tokens[i].lower;
-        if (w == "of" || w == "in" || w == "about" || w == "around") return false;
-        if (w == "for") return true;
-    }
-    return false;
-}
-
-NounPhrase asked_phrase(const std::vector<QuestionToken>& tokens) {
-    if (asked_words(tokens).empty()) return {};
-    const auto [q, e] = request_span(tokens);
-    const bool skip =
-        q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower);
-    return read_noun_phrase(tokens, q + (skip ? 1 : 0), e);
-}
-
-WordSet result_words(const Procedure& procedure) {
-    WordSet words;
-    insert_content_words(words, procedure.name);
-    for (const OutputSpec& output : procedure.outputs) {
-        insert_content_words(words, output.meaning);
-        words.insert(normalise_word(uni_lower(output.symbol)));
-    }
-    // "the RMS value of a sine wave": a choice the capability takes names what its result is of.
-    for (const InputSpec& input : procedure.inputs) {
-        insert_content_words(words, input.meaning);
-        for (const std::string& choice : input.choices) insert_content_words(words, choice);
-    }
-    for (const std::string& k : procedure.keywords) insert_content_words(words, k);
-    return words;
-}
-
 }  // namespace
+
+std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p) {
+    if (p >= s.tokens.size() || s.tokens[p].kind != TokenKind::Number) return read_unit_tokens(s.tokens, p);
+    const auto found =
+        std::ranges::lower_bound(s.words.units, p, {}, &std::pair<std::size_t, UnitReading>::first);
+    if (found == s.words.units.end() || found->first != p) return std::nullopt;
+    return found->second;
+}
+
+const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output) {
+    return s.texts.outputs[static_cast<std::size_t>(&output - s.procedure.outputs.data())];
+}
 
 void add_doubt(PlacerState& s, std::string doubt) {
     s.reading.doubts.push_back(std::move(doubt));
+}
+
+const InputTexts& input_texts(const PlacerState& s, const InputSpec& input) {
+    return s.texts.inputs[static_cast<std::size_t>(&input - s.procedure.inputs.data())];
 }
 
 std::vector<std::string> normalised_question_words(const std::vector<QuestionToken>& tokens) {
@@ -298,24 +208,19 @@ std::vector<std::string> normalised_question_words(const std::vector<QuestionTok
 
 namespace {
 
-NounPhrase meaning_phrase(const OutputSpec& output) {
-    const std::vector<QuestionToken>& meaning = pack_text_tokens(output.meaning);
-    return read_noun_phrase(meaning, 0, meaning.size());
-}
-
-bool shares_quantity(const Procedure& procedure, const OutputSpec& target, const std::string& quantity) {
-    return std::ranges::any_of(procedure.outputs, [&](const OutputSpec& other) {
+bool shares_quantity(const PlacerState& s, const OutputSpec& target, const std::string& quantity) {
+    return std::ranges::any_of(s.procedure.outputs, [&](const OutputSpec& other) {
         if (&other == &target) return false;
-        const NounPhrase phrase = meaning_phrase(other);
+        const NounPhrase& phrase = output_texts(s, other).meaning_phrase;
         return !phrase.head.empty() && phrase.head.back() == quantity;
     });
 }
 
-bool said_by_every_other(const Procedure& procedure, const OutputSpec& target, const std::string& quantity,
+bool said_by_every_other(const PlacerState& s, const OutputSpec& target, const std::string& quantity,
                          const std::string& piece) {
-    return std::ranges::all_of(procedure.outputs, [&](const OutputSpec& other) {
+    return std::ranges::all_of(s.procedure.outputs, [&](const OutputSpec& other) {
         if (&other == &target) return true;
-        const NounPhrase phrase = meaning_phrase(other);
+        const NounPhrase& phrase = output_texts(s, other).meaning_phrase;
         if (phrase.head.empty() || phrase.head.back() != quantity) return true;
         return std::ranges::any_of(phrase.head, [&](const std::string& w) {
             const std::vector<std::string> parts = hyphen_parts(w);
@@ -334,7 +239,7 @@ constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
                                            "simplify", "minimise", "minimize"};
 
 bool opens_with_name_verb(const PlacerState& s) {
-    const std::vector<QuestionToken>& name = pack_text_tokens(s.procedure.name);
+    const std::vector<QuestionToken>& name = s.texts.name_tokens;
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
     const std::string& verb = s.tokens.front().lower;
     if (std::ranges::find(name_verbs, verb) == std::end(name_verbs)) return false;
@@ -344,17 +249,15 @@ bool opens_with_name_verb(const PlacerState& s) {
 }
 
 bool says_operation(const PlacerState& s) {
-    return operation_named(s.procedure, token_words(s.tokens, s.tokens.size())) || opens_with_name_verb(s);
+    return operation_named(s.texts, s.words.said) || opens_with_name_verb(s);
 }
 
 // "to decimal": a said operation that ends in the symbol of a result names that result.
 std::optional<std::string> operation_output(const PlacerState& s) {
-    const std::vector<std::string> said = token_words(s.tokens, s.tokens.size());
-    for (const std::string& operation : s.procedure.operations) {
-        const std::vector<std::string> words = phrase_words(operation);
-        if (words.empty() || !contains_run(said, words)) continue;
-        for (const OutputSpec& output : s.procedure.outputs)
-            if (uni_lower(output.symbol) == words.back()) return output.symbol;
+    for (const std::vector<std::string>& words : s.texts.operations) {
+        if (words.empty() || !contains_run(s.words.said, words)) continue;
+        for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+            if (s.texts.outputs[i].symbol_lower == words.back()) return s.procedure.outputs[i].symbol;
     }
     return std::nullopt;
 }
@@ -362,9 +265,8 @@ std::optional<std::string> operation_output(const PlacerState& s) {
 // "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks
 // for what it gives.
 bool asks_by_keywords(const PlacerState& s) {
-    const NounPhrase phrase = asked_phrase(s.tokens);
-    WordSet keywords;
-    for (const std::string& k : s.procedure.keywords) insert_content_words(keywords, k);
+    const NounPhrase& phrase = s.words.asked_phrase;
+    const WordSet& keywords = s.texts.keyword_words;
     bool any = false;
     for (const std::string& h : phrase.head) {
         const std::string w = normalise_word(h);
@@ -384,13 +286,13 @@ void check_target(PlacerState& s) {
         s.reading.target = named;
         return;
     }
-    if (says_operation(s) && asked_words(s.tokens).empty()) return;
+    if (says_operation(s) && s.words.request.asked.empty()) return;
     // The component named by its value says which of the results it is.
     if (s.referred_target) {
         s.reading.target = s.referred_target;
         return;
     }
-    s.reading.target = infer_target(s.tokens, s.procedure);
+    s.reading.target = infer_target(s.tokens, s.words.request, s.procedure, s.texts);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -400,19 +302,19 @@ void check_target(PlacerState& s) {
     if (output == nullptr) return;
     // The last head word is the quantity ("current"); the words before it say which one, and the question
     // must too.
-    const NounPhrase phrase = meaning_phrase(*output);
+    const NounPhrase& phrase = output_texts(s, *output).meaning_phrase;
     // With no other result of the same quantity there is no "which one" to say: "the total
     // resistance" asks for the one resistance a series combination gives, its "equivalent" one.
-    if (phrase.head.empty() || !shares_quantity(s.procedure, *output, phrase.head.back())) return;
+    if (phrase.head.empty() || !shares_quantity(s, *output, phrase.head.back())) return;
     std::vector<std::string> pieces;
     for (std::size_t i = 0; i + 1 < phrase.head.size(); ++i)
         for (std::string& piece : hyphen_parts(phrase.head[i])) pieces.push_back(std::move(piece));
     // A word that every other result of the quantity carries too tells none of them apart:
     // "maximum overshoot in percent" and "maximum overshoot as a fraction" differ in the rest.
     std::erase_if(pieces, [&](const std::string& piece) {
-        return said_by_every_other(s.procedure, *output, phrase.head.back(), piece);
+        return said_by_every_other(s, *output, phrase.head.back(), piece);
     });
-    const std::optional<std::string> word = first_specific_word(pieces, question_word_set(s.tokens));
+    const std::optional<std::string> word = first_specific_word(pieces, s.words.normalised_set);
     if (!word) return;
     // "Convert 20∠45° to rectangular form" wants both parts, which the answer gives.
     if (says_operation(s)) {
@@ -423,28 +325,29 @@ void check_target(PlacerState& s) {
 }
 
 void check_mentions(PlacerState& s) {
-    const auto entry = std::ranges::find(s.index.entries, s.procedure.key, &ReadingIndexEntry::key);
-    if (entry == s.index.entries.end()) return;
-    const auto e = static_cast<std::size_t>(entry - s.index.entries.begin());
+    const std::size_t e = s.texts.entry;
+    if (e == s.index.entries.size()) return;
     std::optional<std::string> word = unmentioned_symbol(s, e);
     if (!word) word = unmentioned_request_word(s, e);
     if (word) add_doubt(s, unmentioned(*word));
 }
 
 void check_siblings(PlacerState& s) {
-    const std::vector<std::string> keys = same_signature_capabilities(s.index, s.procedure.inputs);
+    const std::vector<std::string>& keys = s.texts.siblings;
     if (keys.size() < 2) return;
-    const QuestionTerms q = question_terms(s.tokens);
-    const std::vector<NounTerm> mine = noun_terms(s.procedure.name);
+    const QuestionWords& q = s.words;
+    const std::vector<NounTerm>& mine = s.texts.name_terms;
+    const bool named = operation_named(s.texts, q.said);
     std::size_t examined = 0;
     for (const std::string& key : keys) {
         if (key == s.procedure.key) continue;
         if (examined++ == siblings_max) return;
         const Procedure* sibling = find_procedure(s.pack.procedures, key);
         if (sibling == nullptr) continue;
+        const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
-        if (operation_named(s.procedure, q.said) && !operation_named(*sibling, q.said)) continue;
-        if (const std::optional<std::string> term = unsaid_difference(mine, *sibling, q)) {
+        if (named && !operation_named(theirs, q.said)) continue;
+        if (const std::optional<std::string> term = unsaid_difference(mine, theirs, q)) {
             add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
                                      *term, sibling->name));
             return;
@@ -453,7 +356,7 @@ void check_siblings(PlacerState& s) {
 }
 
 void check_asked_phrase(PlacerState& s) {
-    const NounPhrase phrase = asked_phrase(s.tokens);
+    const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.head.empty() && !says_operation(s))
         add_doubt(s, "the question does not say which quantity it asks for");
     WordSet asked;
@@ -461,16 +364,17 @@ void check_asked_phrase(PlacerState& s) {
     for (const std::string& w : phrase.complement) add_specific_word(asked, w);
     const OutputSpec* output = target_output(s);
     if (s.reading.target) {
-        const std::size_t overlap = shared_word_count(asked, target_words(output));
+        const std::size_t overlap =
+            output == nullptr ? 0 : shared_word_count(asked, output_texts(s, *output).named_words);
         s.reading.placement_score = static_cast<float>(overlap);
         if (*s.reading.target == s.procedure.primary) s.reading.placement_score += primary_bonus;
         // "the steady-state error for a unit step input": what follows "for" is the condition given.
         WordSet head_only;
         for (const std::string& w : phrase.head) add_specific_word(head_only, w);
-        const WordSet& named = complement_is_condition(s.tokens) ? head_only : asked;
+        const WordSet& named = s.words.complement_is_condition ? head_only : asked;
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
-            if (shared_word_count(named, input_words(input)) <= overlap) continue;
+            if (shared_word_count(named, input_texts(s, input).words) <= overlap) continue;
             add_doubt(s, fmt::format("the asked quantity is the input {}", input.symbol));
             break;
         }
@@ -481,9 +385,9 @@ void check_asked_phrase(PlacerState& s) {
 }
 
 void check_result_words(PlacerState& s) {
-    const NounPhrase phrase = asked_phrase(s.tokens);
+    const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.complement.empty()) return;
-    WordSet words = result_words(s.procedure);
+    WordSet words = s.texts.result_words;
     insert_stated_choice_names(words, s);
     // "a delta of three 30 Ω resistors": a count says how many are given, no result.
     for (std::string_view count : {"two", "three", "four", "five", "six"}) words.insert(std::string(count));
@@ -494,8 +398,9 @@ void check_result_words(PlacerState& s) {
         for (const std::string& piece : hyphen_parts(w)) {
             if (!is_plain_word(piece) || words.contains(piece) || begins_a_word(words, piece)) continue;
             // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
-            if (std::ranges::any_of(s.procedure.inputs,
-                                    [&](const InputSpec& input) { return uni_lower(input.symbol) == piece; }))
+            if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+                    return input_texts(s, input).symbol_lower == piece;
+                }))
                 continue;
             add_doubt(s, fmt::format(
                              "the question asks about a result of '{}', which this capability does not name",
@@ -506,7 +411,18 @@ void check_result_words(PlacerState& s) {
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {
-    PlacerState s{index, pack, procedure, tokens, std::vector<bool>(tokens.size(), false)};
+    return place_values(index, pack, procedure, tokens, question_words_of(tokens));
+}
+
+CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
+                              const std::vector<QuestionToken>& tokens, const QuestionWords& words) {
+    PlacerState s{index,
+                  pack,
+                  procedure,
+                  tokens,
+                  words,
+                  texts_of(index, pack, procedure),
+                  std::vector<bool>(tokens.size(), false)};
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);

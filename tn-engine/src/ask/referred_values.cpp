@@ -27,7 +27,7 @@ struct UnitValue {
 std::optional<UnitValue> unit_value(const PlacerState& s, std::size_t p) {
     if (s.tokens[p].kind != TokenKind::Number || s.used_tokens[p]) return std::nullopt;
     if (p > 0 && s.tokens[p - 1].text == "^") return std::nullopt;
-    std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+    std::optional<UnitReading> u = unit_after(s, p);
     if (!u || u->unit.dimension == Dimension{}) return std::nullopt;
     const double si = s.tokens[p].number * u->unit.scale;
     return UnitValue{p, std::move(*u), si};
@@ -55,7 +55,8 @@ const InputSpec* named_input(const PlacerState& s, const OutputSpec& output, con
 }  // namespace
 
 void place_referred_values(PlacerState& s) {
-    const auto [request, end] = request_span(s.tokens);
+    const std::size_t request = s.words.request.first;
+    const std::size_t end = s.words.request.end;
     if (request == 0 || s.procedure.outputs.empty()) return;
     std::vector<UnitValue> stated;
     for (std::size_t p = 0; p < request; ++p)
@@ -72,7 +73,7 @@ void place_referred_values(PlacerState& s) {
     const auto earlier =
         std::ranges::find_if(stated, [&](const UnitValue& v) { return same_value(v, *repeat); });
     if (earlier == stated.end()) return;
-    const std::optional<std::string> target = infer_target(s.tokens, s.procedure);
+    const std::optional<std::string> target = infer_target(s.tokens, s.words.request, s.procedure, s.texts);
     const OutputSpec* output = nullptr;
     const InputSpec* input = nullptr;
     for (const OutputSpec& o : s.procedure.outputs) {

@@ -64,7 +64,7 @@ bool has_rival(const PlacerState& s, std::size_t p, const Dimension& dimension) 
     for (std::size_t i = 0; i < s.tokens.size(); ++i) {
         if (i == p || s.used_tokens[i] || s.tokens[i].kind != TokenKind::Number) continue;
         if (i > 0 && s.tokens[i - 1].text == "^") continue;
-        const std::optional<UnitReading> u = read_unit_tokens(s.tokens, i);
+        const std::optional<UnitReading> u = unit_after(s, i);
         if (u && u->unit.dimension == dimension) return true;
     }
     return false;
@@ -91,7 +91,7 @@ void flag_value(PlacerState& s, std::size_t p, std::size_t unit_tokens) {
 void place_repeated_values(PlacerState& s) {
     for (std::size_t p = 0; p < s.tokens.size(); ++p) {
         if (s.used_tokens[p] || s.tokens[p].kind != TokenKind::Number) continue;
-        const std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+        const std::optional<UnitReading> u = unit_after(s, p);
         if (!u || u->unit.dimension == Dimension{} || u->unit.offset != 0.0) continue;
         const std::size_t after = p + 1 + u->token_count;
         const bool each = after < s.tokens.size() && s.tokens[after].lower == "each";
@@ -119,10 +119,12 @@ void place_repeated_values(PlacerState& s) {
         // "input resistors of 10 kΩ each": the open list input whose words the value's own describe.
         const std::optional<std::size_t> length = count ? count : placed_list_length(s);
         if (!length) continue;
-        const std::vector<ContextWord> context = value_context_words(s.tokens, p, u->token_count);
+        const std::vector<ContextWord> context =
+            value_context_words(s.tokens, s.words.context_words, p, u->token_count);
         for (const InputSpec& input : s.procedure.inputs) {
             if (input.type != InputType::Vector || s.placed_values.contains(input.symbol)) continue;
-            if (context_score(context, input_words(input, s.pack), s.index.word_weights) <= 0.0f) continue;
+            if (context_score(context, input_texts(s, input).kind_words, s.index.word_weights) <= 0.0f)
+                continue;
             std::vector<JsonValue> items(*length,
                                          JsonValue::number_or_null(s.tokens[p].number * u->unit.scale));
             s.placed_values.insert_or_assign(input.symbol,

@@ -123,7 +123,7 @@ std::string latin_symbol(const std::string& lower) {
 
 std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input, std::size_t p) {
     const QuestionToken& token = s.tokens[p];
-    const std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+    const std::optional<UnitReading> u = unit_after(s, p);
     if (const Dimension* dim = input_dimension(s, input)) {
         if (!u || u->unit.dimension != *dim) {
             add_doubt(s, fmt::format("{} needs a unit of its kind", input.symbol));
@@ -175,7 +175,7 @@ struct StatedList {
 
 // The tokens of the unit written after the number at p: none, or those of its unit.
 std::size_t unit_token_count(const PlacerState& s, std::size_t p) {
-    const std::optional<UnitReading> u = read_unit_tokens(s.tokens, p);
+    const std::optional<UnitReading> u = unit_after(s, p);
     return u ? u->token_count : 0;
 }
 
@@ -222,7 +222,7 @@ struct RunUnits {
 
 RunUnits run_units(const PlacerState& s, const std::vector<std::size_t>& run) {
     RunUnits out;
-    for (std::size_t p : run) out.units.push_back(read_unit_tokens(s.tokens, p));
+    for (std::size_t p : run) out.units.push_back(unit_after(s, p));
     const std::size_t with_unit =
         std::ranges::count_if(out.units, [](const auto& u) { return u.has_value(); });
     if (with_unit == 0) return out;
@@ -337,8 +337,9 @@ bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
     for (std::size_t r = 0; r < lists.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (suited_depth(inputs[c]->type) != list_depth(lists[r].value)) continue;
-            scores[r][c] = context_score(value_context_words(s.tokens, lists[r].position, 0),
-                                         input_words(*inputs[c], s.pack), s.index.word_weights);
+            scores[r][c] =
+                context_score(value_context_words(s.tokens, s.words.context_words, lists[r].position, 0),
+                              input_texts(s, *inputs[c]).kind_words, s.index.word_weights);
             any_score = any_score || scores[r][c] > 0.0f;
         }
     const ScoreAssignment assigned = assign_by_score(scores, list_margin);
@@ -363,10 +364,10 @@ struct StatedNumber {
 };
 
 StatedNumber stated_number(const PlacerState& s, std::size_t p) {
-    StatedNumber n{p, s.tokens[p].number, read_unit_tokens(s.tokens, p)};
+    StatedNumber n{p, s.tokens[p].number, unit_after(s, p)};
     n.percent = p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%";
     const std::size_t extra = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
-    n.context = value_context_words(s.tokens, p, extra);
+    n.context = value_context_words(s.tokens, s.words.context_words, p, extra);
     n.plain = !n.unit || is_dimensionless(n.unit->unit.dimension);
     return n;
 }
@@ -388,12 +389,6 @@ bool number_suits(const PlacerState& s, const StatedNumber& n, const InputSpec& 
         return false;
     }
     return input.type != InputType::Integer || (is_whole_integer(n.x) && !n.percent);
-}
-
-WordSet meaning_words(std::string_view meaning) {
-    WordSet words;
-    for (const std::string& w : pack_text_words(meaning)) words.insert(w);
-    return words;
 }
 
 bool has_only_generic_words(std::string_view meaning) {
@@ -423,7 +418,7 @@ std::optional<std::size_t> leftover_input(const PlacerState& s, const std::vecto
     if (input.type == InputType::Integer && !is_whole_integer(n.x)) return std::nullopt;
     if (!has_only_generic_words(input.meaning)) return std::nullopt;
     for (const OutputSpec& output : s.procedure.outputs)
-        if (context_score(n.context, meaning_words(output.meaning), s.index.word_weights) > 0.0f)
+        if (context_score(n.context, output_texts(s, output).meaning_set, s.index.word_weights) > 0.0f)
             return std::nullopt;
     return column;
 }
@@ -455,12 +450,6 @@ void pair_by_unit(const PlacerState& s, const std::vector<StatedNumber>& numbers
     }
 }
 
-WordSet output_symbol_words(const OutputSpec& output) {
-    WordSet words = meaning_words(output.meaning);
-    for (std::string& piece : symbol_pieces(output.symbol)) words.insert(std::move(piece));
-    return words;
-}
-
 // A number with a unit describes a result only of that result's dimension: in "the energy
 // stored in a 50 mH inductor" the words before 50 mH name the energy, which 50 mH cannot be.
 // A plain number, a truth value or a text is no value with a unit either; a result of no
@@ -473,10 +462,11 @@ bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSp
 }
 
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
-    const float own = context_score(n.context, input_words(input, s.pack), s.index.word_weights);
+    const float own = context_score(n.context, input_texts(s, input).kind_words, s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
         if (!could_be_output(s, n, output)) continue;
-        if (context_score(n.context, output_symbol_words(output), s.index.word_weights) <= own) continue;
+        if (context_score(n.context, output_texts(s, output).piece_words, s.index.word_weights) <= own)
+            continue;
         add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
                                  input.symbol));
         return;
@@ -502,8 +492,9 @@ void place_assignments(PlacerState& s) {
             (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
             continue;
         const std::string written = latin_symbol(tokens[i].lower);
-        const auto input = std::ranges::find_if(
-            s.procedure.inputs, [&](const InputSpec& in) { return uni_lower(in.symbol) == written; });
+        const auto input = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
+            return input_texts(s, in).symbol_lower == written;
+        });
         if (input == s.procedure.inputs.end()) {
             // A value for another capability's input is stated, and this reading cannot take it.
             if (s.index.known_symbols.contains(written) &&
@@ -560,12 +551,12 @@ void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
-    std::vector<WordSet> words;
-    for (const InputSpec* input : inputs) words.push_back(input_words(*input, s.pack));
+    std::vector<const WordSet*> words;
+    for (const InputSpec* input : inputs) words.push_back(&input_texts(s, *input).kind_words);
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c)
             if (number_suits(s, numbers[r], *inputs[c]))
-                scores[r][c] = context_score(numbers[r].context, words[c], s.index.word_weights);
+                scores[r][c] = context_score(numbers[r].context, *words[c], s.index.word_weights);
     ScoreAssignment assigned = assign_by_score(scores, number_margin);
     if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {
         assigned.pairs.emplace_back(assigned.open_rows[0], *column);
@@ -580,8 +571,8 @@ void place_numbers(PlacerState& s) {
 }
 
 void place_choices(PlacerState& s) {
-    const std::vector<std::string> words = token_words(s.tokens, s.tokens.size());
-    const std::vector<std::string> normalised = normalised_question_words(s.tokens);
+    const std::vector<std::string>& words = s.words.said;
+    const std::vector<std::string>& normalised = s.words.normalised;
     const auto is_choice = [](InputType t) { return t == InputType::Choice; };
     for (const InputSpec* input : open_inputs(s, is_choice)) {
         std::vector<std::string> stated;
@@ -602,10 +593,9 @@ void place_choices(PlacerState& s) {
 }
 
 void collect_reading(PlacerState& s) {
-    const std::vector<std::string> normalised = normalised_question_words(s.tokens);
-    const WordSet question(normalised.begin(), normalised.end());
+    const WordSet& question = s.words.normalised_set;
     // "closed-loop poles": a word of the capability's own name says which capability, not which input.
-    const std::vector<std::string>& name = pack_text_words(s.procedure.name);
+    const std::vector<std::string>& name = s.texts.name_words;
     for (const InputSpec& input : s.procedure.inputs) {
         if (const auto placed = s.placed_values.find(input.symbol); placed != s.placed_values.end()) {
             s.reading.inputs.push_back(NamedInput{input.symbol, std::move(placed->second)});

@@ -11,15 +11,23 @@
 #include <vector>
 
 #include "ask/candidate_reading.hpp"
+#include "ask/question_words.hpp"
 #include "search/question_tokens.hpp"
 
 namespace tn {
 
+struct InputSpec;
+struct InputTexts;
+struct OutputSpec;
+struct OutputTexts;
 struct Pack;
 struct Procedure;
+struct ProcedureTexts;
 struct ReadingIndex;
 
-// The reading's placement_score is set; its score is left for the caller.
+// The reading's placement_score is set; its score is left for the caller. words: the tokens' own.
+CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
+                              const std::vector<QuestionToken>& tokens, const QuestionWords& words);
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens);
 
@@ -29,6 +37,8 @@ struct PlacerState {
     const Pack& pack;
     const Procedure& procedure;
     const std::vector<QuestionToken>& tokens;
+    const QuestionWords& words;
+    const ProcedureTexts& texts;  // the procedure's own, from the index
     std::vector<bool> used_tokens;
     std::map<std::string, InputValue, std::less<>> placed_values{};
     CandidateReading reading{};
@@ -38,6 +48,11 @@ struct PlacerState {
 };
 
 void add_doubt(PlacerState& s, std::string doubt);
+// read_unit_tokens(s.tokens, p), read once per question after a number.
+std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p);
+// The texts of one of the procedure's inputs and outputs.
+const InputTexts& input_texts(const PlacerState& s, const InputSpec& input);
+const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output);
 
 // Stages
 void place_assignments(PlacerState& s);

@@ -26,41 +26,17 @@ bool ends_context(const QuestionToken& t) {
     return t.lower == "and";
 }
 
-void append_context_word(const QuestionToken& t, float weight, std::vector<ContextWord>& out) {
-    for (std::string_view piece : split_at(t.lower, '-')) {
-        std::string w = normalise_word(without_apostrophes(piece));
-        if (!is_stop_word(w)) out.push_back(ContextWord{std::move(w), weight});
-    }
-}
-
-}  // namespace
-
-WordSet input_words(const InputSpec& input) {
-    WordSet words;
-    for (const std::string& w : pack_text_words(input.meaning)) words.insert(w);
-    for (const std::string& text : input.words)
-        for (const std::string& w : pack_text_words(text)) words.insert(w);
-    for (std::string& piece : symbol_pieces(input.symbol)) words.insert(std::move(piece));
-    return words;
-}
-
-WordSet input_words(const InputSpec& input, const Pack& pack) {
-    WordSet words = input_words(input);
-    if (const auto kind = pack.kinds.find(input.kind); kind != pack.kinds.end())
-        for (const std::string& text : kind->second.words)
-            for (const std::string& w : pack_text_words(text)) words.insert(w);
-    return words;
-}
-
-std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
-                                             std::size_t extra) {
+// Append(position, weight, out) adds the words of the Word token at position.
+template <typename Append>
+std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens, std::size_t first,
+                                        std::size_t extra, Append append) {
     std::vector<ContextWord> out;
     std::size_t taken = 0;
     for (std::size_t p = first; p > 0 && taken < backward_words_max; --p) {
         const QuestionToken& t = tokens[p - 1];
         if (ends_context(t)) break;
         if (t.kind != TokenKind::Word) continue;
-        append_context_word(t, taken < 2 ? 1.0f : 0.8f, out);
+        append(p - 1, taken < 2 ? 1.0f : 0.8f, out);
         ++taken;
     }
     taken = 0;
@@ -68,10 +44,40 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
         const QuestionToken& t = tokens[p];
         if (ends_context(t)) break;
         if (t.kind != TokenKind::Word) continue;
-        append_context_word(t, taken == 0 ? 1.5f : 0.5f, out);
+        append(p, taken == 0 ? 1.5f : 0.5f, out);
         ++taken;
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> context_words_of(const QuestionToken& token) {
+    std::vector<std::string> words;
+    for (std::string_view piece : split_at(token.lower, '-')) {
+        std::string w = normalise_word(without_apostrophes(piece));
+        if (!is_stop_word(w)) words.push_back(std::move(w));
+    }
+    return words;
+}
+
+std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
+                                             std::size_t extra) {
+    return context_around(tokens, first, extra,
+                          [&](std::size_t p, float weight, std::vector<ContextWord>& out) {
+                              for (std::string& w : context_words_of(tokens[p]))
+                                  out.push_back(ContextWord{std::move(w), weight});
+                          });
+}
+
+std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
+                                             const std::vector<std::vector<std::string>>& token_words,
+                                             std::size_t first, std::size_t extra) {
+    return context_around(tokens, first, extra,
+                          [&](std::size_t p, float weight, std::vector<ContextWord>& out) {
+                              for (const std::string& w : token_words[p])
+                                  out.push_back(ContextWord{w, weight});
+                          });
 }
 
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,
@@ -139,14 +145,6 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
     return result;
 }
 
-std::vector<std::string> phrase_words(std::string_view text) {
-    std::string lower = uni_lower(text);
-    std::ranges::replace(lower, '-', ' ');
-    std::ranges::replace(lower, '_', ' ');
-    const std::vector<QuestionToken>& tokens = pack_text_tokens(lower);
-    return token_words(tokens, tokens.size());
-}
-
 bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run) {
     return !run.empty() && std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
 }
@@ -162,37 +160,10 @@ std::vector<std::string> find_stated_choices(const std::vector<std::string>& cho
     return stated;
 }
 
-std::vector<std::string> hyphen_parts(std::string_view word) {
-    std::vector<std::string> parts;
-    for (std::string_view piece : split_at(word, '-')) parts.push_back(normalise_word(piece));
-    return parts;
-}
-
-bool is_specific_word(std::string_view word) {
-    return utf8_length(word) >= 3 && !is_stop_word(word) && !is_generic_noun(word);
-}
-
 std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid) {
     for (const std::string& w : words)
         if (is_specific_word(w) && !avoid.contains(w)) return w;
     return std::nullopt;
-}
-
-std::vector<NounTerm> noun_terms(std::string_view text) {
-    std::vector<NounTerm> terms;
-    for (const QuestionToken& t : pack_text_tokens(text)) {
-        if (t.kind != TokenKind::Word) continue;
-        const std::string w = without_apostrophes(t.lower);
-        if (w.find('-') != std::string::npos) {
-            for (std::string& piece : hyphen_parts(w))
-                if (is_specific_word(piece)) terms.push_back(NounTerm{std::move(piece), w});
-            continue;
-        }
-        std::string term = normalise_word(w);
-        if (is_specific_word(term) && !is_stop_word(w))
-            terms.push_back(NounTerm{std::move(term), std::nullopt});
-    }
-    return terms;
 }
 
 void add_specific_word(WordSet& set, std::string_view word) {

@@ -12,6 +12,7 @@
 
 #include "search/question_tokens.hpp"
 #include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
 
 namespace tn {
 
@@ -30,18 +31,16 @@ struct ScoreAssignment {
 };
 using ScoreMatrix = std::vector<std::vector<float>>;
 
-struct NounTerm {
-    std::string term{};
-    std::optional<std::string> whole{};  // the hyphenated word it was cut from
-};
-
-// Input words and context scores
-WordSet input_words(const InputSpec& input);
-// The same with the words of the input's quantity kind ("a 22 ohm resistor" names a resistance).
-WordSet input_words(const InputSpec& input, const Pack& pack);
+// Context scores (the words of an input are the reading index's input_words)
 // The words before the value (at most 6) and after its `extra` tokens (at most 3), nearest first.
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
                                              std::size_t extra);
+// The same from each token's context words, read once per question.
+std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
+                                             const std::vector<std::vector<std::string>>& token_words,
+                                             std::size_t first, std::size_t extra);
+// A token's words as a context: its pieces between hyphens in normal form, stop words left out.
+std::vector<std::string> context_words_of(const QuestionToken& token);
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,
                     const WordWeights& weights);
 std::size_t shared_word_count(const WordSet& a, const WordSet& b);
@@ -51,15 +50,11 @@ bool entry_has_word(const std::vector<ReadingIndexEntry>& entries, std::size_t e
 ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio);
 
 // Specific words
-std::vector<std::string> phrase_words(std::string_view text);  // lower case, "-" and "_" as blanks
 // Every choice whose normalised words stand together in the normalised question words, in choice order.
 std::vector<std::string> find_stated_choices(const std::vector<std::string>& choices,
                                              const std::vector<std::string>& question_words);
 bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run);
-std::vector<std::string> hyphen_parts(std::string_view word);  // empty pieces kept
-bool is_specific_word(std::string_view word);  // 3 characters or more, no stop word or generic noun
 std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid);
-std::vector<NounTerm> noun_terms(std::string_view text);
 void add_specific_word(WordSet& set, std::string_view word);
 
 }  // namespace tn

@@ -300,7 +300,7 @@ std::optional<Span> digits_span(const PlacerState& s) {
         if (span.last < tokens.size() && !tokens[span.last].space_before && is_digits_word(tokens[span.last]))
             ++span.last;
         // A number with a unit is a quantity, not digits: "8 bits", "5 V"; "8-bit" describes a word.
-        if (span.last == p + 1 && read_unit_tokens(tokens, p)) continue;
+        if (span.last == p + 1 && unit_after(s, p)) continue;
         if (span.last + 1 < tokens.size() && is_symbol(tokens[span.last], "-") &&
             !tokens[span.last].space_before && tokens[span.last + 1].kind == TokenKind::Word)
             continue;
@@ -437,7 +437,7 @@ void place_named_phasors(PlacerState& s) {
             continue;
         Span span = z->span;
         const std::optional<UnitReading> unit =
-            span.last < s.tokens.size() ? read_unit_tokens(s.tokens, span.last - 1) : std::nullopt;
+            span.last < s.tokens.size() ? unit_after(s, span.last - 1) : std::nullopt;
         std::string text = s.tokens[p].text;
         // The unit after the angle is the magnitude's: "120∠0° V".
         if (unit) {
@@ -490,7 +490,7 @@ void place_implied_base(PlacerState& s) {
     if (text.starts_with("0b")) implied = "2";
     if (text.starts_with("0o")) implied = "8";
     // "Convert 254 to hexadecimal": digits in no named base are decimal, converted to another base.
-    const std::vector<std::string> words = token_words(s.tokens, s.tokens.size());
+    const std::vector<std::string>& words = s.words.said;
     const auto converted_to = [&](std::string_view target) {
         for (std::size_t i = 0; i + 1 < words.size(); ++i)
             if ((words[i] == "to" || words[i] == "into") && words[i + 1] == target) return true;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,11 +14,14 @@
 #include <vector>
 
 #include "search/documented_question.hpp"
+#include "search/noun_phrases.hpp"
+#include "search/question_tokens.hpp"
 
 namespace tn {
 
 struct Pack;
 struct InputSpec;
+struct Procedure;
 struct SubjectModel;
 
 // Hash tables looked up by string_view without a copy.
@@ -62,6 +66,43 @@ struct SignatureHash {
     std::size_t operator()(const InputSignature& s) const noexcept;
 };
 
+// A procedure's own texts in the forms the question reader compares a question with. Every
+// question is read against dozens of procedures, so each text is read once, here.
+struct InputTexts {
+    WordSet words{};       // the meaning's and the input words' content words, the symbol's pieces
+    WordSet kind_words{};  // the same with the words of the input's quantity kind
+    std::string symbol_lower{};
+};
+struct OutputTexts {
+    std::vector<std::string> meaning_words{};  // the meaning's content words
+    std::vector<std::string> symbol_pieces{};
+    std::string symbol_lower{};
+    std::string symbol_word{};               // the normal form of symbol_lower
+    WordSet meaning_set{};                   // meaning_words as a set
+    WordSet named_words{};                   // the meaning's words and symbol_word
+    WordSet piece_words{};                   // the meaning's words and the symbol's pieces
+    WordSet all_words{};                     // the meaning's words, the pieces and symbol_word
+    NounPhrase meaning_phrase{};             // of the whole meaning
+    std::vector<std::string> head{};         // the meaning's head words, an aside in brackets left out
+    std::optional<std::string> head_last{};  // the normal form of the last of them
+    std::vector<std::string> labels{};       // "label A" for each one-letter capital of the meaning
+};
+struct ProcedureTexts {
+    std::size_t entry = 0;                               // entry_of the procedure's key
+    std::vector<std::vector<std::string>> operations{};  // each operation phrase's words
+    std::vector<InputTexts> inputs{};                    // parallel to the procedure's inputs
+    std::vector<OutputTexts> outputs{};                  // parallel to its outputs
+    std::vector<QuestionToken> name_tokens{};
+    std::vector<std::string> name_words{};        // the name's content words
+    std::optional<std::string> name_head_last{};  // as an output's head_last
+    std::vector<NounTerm> name_terms{};           // noun_terms of the name
+    WordSet name_term_words{};                    // their terms
+    WordSet keyword_words{};                      // the keywords' content words
+    WordSet named_words{};                        // the name's, the topic's and the keywords'
+    WordSet result_words{};                       // what the capability's results are named by
+    std::vector<std::string> siblings{};          // same_signature_capabilities
+};
+
 // An entry holding a word, with the heaviest of its fields that holds it.
 struct WordPosting {
     std::size_t entry = 0;
@@ -81,6 +122,9 @@ struct ReadingIndex {
     WordPostings postings{};                          // every word of the word fields, entries in index order
     std::unordered_set<std::string> known_symbols{};  // input and relation symbols, lower case
     std::unordered_map<InputSignature, std::vector<std::string>, SignatureHash> signatures{};
+    std::vector<ProcedureTexts> procedure_texts{};  // parallel to the pack's procedures
+    std::vector<std::string> procedure_keys{};      // parallel to the pack's procedures
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> procedure_places{};  // by key
 };
 
 // The (type, kind) pairs of the inputs, sorted; an input without a type counts as "number".
@@ -90,6 +134,20 @@ InputSignature input_signature(const std::vector<InputSpec>& inputs, bool requir
 WordPostings word_postings(const std::vector<ReadingIndexEntry>& entries);
 std::vector<std::size_t> key_ranks(const std::vector<ReadingIndexEntry>& entries);
 ReadingIndex build_reading_index(const Pack& pack);
+
+// The words that describe an input: its meaning, its input words and its symbol's pieces, and
+// with the pack the words of its quantity kind ("a 22 ohm resistor" names a resistance).
+WordSet input_words(const InputSpec& input);
+WordSet input_words(const InputSpec& input, const Pack& pack);
+// Keys filed under the inputs' required signature, then under their full signature, each once.
+std::vector<std::string> same_signature_capabilities(const ReadingIndex& index,
+                                                     const std::vector<InputSpec>& inputs);
+// The first entry of that key; entries.size() when none has it.
+std::size_t entry_of(const std::vector<ReadingIndexEntry>& entries, std::string_view key);
+ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, const Procedure& procedure);
+// The texts of a procedure of the index's pack, found by its place or else its key; a procedure of
+// no pack the index knows is read on the spot, into a slot of the calling thread.
+const ProcedureTexts& texts_of(const ReadingIndex& index, const Pack& pack, const Procedure& procedure);
 
 // The model's index, built on the first call for that model and pack and shared afterwards.
 std::shared_ptr<const ReadingIndex> reading_index(const SubjectModel& model);

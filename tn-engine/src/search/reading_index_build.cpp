@@ -197,6 +197,13 @@ ReadingIndex build_reading_index(const Pack& pack) {
         all.push_back({"*", "all"});
         index.signatures[std::move(all)].push_back(p.key);
     }
+    // After the signatures, which give each procedure its siblings.
+    for (std::size_t i = 0; i < pack.procedures.size(); ++i) {
+        const Procedure& p = pack.procedures[i];
+        index.procedure_texts.push_back(procedure_texts(index, pack, p));
+        index.procedure_keys.push_back(p.key);
+        index.procedure_places.emplace(p.key, i);  // the first of equal keys, as a search by key finds
+    }
     return index;
 }
 

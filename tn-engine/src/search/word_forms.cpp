@@ -95,6 +95,42 @@ std::vector<std::string_view> hyphen_segments(std::string_view word) {
     return segments;
 }
 
+std::vector<std::string_view> split_at(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    while (true) {
+        const std::size_t cut = text.find(separator);
+        pieces.push_back(text.substr(0, cut));
+        if (cut == std::string_view::npos) return pieces;
+        text.remove_prefix(cut + 1);
+    }
+}
+
+std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, std::size_t count) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < count && i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        for (std::string_view piece : split_at(tokens[i].lower, '-'))
+            if (!piece.empty()) words.push_back(without_apostrophes(piece));
+    }
+    return words;
+}
+
+std::vector<std::string> phrase_words(std::string_view text) {
+    std::string lower = uni_lower(text);
+    std::ranges::replace(lower, '-', ' ');
+    std::ranges::replace(lower, '_', ' ');
+    const std::vector<QuestionToken>& tokens = pack_text_tokens(lower);
+    return token_words(tokens, tokens.size());
+}
+
+std::vector<std::string> symbol_pieces(std::string_view symbol) {
+    std::vector<std::string> pieces;
+    const std::string lower = uni_lower(symbol);
+    for (std::string_view piece : split_at(lower, '_'))
+        if (!piece.empty()) pieces.push_back(normalise_word(piece));
+    return pieces;
+}
+
 std::vector<std::string> content_words(std::string_view text) {
     std::vector<std::string> out;
     for (const QuestionToken& token : tokenize_question(text)) {

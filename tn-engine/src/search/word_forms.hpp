@@ -27,5 +27,13 @@ const std::vector<std::string>& pack_text_words(std::string_view text);
 std::vector<std::string_view> hyphen_segments(std::string_view word);
 // A word's lower case with every apostrophe removed, as queries and content words read it.
 std::string without_apostrophes(std::string_view lower);
+// The pieces of a text between the separators, empty ones included: "a--b" at '-' gives a, "", b.
+std::vector<std::string_view> split_at(std::string_view text, char separator);
+// The Word tokens' lower texts split at "-", apostrophes removed, not normalised.
+std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, std::size_t count);
+// The words of a pack's phrase ("in series", "to_gray"): lower case, "-" and "_" as blanks.
+std::vector<std::string> phrase_words(std::string_view text);
+// The normal forms of the non-empty pieces of a symbol, lower-cased and cut at "_": IC_mA gives ic, ma.
+std::vector<std::string> symbol_pieces(std::string_view symbol);
 
 }  // namespace tn

@@ -1,0 +1,102 @@
+// The question's words, each form read the way the checks read it.
+#include "ask/question_words.hpp"
+
+#include <algorithm>
+
+#include "ask/word_scores.hpp"
+#include "py/unicode_props.hpp"
+#include "search/number_scanners.hpp"
+#include "search/word_forms.hpp"
+
+namespace tn {
+namespace {
+
+NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const QuestionWords& q) {
+    if (q.request.asked.empty()) return {};
+    const std::size_t first = q.request.first;
+    const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
+                      is_question_word(tokens[first].lower);
+    return read_noun_phrase(tokens, first + (skip ? 1 : 0), q.request.end);
+}
+
+// "the steady-state error for a unit step input": what follows "for" is a condition, not the quantity.
+bool is_condition_complement(const std::vector<QuestionToken>& tokens, const QuestionWords& q) {
+    for (std::size_t i = q.request.first + 1; i < q.request.end && i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        const std::string& w = tokens[i].lower;
+        if (w == "of" || w == "in" || w == "about" || w == "around") return false;
+        if (w == "for") return true;
+    }
+    return false;
+}
+
+// The units after the numbers; the "/" of "1 rad/s" divides no values.
+void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.unit_tokens.assign(tokens.size(), false);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Number) continue;
+        std::optional<UnitReading> u = read_unit_tokens(tokens, i);
+        if (!u) continue;
+        for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k)
+            q.unit_tokens[i + k] = true;
+        q.units.emplace_back(i, std::move(*u));
+    }
+}
+
+// "VCC", "R1": capitals and digits with at least one letter.
+bool is_symbol_word(std::string_view text) {
+    const std::u32string chars = utf8_decode(text);
+    if (chars.size() < 2) return false;
+    const bool capitals =
+        std::ranges::all_of(chars, [](char32_t c) { return uni_is_upper(c) || (c >= U'0' && c <= U'9'); });
+    return capitals && std::ranges::any_of(chars, uni_is_alphabetic);
+}
+
+void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.symbol_tokens.assign(tokens.size(), false);
+    q.normal_forms.assign(tokens.size(), std::string{});
+    q.pieces.assign(tokens.size(), {});
+    q.context_words.assign(tokens.size(), {});
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind != TokenKind::Word) continue;
+        q.symbol_tokens[i] = is_symbol_word(t.text);
+        q.normal_forms[i] = normalise_word(t.lower);
+        q.context_words[i] = context_words_of(t);
+        for (std::string_view piece : split_at(t.lower, '-')) {
+            std::string p = normalise_word(without_apostrophes(piece));
+            if (!is_stop_word(p) && utf8_length(p) >= 2) q.pieces[i].push_back(std::move(p));
+        }
+    }
+}
+
+void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        if (t.lower.find('-') == std::string::npos) {
+            q.unhyphened.insert(normalise_word(w));
+        } else {
+            q.hyphened.insert(std::move(w));
+        }
+    }
+}
+
+}  // namespace
+
+QuestionWords question_words_of(const std::vector<QuestionToken>& tokens) {
+    QuestionWords q;
+    q.said = token_words(tokens, tokens.size());
+    q.normalised.reserve(q.said.size());
+    for (const std::string& w : q.said) q.normalised.push_back(normalise_word(w));
+    q.normalised_set = WordSet(q.normalised.begin(), q.normalised.end());
+    add_written_forms(tokens, q);
+    q.request = question_request(tokens);
+    q.asked_phrase = phrase_of_asked(tokens, q);
+    q.complement_is_condition = is_condition_complement(tokens, q);
+    read_units(tokens, q);
+    read_word_tokens(tokens, q);
+    return q;
+}
+
+}  // namespace tn

@@ -1,0 +1,173 @@
+// A procedure's texts, read for the question reader when the index is built.
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "pack/pack.hpp"
+#include "py/unicode_props.hpp"
+#include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
+
+namespace tn {
+
+WordSet input_words(const InputSpec& input) {
+    WordSet words;
+    for (const std::string& w : pack_text_words(input.meaning)) words.insert(w);
+    for (const std::string& text : input.words)
+        for (const std::string& w : pack_text_words(text)) words.insert(w);
+    for (std::string& piece : symbol_pieces(input.symbol)) words.insert(std::move(piece));
+    return words;
+}
+
+WordSet input_words(const InputSpec& input, const Pack& pack) {
+    WordSet words = input_words(input);
+    if (const auto kind = pack.kinds.find(input.kind); kind != pack.kinds.end())
+        for (const std::string& text : kind->second.words)
+            for (const std::string& w : pack_text_words(text)) words.insert(w);
+    return words;
+}
+
+std::size_t entry_of(const std::vector<ReadingIndexEntry>& entries, std::string_view key) {
+    return static_cast<std::size_t>(std::ranges::find(entries, key, &ReadingIndexEntry::key) -
+                                    entries.begin());
+}
+
+namespace {
+
+void insert_content_words(WordSet& set, std::string_view text) {
+    for (const std::string& w : pack_text_words(text)) set.insert(w);
+}
+
+// "secondary (load) current" is a secondary current: an aside in brackets is no part of the phrase.
+std::string without_asides(std::string_view meaning) {
+    std::string out;
+    std::size_t depth = 0;
+    for (char c : meaning) {
+        if (c == '(') ++depth;
+        if (depth == 0) out += c;
+        if (c == ')' && depth > 0) --depth;
+    }
+    return out;
+}
+
+std::vector<std::string> plain_head(std::string_view text) {
+    const std::vector<QuestionToken>& tokens = pack_text_tokens(without_asides(text));
+    return read_noun_phrase(tokens, 0, tokens.size()).head;
+}
+
+std::optional<std::string> last_normalised(const std::vector<std::string>& head) {
+    if (head.empty()) return std::nullopt;
+    return normalise_word(head.back());
+}
+
+// A one-letter capital names a terminal or a node: "voltage at node A" says more than "voltage".
+std::vector<std::string> labels_of(const std::vector<QuestionToken>& tokens) {
+    std::vector<std::string> labels;
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word || utf8_length(t.text) != 1) continue;
+        std::size_t pos = 0;
+        if (uni_is_upper(utf8_next(t.text, pos))) labels.push_back("label " + t.text);
+    }
+    return labels;
+}
+
+OutputTexts output_texts(const OutputSpec& output) {
+    OutputTexts out{pack_text_words(output.meaning), symbol_pieces(output.symbol), uni_lower(output.symbol)};
+    out.symbol_word = normalise_word(out.symbol_lower);
+    out.meaning_set = WordSet(out.meaning_words.begin(), out.meaning_words.end());
+    out.named_words = out.meaning_set;
+    out.named_words.insert(out.symbol_word);
+    out.piece_words = out.meaning_set;
+    out.piece_words.insert(out.symbol_pieces.begin(), out.symbol_pieces.end());
+    out.all_words = out.piece_words;
+    out.all_words.insert(out.symbol_word);
+    const std::vector<QuestionToken>& tokens = pack_text_tokens(output.meaning);
+    out.meaning_phrase = read_noun_phrase(tokens, 0, tokens.size());
+    out.head = plain_head(output.meaning);
+    out.head_last = last_normalised(out.head);
+    out.labels = labels_of(tokens);
+    return out;
+}
+
+// The words that name what a capability gives: its name, its results, and the choices it takes
+// ("the RMS value of a sine wave": a choice names what the result is of).
+WordSet result_words(const Procedure& procedure) {
+    WordSet words;
+    insert_content_words(words, procedure.name);
+    for (const OutputSpec& output : procedure.outputs) {
+        insert_content_words(words, output.meaning);
+        words.insert(normalise_word(uni_lower(output.symbol)));
+    }
+    for (const InputSpec& input : procedure.inputs) {
+        insert_content_words(words, input.meaning);
+        for (const std::string& choice : input.choices) insert_content_words(words, choice);
+    }
+    for (const std::string& k : procedure.keywords) insert_content_words(words, k);
+    return words;
+}
+
+}  // namespace
+
+std::vector<std::string> same_signature_capabilities(const ReadingIndex& index,
+                                                     const std::vector<InputSpec>& inputs) {
+    InputSignature all = input_signature(inputs, false);
+    all.push_back(SignaturePair{"*", "all"});
+    std::vector<std::string> keys;
+    for (const InputSignature& signature : {input_signature(inputs, true), all}) {
+        const auto found = index.signatures.find(signature);
+        if (found == index.signatures.end()) continue;
+        for (const std::string& key : found->second)
+            if (std::ranges::find(keys, key) == keys.end()) keys.push_back(key);
+    }
+    return keys;
+}
+
+ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, const Procedure& procedure) {
+    ProcedureTexts texts;
+    texts.entry = entry_of(index.entries, procedure.key);
+    for (const std::string& operation : procedure.operations)
+        texts.operations.push_back(phrase_words(operation));
+    for (const InputSpec& input : procedure.inputs)
+        texts.inputs.push_back(
+            InputTexts{input_words(input), input_words(input, pack), uni_lower(input.symbol)});
+    for (const OutputSpec& output : procedure.outputs) texts.outputs.push_back(output_texts(output));
+    texts.name_tokens = pack_text_tokens(procedure.name);
+    texts.name_words = pack_text_words(procedure.name);
+    texts.name_head_last = last_normalised(plain_head(procedure.name));
+    texts.name_terms = noun_terms(procedure.name);
+    for (const NounTerm& t : texts.name_terms) texts.name_term_words.insert(t.term);
+    for (const std::string& k : procedure.keywords) insert_content_words(texts.keyword_words, k);
+    insert_content_words(texts.named_words, procedure.name);
+    insert_content_words(texts.named_words, procedure.topic);
+    texts.named_words.insert(texts.keyword_words.begin(), texts.keyword_words.end());
+    texts.result_words = result_words(procedure);
+    texts.siblings = same_signature_capabilities(index, procedure.inputs);
+    return texts;
+}
+
+namespace {
+
+// A reader holds the texts of a procedure and of its siblings at once: a few slots, used in turn.
+constexpr std::size_t spot_slots = 8;
+
+}  // namespace
+
+const ProcedureTexts& texts_of(const ReadingIndex& index, const Pack& pack, const Procedure& procedure) {
+    const std::less<const Procedure*> before;
+    const bool in_pack = !pack.procedures.empty() && !before(&procedure, pack.procedures.data()) &&
+                         before(&procedure, pack.procedures.data() + pack.procedures.size());
+    if (in_pack) {
+        const auto place = static_cast<std::size_t>(&procedure - pack.procedures.data());
+        if (place < index.procedure_texts.size() && index.procedure_keys[place] == procedure.key)
+            return index.procedure_texts[place];
+    }
+    if (const auto found = index.procedure_places.find(procedure.key); found != index.procedure_places.end())
+        return index.procedure_texts[found->second];
+    thread_local std::array<ProcedureTexts, spot_slots> spots;
+    thread_local std::size_t next_spot = 0;
+    ProcedureTexts& spot = spots[next_spot++ % spot_slots];
+    spot = procedure_texts(index, pack, procedure);
+    return spot;
+}
+
+}  // namespace tn

@@ -46,7 +46,7 @@ constexpr std::string_view bode_report = R"({
      {"symbol": "N", "meaning": "stages", "value": "5", "unit": "", "unit_default": "", "type": "integer", "choices": []},
      {"symbol": "verbose", "meaning": "verbose output", "value": "false", "unit": "", "unit_default": "", "type": "boolean", "choices": []},
      {"symbol": "title", "meaning": "title of the plot", "value": "", "unit": "", "unit_default": "", "type": "text", "choices": []},
-     {"symbol": "mode", "meaning": "filter mode", "value": "Fast", "unit": "", "unit_default": "", "type": "choice", "choices": ["Fast", "Slow"]},
+     {"symbol": "shape", "meaning": "filter shape", "value": "Fast", "unit": "", "unit_default": "", "type": "choice", "choices": ["Fast", "Slow"]},
      {"symbol": "RC", "meaning": "time constant", "value": "2.2", "unit": "ms", "unit_default": "s", "type": "number", "choices": []},
      {"symbol": "VCC", "meaning": "supply voltage", "value": "12", "unit": "V", "unit_default": "V", "type": "number", "choices": []},
      {"symbol": "big", "meaning": "a huge value", "value": "1e308", "unit": "", "unit_default": "", "type": "number", "choices": []},
@@ -344,6 +344,156 @@ TEST_F(PlanIntent, QuestionsAboutTheScreen) {
         {"what is here?", "bode", "message: Not understood: \"what is here?\". " + help},
         {"what is IC", "home", "message: Not understood: \"what is IC\". " + help},
         {"what is the lower resistance", "refused", "plan: say: R2 (lower resistance) is set to -5 ohm."},
+    };
+    expect_rows(rows);
+}
+
+TEST_F(PlanIntent, Figures) {
+    const Row rows[] = {
+        {"enlarge figure 2", "bode", "plan: [enlarge 2]"},
+        {"enlarge figure 5", "bode", "message: there are 2 figures, not 5"},
+        {"show figure 0", "bode", "message: there are 2 figures, not 0"},
+        {"show the last chart", "bode", "plan: [enlarge 2]"},
+        {"show plot #2", "bode", "plan: [enlarge 2]"},
+        {"show the phase plot", "bode", "plan: [enlarge 2]"},
+        {"show the bode figure", "bode", "message: more than one figure fits: Bode magnitude; Bode phase"},
+        {"next figure", "bode", "plan: [next figure]"},
+        {"the next one", "bode", "plan: [next figure]"},
+        {"previous", "bode", "plan: [previous figure]"},
+        {"previous figure", "home", "message: there is no figure on screen"},
+        {"enlarge it", "bode", "plan: [enlarge 1]"},
+        {"enlarge it and next figure", "bode", "plan: [enlarge 1] [next figure]"},
+        {"enlarge it", "refused", "plan: [enlarge 2]"},
+        {"full screen", "bode", "plan: [enlarge 1]"},
+        {"blow up figure 1", "bode", "plan: [enlarge 1]"},
+        {"show figure 2", "refused", "plan: [figure 2]"},
+        {"enlarge figure 2", "refused", "plan: [enlarge 2]"},
+        {"make it smaller", "refused", "plan: [close]"},
+        {"show me the graphs", "bode", "plan: [tab figures]"},
+        {"zoom in on the graphs", "bode", "plan: [tab figures]"},
+        {"show the plot", "home", "message: there is no figure on screen (open a capability first)"},
+        {"enlarge figure 2", "divider", "plan: [enlarge 2]"},
+        // No title holds "circuit", and five words without "it" name no figure on screen.
+        {"show me the circuit bigger", "divider",
+         "message: Not understood: \"show me the circuit bigger\". " + help},
+        // Inputs that do not solve draw no figures: the old titles must not stand for them.
+        {"set R1 to -5 and enlarge figure 2", "divider", "message: there are 0 figures, not 2"},
+        {"set R1 to 500 and enlarge figure 2", "divider", "plan: [set R1 500 ohm] [enlarge 2]"},
+    };
+    expect_rows(rows);
+}
+
+TEST_F(PlanIntent, NewValues) {
+    const Row rows[] = {
+        {"set the load resistance to 120 ohm", "bode", "plan: [set R1 120 ohm]"},
+        {"set R1 to 120 ohm", "divider", "plan: [set R1 120 ohm]"},
+        {"R1 = 5k", "divider", "plan: [set R1 5 kohm]"},
+        {"use 10 V for VCC", "bode", "plan: [set VCC 10 V]"},
+        {"change the load resistance to one hundred twenty ohms", "bode", "plan: [set R1 120 ohm]"},
+        {"set R1 to 5 and set it to 3.3", "bode", "plan: [set R1 5 ohm] [set R1 3.3 ohm]"},
+        {"set it to 3.3", "bode",
+         "message: which input? The inputs are R1, R2, N, verbose, title, shape, RC, VCC, big, odd"},
+        {"set R1 to 5 and set to 7", "bode", "plan: [set R1 5 ohm] [set R1 7 ohm]"},
+        {"set R9 to 5", "divider",
+         "message: the open capability has no input \"R9\": its inputs are Vin, R1, R2"},
+        {"set R9 to 5", "home",
+         "message: no capability is open, so there is no input \"R9\" (open one first)"},
+        {"set shape to 5", "bode", "message: shape is one of: Fast, Slow"},
+        {"set shape to fast", "bode", "plan: [set shape Fast]"},
+        {"set verbose to yes", "bode", "plan: [set verbose true]"},
+        {"set verbose to 1", "bode", "message: verbose is one of: true, false"},
+        {"set title to my first circuit", "bode", "plan: [set title my first circuit]"},
+        {"set R1 to 5 mA", "divider",
+         "message: R1 (top resistor (from the input to the output)) is in ohm; 5 mA is another quantity"},
+        {"set Vin to 5 k", "divider", "plan: [set Vin 5 kV]"},
+        {"open the RC filter and set the filter type to high pass", "home",
+         "plan: [open electrical_engineering/rc_filter] [set filter highpass]"},
+        {"set Np to 5 V", "transformer", "message: Np is a pure number: it takes no unit (V)"},
+        {"set Np to 20", "transformer", "plan: [set Np 20]"},
+    };
+    expect_rows(rows);
+}
+
+TEST_F(PlanIntent, RelativeChanges) {
+    const Row rows[] = {
+        {"double RC", "bode", "plan: [set RC 4.4 ms]"},
+        {"increase VCC by 10%", "bode", "plan: [set VCC 13.2 V]"},
+        {"decrease VCC by 10%", "bode", "plan: [set VCC 10.8 V]"},
+        {"make R1 smaller", "bode", "plan: [set R1 500 ohm]"},
+        {"make R1 a little smaller", "bode", "plan: [set R1 900 ohm]"},
+        {"make R1 a lot smaller", "bode", "plan: [set R1 100 ohm]"},
+        {"make R1 bigger", "bode", "plan: [set R1 2000 ohm]"},
+        {"decrease R1 by 0.1 kohm", "bode", "plan: [set R1 900 ohm]"},
+        {"decrease R1 by 5 mA", "bode", "message: R1 is in ohm; mA is another quantity"},
+        {"increase R1 to 150", "bode", "plan: [set R1 150 ohm]"},
+        {"divide R1 by 0", "bode", "message: dividing by zero is not a value"},
+        {"multiply RC by 3", "bode", "plan: [set RC 6.6 ms]"},
+        {"halve it", "bode",
+         "message: which input? The inputs are R1, R2, N, verbose, title, shape, RC, VCC, big, odd"},
+        {"set R1 to 1000 and halve it", "bode", "plan: [set R1 1000 ohm] [set R1 500 ohm]"},
+        {"double R2", "bode", "message: R2 is \"fast\" now: only a number can be made larger or smaller"},
+        {"increase N by 10%", "bode", "plan: [set N 6]"},
+        {"halve N", "bode", "plan: [set N 3]"},
+        {"double R1", "divider", "plan: [set R1 2000 ohm]"},
+        {"double R7", "divider",
+         "message: the open capability has no input \"R7\": its inputs are Vin, R1, R2"},
+        // A value on screen that is no finite number, and a new value past the range of numbers.
+        {"double odd", "bode", "message: odd is \"inf\" now: only a number can be made larger or smaller"},
+        {"make big a lot bigger", "bode", "message: the new value of big is beyond the range of numbers"},
+    };
+    expect_rows(rows);
+}
+
+TEST_F(PlanIntent, TabsWaitsSizesAndScrolls) {
+    const Row rows[] = {
+        {"show me the inputs", "divider", "plan: [tab inputs]"},
+        {"please show me the inputs", "divider", "plan: [tab inputs]"},
+        {"why", "bode", "plan: [tab explanation] say: The gain falls off above the corner."},
+        {"why", "home", "message: no capability is open (open one first)"},
+        {"wait", "home", "plan: [wait idle]"},
+        {"hold", "home", "plan: [wait idle]"},
+        {"pause until it is done", "home", "plan: [wait idle]"},
+        {"wait 2 seconds", "home", "plan: [wait 2000]"},
+        {"wait 250 milliseconds", "home", "plan: [wait 250]"},
+        {"wait 1.5 min", "home", "plan: [wait 90000]"},
+        {"wait 10 min", "home", "plan: [wait 600000]"},
+        {"wait 0 seconds", "home", "plan: [wait 0]"},
+        {"wait 3", "home", "plan: [wait 3000]"},
+        {"wait two seconds", "home", "plan: [wait 2000]"},
+        {"wait 1.5 ms", "home", "plan: [wait 2]"},
+        {"wait 2.5 ms", "home", "plan: [wait 3]"},
+        {"wait 601 seconds", "home", "message: a wait is at most 10 minutes"},
+        {"wait -1 seconds", "home", "message: a wait is at most 10 minutes"},
+        // Minutes and hours in every spelling; before, "wait 2 minutes" waited 2 s.
+        {"wait 2 minutes", "home", "plan: [wait 120000]"},
+        {"wait 3 mins", "home", "plan: [wait 180000]"},
+        {"wait a moment", "home", "message: Not understood: \"wait a moment\". " + help},
+        {"wait 0.1 hours", "home", "plan: [wait 360000]"},
+        {"wait 1 hour", "home", "message: a wait is at most 10 minutes"},
+        {"wait 2 h", "home", "message: a wait is at most 10 minutes"},
+        {"resize the window to 1600 by 1000", "home", "plan: [resize 1600x1000]"},
+        {"resize the window to 1600x1000", "home", "plan: [resize 1600x1000]"},
+        {"make the window 1000 x 300", "home",
+         "message: 1000x300: the window is between 640x480 and 7680x4320"},
+        {"scroll down", "divider", "plan: [scroll inputs 300]"},
+        {"scroll up", "divider", "plan: [scroll inputs -300]"},
+        {"page up", "divider", "plan: [scroll inputs -300]"},
+        {"scroll to the top of the answer", "divider", "plan: [scroll answer top]"},
+        {"scroll the explanation to the end", "divider", "plan: [scroll explanation bottom]"},
+        {"scroll up", "home", "plan: [scroll model -300]"},
+        {"go home and scroll up", "divider", "plan: [home] [scroll home -300]"},
+        {"scroll the result list", "divider", "plan: [scroll navigation 300]"},
+    };
+    expect_rows(rows);
+}
+
+TEST_F(PlanIntent, SolvingForAnInput) {
+    const Row rows[] = {
+        {"solve for R2", "bode", "plan: [find R2]"},
+        {"find the load resistance", "bode", "plan: [find R1]"},
+        {"work out VCC", "bode", "plan: [find VCC]"},
+        {"get R2", "divider", "message: Not understood: \"get R2\". " + help},
+        {"find", "bode", "message: Not understood: \"find\". " + help},
     };
     expect_rows(rows);
 }

@@ -31,7 +31,7 @@ struct TypedRun {
                           {"SDL_VIDEODRIVER", std::nullopt},
                           {"TORVEN_CRASH_TEST", std::nullopt},
                           {"TORVEN_FRAME_RECORD", std::nullopt}};
-        env.merge(more);
+        for (auto& [name, value] : more) env.insert_or_assign(name, std::move(value));
         return env;
     }
     Finished run(std::vector<std::string> args, EnvChanges more = {}) {
@@ -88,7 +88,8 @@ TEST(TypedCommandRun, PlansAreShownAndNothingRuns) {
          plan_line(
              "open divider",
              R"("plan":["search divider"],"runs":false,"say":"Several capabilities match \"divider\": )"
-             R"(Voltage divider; Current divider. The search shows them; say \"choose 1\" (or another number)."})") +
+             R"(Voltage divider; Current divider; DC operating point of a voltage-divider biased BJT. The search shows )"
+             R"(them; say \"choose 1\" (or another number).")") +
              done_line(true),
          0},
         {"search for divider and choose 2",
@@ -131,7 +132,7 @@ TEST(TypedCommandRun, PlansAreShownAndNothingRuns) {
         {"what is the output voltage",
          {"--open", open},
          plan_line("what is the output voltage",
-                   R"("plan":[],"runs":false,"say":"Output voltage Vout is 8 V.")") +
+                   R"("plan":[],"runs":false,"say":"Output voltage across R2 (unloaded) Vout is 8 V.")") +
              done_line(true),
          0},
         {"set R9 to 5",

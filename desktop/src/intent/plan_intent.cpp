@@ -44,35 +44,39 @@ std::vector<Tokens> cut_clauses(const Tokens& tokens) {
 }
 
 // The readers in their try order; the first answer other than not mine decides.
-ClauseResult read_clause(TokenSpan clause, IntentPage& page, const std::vector<std::string>& mentioned) {
-    using Reader = ClauseResult (*)(TokenSpan, IntentPage&, const std::vector<std::string>&);
+// The symbols of the later clauses are gathered only when the open reader, the last, is reached:
+// gathered for every clause, they would cost the square of the clause count.
+ClauseResult read_clause(const std::vector<Tokens>& clauses, std::size_t k, IntentPage& page) {
+    using Reader = ClauseResult (*)(TokenSpan, IntentPage&, const std::vector<Tokens>&, std::size_t);
     static constexpr Reader readers[] = {
-        [](TokenSpan t, IntentPage&, const auto&) { return read_help_request(t); },
-        [](TokenSpan t, IntentPage&, const auto&) { return read_quit_request(t); },
-        [](TokenSpan t, IntentPage&, const auto&) { return read_home_request(t); },
-        [](TokenSpan t, IntentPage&, const auto&) { return read_nav_request(t); },
-        [](TokenSpan t, IntentPage&, const auto&) { return read_theme_request(t); },
-        [](TokenSpan t, IntentPage&, const auto&) { return read_about_request(t); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_version_question(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_screenshot_request(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_copy_request(t, p.view); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_close_request(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_compute_or_reset(t, p.view); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_tab_clause(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_screen_question(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_choose_request(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_relative_change(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_set_input(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_figure_clause(t, p); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_scroll_clause(t, p.view); },
-        [](TokenSpan t, IntentPage&, const auto&) { return read_resize_clause(t); },
-        [](TokenSpan t, IntentPage&, const auto&) { return read_wait_clause(t); },
-        [](TokenSpan t, IntentPage& p, const auto&) { return read_solve_for(t, p); },
-        [](TokenSpan t, IntentPage&, const auto&) { return read_search_request(t); },
-        [](TokenSpan t, IntentPage&, const std::vector<std::string>& m) { return read_open_request(t, m); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_help_request(t); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_quit_request(t); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_home_request(t); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_nav_request(t); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_theme_request(t); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_about_request(t); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_version_question(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_screenshot_request(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_copy_request(t, p.view); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_close_request(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_compute_or_reset(t, p.view); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_tab_clause(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_screen_question(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_choose_request(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_relative_change(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_set_input(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_figure_clause(t, p); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_scroll_clause(t, p.view); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_resize_clause(t); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_wait_clause(t); },
+        [](TokenSpan t, IntentPage& p, const auto&, std::size_t) { return read_solve_for(t, p); },
+        [](TokenSpan t, IntentPage&, const auto&, std::size_t) { return read_search_request(t); },
+        [](TokenSpan t, IntentPage&, const std::vector<Tokens>& all, std::size_t at) {
+            return read_open_request(t, later_clause_symbols(all, at));
+        },
     };
     for (const Reader reader : readers) {
-        ClauseResult result = reader(clause, page, mentioned);
+        ClauseResult result = reader(clauses[k], page, clauses, k);
         if (!std::holds_alternative<NotMine>(result)) return result;
     }
     return NotMine{};
@@ -117,7 +121,7 @@ std::variant<IntentPlan, std::string> plan_intent(std::string_view sentence, con
     std::vector<std::string> notes;
     bool understood = false;
     for (std::size_t k = 0; k < clauses.size(); ++k) {
-        ClauseResult result = read_clause(clauses[k], page, later_clause_symbols(clauses, k));
+        ClauseResult result = read_clause(clauses, k, page);
         if (auto* message = std::get_if<Message>(&result)) return std::move(message->text);
         auto* read = std::get_if<ClausePlan>(&result);
         if (read == nullptr) {

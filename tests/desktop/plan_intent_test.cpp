@@ -127,6 +127,13 @@ TEST_F(PlanIntent, TheSentenceAndItsEnding) {
          "plan: [ask what is the current through a 10 ohm resistor at 5 V?]"},
         {"compute and copy the answer", "divider", "plan: [compute] [copy answer]"},
         {"compute, then copy the answer", "home", "message: no capability is open (open one first)"},
+        // The first clause plans a computation; the message of the third drops it.
+        {"compute, go home and copy the answer", "divider",
+         "message: there is no answer to copy (open a capability first)"},
+        {"open the BJT and set RC to 2 kohm", "home",
+         "plan: [open electrical_engineering/bjt_divider_bias] [set RC 2 kohm]"},
+        {"Open the RC filter, set R to 2.2k and C to 100nF", "home",
+         "plan: [open electrical_engineering/rc_filter] [set R 2.2 kohm] [set C 100 nF]"},
         {"delete the answer", "home",
          "message: \"delete\" is not something this app does: it computes and shows, offline, and changes nothing "
          "on the computer. " +

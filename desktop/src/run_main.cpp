@@ -75,6 +75,21 @@ void merge_script_settings(Arguments arguments, LaunchOptions& options) {
     options.script = std::move(script);
 }
 
+// A typed sentence as a script of one step: carried out, or with --plan only planned. Carried
+// out, a --screenshot file is taken after it and --record films it.
+std::shared_ptr<const AutomationScript> do_script(Arguments arguments, const std::string& sentence,
+                                                  const std::optional<std::string>& screenshot) {
+    auto script = std::make_shared<AutomationScript>();
+    const bool plan_only = has_flag(arguments, "--plan");
+    script->steps.push_back(ScriptStep{act::Intent{sentence, !plan_only}, std::nullopt, true});
+    if (plan_only) return script;
+    if (screenshot)
+        script->steps.push_back(ScriptStep{act::Screenshot{*screenshot, std::nullopt}, std::nullopt, true});
+    if (auto record = option_value(arguments, "--record"))
+        script->record = read_record_request(arguments, *record);
+    return script;
+}
+
 LaunchOptions launch_options(Arguments arguments) {
     LaunchOptions options;
     if (auto size = option_value(arguments, "--size")) options.size = parse_size(*size);
@@ -134,7 +149,12 @@ int run_main(const std::vector<std::string>& arguments) {
         ignore_broken_pipe();
         return run_window(options);
     }
-    if (option_value(arguments, "--do")) return refuse_mode("--do");
+    if (auto sentence = option_value(arguments, "--do")) {
+        options.script = do_script(arguments, *sentence, options.screenshot);
+        options.screenshot.reset();
+        ignore_broken_pipe();
+        return run_window(options);
+    }
     return run_window(options);
 }
 

@@ -9,6 +9,7 @@
 #include "bridge/compute.hpp"
 #include "data/model_index.hpp"
 #include "intent/intent_page.hpp"
+#include "intent/page_effects.hpp"
 #include "on_worker.hpp"
 #include "tn/engine.hpp"
 #include "tn/json_text.hpp"
@@ -146,7 +147,7 @@ TEST(RefreshPageFigures, RecomputesTheTitlesOnlyWhenStale) {
         page.inputs[0].value = "oops";
         torven::refresh_page_figures(page);
         out.push_back({page.figure_titles, page.figures_stale});
-        // Stale with inputs that do not solve: the titles stay, the mark is cleared.
+        // Stale with inputs that do not solve: no figures will be drawn, so no titles stay.
         page.figures_stale = true;
         torven::refresh_page_figures(page);
         out.push_back({page.figure_titles, page.figures_stale});
@@ -162,7 +163,7 @@ TEST(RefreshPageFigures, RecomputesTheTitlesOnlyWhenStale) {
     for (const Step& step : steps) EXPECT_FALSE(step.stale);
     ASSERT_FALSE(steps[0].titles.empty());
     EXPECT_EQ(steps[1].titles, steps[0].titles);
-    EXPECT_EQ(steps[2].titles, steps[0].titles);
+    EXPECT_TRUE(steps[2].titles.empty());
     EXPECT_FALSE(steps[3].titles.empty());
 }
 

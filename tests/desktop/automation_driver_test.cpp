@@ -201,8 +201,6 @@ TEST(AutomationDriver, VideoOnlyActionsAndRecordingWithoutARecorder) {
          R"({"step":1,"action":"zoom out","ok":true,"note":"not recording: this shows only in a video"})"},
         {"record stop",
          R"({"step":1,"action":"record stop","ok":false,"error":"nothing is being recorded"})"},
-        {"do open it",
-         R"({"step":1,"action":"do open it","ok":false,"error":"typed commands come with a later part of this program"})"},
         {"quit", R"({"step":1,"action":"quit","ok":true})"},
     };
     for (const Case& c : cases) {
@@ -225,6 +223,34 @@ TEST(AutomationDriver, VideoOnlyActionsAndRecordingWithoutARecorder) {
               "\n");
     EXPECT_EQ(d.lines[1], R"({"done":true,"step":1,"ok":false})"
                           "\n");
+}
+
+// A carried-out plan goes before the steps after it, each step with its own reply; a plan only shows.
+TEST(AutomationDriver, APlanRunsBeforeTheStepsAfterIt) {
+    Driven d({step("do switch to dark mode and show the about box"), step("plan go home"), step("close")});
+    while (d.lines.size() < 5 && d.frames < 2000) d.frames_until_line(16ms, 2000);
+    ASSERT_EQ(d.lines.size(), 5u);
+    EXPECT_EQ(d.lines[0], R"({"step":1,"action":"do switch to dark mode and show the about box","ok":true,)"
+                          R"("plan":["theme dark","about"],"runs":true})"
+                          "\n");
+    EXPECT_EQ(d.lines[1], R"({"step":2,"action":"theme dark","ok":true})"
+                          "\n");
+    EXPECT_EQ(d.lines[2], R"({"step":3,"action":"about","ok":true})"
+                          "\n");
+    EXPECT_EQ(d.lines[3], R"({"step":4,"action":"plan go home","ok":true,"plan":["home"],"runs":false})"
+                          "\n");
+    EXPECT_EQ(d.lines[4], R"({"step":5,"action":"close","ok":true})"
+                          "\n");
+    EXPECT_TRUE(d.app.dark);
+    // A sentence that is not understood fails its step, and a script ends there.
+    Driven refused({step("do sett R1 to 5"), step("about")});
+    while (refused.lines.size() < 2 && refused.frames < 2000) refused.frames_until_line(16ms, 2000);
+    ASSERT_EQ(refused.lines.size(), 2u);
+    EXPECT_TRUE(refused.lines[0].starts_with(
+        R"({"step":1,"action":"do sett R1 to 5","ok":false,"error":"Not understood: \"sett R1 to 5\". It understands: )"))
+        << refused.lines[0];
+    EXPECT_EQ(refused.lines[1], R"({"done":true,"step":1,"ok":false})"
+                                "\n");
 }
 
 TEST(AutomationDriver, AResultKeepsTheReplysOwnKeys) {

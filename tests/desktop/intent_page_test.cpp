@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/capability_record.hpp"
 #include "intent/intent_page.hpp"
+#include "intent/page_effects.hpp"
 #include "tn/json_text.hpp"
 
 namespace {
@@ -93,11 +93,14 @@ TEST(IntentPageOpen, AnotherModelOrUnknownKeyLoadsNoInputs) {
           Case{"electrical_engineering", "no_such_capability"}}) {
         SCOPED_TRACE(std::string(c.model) + "/" + std::string(c.key));
         IntentPage page = busy_page();
+        page.has_find = true;
         torven::intent_page_open(page, c.model, c.key);
         expect_reset(page, std::string(c.model) + "/" + std::string(c.key));
         EXPECT_EQ(page.model_id, std::string(c.model));
+        // Nothing of the page before stays: its name and target choice would describe another page.
         EXPECT_TRUE(page.inputs.empty());
-        EXPECT_EQ(page.capability_name, "Earlier");  // left as it was
+        EXPECT_EQ(page.capability_name, "");
+        EXPECT_FALSE(page.has_find);
     }
 }
 

@@ -122,8 +122,6 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
     };
     const Case cases[] = {
         {{"--course", "c.json"}, "--course"},
-        {{"--do", "open the BJT"}, "--do"},
-        {{"--screenshot", "a.png", "--do", "x", "--plan"}, "--do"},
     };
     ProgramRun run("refused");
     for (const Case& c : cases) {

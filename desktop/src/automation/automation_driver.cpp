@@ -17,6 +17,7 @@
 #include "automation/page_regions.hpp"
 #include "automation/state_report.hpp"
 #include "cards/unicode_words.hpp"
+#include "intent/plan_intent.hpp"
 #include "program/exit_status.hpp"
 #include "tn/json_text.hpp"
 
@@ -382,9 +383,8 @@ bool driver_step(Automation& run, App& app, const ScriptStep& step, float hold, 
     } else if (std::holds_alternative<act::Quit>(action)) {
         write_step_reply(run, app, tn::JsonValue::null());
         if (!std::holds_alternative<DriverDone>(run.state)) finish_automation(run);
-    } else if (std::holds_alternative<act::Intent>(action)) {
-        write_step_reply(
-            run, app, tn::unexpected(std::string("typed commands come with a later part of this program")));
+    } else if (const auto* intent = std::get_if<act::Intent>(&action)) {
+        enter_await_idle(run, RunPlan{intent->sentence, intent->run}, now);
     } else if (const auto* start = std::get_if<act::RecordStart>(&action)) {
         if (run.recorder) {
             write_step_reply(
@@ -479,6 +479,23 @@ void report_state(Automation& run, App& app, const std::optional<std::filesystem
     write_step_reply(run, app, file_reply(*file));
 }
 
+// The sentence read against the window as it is now; a plan that runs goes first, in its order.
+void run_plan(Automation& run, App& app, const RunPlan& step) {
+    auto planned = plan_intent(step.sentence, state_report(app));
+    if (auto* message = std::get_if<std::string>(&planned))
+        return write_step_reply(run, app, tn::unexpected(*message));
+    IntentPlan& plan = std::get<IntentPlan>(planned);
+    auto texts = tn::JsonValue::array({});
+    for (const Action& action : plan.actions) texts.append_item(tn::JsonValue::string(action_text(action)));
+    auto reply =
+        tn::JsonValue::object({{"plan", std::move(texts)}, {"runs", tn::JsonValue::boolean(step.run)}});
+    if (plan.note) reply.append_member("say", tn::JsonValue::string(*plan.note));
+    if (step.run)
+        for (auto action = plan.actions.rbegin(); action != plan.actions.rend(); ++action)
+            run.pending.push_front(ScriptStep{std::move(*action), std::nullopt, true});
+    write_step_reply(run, app, std::move(reply));
+}
+
 void go_on_after_idle(Automation& run, App& app, AfterIdle then, bool timed_out, Instant now) {
     if (auto* report = std::get_if<ReportResult>(&then)) {
         if (timed_out)
@@ -491,8 +508,7 @@ void go_on_after_idle(Automation& run, App& app, AfterIdle then, bool timed_out,
         return;
     }
     if (auto* state = std::get_if<ReportState>(&then)) return report_state(run, app, state->file);
-    write_step_reply(run, app,
-                     tn::unexpected(std::string("typed commands come with a later part of this program")));
+    run_plan(run, app, std::get<RunPlan>(then));
 }
 
 void await_idle(Automation& run, App& app, AwaitIdle wait, Instant now) {

@@ -12,8 +12,6 @@
 
 namespace torven {
 
-struct IntentPage;
-
 struct FigureImage {
     std::string slug;
     std::string title;
@@ -25,10 +23,5 @@ struct FigureImage {
 // Never fails: a reply that does not read gives no figures.
 std::vector<FigureImage> draw_answer_figures(const tn::SubjectModel& (*model)(),
                                              std::string_view request_text, bool dark, float scale);
-
-// For the typed-command layer: when the page's figures are marked stale, clears
-// the mark and, for an open capability of this program's model that solves with
-// the page's inputs, replaces the figure titles with the new figures' titles.
-void refresh_page_figures(IntentPage& page);
 
 }  // namespace torven

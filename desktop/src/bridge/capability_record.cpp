@@ -10,7 +10,6 @@
 #include "data/model_id.hpp"
 #include "data/model_index.hpp"
 #include "ee/subject.hpp"
-#include "intent/intent_page.hpp"
 #include "tn/json_text.hpp"
 
 namespace torven {
@@ -160,42 +159,6 @@ std::optional<CapabilityRecord> load_capability(std::string_view key) {
         return record;
     }
     return std::nullopt;
-}
-
-void intent_page_open(IntentPage& page, std::string_view model, std::string_view key) {
-    page.view = "capability";
-    page.model_id = std::string(model);
-    page.page_open = std::string(model) + "/" + std::string(key);
-    page.inputs.clear();
-    page.figure_titles.clear();
-    page.figures_stale = true;
-    page.answer_state.clear();
-    page.answer_values.clear();
-    page.search_results.clear();
-    page.enlarged_figure.reset();
-    page.explanation.reset();
-    page.page_changed = true;
-    page.banner_shown = false;
-    if (model != model_id) return;
-    const std::optional<CapabilityRecord> record = load_capability(key);
-    if (!record) return;
-    page.is_formula = record->is_formula;
-    page.has_find = record->target.has_value();
-    const ModelIndex& index = load_model_index(0);
-    const auto data = index.caps.find(std::string(key));
-    page.capability_name = data == index.caps.end() ? std::string() : data->second.name;
-    for (const InputField& f : record->inputs) {
-        if (record->target && f.symbol == *record->target) continue;
-        PageInput in;
-        in.symbol = f.symbol;
-        in.meaning = f.meaning;
-        in.value = f.value;
-        in.type = f.type;
-        in.choices = f.choices;
-        in.has_unit = !f.unit.empty() && f.unit != "1";
-        if (in.has_unit) in.unit = f.value_unit;
-        page.inputs.push_back(std::move(in));
-    }
 }
 
 }  // namespace torven

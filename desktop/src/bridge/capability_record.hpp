@@ -9,8 +9,6 @@
 
 namespace torven {
 
-struct IntentPage;
-
 struct InputField {
     std::string symbol;
     std::string meaning;
@@ -35,10 +33,5 @@ struct CapabilityRecord {
 
 // None when the key is neither a formula nor a procedure of the model (bytes compared).
 std::optional<CapabilityRecord> load_capability(std::string_view key);
-
-// Moves the typed-command layer's page model to a newly opened capability page:
-// the page's own state is reset, and for this program's model the inputs come
-// at the worked example (a formula's target left out).
-void intent_page_open(IntentPage& page, std::string_view model_id, std::string_view key);
 
 }  // namespace torven

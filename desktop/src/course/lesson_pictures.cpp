@@ -21,7 +21,6 @@ namespace torven {
 
 namespace {
 
-constexpr std::chrono::seconds grab_limit{60};
 constexpr std::string_view text_family = "Liberation Sans";
 constexpr std::string_view sheet_colour = "#0b0b10";
 constexpr std::uint8_t sheet_rgb[3] = {11, 11, 16};
@@ -122,18 +121,18 @@ std::vector<std::string> frame_grab_arguments(double moment, const std::filesyst
             valid_utf8(frame.string())};
 }
 
-PictureResult run_frame_grab(const std::string& ffmpeg, const std::vector<std::string>& arguments) {
+PictureResult run_frame_grab(const std::string& ffmpeg, const std::vector<std::string>& arguments,
+                             std::chrono::seconds limit) {
     ChildSpec spec;
     spec.argv.push_back(ffmpeg);
     spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
     spec.input = ChildStream::Null;
     spec.output = ChildStream::Null;
     spec.error = ChildStream::Pipe;
-    auto ran = run_child(spec, "", grab_limit);
+    auto ran = run_child(spec, "", limit);
     if (!ran) return tn::unexpected(fmt::format("could not start ffmpeg: {}", ran.error()));
     if (ran->timed_out)
-        return tn::unexpected(
-            fmt::format("ffmpeg did not end within {} s; it was stopped", grab_limit.count()));
+        return tn::unexpected(fmt::format("ffmpeg did not end within {} s; it was stopped", limit.count()));
     if (!ran->status.success())
         return tn::unexpected(fmt::format("ffmpeg failed: {}", last_line(valid_utf8(ran->error))));
     return {};

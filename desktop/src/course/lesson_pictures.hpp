@@ -4,6 +4,7 @@
 // come from ffmpeg, one run a frame; the texts are SVG drawn with the cards' fonts.
 #pragma once
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,8 +21,10 @@ using PictureResult = tn::Result<void, std::string>;
 std::vector<std::string> frame_grab_arguments(double moment, const std::filesystem::path& video,
                                               std::string_view scale_filter,
                                               const std::filesystem::path& frame);
-// Runs ffmpeg on them for at most 60 s; "ffmpeg failed: {its last error line}" on a non-zero exit.
-PictureResult run_frame_grab(const std::string& ffmpeg, const std::vector<std::string>& arguments);
+// Runs ffmpeg on them, stopped past the limit; "ffmpeg failed: {its last error line}" on a non-zero exit.
+constexpr std::chrono::seconds frame_grab_limit{60};
+PictureResult run_frame_grab(const std::string& ffmpeg, const std::vector<std::string>& arguments,
+                             std::chrono::seconds limit = frame_grab_limit);
 // An opaque RGBA picture as a PNG file, replacing one of that name.
 PictureResult save_png(const FigureRaster& picture, const std::filesystem::path& path);
 

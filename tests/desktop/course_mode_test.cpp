@@ -132,13 +132,16 @@ std::array<int, 3> rgb_at(const torven::FigureRaster& p, std::uint32_t x, std::u
     return {p.pixels[at], p.pixels[at + 1], p.pixels[at + 2]};
 }
 
-// The recording report of the lesson's log: its record-stop line.
+// The recording report of the lesson's log: the last "recording" with "frames".
 tn::JsonValue report_in_log(const fs::path& log) {
+    tn::JsonValue report = tn::JsonValue::null();
     for (const std::string& line : lines_of(read_text(log))) {
         auto value = tn::json_parse(line);
-        if (value && value->find("recording") != nullptr) return *value->find("recording");
+        const tn::JsonValue* recording = value && value->is_object() ? value->find("recording") : nullptr;
+        if (recording != nullptr && recording->is_object() && recording->find("frames") != nullptr)
+            report = *recording;
     }
-    return tn::JsonValue::null();
+    return report;
 }
 
 void check_lesson_folder(const fs::path& out, const std::string& slug, std::string_view rate, bool narrated) {
@@ -221,14 +224,19 @@ void check_two_lesson_run(const Course& course, const Finished& done, bool narra
     EXPECT_EQ(lines[2], fmt::format(R"({{"done":true,"lessons":2,"total_seconds":{},"ok":true}})", total));
 }
 
-TEST(CourseMode, RendersTwoLessons) {
+// Each render has a suite of its own: the sanitizer build runs a suite as one test, with one time limit.
+TEST(CourseRender, TwoLessons) {
     TN_NEED_FFMPEG();
     Course course;
     write_two_lesson_course(course, false);
     const Finished done = course.run();
     check_two_lesson_run(course, done, false);
+}
 
-    course.out = course.folder / "OUT2";
+TEST(CourseRenderOnly, OneLessonKeepsItsPlace) {
+    TN_NEED_FFMPEG();
+    Course course;
+    write_two_lesson_course(course, false);
     const Finished only = course.run({"--only", "divider"});
     ASSERT_EQ(only.status, 0) << only.out << only.err;
     EXPECT_EQ(lines_of(only.out).size(), 2u) << only.out;
@@ -237,7 +245,7 @@ TEST(CourseMode, RendersTwoLessons) {
     EXPECT_EQ(compact(metadata.find("lesson")) + " of " + compact(metadata.find("of")), "2 of 2");
 }
 
-TEST(CourseMode, RendersTwoNarratedLessons) {
+TEST(CourseRenderNarrated, TwoLessons) {
     GTEST_SKIP()
         << "narration is not in this build yet: a narrate step fails until the narration branch lands";
     TN_NEED_FFMPEG();
@@ -248,12 +256,12 @@ TEST(CourseMode, RendersTwoNarratedLessons) {
     EXPECT_TRUE(fs::is_directory(course.out / "tts-cache"));
 }
 
-TEST(CourseMode, FailedStepFailsItsLessonOnly) {
+TEST(CourseRenderFailure, FailedStepFailsItsLessonOnly) {
     TN_NEED_FFMPEG();
     Course course;
     write_file(course.folder / "c.json", R"({"lessons": [
-      {"id": "bad", "steps": ["open electrical_engineering/voltage_divider", "wait 100", "set NOPE 3"]},
-      {"id": "good", "steps": ["wait 300"]}]})");
+      {"id": "bad", "steps": ["open electrical_engineering/voltage_divider", "set NOPE 3"]},
+      {"id": "good", "steps": ["wait 2000"]}]})");
     const Finished done = course.run();
     EXPECT_EQ(done.status, 1) << done.err;
     const std::vector<std::string> lines = lines_of(done.out);

@@ -121,7 +121,6 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
         std::string refused;  // the mode that wins, in run_main's order
     };
     const Case cases[] = {
-        {{"--course", "c.json"}, "--course"},
         {{"--do", "open the BJT"}, "--do"},
         {{"--screenshot", "a.png", "--do", "x", "--plan"}, "--do"},
     };
@@ -132,7 +131,8 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
         EXPECT_EQ(done.status, 2);
         EXPECT_EQ(done.err, "the option \"" + c.refused +
                                 "\" is not available in this build yet; the window, \"--script\", "
-                                "\"--control\", \"--version\" and \"--help\" are available\n");
+                                "\"--control\", \"--course\", \"--selftest\", \"--version\" and \"--help\" are "
+                                "available\n");
     }
     EXPECT_FALSE(fs::exists(run.data() / "torven.log")) << "no window was tried";
 }

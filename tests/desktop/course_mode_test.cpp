@@ -81,10 +81,12 @@ std::string two_lesson_course(bool narrated) {
 
 constexpr std::string_view divider_lesson =
     R"({"record": {"fps": 24}, "narration": {"pronunciations": "words.json"},
- "steps": ["open electrical_engineering/voltage_divider", "wait 1500"]})";
+ "steps": ["open electrical_engineering/voltage_divider", "chapter Result",
+           {"action": "caption", "text": "The output is 8 V.", "seconds": 1}, "wait 1000"]})";
 constexpr std::string_view narrated_divider_lesson =
     R"({"record": {"fps": 24}, "narration": {"pronunciations": "words.json"},
- "steps": ["open electrical_engineering/voltage_divider", "narrate The output is 8 V.", "wait 500"]})";
+ "steps": ["open electrical_engineering/voltage_divider", "chapter Result", "narrate The output is 8 V across 2 kohm.",
+           "wait 500"]})";
 
 void write_two_lesson_course(const Course& course, bool narrated) {
     write_file(course.folder / "c.json", two_lesson_course(narrated));

@@ -129,10 +129,11 @@ TEST(Program, ModesStillToComeAreRefusedClearly) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Finished done = run.run(c.args);
         EXPECT_EQ(done.status, 2);
-        EXPECT_EQ(done.err, "the option \"" + c.refused +
-                                "\" is not available in this build yet; the window, \"--script\", "
-                                "\"--control\", \"--course\", \"--selftest\", \"--version\" and \"--help\" are "
-                                "available\n");
+        EXPECT_EQ(done.err,
+                  "the option \"" + c.refused +
+                      "\" is not available in this build yet; the window, \"--script\", "
+                      "\"--control\", \"--course\", \"--selftest\", \"--version\" and \"--help\" are "
+                      "available\n");
     }
     EXPECT_FALSE(fs::exists(run.data() / "torven.log")) << "no window was tried";
 }

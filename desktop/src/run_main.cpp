@@ -8,6 +8,7 @@
 
 #include "action/action_args.hpp"
 #include "automation/script_reader.hpp"
+#include "course/course_run.hpp"
 #include "log/log.hpp"
 #include "platform/files.hpp"
 #include "program/command_line.hpp"
@@ -28,15 +29,6 @@ constexpr std::chrono::milliseconds worker_grace{2000};
 void write_out(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
-}
-
-// The modes that are not built yet, refused clearly until they are.
-int refuse_mode(std::string_view option) {
-    write_out(stderr,
-              fmt::format("the option \"{}\" is not available in this build yet; the window, \"--script\", "
-                          "\"--control\", \"--version\" and \"--help\" are available\n",
-                          option));
-    return status_bad_input;
 }
 
 // A script that cannot be read ends the run before any window exists, with
@@ -105,6 +97,15 @@ LaunchOptions launch_options(Arguments arguments) {
     return options;
 }
 
+int run_course_mode(Arguments arguments, const std::string& course) {
+    CourseRequest request;
+    request.course_path = course;
+    if (auto out = option_value(arguments, "--out")) request.output_folder = *out;
+    request.headless = has_flag(arguments, "--headless");
+    request.only_ids = only_lesson_ids({arguments.begin(), arguments.end()});
+    return run_course(request);
+}
+
 int run_window(const LaunchOptions& options) {
     auto ran = start_window(options);
     if (!ran) {
@@ -132,7 +133,10 @@ int run_main(const std::vector<std::string>& arguments) {
         install_crash_handlers();
         return run_selftest();
     }
-    if (option_value(arguments, "--course")) return refuse_mode("--course");
+    if (auto course = option_value(arguments, "--course")) {
+        install_crash_handlers();
+        return run_course_mode(arguments, *course);
+    }
     install_crash_handlers();
     LaunchOptions options = launch_options(arguments);
     if (auto script = option_value(arguments, "--script")) {

@@ -115,26 +115,6 @@ TEST(Program, AScriptThatCannotBeReadEndsWithStatusTwo) {
     }
 }
 
-TEST(Program, ModesStillToComeAreRefusedClearly) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string refused;  // the mode that wins, in run_main's order
-    };
-    const Case cases[] = {
-        {{"--course", "c.json"}, "--course"},
-    };
-    ProgramRun run("refused");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.args));
-        const Finished done = run.run(c.args);
-        EXPECT_EQ(done.status, 2);
-        EXPECT_EQ(done.err, "the option \"" + c.refused +
-                                "\" is not available in this build yet; the window, \"--script\", "
-                                "\"--control\", \"--version\" and \"--help\" are available\n");
-    }
-    EXPECT_FALSE(fs::exists(run.data() / "torven.log")) << "no window was tried";
-}
-
 struct OrderCase {
     std::string name;
     std::optional<std::string> option, environment, memory;

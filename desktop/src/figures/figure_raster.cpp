@@ -171,6 +171,13 @@ const SvgFontSettings& font_list() {
     return settings;
 }
 
+void warm_up_figure_fonts() {
+    constexpr std::string_view text_line =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="16"><text x="0" y="12" font-size="11">)"
+        R"(V = 8 V<tspan font-weight="bold"> R1</tspan><tspan font-family="monospace"> 01</tspan></text></svg>)";
+    (void)rasterise_svg(text_line, figure_font_list(), 1.0f);
+}
+
 std::uint32_t figure_side_px(double document_side, double scale) {
     const double side = std::ceil(document_side * scale);
     if (!(side > 0.0)) return 1;

@@ -32,6 +32,11 @@ const SvgFontSettings& figure_font_list();
 // The recording's cards': sans-serif and text naming no family are "Liberation Sans".
 const SvgFontSettings& font_list();
 
+// Builds the figures' font set and draws one line of text with it on this
+// thread: what the renderer sets up once a process is then done before workers
+// draw side by side and queue for it.
+void warm_up_figure_fonts();
+
 // A PNG image as straight-alpha RGBA (size is its pixel size); none when it
 // does not decode or a side is past figure_max_side_px.
 std::optional<FigureRaster> decode_png(std::string_view png);

@@ -269,6 +269,47 @@ tn::Result<ChildOutcome, std::string> ChildProcess::finish(std::string_view inpu
     return outcome;
 }
 
+tn::Result<std::size_t, std::string> ChildProcess::read_output(char* buffer, std::size_t size) {
+    while (out_ >= 0) {
+        const ssize_t got = ::read(out_, buffer, size);
+        if (got > 0) return static_cast<std::size_t>(got);
+        if (got == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return tn::unexpected(system_text(errno));
+        pollfd ready{out_, POLLIN, 0};
+        if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return tn::unexpected(system_text(errno));
+    }
+    close_fd(out_);
+    return std::size_t{0};
+}
+
+tn::Result<ExitStatus, std::string> ChildProcess::wait() {
+    if (pid_ < 0) return tn::unexpected(std::string("the program was not started"));
+    close_fd(in_);
+    close_fd(out_);
+    close_fd(err_);
+    int raw = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid_, &raw, 0);
+        if (done == pid_) break;
+        if (errno != EINTR) {
+            const int error = errno;
+            pid_ = -1;
+            return tn::unexpected(system_text(error));
+        }
+    }
+    pid_ = -1;
+    return status_of(raw);
+}
+
+void ChildProcess::kill_now() {
+    close_fd(in_);
+    close_fd(out_);
+    close_fd(err_);
+    if (pid_ < 0) return;
+    (void)reap(std::exchange(pid_, -1), Clock::now());
+}
+
 tn::Result<ChildOutcome, std::string> run_child(const ChildSpec& spec, std::string_view input,
                                                 std::chrono::milliseconds limit) {
     auto child = ChildProcess::start(spec);

@@ -62,6 +62,16 @@ class ChildProcess {
     // past the limit the child is killed and reaped, and timed_out is set.
     tn::Result<ChildOutcome, std::string> finish(std::string_view input, std::chrono::milliseconds limit);
 
+    // The output pipe read as it comes, for a child that runs as long as it takes:
+    // the bytes put into the buffer, 0 at its end (the pipe is then closed), or the
+    // system's reason.
+    bool has_output() const { return out_ >= 0; }
+    tn::Result<std::size_t, std::string> read_output(char* buffer, std::size_t size);
+    // Closes the pipes and waits for the end, without a limit.
+    tn::Result<ExitStatus, std::string> wait();
+    // Kills the child at once and reaps it.
+    void kill_now();
+
     pid_t pid() const { return pid_; }
 
   private:

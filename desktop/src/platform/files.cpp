@@ -38,6 +38,15 @@ tn::Result<std::string, std::string> read_whole_file(const std::string& path) {
     return text;
 }
 
+tn::Result<std::string, std::string> own_program_path() {
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return tn::unexpected(system_reason(errno));
+    if (static_cast<std::size_t>(length) >= path.size()) return tn::unexpected(system_reason(ENAMETOOLONG));
+    path.resize(static_cast<std::size_t>(length));
+    return path;
+}
+
 void ignore_broken_pipe() {
     (void)std::signal(SIGPIPE, SIG_IGN);
 }

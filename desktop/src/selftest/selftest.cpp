@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "data/model_id.hpp"
+#include "figures/figure_raster.hpp"
 #include "platform/environment.hpp"
 #include "platform/memory_reuse.hpp"
 #include "platform/threads.hpp"
@@ -221,6 +222,8 @@ int run_selftest() {
     settings.processors = std::thread::hardware_concurrency();
     // Every figure's pixels are a large block made and dropped on a worker.
     keep_large_blocks_for_reuse();
+    // Once here, not eight times at once: the workers would queue for it.
+    warm_up_figure_fonts();
     settings.write_out = write_stdout_line;
     settings.write_err = write_stderr_line;
     const int status = run_selftest(program_selftest_sources(), settings);

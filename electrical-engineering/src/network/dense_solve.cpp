@@ -103,27 +103,36 @@ struct Equilibration {
     // The exponents count down: an entry's scaled size is |a| / 2**(row + column).
     // Taken from the entries' exponents, not their values: a power of two
     // shifts an exponent exactly, and reading it is cheaper than scaling.
-    Equilibration(std::span<const double> m, std::size_t n, std::size_t w, const SystemUnits* units)
+    // entries_of(i, visit) calls visit(j, a) for row i's entries, in column
+    // order; it may leave out entries that are 0.0, which scale nothing.
+    template <class RowEntries>
+    Equilibration(std::size_t n, const SystemUnits* units, RowEntries entries_of)
         : row_exponent(n, 0), column_exponent(n, 0) {
         const auto unit = [units](std::size_t j) {
             return units != nullptr && j < units->column_exponent.size() ? units->column_exponent[j] : 0;
         };
         std::vector<std::optional<int>> column_largest(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const double* row = m.data() + i * w;
             std::optional<int> largest;
-            for (std::size_t j = 0; j < n; ++j)
-                if (const auto e = exponent_of(row[j]))
+            entries_of(i, [&](std::size_t j, double a) {
+                if (const auto e = exponent_of(a))
                     largest = std::max(largest.value_or(*e - unit(j)), *e - unit(j));
+            });
             row_exponent[i] = largest.value_or(0);
-            for (std::size_t j = 0; j < n; ++j)
-                if (const auto e = exponent_of(row[j])) {
+            entries_of(i, [&](std::size_t j, double a) {
+                if (const auto e = exponent_of(a)) {
                     const int scaled = *e - row_exponent[i] - unit(j);
                     column_largest[j] = std::max(column_largest[j].value_or(scaled), scaled);
                 }
+            });
         }
         for (std::size_t j = 0; j < n; ++j) column_exponent[j] = column_largest[j].value_or(0) + unit(j);
     }
+    // The same of a dense n-by-n matrix whose rows are w apart.
+    Equilibration(std::span<const double> m, std::size_t n, std::size_t w, const SystemUnits* units)
+        : Equilibration(n, units, [m, n, w](std::size_t i, const auto& visit) {
+              for (std::size_t j = 0; j < n; ++j) visit(j, m[i * w + j]);
+          }) {}
     // |v| at row place r, column col, in the scaled system.
     double scaled(double v, std::size_t r, std::size_t col) const {
         return std::ldexp(std::fabs(v), -(row_exponent[r] + column_exponent[col]));
@@ -186,6 +195,43 @@ struct GivenSystem {
             row_start[i + 1] = value.size();
             rhs.insert(rhs.end(), row + n, row + w);
         }
+    }
+};
+
+// Where each row's and each column's entries that may not be 0.0 end. A
+// circuit's matrix is nearly banded, so the pivot search and the pivot row's
+// columns stop there rather than at n. Upper bounds: an entry that an update
+// makes 0.0 stays counted.
+struct Extents {
+    std::vector<std::size_t> row_end;     // one past the row's last such column among the unknowns'
+    std::vector<std::size_t> column_end;  // one past the column's last such row
+
+    Extents(const GivenSystem& given, std::size_t n) : row_end(n, 0), column_end(n, 0) {
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = given.row_start[i]; k < given.row_start[i + 1]; ++k) {
+                row_end[i] = given.column[k] + 1;
+                column_end[given.column[k]] = i + 1;
+            }
+    }
+    // After the pivot step col swapped row p (below it) in: what came down to p
+    // now reaches that far in the columns still to come.
+    void swap_rows(std::span<const double> m, std::size_t w, std::size_t col, std::size_t p) {
+        std::swap(row_end[col], row_end[p]);
+        for (std::size_t c = col + 1; c < row_end[p]; ++c)
+            if (m[p * w + c] != 0.0) column_end[c] = std::max(column_end[c], p + 1);
+    }
+    // After row r took the pivot row's update in these columns, the right-hand sides' among them.
+    void updated(std::size_t r, std::span<const std::size_t> columns, std::size_t n) {
+        for (std::size_t c : columns) {
+            if (c >= n) break;
+            column_end[c] = std::max(column_end[c], r + 1);
+            row_end[r] = std::max(row_end[r], c + 1);
+        }
+    }
+    // A NaN spreads to every entry it meets.
+    void fill_all() {
+        std::ranges::fill(row_end, row_end.size());
+        std::ranges::fill(column_end, column_end.size());
     }
 };
 
@@ -331,8 +377,13 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
     double scale = coefficient_scale(m, n, w);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
-    Equilibration scales(m, n, w, units);  // of the system as given, before any elimination
-    std::vector<std::size_t> rows;         // the rows below the pivot whose entry in its column is not 0.0
+    // Of the system as given, before any elimination.
+    Equilibration scales(n, units, [&given](std::size_t i, const auto& visit) {
+        for (std::size_t k = given.row_start[i]; k < given.row_start[i + 1]; ++k)
+            visit(given.column[k], given.value[k]);
+    });
+    Extents extents(given, n);
+    std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only
     // products of the back substitution that are not 0.0.
@@ -344,7 +395,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
         std::size_t p = col;
         double best = std::fabs(m[col * w + col]);
         rows.clear();
-        for (std::size_t r = col + 1; r < n; ++r) {
+        for (std::size_t r = col + 1; r < extents.column_end[col]; ++r) {
             const double v = m[r * w + col];
             if (v == 0.0) continue;  // a key of 0.0 never replaces the best
             rows.push_back(r);
@@ -362,6 +413,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
         if (p != col) {
             std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
             std::swap(scales.row_exponent[p], scales.row_exponent[col]);
+            extents.swap_rows(m, w, col, p);
             // The old pivot row now sits at p, and needs the update only where its entry is not 0.0.
             if (m[p * w + col] == 0.0) std::erase(rows, p);
         }
@@ -369,6 +421,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
         const double pivot = pivot_row[col];
         if (pivot == 0.0) return tn::unexpected(RuntimeError::zero_division());  // only past a NaN scale
         if (std::isnan(pivot)) {  // 0.0 / NaN is NaN: every row below takes the update
+            extents.fill_all();
             rows.clear();
             for (std::size_t r = col + 1; r < n; ++r) rows.push_back(r);
         }
@@ -376,7 +429,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
         // a zero that no later step reads by its sign; the right-hand sides are
         // always updated. The entry under the pivot is never read again.
         row_columns[col] = columns.size();
-        for (std::size_t c = col + 1; c < n; ++c)
+        for (std::size_t c = col + 1; c < extents.row_end[col]; ++c)
             if (pivot_row[c] != 0.0) columns.push_back(c);
         for (std::size_t c = n; c < w; ++c) columns.push_back(c);
         const std::span<const std::size_t> changing(columns.data() + row_columns[col],
@@ -389,9 +442,11 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
             TN_TRY(tick());
             if (std::isnan(f)) {
                 for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
+                extents.fill_all();
                 continue;
             }
             for (std::size_t c : changing) row[c] = row[c] - f * pivot_row[c];
+            extents.updated(r, changing, n);
         }
     }
     row_columns[n] = columns.size();

@@ -97,7 +97,8 @@ double largest_voltage(const NodalSolution& solution) {
 
 tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlist, const RuntimeValue& node_a,
                                                       const RuntimeValue& node_b) {
-    TN_TRY(auto elements, read_netlist(netlist));
+    TN_TRY(auto read, read_netlist_shared(netlist));
+    const Netlist& elements = *read;
     for (const RuntimeValue* terminal : {&node_a, &node_b})
         if (!has_node(elements, *terminal))
             return tn::unexpected(refusal("node " + terminal_text(*terminal) + " is not in the circuit"));
@@ -118,7 +119,8 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
 tn::Result<double, RuntimeError> short_circuit_current(const RuntimeValue& netlist,
                                                        const RuntimeValue& node_a,
                                                        const RuntimeValue& node_b) {
-    TN_TRY(auto shorted, read_netlist(netlist));
+    TN_TRY(auto read, read_netlist_shared(netlist));
+    Netlist shorted = *read;
     // No netlist name holds a space, so the short's name is no element's.
     shorted.push_back({ElementKind::VoltageSource, "V short", std::string(tn::str_view(node_a)),
                        std::string(tn::str_view(node_b)), 0.0});
@@ -158,7 +160,8 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto a, text_item(inputs, "node_a"));
     TN_TRY(auto b, text_item(inputs, "node_b"));
     TN_TRY(auto netlist, dict_item(inputs, "netlist"));
-    TN_TRY(auto elements, read_netlist(netlist));
+    TN_TRY(auto read, read_netlist_shared(netlist));
+    const Netlist& elements = *read;
     Netlist with_test = elements;
     with_test.push_back(test_current("Itest_check", a, b));
     TN_TRY(auto solutions, mna_solve_pair(elements, with_test));

@@ -56,6 +56,7 @@ NetlistElement test_current(std::string name, const std::string& a, const std::s
 // The sources set to zero: voltage sources as 0 V, current sources open; then the test current.
 Netlist dead_circuit(const Netlist& elements, const std::string& a, const std::string& b) {
     Netlist dead;
+    dead.reserve(elements.size() + 1);
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::VoltageSource) dead.push_back({e.kind, e.name, e.first, e.second, 0.0});
     for (const NetlistElement& e : elements)
@@ -162,7 +163,9 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto netlist, dict_item(inputs, "netlist"));
     TN_TRY(auto read, read_netlist_shared(netlist));
     const Netlist& elements = *read;
-    Netlist with_test = elements;
+    Netlist with_test;
+    with_test.reserve(elements.size() + 1);
+    with_test.assign(elements.begin(), elements.end());
     with_test.push_back(test_current("Itest_check", a, b));
     TN_TRY(auto solutions, mna_solve_pair(elements, with_test));
     auto& [kept, driven] = solutions;

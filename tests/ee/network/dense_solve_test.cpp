@@ -296,7 +296,7 @@ TEST(DenseSolve, RealAndComplexPathsAgree) {
 // not 0.0, so it must give the same bits whatever order the rows come in:
 // with no two entries of a column alike in size, each step picks the same
 // pivot row and updates every other row as before, while the rows' last
-// entries fall elsewhere.
+// entries fall elsewhere, and the rows' own scales go with them.
 TEST(DenseSolve, RowOrderChangesNoBit) {
     std::uint64_t state = 12345;
     const auto next = [&state] {
@@ -318,6 +318,12 @@ TEST(DenseSolve, RowOrderChangesNoBit) {
             a[r][col] = next() - 0.5;
         }
         for (auto& row : a) row[n] = next() < 0.3 ? 0.0 : next() * 10.0 - 5.0;
+        // Later rounds write some equations in other units (a row times 2**-60 to 2**60), so
+        // that pivots fall to the tolerance and the rows' own scales pick them.
+        if (round >= 40)
+            for (auto& row : a)
+                if (next() < 0.3)
+                    for (double& v : row) v = std::ldexp(v, static_cast<int>(next() * 120) - 60);
         std::vector<std::size_t> order(n);
         for (std::size_t k = 0; k < n; ++k) order[k] = k;
         for (std::size_t k = n; k-- > 1;)

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "ee/subject.hpp"
+#include "example_request.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "tn/engine.hpp"
@@ -25,21 +26,11 @@ double thread_cpu_us() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// The index's example as a request: each input's text with its unit, as the page fills it in.
+// The index's example with the wall clock out of the budget.
 std::string example_request(std::string_view key) {
     static const tn::JsonValue index = *tn::json_read(ee::model_index_text());
-    const tn::JsonValue& example = *index.find("caps")->find(key)->find("example");
-    std::string inputs;
-    for (const tn::JsonMember& m : example.members()) {
-        const auto& parts = m.value.items();
-        std::string text = parts.at(0).as_string();
-        if (parts.size() > 1 && !parts[1].as_string().empty()) text += " " + parts[1].as_string();
-        if (!inputs.empty()) inputs += ",";
-        inputs +=
-            tn::json_write(tn::JsonValue::string(m.key)) + ":" + tn::json_write(tn::JsonValue::string(text));
-    }
-    return "{\"key\":" + tn::json_write(tn::JsonValue::string(std::string(key))) + ",\"inputs\":{" + inputs +
-           "},\"clock\":false}";
+    return tn::test::example_request(key, *index.find("caps")->find(key)->find("example"),
+                                     ",\"clock\":false");
 }
 
 void solve_and_figures(benchmark::State& state, const std::string& request) {

@@ -108,6 +108,36 @@ TEST(KeyIndex, FindsWhatTheLinearScanFinds) {
         }
 }
 
+// A fill that runs through several growths of the table, with repeated keys,
+// keys of one hash (multiples of the modulus 2**61-1 and the floats equal to
+// small ones) and lookups between the insertions: every miss is placed where
+// its probe ended, and nothing found differs from the scan.
+TEST(KeyIndex, LongFillsAsTheScan) {
+    constexpr std::int64_t modulus = (std::int64_t{1} << 61) - 1;
+    std::vector<RuntimeValue> keys;
+    for (std::int64_t k = -4; k <= 3; ++k) keys.push_back(I(k * modulus));
+    for (int i = 0; i < 600; ++i) {
+        keys.push_back(I(i * 37 % 401));
+        if (i % 3 == 0) keys.push_back(F(static_cast<double>(i % 50)));
+        if (i % 5 == 0) keys.push_back(S("k" + std::to_string(i % 90)));
+        if (i % 7 == 0) keys.push_back(keys[static_cast<std::size_t>(i) % 8]);
+    }
+    const RuntimeValue dict = D({});
+    std::vector<DictItem> expected;
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+        const RuntimeValue value = I(static_cast<std::int64_t>(n));
+        if (const auto i = scan_find(expected, keys[n]))
+            expected[*i].second = value;
+        else
+            expected.emplace_back(keys[n], value);
+        dict_set_item(dict, keys[n], value);
+        const RuntimeValue& probe = keys[(n * 13) % keys.size()];
+        ASSERT_EQ(dict_find(dict, probe), scan_find(expected, probe)) << n;
+    }
+    EXPECT_EQ(value_repr(dict), value_repr(D(expected)));
+    for (const RuntimeValue& probe : keys) EXPECT_EQ(dict_find(dict, probe), scan_find(expected, probe));
+}
+
 // value_dedupe keeps first occurrences in order, as the scan does.
 TEST(KeyIndex, SetsFromIterablesKeepFirstOccurrences) {
     const std::vector<RuntimeValue> keys = mixed_keys();

@@ -185,6 +185,35 @@ TEST(ReMatch, FourArgumentEndpos) {
     EXPECT_EQ(outcome(re_compile_value("findall", make_str("."), to_values({"abc", 0, 2, 7}))), "['a', 'b']");
 }
 
+// Spans in a text long enough that its code points are found through the
+// text's kept measure, the end of each match counted from its start.
+TEST(ReMatch, SpansInALongText) {
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += "é";
+    text += "xab";
+    for (int i = 0; i < 40; ++i) text += "ü";
+    text += std::string(100, 'a') + "€b";
+    struct SpanCase {
+        std::string_view pattern;
+        int pos;
+        std::string_view expected;  // python3: repr(re.compile(pattern).search(text, pos))
+    };
+    const SpanCase cases[] = {
+        {"b.ü", 0, "<re.Match object; span=(72, 75), match='büü'>"},
+        {"üa", 80, "<re.Match object; span=(112, 114), match='üa'>"},
+        {"a€", 10, "<re.Match object; span=(212, 214), match='a€'>"},
+        {"€b", 150, "<re.Match object; span=(213, 215), match='€b'>"},
+        {"éx", 3, "<re.Match object; span=(69, 71), match='éx'>"},
+        {"a", 71, "<re.Match object; span=(71, 72), match='a'>"},
+    };
+    const RuntimeValue subject = make_str(text);
+    for (const SpanCase& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const RuntimeValue args[] = {subject, RuntimeValue::integer(c.pos)};
+        EXPECT_EQ(outcome(re_compile_value("search", make_str(c.pattern), args)), c.expected);
+    }
+}
+
 // A subject with bytes that are not UTF-8: they match nothing and count one position each.
 TEST(ReMatch, InvalidUtf8Subject) {
     const RuntimeValue text = make_str(

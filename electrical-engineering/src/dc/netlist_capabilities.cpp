@@ -54,7 +54,8 @@ tn::Result<bool, tn::RuntimeError> confirmed(const RuntimeValue& netlist, const 
 }  // namespace
 
 ValueResult dc_node_voltages_body(V netlist) {
-    TN_TRY(auto elements, read_netlist(*netlist));
+    TN_TRY(auto read, read_netlist_shared(*netlist));
+    const Netlist& elements = *read;
     TN_TRY(auto solution, mna_solve(elements));
     TN_TRY(auto outputs, node_voltage_outputs(elements, solution));
     // A circuit whose resistances lie further apart than doubles resolve (1e-301 ohm in series with

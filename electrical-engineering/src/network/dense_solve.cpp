@@ -103,27 +103,36 @@ struct Equilibration {
     // The exponents count down: an entry's scaled size is |a| / 2**(row + column).
     // Taken from the entries' exponents, not their values: a power of two
     // shifts an exponent exactly, and reading it is cheaper than scaling.
-    Equilibration(std::span<const double> m, std::size_t n, std::size_t w, const SystemUnits* units)
+    // entries_of(i, visit) calls visit(j, a) for row i's entries, in column
+    // order; it may leave out entries that are 0.0, which scale nothing.
+    template <class RowEntries>
+    Equilibration(std::size_t n, const SystemUnits* units, RowEntries entries_of)
         : row_exponent(n, 0), column_exponent(n, 0) {
         const auto unit = [units](std::size_t j) {
             return units != nullptr && j < units->column_exponent.size() ? units->column_exponent[j] : 0;
         };
         std::vector<std::optional<int>> column_largest(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const double* row = m.data() + i * w;
             std::optional<int> largest;
-            for (std::size_t j = 0; j < n; ++j)
-                if (const auto e = exponent_of(row[j]))
+            entries_of(i, [&](std::size_t j, double a) {
+                if (const auto e = exponent_of(a))
                     largest = std::max(largest.value_or(*e - unit(j)), *e - unit(j));
+            });
             row_exponent[i] = largest.value_or(0);
-            for (std::size_t j = 0; j < n; ++j)
-                if (const auto e = exponent_of(row[j])) {
+            entries_of(i, [&](std::size_t j, double a) {
+                if (const auto e = exponent_of(a)) {
                     const int scaled = *e - row_exponent[i] - unit(j);
                     column_largest[j] = std::max(column_largest[j].value_or(scaled), scaled);
                 }
+            });
         }
         for (std::size_t j = 0; j < n; ++j) column_exponent[j] = column_largest[j].value_or(0) + unit(j);
     }
+    // The same of a dense n-by-n matrix whose rows are w apart.
+    Equilibration(std::span<const double> m, std::size_t n, std::size_t w, const SystemUnits* units)
+        : Equilibration(n, units, [m, n, w](std::size_t i, const auto& visit) {
+              for (std::size_t j = 0; j < n; ++j) visit(j, m[i * w + j]);
+          }) {}
     // |v| at row place r, column col, in the scaled system.
     double scaled(double v, std::size_t r, std::size_t col) const {
         return std::ldexp(std::fabs(v), -(row_exponent[r] + column_exponent[col]));
@@ -176,17 +185,95 @@ struct GivenSystem {
 
     GivenSystem(std::span<const double> m, std::size_t n, std::size_t w) : row_start(n + 1, 0) {
         rhs.reserve(n * (w - n));
+        // Four entries at a time by their bits without the sign: most are 0.0 or -0.0.
+        const auto magnitude_bits = [](double v) { return std::bit_cast<std::uint64_t>(v) << 1; };
         for (std::size_t i = 0; i < n; ++i) {
             const double* row = m.data() + i * w;
-            for (std::size_t j = 0; j < n; ++j)
+            const auto take = [&](std::size_t j) {
                 if (row[j] != 0.0) {
                     value.push_back(row[j]);
                     column.push_back(j);
                 }
+            };
+            std::size_t j = 0;
+            for (; j + 4 <= n; j += 4)
+                if ((magnitude_bits(row[j]) | magnitude_bits(row[j + 1]) | magnitude_bits(row[j + 2]) |
+                     magnitude_bits(row[j + 3])) != 0)
+                    for (std::size_t k = j; k < j + 4; ++k) take(k);
+            for (; j < n; ++j) take(j);
             row_start[i + 1] = value.size();
             rhs.insert(rhs.end(), row + n, row + w);
         }
     }
+};
+
+// Where the entries that may not be 0.0 are: each row's last such column,
+// and for each column the rows that may hold one, in a list per column kept
+// in one array. A circuit's matrix is nearly banded, with a source's row and
+// column across it, so the pivot search visits those rows rather than every
+// row below, and the pivot row's columns stop at its last entry. Bounds from
+// above: an entry that an update makes 0.0 stays counted, and a row may be
+// listed twice or below its place.
+class Extents {
+  public:
+    std::vector<std::size_t> row_end;  // one past the row's last such column among the unknowns'
+
+    Extents(const GivenSystem& given, std::size_t n) : row_end(n, 0), head_(n, none), seen_(n, none) {
+        listed_.reserve(2 * given.value.size());
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = given.row_start[i]; k < given.row_start[i + 1]; ++k) {
+                row_end[i] = given.column[k] + 1;
+                if (given.column[k] < i) list(given.column[k], i);
+            }
+    }
+    // The rows below col whose entry in it is not 0.0, in order.
+    void rows_below(std::span<const double> m, std::size_t w, std::size_t col,
+                    std::vector<std::size_t>& rows) {
+        rows.clear();
+        for (std::size_t k = head_[col]; k != none; k = listed_[k].next) {
+            const std::size_t r = listed_[k].row;
+            if (r <= col || seen_[r] == col || m[r * w + col] == 0.0) continue;
+            seen_[r] = col;
+            rows.push_back(r);
+        }
+        std::ranges::sort(rows);
+    }
+    // After the pivot step col swapped row p (below it) in: what came down to p
+    // is listed in the columns still to come.
+    void swap_rows(std::span<const double> m, std::size_t w, std::size_t col, std::size_t p) {
+        std::swap(row_end[col], row_end[p]);
+        for (std::size_t c = col + 1; c < row_end[p]; ++c)
+            if (m[p * w + c] != 0.0) list(c, p);
+    }
+    // Row r took an entry in column c where it had 0.0.
+    void filled(std::size_t r, std::size_t c) {
+        row_end[r] = std::max(row_end[r], c + 1);
+        list(c, r);
+    }
+    // A NaN spreads to every entry it meets.
+    void fill_all() {
+        if (all_filled_) return;
+        all_filled_ = true;
+        const std::size_t n = row_end.size();
+        std::ranges::fill(row_end, n);
+        for (std::size_t c = 0; c < n; ++c)
+            for (std::size_t r = c + 1; r < n; ++r) list(c, r);
+    }
+
+  private:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    struct Listed {
+        std::size_t row;
+        std::size_t next;
+    };
+    void list(std::size_t c, std::size_t r) {
+        listed_.push_back({r, head_[c]});
+        head_[c] = listed_.size() - 1;
+    }
+    std::vector<std::size_t> head_;  // per column, its last listed row's place in listed_
+    std::vector<Listed> listed_;
+    std::vector<std::size_t> seen_;  // the column whose search last took the row
+    bool all_filled_ = false;
 };
 
 // The system as given and its elimination: multipliers under the diagonal,
@@ -331,8 +418,23 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
     double scale = coefficient_scale(m, n, w);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
-    Equilibration scales(m, n, w, units);  // of the system as given, before any elimination
-    std::vector<std::size_t> rows;         // the rows below the pivot whose entry in its column is not 0.0
+    // Of the system as given, before any elimination, with the rows in their
+    // places now; taken only when a pivot first falls to the tolerance, which
+    // a sound circuit's never does.
+    std::optional<Equilibration> scales;
+    const auto scales_now = [&](std::size_t col) -> const Equilibration& {
+        if (!scales) {
+            scales.emplace(n, units, [&given](std::size_t i, const auto& visit) {
+                for (std::size_t k = given.row_start[i]; k < given.row_start[i + 1]; ++k)
+                    visit(given.column[k], given.value[k]);
+            });
+            for (std::size_t k = 0; k < col; ++k)
+                std::swap(scales->row_exponent[pivot_rows[k]], scales->row_exponent[k]);
+        }
+        return *scales;
+    };
+    Extents extents(given, n);
+    std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only
     // products of the back substitution that are not 0.0.
@@ -343,25 +445,24 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
     for (std::size_t col = 0; col < n; ++col) {
         std::size_t p = col;
         double best = std::fabs(m[col * w + col]);
-        rows.clear();
-        for (std::size_t r = col + 1; r < n; ++r) {
+        extents.rows_below(m, w, col, rows);  // a key of 0.0 never replaces the best
+        for (std::size_t r : rows) {
             const double v = m[r * w + col];
-            if (v == 0.0) continue;  // a key of 0.0 never replaces the best
-            rows.push_back(r);
             if (best < std::fabs(v)) {
                 best = std::fabs(v);
                 p = r;
             }
         }
         if (best <= threshold) {
-            const ScaledPivot scaled = scaled_pivot(m, n, w, col, scales);
+            const ScaledPivot scaled = scaled_pivot(m, n, w, col, scales_now(col));
             if (scaled.is_negligible) return tn::unexpected(singular());
             p = scaled.row;
         }
         pivot_rows[col] = p;
         if (p != col) {
             std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
-            std::swap(scales.row_exponent[p], scales.row_exponent[col]);
+            if (scales) std::swap(scales->row_exponent[p], scales->row_exponent[col]);
+            extents.swap_rows(m, w, col, p);
             // The old pivot row now sits at p, and needs the update only where its entry is not 0.0.
             if (m[p * w + col] == 0.0) std::erase(rows, p);
         }
@@ -369,6 +470,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
         const double pivot = pivot_row[col];
         if (pivot == 0.0) return tn::unexpected(RuntimeError::zero_division());  // only past a NaN scale
         if (std::isnan(pivot)) {  // 0.0 / NaN is NaN: every row below takes the update
+            extents.fill_all();
             rows.clear();
             for (std::size_t r = col + 1; r < n; ++r) rows.push_back(r);
         }
@@ -376,7 +478,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
         // a zero that no later step reads by its sign; the right-hand sides are
         // always updated. The entry under the pivot is never read again.
         row_columns[col] = columns.size();
-        for (std::size_t c = col + 1; c < n; ++c)
+        for (std::size_t c = col + 1; c < extents.row_end[col]; ++c)
             if (pivot_row[c] != 0.0) columns.push_back(c);
         for (std::size_t c = n; c < w; ++c) columns.push_back(c);
         const std::span<const std::size_t> changing(columns.data() + row_columns[col],
@@ -389,9 +491,13 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
             TN_TRY(tick());
             if (std::isnan(f)) {
                 for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
+                extents.fill_all();
                 continue;
             }
-            for (std::size_t c : changing) row[c] = row[c] - f * pivot_row[c];
+            for (std::size_t c : changing) {
+                if (c < n && row[c] == 0.0) extents.filled(r, c);
+                row[c] = row[c] - f * pivot_row[c];
+            }
         }
     }
     row_columns[n] = columns.size();

@@ -346,6 +346,33 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     return elements;
 }
 
+namespace {
+
+struct LastRead {
+    std::string text;
+    std::shared_ptr<const Netlist> netlist;
+};
+LastRead& last_read() {
+    thread_local LastRead last;
+    return last;
+}
+
+}  // namespace
+
+tn::Result<std::shared_ptr<const Netlist>, RuntimeError> read_netlist_shared(const RuntimeValue& text) {
+    TN_TRY(auto str, tn::value_as_str(text));
+    LastRead& last = last_read();
+    if (last.netlist && last.text == tn::str_view(str)) return last.netlist;
+    TN_TRY(auto elements, read_netlist(str));
+    last.text = tn::str_view(str);
+    last.netlist = std::make_shared<const Netlist>(std::move(elements));
+    return last.netlist;
+}
+
+std::shared_ptr<const Netlist> last_shared_netlist() {
+    return last_read().netlist;
+}
+
 RuntimeValue netlist_element_value(const NetlistElement& element) {
     constexpr std::array<std::string_view, 3> letters = {"R", "V", "I"};
     return tn::make_tuple({tn::make_str(letters[static_cast<std::size_t>(element.kind)]),

@@ -4,6 +4,7 @@
 // solving is the nodal analysis's.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,14 @@ struct NameHash {
 // Refuses (Value) the first fault met: per element in text order, then the
 // whole circuit (a resistor, a ground node "0"). text must be a Str.
 tn::Result<Netlist, tn::RuntimeError> read_netlist(const tn::RuntimeValue& text);
+
+// The same, read once per text on each thread: a capability's body and its
+// self-check read the one request's text, and both take this immutable form;
+// each solves it on its own.
+tn::Result<std::shared_ptr<const Netlist>, tn::RuntimeError> read_netlist_shared(
+    const tn::RuntimeValue& text);
+// The form that read_netlist_shared last gave on this thread, if any.
+std::shared_ptr<const Netlist> last_shared_netlist();
 
 // The element as the runtime's 5-tuple (kind letter, name, first, second, value).
 tn::RuntimeValue netlist_element_value(const NetlistElement& element);

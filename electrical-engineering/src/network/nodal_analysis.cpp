@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "network/dense_solve.hpp"
@@ -96,13 +97,15 @@ bool key_less(const NodeKey& a, std::string_view name_a, const NodeKey& b, std::
 }
 
 // The nodes in node order, and each element's two terminals as places in
-// that order (none for ground).
+// that order (none for ground). has_ties: two nodes sort alike ("1" and
+// "01"), so that their order is their first appearance's.
 struct NodeNumbering {
     std::vector<std::string> nodes;
     std::vector<std::array<std::optional<std::size_t>, 2>> terminals;
+    bool has_ties = false;
 };
 
-tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
+tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements) {
     const NodesMet met = nodes_by_appearance(elements, false);
     std::vector<std::string> owned;
     TN_TRY(auto keys, node_keys(met.names, owned));
@@ -118,6 +121,7 @@ tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
     for (std::size_t k = 0; k < order.size(); ++k) {
         numbering.nodes.emplace_back(met.names[order[k]]);
         place[order[k]] = k;
+        numbering.has_ties = numbering.has_ties || (k > 0 && !less(order[k - 1], order[k]));
     }
     numbering.terminals.reserve(elements.size());
     for (const auto& ids : met.terminals) {
@@ -126,6 +130,50 @@ tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
             if (ids[t]) at[t] = place[*ids[t]];
         numbering.terminals.push_back(at);
     }
+    return numbering;
+}
+
+// The numbering of the netlist that the reader last shared on this thread,
+// kept with it: the body and its check number that one immutable circuit alike.
+struct SharedNumbering {
+    std::shared_ptr<const Netlist> netlist;  // keeps the address from being reused
+    NodeNumbering numbering;
+};
+
+tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
+    thread_local SharedNumbering kept;
+    if (kept.netlist.get() == &elements) return kept.numbering;
+    TN_TRY(auto numbering, numbering_of(elements));
+    if (auto shared = last_shared_netlist(); shared.get() == &elements) kept = {std::move(shared), numbering};
+    return numbering;
+}
+
+// A variant's numbering from its circuit's, where the variant has the same
+// nodes and no two of them sort alike: their order is then the sort's alone,
+// whatever order the variant meets them in. Nothing otherwise.
+std::optional<NodeNumbering> numbering_like(const NodeNumbering& circuit, const Netlist& variant) {
+    if (circuit.has_ties) return std::nullopt;
+    NameIndex places(circuit.nodes.size());
+    for (std::size_t k = 0; k < circuit.nodes.size(); ++k) places.try_emplace(circuit.nodes[k], k);
+    std::vector<bool> met(circuit.nodes.size(), false);
+    std::size_t met_count = 0;
+    NodeNumbering numbering{circuit.nodes, {}, false};
+    numbering.terminals.reserve(variant.size());
+    for (const NetlistElement& e : variant) {
+        std::array<std::optional<std::size_t>, 2> at;
+        for (std::size_t t = 0; t < 2; ++t) {
+            const std::string& node = t == 0 ? e.first : e.second;
+            if (node == ground_node) continue;
+            at[t] = places.find(node);
+            if (!at[t]) return std::nullopt;
+            if (!met[*at[t]]) {
+                met[*at[t]] = true;
+                ++met_count;
+            }
+        }
+        numbering.terminals.push_back(at);
+    }
+    if (met_count != circuit.nodes.size()) return std::nullopt;
     return numbering;
 }
 
@@ -430,7 +478,11 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
                                                                                  const Netlist& variant) {
     TN_TRY(auto numbering, number_nodes(elements));
-    auto variant_numbering = number_nodes(variant);
+    std::optional<NodeNumbering> variant_numbering = numbering_like(numbering, variant);
+    if (!variant_numbering) {
+        auto numbered = number_nodes(variant);
+        if (numbered) variant_numbering = std::move(*numbered);
+    }
     if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering)) {
         TN_TRY(auto first, mna_solve(elements));
         TN_TRY(auto second, mna_solve(variant));

@@ -1,6 +1,6 @@
-// The check trusts nothing of the solver: it reads the netlist again and
-// measures each law against a scale of the circuit's own, so that rounding
-// residues where no current flows are no error.
+// The check trusts nothing of the solver: it takes the circuit from the
+// netlist's own reading, never the solver's numbers, and measures each law against a scale of the circuit's
+// own, so that rounding residues where no current flows are no error.
 #include "network/node_voltage_outputs.hpp"
 
 #include <algorithm>
@@ -316,7 +316,8 @@ double power_error(double delivered, double absorbed, double power_scale) {
 
 tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     TN_TRY(auto netlist, dict_item(inputs, "netlist"));
-    TN_TRY(auto elements, read_netlist(netlist));
+    TN_TRY(auto read, read_netlist_shared(netlist));
+    const Netlist& elements = *read;
     TN_TRY(auto node_voltages, dict_item(outputs, "node_voltages"));
     TN_TRY(auto voltages, published(node_voltages));
     TN_TRY(auto source_currents, dict_item(outputs, "source_currents"));

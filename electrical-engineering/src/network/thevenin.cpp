@@ -56,6 +56,7 @@ NetlistElement test_current(std::string name, const std::string& a, const std::s
 // The sources set to zero: voltage sources as 0 V, current sources open; then the test current.
 Netlist dead_circuit(const Netlist& elements, const std::string& a, const std::string& b) {
     Netlist dead;
+    dead.reserve(elements.size() + 1);
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::VoltageSource) dead.push_back({e.kind, e.name, e.first, e.second, 0.0});
     for (const NetlistElement& e : elements)
@@ -97,7 +98,8 @@ double largest_voltage(const NodalSolution& solution) {
 
 tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlist, const RuntimeValue& node_a,
                                                       const RuntimeValue& node_b) {
-    TN_TRY(auto elements, read_netlist(netlist));
+    TN_TRY(auto read, read_netlist_shared(netlist));
+    const Netlist& elements = *read;
     for (const RuntimeValue* terminal : {&node_a, &node_b})
         if (!has_node(elements, *terminal))
             return tn::unexpected(refusal("node " + terminal_text(*terminal) + " is not in the circuit"));
@@ -119,7 +121,8 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
 tn::Result<double, RuntimeError> short_circuit_current(const RuntimeValue& netlist,
                                                        const RuntimeValue& node_a,
                                                        const RuntimeValue& node_b) {
-    TN_TRY(auto shorted, read_netlist(netlist));
+    TN_TRY(auto read, read_netlist_shared(netlist));
+    Netlist shorted = *read;
     // No netlist name holds a space, so the short's name is no element's.
     shorted.push_back({ElementKind::VoltageSource, "V short", std::string(tn::str_view(node_a)),
                        std::string(tn::str_view(node_b)), 0.0});
@@ -159,8 +162,11 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto a, text_item(inputs, "node_a"));
     TN_TRY(auto b, text_item(inputs, "node_b"));
     TN_TRY(auto netlist, dict_item(inputs, "netlist"));
-    TN_TRY(auto elements, read_netlist(netlist));
-    Netlist with_test = elements;
+    TN_TRY(auto read, read_netlist_shared(netlist));
+    const Netlist& elements = *read;
+    Netlist with_test;
+    with_test.reserve(elements.size() + 1);
+    with_test.assign(elements.begin(), elements.end());
     with_test.push_back(test_current("Itest_check", a, b));
     TN_TRY(auto solutions, mna_solve_pair(elements, with_test));
     auto& [kept, driven] = solutions;

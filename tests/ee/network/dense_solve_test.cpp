@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -284,6 +286,61 @@ TEST(DenseSolve, RealAndComplexPathsAgree) {
     for (std::size_t k = 0; k < b.size(); ++k) {
         EXPECT_EQ((*reals)[k].float_value(), (*complexes)[k].real()) << k;
         EXPECT_EQ((*complexes)[k].imag(), 0.0) << k;
+    }
+}
+
+// Circuit-shaped systems: a band of conductances with a source's row and
+// column at the end (the row that fills in as the elimination runs), a few
+// couplings off the band, and diagonals small enough now and then that rows
+// swap. The elimination stops at each row's and column's last entry that is
+// not 0.0, so it must give the same bits whatever order the rows come in:
+// with no two entries of a column alike in size, each step picks the same
+// pivot row and updates every other row as before, while the rows' last
+// entries fall elsewhere, and the rows' own scales go with them.
+TEST(DenseSolve, RowOrderChangesNoBit) {
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    };
+    for (int round = 0; round < 80; ++round) {
+        const std::size_t n = 3 + static_cast<std::size_t>(next() * 60);
+        std::vector<std::vector<double>> a(n, std::vector<double>(n + 1, 0.0));
+        for (std::size_t r = 0; r + 1 < n; ++r) {
+            a[r][r] = next() < 0.2 ? 1e-3 * (1.0 + next()) : 1.0 + 3.0 * next();
+            if (r + 2 < n) a[r][r + 1] = a[r + 1][r] = -0.5 - next();
+        }
+        a[0][n - 1] = a[n - 1][0] = 1.0 + next();  // the source's row and column
+        if (next() < 0.5) a[n / 2][n - 1] = a[n - 1][n / 2] = -1.0 - next();
+        for (int k = 0; k < 3; ++k) {
+            const auto r = static_cast<std::size_t>(next() * static_cast<double>(n));
+            const auto col = static_cast<std::size_t>(next() * static_cast<double>(n));
+            a[r][col] = next() - 0.5;
+        }
+        for (auto& row : a) row[n] = next() < 0.3 ? 0.0 : next() * 10.0 - 5.0;
+        // Later rounds write some equations in other units (a row times 2**-60 to 2**60), so
+        // that pivots fall to the tolerance and the rows' own scales pick them.
+        if (round >= 40)
+            for (auto& row : a)
+                if (next() < 0.3)
+                    for (double& v : row) v = std::ldexp(v, static_cast<int>(next() * 120) - 60);
+        std::vector<std::size_t> order(n);
+        for (std::size_t k = 0; k < n; ++k) order[k] = k;
+        for (std::size_t k = n; k-- > 1;)
+            std::swap(order[k], order[static_cast<std::size_t>(next() * (k + 1))]);
+        std::vector<double> given, shuffled;
+        for (std::size_t r = 0; r < n; ++r) {
+            given.insert(given.end(), a[r].begin(), a[r].end());
+            shuffled.insert(shuffled.end(), a[order[r]].begin(), a[order[r]].end());
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ", n " + std::to_string(n));
+        auto x = ee::solve_real_augmented(std::move(given), n);
+        auto y = ee::solve_real_augmented(std::move(shuffled), n);
+        ASSERT_EQ(x.has_value(), y.has_value());
+        if (!x) continue;
+        for (std::size_t k = 0; k < n; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>((*x)[k]), std::bit_cast<std::uint64_t>((*y)[k]))
+                << k << ": " << (*x)[k] << " " << (*y)[k];
     }
 }
 

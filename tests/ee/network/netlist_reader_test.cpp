@@ -189,4 +189,31 @@ TEST(NetlistReader, ElementTextAsStripAndSplit) {
     }
 }
 
+// The shared reading is the reader's own, once per text: the same text gives
+// the same form, another text its own, and a refusal is the reader's and
+// leaves the last form in place.
+TEST(NetlistReader, SharedReadingIsOncePerText) {
+    const std::string text = "V1 1 0 12; R1 1 2 1000; R2 2 0 2000";
+    auto first = ee::read_netlist_shared(tn::make_str(text));
+    ASSERT_TRUE(first);
+    auto alone = ee::read_netlist(tn::make_str(text));
+    ASSERT_TRUE(alone);
+    ASSERT_EQ((*first)->size(), alone->size());
+    for (std::size_t k = 0; k < alone->size(); ++k)
+        EXPECT_EQ(tn::value_repr(ee::netlist_element_value((**first)[k])),
+                  tn::value_repr(ee::netlist_element_value((*alone)[k])));
+    auto again = ee::read_netlist_shared(tn::make_str(text));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get(), first->get());
+    auto refused = ee::read_netlist_shared(tn::make_str("R1 1 0 1k"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "element 'R1': '1k' is not a number");
+    EXPECT_EQ(ee::last_shared_netlist().get(), first->get());
+    auto other = ee::read_netlist_shared(tn::make_str(text + "; R3 2 0 5"));
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->get(), first->get());
+    EXPECT_EQ((*other)->size(), 4u);
+    EXPECT_EQ(ee::last_shared_netlist().get(), other->get());
+}
+
 }  // namespace

@@ -97,6 +97,10 @@ TEST(NodalAnalysis, PairMatchesTwoSolves) {
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000; It 0 2 1"},
         // Equal keys "1" and "01" ordered by first appearance: the variant numbers them otherwise.
         {"R1 01 0 5; R2 1 0 5; V1 1 01 3", "V1 1 01 0; R1 01 0 5; R2 1 0 5; It 0 1 1"},
+        // The variant meets the same nodes in another order, or lacks one.
+        {"R1 1 2 1000; V1 1 0 12; R2 2 0 2000; R3 10 2 7",
+         "V1 1 0 0; R1 1 2 1000; R2 2 0 2000; R3 10 2 7; It 0 10 1"},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000; R3 2 3 5", "V1 1 0 0; R1 1 2 1000; R2 2 0 2000"},
         // A node of the variant's own, another resistor, a source on other nodes.
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000; R3 2 5 10"},
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 1 0 12; R1 1 2 1000; R2 2 0 2001"},
@@ -105,22 +109,29 @@ TEST(NodalAnalysis, PairMatchesTwoSolves) {
         {"V1 1 0 12; R1 1 2 1000; R2 3 4 2000", "V1 1 0 0; R1 1 2 1000; R2 3 4 2000"},
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000; I1 7 8 1"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.netlist) + " / " + c.variant);
-        auto elements = ee::read_netlist(tn::make_str(c.netlist));
-        auto variant = ee::read_netlist(tn::make_str(c.variant));
-        ASSERT_TRUE(elements && variant);
-        const auto is_refusal = [](const std::string& text) { return text.rfind("refused", 0) == 0; };
-        std::string expected = solved_text(*elements);
-        if (!is_refusal(expected)) {
-            const std::string second = solved_text(*variant);
-            expected = is_refusal(second) ? second : expected + " / " + second;
+    // The circuit as read alone, and as the body and its check share it.
+    for (const auto& c : cases)
+        for (bool shared : {false, true}) {
+            SCOPED_TRACE(std::string(c.netlist) + " / " + c.variant + (shared ? " (shared)" : ""));
+            auto elements = ee::read_netlist(tn::make_str(c.netlist));
+            auto variant = ee::read_netlist(tn::make_str(c.variant));
+            ASSERT_TRUE(elements && variant);
+            auto shared_read = ee::read_netlist_shared(tn::make_str(c.netlist));
+            ASSERT_TRUE(shared_read);
+            const ee::Netlist& circuit = shared ? **shared_read : *elements;
+            const auto is_refusal = [](const std::string& text) { return text.rfind("refused", 0) == 0; };
+            std::string expected = solved_text(*elements);
+            if (!is_refusal(expected)) {
+                const std::string second = solved_text(*variant);
+                expected = is_refusal(second) ? second : expected + " / " + second;
+            }
+            for (int again = 0; again < 2; ++again) {  // the second time with the numbering kept
+                auto pair = ee::mna_solve_pair(circuit, *variant);
+                const std::string got = pair ? pair_text(pair->first) + " / " + pair_text(pair->second)
+                                             : "refused: " + pair.error().message;
+                EXPECT_EQ(got, expected);
+            }
         }
-        auto pair = ee::mna_solve_pair(*elements, *variant);
-        const std::string got = pair ? pair_text(pair->first) + " / " + pair_text(pair->second)
-                                     : "refused: " + pair.error().message;
-        EXPECT_EQ(got, expected);
-    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ee/subject.hpp"
+#include "example_request.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "tn/engine.hpp"
@@ -20,20 +21,7 @@ tn::JsonValue index_json() {
     return index ? std::move(*index) : tn::JsonValue::null();
 }
 
-// The index's example as a request: each input's text with its unit, as the page fills it in.
-std::string example_request(std::string_view key, const tn::JsonValue& example) {
-    std::string inputs;
-    for (const tn::JsonMember& m : example.members()) {
-        const auto& parts = m.value.items();
-        std::string text = parts.at(0).as_string();
-        if (parts.size() > 1 && !parts[1].as_string().empty()) text += " " + parts[1].as_string();
-        if (!inputs.empty()) inputs += ",";
-        inputs +=
-            tn::json_write(tn::JsonValue::string(m.key)) + ":" + tn::json_write(tn::JsonValue::string(text));
-    }
-    return "{\"key\":" + tn::json_write(tn::JsonValue::string(std::string(key))) + ",\"inputs\":{" + inputs +
-           "}}";
-}
+using tn::test::example_request;
 
 TEST(PackTotals, EveryCapabilityAnswersItsExample) {
     const tn::JsonValue index = index_json();

@@ -82,10 +82,8 @@ Answer internal_error_answer() {
     return answer_with_outcome(outcome::internal_error, std::string(internal_error_message));
 }
 
-Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
-                     std::vector<SiValue> si, const std::vector<std::string>& numeric_names,
-                     const std::unordered_map<std::string, double>& si_values,
-                     const std::unordered_map<std::string, std::string>& texts, const Pack& pack) {
+Answer solved_outputs(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
+                      std::vector<SiValue> si, const Pack& pack) {
     std::string_view primary_kind;
     for (const OutputSpec& out : procedure.outputs) {
         if (out.symbol == procedure.primary) {
@@ -116,6 +114,14 @@ Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values
     a.solved_for = procedure.primary;
     a.target = procedure.primary;
     a.si = std::move(si);
+    return a;
+}
+
+Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
+                     std::vector<SiValue> si, const std::vector<std::string>& numeric_names,
+                     const std::unordered_map<std::string, double>& si_values,
+                     const std::unordered_map<std::string, std::string>& texts, const Pack& pack) {
+    Answer a = solved_outputs(procedure, std::move(values), residual, std::move(si), pack);
     if (!procedure.outputs.empty()) a.phrase = procedure.outputs.front().meaning;
     a.name = procedure.name;
     a.equation = procedure.method;

@@ -42,6 +42,10 @@ Answer solved_answer(const Procedure& procedure, std::vector<AnswerValue> values
                      std::vector<SiValue> si, const std::vector<std::string>& numeric_names,
                      const std::unordered_map<std::string, double>& si_values,
                      const std::unordered_map<std::string, std::string>& texts, const Pack& pack);
+// The same without what only a reader of the answer needs (its phrase, name,
+// equation, assumptions and input rows): what a figure's re-solve reads.
+Answer solved_outputs(const Procedure& procedure, std::vector<AnswerValue> values, double residual,
+                      std::vector<SiValue> si, const Pack& pack);
 std::vector<AnswerValue> answer_values_from_outputs(std::vector<OutputEntry> outputs,
                                                     const Procedure& procedure, const Pack& pack);
 Answer clone_answer(const Answer& answer);  // deep, field by field

@@ -338,7 +338,8 @@ Result<Computed, Answer> run_formulas(const Procedure& procedure, const Pack& pa
 // filled in place, not returned through a Result: those moves would cost about
 // 3% of a solve.
 Result<void, Answer> solve_stages(Answer& answer, const SubjectModel& model, const Procedure& procedure,
-                                  std::string_view key, std::span<const NamedInput> inputs) {
+                                  std::string_view key, std::span<const NamedInput> inputs,
+                                  AnswerDetail detail) {
     const Pack& pack = *model.pack;
     ReadInputs read;
     TN_TRY(read_inputs(pack, procedure, key, inputs, read));
@@ -348,21 +349,30 @@ Result<void, Answer> solve_stages(Answer& answer, const SubjectModel& model, con
     TN_TRY(check_conditions(procedure, read.values, si));
     TN_TRY(Computed computed, procedure.native ? run_native(model, key, procedure, read.typed, si)
                                                : run_formulas(procedure, pack, read.values, si));
-    answer = solved_answer(procedure, std::move(computed.outputs), computed.residual, std::move(si),
-                           read.given, read.values, read.texts, pack);
-    return {};
+    switch (detail) {
+        case AnswerDetail::Full:
+            answer = solved_answer(procedure, std::move(computed.outputs), computed.residual, std::move(si),
+                                   read.given, read.values, read.texts, pack);
+            return {};
+        case AnswerDetail::Outputs:
+            answer = solved_outputs(procedure, std::move(computed.outputs), computed.residual, std::move(si),
+                                    pack);
+            return {};
+    }
+    throw Panic("solve_stages: invalid AnswerDetail");
 }
 
 }  // namespace
 
 void solve(Answer& answer, const SubjectModel& model, std::string_view key,
-           std::span<const NamedInput> inputs, const std::optional<std::string>& target) {
+           std::span<const NamedInput> inputs, const std::optional<std::string>& target,
+           AnswerDetail detail) {
     if (!model.pack) {
         answer = unknown_capability(key);
         return;
     }
     if (find_by_key(model.pack->procedures, key)) {
-        solve_procedure(answer, model, key, inputs);
+        solve_procedure(answer, model, key, inputs, detail);
         return;
     }
     if (const Relation* relation = find_by_key(model.pack->relations, key)) {
@@ -373,13 +383,13 @@ void solve(Answer& answer, const SubjectModel& model, std::string_view key,
 }
 
 void solve_procedure(Answer& answer, const SubjectModel& model, std::string_view key,
-                     std::span<const NamedInput> inputs) {
+                     std::span<const NamedInput> inputs, AnswerDetail detail) {
     const Procedure* procedure = model.pack ? find_by_key(model.pack->procedures, key) : nullptr;
     if (!procedure) {
         answer = unknown_capability(key);
         return;
     }
-    if (auto solved = solve_stages(answer, model, *procedure, key, inputs); !solved)
+    if (auto solved = solve_stages(answer, model, *procedure, key, inputs, detail); !solved)
         answer = std::move(solved.error());
 }
 

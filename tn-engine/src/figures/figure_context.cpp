@@ -14,7 +14,7 @@ std::optional<Answer> counted_solve(FigureContext& context, std::string_view key
     if (context.solves_used >= context.solve_limit) return std::nullopt;
     ++context.solves_used;
     Answer answer;
-    solve(answer, context.model, key, inputs, target);
+    solve(answer, context.model, key, inputs, target, AnswerDetail::Outputs);
     if (answer.outcome != outcome::solved) return std::nullopt;
     return answer;
 }

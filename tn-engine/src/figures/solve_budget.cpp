@@ -145,7 +145,7 @@ std::optional<Answer> resolve_at(SolveBudget& budget, std::span<const NamedInput
         if (cap == 0) cap = 1;
         slots.limit = saturating_add(c0, cap);
         slots.exceeded = false;
-        solve(answer, *budget.model, budget.key, inputs, budget.target);
+        solve(answer, *budget.model, budget.key, inputs, budget.target, AnswerDetail::Outputs);
         slots.limit = work_unlimited;
         budget.hit_work_cap = slots.exceeded;
         slots.exceeded = false;
@@ -155,7 +155,7 @@ std::optional<Answer> resolve_at(SolveBudget& budget, std::span<const NamedInput
         ++budget.capped_solves;
         if (budget.hit_work_cap) return std::nullopt;
     } else {
-        solve(answer, *budget.model, budget.key, inputs, budget.target);
+        solve(answer, *budget.model, budget.key, inputs, budget.target, AnswerDetail::Outputs);
         const std::uint64_t spent = saturating_sub(slots.counter, c0);
         budget.first_cost = std::max(spent, least_first_cost);
         budget.work_used = *budget.first_cost;

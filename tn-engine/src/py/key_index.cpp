@@ -193,12 +193,27 @@ template <class KeyAt>
 void KeyIndex::cover(std::size_t count, KeyAt key_at) {
     if (count < covered_) reset();
     if (covered_ == count) return;
-    std::size_t needed = 16;
-    while (needed < 2 * count) needed *= 2;
-    if (needed > slots_.size()) grow(needed);
+    if (2 * count > slots_.size()) {
+        std::size_t needed = 16;
+        while (needed < 2 * count) needed *= 2;
+        grow(needed);
+        pending_.reset();  // its empty slot was the old table's
+    }
     for (; covered_ < count; ++covered_) {
-        const KeyHash k =
-            pending_ && pending_->position == covered_ ? pending_->hash : value_key_hash(key_at(covered_));
+        if (pending_ && pending_->position == covered_) {
+            const Pending& p = *pending_;
+            switch (p.hash.kind) {
+                case KeyHashKind::Hashed:
+                    // The probe that missed ended at this empty slot, and nothing was added since.
+                    slots_[p.empty_slot] = Slot{p.hash.value, covered_ + 1};
+                    ++used_;
+                    break;
+                case KeyHashKind::Unindexed: unindexed_.push_back(covered_); break;
+                case KeyHashKind::Alone: break;
+            }
+            continue;
+        }
+        const KeyHash k = value_key_hash(key_at(covered_));
         switch (k.kind) {
             case KeyHashKind::Hashed: insert(k.value, covered_); break;
             case KeyHashKind::Unindexed: unindexed_.push_back(covered_); break;
@@ -222,20 +237,22 @@ std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, co
     // Brought up to date before any comparison: a comparison may look into this very container, and
     // then finds nothing left to add.
     cover(count, key_at);
+    std::size_t empty_slot = 0;  // where the probe of a Hashed key that is missing ended
     const auto missing = [&]() -> std::optional<std::size_t> {
-        if (appends_if_missing) pending_ = Pending{count, k};
+        if (appends_if_missing) pending_ = Pending{count, k, empty_slot};
         return std::nullopt;
     };
     std::optional<std::size_t> best;
     if (k.kind == KeyHashKind::Hashed) {
-        for (ProbeSequence probe(k.value, slots_.size() - 1); slots_[probe.slot()].position_plus_one != 0;
-             probe.next()) {
+        ProbeSequence probe(k.value, slots_.size() - 1);
+        for (; slots_[probe.slot()].position_plus_one != 0; probe.next()) {
             const Slot& s = slots_[probe.slot()];
             if (s.hash == k.value && value_eq(key_at(s.position_plus_one - 1), x)) {
                 best = s.position_plus_one - 1;
                 break;
             }
         }
+        empty_slot = probe.slot();
     }
     for (const std::size_t position : unindexed_) {
         if (best && position > *best) break;

@@ -47,6 +47,7 @@ class KeyIndex {
     struct Pending {
         std::size_t position;  // where the missed key is appended
         KeyHash hash;
+        std::size_t empty_slot;  // a Hashed key's: where its probe ended, and where it goes
     };
     template <class KeyAt>
     std::optional<std::size_t> find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x,

@@ -107,6 +107,8 @@ bool containers_eq(const RuntimeValue& a, const RuntimeValue& b) {
 
 bool value_eq(const RuntimeValue& a, const RuntimeValue& b) {
     const ValueKind ka = a.kind(), kb = b.kind();
+    // The keys of most dicts and sets, compared first.
+    if (ka == ValueKind::Int && kb == ValueKind::Int) return a.int_value() == b.int_value();
     if (ka == ValueKind::None) return kb == ValueKind::None;
     if (ka == ValueKind::Str && kb == ValueKind::Str) return str_view(a) == str_view(b);
     if (ka == kb && (ka == ValueKind::List || ka == ValueKind::Tuple || ka == ValueKind::Set))

@@ -94,14 +94,16 @@ void match_record_release(MatchRecord* record) noexcept {
 }
 
 RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names,
-                              std::span<const ByteSpan> spans) {
+                              std::span<const ByteSpan> spans, bool valid_utf8) {
     auto* box = new MatchBox();
     RuntimeValue value = RuntimeValue::adopt_box(box);
     const std::string_view subject = str_view(text);
     const ByteSpan whole = spans[0];
     const std::string_view matched = subject.substr(whole.start, whole.end - whole.start);
     box->start_chars = str_char_index(text, whole.start);
-    box->end_chars = str_char_index(text, whole.end);
+    // In well-formed text both ends are code-point boundaries, and a short
+    // match is counted faster than the text's measure is searched again.
+    box->end_chars = valid_utf8 ? box->start_chars + utf8_length(matched) : str_char_index(text, whole.end);
     box->matched.assign(matched);
     void* memory = ::operator new(sizeof(MatchRecord) + spans.size() * sizeof(ByteSpan));
     auto* record = new (memory) MatchRecord{text, names, spans.size()};
@@ -135,10 +137,11 @@ ValueResult pattern_match(const RuntimeValue& pattern, std::string_view mode_nam
     const std::span<ByteSpan> spans = buffer.spans();
     // The anchored programs tie a match to the start offset, where \A and ^
     // (without MULTILINE) still mean the beginning of the whole text.
-    TN_TRY(auto found, program_for(*p, mode).find(whole_text.substr(0, end), start, spans));
+    SubjectCheck check = SubjectCheck::Unchecked;
+    TN_TRY(auto found, program_for(*p, mode).find(whole_text.substr(0, end), start, spans, check));
     if (!found) return RuntimeValue::none();
     if (mode != MatchMode::Search && spans[0].start != start) return RuntimeValue::none();  // moved by \K
-    return make_match_value(text, p->group_names, spans);
+    return make_match_value(text, p->group_names, spans, check == SubjectCheck::Valid);
 }
 
 Result<CaptureList, RuntimeError> re_find_captures(const RuntimeValue& pattern, std::string_view text) {

@@ -26,8 +26,10 @@ struct MatchRecord {
 };
 
 // A new re.Match over the str value text; spans[0] is the whole match.
+// valid_utf8: the engine found the text well formed, so that the match's end
+// is its start and the code points matched.
 RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names,
-                              std::span<const ByteSpan> spans);
+                              std::span<const ByteSpan> spans, bool valid_utf8 = false);
 const MatchRecord& value_match_record(const RuntimeValue& match);  // the value must be a re.Match
 
 }  // namespace tn

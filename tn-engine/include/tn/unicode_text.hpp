@@ -11,6 +11,7 @@ namespace tn {
 // Character properties (Unicode derived properties; ASCII included)
 bool uni_is_alphabetic(char32_t c);  // Alphabetic
 bool uni_is_upper(char32_t c);       // Uppercase
+bool uni_is_number(char32_t c);      // general categories Nd, Nl and No
 
 // Full default upper-case mapping of a UTF-8 text ("ß" gives "SS")
 std::string uni_upper(std::string_view utf8);
@@ -19,5 +20,6 @@ std::string uni_upper(std::string_view utf8);
 std::u32string utf8_decode(std::string_view utf8);
 std::size_t utf8_length(std::string_view utf8);  // in code points
 void utf8_append(std::string& out, char32_t c);
+std::string utf8_replace_invalid(std::string_view utf8);  // each invalid byte becomes U+FFFD
 
 }  // namespace tn

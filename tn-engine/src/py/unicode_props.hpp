@@ -15,7 +15,6 @@ bool uni_is_numeric(char32_t c);        // Numeric_Type other than None (digits,
 bool uni_is_lower(char32_t c);          // Lowercase
 bool uni_is_cased(char32_t c);          // Uppercase, Lowercase or Titlecase letter
 bool uni_is_decimal_digit(char32_t c);  // general category Nd
-bool uni_is_number(char32_t c);         // general categories Nd, Nl and No
 int uni_digit_value(char32_t c);        // 0-9 for Nd, -1 otherwise
 
 // Full default case mappings of a UTF-8 text ("ß" upper is "SS"; lower applies Final_Sigma)
@@ -23,7 +22,6 @@ std::string uni_lower(std::string_view utf8);
 std::string uni_casefold(std::string_view utf8);
 
 // UTF-8. Invalid bytes decode as U+FFFD, one per byte, so lengths and offsets always agree.
-std::string utf8_replace_invalid(std::string_view utf8);  // each invalid byte becomes U+FFFD
 inline void utf8_encode(char32_t c, std::string& out) {
     utf8_append(out, c);
 }

@@ -178,8 +178,9 @@ std::vector<std::int16_t> trim_silence(std::vector<std::int16_t> samples, std::u
     const auto f = static_cast<std::size_t>(first - samples.begin());
     const std::size_t l = samples.size() - 1 - static_cast<std::size_t>(last - samples.rbegin());
     const std::size_t from = f > m ? f - m : 0, to = std::min(samples.size(), l + 1 + m);
-    return {samples.begin() + static_cast<std::ptrdiff_t>(from),
-            samples.begin() + static_cast<std::ptrdiff_t>(to)};
+    samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(to), samples.end());
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(from));
+    return samples;
 }
 
 }  // namespace torven

@@ -192,11 +192,7 @@ void BM_MuxWithFfmpeg(benchmark::State& state) {
         if (!muxed) state.SkipWithError(muxed.error().c_str());
     }
 }
-BENCHMARK(BM_MuxWithFfmpeg)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MuxWithFfmpeg)->Apply(min_statistic)->Iterations(1)->Repetitions(3);
 
 // The finish's own work on the same scene: the track, two measurements read back, a rename.
 void BM_MuxOwnShare(benchmark::State& state) {

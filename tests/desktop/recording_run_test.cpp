@@ -175,10 +175,12 @@ std::uint64_t digest_of_frames(const fs::path& folder, std::uint32_t fps, std::u
 }
 
 // The video holds as many frames as the report says, and the PNG frames of a
-// run with --frames, each repeated by its duration line, give back its digest.
+// run with --frames, each repeated by its duration line, give back its digest,
+// which is that of every other run.
 TEST(RecordingRun, ATourOfTheDividersPage) {
     TN_NEED_FFMPEG();
-    for (const bool frames : {false, true}) {
+    std::vector<std::string> digests;
+    for (const bool frames : {false, false, true}) {
         SCOPED_TRACE(frames);
         Recording run;
         std::vector<std::string> extra;
@@ -187,6 +189,7 @@ TEST(RecordingRun, ATourOfTheDividersPage) {
         ASSERT_EQ(done.status, 0) << done.out << done.err;
         const auto report = report_of(done.out);
         ASSERT_TRUE(report) << done.out;
+        digests.push_back(text_at(*report, "digest"));
         if (!frames) {
             const Probe p = probe(run.out / "tour.mp4", run.folder);
             EXPECT_EQ(p.frames, text_at(*report, "frames"));
@@ -201,6 +204,9 @@ TEST(RecordingRun, ATourOfTheDividersPage) {
             text_at(*report, "note"),
             "frames were asked for: the frames and frames.txt are written; run make_video in that folder");
     }
+    // The page's frames are the same in every run: the first after the opening waits for its figures.
+    EXPECT_EQ(digests[0], digests[1]);
+    EXPECT_EQ(digests[0], digests[2]);
 }
 
 // Frames that the steps alone fix: one digest in every run and from either output.

@@ -319,6 +319,26 @@ TEST(NarrationSettings, ProgramVoiceCommandAndFiles) {
     }
 }
 
+// A piper on the search path that never ends has started: it counts as found once
+// the probe's 10 s are up, and is stopped.
+TEST(NarrationSettings, AProbeThatHangsFindsPiper) {
+    Folder d;
+    fs::create_directories(d.path / "bin");
+    std::ofstream(d.path / "bin" / "piper") << "#!/bin/sh\nexec sleep 300\n";
+    fs::permissions(d.path / "bin" / "piper", fs::perms::owner_all);
+    std::ofstream(d.path / "v.onnx") << "model";
+    ScopedEnv env{{"PATH", (d.path / "bin").string() + ":/usr/bin:/bin"},
+                  {"TORVEN_PIPER", std::nullopt},
+                  {"TORVEN_PIPER_VOICE", (d.path / "v.onnx").string()}};
+    const auto started = std::chrono::steady_clock::now();
+    auto read = read_narration(nullptr, {});
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(read && read->command);
+    EXPECT_EQ(read->command->front(), "piper");
+    EXPECT_GE(waited, piper_probe_limit);
+    EXPECT_LT(waited, piper_probe_limit + std::chrono::seconds(20));
+}
+
 TEST(NarrationSettings, VoiceNamesAndPaths) {
     struct Case {
         const char* path;

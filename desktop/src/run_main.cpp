@@ -10,6 +10,7 @@
 #include "automation/script_reader.hpp"
 #include "course/course_run.hpp"
 #include "log/log.hpp"
+#include "narrate/narration_settings.hpp"
 #include "platform/files.hpp"
 #include "program/command_line.hpp"
 #include "program/crash_report.hpp"
@@ -49,6 +50,19 @@ std::optional<int> read_script(const std::string& file, LaunchOptions& options) 
         return status_bad_input;
     }
     options.script = std::make_shared<const AutomationScript>(std::move(*script));
+    return std::nullopt;
+}
+
+// The script's narration settings, once the script reads; the clips go into --out unless it names a cache.
+std::optional<int> read_script_narration(const std::string& file, LaunchOptions& options) {
+    const tn::JsonValue* value = options.script->narration ? &*options.script->narration : nullptr;
+    auto settings = read_narration(value, std::filesystem::path(file).parent_path());
+    if (!settings) {
+        write_out(stderr, fmt::format("{}: narration: {}\n", file, settings.error()));
+        return status_bad_input;
+    }
+    if (!settings->cache) settings->cache = std::filesystem::path(options.out) / "tts-cache";
+    options.narration = std::make_shared<const NarrationSettings>(std::move(*settings));
     return std::nullopt;
 }
 
@@ -141,6 +155,7 @@ int run_main(const std::vector<std::string>& arguments) {
     LaunchOptions options = launch_options(arguments);
     if (auto script = option_value(arguments, "--script")) {
         if (auto refused = read_script(*script, options)) return *refused;
+        if (auto refused = read_script_narration(*script, options)) return *refused;
         merge_script_settings(arguments, options);
         options.screenshot.reset();
         // Replies go to a reader that may stop reading; the run goes on without it.

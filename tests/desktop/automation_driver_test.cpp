@@ -391,18 +391,66 @@ TEST(AutomationDriver, StepsWhileRecording) {
     // Two words read for 2.5 s: 75 frames from the caption's start.
     ASSERT_EQ(d.run().recorder->caption_texts.size(), 1u);
     EXPECT_EQ(d.run().recorder->caption_texts[0].end - d.run().recorder->caption_texts[0].start, 75u);
+    // Without a speech program the narration is silent: it waits out the caption (frame 156)
+    // and lasts 0.8 s for its one word, and the pad.
+    testing::internal::CaptureStderr();
     for (int i = 0; i < 10 && d.lines.size() < 5; ++i) d.frame();
     ASSERT_GE(d.lines.size(), 5u);
     EXPECT_EQ(
         d.lines[4],
-        R"({"step":5,"action":"narrate \"hello\"","ok":false,"error":"narration is not in this build yet","video_seconds":2.7})"
+        R"({"step":5,"action":"narrate \"hello\"","ok":true,"seconds":1.25,"spoken":false,"note":"no text-to-speech program: the video stays silent here; the text goes into the subtitles and the narration script","video_seconds":5.2})"
         "\n");
-    // The failed step ends the script: the stop owes the caption's last frames.
+    // The end of the script stops the recording, which owes the narration's last frames.
+    for (int i = 0; i < 10 && d.lines.size() < 7; ++i) d.frame();
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "narration: no text-to-speech program; the video is made silent, with subtitles and a narration "
+        "script\n");
     ASSERT_EQ(d.lines.size(), 7u);
-    EXPECT_TRUE(d.lines[5].starts_with(R"({"action":"record stop","ok":true,"recording":{"frames":156,)"))
+    EXPECT_TRUE(d.lines[5].starts_with(R"({"action":"record stop","ok":true,"recording":{"frames":194,)"))
         << d.lines[5];
-    EXPECT_EQ(d.lines[6], R"({"done":true,"step":5,"ok":false})"
+    EXPECT_EQ(d.lines[6], R"({"done":true,"step":5,"ok":true})"
                           "\n");
+}
+
+// A recorded set whose input is not on screen first marks it and holds 0.4 s of
+// video once the window has settled; the same step then runs under the same number.
+TEST(AutomationDriver, ARecordedSetRevealsItsInputFirst) {
+    Driven d({step("set R1 2 kohm")});
+    CapabilityPage page;
+    page.key = "voltage_divider";
+    InputField r1;
+    r1.symbol = "R1";
+    r1.unit = "ohm";
+    r1.value = "1";
+    r1.value_unit = "kohm";
+    page.record.inputs = {r1};
+    d.app.page = std::move(page);
+    FigureRaster first;
+    first.width = first.height = 4;
+    first.pixels.assign(64, 200);
+    auto recorder = start_recording({"", 30, 1.2f, true, false}, false, first);
+    ASSERT_TRUE(recorder);
+    d.run().recorder = std::move(*recorder);
+    d.run().hold = 0;
+    d.frame();
+    // Marked, put back in front, not reported and not counted.
+    EXPECT_TRUE(d.lines.empty());
+    EXPECT_EQ(capability_page(d.app)->marked_input, "R1");
+    ASSERT_EQ(d.run().pending.size(), 1u);
+    EXPECT_EQ(d.run().step_count, 0u);
+    EXPECT_EQ(capability_page(d.app)->record.inputs[0].value, "1");
+    WindowPicture shot;
+    shot.image = first;
+    for (int i = 0; i < 400 && d.lines.empty(); ++i) {
+        d.app.compute_due.reset();  // the window would start the compute here
+        d.frame(50ms, shot);
+    }
+    ASSERT_EQ(d.lines.size(), 1u);
+    EXPECT_TRUE(d.lines[0].starts_with(R"({"step":1,"action":"set R1 2 kohm","ok":true)")) << d.lines[0];
+    EXPECT_EQ(capability_page(d.app)->record.inputs[0].value, "2");
+    // The reveal's 0.4 s, then the set's own hold of none.
+    EXPECT_EQ(d.run().recorder->frames_written, 12u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
+#include "app/app_operations.hpp"
 #include "automation/page_regions.hpp"
 #include "automation/perform_action.hpp"
 #include "bridge/capability_search.hpp"
@@ -147,6 +148,40 @@ TEST(PerformAction, FindChoosesTheTargetOfAFormulaOnly) {
               "this capability is a procedure: its outputs are fixed (find is for a formula)");
     EXPECT_EQ(procedure.page().record.target, std::nullopt);
     EXPECT_FALSE(procedure.page().inputs_changed);
+}
+
+// Every value and unit back to the worked example's, typed texts dropped, and the
+// worked example's target, or none when it has none.
+TEST(PerformAction, ResetGoesBackToTheWorkedExample) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> examples;  // value and unit of each input
+        std::optional<std::string> example_target, typed_target;
+    } cases[] = {
+        {{{"12", "V"}, {"", "ohm"}, {"2.5", ""}}, "V", "R1"},
+        {{{"1", "kohm"}}, std::nullopt, "R1"},
+        {{}, "Vout", std::nullopt},
+        {{}, std::nullopt, "x"},
+    };
+    for (const Case& c : cases) {
+        CapabilityPage page;
+        for (const auto& [value, unit] : c.examples) {
+            InputField f = field("x", "V");
+            f.example_value = value;
+            f.example_unit = unit;
+            f.value = "typed 99";
+            f.value_unit = "mV";
+            page.record.inputs.push_back(f);
+        }
+        page.record.default_target = c.example_target;
+        page.record.target = c.typed_target;
+        reset_to_worked_example(page);
+        ASSERT_EQ(page.record.inputs.size(), c.examples.size());
+        for (std::size_t i = 0; i < c.examples.size(); ++i) {
+            EXPECT_EQ(page.record.inputs[i].value, c.examples[i].first);
+            EXPECT_EQ(page.record.inputs[i].value_unit, c.examples[i].second);
+        }
+        EXPECT_EQ(page.record.target, c.example_target);
+    }
 }
 
 TEST(PerformAction, FiguresByNumberAndTitle) {

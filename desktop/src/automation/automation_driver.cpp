@@ -35,7 +35,6 @@ constexpr auto size_timeout = 10s;
 constexpr std::uint32_t size_frames = 600;
 
 constexpr std::string_view video_only_note = "not recording: this shows only in a video";
-constexpr std::string_view no_narration = "narration is not in this build yet";
 constexpr std::string_view size_note = "the window could not take that size here (the screen may be smaller)";
 
 std::mutex& sink_lock() {
@@ -167,6 +166,7 @@ void begin_recording(Automation& run, App& app, const BeginRecording& purpose, c
                         app.dark, *image);
     if (!recorder) return write_step_reply(run, app, tn::unexpected(recorder.error()));
     run.recorder = std::move(*recorder);
+    run.recorder->narration = run.narration;
     write_step_reply(run, app,
                      tn::JsonValue::object({{"recording", tn::JsonValue::string(purpose.path.string())},
                                             {"width", count(run.recorder->video_width)},
@@ -230,18 +230,32 @@ tn::Result<NormRect, std::string> region_fractions(const App& app, const Recorde
                     static_cast<float>(rect->width) / pw, static_cast<float>(rect->height) / ph};
 }
 
+// A card with a spoken text stays as long as its narration, when that is longer.
+StepResult titled(Automation& run, const App& app, const act::Title& title) {
+    float seconds = title.seconds.value_or(3.0f);
+    tn::JsonValue narration = tn::JsonValue::null();
+    if (title.narrate) {
+        auto spoken = speak_to_wav(run, *title.narrate, std::nullopt, false);
+        if (!spoken) return tn::unexpected(spoken.error());
+        const auto length = tn::json_finite_number(spoken->find("seconds"));
+        seconds = std::max(seconds, static_cast<float>(length.value_or(0)));
+        narration = std::move(*spoken);
+    }
+    run.recorder->dark = app.dark;
+    if (auto drawn = draw_title_card(*run.recorder, title.text, title.subtitle, seconds, title.chapter);
+        !drawn)
+        return tn::unexpected(drawn.error());
+    return narration;
+}
+
 StepResult recorded_overlay(Automation& run, App& app, const Action& action) {
     Recorder& recorder = *run.recorder;
     if (const auto* caption = std::get_if<act::Caption>(&action))
         return done_or_error(
             draw_caption(recorder, caption->text, caption->seconds.value_or(caption_seconds(caption->text))));
-    if (const auto* title = std::get_if<act::Title>(&action)) {
-        if (title->narrate) return tn::unexpected(std::string(no_narration));
-        recorder.dark = app.dark;
-        return done_or_error(draw_title_card(recorder, title->text, title->subtitle,
-                                             title->seconds.value_or(3.0f), title->chapter));
-    }
-    if (std::holds_alternative<act::Narrate>(action)) return tn::unexpected(std::string(no_narration));
+    if (const auto* title = std::get_if<act::Title>(&action)) return titled(run, app, *title);
+    if (const auto* narrate = std::get_if<act::Narrate>(&action))
+        return speak_to_wav(run, narrate->text, narrate->caption, narrate->block);
     if (const auto* chapter = std::get_if<act::Chapter>(&action))
         return done_or_error(mark_chapter(recorder, chapter->title));
     if (const auto* zoom = std::get_if<act::Zoom>(&action)) {

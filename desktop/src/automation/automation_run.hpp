@@ -19,6 +19,7 @@
 #include "automation/perform_action.hpp"
 #include "automation/state_report.hpp"
 #include "figures/figure_raster.hpp"
+#include "narrate/narration_settings.hpp"
 #include "record/recorder.hpp"
 #include "tn/json_value.hpp"
 
@@ -117,7 +118,8 @@ struct Automation {
     std::deque<ScriptStep> pending;  // steps taken before the source's: a plan's, a step put back
     std::string step_text;
     std::filesystem::path out_dir;           // where relative file names go
-    std::optional<tn::JsonValue> narration;  // the script's narration setting, as written
+    NarrationSettings narration;             // the run's, copied into each recording
+    bool silent_narration_reported = false;  // the once-per-run line on standard error
     StepSource source = ScriptQueue{};
     std::optional<std::string> revealed_step;
     DriverState state = DriverIdle{};
@@ -157,6 +159,11 @@ void finish_automation(Automation& run);
 float caption_seconds(std::string_view text);
 std::deque<std::string> typing_prefixes(std::string_view text);
 tn::Result<void, std::string> hold_milliseconds(Recorder& recorder, std::uint64_t milliseconds);
+
+// The narration step: speaks the text (when a command is set), places it on the
+// recording and replies {"seconds", "spoken", and "note" when nothing was spoken}.
+tn::Result<tn::JsonValue, std::string> speak_to_wav(Automation& run, std::string_view text,
+                                                    const std::optional<std::string>& caption, bool wait);
 
 // The idle test of the driver's waits, which is the state report's.
 inline bool app_is_busy(const App& app) {

@@ -17,6 +17,7 @@ using Arguments = std::span<const std::string>;
 
 // The automation script that a --script run plays; the automation reads it.
 struct AutomationScript;
+struct NarrationSettings;
 
 // The recording asked for with --record.
 struct RecordSettings {
@@ -39,6 +40,8 @@ struct LaunchOptions {
     std::optional<std::string> screenshot;
     // --script: its steps with the command line merged into its settings, and --out.
     std::shared_ptr<const AutomationScript> script;
+    // The script's narration settings, read before the window opens.
+    std::shared_ptr<const NarrationSettings> narration;
     std::string out = ".";
     bool control = false;  // --control: steps are standard input's lines, each answered with the state report
     bool headless = false;  // SDL's offscreen video: no display needed

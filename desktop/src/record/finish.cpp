@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <cmath>
 
+#include "cards/cards.hpp"
+#include "record/narration_audio.hpp"
 #include "record/recorder.hpp"
 #include "record/side_files.hpp"
 #include "tn/json_text.hpp"
@@ -44,11 +46,38 @@ tn::Result<void, std::string> finish_ffmpeg(Recorder& r, FfmpegOutput out, tn::J
         return tn::unexpected(fmt::format("ffmpeg could not write {} ({})", out.path.string(),
                                           exit_status_text(ended->status)));
     report.append_member("file", tn::JsonValue::string(out.path.string()));
-    return write_side_files(r, out.path, report);
+    if (auto sides = write_side_files(r, out.path, report); !sides) return sides;
+    auto track = write_narration_track(r, out.path);
+    if (!track) return tn::unexpected(track.error());
+    if (!*track) return {};
+    const auto ffmpeg = find_ffmpeg();
+    if (!ffmpeg) return tn::unexpected(std::string("ffmpeg went away"));
+    auto loudness = mux_narration(*ffmpeg, out.path, **track, r.narration.loudness);
+    if (!loudness) return tn::unexpected(loudness.error());
+    std::error_code ignored;
+    std::filesystem::remove(**track, ignored);
+    const auto target = r.narration.loudness;
+    const auto measured = *loudness ? tn::json_double_text(std::round(**loudness * 10) / 10) : std::nullopt;
+    report.append_member(
+        "audio",
+        tn::JsonValue::object(
+            {{"codec", tn::JsonValue::string("aac")},
+             {"rate", tn::JsonValue::number(48000)},
+             {"loudness_target_lufs",
+              target ? tn::JsonValue::number_text(float_text(*target)) : tn::JsonValue::null()},
+             {"loudness_lufs", measured ? tn::JsonValue::number_text(*measured) : tn::JsonValue::null()}}));
+    return {};
 }
 
 tn::Result<void, std::string> finish_png(Recorder& r, PngOutput out, tn::JsonValue& report) {
     if (auto sides = write_side_files(r, out.path, report); !sides) return sides;
+    auto track = write_narration_track(r, out.path);
+    if (!track) return tn::unexpected(track.error());
+    if (*track)
+        report.append_member(
+            "audio",
+            tn::JsonValue::object({{"track", tn::JsonValue::string((*track)->string())},
+                                   {"mux_command", tn::JsonValue::string(mux_command(out.path, **track))}}));
     if (out.pending) {
         out.concat += fmt::format("duration {:.6f}\n", static_cast<double>(out.pending->repeats) / r.fps);
         out.concat += fmt::format("file 'f{:06}.png'\n", out.written);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "figures/figure_raster.hpp"
+#include "narrate/spoken_clip.hpp"
 #include "platform/child_process.hpp"
 #include "program/command_line.hpp"
 #include "tn/json_value.hpp"
@@ -74,6 +75,10 @@ struct Fade {
     FigureRaster bitmap;
     std::uint64_t start = 0;
 };
+struct PlacedClip {
+    std::uint64_t start = 0;  // the frame it begins at
+    SpokenClip clip;
+};
 struct LastFrame {
     std::vector<std::uint8_t> bytes;
     std::uint64_t hash = 0;
@@ -104,6 +109,8 @@ struct Recorder {
     std::vector<Chapter> chapter_list;
     std::uint64_t narration_end_frame = 0;
     std::uint64_t unspoken_texts = 0;
+    std::vector<PlacedClip> clips;
+    NarrationSettings narration;  // the run's, copied at the start
 
     std::uint64_t frames_written = 0;
     std::uint64_t digest = fnv_offset;

@@ -276,7 +276,33 @@ tn::Result<void, std::string> write_side_files(const Recorder& r, const std::fil
         if (auto written = write_side(file, text); !written) return written;
         report.append_member("chapters", chapter_report(r, file));
     }
-    // The narration script comes with narration itself; no texts are placed yet.
+    if (!r.narration_texts.empty()) {
+        const double fps = r.fps == 0 ? 1.0 : r.fps;
+        std::string text;
+        for (const TimedText& t : r.narration_texts) {
+            text += fmt::format("[{} - {}] {}\n", clock_text(static_cast<double>(t.start) / fps),
+                                clock_text(static_cast<double>(t.end) / fps), t.text);
+            const std::string spoken = apply_pronunciations(r.narration.pronunciations, t.text);
+            if (spoken != t.text) text += fmt::format("    spoken: {}\n", spoken);
+        }
+        const auto file = side_file_path(video, "narration.txt");
+        if (auto written = write_side(file, text); !written) return written;
+        const bool spoken = !r.clips.empty();
+        tn::JsonValue narration = tn::JsonValue::object(
+            {{"texts", tn::JsonValue::number(static_cast<std::int64_t>(r.narration_texts.size()))},
+             {"script", path_value(file)},
+             {"spoken", tn::JsonValue::number(static_cast<std::int64_t>(r.clips.size()))},
+             {"voice", spoken ? tn::JsonValue::string(r.narration.voice_name) : tn::JsonValue::null()}});
+        if (r.unspoken_texts >= 1)
+            narration.append_member(
+                "note",
+                tn::JsonValue::string(fmt::format(
+                    "{}: {} of {} texts were not spoken (their time is estimated from the words); the "
+                    "subtitles and the narration script are written",
+                    r.narration.speech_problem.value_or(no_speech_program_text()), r.unspoken_texts,
+                    r.narration_texts.size())));
+        report.append_member("narration", std::move(narration));
+    }
     return {};
 }
 

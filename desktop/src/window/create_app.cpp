@@ -13,7 +13,9 @@
 #include "automation/script_reader.hpp"
 #include "data/model_id.hpp"
 #include "log/log.hpp"
+#include "narrate/narration_settings.hpp"
 #include "platform/crash_test.hpp"
+#include "platform/data_folder.hpp"
 #include "platform/environment.hpp"
 #include "platform/threads.hpp"
 #include "program/exit_status.hpp"
@@ -90,7 +92,6 @@ AutomationHandle script_automation(const AutomationScript& script, const std::st
         run->pointer = script.record->pointer;
         run->frames = script.record->frames;
     }
-    run->narration = script.narration;
     keep_frame_record(*run);
     return run;
 }
@@ -108,6 +109,15 @@ AutomationHandle control_automation(const std::string& out, const Repaint& wake)
         (void)sender.send(std::nullopt);
     }
     return run;
+}
+
+// Without a script's settings: the program and voice from the environment, the
+// clips kept in the data folder.
+NarrationSettings window_narration() {
+    auto read = read_narration(nullptr, {});
+    NarrationSettings settings = read ? std::move(*read) : NarrationSettings{};
+    if (!settings.cache) settings.cache = std::filesystem::path(app_data_dir()) / "tts-cache";
+    return settings;
 }
 
 }  // namespace
@@ -132,6 +142,7 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer,
     else if (options.screenshot)
         app->automation = screenshot_run(*options.screenshot);
     if (app->automation) {
+        app->automation->narration = options.narration ? *options.narration : window_narration();
         // A window closed before a script ends reports failure; the control mode ends with 0.
         if (!options.control) exit_status.store(1);
         app->automated = true;

@@ -12,6 +12,7 @@ namespace tn {
 bool uni_is_alphabetic(char32_t c);   // Alphabetic
 bool uni_is_upper(char32_t c);        // Uppercase
 bool uni_is_numeric(char32_t c);      // Numeric_Type other than None (digits, fractions, numerals)
+bool uni_is_number(char32_t c);       // general categories Nd, Nl and No
 bool uni_is_white_space(char32_t c);  // White_Space
 
 // Full default case mappings of a UTF-8 text ("ß" upper is "SS"; lower applies Final_Sigma)

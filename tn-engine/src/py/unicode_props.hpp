@@ -13,7 +13,6 @@ namespace tn {
 bool uni_is_lower(char32_t c);          // Lowercase
 bool uni_is_cased(char32_t c);          // Uppercase, Lowercase or Titlecase letter
 bool uni_is_decimal_digit(char32_t c);  // general category Nd
-bool uni_is_number(char32_t c);         // general categories Nd, Nl and No
 int uni_digit_value(char32_t c);        // 0-9 for Nd, -1 otherwise
 
 // Full case folding of a UTF-8 text

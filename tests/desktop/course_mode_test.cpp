@@ -248,8 +248,6 @@ TEST(CourseRenderOnly, OneLessonKeepsItsPlace) {
 }
 
 TEST(CourseRenderNarrated, TwoLessons) {
-    GTEST_SKIP()
-        << "narration is not in this build yet: a narrate step fails until the narration branch lands";
     TN_NEED_FFMPEG();
     Course course;
     write_two_lesson_course(course, true);

@@ -182,6 +182,9 @@ struct App {
     std::uint64_t compute_generation = 0;
     bool asking = false;
     std::optional<Instant> compute_due;
+    // The last frame ended with work in flight: a frame that takes in new figures
+    // starts their rasters only as it draws them, so the next one is not settled yet.
+    bool busy_after_frame = false;
     CaretBlink caret;
     std::optional<std::size_t> enlarged;
     std::optional<std::uint64_t> pending_enlarge;  // --enlarge: a figure index

@@ -50,6 +50,8 @@ class ToolkitSession {
     float pixels_per_point() const { return pixels_per_point_; }
     // The last frame's vertices in the style's separator colour, x and y in points.
     std::vector<std::pair<float, float>> separator_points() const;
+    // Whether a drop-down, menu or floating window of the toolkit is open after the last frame.
+    bool has_open_popup() const;
 
   private:
     const DrawingRecord& frame(const std::function<void()>& draw, const FrameInput& input, bool in_window);

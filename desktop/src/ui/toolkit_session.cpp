@@ -106,6 +106,11 @@ void ToolkitSession::open_window(const std::function<void()>& draw) {
     ImGui::End();
 }
 
+ImDrawData* ToolkitSession::draw_data() const {
+    ImGui::SetCurrentContext(context_);
+    return ImGui::GetDrawData();
+}
+
 bool ToolkitSession::has_open_popup() const {
     ImGui::SetCurrentContext(context_);
     return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);

@@ -12,6 +12,7 @@
 #include "draw/drawing_record.hpp"
 
 struct ImGuiContext;
+struct ImDrawData;
 
 namespace torven {
 
@@ -52,6 +53,8 @@ class ToolkitSession {
     std::vector<std::pair<float, float>> separator_points() const;
     // Whether a drop-down, menu or floating window of the toolkit is open after the last frame.
     bool has_open_popup() const;
+    // What the last frame gave the renderer to draw.
+    ImDrawData* draw_data() const;
 
   private:
     const DrawingRecord& frame(const std::function<void()>& draw, const FrameInput& input, bool in_window);

@@ -63,6 +63,9 @@ struct TextureSlot {
     std::optional<bool> in_flight;  // the theme of the job in flight; none when idle
     // A job for the drawn width and theme came back, with or without pixels: one try is enough.
     bool tried = false;
+    // The picture in the other theme at the drawn width, kept when the theme changed,
+    // so that switching back shows it at once instead of drawing it again.
+    TextureHandle other_theme;
 };
 
 struct ShownFigure {

@@ -90,11 +90,15 @@ void take_redrawn(App& app, Redrawn message) {
     TextureSlot& slot = page->figures[message.index].slots[message.slot];
     slot.in_flight.reset();
     slot.tried = true;
-    if (message.raster) {
-        const auto name = fmt::format("fig-{}-{}-{}", message.generation, message.index,
-                                      message.slot == 0 ? "false" : "true");
-        if (auto texture = texture_or_log(name, *message.raster)) slot.texture = *texture;
-    }
+    std::optional<TextureHandle> drawn;
+    if (message.raster)
+        drawn = texture_or_log(fmt::format("fig-{}-{}-{}", message.generation, message.index,
+                                           message.slot == 0 ? "false" : "true"),
+                               *message.raster);
+    // The picture it replaces is kept when only the theme changed; a failed redraw keeps the old one shown.
+    const bool theme_only = message.dark != slot.drawn_dark && message.width == slot.drawn_width;
+    slot.other_theme = drawn && theme_only ? std::move(slot.texture) : TextureHandle();
+    if (drawn) slot.texture = std::move(*drawn);
     slot.drawn_width = message.width;
     slot.drawn_dark = message.dark;
 }

@@ -3,8 +3,8 @@
 # Xvfb is installed) under Xvfb: the time from writing a "theme dark" line to
 # reading its reply (a strict wait of 120 ms and six frames, then the reply
 # with its report), median of 15, and the CPU time of 10 s of a control run
-# that waits for a line. SDL's offscreen video, which --headless uses, waits
-# for events by polling, so the idle figure that counts is the one under Xvfb.
+# that waits for a line. The lines alternate the two themes, so from the third
+# on the figures' pictures of the theme come back from the ones kept.
 # Usage: bench/control_mode.sh [path/to/torven]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,7 +2,10 @@
 // answer, figures, formula and conditions: update_frame alone in a toolkit
 // session without a renderer; the whole frame drawn by the program's OpenGL
 // renderer on SDL's offscreen driver (Mesa's software OpenGL here), waited for
-// until the renderer has finished; the time from the last keystroke of an edit
+// until the renderer has finished, as it comes (the renderer repaints only what
+// changed, which for this still page is nothing) and repainted whole (a texture
+// made and freed before each frame, which the renderer cannot see past); the
+// time from the last keystroke of an edit
 // to the frame that shows the new answer; and from a theme switch to the frame
 // in which every shown figure has its raster in the new theme. Medians and the
 // 99th percentile are counters, since one frame is what a user waits for.
@@ -136,6 +139,25 @@ void whole_frame_rendered(benchmark::State& state) {
     report(state, times, "ms");
 }
 BENCHMARK(whole_frame_rendered)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void whole_frame_repainted(benchmark::State& state) {
+    RenderedApp rendered;
+    if (!rendered.open(state)) return;
+    TextureMaker& textures = rendered.window->textures();
+    const std::uint8_t pixel[4] = {0, 0, 0, 0};
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (int i = 0; i < frames_measured; ++i) {
+            textures.free_texture(textures.create_texture(pixel, 1, 1));
+            const auto start = Clock::now();
+            rendered.frame();
+            times.push_back(milliseconds_between(start, Clock::now()));
+        }
+    }
+    report(state, times, "ms");
+}
+BENCHMARK(whole_frame_repainted)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Edits that alternate Vin between two values. Beside the wait: the compute
 // worker's own time (from the frame that starts it to the frame that shows its

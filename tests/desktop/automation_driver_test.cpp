@@ -531,6 +531,21 @@ TEST(AutomationDriver, ControlLinesAreTakenOneAFrameAndEachReplyEndsWithTheRepor
     EXPECT_EQ(exit_status.load(), before);
 }
 
+TEST(AutomationDriver, AControlLineThatIsNotUtf8IsRefusedAndTheRunGoesOn) {
+    ControlDriven d;
+    d.sent = {ControlText("search div\uFFFDider", false), "about", std::nullopt};
+    d.frames(100);
+    ASSERT_EQ(d.lines.size(), 2u);
+    EXPECT_TRUE(d.lines[0].starts_with(
+        R"({"step":1,"action":"search div)"
+        "\uFFFD"
+        R"j(ider","ok":false,"error":"the line is not UTF-8 text (lines are read as UTF-8)","state":{)j"))
+        << d.lines[0];
+    EXPECT_EQ(tn::json_compact(*d.reply(0).find("state")->find("search")->find("text")), R"("")")
+        << "nothing of the line is performed";
+    EXPECT_TRUE(d.lines[1].starts_with(R"({"step":2,"action":"about","ok":true,)")) << d.lines[1];
+}
+
 TEST(AutomationDriver, AnIdleControlRunAsksForNoFrames) {
     ControlDriven d;
     d.frames(1);

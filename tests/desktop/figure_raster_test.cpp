@@ -85,8 +85,21 @@ TEST(FigureRewrite, TouchesOnlyGeometryAttributesAfterABlank) {
 
 TEST(FigureRaster, PixelSidesAreCappedAndNeverZero) {
     const std::tuple<double, double, std::uint32_t> cases[] = {
-        {520, 2, 1040}, {340, 2, 680}, {520, 10, 4096}, {340, 10, 3400}, {0.2, 1, 1},
-        {0, 2, 1},      {-5, 2, 1},    {NAN, 2, 1},     {1e30, 1, 4096}, {520.1, 1, 521},
+        {520, 2, 1040},
+        {340, 2, 680},
+        {520, 10, 4096},
+        {340, 10, 3400},
+        {0.2, 1, 1},
+        {0, 2, 1},
+        {-5, 2, 1},
+        {NAN, 2, 1},
+        {1e30, 1, 4096},
+        {520.1, 1, 521},
+        {520.002, 1, 521},
+        // A width asked in pixels, through the float scale that the raster job carries.
+        {520, 960.0f / 520.0f, 960},
+        {340, 961.0f / 340.0f, 961},
+        {520, 1041.0f / 520.0f, 1041},
     };
     for (const auto& [side, scale, px] : cases)
         EXPECT_EQ(torven::figure_side_px(side, scale), px) << side << " x " << scale;

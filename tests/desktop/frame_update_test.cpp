@@ -258,6 +258,35 @@ TEST(FrameUpdate, OnlyThePageOnScreenKeepsTextures) {
     EXPECT_EQ(live_texture_count(), before);
 }
 
+// A theme switch draws the shown figures again; switching back shows the pictures
+// kept from before at once, with no raster job.
+TEST(FrameUpdate, SwitchingTheThemeBackShowsTheKeptPictures) {
+    FrameHarness h;
+    h.app->focus_ask = false;
+    open_capability(*h.app, model_id, divider, true);
+    ASSERT_TRUE(h.settle());
+    const TextureSlot& slot = capability_page(*h.app)->figures.at(0).slots[0];
+    const TextureHandle light = slot.texture;
+    ASSERT_TRUE(light);
+    h.app->actions.push_back(act::Theme{ThemeChoice::Dark});
+    h.frame();
+    h.frame();
+    EXPECT_TRUE(slot.in_flight) << "drawn again in the dark theme";
+    ASSERT_TRUE(h.settle());
+    EXPECT_TRUE(slot.drawn_dark);
+    EXPECT_NE(slot.texture, light);
+    EXPECT_EQ(slot.other_theme, light);
+    const TextureHandle dark = slot.texture;
+    h.app->actions.push_back(act::Theme{ThemeChoice::Light});
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(slot.in_flight);
+    EXPECT_FALSE(app_is_busy(*h.app));
+    EXPECT_EQ(slot.texture, light);
+    EXPECT_EQ(slot.other_theme, dark);
+    EXPECT_FALSE(slot.drawn_dark);
+}
+
 TEST(RawInput, AutomationKeepsOnlyTheWindowsOwnEvents) {
     App app;
     RawInput input{{{RawEventKind::Key, 0},
@@ -306,7 +335,8 @@ TEST(FrameUpdate, TwoHundredOpensLeaveOnlyThePageOnScreensTextures) {
         std::set<const void*> held;
         for (const ShownFigure& figure : capability_page(*h.app)->figures)
             for (const TextureSlot& slot : figure.slots)
-                if (slot.texture) held.insert(slot.texture.get());
+                for (const TextureHandle& texture : {slot.texture, slot.other_theme})
+                    if (texture) held.insert(texture.get());
         with_figures += held.empty() ? 0 : 1;
         ASSERT_EQ(live_texture_count() - before, held.size()) << key;
     }

@@ -499,6 +499,35 @@ TEST(Keyboard, TabReachesEveryControlOfThePageInOrder) {
     }
 }
 
+// The floating windows' modals are closed when the App closes them; a drop-down is not one of them.
+TEST(PagePanels, ADropDownOpenedWithTheMouseStaysOpen) {
+    FrameHarness h(1600, 1000);
+    keyboard_page(h);
+    h.click("find");
+    for (int i = 0; i < 3; ++i) h.frame();
+    EXPECT_TRUE(h.session.has_open_popup());
+}
+
+TEST(Keyboard, TabClosesAnOpenDropDownAndGoesOnFromIt) {
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        FrameHarness h(1600, 1000);
+        keyboard_page(h);
+        h.frame({.tab = true});
+        h.frame();
+        ASSERT_EQ(focused_control(*h.app), "find");
+        h.frame({}, {.keys = {SessionKey::Space}});
+        h.frame();
+        h.frame();
+        ASSERT_TRUE(h.session.has_open_popup()) << "Space opens the drop-down";
+        h.frame({.tab = !back, .back_tab = back});
+        h.frame();
+        h.frame();
+        EXPECT_FALSE(h.session.has_open_popup());
+        EXPECT_EQ(focused_control(*h.app), back ? "figure:3" : "input:Vin");
+    }
+}
+
 TEST(Keyboard, TypingGoesToTheFieldTabReachedAndSpaceTakesAButton) {
     FrameHarness h(1600, 1000);
     keyboard_page(h);

@@ -10,6 +10,7 @@
 #include "draw/rgba.hpp"
 #include "figures/figure_raster.hpp"
 #include "tn/json_text.hpp"
+#include "x_server.hpp"
 
 namespace {
 
@@ -33,15 +34,24 @@ struct ScriptRun {
         args.insert(args.end(), extra.begin(), extra.end());
         return run(args);
     }
-    Finished run(const std::vector<std::string>& args) {
+    // The same in a window on the shared X server.
+    Finished play_in_window(const std::string& script, const std::string& renderer) {
+        const fs::path file = folder / "s.json";
+        { std::ofstream(file) << script; }
+        EnvChanges env = {{"DISPLAY", XServer::shared().display()}, {"SDL_VIDEODRIVER", "x11"}};
+        if (renderer == "vulkan") env["VK_ICD_FILENAMES"] = lavapipe_driver.string();
+        return run({"--script", file.string(), "--out", out.string(), "--renderer", renderer}, env);
+    }
+    Finished run(const std::vector<std::string>& args, const EnvChanges& display = {}) {
         fs::create_directories(data);
-        const EnvChanges env = {{"LOCALAPPDATA", data.string()},
-                                {"APPDATA", std::nullopt},
-                                {"DISPLAY", std::nullopt},
-                                {"WAYLAND_DISPLAY", std::nullopt},
-                                {"SDL_VIDEODRIVER", std::nullopt},
-                                {"TORVEN_CRASH_TEST", std::nullopt},
-                                {"TORVEN_FRAME_RECORD", std::nullopt}};
+        EnvChanges env = {{"LOCALAPPDATA", data.string()},
+                          {"APPDATA", std::nullopt},
+                          {"DISPLAY", std::nullopt},
+                          {"WAYLAND_DISPLAY", std::nullopt},
+                          {"SDL_VIDEODRIVER", std::nullopt},
+                          {"TORVEN_CRASH_TEST", std::nullopt},
+                          {"TORVEN_FRAME_RECORD", std::nullopt}};
+        for (const auto& [name, value] : display) env[name] = value;
         auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(180000));
         if (!done) return Finished{-1, "", "the run did not end"};
         return *done;
@@ -122,6 +132,43 @@ TEST(ScriptRun, AScreenshotOfARegion) {
     for (std::size_t i = 0; i + 3 < png->pixels.size(); i += 4)
         if (png->pixels[i] == 0xe0 && png->pixels[i + 1] == 0x2a && png->pixels[i + 2] == 0x6f) ++accent;
     EXPECT_GT(accent, png->pixels.size() / 4 / 3);
+}
+
+// Every renderer plays a script of page actions to the same lines: only the
+// renderer's own name may differ.
+TEST(ScriptRun, EveryRendererGivesTheSameLines) {
+    if (!fs::exists(xvfb_program) || !XServer::shared().is_running()) GTEST_SKIP() << "no Xvfb";
+    const std::string script = R"([
+        "search divider", "choose 1", "set R1 2 kohm", "compute", "theme dark",
+        "enlarge 1", "next figure", "previous figure", "close", "about", "close",
+        "resize 1000x700", "tab figures", "screenshot c.png copy_button",
+        "screenshot w.png", "theme light", "copy answer", "home", "wait idle"])";
+    std::vector<std::string> renderers = {"opengl", "gl"};
+    if (fs::exists(lavapipe_driver)) renderers.push_back("vulkan");
+    std::vector<std::string> first;
+    for (const std::string& renderer : renderers) {
+        SCOPED_TRACE(renderer);
+        ScriptRun run;
+        const Finished done = run.play_in_window(script, renderer);
+        ASSERT_EQ(done.status, 0) << done.err << done.out;
+        std::vector<std::string> lines = lines_of(done.out);
+        ASSERT_EQ(lines.size(), 20u) << done.out;
+        const std::string named = fmt::format(R"("renderer":"{}")", renderer);
+        for (std::string& line : lines) {
+            SCOPED_TRACE(line);
+            EXPECT_TRUE(tn::json_parse(line));
+            if (const std::size_t at = line.find(named); at != std::string::npos)
+                line.replace(at, named.size(), R"("renderer":"-")");
+            if (const std::size_t at = line.find(run.out.string()); at != std::string::npos)
+                line.replace(at, run.out.string().size(), "OUT");
+            EXPECT_EQ(line.find(R"("ok":false)"), std::string::npos);
+        }
+        if (first.empty()) {
+            first = lines;
+            continue;
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], first[i]) << "line " << i + 1;
+    }
 }
 
 TEST(ScriptRun, SettingsAndTheCommandLineGiveTheWindow) {

@@ -579,6 +579,9 @@ TEST(StateReport, EachBusyConditionAloneMakesTheWindowBusy) {
             capability_page(app)->figures.resize(1);
             capability_page(app)->figures[0].slots[1].in_flight = false;
         },
+        // The last frame started work as it drew (a figure list taken in starts its rasters
+        // there), so the picture on screen is not the settled one yet.
+        [](App& app) { app.busy_after_frame = true; },
     };
     BuiltPage quiet;
     EXPECT_TRUE(window_is_idle(quiet.app));

@@ -110,7 +110,9 @@ TEST(ControlInput, SendsEachLineThenOneEndMarker) {
         {"open x\r\n\nlast", {"open x", "", "last", std::nullopt}},
         {"", {std::nullopt}},
         {"a\r\r\n", {"a\r", std::nullopt}},  // only the one "\r" before the break goes
-        {"good\nbad \xff\nnever\n", {"good", std::nullopt}},
+        // A line that is not UTF-8 is marked, with its bad bytes replaced, and the lines after it still come.
+        {"good\nbad \xff\xc3\r\nnext\n",
+         {"good", ControlText("bad \uFFFD\uFFFD", false), "next", std::nullopt}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

@@ -63,6 +63,9 @@ struct TextureSlot {
     std::optional<bool> in_flight;  // the theme of the job in flight; none when idle
     // A job for the drawn width and theme came back, with or without pixels: one try is enough.
     bool tried = false;
+    // The picture in the other theme at the drawn width, kept when the theme changed,
+    // so that switching back shows it at once instead of drawing it again.
+    TextureHandle other_theme;
 };
 
 struct ShownFigure {
@@ -182,6 +185,9 @@ struct App {
     std::uint64_t compute_generation = 0;
     bool asking = false;
     std::optional<Instant> compute_due;
+    // The last frame ended with work in flight: a frame that takes in new figures
+    // starts their rasters only as it draws them, so the next one is not settled yet.
+    bool busy_after_frame = false;
     CaretBlink caret;
     std::optional<std::size_t> enlarged;
     std::optional<std::uint64_t> pending_enlarge;  // --enlarge: a figure index

@@ -35,6 +35,7 @@ constexpr auto size_timeout = 10s;
 constexpr std::uint32_t size_frames = 600;
 
 constexpr std::string_view video_only_note = "not recording: this shows only in a video";
+constexpr std::string_view not_utf8_line = "the line is not UTF-8 text (lines are read as UTF-8)";
 constexpr std::string_view size_note = "the window could not take that size here (the screen may be smaller)";
 
 std::mutex& sink_lock() {
@@ -456,9 +457,11 @@ std::optional<ScriptStep> next_control_step(Automation& run, App& app, ControlCh
             finish_automation(run);
             return std::nullopt;
         }
-        const std::string_view line = trim_white(**received);
+        const ControlText& input = **received;
+        const std::string_view line = trim_white(input.text);
         if (line.empty()) continue;
-        auto step = read_control_line(line);
+        tn::Result<ScriptStep, std::string> step = tn::unexpected(std::string(not_utf8_line));
+        if (input.is_utf8) step = read_control_line(line);
         if (step) return std::move(*step);
         ++run.step_count;
         run.step_text = std::string(line);
@@ -527,7 +530,7 @@ void go_on_after_idle(Automation& run, App& app, AfterIdle then, bool timed_out,
 
 void await_idle(Automation& run, App& app, AwaitIdle wait, Instant now) {
     ++wait.frames;
-    const bool busy = app_is_busy(app) || run.busy_after_frame;
+    const bool busy = app_is_busy(app);
     if (busy) wait.last_busy = now;
     const bool settled =
         !wait.strict || (!busy && wait.frames > settle_frames && now - wait.last_busy >= settle_time);

@@ -22,6 +22,7 @@
 #include "narrate/narration_settings.hpp"
 #include "record/recorder.hpp"
 #include "tn/json_value.hpp"
+#include "workers/workers.hpp"
 
 namespace torven {
 
@@ -100,7 +101,7 @@ struct ScriptQueue {
 };
 // One message of the control mode's reader: a line, or none for the end of its
 // input, which comes only after every line sent before it.
-using ControlInput = std::optional<std::string>;
+using ControlInput = ControlLine;
 // The lines of standard input, as the control mode's reader hands them over.
 struct ControlChannel {
     std::function<std::optional<ControlInput>()> try_receive;  // none: nothing has come yet
@@ -133,11 +134,8 @@ struct Automation {
     bool awaiting_line = false;  // this frame found no line of the control mode waiting
 
     // The window's side of the run.
-    bool picture_wanted = false;  // the window should read its pixels after this frame
-    bool close_window = false;    // the run is over: the window closes
-    // The last frame ended with work in flight. The driver looks before the frame draws, and a
-    // frame that takes in new figures starts their rasters only as it draws them.
-    bool busy_after_frame = false;
+    bool picture_wanted = false;                        // the window should read its pixels after this frame
+    bool close_window = false;                          // the run is over: the window closes
     std::optional<std::filesystem::path> frame_record;  // TORVEN_FRAME_RECORD
 };
 

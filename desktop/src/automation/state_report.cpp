@@ -401,15 +401,19 @@ std::vector<JsonValue> input_field_json(const std::vector<InputField>& fields,
     return out;
 }
 
-bool window_is_idle(const App& app) {
-    if (app.asking || app.compute_due || !app.actions.empty() || app.scroll_request) return false;
+bool window_has_work(const App& app) {
+    if (app.asking || app.compute_due || !app.actions.empty() || app.scroll_request) return true;
     const CapabilityPage* page = capability_page(app);
-    if (page == nullptr) return true;
-    if (page->computing) return false;
+    if (page == nullptr) return false;
+    if (page->computing) return true;
     for (const ShownFigure& figure : page->figures)
         for (const TextureSlot& slot : figure.slots)
-            if (slot.in_flight) return false;
-    return true;
+            if (slot.in_flight) return true;
+    return false;
+}
+
+bool window_is_idle(const App& app) {
+    return !window_has_work(app) && !app.busy_after_frame;
 }
 
 JsonValue state_report(const App& app) {

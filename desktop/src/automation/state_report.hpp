@@ -32,7 +32,9 @@ tn::JsonValue measure_json(float x);
 // The navigation rows that were on screen, by their tops in the total order of floats; stable.
 std::vector<NavRow> rows_by_top(const std::vector<NavRow>& rows);
 
-// No question being read, no recompute due, no queued action or scroll, no compute or figure drawing.
+// A question being read, a recompute due, a queued action or scroll, a compute or a figure drawing.
+bool window_has_work(const App& app);
+// No work, and none in flight as the last frame ended either: the driver's waits and the report's "idle".
 bool window_is_idle(const App& app);
 
 }  // namespace torven

@@ -179,7 +179,10 @@ void warm_up_figure_fonts() {
 }
 
 std::uint32_t figure_side_px(double document_side, double scale) {
-    const double side = std::ceil(document_side * scale);
+    // A width asked in whole pixels arrives as a float scale, whose rounding puts
+    // 960 px at 960.00003: a thousandth of a pixel is no reason for one more column.
+    constexpr double rounding_slack = 1e-3;
+    const double side = std::ceil(document_side * scale - rounding_slack);
     if (!(side > 0.0)) return 1;
     if (side >= static_cast<double>(figure_max_side_px)) return figure_max_side_px;
     return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(side));

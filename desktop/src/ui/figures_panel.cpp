@@ -124,6 +124,11 @@ void start_figure_raster(App& app, TextureSlot& slot, const ShownFigure& figure,
     if (slot.in_flight) return;
     // A raster that gave no texture (or a renderer that makes none) is not asked for again each frame.
     if (width_px == slot.drawn_width && dark == slot.drawn_dark && (slot.texture || slot.tried)) return;
+    if (width_px == slot.drawn_width && dark != slot.drawn_dark && slot.other_theme) {
+        std::swap(slot.texture, slot.other_theme);
+        slot.drawn_dark = dark;
+        return;
+    }
     slot.asked_width = width_px;
     slot.in_flight = dark;
     FigureRasterJob job{

@@ -14,6 +14,7 @@
 #include "app/app.hpp"
 #include "app/app_operations.hpp"
 #include "automation/perform_action.hpp"
+#include "automation/state_report.hpp"
 #include "log/log.hpp"
 #include "ui/caret_blink.hpp"
 #include "ui/figure_texture.hpp"
@@ -89,11 +90,15 @@ void take_redrawn(App& app, Redrawn message) {
     TextureSlot& slot = page->figures[message.index].slots[message.slot];
     slot.in_flight.reset();
     slot.tried = true;
-    if (message.raster) {
-        const auto name = fmt::format("fig-{}-{}-{}", message.generation, message.index,
-                                      message.slot == 0 ? "false" : "true");
-        if (auto texture = texture_or_log(name, *message.raster)) slot.texture = *texture;
-    }
+    std::optional<TextureHandle> drawn;
+    if (message.raster)
+        drawn = texture_or_log(fmt::format("fig-{}-{}-{}", message.generation, message.index,
+                                           message.slot == 0 ? "false" : "true"),
+                               *message.raster);
+    // The picture it replaces is kept when only the theme changed; a failed redraw keeps the old one shown.
+    const bool theme_only = message.dark != slot.drawn_dark && message.width == slot.drawn_width;
+    slot.other_theme = drawn && theme_only ? std::move(slot.texture) : TextureHandle();
+    if (drawn) slot.texture = std::move(*drawn);
     slot.drawn_width = message.width;
     slot.drawn_dark = message.dark;
 }
@@ -340,10 +345,18 @@ void about_window(App& app, const Theme& theme, const FrameKeys& keys, const Box
     if (close || clicked || escape_closes(keys)) app.actions.push_back(act::Close{});
 }
 
-// A window that automation or a key closed leaves the toolkit's popup behind.
+// A floating window that automation or a key closed leaves the toolkit's modal
+// behind. Only the modals go: a drop-down open on the page stays open.
 void close_stale_popups(const App& app) {
-    const bool wanted = app.enlarged.has_value() || app.about_open;
-    if (!wanted && ImGui::GetCurrentContext()->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, false);
+    if (app.enlarged.has_value() || app.about_open) return;
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
+        const ImGuiWindow* window = g.OpenPopupStack[level].Window;
+        if (window != nullptr && (window->Flags & ImGuiWindowFlags_Modal) != 0) {
+            ImGui::ClosePopupToLevel(level, false);
+            return;
+        }
+    }
 }
 
 // The stop the keyboard's focus is on: the typing field's, else the navigation cursor's.
@@ -360,6 +373,9 @@ std::size_t focused_stop(const std::vector<TabStop>& stops) {
 void step_tab_stop(const std::vector<TabStop>& stops, bool back) {
     if (stops.empty()) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
+    // A drop-down open on the stop being left closes, as a click elsewhere closes it, and hands
+    // the focus back to the stop that opened it, which the walk then goes on from.
+    if (g.OpenPopupStack.Size > 0) ImGui::ClosePopupsExceptModals();
     const std::size_t n = stops.size(), at = focused_stop(stops);
     std::size_t next = back ? n - 1 : 0;
     if (at < n) next = back ? (at + n - 1) % n : (at + 1) % n;
@@ -453,7 +469,7 @@ void update_frame(App& app, const FrameKeys& keys, const std::optional<WindowPic
     if (keys.tab || keys.back_tab) step_tab_stop(app.regions.tab_stops, keys.back_tab);
     app.typing = ImGui::GetIO().WantTextInput;
     perform_queue(app);
-    if (app.automation) app.automation->busy_after_frame = app_is_busy(app);
+    app.busy_after_frame = window_has_work(app);
 }
 
 void filter_raw_input(const App& app, RawInput& input) {

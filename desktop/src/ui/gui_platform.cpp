@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +47,9 @@ struct GuiRun {
     std::unique_ptr<App> app;
     std::string settings_file;
     float pixels_per_point = 1;
+    // SDL's offscreen driver has no event wait of its own: SDL would poll it every
+    // millisecond. It brings no input either, so the loop sleeps on the wake-ups.
+    bool sleeps_on_wakeups = false;
 
     ~GuiRun() {
         app.reset();  // its textures go first, while the renderer can still free them
@@ -70,6 +75,29 @@ std::uint32_t repaint_event_type() {
     return type;
 }
 
+// Repaint requests from any thread, for a loop that does not sleep in SDL.
+struct Wakeups {
+    std::mutex lock;
+    std::condition_variable came;
+    bool is_pending = false;
+};
+Wakeups& wakeups() {
+    static auto* shared = new Wakeups;  // never destroyed: workers may still wake it at exit
+    return *shared;
+}
+
+// Until a wake-up or the timeout (none: no limit); the wake-up is taken.
+void wait_for_wakeup(int timeout_ms) {
+    Wakeups& w = wakeups();
+    std::unique_lock hold(w.lock);
+    const auto woken = [&] { return w.is_pending; };
+    if (timeout_ms < 0)
+        w.came.wait(hold, woken);
+    else
+        w.came.wait_for(hold, std::chrono::milliseconds(timeout_ms), woken);
+    w.is_pending = false;
+}
+
 tn::Result<void, std::string> start_video(const WindowSettings& settings, GuiRun& run) {
     const DisplayVariables variables = display_variables();
     const auto order =
@@ -90,6 +118,7 @@ tn::Result<void, std::string> start_video(const WindowSettings& settings, GuiRun
     const bool is_invisible = driver == "offscreen" || driver == "dummy";
     if (is_invisible && !settings.headless && !variables.video_driver)
         return tn::unexpected(no_display_message(variables));
+    run.sleeps_on_wakeups = is_invisible;
     return {};
 }
 
@@ -201,8 +230,16 @@ bool collect_events(GuiRun& run, int& frames_left, std::vector<SDL_Event>& event
         if (repaint_due() != Clock::time_point::max())
             wait_ms = static_cast<int>(std::max<std::int64_t>(
                 0, std::chrono::ceil<std::chrono::milliseconds>(repaint_due() - now).count()));
-        const int got = wait_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms);
-        if (got != 0) events.push_back(event);
+        if (run.sleeps_on_wakeups) {
+            // Events the loop itself caused (a resize) are already queued: no sleep for them.
+            if (SDL_PollEvent(&event) != 0)
+                events.push_back(event);
+            else
+                wait_for_wakeup(wait_ms);
+        } else {
+            const int got = wait_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms);
+            if (got != 0) events.push_back(event);
+        }
         frames_left = 1;
     }
     while (SDL_PollEvent(&event) != 0) events.push_back(event);
@@ -300,6 +337,12 @@ void request_repaint() {
     SDL_Event event{};
     event.type = repaint_event_type();
     SDL_PushEvent(&event);
+    Wakeups& w = wakeups();
+    {
+        std::lock_guard hold(w.lock);
+        w.is_pending = true;
+    }
+    w.came.notify_one();
 }
 
 tn::Result<std::unique_ptr<RendererBackend>, std::string> make_renderer_backend(Renderer renderer) {

@@ -1,6 +1,9 @@
 // The two OpenGL renderers: "opengl" (desktop OpenGL 3.3, core profile, through
 // the ImGui backend's own loader) and "gl" (OpenGL ES 3.0, through a second copy
-// of that backend built against libGLESv2 with its entries renamed).
+// of that backend built against libGLESv2 with its entries renamed). Frames are
+// drawn into a picture of our own that outlives them, then copied to the window:
+// a frame repaints only what changed since the last, which on a software
+// rasteriser is the difference between a caret's blink and the whole window.
 #include <algorithm>
 #include <utility>
 
@@ -9,6 +12,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include "ui/frame_damage.hpp"
 #include "ui/renderer_backend.hpp"
 
 bool ImGui_ImplGLES3_Init(const char* glsl_version);
@@ -67,7 +71,24 @@ struct FrameCalls {
     void (*pixel_storei)(unsigned, int) = nullptr;
     void (*get_integerv)(unsigned, int*) = nullptr;
     void (*finish)() = nullptr;
+    // The kept picture: a renderbuffer behind a framebuffer, copied to the window.
+    void (*gen_framebuffers)(int, unsigned*) = nullptr;
+    void (*delete_framebuffers)(int, const unsigned*) = nullptr;
+    void (*bind_framebuffer)(unsigned, unsigned) = nullptr;
+    void (*gen_renderbuffers)(int, unsigned*) = nullptr;
+    void (*delete_renderbuffers)(int, const unsigned*) = nullptr;
+    void (*bind_renderbuffer)(unsigned, unsigned) = nullptr;
+    void (*renderbuffer_storage)(unsigned, unsigned, int, int) = nullptr;
+    void (*framebuffer_renderbuffer)(unsigned, unsigned, unsigned, unsigned) = nullptr;
+    unsigned (*check_framebuffer_status)(unsigned) = nullptr;
+    void (*blit_framebuffer)(int, int, int, int, int, int, int, int, unsigned, unsigned) = nullptr;
+    void (*enable)(unsigned) = nullptr;
+    void (*disable)(unsigned) = nullptr;
+    void (*scissor)(int, int, int, int) = nullptr;
 };
+constexpr unsigned gl_framebuffer = 0x8D40, gl_read_framebuffer = 0x8CA8, gl_draw_framebuffer = 0x8CA9;
+constexpr unsigned gl_renderbuffer = 0x8D41, gl_rgba8 = 0x8058, gl_color_attachment0 = 0x8CE0;
+constexpr unsigned gl_framebuffer_complete = 0x8CD5, gl_scissor_test = 0x0C11, gl_nearest = 0x2600;
 constexpr unsigned gl_texture_2d = 0x0DE1, gl_texture_binding_2d = 0x8069;
 constexpr unsigned gl_min_filter = 0x2801, gl_mag_filter = 0x2800, gl_wrap_s = 0x2802, gl_wrap_t = 0x2803;
 constexpr int gl_linear = 0x2601, gl_clamp_to_edge = 0x812F;
@@ -115,6 +136,19 @@ class OpenGlBackend final : public RendererBackend {
         load_call(calls_.pixel_storei, "glPixelStorei");
         load_call(calls_.get_integerv, "glGetIntegerv");
         load_call(calls_.finish, "glFinish");
+        load_call(calls_.gen_framebuffers, "glGenFramebuffers");
+        load_call(calls_.delete_framebuffers, "glDeleteFramebuffers");
+        load_call(calls_.bind_framebuffer, "glBindFramebuffer");
+        load_call(calls_.gen_renderbuffers, "glGenRenderbuffers");
+        load_call(calls_.delete_renderbuffers, "glDeleteRenderbuffers");
+        load_call(calls_.bind_renderbuffer, "glBindRenderbuffer");
+        load_call(calls_.renderbuffer_storage, "glRenderbufferStorage");
+        load_call(calls_.framebuffer_renderbuffer, "glFramebufferRenderbuffer");
+        load_call(calls_.check_framebuffer_status, "glCheckFramebufferStatus");
+        load_call(calls_.blit_framebuffer, "glBlitFramebuffer");
+        load_call(calls_.enable, "glEnable");
+        load_call(calls_.disable, "glDisable");
+        load_call(calls_.scissor, "glScissor");
         if (!calls_.viewport || !calls_.clear_color || !calls_.clear)
             return tn::unexpected(std::string(flavour_.name) + " lacks its basic calls");
         if (!ImGui_ImplSDL2_InitForOpenGL(window, context_))
@@ -170,6 +204,7 @@ class OpenGlBackend final : public RendererBackend {
         calls_.tex_image_2d(gl_texture_2d, 0, static_cast<int>(gl_rgba), static_cast<int>(width),
                             static_cast<int>(height), 0, gl_rgba, gl_unsigned_byte, rgba.data());
         calls_.bind_texture(gl_texture_2d, static_cast<unsigned>(bound));
+        ++texture_epoch_;
         return reinterpret_cast<void*>(static_cast<std::uintptr_t>(texture));
     }
 
@@ -180,9 +215,11 @@ class OpenGlBackend final : public RendererBackend {
     void free_texture(void* id) override {
         const auto texture = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id));
         if (calls_.delete_textures != nullptr && context_ != nullptr) calls_.delete_textures(1, &texture);
+        ++texture_epoch_;  // a new texture may take the name with other pixels
     }
 
     void stop() override {
+        drop_kept_picture();
         if (renderer_started_) flavour_.shutdown();
         if (platform_started_) ImGui_ImplSDL2_Shutdown();
         if (context_ != nullptr) SDL_GL_DeleteContext(context_);
@@ -191,22 +228,85 @@ class OpenGlBackend final : public RendererBackend {
     }
 
   private:
-    // Clears to the window fill and draws; the drawable's size in pixels.
+    // Draws the frame over the window fill into the kept picture, where it changed,
+    // and copies that to the window; without a kept picture, all of it into the
+    // window. The drawable's size in pixels.
     std::pair<int, int> render(SDL_Window* window, ImDrawData* data) {
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
-        calls_.viewport(0, 0, width, height);
         const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-        calls_.clear_color(background.x, background.y, background.z, 1.0f);
-        calls_.clear(gl_color_buffer_bit);
-        flavour_.render(data);
+        if (!keep_picture(width, height)) {
+            calls_.viewport(0, 0, width, height);
+            calls_.clear_color(background.x, background.y, background.z, 1.0f);
+            calls_.clear(gl_color_buffer_bit);
+            flavour_.render(data);
+            return {width, height};
+        }
+        const FrameSurroundings around{width, height, texture_epoch_,
+                                       ImGui::ColorConvertFloat4ToU32(background)};
+        calls_.bind_framebuffer(gl_framebuffer, kept_framebuffer_);
+        if (const auto damage = damage_.measure(*data, around)) {
+            calls_.viewport(0, 0, width, height);
+            calls_.enable(gl_scissor_test);
+            calls_.scissor(damage->x, height - damage->y - damage->height, damage->width, damage->height);
+            calls_.clear_color(background.x, background.y, background.z, 1.0f);
+            calls_.clear(gl_color_buffer_bit);
+            calls_.disable(gl_scissor_test);
+            ClippedToDamage clipped(*data, *damage);
+            flavour_.render(data);
+        }
+        calls_.bind_framebuffer(gl_read_framebuffer, kept_framebuffer_);
+        calls_.bind_framebuffer(gl_draw_framebuffer, 0);
+        calls_.blit_framebuffer(0, 0, width, height, 0, 0, width, height, gl_color_buffer_bit, gl_nearest);
+        calls_.bind_framebuffer(gl_framebuffer, 0);
         return {width, height};
+    }
+
+    // A kept picture of the drawable's size; false when the context cannot give one.
+    bool keep_picture(int width, int height) {
+        if (kept_framebuffer_ != 0 && kept_width_ == width && kept_height_ == height) return true;
+        drop_kept_picture();
+        if (!calls_.gen_framebuffers || !calls_.bind_framebuffer || !calls_.gen_renderbuffers ||
+            !calls_.bind_renderbuffer || !calls_.renderbuffer_storage || !calls_.framebuffer_renderbuffer ||
+            !calls_.check_framebuffer_status || !calls_.blit_framebuffer || !calls_.enable ||
+            !calls_.disable || !calls_.scissor || !calls_.delete_framebuffers ||
+            !calls_.delete_renderbuffers || width <= 0 || height <= 0)
+            return false;
+        calls_.gen_renderbuffers(1, &kept_colour_);
+        calls_.bind_renderbuffer(gl_renderbuffer, kept_colour_);
+        calls_.renderbuffer_storage(gl_renderbuffer, gl_rgba8, width, height);
+        calls_.bind_renderbuffer(gl_renderbuffer, 0);
+        calls_.gen_framebuffers(1, &kept_framebuffer_);
+        calls_.bind_framebuffer(gl_framebuffer, kept_framebuffer_);
+        calls_.framebuffer_renderbuffer(gl_framebuffer, gl_color_attachment0, gl_renderbuffer, kept_colour_);
+        const bool complete = calls_.check_framebuffer_status(gl_framebuffer) == gl_framebuffer_complete;
+        calls_.bind_framebuffer(gl_framebuffer, 0);
+        if (!complete) {
+            drop_kept_picture();
+            return false;
+        }
+        kept_width_ = width;
+        kept_height_ = height;
+        damage_.forget();
+        return true;
+    }
+
+    void drop_kept_picture() {
+        if (context_ == nullptr) return;
+        if (kept_framebuffer_ != 0) calls_.delete_framebuffers(1, &kept_framebuffer_);
+        if (kept_colour_ != 0) calls_.delete_renderbuffers(1, &kept_colour_);
+        kept_framebuffer_ = kept_colour_ = 0;
+        kept_width_ = kept_height_ = 0;
     }
 
     const GlFlavour& flavour_;
     SDL_GLContext context_ = nullptr;
     FrameCalls calls_;
     bool platform_started_ = false, renderer_started_ = false;
+    unsigned kept_framebuffer_ = 0, kept_colour_ = 0;
+    int kept_width_ = 0, kept_height_ = 0;
+    std::uint64_t texture_epoch_ = 0;
+    FrameDamage damage_;
 };
 
 }  // namespace

@@ -156,6 +156,12 @@ class VulkanBackend final : public RendererBackend {
             return nullptr;
         }
         texture.set = ImGui_ImplVulkan_AddTexture(texture.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        // The pool's sets may all be held by textures let go while frames still drew them:
+        // once the GPU has finished those frames, their sets are free again.
+        if (texture.set == VK_NULL_HANDLE && retired_.size() > 0) {
+            finish();
+            texture.set = ImGui_ImplVulkan_AddTexture(texture.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        }
         if (texture.set == VK_NULL_HANDLE) {
             destroy(texture);
             return nullptr;

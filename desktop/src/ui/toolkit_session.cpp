@@ -106,6 +106,16 @@ void ToolkitSession::open_window(const std::function<void()>& draw) {
     ImGui::End();
 }
 
+ImDrawData* ToolkitSession::draw_data() const {
+    ImGui::SetCurrentContext(context_);
+    return ImGui::GetDrawData();
+}
+
+bool ToolkitSession::has_open_popup() const {
+    ImGui::SetCurrentContext(context_);
+    return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
 std::vector<std::pair<float, float>> ToolkitSession::separator_points() const {
     ImGui::SetCurrentContext(context_);
     const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Separator);

@@ -12,6 +12,7 @@
 #include "draw/drawing_record.hpp"
 
 struct ImGuiContext;
+struct ImDrawData;
 
 namespace torven {
 
@@ -50,6 +51,10 @@ class ToolkitSession {
     float pixels_per_point() const { return pixels_per_point_; }
     // The last frame's vertices in the style's separator colour, x and y in points.
     std::vector<std::pair<float, float>> separator_points() const;
+    // Whether a drop-down, menu or floating window of the toolkit is open after the last frame.
+    bool has_open_popup() const;
+    // What the last frame gave the renderer to draw.
+    ImDrawData* draw_data() const;
 
   private:
     const DrawingRecord& frame(const std::function<void()>& draw, const FrameInput& input, bool in_window);

@@ -86,10 +86,11 @@ void warm_up() {
 void stdin_reader(int fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint) {
     LineReader reader(fd);
     while (auto line = reader.next_line()) {
-        if (valid_utf8(*line) != *line) break;
         if (!line->empty() && line->back() == '\n') line->pop_back();
         if (!line->empty() && line->back() == '\r') line->pop_back();
-        if (!lines.send(std::move(*line))) return;
+        std::string text = valid_utf8(*line);
+        const bool is_utf8 = text == *line;
+        if (!lines.send(ControlText(std::move(text), is_utf8))) return;
         repaint();
     }
     (void)lines.send(std::nullopt);

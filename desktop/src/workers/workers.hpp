@@ -55,11 +55,21 @@ std::optional<T> run_guarded(Body&& body) {
 // index) before the first question.
 void warm_up();
 
-// One line of the control mode's standard input, or none for its end.
-using ControlLine = std::optional<std::string>;
-// Reads lines from the descriptor until its end, a read error or a line that is
-// not UTF-8, sends each without its line break, then the end marker; stops at once
-// when the receiver is gone. Requests a repaint after each message.
+// One line of the control mode's standard input, without its line break. A line
+// that is not UTF-8 comes with its bad bytes replaced by U+FFFD, and marked, so
+// that the driver refuses it rather than perform what is left of it.
+struct ControlText {
+    ControlText(std::string line, bool utf8 = true) : text(std::move(line)), is_utf8(utf8) {}
+    ControlText(const char* line) : text(line) {}
+    std::string text;
+    bool is_utf8 = true;
+    bool operator==(const ControlText&) const = default;
+};
+// A line, or none for the end of input.
+using ControlLine = std::optional<ControlText>;
+// Reads lines from the descriptor until its end or a read error, sends each, then
+// the end marker; stops at once when the receiver is gone. Requests a repaint after
+// each message.
 void stdin_reader(int fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint);
 
 }  // namespace torven

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "built_paths.hpp"
+
 extern char** environ;
 
 namespace torven_test {
@@ -61,13 +63,12 @@ struct SpawnTexts {
         }
         for (const auto& [name, value] : env)
             if (value) env_text.push_back(name + "=" + *value);
-#ifdef TORVEN_CHILD_PRELOAD
-        if (program == TORVEN_PROGRAM) {
-            env_text.push_back("LD_PRELOAD=" TORVEN_CHILD_PRELOAD);
+        if (*child_preload() != '\0' && program == torven_program()) {
+            env_text.push_back(std::string("LD_PRELOAD=") + child_preload());
             // The summary of suppressions would land in the standard error that tests compare.
-            env_text.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" TORVEN_LEAK_SUPPRESSIONS);
+            env_text.push_back(std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                               leak_suppressions());
         }
-#endif
         for (auto& a : argv_text) argv.push_back(a.data());
         argv.push_back(nullptr);
         for (auto& e : env_text) envp.push_back(e.data());

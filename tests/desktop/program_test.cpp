@@ -56,7 +56,7 @@ class ProgramRun {
     fs::path folder() const { return folder_; }
     const EnvChanges& env() const { return env_; }
     Finished run(const std::vector<std::string>& args) const {
-        Child child(TORVEN_PROGRAM, args, env_, folder_);
+        Child child(torven_program(), args, env_, folder_);
         EXPECT_TRUE(child.started());
         auto finished = child.wait(run_timeout);
         EXPECT_TRUE(finished) << "torven did not end";
@@ -339,8 +339,8 @@ TEST(Program, TwoCrashesAtOnceLeaveTwoReports) {
     headless(run).set("TORVEN_CRASH_TEST", "native");
     fs::create_directories(run.folder() / "first");
     fs::create_directories(run.folder() / "second");
-    Child first(TORVEN_PROGRAM, {"--renderer", "opengl"}, run.env(), run.folder() / "first");
-    Child second(TORVEN_PROGRAM, {"--renderer", "opengl"}, run.env(), run.folder() / "second");
+    Child first(torven_program(), {"--renderer", "opengl"}, run.env(), run.folder() / "first");
+    Child second(torven_program(), {"--renderer", "opengl"}, run.env(), run.folder() / "second");
     ASSERT_TRUE(first.wait(run_timeout));
     ASSERT_TRUE(second.wait(run_timeout));
     EXPECT_EQ(run.crash_reports().size(), 2u);
@@ -350,7 +350,7 @@ TEST(Program, TwoCrashesAtOnceLeaveTwoReports) {
 TEST(Program, TheCrashTestValueIsComparedExactly) {
     ProgramRun run("exact");
     headless(run).set("TORVEN_CRASH_TEST", "Panic");
-    Child child(TORVEN_PROGRAM, {"--renderer", "opengl"}, run.env(), run.folder());
+    Child child(torven_program(), {"--renderer", "opengl"}, run.env(), run.folder());
     ASSERT_TRUE(wait_for_text(run.data() / "torven.log", "window open (renderer opengl)", run_timeout))
         << child.kill_for_its_errors();
     child.signal(SIGTERM);  // SDL turns it into the window's close

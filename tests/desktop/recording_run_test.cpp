@@ -35,7 +35,7 @@ struct Recording {
              {"APPDATA", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TORVEN_FRAME_RECORD"})
             env.emplace(name, std::nullopt);
         env.emplace("TORVEN_FFMPEG", std::nullopt);
-        auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(300000));
+        auto done = run_to_end(torven_program(), args, env, folder, milliseconds(300000));
         if (!done) return Finished{-1, "", "the run did not end"};
         return *done;
     }

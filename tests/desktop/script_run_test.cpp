@@ -42,7 +42,7 @@ struct ScriptRun {
                                 {"SDL_VIDEODRIVER", std::nullopt},
                                 {"TORVEN_CRASH_TEST", std::nullopt},
                                 {"TORVEN_FRAME_RECORD", std::nullopt}};
-        auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(180000));
+        auto done = run_to_end(torven_program(), args, env, folder, milliseconds(180000));
         if (!done) return Finished{-1, "", "the run did not end"};
         return *done;
     }

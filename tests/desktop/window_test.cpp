@@ -28,7 +28,7 @@ void open_and_close(const WindowCase& c) {
     env.insert(c.extra.begin(), c.extra.end());
     const fs::path log = folder / "TORVEN" / "torven.log";
     {
-        Child torven(TORVEN_PROGRAM, {"--renderer", c.renderer, "--size", "800x600"}, env, folder);
+        Child torven(torven_program(), {"--renderer", c.renderer, "--size", "800x600"}, env, folder);
         ASSERT_TRUE(torven.started());
         ASSERT_TRUE(wait_for_text(log, "window open (renderer " + c.renderer + ")", start_timeout))
             << read_text(log) << torven.kill_for_its_errors();

@@ -24,6 +24,11 @@ extern char** environ;
 
 namespace torven_test {
 
+// How long a child may take to start, or to finish a short run, before it counts as hung. It
+// bounds a hang and measures no speed: a sanitized torven on a loaded two-core machine has
+// taken more than 20 s to open its window.
+inline constexpr std::chrono::milliseconds start_limit{120000};
+
 inline std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

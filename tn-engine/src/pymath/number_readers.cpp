@@ -34,14 +34,6 @@ bool is_continuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-// One leading "+" or "-" is taken off; true for "-".
-bool take_sign(std::string_view& s) {
-    if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
-    const bool negative = s[0] == '-';
-    s.remove_prefix(1);
-    return negative;
-}
-
 std::optional<double> special_float(std::string_view s) {
     if (ascii_equal_folded(s, "inf") || ascii_equal_folded(s, "infinity"))
         return std::numeric_limits<double>::infinity();
@@ -66,7 +58,7 @@ bool decimal_overflows(std::string_view s) {
     std::int64_t exponent = 0;
     if (marker != std::string_view::npos) {
         std::string_view e = s.substr(marker + 1);
-        const bool negative = take_sign(e);
+        const bool negative = text_take_sign(e);
         for (const char c : e)
             exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), std::int64_t{1} << 40);
         if (negative) exponent = -exponent;
@@ -168,6 +160,13 @@ Result<Rational, RuntimeError> fraction_from_scientific(std::string_view s, std:
 
 }  // namespace
 
+bool text_take_sign(std::string_view& text) {
+    if (text.empty() || (text[0] != '+' && text[0] != '-')) return false;
+    const bool negative = text[0] == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
 std::string_view text_trim_white_space(std::string_view text) {
     // ASCII is answered here; only other code points go to the Unicode tables.
     std::size_t begin = 0;
@@ -211,7 +210,7 @@ RuntimeError int_digit_limit_error(std::size_t digits) {
 
 std::optional<double> parse_float_text(std::string_view text) {
     std::string_view s = text_trim_white_space(text);
-    const bool negative = take_sign(s);
+    const bool negative = text_take_sign(s);
     if (s.empty()) return std::nullopt;
     if (const auto special = special_float(s)) {
         if (std::isnan(*special)) return special;  // a plain NaN, whatever the sign
@@ -233,7 +232,7 @@ std::optional<double> parse_float_text(std::string_view text) {
 
 Result<Rational, RuntimeError> fraction_from_decimal(std::string_view text) {
     std::string_view s = text_trim_white_space(text);
-    const bool negative = take_sign(s);
+    const bool negative = text_take_sign(s);
     auto q = s.find('/') != std::string_view::npos ? fraction_from_ratio(s, text)
                                                    : fraction_from_scientific(s, text);
     if (q && negative) *q = rational_neg(*q);

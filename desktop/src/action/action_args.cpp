@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tn/decimal_text.hpp"
 #include "tn/unicode_text.hpp"
 
 namespace torven {
@@ -51,11 +52,7 @@ std::optional<Float> read_floating(std::string_view text) {
     const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (end != text.data() + text.size()) return std::nullopt;
     if (err == std::errc::result_out_of_range) {
-        // Past the range: an infinity, or zero below it; strtod's answer without its locale.
-        const double wide = std::strtod(std::string(text).c_str(), nullptr);
-        value = static_cast<Float>(std::isinf(wide) || std::abs(wide) > std::numeric_limits<Float>::max()
-                                       ? std::numeric_limits<Float>::infinity()
-                                       : wide);
+        value = static_cast<Float>(tn::decimal_beyond_range(text));  // an infinity, or zero below the range
     } else if (err != std::errc()) {
         return std::nullopt;
     }

@@ -15,6 +15,7 @@
 #include "py/value_text.hpp"
 #include "pymath/int_text.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/decimal_text.hpp"
 #include "tn/json_value.hpp"
 #include "tn/panic.hpp"
 
@@ -49,28 +50,6 @@ bool underscores_between_digits(std::string_view s) {
     return true;
 }
 
-// from_chars reports a value past the double range without saying on which
-// side; the power of ten of the leading nonzero digit tells. Exponents are
-// saturated far beyond any double so that their text can be of any length.
-bool decimal_overflows(std::string_view s) {
-    const std::size_t marker = s.find_first_of("eE");
-    const std::string_view mantissa = s.substr(0, marker);
-    std::int64_t exponent = 0;
-    if (marker != std::string_view::npos) {
-        std::string_view e = s.substr(marker + 1);
-        const bool negative = text_take_sign(e);
-        for (const char c : e)
-            exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), std::int64_t{1} << 40);
-        if (negative) exponent = -exponent;
-    }
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t lead = mantissa.find_first_not_of("0.");
-    if (lead == std::string_view::npos) return false;
-    const auto lead_power =
-        lead < point ? static_cast<std::int64_t>(point - lead - 1) : -static_cast<std::int64_t>(lead - point);
-    return lead_power + exponent > 0;
-}
-
 // s: no underscores, no sign, not empty.
 std::optional<double> read_decimal_float(std::string_view s) {
     bool has_digit = false;
@@ -85,8 +64,7 @@ std::optional<double> read_decimal_float(std::string_view s) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x, std::chars_format::general);
     if (end != s.data() + s.size()) return std::nullopt;
     if (ec == std::errc()) return x;
-    if (ec == std::errc::result_out_of_range)
-        return decimal_overflows(s) ? std::numeric_limits<double>::infinity() : 0.0;
+    if (ec == std::errc::result_out_of_range) return decimal_beyond_range(s);
     return std::nullopt;
 }
 

@@ -9,13 +9,14 @@
 
 #include "action/action.hpp"
 #include "automation/script_reader.hpp"
+#include "source_root.hpp"
 
 namespace {
 
 using namespace torven;
 
 std::string document() {
-    std::ifstream in(std::string(TN_SOURCE_ROOT) + "/docs/DESKTOP_AUTOMATION.md");
+    std::ifstream in(std::string(tn::test::source_root()) + "/docs/DESKTOP_AUTOMATION.md");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

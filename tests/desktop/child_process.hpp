@@ -18,9 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include "built_paths.hpp"
+
 extern char** environ;
 
 namespace torven_test {
+
+// How long a child may take to start, or to finish a short run, before it counts as hung. It
+// bounds a hang and measures no speed: a sanitized torven on a loaded two-core machine has
+// taken more than 20 s to open its window.
+inline constexpr std::chrono::milliseconds start_limit{120000};
 
 inline std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,13 +68,12 @@ struct SpawnTexts {
         }
         for (const auto& [name, value] : env)
             if (value) env_text.push_back(name + "=" + *value);
-#ifdef TORVEN_CHILD_PRELOAD
-        if (program == TORVEN_PROGRAM) {
-            env_text.push_back("LD_PRELOAD=" TORVEN_CHILD_PRELOAD);
+        if (*child_preload() != '\0' && program == torven_program()) {
+            env_text.push_back(std::string("LD_PRELOAD=") + child_preload());
             // The summary of suppressions would land in the standard error that tests compare.
-            env_text.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" TORVEN_LEAK_SUPPRESSIONS);
+            env_text.push_back(std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                               leak_suppressions());
         }
-#endif
         for (auto& a : argv_text) argv.push_back(a.data());
         argv.push_back(nullptr);
         for (auto& e : env_text) envp.push_back(e.data());

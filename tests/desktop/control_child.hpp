@@ -28,13 +28,14 @@ class ControlChild {
         std::signal(SIGPIPE, SIG_IGN);
         int in[2] = {-1, -1}, out[2] = {-1, -1};
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-        SpawnTexts texts(TORVEN_PROGRAM, args, env);
+        SpawnTexts texts(torven_program(), args, env);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, TORVEN_PROGRAM, &actions, nullptr, texts.argv.data(), texts.envp.data()) != 0)
+        if (posix_spawn(&pid_, torven_program(), &actions, nullptr, texts.argv.data(), texts.envp.data()) !=
+            0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);

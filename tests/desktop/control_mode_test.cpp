@@ -164,8 +164,8 @@ TEST(ControlMode, AnExchangeOfLines) {
     // Quit ends the run while standard input stays open.
     reply = run.ask("quit");
     expect_reply(reply, 10, "quit", true, {});
-    const auto status = run.child->wait(milliseconds(3000));
-    ASSERT_TRUE(status) << "the run did not end within 3 s";
+    const auto status = run.child->wait(start_limit);
+    ASSERT_TRUE(status) << "the run did not end after quit";
     EXPECT_EQ(*status, 0) << run.child->errors();
     EXPECT_FALSE(run.has_crash_report());
 }

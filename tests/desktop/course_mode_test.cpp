@@ -57,7 +57,7 @@ struct Course {
               "TORVEN_FFMPEG", "TORVEN_CRASH_TEST", "TORVEN_PIPER", "TORVEN_PIPER_VOICE", "TORVEN_TTS_CACHE"})
             env.emplace(name, std::nullopt);
         env.emplace("TORVEN_RENDERER", "opengl");
-        auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(600000));
+        auto done = run_to_end(torven_program(), args, env, folder, milliseconds(600000));
         if (!done) return Finished{-1, "", "the course did not end"};
         return *done;
     }

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "built_paths.hpp"
 #include "data/model_index.hpp"
 #include "math/math_layout.hpp"
 #include "tn/unicode_text.hpp"
@@ -21,7 +22,7 @@ namespace {
 
 using namespace torven;
 
-const std::filesystem::path pictures = TORVEN_PICTURES_DIR;
+const std::filesystem::path pictures = torven_test::pictures_folder();
 constexpr float details_width = 520;  // the details panel's formulas, as the capability page sizes it
 
 std::vector<std::pair<std::string, const CapData*>> capabilities_by_id() {

@@ -13,8 +13,6 @@ using namespace torven_test;
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-constexpr milliseconds run_timeout{20000};
-
 const std::string version_out = "TORVEN Electrical Engineering 1.5.0 (model electrical_engineering)\n";
 const std::string usage_out =
     "usage: torven-electrical-engineering [--open <model>/<capability>] [--theme dark|light] [--ask "
@@ -56,9 +54,9 @@ class ProgramRun {
     fs::path folder() const { return folder_; }
     const EnvChanges& env() const { return env_; }
     Finished run(const std::vector<std::string>& args) const {
-        Child child(TORVEN_PROGRAM, args, env_, folder_);
+        Child child(torven_program(), args, env_, folder_);
         EXPECT_TRUE(child.started());
-        auto finished = child.wait(run_timeout);
+        auto finished = child.wait(start_limit);
         EXPECT_TRUE(finished) << "torven did not end";
         return finished.value_or(Finished{});
     }
@@ -317,10 +315,10 @@ TEST(Program, TwoCrashesAtOnceLeaveTwoReports) {
     headless(run).set("TORVEN_CRASH_TEST", "native");
     fs::create_directories(run.folder() / "first");
     fs::create_directories(run.folder() / "second");
-    Child first(TORVEN_PROGRAM, {"--renderer", "opengl"}, run.env(), run.folder() / "first");
-    Child second(TORVEN_PROGRAM, {"--renderer", "opengl"}, run.env(), run.folder() / "second");
-    ASSERT_TRUE(first.wait(run_timeout));
-    ASSERT_TRUE(second.wait(run_timeout));
+    Child first(torven_program(), {"--renderer", "opengl"}, run.env(), run.folder() / "first");
+    Child second(torven_program(), {"--renderer", "opengl"}, run.env(), run.folder() / "second");
+    ASSERT_TRUE(first.wait(start_limit));
+    ASSERT_TRUE(second.wait(start_limit));
     EXPECT_EQ(run.crash_reports().size(), 2u);
     EXPECT_EQ(read_text(run.data() / "renderer.txt"), "avoid=opengl\n");
 }
@@ -328,11 +326,11 @@ TEST(Program, TwoCrashesAtOnceLeaveTwoReports) {
 TEST(Program, TheCrashTestValueIsComparedExactly) {
     ProgramRun run("exact");
     headless(run).set("TORVEN_CRASH_TEST", "Panic");
-    Child child(TORVEN_PROGRAM, {"--renderer", "opengl"}, run.env(), run.folder());
-    ASSERT_TRUE(wait_for_text(run.data() / "torven.log", "window open (renderer opengl)", run_timeout))
+    Child child(torven_program(), {"--renderer", "opengl"}, run.env(), run.folder());
+    ASSERT_TRUE(wait_for_text(run.data() / "torven.log", "window open (renderer opengl)", start_limit))
         << child.kill_for_its_errors();
     child.signal(SIGTERM);  // SDL turns it into the window's close
-    const auto done = child.wait(run_timeout);
+    const auto done = child.wait(start_limit);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->status, 0) << done->err;
     EXPECT_TRUE(run.crash_reports().empty());

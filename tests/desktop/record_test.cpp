@@ -21,6 +21,7 @@ namespace {
 
 using namespace torven;
 using torven_test::fresh_folder;
+using torven_test::lines_of;
 using torven_test::read_text;
 
 FigureRaster solid(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uint8_t g = 0, std::uint8_t b = 0) {
@@ -41,18 +42,6 @@ Recorder counting(std::uint32_t w = 16, std::uint32_t h = 16, std::uint32_t fps 
     auto r = start_recording({"", fps, 1.2f, true, false}, false, solid(w, h, 10));
     EXPECT_TRUE(r);
     return std::move(*r);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return lines;
 }
 
 TEST(Recorder, FramesForRoundsHalfAwayFromZero) {

@@ -36,7 +36,7 @@ struct Recording {
              {"APPDATA", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TORVEN_FRAME_RECORD"})
             env.emplace(name, std::nullopt);
         env.emplace("TORVEN_FFMPEG", std::nullopt);
-        auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(300000));
+        auto done = run_to_end(torven_program(), args, env, folder, milliseconds(300000));
         if (!done) return Finished{-1, "", "the run did not end"};
         return *done;
     }
@@ -444,7 +444,7 @@ struct Spoken {
     }
     Finished play(const std::string& script, std::vector<std::string> extra = {}) {
         return run.play(script,
-                        {{"TORVEN_PIPER", TN_SPEECH_STAND_IN},
+                        {{"TORVEN_PIPER", speech_stand_in()},
                          {"TORVEN_PIPER_VOICE", voice.string()},
                          {"TORVEN_TEST_SPEECH_LOG", speech_log.string()},
                          {"TORVEN_FFMPEG", wrapper.string()},
@@ -452,7 +452,7 @@ struct Spoken {
                         extra);
     }
     std::vector<std::string> command() const {
-        return {TN_SPEECH_STAND_IN, "--model", voice.string(), "--output_file", "{wav}", "--quiet"};
+        return {speech_stand_in(), "--model", voice.string(), "--output_file", "{wav}", "--quiet"};
     }
 };
 

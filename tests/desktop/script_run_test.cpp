@@ -52,7 +52,7 @@ struct ScriptRun {
                           {"TORVEN_CRASH_TEST", std::nullopt},
                           {"TORVEN_FRAME_RECORD", std::nullopt}};
         for (const auto& [name, value] : display) env[name] = value;
-        auto done = run_to_end(TORVEN_PROGRAM, args, env, folder, milliseconds(180000));
+        auto done = run_to_end(torven_program(), args, env, folder, milliseconds(180000));
         if (!done) return Finished{-1, "", "the run did not end"};
         return *done;
     }

@@ -53,7 +53,7 @@ struct SelftestRun {
                                 {"TORVEN_CRASH_TEST", std::nullopt},
                                 {"DISPLAY", std::nullopt},
                                 {"WAYLAND_DISPLAY", std::nullopt}};
-        auto finished = run_to_end(TORVEN_PROGRAM, {"--selftest"}, env, folder, std::chrono::seconds(300));
+        auto finished = run_to_end(torven_program(), {"--selftest"}, env, folder, std::chrono::seconds(300));
         EXPECT_TRUE(finished) << "torven --selftest did not end";
         done = finished.value_or(Finished{});
     }

@@ -38,7 +38,7 @@ struct TypedRun {
         fs::create_directories(data);
         args.insert(args.end(), {"--headless", "--renderer", "opengl"});
         auto done =
-            run_to_end(TORVEN_PROGRAM, args, environment(std::move(more)), folder, milliseconds(180000));
+            run_to_end(torven_program(), args, environment(std::move(more)), folder, milliseconds(180000));
         if (!done) return Finished{-1, "", "the run did not end"};
         return *done;
     }

@@ -24,7 +24,7 @@ using namespace torven_test;
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-const fs::path pictures = fs::path(TORVEN_PICTURES_DIR) / "finding";
+const fs::path pictures = fs::path(pictures_folder()) / "finding";
 
 bool skip_without_x() {
     return !fs::exists(xvfb_program) || !XServer::shared().is_running();
@@ -43,8 +43,8 @@ std::optional<Shot> screenshot(const std::string& name, std::vector<std::string>
     args.insert(args.end(),
                 {"--renderer", "opengl", "--theme", dark ? "dark" : "light", "--screenshot", png.string()});
     const auto done =
-        run_to_end(TORVEN_PROGRAM, args, screenshot_env(folder, XServer::shared().display(), record), folder,
-                   milliseconds(150000));
+        run_to_end(torven_program(), args, screenshot_env(folder, XServer::shared().display(), record),
+                   folder, milliseconds(150000));
     fs::remove_all(folder);
     if (!done) return why = "the run did not end", std::nullopt;
     if (done->status != 0)

@@ -20,7 +20,7 @@ using namespace torven_test;
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-const fs::path pictures = fs::path(TORVEN_PICTURES_DIR) / "window";
+const fs::path pictures = fs::path(pictures_folder()) / "window";
 
 struct PageCase {
     std::string name;
@@ -49,8 +49,8 @@ std::optional<Shot> screenshot(const PageCase& c, std::string& why) {
     args.insert(args.end(), {"--renderer", c.renderer, "--theme", c.dark ? "dark" : "light", "--screenshot",
                              png.string()});
     const auto done =
-        run_to_end(TORVEN_PROGRAM, args, screenshot_env(folder, XServer::shared().display(), record), folder,
-                   milliseconds(150000));
+        run_to_end(torven_program(), args, screenshot_env(folder, XServer::shared().display(), record),
+                   folder, milliseconds(150000));
     fs::remove_all(folder);
     if (!done) return why = "the run did not end", std::nullopt;
     if (done->status != 0)

@@ -28,12 +28,12 @@ void open_and_close(const WindowCase& c) {
     env.insert(c.extra.begin(), c.extra.end());
     const fs::path log = folder / "TORVEN" / "torven.log";
     {
-        Child torven(TORVEN_PROGRAM, {"--renderer", c.renderer, "--size", "800x600"}, env, folder);
+        Child torven(torven_program(), {"--renderer", c.renderer, "--size", "800x600"}, env, folder);
         ASSERT_TRUE(torven.started());
-        ASSERT_TRUE(wait_for_text(log, "window open (renderer " + c.renderer + ")", start_timeout))
+        ASSERT_TRUE(wait_for_text(log, "window open (renderer " + c.renderer + ")", start_limit))
             << read_text(log) << torven.kill_for_its_errors();
         torven.signal(SIGTERM);  // SDL turns it into the window's close
-        const auto done = torven.wait(start_timeout);
+        const auto done = torven.wait(start_limit);
         ASSERT_TRUE(done);
         EXPECT_EQ(done->status, 0) << done->err;
         EXPECT_EQ(done->err.find("XDG_RUNTIME_DIR"), std::string::npos)

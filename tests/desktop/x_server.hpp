@@ -15,7 +15,6 @@
 
 namespace torven_test {
 
-inline constexpr std::chrono::milliseconds start_timeout{20000};
 inline const std::filesystem::path xvfb_program = "/usr/bin/Xvfb";
 inline const std::filesystem::path lavapipe_driver = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
 
@@ -44,7 +43,7 @@ class XServer {
                 xvfb_program.string(),
                 std::vector<std::string>{display(), "-nolisten", "tcp", "-screen", "0", "2600x1700x24"},
                 EnvChanges{}, folder_);
-            if (wait_for_socket(socket)) child_ = std::move(server);
+            if (wait_for_socket(socket, *server)) child_ = std::move(server);
         }
     }
     // Ended with SIGTERM, so that it removes its lock and socket; the child's own end kills what remains.
@@ -60,10 +59,12 @@ class XServer {
         if (!(in >> pid) || pid <= 0) return true;  // unreadable: leave it alone
         return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
     }
-    static bool wait_for_socket(const std::filesystem::path& socket) {
-        const auto deadline = std::chrono::steady_clock::now() + start_timeout;
+    // A server that ended (its number taken after all) is not waited for: the next number is tried.
+    static bool wait_for_socket(const std::filesystem::path& socket, Child& server) {
+        const auto deadline = std::chrono::steady_clock::now() + start_limit;
         while (std::chrono::steady_clock::now() < deadline) {
             if (std::filesystem::exists(socket)) return true;
+            if (server.wait(std::chrono::milliseconds(0))) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;

@@ -5,13 +5,10 @@
 #include <string>
 
 #include "embed/embed_sample.hpp"
-
-#ifndef TN_TEST_SOURCE_DIR
-#error "TN_TEST_SOURCE_DIR must name the tests folder"
-#endif
+#include "source_root.hpp"
 
 TEST(EmbeddedFile, ReadsBackByteForByte) {
-    std::ifstream in(TN_TEST_SOURCE_DIR "/embed/sample.bin", std::ios::binary);
+    std::ifstream in(std::string(tn::test::source_root()) + "/tests/embed/sample.bin", std::ios::binary);
     ASSERT_TRUE(in);
     const std::string on_disk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string_view embedded = tn::embedded::embed_sample();

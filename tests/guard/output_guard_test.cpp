@@ -21,6 +21,7 @@
 #include "bridge/compute.hpp"
 #include "ee/subject.hpp"
 #include "on_worker.hpp"
+#include "source_root.hpp"
 #include "tn/engine.hpp"
 #include "tn/json_text.hpp"
 
@@ -109,7 +110,7 @@ std::vector<Output> every_output() {
 }
 
 std::filesystem::path recorded_path() {
-    return std::filesystem::path(TN_GUARD_SOURCE_DIR) / "recorded_outputs.txt";
+    return std::filesystem::path(tn::test::source_root()) / "tests" / "guard" / "recorded_outputs.txt";
 }
 
 std::map<std::string, std::string> read_recorded() {

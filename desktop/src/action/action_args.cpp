@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 
+#include "tn/decimal_text.hpp"
+#include "tn/unicode_text.hpp"
+
 namespace torven {
 
 namespace {
@@ -49,11 +52,7 @@ std::optional<Float> read_floating(std::string_view text) {
     const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (end != text.data() + text.size()) return std::nullopt;
     if (err == std::errc::result_out_of_range) {
-        // Past the range: an infinity, or zero below it; strtod's answer without its locale.
-        const double wide = std::strtod(std::string(text).c_str(), nullptr);
-        value = static_cast<Float>(std::isinf(wide) || std::abs(wide) > std::numeric_limits<Float>::max()
-                                       ? std::numeric_limits<Float>::infinity()
-                                       : wide);
+        value = static_cast<Float>(tn::decimal_beyond_range(text));  // an infinity, or zero below the range
     } else if (err != std::errc()) {
         return std::nullopt;
     }
@@ -125,33 +124,7 @@ std::string_view trim_white(std::string_view text) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        std::size_t n = 0;
-        char32_t code = 0, least = 0;
-        if (c < 0x80) {
-            ++at;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1, code = c & 0x1F, least = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2, code = c & 0x0F, least = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3, code = c & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (at + n >= text.size()) return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            const auto next = static_cast<unsigned char>(text[at + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        at += n + 1;
-    }
-    return true;
+    return tn::utf8_is_valid(text);
 }
 
 std::string remove_white_space(std::string_view text) {

@@ -18,8 +18,6 @@ namespace torven {
 
 namespace {
 
-constexpr std::size_t search_limit = 60;
-
 tn::JsonValue null_result() {
     return tn::JsonValue::null();
 }
@@ -63,12 +61,12 @@ struct Performer {
     StepResult operator()(const act::Search& a) const {
         app.searching = a.text;
         app.search_selection = 0;
-        const auto results = search_capabilities(a.text, search_limit);
+        const auto results = search_capabilities(a.text, shown_search_results);
         return tn::JsonValue::object(
             {{"results", tn::JsonValue::number(static_cast<std::int64_t>(results.size()))}});
     }
     StepResult operator()(const act::Choose& a) const {
-        const auto results = search_capabilities(app.searching, search_limit);
+        const auto results = search_capabilities(app.searching, shown_search_results);
         if (results.empty()) return fail("there are no search results (search first)");
         if (a.index - 1 >= results.size())
             return fail(fmt::format("there are {} search results, not {}", results.size(), a.index));

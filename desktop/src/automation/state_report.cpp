@@ -28,14 +28,13 @@ namespace {
 
 using tn::JsonValue;
 
-constexpr std::size_t search_limit = 60;
 constexpr std::size_t insertion_sort_rows = 20;
 
 JsonValue text(std::string_view s) {
     return JsonValue::string(std::string(s));
 }
 
-JsonValue count(std::size_t n) {
+JsonValue json_count(std::size_t n) {
     return JsonValue::number(static_cast<std::int64_t>(n));
 }
 
@@ -114,7 +113,7 @@ JsonValue crumb(std::string name, std::string open) {
 JsonValue search_json(const App& app) {
     auto results = JsonValue::array({});
     if (!trim_white_space(app.searching).empty()) {
-        const auto items = search_capabilities(app.searching, search_limit);
+        const auto items = search_capabilities(app.searching, shown_search_results);
         for (std::size_t i = 0; i < items.size(); ++i) {
             JsonValue item = search_item_json(items[i], i);
             if (i == app.search_selection) item.append_member("selected", flag(true));
@@ -124,7 +123,7 @@ JsonValue search_json(const App& app) {
     return JsonValue::object({{"text", text(app.searching)}, {"results", std::move(results)}});
 }
 
-JsonValue nav_row_json(const NavRow& row) {
+JsonValue nav_row_report(const NavRow& row) {
     auto out = JsonValue::object({{"kind", text(row.kind)}, {"text", text(row.label)}});
     if (row.target) out.append_member("open", text(*row.target));
     if (row.open <= 1) out.append_member("expanded", flag(row.open == 1));
@@ -137,7 +136,7 @@ JsonValue navigation_json(const App& app) {
     auto rows = JsonValue::array({});
     if (shown && trim_white_space(app.searching).empty())
         for (const NavRow& row : rows_by_top(app.last_regions.navigation_rows))
-            rows.append_item(nav_row_json(row));
+            rows.append_item(nav_row_report(row));
     return JsonValue::object({{"shown", flag(shown)}, {"rows", std::move(rows)}});
 }
 
@@ -246,17 +245,18 @@ JsonValue figures_json(const App& app, const CapabilityPage& page) {
     auto items = JsonValue::array({});
     for (std::size_t i = 0; i < page.figures.size(); ++i) {
         const ShownFigure& figure = page.figures[i];
-        items.append_item(JsonValue::object({{"index", count(i + 1)},
+        items.append_item(JsonValue::object({{"index", json_count(i + 1)},
                                              {"title", text(figure.title)},
                                              {"kind", text(figure.slug)},
                                              {"caption", text(figure.caption)}}));
     }
-    return JsonValue::object({{"count", count(page.figures.size())},
-                              {"shown", text(none            ? "none"
-                                             : one_at_a_time ? "one at a time"
-                                                             : "all")},
-                              {"current", one_at_a_time ? count(page.current_figure + 1) : JsonValue::null()},
-                              {"items", std::move(items)}});
+    return JsonValue::object(
+        {{"count", json_count(page.figures.size())},
+         {"shown", text(none            ? "none"
+                        : one_at_a_time ? "one at a time"
+                                        : "all")},
+         {"current", one_at_a_time ? json_count(page.current_figure + 1) : JsonValue::null()},
+         {"items", std::move(items)}});
 }
 
 JsonValue formula_text(const CapData& data) {
@@ -292,8 +292,8 @@ JsonValue explanation_json(const CapabilityPage& page) {
 JsonValue enlarged_json(const App& app, const CapabilityPage& page) {
     if (!app.enlarged || *app.enlarged >= page.figures.size()) return JsonValue::null();
     const ShownFigure& figure = page.figures[*app.enlarged];
-    return JsonValue::object({{"index", count(*app.enlarged + 1)},
-                              {"of", count(page.figures.size())},
+    return JsonValue::object({{"index", json_count(*app.enlarged + 1)},
+                              {"of", json_count(page.figures.size())},
                               {"title", text(figure.title)},
                               {"caption", text(figure.caption)}});
 }
@@ -316,7 +316,7 @@ JsonValue model_page_json(const App& app, const IndexModel& row) {
                               {"field", text(row.field)},
                               {"summary", text(row.summary)},
                               {"version", text(row.version)},
-                              {"capabilities", count(total)},
+                              {"capabilities", json_count(total)},
                               {"topics", std::move(topics)}});
 }
 
@@ -374,7 +374,7 @@ std::vector<NavRow> rows_by_top(const std::vector<NavRow>& rows) {
 }
 
 JsonValue search_item_json(const SearchItem& item, std::size_t position) {
-    return JsonValue::object({{"index", count(position + 1)},
+    return JsonValue::object({{"index", json_count(position + 1)},
                               {"name", text(item.name)},
                               {"model", text(item.model)},
                               {"topic", text(item.topic)},
@@ -428,7 +428,7 @@ JsonValue state_report(const App& app, std::optional<Renderer> renderer) {
     if (page != nullptr) path.append_item(crumb(page->name, open_target(model, page->key)));
     auto report = JsonValue::object({{"app", JsonValue::object({{"title", JsonValue::string(app_title())},
                                                                 {"version", text(version)},
-                                                                {"models", count(1)}})},
+                                                                {"models", json_count(1)}})},
                                      {"window", window_json(app, renderer)},
                                      {"view", text(page != nullptr ? "capability" : "model")},
                                      {"model", model_json(model, row)}});

@@ -23,6 +23,9 @@ struct SearchItem {
     bool operator==(const SearchItem&) const = default;
 };
 
+// The results the search box lists, and so those that automation can pick and report.
+inline constexpr std::size_t shown_search_results = 60;
+
 // At most `limit` items, best first. Leading white space is ignored, trailing
 // white space is ranked. Never fails; any thread may call it.
 std::vector<SearchItem> search_capabilities(std::string_view text, std::size_t limit);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "data/catalogue.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace torven {
 
@@ -165,23 +166,6 @@ class CatalogueParser {
     }
 
     // Strings
-    static void append_utf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
     tn::Result<std::uint32_t, CatalogueError> hex4() {
         if (pos_ + 4 > text_.size()) return fail("EOF while parsing a string", text_.size() - pos_);
         std::uint32_t v = 0;
@@ -225,7 +209,7 @@ class CatalogueParser {
                     } else if (cp >= 0xD800 && cp < 0xE000) {
                         return fail("lone leading surrogate in hex escape");
                     }
-                    append_utf8(out, cp);
+                    tn::utf8_append(out, static_cast<char32_t>(cp));
                     break;
                 }
                 default: return fail("invalid escape");

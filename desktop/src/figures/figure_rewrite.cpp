@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "tn/decimal_text.hpp"
+
 namespace torven {
 
 namespace {
@@ -20,33 +22,12 @@ constexpr double path_limit = 3000.0;
 // The clip window: the 520-wide drawing with a wide margin on every side.
 constexpr double clip_x_min = -4000.0, clip_x_max = 4520.0, clip_y_min = -4000.0, clip_y_max = 4340.0;
 
-// Past the double range a number reads as infinity, below it as zero.
-double out_of_range_value(std::string_view token) {
-    const bool negative = token[0] == '-';
-    const std::size_t exp_at = token.find_first_of("eE");
-    const std::string_view mantissa = token.substr(negative ? 1 : 0, exp_at - (negative ? 1 : 0));
-    long exponent = 0;
-    if (exp_at != std::string_view::npos) {
-        std::string_view e = token.substr(exp_at + 1);
-        if (!e.empty() && e[0] == '+') e.remove_prefix(1);
-        std::from_chars(e.data(), e.data() + e.size(), exponent);
-    }
-    // The decimal position of the first non-zero digit tells large from small.
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t first = mantissa.find_first_of("123456789");
-    const long magnitude = first < point
-                               ? static_cast<long>(point - first)
-                               : -static_cast<long>(first == std::string_view::npos ? 0 : first - point - 1);
-    if (magnitude + exponent > 0) return negative ? -HUGE_VAL : HUGE_VAL;
-    return negative ? -0.0 : 0.0;
-}
-
 std::optional<double> read_double(std::string_view token) {
     if (token.empty()) return std::nullopt;
     double x = 0.0;
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), x);
     if (end != token.data() + token.size()) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) return out_of_range_value(token);
+    if (ec == std::errc::result_out_of_range) return tn::decimal_beyond_range(token);
     if (ec != std::errc{}) return std::nullopt;
     return x;
 }

@@ -30,10 +30,6 @@ std::string model_size_line() {
     return fmt::format("{} models, {} capabilities.", models.size(), group_thousands(total));
 }
 
-void space(float points) {
-    ImGui::Dummy({1, points});
-}
-
 }  // namespace
 
 std::string group_thousands(std::uint64_t count) {
@@ -55,26 +51,26 @@ bool draw_about(const Theme& theme, Renderer renderer, ScreenRegions& regions) {
     ImGui::Dummy({column_width, 0});
     text_label(app_title(), theme.accent, "bold", 24);
     text_label(fmt::format("Version {}", version), theme.text_muted, "proportional", body);
-    space(8);
+    vertical_gap(8);
     wrapped_label(model_size_line(), theme.text, "proportional", body, column_width);
     wrapped_label("Everything is computed on this computer. The app makes no network connection.", theme.text,
                   "proportional", body, column_width);
-    space(8);
+    vertical_gap(8);
     caption_label(theme.text_faint, "Keyboard");
     wrapped_label(
         "Enter ask · Shift+Enter new line · ↑ ↓ earlier questions · Ctrl+K search · Ctrl+L ask box · "
         "Ctrl+Enter compute · Esc close",
         theme.text_muted, "proportional", small, column_width);
-    space(8);
+    vertical_gap(8);
     caption_label(theme.text_faint, "This computer");
     wrapped_label(drawn_with_line(current_renderer(), renderer), theme.text_muted, "proportional", small,
                   column_width);
     wrapped_label(fmt::format("Crash reports and the log: {}", app_data_dir()), theme.text_muted,
                   "proportional", small, column_width);
-    space(8);
+    vertical_gap(8);
     wrapped_label(about_maker_line, theme.text, "proportional", small, column_width);
     wrapped_label(about_licence_line, theme.text_faint, "proportional", 11.5f, column_width);
-    space(8);
+    vertical_gap(8);
     const float start = ImGui::GetCursorPosX();
     ImGui::SetCursorPosX(start + column_width - outline_button_width("Close"));
     const WidgetResponse close = outline_button(theme.border, theme.text_muted, "Close");

@@ -16,10 +16,6 @@ namespace torven {
 
 namespace {
 
-void space(float points) {
-    ImGui::Dummy({1, points});
-}
-
 void formula_box(const CapData& cap, const Theme& theme, float width) {
     filled_box(width, theme.field, 10, [&] {
         ImGui::PushItemWidth(width - 28);
@@ -38,21 +34,21 @@ void details(const Theme& theme, const CapabilityPage& page) {
     const float width = ImGui::GetContentRegionAvail().x - 6;
     if (page.answer && page.answer->solved && page.answer->explanation) {
         text_label("What this means", theme.text, "bold", 15);
-        space(2);
+        vertical_gap(2);
         wrapped_label(*page.answer->explanation, theme.text, "proportional", 14.5f, width);
-        space(12);
+        vertical_gap(12);
     }
     if (page.cap_data == nullptr) return;
     const CapData& cap = *page.cap_data;
     if (!cap.eq.empty() || cap.math) {
         text_label("Formula", theme.text, "bold", 15);
-        space(2);
+        vertical_gap(2);
         formula_box(cap, theme, width);
-        space(8);
+        vertical_gap(8);
     }
     if (!cap.purpose.empty()) {
         wrapped_label(cap.purpose, theme.text_muted, "proportional", 14.5f, width);
-        space(8);
+        vertical_gap(8);
     }
     if (!cap.conditions.empty()) {
         caption_label(theme.text_faint, "Holds when");

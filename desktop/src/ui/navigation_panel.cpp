@@ -24,7 +24,6 @@ namespace torven {
 
 namespace {
 
-constexpr std::size_t result_limit = 60;
 constexpr float result_height = 46, field_text = 14.5f;
 constexpr const char* search_hint = "Search this model   Ctrl+K";
 
@@ -244,7 +243,7 @@ void draw_navigation_panel(App& app, const Theme& theme, const Box& area) {
     ImGui::SetCursorScreenPos({area.left, area.top});
     const FieldKeys keys = search_field(app, theme, area.width());
     if (keys.changed) app.search_selection = 0;
-    const auto results = search_capabilities(app.searching, result_limit);
+    const auto results = search_capabilities(app.searching, shown_search_results);
     if (keys.down && app.search_selection + 1 < results.size()) ++app.search_selection;
     if (keys.up && app.search_selection > 0) --app.search_selection;
     if (keys.escape) app.actions.push_back(act::Search{""});

@@ -72,6 +72,10 @@ void filled_box(float width, Rgba fill, float radius, const std::function<void()
     ImGui::Dummy({width, 0});
 }
 
+void vertical_gap(float points) {
+    ImGui::Dummy({1, points});
+}
+
 void hover_text(std::string_view text) {
     if (text.empty() || !ImGui::IsItemHovered()) return;
     ImGui::BeginTooltip();

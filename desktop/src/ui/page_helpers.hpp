@@ -27,6 +27,7 @@ void paint_card(const Box& box, float radius, Rgba fill, Rgba outline);
 void filled_box(float width, Rgba fill, float radius, const std::function<void()>& content);
 // The last item's hover text, recorded like every text.
 void hover_text(std::string_view text);
+void vertical_gap(float points);  // an empty line of that height
 
 DrawnRect drawn_rect(const Box& box);
 Box box_of(const DrawnRect& rect);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "control/control_arith.hpp"
 #include "tn/builtins.hpp"
 #include "tn/math.hpp"
 #include "tn/operators.hpp"
@@ -33,11 +34,6 @@ thread_local int sweeps_made = 0;
 
 const RuntimeValue zero = RuntimeValue::integer(0);
 const RuntimeValue one_j = RuntimeValue::complex(0.0, 1.0);
-
-ValueResult larger(const RuntimeValue& a, const RuntimeValue& b) {
-    const std::array<RuntimeValue, 2> pair{a, b};
-    return tn::builtin_min_max(pair, true);
-}
 
 // z - p(z) / p'(z), z itself where p'(z) is exactly zero.
 ValueResult newton_step(const Coefficients& a, const Coefficients& b, const RuntimeValue& z) {
@@ -139,9 +135,9 @@ ValueResult sweep(const Coefficients& a, const Coefficients& b, Coefficients& z)
         TN_TRY(z[i], tn::value_sub(z[i], w));
         TN_TRY(auto step, tn::builtin_abs(w));
         TN_TRY(auto size, tn::builtin_abs(z[i]));
-        TN_TRY(auto scale, larger(one, size));
+        TN_TRY(auto scale, larger_value(one, size));
         TN_TRY(auto relative, tn::value_truediv(step, scale));
-        TN_TRY(largest, larger(largest, relative));
+        TN_TRY(largest, larger_value(largest, relative));
     }
     return largest;
 }

@@ -26,13 +26,13 @@ V phase_degrees(const V& z) {
     return tn::math("degrees", tn::cmath("phase", z));
 }
 
+tn::ValueResult larger_value(const RuntimeValue& a, const RuntimeValue& b) {
+    const std::array<RuntimeValue, 2> pair{a, b};
+    return tn::builtin_min_max(pair, true);
+}
+
 V larger(const V& a, const V& b) {
-    return V::apply(
-        [](const RuntimeValue& x, const RuntimeValue& y) {
-            const std::array<RuntimeValue, 2> pair{x, y};
-            return tn::builtin_min_max(pair, true);
-        },
-        a, b);
+    return V::apply(larger_value, a, b);
 }
 
 V list_value(Coefficients items) {

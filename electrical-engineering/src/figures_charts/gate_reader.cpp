@@ -5,6 +5,7 @@
 #include "figures_charts/gate_diagram.hpp"
 #include "logic/logic_text.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace ee {
 
@@ -21,11 +22,11 @@ bool is_white_space(char32_t c) {
 
 std::string trimmed(std::string_view text) {
     std::u32string_view points;
-    const std::u32string all = logic_code_points(text);
+    const std::u32string all = tn::utf8_decode(text);
     points = all;
     while (!points.empty() && is_white_space(points.front())) points.remove_prefix(1);
     while (!points.empty() && is_white_space(points.back())) points.remove_suffix(1);
-    return logic_utf8(points);
+    return tn::utf8_encode(points);
 }
 
 class GateReader {
@@ -120,7 +121,7 @@ class GateReader {
 
 std::optional<std::vector<std::string>> gate_tokens(std::string_view expression) {
     static constexpr std::u32string_view single = U"()'!~¬&·*∧+|∨^⊕";
-    const std::u32string points = logic_code_points(expression);
+    const std::u32string points = tn::utf8_decode(expression);
     std::vector<std::string> tokens;
     std::size_t i = 0;
     while (i < points.size()) {
@@ -132,10 +133,10 @@ std::optional<std::vector<std::string>> gate_tokens(std::string_view expression)
             while (end < points.size() && (tn::ascii_is_letter(points[end]) ||
                                            tn::ascii_is_digit(points[end]) || points[end] == U'_'))
                 ++end;
-            tokens.push_back(logic_utf8(std::u32string_view(points).substr(i, end - i)));
+            tokens.push_back(tn::utf8_encode(std::u32string_view(points).substr(i, end - i)));
             i = end;
         } else if (c == U'0' || c == U'1' || single.find(c) != std::u32string_view::npos) {
-            tokens.push_back(logic_utf8(std::u32string_view(&points[i], 1)));
+            tokens.push_back(tn::utf8_encode(std::u32string_view(&points[i], 1)));
             ++i;
         } else {
             return std::nullopt;

@@ -10,6 +10,7 @@
 #include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 #include "tn/find_by_key.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace ee {
 
@@ -46,16 +47,16 @@ bool is_digit_of(char32_t c, unsigned base) {
 
 // The digits in lower case without prefix, separators or surrounding white space.
 tn::Result<std::string, RuntimeError> clean_digits(std::string_view text, unsigned base) {
-    const std::u32string points = logic_code_points(text);
+    const std::u32string points = tn::utf8_decode(text);
     std::u32string s(logic_strip(points));
     std::erase(s, U'_');
     std::erase(s, U' ');
     std::u32string head = s.substr(0, 2);
     std::ranges::transform(head, head.begin(), lower_ascii);
     for (const NamedBase& prefix : prefix_table) {
-        if (logic_code_points(prefix.key) != head) continue;
+        if (tn::utf8_decode(prefix.key) != head) continue;
         if (prefix.base != base)
-            return tn::unexpected(RuntimeError::value("the prefix " + logic_utf8(s.substr(0, 2)) +
+            return tn::unexpected(RuntimeError::value("the prefix " + tn::utf8_encode(s.substr(0, 2)) +
                                                       " does not match base " + std::to_string(base)));
         s.erase(0, 2);
     }
@@ -63,7 +64,7 @@ tn::Result<std::string, RuntimeError> clean_digits(std::string_view text, unsign
         return tn::unexpected(RuntimeError::value("'" + std::string(text) +
                                                   "' is not a whole number in base " + std::to_string(base)));
     std::ranges::transform(s, s.begin(), lower_ascii);
-    return logic_utf8(s);
+    return tn::utf8_encode(s);
 }
 
 // The value of accepted digits, refused from 2^53 on; leading zeros make it no larger.

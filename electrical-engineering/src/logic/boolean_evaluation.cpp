@@ -5,6 +5,7 @@
 
 #include "logic/boolean_expression.hpp"
 #include "logic/logic_text.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace ee {
 
@@ -69,12 +70,6 @@ std::vector<std::uint8_t> bool_row_values(std::uint64_t row, std::size_t n) {
 
 namespace {
 
-bool is_name_start(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_';
-}
-bool is_name_char(char32_t c) {
-    return is_name_start(c) || (c >= U'0' && c <= U'9');
-}
 bool ends_value(char32_t c) {
     return c == U',' || c == U';' || logic_is_space(c);
 }
@@ -88,9 +83,9 @@ struct WrittenValue {
 // One "name = value" that starts at position, as a pattern match would take it:
 // the longest name, blanks around "=", and the value up to a comma, semicolon or blank.
 std::optional<WrittenValue> match_assignment(std::u32string_view text, std::size_t position) {
-    if (!is_name_start(text[position])) return std::nullopt;
+    if (!logic_is_name_start(text[position])) return std::nullopt;
     std::size_t k = position;
-    while (k < text.size() && is_name_char(text[k])) ++k;
+    while (k < text.size() && logic_is_name_char(text[k])) ++k;
     const std::size_t name_end = k;
     while (k < text.size() && logic_is_space(text[k])) ++k;
     if (k >= text.size() || text[k] != U'=') return std::nullopt;
@@ -99,7 +94,7 @@ std::optional<WrittenValue> match_assignment(std::u32string_view text, std::size
     const std::size_t value_begin = k;
     while (k < text.size() && !ends_value(text[k])) ++k;
     if (k == value_begin) return std::nullopt;
-    return WrittenValue{logic_utf8(text.substr(position, name_end - position)),
+    return WrittenValue{tn::utf8_encode(text.substr(position, name_end - position)),
                         std::u32string(text.substr(value_begin, k - value_begin)), k};
 }
 
@@ -107,7 +102,7 @@ std::optional<WrittenValue> match_assignment(std::u32string_view text, std::size
 
 // Anything between the matches is skipped, so commas, blanks and words all separate.
 tn::Result<BoolAssignment, tn::RuntimeError> read_assignments(std::string_view text) {
-    const std::u32string points = logic_code_points(text);
+    const std::u32string points = tn::utf8_decode(text);
     BoolAssignment assignment;
     std::size_t position = 0;
     while (position < points.size()) {

@@ -6,6 +6,7 @@
 #include "logic/boolean_expression.hpp"
 #include "logic/logic_text.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace ee {
 
@@ -14,16 +15,6 @@ using tn::RuntimeError;
 namespace {
 
 constexpr std::size_t unreadable_shown_chars = 12;
-
-bool is_ascii_letter(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
-}
-bool is_name_start(char32_t c) {
-    return is_ascii_letter(c) || c == U'_';
-}
-bool is_name_char(char32_t c) {
-    return is_name_start(c) || (c >= U'0' && c <= U'9');
-}
 
 // Python's \w past ASCII, for the few scripts a user may type next to a digit:
 // letters and digits of Latin, Greek, Cyrillic, CJK and Hangul.
@@ -37,7 +28,7 @@ bool is_wide_word_char(char32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3);
 }
 bool is_word_char(char32_t c) {
-    return c < 0x80 ? is_name_char(c) : is_wide_word_char(c);
+    return c < 0x80 ? logic_is_name_char(c) : is_wide_word_char(c);
 }
 
 struct OperatorWord {
@@ -57,7 +48,7 @@ std::optional<BoolToken> match_word(std::u32string_view rest, std::size_t& lengt
         if (rest.size() < w.word.size()) continue;
         bool same = true;
         for (std::size_t k = 0; same && k < w.word.size(); ++k) same = tn::ascii_upper(rest[k]) == w.word[k];
-        if (!same || (rest.size() > w.word.size() && is_name_char(rest[w.word.size()]))) continue;
+        if (!same || (rest.size() > w.word.size() && logic_is_name_char(rest[w.word.size()]))) continue;
         length = w.word.size();
         return BoolToken{w.kind};
     }
@@ -96,9 +87,9 @@ std::optional<BoolToken> match_token(std::u32string_view rest, std::size_t& leng
     if (at.empty()) return std::nullopt;
     std::size_t taken = 0;
     std::optional<BoolToken> token = match_word(at, taken);
-    if (!token && is_name_start(at[0])) {
-        while (taken < at.size() && is_name_char(at[taken])) ++taken;
-        token = BoolToken{BoolTokenKind::Variable, logic_utf8(at.substr(0, taken))};
+    if (!token && logic_is_name_start(at[0])) {
+        while (taken < at.size() && logic_is_name_char(at[taken])) ++taken;
+        token = BoolToken{BoolTokenKind::Variable, tn::utf8_encode(at.substr(0, taken))};
     }
     // 10, 1.5 and 1A are no constants: a digit stands alone.
     if (!token && (at[0] == U'0' || at[0] == U'1') &&
@@ -113,7 +104,7 @@ std::optional<BoolToken> match_token(std::u32string_view rest, std::size_t& leng
 
 RuntimeError unreadable_at(std::u32string_view rest) {
     return RuntimeError::value("cannot read the Boolean expression at '" +
-                               logic_utf8(rest.substr(0, unreadable_shown_chars)) + "'");
+                               tn::utf8_encode(rest.substr(0, unreadable_shown_chars)) + "'");
 }
 
 }  // namespace
@@ -134,7 +125,7 @@ std::string bool_token_text(const BoolToken& token) {
 }
 
 tn::Result<BoolTokens, RuntimeError> tokenize_boolean(std::string_view text) {
-    const std::u32string points = logic_code_points(text);
+    const std::u32string points = tn::utf8_decode(text);
     const std::u32string_view stripped = logic_strip(points);
     BoolTokens tokens;
     std::size_t position = 0;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "support/procedure_support.hpp"
 #include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 
@@ -223,10 +224,6 @@ tn::Result<double, RuntimeError> element_value(std::string_view text) {
     if (const auto value = short_decimal(text)) return *value;
     TN_TRY(auto number, tn::builtin_float(tn::make_str(text)));
     return number.float_value();
-}
-
-RuntimeError refusal(std::string message) {
-    return RuntimeError::value(std::move(message));
 }
 
 // The names met so far, compared as upper-cased text, in an open-addressed

@@ -146,10 +146,6 @@ bool tokens_cover(const std::vector<NetworkToken>& tokens, std::string_view text
     return joined == without_blanks(text);
 }
 
-RuntimeError refusal(std::string message) {
-    return RuntimeError::value(std::move(message));
-}
-
 // A token as the sentences show it: its repr, or None past the end.
 std::string quoted(const NetworkToken* token) {
     return token == nullptr ? std::string("None") : tn::value_repr(tn::make_str(token->text));

@@ -23,10 +23,6 @@ constexpr double vanishing_factor = 1e-12;
 
 namespace {
 
-RuntimeError refusal(std::string message) {
-    return RuntimeError::value(std::move(message));
-}
-
 // The terminals arrive as Str values; anything else matches no node.
 std::string terminal_text(const RuntimeValue& node) {
     return node.is(tn::ValueKind::Str) ? std::string(tn::str_view(node)) : tn::value_str(node);

@@ -14,6 +14,11 @@
 
 namespace ee {
 
+// A refusal: the Value error whose message is the sentence the user reads.
+inline tn::RuntimeError refusal(std::string message) {
+    return tn::RuntimeError::value(std::move(message));
+}
+
 // Dicts of outputs and inputs, keyed by Str: {"Vs": vs, "Is": is}, or the first item's error.
 tn::ValueExpr named_dict(std::initializer_list<std::pair<std::string_view, tn::ValueExpr>> items);
 tn::ValueExpr dict_item(const tn::RuntimeValue& dict, std::string_view key);  // Key error when absent

@@ -21,8 +21,10 @@ std::string uni_lower(std::string_view utf8);
 
 // UTF-8. Invalid bytes decode as U+FFFD, one per byte, so lengths and offsets always agree.
 std::u32string utf8_decode(std::string_view utf8);
-std::size_t utf8_length(std::string_view utf8);  // in code points
+std::string utf8_encode(std::u32string_view text);  // surrogates and values past U+10FFFF as U+FFFD
+std::size_t utf8_length(std::string_view utf8);     // in code points
 void utf8_append(std::string& out, char32_t c);
 std::string utf8_replace_invalid(std::string_view utf8);  // each invalid byte becomes U+FFFD
+bool utf8_is_valid(std::string_view utf8);                // no byte would decode as U+FFFD
 
 }  // namespace tn

@@ -482,9 +482,7 @@ void place_implied_base(PlacerState& s) {
     if (digits == s.procedure.inputs.end()) return;
     const auto placed = s.placed_values.find(digits->symbol);
     if (placed == s.placed_values.end() || placed->second.kind() != InputValue::Kind::Text) return;
-    std::string text = placed->second.as_text();
-    std::ranges::transform(text, text.begin(),
-                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    const std::string text = ascii_lower(placed->second.as_text());
     std::string implied;
     if (text.starts_with("0x")) implied = "16";
     if (text.starts_with("0b")) implied = "2";

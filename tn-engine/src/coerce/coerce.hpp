@@ -27,6 +27,9 @@ struct CoerceFailure {
     bool operator==(const CoerceFailure&) const = default;
 };
 using CoerceResult = Result<TypedInput, CoerceFailure>;
+inline CoerceResult coerce_fail(std::string message) {
+    return tn::unexpected(CoerceFailure::with(std::move(message)));
+}
 
 // Coercion
 // Reads symbol, type, choices, min, max, min_length and max_length of the InputSpec.

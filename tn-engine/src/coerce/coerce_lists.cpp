@@ -24,9 +24,6 @@ constexpr std::string_view edge_with_space = R"(\s*(\S+)\s+(\S+)(?:\s+([-+−]?[
 
 using Items = std::vector<InputValue>;
 
-CoerceResult fail(std::string message) {
-    return tn::unexpected(CoerceFailure::with(std::move(message)));
-}
 CoerceResult mismatch() {
     return tn::unexpected(CoerceFailure::mismatch());
 }
@@ -298,12 +295,12 @@ CoerceResult coerce_vector(const InputSpec& spec, const InputValue& value) {
     auto numbers = numbers_of(*items, spec.symbol);
     if (!numbers) {
         auto with_units = vector_with_units(spec, value);
-        if (!with_units) return fail(std::move(numbers.error()));
+        if (!with_units) return coerce_fail(std::move(numbers.error()));
         numbers = std::move(*with_units);
-        if (!numbers) return fail(std::move(numbers.error()));
+        if (!numbers) return coerce_fail(std::move(numbers.error()));
     }
     if (auto counted = coerce_check_length(spec, numbers->size()); !counted)
-        return fail(std::move(counted.error()));
+        return coerce_fail(std::move(counted.error()));
     return TypedInput(std::move(*numbers));
 }
 
@@ -313,7 +310,7 @@ CoerceResult coerce_matrix(const InputSpec& spec, const InputValue& value) {
     matrix.reserve(rows.size());
     for (const Items& row : rows) {
         auto numbers = numbers_of(row, spec.symbol);
-        if (!numbers) return fail(std::move(numbers.error()));
+        if (!numbers) return coerce_fail(std::move(numbers.error()));
         matrix.push_back(std::move(*numbers));
     }
     const bool rectangular = !matrix.empty() && !matrix.front().empty() &&
@@ -321,7 +318,8 @@ CoerceResult coerce_matrix(const InputSpec& spec, const InputValue& value) {
                                  return r.size() == matrix.front().size();
                              });
     if (!rectangular)
-        return fail(fmt::format("{}: expected a rectangular matrix (rows of equal length)", spec.symbol));
+        return coerce_fail(
+            fmt::format("{}: expected a rectangular matrix (rows of equal length)", spec.symbol));
     return TypedInput(std::move(matrix));
 }
 
@@ -331,15 +329,15 @@ CoerceResult coerce_edges(const InputSpec& spec, const InputValue& value) {
     edges.reserve(raw.size());
     for (const Items& items : raw) {
         auto edge = edge_from_raw(spec, items);
-        if (!edge) return fail(std::move(edge.error()));
+        if (!edge) return coerce_fail(std::move(edge.error()));
         edges.push_back(std::move(*edge));
     }
     const auto weighted =
         std::count_if(edges.begin(), edges.end(), [](const Edge& e) { return e.weight.has_value(); });
     if (weighted != 0 && static_cast<std::size_t>(weighted) != edges.size())
-        return fail(fmt::format("{}: give a weight for every edge or for none", spec.symbol));
+        return coerce_fail(fmt::format("{}: give a weight for every edge or for none", spec.symbol));
     if (auto counted = coerce_check_length(spec, edges.size()); !counted)
-        return fail(std::move(counted.error()));
+        return coerce_fail(std::move(counted.error()));
     return TypedInput(std::move(edges));
 }
 

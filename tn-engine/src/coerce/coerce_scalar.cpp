@@ -20,10 +20,6 @@ namespace {
 constexpr std::string_view minus_sign = "\u2212";           // the typographic minus that users paste
 constexpr double exact_integer_limit = 9007199254740992.0;  // 2**53: past it a double skips integers
 
-CoerceResult fail(std::string message) {
-    return tn::unexpected(CoerceFailure::with(std::move(message)));
-}
-
 std::string replace_minus_sign(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -57,9 +53,9 @@ std::string six_digits(double n) {
 
 CoerceResult coerce_text(const InputSpec& spec, const InputValue& value) {
     if (value.kind() != InputValue::Kind::Text)
-        return fail(fmt::format("{}: expected text, got {}", spec.symbol, input_message_text(value)));
+        return coerce_fail(fmt::format("{}: expected text, got {}", spec.symbol, input_message_text(value)));
     if (auto counted = coerce_check_length(spec, utf8_length(value.as_text()), counted_characters); !counted)
-        return fail(std::move(counted.error()));
+        return coerce_fail(std::move(counted.error()));
     return TypedInput(value.as_text());
 }
 
@@ -67,7 +63,7 @@ CoerceResult coerce_choice(const InputSpec& spec, const InputValue& value) {
     const std::string entered = trimmed_lower(value);
     for (const std::string& choice : spec.choices)
         if (uni_lower(choice) == entered) return TypedInput(choice);
-    return fail(
+    return coerce_fail(
         fmt::format("{}: one of {}; got {}", spec.symbol, text_join(spec.choices, ", "), input_repr(value)));
 }
 
@@ -76,7 +72,7 @@ CoerceResult coerce_boolean(const InputSpec& spec, const InputValue& value) {
     const std::string word = trimmed_lower(value);
     if (word == "true" || word == "yes" || word == "1") return TypedInput(true);
     if (word == "false" || word == "no" || word == "0") return TypedInput(false);
-    return fail(fmt::format("{}: expected true or false, got {}", spec.symbol, input_repr(value)));
+    return coerce_fail(fmt::format("{}: expected true or false, got {}", spec.symbol, input_repr(value)));
 }
 
 // A text that looks_like_integer holds for, read exactly; none past 64 bits.
@@ -118,13 +114,13 @@ Result<std::int64_t, std::string> whole_number(const InputSpec& spec, const Inpu
 
 CoerceResult coerce_integer(const InputSpec& spec, const InputValue& value) {
     auto n = whole_number(spec, value);
-    if (!n) return fail(std::move(n.error()));
+    if (!n) return coerce_fail(std::move(n.error()));
     const double x = static_cast<double>(*n);
     if (spec.min && spec.min->value > x)
-        return fail(
+        return coerce_fail(
             fmt::format("{}: must be at least {}, got {}", spec.symbol, spec.min->text, six_digits(x)));
     if (spec.max && x > spec.max->value)
-        return fail(
+        return coerce_fail(
             fmt::format("{}: must be at most {}, got {}", spec.symbol, spec.max->text, six_digits(x)));
     return TypedInput(*n);
 }
@@ -153,7 +149,7 @@ CoerceResult coerce_input(const InputSpec& spec, const InputValue& value) {
         case InputType::Integer: return coerce_integer(spec, value);
         case InputType::Boolean: return coerce_boolean(spec, value);
         case InputType::Number:  // read with its unit by the solve pipeline: no type this reader knows
-            return fail(
+            return coerce_fail(
                 fmt::format("{}: unknown input type {}", spec.symbol, str_repr(input_type_name(spec.type))));
     }
     throw Panic("coerce_input: invalid InputType");

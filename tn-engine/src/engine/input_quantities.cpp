@@ -9,6 +9,7 @@
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/decimal_text.hpp"
 #include "units/units.hpp"
 
 namespace tn {
@@ -29,25 +30,6 @@ std::string_view trim_white_space(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-// from_chars leaves the value unset when it is out of range; the nearest
-// double is then ±infinity or ±0, told apart by the exponent's sign (or, with
-// no exponent, by a non-zero digit before the point).
-double out_of_range_value(std::string_view lexeme) {
-    const bool negative = !lexeme.empty() && lexeme.front() == '-';
-    const std::size_t e = lexeme.find_first_of("eE");
-    bool huge = false;
-    if (e != std::string_view::npos) {
-        huge = !(e + 1 < lexeme.size() && lexeme[e + 1] == '-');
-    } else {
-        for (char c : lexeme) {
-            if (c == '.') break;
-            if (c >= '1' && c <= '9') huge = true;
-        }
-    }
-    const double x = huge ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -x : x;
-}
-
 // The decimal float reader of plain numbers: an optional sign, then what
 // from_chars reads in full ("inf" and "nan" included).
 std::optional<double> read_float(std::string_view text) {
@@ -63,7 +45,7 @@ std::optional<double> read_float(std::string_view text) {
     // Out of range still reads: past the range is ±infinity, below it ±0.
     if (end != body.data() + body.size()) return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
-        x = out_of_range_value(body);
+        x = decimal_beyond_range(body);
     } else if (ec != std::errc()) {
         return std::nullopt;
     }
@@ -136,7 +118,7 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
     auto [end, ec] =
         std::from_chars(number.data(), number.data() + number.size(), x, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
-        x = out_of_range_value(number);
+        x = decimal_beyond_range(number);
     } else if (ec != std::errc() || end != number.data() + number.size()) {
         return std::nullopt;
     }

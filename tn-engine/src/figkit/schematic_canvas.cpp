@@ -19,8 +19,8 @@ namespace {
 
 constexpr double label_margin = 4.0;
 constexpr double label_top = 14.0;
-constexpr double arrowhead_length = 8.0;
-constexpr double arrowhead_half_width = 4.5;
+constexpr double schematic_arrowhead_length = 8.0;
+constexpr double schematic_arrowhead_half_width = 4.5;
 constexpr double arrow_shaft_gap = 6.0;
 
 void append_xy(std::string& out, double x, double y) {
@@ -153,15 +153,15 @@ void draw_circle_label(SchematicCanvas& canvas, double cx, double cy, double r, 
 
 void draw_arrowhead(SchematicCanvas& canvas, double tip_x, double tip_y, double ux, double uy, double nx,
                     double ny) {
-    const double bx = tip_x - arrowhead_length * ux;
-    const double by = tip_y - arrowhead_length * uy;
+    const double bx = tip_x - schematic_arrowhead_length * ux;
+    const double by = tip_y - schematic_arrowhead_length * uy;
     std::string& out = canvas.markup;
     out += "<path class=\"tnp-kd\" d=\"M";
     append_xy(out, tip_x, tip_y);
     out += " L";
-    append_xy(out, bx + arrowhead_half_width * nx, by + arrowhead_half_width * ny);
+    append_xy(out, bx + schematic_arrowhead_half_width * nx, by + schematic_arrowhead_half_width * ny);
     out += " L";
-    append_xy(out, bx - arrowhead_half_width * nx, by - arrowhead_half_width * ny);
+    append_xy(out, bx - schematic_arrowhead_half_width * nx, by - schematic_arrowhead_half_width * ny);
     out += " Z\"/>";
 }
 

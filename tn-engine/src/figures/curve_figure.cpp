@@ -27,7 +27,6 @@ namespace {
 constexpr std::size_t walk_data_points = 16;
 constexpr int walk_reach = 400;
 constexpr std::size_t refine_most = 25;
-constexpr std::size_t most_categories = 4;
 constexpr std::size_t title_output_length = 60;
 constexpr std::size_t title_input_length = 50;
 
@@ -222,7 +221,7 @@ std::optional<FigureBody> draw_sweep_figure(SolveBudget& budget, const FigurePla
             if (value) present.push_back(*value);
     const bool flat = !values_differ(present);
     const std::vector<std::string> categories = distinct_categories(shown);
-    const bool shaded = categories.size() >= 2 && categories.size() <= most_categories;
+    const bool shaded = categories.size() >= 2 && categories.size() <= most_shaded_categories;
     if (flat && !shaded) return std::nullopt;
 
     std::vector<LineSeries> series;

@@ -18,9 +18,8 @@ namespace {
 
 constexpr std::uint64_t most_cells = 121;
 constexpr std::uint64_t fewest_side = 5;
-constexpr std::size_t most_categories = 4;
 constexpr std::size_t fewest_categorised = 8;
-constexpr std::size_t title_output_length = 50;
+constexpr std::size_t title_category_length = 50;
 
 // Side of the square grid the budget affords: 0 when it is 4 or less.
 std::size_t grid_side(std::uint64_t remaining) {
@@ -78,7 +77,7 @@ std::optional<FigureBody> draw_decision_figure(SolveBudget& budget, const Figure
                 output_category(output_records(*budget.model, budget.key, *answer), category_output);
             if (!category) continue;
             if (std::ranges::find(labels, *category) == labels.end()) {
-                if (labels.size() == most_categories) return std::nullopt;
+                if (labels.size() == most_shaded_categories) return std::nullopt;
                 labels.push_back(*category);
             }
             cells.push_back({i, j, std::move(*category)});
@@ -91,7 +90,8 @@ std::optional<FigureBody> draw_decision_figure(SolveBudget& budget, const Figure
     const std::string y_label = sweep_input_label(y);
     std::string body = draw_cell_grid(xs, ys, cells, labels, x.value, y.value, sweep_axis_title(x),
                                       sweep_axis_title(y), plan.phrase);
-    std::string title = ellipsize(output_name, title_output_length) + " over " + x_label + " and " + y_label;
+    std::string title =
+        ellipsize(output_name, title_category_length) + " over " + x_label + " and " + y_label;
     std::string caption =
         output_name + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) + " x " +
         std::to_string(ys.size()) + " combinations of " + x_label + " and " + y_label +

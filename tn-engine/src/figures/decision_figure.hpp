@@ -2,6 +2,7 @@
 // one re-solve per cell, drawn as a cell grid. The first input names the
 // category output.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,6 +17,9 @@ struct FigurePlan;
 struct SweepInput;
 struct FigureBody;
 struct OutputRecord;
+
+// The categories a figure shades, one colour each: the decision map and the curves alike.
+inline constexpr std::size_t most_shaded_categories = 4;
 
 // Nothing when the budget allows a side of 4 cells or less, a fifth category
 // turns up, or fewer than 2 categories or 8 categorised cells remain.

@@ -9,6 +9,7 @@
 #include "coerce/coerce.hpp"
 #include "engine/input_quantities.hpp"
 #include "pack/pack.hpp"
+#include "tn/decimal_text.hpp"
 #include "tn/figure.hpp"
 #include "tn/find_by_key.hpp"
 #include "units/unit_white_space.hpp"
@@ -45,32 +46,6 @@ std::optional<double> number_input_si(const Pack& pack, const InputSpec& spec, c
     auto unit = parse_unit(reading->unit);
     if (!unit || !(unit->dimension == kind.dimension)) return std::nullopt;
     return unit_to_si(reading->number, *unit, kind.difference);
-}
-
-// The decimal exponent of the leading digit of a number run such as "0.004e-3", to
-// tell an underflow (a finite zero) from an overflow when from_chars reports either.
-long leading_exponent(std::string_view run) {
-    long exponent = 0;
-    std::size_t i = 0;
-    long int_digits = 0;
-    long leading_zeros = 0;
-    bool seen_nonzero = false;
-    for (; i < run.size() && run[i] != '.' && run[i] != 'e' && run[i] != 'E'; ++i) {
-        seen_nonzero = seen_nonzero || run[i] != '0';
-        if (seen_nonzero) ++int_digits;
-    }
-    if (i < run.size() && run[i] == '.')
-        for (++i; i < run.size() && run[i] == '0' && !seen_nonzero; ++i) ++leading_zeros;
-    const std::size_t e = run.find_first_of("eE");
-    if (e != std::string_view::npos) {
-        long value = 0;
-        std::string_view digits = run.substr(e + 1);
-        const bool negative = !digits.empty() && digits.front() == '-';
-        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
-        for (const char c : digits) value = std::min(value * 10 + (c - '0'), 1000000L);
-        exponent = negative ? -value : value;
-    }
-    return seen_nonzero ? exponent + int_digits - 1 : exponent - leading_zeros - 1;
 }
 
 std::optional<double> member_number(const JsonValue& object, std::string_view key) {
@@ -283,9 +258,8 @@ std::optional<NumberWithUnit> number_with_unit(std::string_view text) {
     const std::size_t body = (s[0] == '+' || s[0] == '-') ? 1 : 0;
     double x = 0.0;
     const auto [end, error] = std::from_chars(s.data() + body, s.data() + pos, x, std::chars_format::general);
-    if (error == std::errc::result_out_of_range && end == s.data() + pos &&
-        leading_exponent(std::string_view(s).substr(body, pos - body)) < 0)
-        x = 0.0;
+    if (error == std::errc::result_out_of_range && end == s.data() + pos)
+        x = decimal_beyond_range(std::string_view(s).substr(body, pos - body));  // beyond it: refused below
     else if (error != std::errc() || end != s.data() + pos)
         return std::nullopt;
     if (s[0] == '-') x = -x;

@@ -15,6 +15,7 @@
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
 #include "tn/figure_kit.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace tn {
 namespace {
@@ -52,27 +53,11 @@ bool is_strictly_increasing(const std::vector<double>& entries) {
     return true;
 }
 
-// The code points of a UTF-8 text; the symbols come from our own JSON reader,
-// which has already checked them.
-std::vector<char32_t> code_points(std::string_view text) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        out.push_back(c);
-        i += length;
-    }
-    return out;
-}
-
 bool are_similar_symbols(std::string_view a, std::string_view b) {
     if (a.size() < 3 && b.size() < 3) return true;
     if (a == b) return true;
-    const auto ca = code_points(a);
-    const auto cb = code_points(b);
+    const auto ca = utf8_decode(a);
+    const auto cb = utf8_decode(b);
     const std::size_t shorter = std::min(ca.size(), cb.size());
     std::size_t front = 0;
     while (front < shorter && ca[front] == cb[front]) ++front;

@@ -10,6 +10,7 @@
 #include "figures/figure_texts.hpp"
 #include "figures/solve_budget.hpp"
 #include "figures/structure_inputs.hpp"
+#include "figures/word_prefixes.hpp"
 #include "tn/ascii_text.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure.hpp"
@@ -22,11 +23,6 @@ namespace {
 constexpr std::size_t most_table_variables = 4;
 constexpr std::size_t most_variables = 6;
 constexpr std::size_t most_formulas = 3;
-
-struct TextInput {
-    std::string name;
-    std::string text;
-};
 
 std::vector<TextInput> text_inputs_of(const FigurePlan& plan) {
     std::vector<TextInput> texts;

@@ -12,6 +12,7 @@
 
 #include "json/json.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/decimal_text.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -188,20 +189,6 @@ std::optional<NumberParts> number_parts(std::string_view text) {
     return parts;
 }
 
-// The power of ten of the leading non-zero digit; only its sign matters, to
-// tell overflow from underflow, so huge exponents saturate.
-std::int64_t leading_digit_power(const NumberParts& p) {
-    constexpr std::int64_t saturation = 1'000'000'000;
-    std::int64_t exponent = 0;
-    for (char c : p.exp_digits) exponent = std::min(exponent * 10 + (c - '0'), saturation);
-    if (p.exp_negative) exponent = -exponent;
-    const std::size_t int_lead = p.int_digits.find_first_not_of('0');
-    if (int_lead != std::string_view::npos)
-        return exponent + static_cast<std::int64_t>(p.int_digits.size() - int_lead) - 1;
-    const std::size_t frac_lead = p.frac_digits.find_first_not_of('0');
-    return exponent - static_cast<std::int64_t>(frac_lead) - 1;
-}
-
 }  // namespace
 
 bool json_is_number_text(std::string_view text) {
@@ -224,9 +211,8 @@ double json_number_to_double(std::string_view text) {
     const auto res = std::from_chars(text.data(), text.data() + text.size(), x);
     if (res.ec == std::errc()) return x;
     if (res.ec != std::errc::result_out_of_range) throw Panic("json_number_to_double: from_chars failed");
-    // from_chars leaves x unset out of range; a zero mantissa never gets here.
-    const double magnitude = leading_digit_power(*parts) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return parts->negative ? -magnitude : magnitude;
+    // from_chars leaves x unset out of range.
+    return decimal_beyond_range(text);
 }
 
 std::optional<double> json_finite_number(const JsonValue& value) {

@@ -10,6 +10,7 @@
 #include "pack/pack.hpp"
 #include "py/value_text.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/decimal_text.hpp"
 #include "tn/subject_model.hpp"
 
 namespace tn {
@@ -88,29 +89,6 @@ Result<std::vector<ExprNode>, LoadError> terms_list_field(const JsonValue& objec
 // with an optional point and exponent, or inf, infinity and nan in any letter
 // case; no underscores, unlike the runtime's float().
 
-// The value of a decimal text too large or too small for a double: infinity
-// when its leading digit stands at or above the units place, else zero.
-double beyond_range_value(std::string_view digits) {
-    const std::size_t e = digits.find_first_of("eE");
-    const std::string_view mantissa = digits.substr(0, e);
-    long long exponent = 0;
-    if (e != std::string_view::npos) {
-        std::string_view exponent_text = digits.substr(e + 1);
-        const bool exponent_negative = !exponent_text.empty() && exponent_text.front() == '-';
-        if (!exponent_text.empty() && (exponent_text.front() == '-' || exponent_text.front() == '+'))
-            exponent_text.remove_prefix(1);
-        for (const char c : exponent_text)  // saturate: only the sign of the place matters
-            exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
-        if (exponent_negative) exponent = -exponent;
-    }
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t first = mantissa.find_first_not_of("0.");
-    if (first == std::string_view::npos) return 0.0;
-    const long long place =
-        first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
-    return place + exponent > 0 ? HUGE_VAL : 0.0;
-}
-
 Result<double, LoadError> read_float_text(std::string_view text) {
     const std::string_view s = ascii_trim(text);
     if (s.empty()) return tn::unexpected(LoadError("cannot parse float from empty string"));
@@ -126,7 +104,7 @@ Result<double, LoadError> read_float_text(std::string_view text) {
     // Out of range is not a failure: the value rounds to infinity or zero.
     if (end != body.data() + body.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return tn::unexpected(LoadError("invalid float literal"));
-    if (ec == std::errc::result_out_of_range) x = beyond_range_value(body);
+    if (ec == std::errc::result_out_of_range) x = decimal_beyond_range(body);
     return negative ? -x : x;
 }
 

@@ -184,6 +184,20 @@ std::u32string utf8_decode(std::string_view utf8) {
     return out;
 }
 
+std::string utf8_encode(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : text) utf8_append(out, c);
+    return out;
+}
+bool utf8_is_valid(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t at = pos;
+        // U+FFFD written out is three bytes; a bad byte gives it for one.
+        if (utf8_next(utf8, pos) == replacement_char && pos == at + 1) return false;
+    }
+    return true;
+}
 void utf8_append(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));

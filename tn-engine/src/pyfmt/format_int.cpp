@@ -10,6 +10,7 @@
 #include "pyfmt/format.hpp"
 #include "pyfmt/format_append.hpp"
 #include "pyfrac/gmp_access.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -96,8 +97,7 @@ IntFormatOutcome finish(const FormatSpec& spec, IntStyle style, bool negative, s
 }
 
 void upper_case_hex(char* first, char* last) {
-    for (char* p = first; p != last; ++p)
-        if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+    for (char* p = first; p != last; ++p) *p = ascii_upper(*p);
 }
 
 // 14284 bits hold at most 4300 decimal digits and 14289 bits at least 4302.

@@ -56,6 +56,9 @@ int Rational::sign() const noexcept {
 bool Rational::is_integer() const noexcept {
     return mpz_cmp_ui(mpq_denref(mpq(*this)), 1) == 0;
 }
+bool Rational::is_even_integer() const noexcept {
+    return is_integer() && mpz_even_p(mpq_numref(mpq(*this)));
+}
 bool Rational::is_one() const noexcept {
     return mpz_cmp_ui(mpq_numref(mpq(*this)), 1) == 0 && mpz_cmp_ui(mpq_denref(mpq(*this)), 1) == 0;
 }

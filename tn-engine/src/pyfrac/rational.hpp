@@ -25,6 +25,7 @@ class Rational {
     int sign() const noexcept;
     bool is_zero() const noexcept { return sign() == 0; }
     bool is_integer() const noexcept;  // denominator 1
+    bool is_even_integer() const noexcept;
     bool is_one() const noexcept;
     // Bits of |numerator| and of the denominator, for size bounds before a product or power.
     std::uint64_t numerator_bits() const noexcept;

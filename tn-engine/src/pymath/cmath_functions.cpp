@@ -11,6 +11,7 @@
 
 #include "py/operators.hpp"
 #include "py/value_compare.hpp"
+#include "pymath/math_errors.hpp"
 #include "pymath/name_table.hpp"
 #include "tn/math.hpp"
 #include "tn/panic.hpp"
@@ -49,9 +50,6 @@ bool has_infinite_part(Complex z) {
 RuntimeError non_finite_argument(std::string_view fn) {
     return RuntimeError::unsupported(fmt::format("cmath.{} of an infinite or nan argument", fn));
 }
-RuntimeError domain_error() {
-    return RuntimeError::value("math domain error");
-}
 
 // The principal square root of a finite z.
 Complex sqrt_finite(Complex z) {
@@ -75,7 +73,7 @@ Result<double, RuntimeError> log_modulus(Complex z) {
     const double ax = std::fabs(z.re), ay = std::fabs(z.im);
     if (ax > large_double || ay > large_double) return std::log(std::hypot(ax / 2.0, ay / 2.0)) + ln2;
     if (ax < min_normal && ay < min_normal) {
-        if (ax == 0.0 && ay == 0.0) return tn::unexpected(domain_error());
+        if (ax == 0.0 && ay == 0.0) return tn::unexpected(math_domain_error());
         return std::log(std::hypot(std::ldexp(ax, 53), std::ldexp(ay, 53))) - 53.0 * ln2;
     }
     const double h = std::hypot(ax, ay);
@@ -157,7 +155,7 @@ ComplexResult atanh_finite(Complex z) {
         return Complex{x / 4.0 / h / h, std::copysign(half_pi, y)};
     }
     if (x == 1.0 && ay < sqrt_min_double) {
-        if (ay == 0.0) return tn::unexpected(domain_error());
+        if (ay == 0.0) return tn::unexpected(math_domain_error());
         return Complex{-std::log(std::sqrt(ay) / std::sqrt(std::hypot(ay, 2.0))),
                        std::copysign(std::atan2(2.0, -ay) / 2.0, y)};
     }

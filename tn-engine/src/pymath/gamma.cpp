@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "pymath/math_errors.hpp"
 #include "tn/math.hpp"
 #include "tn/panic.hpp"
 
@@ -56,10 +57,6 @@ constexpr double factorials[23] = {
     51090942171709440000.0,
     1124000727777607680000.0,
 };
-
-RuntimeError domain_error() {
-    return RuntimeError::value("math domain error");
-}
 
 // For x >= 5 both polynomials run in 1/x, which gives the same ratio without overflow.
 double lanczos_sum(double x) {
@@ -113,11 +110,11 @@ double over_power(double r, double y, double a) {
 Result<double, RuntimeError> math_gamma(double x) {
     if (!std::isfinite(x)) {
         if (std::isnan(x) || x > 0.0) return x;
-        return tn::unexpected(domain_error());
+        return tn::unexpected(math_domain_error());
     }
-    if (x == 0.0) return tn::unexpected(domain_error());
+    if (x == 0.0) return tn::unexpected(math_domain_error());
     if (x == std::floor(x)) {
-        if (x < 0.0) return tn::unexpected(domain_error());
+        if (x < 0.0) return tn::unexpected(math_domain_error());
         if (x <= 23.0) return factorials[static_cast<int>(x) - 1];
     }
     const double a = std::fabs(x);
@@ -153,7 +150,7 @@ Result<double, RuntimeError> math_lgamma(double x) {
     if (std::isnan(x)) return x;
     if (std::isinf(x)) return std::numeric_limits<double>::infinity();
     if (x == std::floor(x) && x <= 2.0) {
-        if (x <= 0.0) return tn::unexpected(domain_error());
+        if (x <= 0.0) return tn::unexpected(math_domain_error());
         return 0.0;
     }
     const double a = std::fabs(x);

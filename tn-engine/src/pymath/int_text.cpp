@@ -28,13 +28,6 @@ bool is_digit_of(char c, int base) {
     return digit_value(c) < base;
 }
 
-bool take_sign(std::string_view& s) {
-    if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
-    const bool negative = s[0] == '-';
-    s.remove_prefix(1);
-    return negative;
-}
-
 // The number of digits of a literal whose every "_" stands between two digits
 // of the base; nothing for an empty text or any other character.
 std::optional<std::size_t> literal_digit_count(std::string_view s, int base) {
@@ -129,7 +122,7 @@ BigInt digits_to_bigint(std::string_view digits, int base) {
 
 ValueResult int_from_decimal_text(std::string_view text) {
     std::string_view s = text_trim_white_space(text);
-    const bool negative = take_sign(s);
+    const bool negative = text_take_sign(s);
     const auto digits = literal_digit_count(s, 10);
     if (!digits) return tn::unexpected(invalid_int_literal(10, text));
     if (*digits > int_max_str_digits) return tn::unexpected(int_digit_limit_error(*digits));
@@ -140,7 +133,7 @@ ValueResult int_from_text_in_base(std::string_view text, std::int64_t base) {
     if (base != 0 && (base < 2 || base > 36))
         return tn::unexpected(RuntimeError::value("int() base must be >= 2 and <= 36, or 0"));
     std::string_view s = text_trim_white_space(text);
-    const bool negative = take_sign(s);
+    const bool negative = text_take_sign(s);
     if (s.empty()) return tn::unexpected(invalid_int_literal(base, text));
     int effective = static_cast<int>(base);
     bool decimal_by_default = false;

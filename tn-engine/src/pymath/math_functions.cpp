@@ -11,6 +11,7 @@
 #include "py/operators.hpp"
 #include "py/value_compare.hpp"
 #include "pyfrac/gmp_access.hpp"
+#include "pymath/math_errors.hpp"
 #include "pymath/name_table.hpp"
 #include "tn/builtins.hpp"
 #include "tn/panic.hpp"
@@ -76,9 +77,6 @@ std::optional<MathFn> find_math_function(std::string_view name) {
 RuntimeError unknown_function(std::string_view name) {
     return RuntimeError::unsupported("math." + std::string(name));
 }
-RuntimeError domain_error() {
-    return RuntimeError::value("math domain error");
-}
 
 bool is_rounding(MathFn fn) {
     return fn == MathFn::Floor || fn == MathFn::Ceil || fn == MathFn::Trunc;
@@ -123,14 +121,14 @@ double log_of_huge(MathFn fn, const BigInt& n) {
 // NaN from a finite argument is a domain error, an infinity an overflow.
 ValueResult guarded(double x, double r) {
     if (std::isfinite(x)) {
-        if (std::isnan(r)) return tn::unexpected(domain_error());
+        if (std::isnan(r)) return tn::unexpected(math_domain_error());
         if (std::isinf(r)) return tn::unexpected(RuntimeError::overflow());
     }
     return RuntimeValue::floating(r);
 }
 
 ValueResult float_or_domain_error(bool in_domain, double r) {
-    if (!in_domain) return tn::unexpected(domain_error());
+    if (!in_domain) return tn::unexpected(math_domain_error());
     return RuntimeValue::floating(r);
 }
 
@@ -190,7 +188,7 @@ ValueResult math_call(std::string_view name, const RuntimeValue& x) {
         const BigInt& n = value_bigint(x);
         const double d = bigint_to_f64(n);
         if (std::isfinite(d)) return call_on_double(*fn, d);
-        if (n.sign() < 0) return tn::unexpected(domain_error());
+        if (n.sign() < 0) return tn::unexpected(math_domain_error());
         return RuntimeValue::floating(log_of_huge(*fn, n));
     }
     TN_TRY(const auto d, value_to_f64(x));

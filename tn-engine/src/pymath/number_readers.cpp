@@ -15,6 +15,7 @@
 #include "py/value_text.hpp"
 #include "pymath/int_text.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/decimal_text.hpp"
 #include "tn/json_value.hpp"
 #include "tn/panic.hpp"
 
@@ -34,14 +35,6 @@ bool is_continuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-// One leading "+" or "-" is taken off; true for "-".
-bool take_sign(std::string_view& s) {
-    if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
-    const bool negative = s[0] == '-';
-    s.remove_prefix(1);
-    return negative;
-}
-
 std::optional<double> special_float(std::string_view s) {
     if (ascii_equal_folded(s, "inf") || ascii_equal_folded(s, "infinity"))
         return std::numeric_limits<double>::infinity();
@@ -55,28 +48,6 @@ bool underscores_between_digits(std::string_view s) {
         if (i == 0 || i + 1 == s.size() || !ascii_is_digit(s[i - 1]) || !ascii_is_digit(s[i + 1]))
             return false;
     return true;
-}
-
-// from_chars reports a value past the double range without saying on which
-// side; the power of ten of the leading nonzero digit tells. Exponents are
-// saturated far beyond any double so that their text can be of any length.
-bool decimal_overflows(std::string_view s) {
-    const std::size_t marker = s.find_first_of("eE");
-    const std::string_view mantissa = s.substr(0, marker);
-    std::int64_t exponent = 0;
-    if (marker != std::string_view::npos) {
-        std::string_view e = s.substr(marker + 1);
-        const bool negative = take_sign(e);
-        for (const char c : e)
-            exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), std::int64_t{1} << 40);
-        if (negative) exponent = -exponent;
-    }
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t lead = mantissa.find_first_not_of("0.");
-    if (lead == std::string_view::npos) return false;
-    const auto lead_power =
-        lead < point ? static_cast<std::int64_t>(point - lead - 1) : -static_cast<std::int64_t>(lead - point);
-    return lead_power + exponent > 0;
 }
 
 // s: no underscores, no sign, not empty.
@@ -93,8 +64,7 @@ std::optional<double> read_decimal_float(std::string_view s) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x, std::chars_format::general);
     if (end != s.data() + s.size()) return std::nullopt;
     if (ec == std::errc()) return x;
-    if (ec == std::errc::result_out_of_range)
-        return decimal_overflows(s) ? std::numeric_limits<double>::infinity() : 0.0;
+    if (ec == std::errc::result_out_of_range) return decimal_beyond_range(s);
     return std::nullopt;
 }
 
@@ -168,6 +138,13 @@ Result<Rational, RuntimeError> fraction_from_scientific(std::string_view s, std:
 
 }  // namespace
 
+bool text_take_sign(std::string_view& text) {
+    if (text.empty() || (text[0] != '+' && text[0] != '-')) return false;
+    const bool negative = text[0] == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
 std::string_view text_trim_white_space(std::string_view text) {
     // ASCII is answered here; only other code points go to the Unicode tables.
     std::size_t begin = 0;
@@ -211,7 +188,7 @@ RuntimeError int_digit_limit_error(std::size_t digits) {
 
 std::optional<double> parse_float_text(std::string_view text) {
     std::string_view s = text_trim_white_space(text);
-    const bool negative = take_sign(s);
+    const bool negative = text_take_sign(s);
     if (s.empty()) return std::nullopt;
     if (const auto special = special_float(s)) {
         if (std::isnan(*special)) return special;  // a plain NaN, whatever the sign
@@ -233,7 +210,7 @@ std::optional<double> parse_float_text(std::string_view text) {
 
 Result<Rational, RuntimeError> fraction_from_decimal(std::string_view text) {
     std::string_view s = text_trim_white_space(text);
-    const bool negative = take_sign(s);
+    const bool negative = text_take_sign(s);
     auto q = s.find('/') != std::string_view::npos ? fraction_from_ratio(s, text)
                                                    : fraction_from_scientific(s, text);
     if (q && negative) *q = rational_neg(*q);

@@ -25,6 +25,8 @@ Result<Rational, RuntimeError> fraction_from_decimal(std::string_view text);
 // Shared with the int() readers
 // The text without its leading and trailing Unicode White_Space.
 std::string_view text_trim_white_space(std::string_view text);
+// One leading "+" or "-" taken off the text; true for "-".
+bool text_take_sign(std::string_view& text);
 // Value "Exceeds the limit (4300 digits) for integer string conversion: value has {digits} digits; ..."
 RuntimeError int_digit_limit_error(std::size_t digits);
 

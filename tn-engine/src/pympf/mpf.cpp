@@ -3,8 +3,6 @@
 // the nearest double and comparison.
 #include "pympf/mpf.hpp"
 
-#include <mpfr.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "py/boxes.hpp"
 #include "pyfrac/bigint.hpp"
 #include "pyfrac/rational.hpp"
+#include "pympf/mpfr_access.hpp"
 #include "tn/panic.hpp"
 
 namespace tn {
@@ -30,13 +29,6 @@ static_assert(std::is_same_v<mpfr_exp_t, long> && std::is_same_v<mpfr_flags_t, u
               "MpfExponentScope stores MPFR's exponents and flags in these types");
 
 namespace {
-
-mpfr_ptr mp(Mpf& x) noexcept {
-    return static_cast<mpfr_ptr>(x.raw());
-}
-mpfr_srcptr mp(const Mpf& x) noexcept {
-    return static_cast<mpfr_srcptr>(x.raw());
-}
 
 std::size_t word_count(mpfr_srcptr m) noexcept {
     return (static_cast<std::size_t>(mpfr_get_prec(m)) + 63) / 64;

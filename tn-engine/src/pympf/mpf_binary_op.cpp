@@ -2,24 +2,16 @@
 // an Mpf. Each operation runs at the working precision (64 bits above the
 // thread's precision, 117 at the initial 53) and its result is delivered by
 // wrap_mpf_result, so at the initial precision every result is a Float.
-#include <mpfr.h>
-
 #include <bit>
 #include <cmath>
 #include <string>
 
 #include "py/operator_backends.hpp"
 #include "pympf/mpf.hpp"
+#include "pympf/mpfr_access.hpp"
 
 namespace tn {
 namespace {
-
-mpfr_ptr mp(Mpf& x) noexcept {
-    return static_cast<mpfr_ptr>(x.raw());
-}
-mpfr_srcptr mp(const Mpf& x) noexcept {
-    return static_cast<mpfr_srcptr>(x.raw());
-}
 
 constexpr std::string_view msg_negative_base = "a complex power (mpc) of a negative mpf";
 // Integral exponents below this magnitude are powered by multiplication; larger

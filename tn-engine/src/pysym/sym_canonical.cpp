@@ -25,17 +25,6 @@ bool is_absorbing(const SymExpr& x) {
     return x.is(SymKind::NaN) || x.is(SymKind::ComplexInfinity);
 }
 
-bool is_even_integer(const Rational& q) {
-    return q.is_integer() && !q.numerator().is_odd();
-}
-
-int cmp_lists(std::span<const SymExpr> a, std::span<const SymExpr> b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (int c = sym_cmp(a[i], b[i]); c != 0) return c;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 bool strictly_ordered(std::span<const SymExpr> items) {
     return std::ranges::adjacent_find(
                items, [](const SymExpr& a, const SymExpr& b) { return sym_cmp(a, b) >= 0; }) == items.end();
@@ -86,7 +75,7 @@ Fault sum_fault(const SymExpr& e) {
     keys.reserve(terms.size());
     for (const SymExpr& t : terms)
         if (!t.is_number()) keys.push_back(like_term_key(t));
-    if (has_equal_keys(keys, cmp_lists)) return "a sum has no two like terms";
+    if (has_equal_keys(keys, sym_cmp_lists)) return "a sum has no two like terms";
     return std::nullopt;
 }
 
@@ -183,10 +172,10 @@ Fault power_fault(const SymExpr& e) {
     if (!x.is_number()) return std::nullopt;
     const Rational& n = x.number();
     if (b.is_number()) return numeric_power_fault(b.number(), n);
-    if (is_func(b, SymFunc::Abs) && is_even_integer(n)) return "Abs(x)**(2k) is x**(2k)";
+    if (is_func(b, SymFunc::Abs) && n.is_even_integer()) return "Abs(x)**(2k) is x**(2k)";
     if (b.is(SymKind::Pow) && n == rational_new(1, 2) && b.exponent().is_number()) {
         const Rational& m = b.exponent().number();
-        if (m.sign() > 0 && is_even_integer(m) && !sym_is_constant(b.base()))
+        if (m.sign() > 0 && m.is_even_integer() && !sym_is_constant(b.base()))
             return "sqrt(x**(2k)) is Abs(x)**k";
     }
     if (n.is_integer() && (b.is(SymKind::Pow) || b.is(SymKind::Mul) || is_func(b, SymFunc::Exp)))
@@ -196,19 +185,8 @@ Fault power_fault(const SymExpr& e) {
 
 // ---- Function
 
-// The k of an argument k*pi, read as sym_func reads it: pi, k times pi, or 0.
-std::optional<Rational> pi_multiple(const SymExpr& a) {
-    if (a.is(SymKind::Pi)) return rational_from_i64(1);
-    if (a.is(SymKind::Mul)) {
-        const auto ops = a.operands();
-        if (ops.size() == 2 && ops[0].is_number() && ops[1].is(SymKind::Pi)) return ops[0].number();
-    }
-    if (sym_is_number(a, 0)) return rational_from_i64(0);
-    return std::nullopt;
-}
-
 bool trig_value_known(const SymExpr& a) {
-    const auto k = pi_multiple(a);
+    const auto k = sym_pi_multiple(a);
     return k && sin_of_pi_multiple(*k) && sin_of_pi_multiple(rational_add(*k, rational_new(1, 2)));
 }
 
@@ -217,7 +195,7 @@ bool is_unit(const SymExpr& a) {
 }
 
 bool is_even_power(const SymExpr& a) {
-    return a.is(SymKind::Pow) && a.exponent().is_number() && is_even_integer(a.exponent().number());
+    return a.is(SymKind::Pow) && a.exponent().is_number() && a.exponent().number().is_even_integer();
 }
 
 // The points where sym_func gives an exact value instead of a node; nothing for an invalid code.

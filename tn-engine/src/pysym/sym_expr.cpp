@@ -210,14 +210,14 @@ int sign_of(int c) {
     return (c > 0) - (c < 0);
 }
 
-int cmp_lists(std::span<const SymExpr> a, std::span<const SymExpr> b) {
+}  // namespace
+
+int sym_cmp_lists(std::span<const SymExpr> a, std::span<const SymExpr> b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i)
         if (int c = sym_cmp(a[i], b[i]); c != 0) return c;
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
-
-}  // namespace
 
 int sym_cmp(const SymExpr& a, const SymExpr& b) {
     if (a.node() == b.node()) return 0;
@@ -226,7 +226,7 @@ int sym_cmp(const SymExpr& a, const SymExpr& b) {
         case SymKind::Number: return rational_cmp(a.number(), b.number());
         case SymKind::Symbol: return sign_of(a.symbol_name().compare(b.symbol_name()));  // unsigned bytes
         case SymKind::Add:
-        case SymKind::Mul: return cmp_lists(a.operands(), b.operands());
+        case SymKind::Mul: return sym_cmp_lists(a.operands(), b.operands());
         case SymKind::Pow:
             if (int c = sym_cmp(a.base(), b.base()); c != 0) return c;
             return sym_cmp(a.exponent(), b.exponent());

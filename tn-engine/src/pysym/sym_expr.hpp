@@ -156,6 +156,8 @@ inline SymExpr clone_sym(const SymExpr& x) noexcept {
     return x;
 }  // shares the children: no deep copy
 int sym_cmp(const SymExpr& a, const SymExpr& b);  // -1, 0 or 1 in the canonical order
+int sym_cmp_lists(std::span<const SymExpr> a,
+                  std::span<const SymExpr> b);    // item by item, then shorter first
 bool sym_eq(const SymExpr& a, const SymExpr& b);  // structural; nan equals nan here
 struct SymLess {
     bool operator()(const SymExpr& a, const SymExpr& b) const { return sym_cmp(a, b) < 0; }
@@ -200,6 +202,7 @@ SymExpr sym_func(SymFunc f, SymExpr arg);
 bool sym_reads_negative(const SymExpr& x);
 std::optional<SymExpr> sym_extract_minus(const SymExpr& x);
 std::optional<SymExpr> sin_of_pi_multiple(const Rational& q);  // sin(q*pi) when the table knows it
+std::optional<Rational> sym_pi_multiple(const SymExpr& arg);   // the k of pi, k*pi or the number 0
 bool sym_is_constant(const SymExpr& x);                        // holds no Symbol
 
 // Rewriting and searching

@@ -7,6 +7,17 @@
 
 namespace tn {
 
+// The k of an argument k*pi: pi itself, a product of a number and pi, or the number 0.
+std::optional<Rational> sym_pi_multiple(const SymExpr& arg) {
+    if (arg.is(SymKind::Pi)) return rational_from_i64(1);
+    if (arg.is(SymKind::Mul)) {
+        const auto ops = arg.operands();
+        if (ops.size() == 2 && ops[0].is_number() && ops[1].is(SymKind::Pi)) return ops[0].number();
+    }
+    if (sym_is_number(arg, 0)) return rational_from_i64(0);
+    return std::nullopt;
+}
+
 namespace {
 
 Rational half() {
@@ -17,17 +28,6 @@ SymExpr pi_times(Rational c) {
     return sym_mul(sym_number(std::move(c)), sym_pi());
 }
 
-// The k of an argument k*pi: pi itself, a product of a number and pi, or the number 0.
-std::optional<Rational> pi_multiple(const SymExpr& arg) {
-    if (arg.is(SymKind::Pi)) return rational_from_i64(1);
-    if (arg.is(SymKind::Mul)) {
-        const auto ops = arg.operands();
-        if (ops.size() == 2 && ops[0].is_number() && ops[1].is(SymKind::Pi)) return ops[0].number();
-    }
-    if (sym_is_number(arg, 0)) return rational_from_i64(0);
-    return std::nullopt;
-}
-
 // A quotient whose divisor is the number 0 is the complex infinity.
 SymExpr exact_quotient(SymExpr a, SymExpr b) {
     if (sym_is_number(b, 0)) return sym_complex_infinity();
@@ -35,7 +35,7 @@ SymExpr exact_quotient(SymExpr a, SymExpr b) {
 }
 
 std::optional<SymExpr> trig_exact(SymFunc f, const SymExpr& arg) {
-    const auto k = pi_multiple(arg);
+    const auto k = sym_pi_multiple(arg);
     if (!k) return std::nullopt;
     auto s = sin_of_pi_multiple(*k);
     auto c = sin_of_pi_multiple(rational_add(*k, half()));

@@ -12,10 +12,6 @@ namespace tn {
 
 namespace {
 
-bool is_even_integer(const Rational& q) {
-    return q.is_integer() && mpz_even_p(mpq_numref(mpq(q)));
-}
-
 bool is_half(const Rational& q) {
     return mpz_cmp_ui(mpq_numref(mpq(q)), 1) == 0 && mpz_cmp_ui(mpq_denref(mpq(q)), 2) == 0;
 }
@@ -160,12 +156,12 @@ SymExpr sym_pow(SymExpr base, SymExpr exponent) {
     }
     if (exponent.is_number()) {
         const Rational& e = exponent.number();
-        if (base.is(SymKind::Func) && base.func() == SymFunc::Abs && is_even_integer(e))
+        if (base.is(SymKind::Func) && base.func() == SymFunc::Abs && e.is_even_integer())
             return sym_pow(base.argument(), std::move(exponent));
         if (base.is(SymKind::Pow) && is_half(e) && base.exponent().is_number()) {
             const Rational& m = base.exponent().number();
             // sqrt(b**m) = Abs(b)**(m/2) for a symbolic b; a constant b such as pi stays unevaluated.
-            if (m.sign() > 0 && is_even_integer(m) && !sym_is_constant(base.base()))
+            if (m.sign() > 0 && m.is_even_integer() && !sym_is_constant(base.base()))
                 return sym_pow(sym_func(SymFunc::Abs, base.base()),
                                sym_number(rational_div(m, rational_from_i64(2))));
         }

@@ -238,7 +238,7 @@ TEST(ControlMode, EveryRendererNamesItselfAndTheRectanglesAgree) {
             }
         }
         (void)run.ask("quit");
-        const auto status = run.child->wait(milliseconds(10000));
+        const auto status = run.child->wait(reply_timeout);
         ASSERT_TRUE(status);
         EXPECT_EQ(*status, 0) << run.child->errors();
     }

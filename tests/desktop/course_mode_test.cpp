@@ -63,8 +63,8 @@ struct Course {
     }
 };
 
-// The course of the two-lesson run. The narrated form speaks through a stand-in for
-// piper over espeak-ng, named relative to the course folder as the voice is.
+// The course of the two-lesson run. The narrated form speaks through the tests' stand-in for
+// piper, named relative to the course folder as the voice is.
 std::string two_lesson_course(bool narrated) {
     return fmt::format(
         R"({{"course": "Circuits", "description": "Two short lessons", "footer": "Made with TORVEN",
@@ -95,9 +95,7 @@ void write_two_lesson_course(const Course& course, bool narrated) {
     write_file(course.folder / "lessons" / "words.json", R"({"kohm": "kilo-ohm"})");
     write_file(course.folder / "voice.onnx", "");
     write_file(course.folder / "piper-stand-in",
-               "#!/bin/sh\n# piper's command line: --model VOICE --output_file WAV --quiet\n"
-               "while [ $# -gt 0 ]; do [ \"$1\" = --output_file ] && out=\"$2\"; shift; done\n"
-               "exec espeak-ng --stdin -w \"$out\"\n");
+               fmt::format("#!/bin/sh\nexec '{}' \"$@\"\n", speech_stand_in()));
     fs::permissions(course.folder / "piper-stand-in", fs::perms::owner_all);
 }
 

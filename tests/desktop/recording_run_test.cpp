@@ -74,7 +74,10 @@ Probe probe(const fs::path& video, const fs::path& folder) {
     Probe p;
     if (!done) return p;
     auto json = tn::json_parse(done->out);
-    if (!json) return p;
+    if (!json || json->find("streams") == nullptr) {
+        ADD_FAILURE() << "ffprobe could not read " << video << ": " << done->out << done->err;
+        return p;
+    }
     const auto& streams = json->find("streams")->items();
     p.streams = std::to_string(streams.size());
     if (streams.empty()) return p;

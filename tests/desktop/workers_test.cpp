@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <filesystem>
 #include <future>
+#include <memory>
 
 #include "platform/threads.hpp"
 #include "tn/panic.hpp"
@@ -61,6 +63,26 @@ TEST(WorkerThreads, AreWaitedForAtTheEnd) {
     EXPECT_FALSE(wait_for_workers(std::chrono::milliseconds(20)));
     release.set_value();
     EXPECT_TRUE(wait_for_workers(seconds(5)));
+}
+
+std::size_t threads_of_this_process() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// The process may exit as soon as the wait returns: by then no worker thread is
+// left, nor anything its job held.
+TEST(WorkerThreads, HaveLeftTheSystemOnceWaitedFor) {
+    ASSERT_TRUE(wait_for_workers(seconds(5)));
+    const std::size_t before = threads_of_this_process();
+    auto held = std::make_shared<int>(0);
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 8; ++i) start_worker([held] { (void)*held; }, [] {});
+        ASSERT_TRUE(wait_for_workers(seconds(5)));
+        EXPECT_EQ(held.use_count(), 1) << "round " << round;
+        EXPECT_LE(threads_of_this_process(), before) << "round " << round;
+    }
 }
 
 TEST(WorkerThreads, APanicBecomesNoResult) {

@@ -52,12 +52,16 @@ void* thread_main(void* raw) {
 
 }  // namespace
 
-tn::Result<void, std::string> start_detached_thread(std::string name, std::size_t stack_bytes,
-                                                    std::function<void()> body) {
+static_assert(sizeof(pthread_t) <= sizeof(std::uintptr_t));
+
+namespace {
+
+tn::Result<pthread_t, std::string> start_thread(std::string name, std::size_t stack_bytes,
+                                                std::function<void()> body, int detach_state) {
     pthread_attr_t attributes;
     if (int err = pthread_attr_init(&attributes); err != 0)
         return tn::unexpected(std::string(std::strerror(err)));
-    int err = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    int err = pthread_attr_setdetachstate(&attributes, detach_state);
     if (err == 0 && stack_bytes != default_stack_bytes)
         err = pthread_attr_setstacksize(&attributes, stack_bytes);
     auto start = std::make_unique<ThreadStart>(ThreadStart{std::move(name), std::move(body)});
@@ -66,7 +70,31 @@ tn::Result<void, std::string> start_detached_thread(std::string name, std::size_
     pthread_attr_destroy(&attributes);
     if (err != 0) return tn::unexpected(std::string(std::strerror(err)));
     start.release();  // the thread owns it now
+    return thread;
+}
+
+}  // namespace
+
+tn::Result<void, std::string> start_detached_thread(std::string name, std::size_t stack_bytes,
+                                                    std::function<void()> body) {
+    auto started = start_thread(std::move(name), stack_bytes, std::move(body), PTHREAD_CREATE_DETACHED);
+    if (!started) return tn::unexpected(std::move(started.error()));
     return {};
+}
+
+tn::Result<ThreadHandle, std::string> start_joinable_thread(std::string name, std::size_t stack_bytes,
+                                                           std::function<void()> body) {
+    auto started = start_thread(std::move(name), stack_bytes, std::move(body), PTHREAD_CREATE_JOINABLE);
+    if (!started) return tn::unexpected(std::move(started.error()));
+    return ThreadHandle{static_cast<std::uintptr_t>(*started)};
+}
+
+void join_thread(ThreadHandle thread) {
+    (void)pthread_join(static_cast<pthread_t>(thread.id), nullptr);
+}
+
+ThreadHandle current_thread() {
+    return ThreadHandle{static_cast<std::uintptr_t>(pthread_self())};
 }
 
 void set_escaped_exception_hook(void (*hook)(std::exception_ptr)) {

@@ -19,6 +19,17 @@ constexpr std::size_t default_stack_bytes = 0;  // the system's own choice
 // error is the system's reason when the thread cannot be created.
 tn::Result<void, std::string> start_detached_thread(std::string name, std::size_t stack_bytes,
                                                     std::function<void()> body);
+// A thread that is joined; its stack stays until then.
+struct ThreadHandle {
+    std::uintptr_t id = 0;
+};
+// Starts body on a thread that join_thread ends; the error as above.
+tn::Result<ThreadHandle, std::string> start_joinable_thread(std::string name, std::size_t stack_bytes,
+                                                           std::function<void()> body);
+// Waits until the thread has left the system, then frees its stack.
+void join_thread(ThreadHandle thread);
+// The calling thread's handle, as start_joinable_thread gave it.
+ThreadHandle current_thread();
 // Called on the thread with what escaped a body; the thread then ends quietly.
 void set_escaped_exception_hook(void (*hook)(std::exception_ptr));
 

@@ -164,9 +164,13 @@ std::optional<std::string> find_ffmpeg() {
         std::error_code error;
         if (!named->empty() && std::filesystem::exists(*named, error)) return *named;
     }
-    auto probe = run_child({{"ffmpeg", "-version"}, ChildStream::Null, ChildStream::Null, ChildStream::Null},
-                           "", ffmpeg_probe_limit);
-    if (probe && !probe->timed_out && probe->status.success()) return std::string("ffmpeg");
+    // One probe a process: a course asks for each of its lessons.
+    static const bool on_path = [] {
+        auto probe = run_child({{"ffmpeg", "-version"}, ChildStream::Null, ChildStream::Null, ChildStream::Null},
+                               "", ffmpeg_probe_limit);
+        return probe && !probe->timed_out && probe->status.success();
+    }();
+    if (on_path) return std::string("ffmpeg");
     return std::nullopt;
 }
 

@@ -164,9 +164,10 @@ tn::Result<void, std::string> draw_title_card(Recorder& recorder, const std::str
 tn::Result<tn::JsonValue, std::string> finish_recording(Recorder recorder);
 std::string make_video_command(std::uint32_t fps, const std::filesystem::path& output, std::uint64_t frames);
 
-// How long a frame write may stall, and how long the encoder may take to end.
+// How long a frame write may stall, how long the encoder may take to end, and how long
+// "ffmpeg -version" may take: on a busy machine it has taken 9 s, so only a hang ends it.
 constexpr std::chrono::seconds ffmpeg_stall_limit{60};
 constexpr std::chrono::seconds ffmpeg_end_limit{300};
-constexpr std::chrono::seconds ffmpeg_probe_limit{10};
+constexpr std::chrono::seconds ffmpeg_probe_limit{60};
 
 }  // namespace torven

@@ -1,11 +1,15 @@
 // The running workers are counted under a lock that is never destroyed, since
-// detached workers may still end while the process exits; the warm-up's one
-// small search builds the model and the reading index.
+// workers may still end while the process exits. A worker that has left its job
+// is joined by the next start or by the wait, so that the process never exits
+// while a thread is still on its way out (the leak check of the sanitizer builds
+// cannot stop such a thread). The warm-up's one small search builds the model
+// and the reading index.
 #include "workers/workers.hpp"
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "ee/subject.hpp"
 #include "platform/arguments.hpp"
@@ -21,22 +25,36 @@ struct RunningWorkers {
     std::mutex lock;
     std::condition_variable changed;
     int count = 0;
+    std::vector<ThreadHandle> ended;  // left their jobs, not yet joined
 };
 
-// Never destroyed: detached workers may still touch it while the process ends.
+// Never destroyed: workers may still touch it while the process ends.
 RunningWorkers& running_workers() {
     static auto* running = new RunningWorkers;
     return *running;
 }
 
+// Joins the workers that have left their jobs; each is past its last step, so the
+// join waits only for the thread's own end.
+void join_ended(std::unique_lock<std::mutex>& hold) {
+    std::vector<ThreadHandle> ended = std::move(running_workers().ended);
+    running_workers().ended.clear();
+    hold.unlock();
+    for (ThreadHandle thread : ended) join_thread(thread);
+    hold.lock();
+}
+
 void worker_started() {
-    std::lock_guard hold(running_workers().lock);
+    std::unique_lock hold(running_workers().lock);
+    join_ended(hold);
     ++running_workers().count;
 }
 
-void worker_ended() {
+// On the worker's own thread, or on the caller's when the thread could not start.
+void worker_ended(bool on_worker) {
     RunningWorkers& running = running_workers();
     std::lock_guard hold(running.lock);
+    if (on_worker) running.ended.push_back(current_thread());
     --running.count;
     running.changed.notify_all();
 }
@@ -60,14 +78,17 @@ void start_worker(std::function<void()> job, std::function<void()> on_start_fail
         return;
     }
     worker_started();
-    auto started = start_detached_thread("", stack_bytes, [job = std::move(job)] {
+    auto started = start_joinable_thread("", stack_bytes, [job = std::move(job)]() mutable {
         struct EndMark {
-            ~EndMark() { worker_ended(); }
+            ~EndMark() { worker_ended(true); }
         } end_mark;
-        job();
+        // The job and what it holds go before the end is marked, so that nothing of it
+        // is left to destroy once the process may exit.
+        std::function<void()> mine = std::move(job);
+        mine();
     });
     if (!started) {
-        worker_ended();
+        worker_ended(false);
         on_start_failure();
     }
 }
@@ -75,7 +96,9 @@ void start_worker(std::function<void()> job, std::function<void()> on_start_fail
 bool wait_for_workers(std::chrono::milliseconds timeout) {
     RunningWorkers& running = running_workers();
     std::unique_lock hold(running.lock);
-    return running.changed.wait_for(hold, timeout, [&] { return running.count == 0; });
+    if (!running.changed.wait_for(hold, timeout, [&] { return running.count == 0; })) return false;
+    join_ended(hold);
+    return true;
 }
 
 void warm_up() {

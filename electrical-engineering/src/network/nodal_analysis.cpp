@@ -539,8 +539,13 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
         if (!std::ranges::all_of(hi, [](double v) { return std::isfinite(v); }) ||
             !std::ranges::all_of(lo, [](double v) { return std::isfinite(v); }))
             return;
+        if (!moved) {
+            if (step > 0) break;  // judged by the last residual, of these high parts
+            lows = std::move(lo);  // the common case: every high part stood, the low parts were missing
+            return;
+        }
         worst = circuit_residual(c, hi, lo, r);
-        if (!moved || worst == 0.0 || !(largest_step < 0.5 * last_step)) break;
+        if (worst == 0.0 || !(largest_step < 0.5 * last_step)) break;
         last_step = largest_step;
     }
     if (!(worst <= before)) return;

@@ -565,6 +565,43 @@ std::vector<double> refined_lows(const Netlist& elements, const Terminals& termi
     return lows;
 }
 
+// The sources' currents' cleaning, where the currents at a source's own nodes are the measure too: a
+// current is a residue only when it is negligible beside the largest source current and beside what
+// flows through the resistors, current sources and other voltage sources at its two nodes. 1e-10 A
+// through 1e20 V into 1e30 ohm is that resistor's whole current, though a 1e20 A source elsewhere
+// dwarfs it.
+void clean_source_currents(std::vector<double>& currents, const std::vector<double>& voltages,
+                           const Netlist& elements, const Terminals& terminals,
+                           const std::vector<std::size_t>& sources) {
+    const double threshold = negligible_factor * largest_magnitude(currents);
+    if (!std::isfinite(threshold)) return;
+    const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
+    // The largest current through each node's other elements; ground's is not needed.
+    std::vector<double> local(voltages.size(), 0.0);
+    const auto meets = [&](std::size_t k, double amperes) {
+        for (const auto node : terminals[k])
+            if (node) local[*node] = std::max(local[*node], std::fabs(amperes));
+    };
+    std::size_t source = 0;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        if (e.kind == ElementKind::Resistor)
+            meets(k, (voltage(terminals[k][0]) - voltage(terminals[k][1])) / e.value);
+        else if (e.kind == ElementKind::CurrentSource)
+            meets(k, e.value);
+        else
+            meets(k, currents[source++]);
+    }
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        double around = 0.0;
+        for (const auto node : terminals[sources[k]])
+            if (node) around = std::max(around, local[*node]);
+        // The source's own current counts in `around`; it is a residue only beside a larger one.
+        if (std::fabs(currents[k]) <= threshold && std::fabs(currents[k]) <= negligible_factor * around)
+            currents[k] = 0.0;  // a -0.0 becomes 0.0 too
+    }
+}
+
 NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
                             std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
                             const std::vector<std::size_t>& sources) {
@@ -590,7 +627,7 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     if (carries_no_current(elements, terminals, solution.voltages))
         std::ranges::fill(solution.source_currents, 0.0);
     else
-        clean_negligible(solution.source_currents);
+        clean_source_currents(solution.source_currents, solution.voltages, elements, terminals, sources);
     for (std::size_t k = 0; k < sources.size(); ++k)
         if (solution.source_currents[k] == 0.0) solution.current_lows[k] = 0.0;
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);

@@ -342,15 +342,7 @@ double worst_row_residual(const Factors& f, std::size_t h, const WideSolution& x
 
 // A d = r with the elimination already done, in place.
 void solve_with_factors(const Factors& f, std::span<double> r) {
-    for (std::size_t col = 0; col < f.n; ++col) std::swap(r[col], r[f.pivot_rows[col]]);
-    for (std::size_t col = 0; col < f.n; ++col)
-        for (std::size_t i = col + 1; i < f.n; ++i) r[i] -= f.eliminated[i * f.w + col] * r[col];
-    for (std::size_t i = f.n; i-- > 0;) {
-        const double* row = f.eliminated.data() + i * f.w;
-        double s = r[i];
-        for (std::size_t j = i + 1; j < f.n; ++j) s -= row[j] * r[j];
-        r[i] = s / row[i];
-    }
+    solve_eliminated(f.eliminated, f.n, f.w, f.pivot_rows, r);
 }
 
 // Elimination is accurate to the scale of each row, not to each term: where a
@@ -397,6 +389,24 @@ void refine(const Factors& f, std::size_t h, std::span<double> x) {
 
 }  // namespace
 
+void solve_eliminated(std::span<const double> eliminated, std::size_t n, std::size_t w,
+                      std::span<const std::size_t> pivot_rows, std::span<double> r) {
+    for (std::size_t col = 0; col < n; ++col) std::swap(r[col], r[pivot_rows[col]]);
+    // Row by row along the multipliers: the same subtractions in the same order as column by column.
+    for (std::size_t i = 1; i < n; ++i) {
+        const double* row = eliminated.data() + i * w;
+        double s = r[i];
+        for (std::size_t col = 0; col < i; ++col) s -= row[col] * r[col];
+        r[i] = s;
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        const double* row = eliminated.data() + i * w;
+        double s = r[i];
+        for (std::size_t j = i + 1; j < n; ++j) s -= row[j] * r[j];
+        r[i] = s / row[i];
+    }
+}
+
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> augmented,
                                                                    std::size_t n) {
     return solve_real_augmented(std::span<double>(augmented), n);
@@ -409,7 +419,8 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::span<double> m, std::size_t n,
                                                                         std::size_t rhs_count,
-                                                                        const SystemUnits* units) {
+                                                                        const SystemUnits* units,
+                                                                        std::vector<std::size_t>* pivot_rows_out) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
@@ -528,6 +539,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::spa
         }
         if (x_finite) refine(Factors{given, m, pivot_rows, n, w}, h, std::span<double>(x, n));
     }
+    if (pivot_rows_out != nullptr) *pivot_rows_out = std::move(pivot_rows);
     return solutions;
 }
 

@@ -11,6 +11,8 @@
 #include <span>
 
 #include "network/dense_solve.hpp"
+#include "network/wide_numbers.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/ascii_text.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
@@ -44,6 +46,13 @@ std::optional<double> NodalSolution::voltage_of(std::string_view node) const {
     const auto place = index.find(node);
     if (!place) return std::nullopt;
     return voltages[*place];
+}
+
+double NodalSolution::voltage_low_of(std::string_view node) const {
+    if (node == ground_node) return 0.0;
+    const auto place = index.find(node);
+    if (!place || *place >= voltage_lows.size()) return 0.0;
+    return voltage_lows[*place];
 }
 
 namespace {
@@ -216,6 +225,7 @@ class MnaSystem {
     double& rhs(std::size_t i, std::size_t h) { return at(i, size_ + h); }
     std::size_t source_row(std::size_t k) const { return n_ + k; }
     std::size_t size() const { return size_; }
+    std::size_t width() const { return width_; }
     std::span<double> augmented() { return m_; }
 
   private:
@@ -331,17 +341,20 @@ SystemUnits nodal_units(const Netlist& elements, std::size_t nodes, std::size_t 
 }
 
 // The current sources into their nodes, then each voltage source's value, in right-hand side h.
+// With source_exponent, every source's value times 2**source_exponent: the same circuit at a scale
+// where its voltages and currents stay within doubles.
 void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, const Terminals& terminals,
-                   const std::vector<std::size_t>& sources) {
+                   const std::vector<std::size_t>& sources, int source_exponent = 0) {
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
         if (e.kind != ElementKind::CurrentSource) continue;
         const auto [ia, ib] = terminals[k];
-        if (ia) system.rhs(*ia, h) = system.rhs(*ia, h) - e.value;
-        if (ib) system.rhs(*ib, h) = system.rhs(*ib, h) + e.value;
+        const double value = std::ldexp(e.value, source_exponent);
+        if (ia) system.rhs(*ia, h) = system.rhs(*ia, h) - value;
+        if (ib) system.rhs(*ib, h) = system.rhs(*ib, h) + value;
     }
     for (std::size_t k = 0; k < sources.size(); ++k)
-        system.rhs(system.source_row(k), h) = elements[sources[k]].value;
+        system.rhs(system.source_row(k), h) = std::ldexp(elements[sources[k]].value, source_exponent);
 }
 
 // The node voltages' cleaning, where a voltage source is the measure too: a
@@ -419,8 +432,178 @@ void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, c
     }
 }
 
+// The circuit's own equations, as the rows of its system: which unknown carries the current of each
+// voltage source and current branch (none for the other elements).
+struct CircuitRows {
+    const Netlist& elements;
+    const Terminals& terminals;
+    std::vector<std::optional<std::size_t>> current_unknown;
+    int source_exponent;  // the sources' values as stamped: times 2**source_exponent
+};
+
+CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
+                         const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
+                         int source_exponent) {
+    CircuitRows rows{elements, terminals, std::vector<std::optional<std::size_t>>(elements.size()),
+                     source_exponent};
+    for (std::size_t k = 0; k < sources.size(); ++k) rows.current_unknown[sources[k]] = nodes + k;
+    for (std::size_t j = 0; j < branches.size(); ++j)
+        rows.current_unknown[branches[j]] = nodes + sources.size() + j;
+    return rows;
+}
+
+// b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
+// stamped coefficients: 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance, and a
+// current of 2000 A between two nodes at 1e20 V is below the last digit of either voltage. The worst
+// row against the size of its own terms, NaN where a term is not finite.
+double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
+                        std::span<double> r) {
+    std::vector<WideSum> rows(r.size());
+    std::vector<double> size(r.size(), 0.0);
+    const auto unknown = [&](std::size_t j) { return Wide{hi[j], lo[j]}; };
+    const auto voltage = [&](std::optional<std::size_t> node) { return node ? unknown(*node) : Wide{}; };
+    const auto leave = [&](std::optional<std::size_t> node, Wide current) {
+        if (!node) return;
+        rows[*node].subtract(current);
+        size[*node] += std::fabs(current.hi);
+    };
+    const auto reversed = [](Wide v) { return Wide{-v.hi, -v.lo}; };
+    for (std::size_t k = 0; k < c.elements.size(); ++k) {
+        const NetlistElement& e = c.elements[k];
+        const auto [a, b] = c.terminals[k];
+        const double value = e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, c.source_exponent);
+        if (e.kind == ElementKind::CurrentSource) {
+            leave(a, {value, 0.0});
+            leave(b, {-value, 0.0});
+            continue;
+        }
+        const Wide across = wide_sub(voltage(a), voltage(b));
+        if (!c.current_unknown[k]) {
+            const Wide current = wide_div(across, e.value);
+            leave(a, current);
+            leave(b, reversed(current));
+            continue;
+        }
+        const std::size_t j = *c.current_unknown[k];
+        leave(a, unknown(j));
+        leave(b, reversed(unknown(j)));
+        // Its own row: the voltage across is the source's value, or R times the branch's current.
+        const Wide drop = e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul(unknown(j), value);
+        rows[j].add(drop);
+        rows[j].subtract(across);
+        size[j] = std::fabs(drop.hi) + std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi);
+    }
+    double worst = 0.0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        r[i] = rows[i].value();
+        if (r[i] == 0.0) continue;
+        const double relative = std::fabs(r[i]) / size[i];  // inf where every term is 0, NaN past an overflow
+        if (!(relative <= worst)) worst = relative;
+    }
+    return worst;
+}
+
+// Iterative refinement against the circuit's own equations. The elimination is accurate to the
+// stamped matrix and to the size of each row's terms; where its voltages lie closer together than
+// their last digit, or a conductance lost digits in its sum, the currents between them and the
+// voltages they drive come out as rounding. Each correction is solved with the elimination already
+// done, and the solution is carried in two parts, so the low part keeps what the high part cannot
+// hold. Every solve is refined: a row that balances to the last digit of its largest terms can still
+// leave a small unknown wrong in its third digit (9e5 A out of two currents of 1e20 A that cancel at
+// a node), and a correction that is below half the last digit of an unknown leaves it as it was. The
+// refined solution is kept only where its equations balance no worse than before. lows: each
+// unknown's low part (0.0 where left alone).
+void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated, std::size_t w,
+                       std::span<const std::size_t> pivot_rows, std::span<double> x, std::vector<double>& lows) {
+    constexpr int most_steps = 8;
+    const std::size_t n = x.size();
+    lows.assign(n, 0.0);
+    std::vector<double> hi(x.begin(), x.end());
+    std::vector<double> lo(n, 0.0);
+    std::vector<double> r(n);
+    const double before = circuit_residual(c, hi, lo, r);
+    if (!(before > 0.0) || !std::isfinite(before)) return;  // balanced exactly, or beyond doubles
+    double worst = before;
+    double last_step = INFINITY;
+    for (int step = 0; step < most_steps; ++step) {
+        solve_eliminated(eliminated, n, w, pivot_rows, r);
+        bool moved = false;
+        double largest_step = 0.0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const Wide corrected = wide_add({hi[j], lo[j]}, {r[j], 0.0});
+            moved = moved || corrected.hi != hi[j];
+            hi[j] = corrected.hi;
+            lo[j] = corrected.lo;
+            largest_step = std::max(largest_step, std::fabs(r[j]));
+        }
+        if (!std::ranges::all_of(hi, [](double v) { return std::isfinite(v); }) ||
+            !std::ranges::all_of(lo, [](double v) { return std::isfinite(v); }))
+            return;
+        if (!moved) {
+            if (step > 0) break;  // judged by the last residual, of these high parts
+            lows = std::move(lo);  // the common case: every high part stood, the low parts were missing
+            return;
+        }
+        worst = circuit_residual(c, hi, lo, r);
+        if (worst == 0.0 || !(largest_step < 0.5 * last_step)) break;
+        last_step = largest_step;
+    }
+    if (!(worst <= before)) return;
+    std::ranges::copy(hi, x.begin());
+    lows = std::move(lo);
+}
+
+// The refined unknowns of right-hand side h of an eliminated system: its circuit's equations, with the
+// elimination's rows swapped as it left them.
+std::vector<double> refined_lows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
+                                 const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
+                                 MnaSystem& system, std::span<const std::size_t> pivot_rows, std::span<double> x,
+                                 int source_exponent = 0) {
+    std::vector<double> lows;
+    refine_by_circuit(circuit_rows(elements, terminals, nodes, sources, branches, source_exponent),
+                      system.augmented(), system.width(), pivot_rows, x, lows);
+    return lows;
+}
+
+// The sources' currents' cleaning, where the currents at a source's own nodes are the measure too: a
+// current is a residue only when it is negligible beside the largest source current and beside what
+// flows through the resistors, current sources and other voltage sources at its two nodes. 1e-10 A
+// through 1e20 V into 1e30 ohm is that resistor's whole current, though a 1e20 A source elsewhere
+// dwarfs it.
+void clean_source_currents(std::vector<double>& currents, const std::vector<double>& voltages,
+                           const Netlist& elements, const Terminals& terminals,
+                           const std::vector<std::size_t>& sources) {
+    const double threshold = negligible_factor * largest_magnitude(currents);
+    if (!std::isfinite(threshold)) return;
+    const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
+    // The largest current through each node's other elements; ground's is not needed.
+    std::vector<double> local(voltages.size(), 0.0);
+    const auto meets = [&](std::size_t k, double amperes) {
+        for (const auto node : terminals[k])
+            if (node) local[*node] = std::max(local[*node], std::fabs(amperes));
+    };
+    std::size_t source = 0;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        if (e.kind == ElementKind::Resistor)
+            meets(k, (voltage(terminals[k][0]) - voltage(terminals[k][1])) / e.value);
+        else if (e.kind == ElementKind::CurrentSource)
+            meets(k, e.value);
+        else
+            meets(k, currents[source++]);
+    }
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        double around = 0.0;
+        for (const auto node : terminals[sources[k]])
+            if (node) around = std::max(around, local[*node]);
+        // The source's own current counts in `around`; it is a residue only beside a larger one.
+        if (std::fabs(currents[k]) <= threshold && std::fabs(currents[k]) <= negligible_factor * around)
+            currents[k] = 0.0;  // a -0.0 becomes 0.0 too
+    }
+}
+
 NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
-                            const Netlist& elements, const Terminals& terminals,
+                            std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
                             const std::vector<std::size_t>& sources) {
     NodalSolution solution;
     solution.nodes = std::move(nodes);
@@ -430,12 +613,23 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
                                     x.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
+    solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
+    solution.current_lows.assign(lows.begin() + static_cast<std::ptrdiff_t>(n),
+                                 lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
+    const std::vector<double> refined = solution.voltages;
     hold_source_nodes(solution.voltages, elements, terminals);
     clean_node_voltages(solution.voltages, elements, terminals);
+    // A held voltage keeps the whole value hi + lo; a cleaned one is 0.0 in both parts.
+    for (std::size_t k = 0; k < n; ++k)
+        if (solution.voltages[k] != refined[k])
+            solution.voltage_lows[k] =
+                solution.voltages[k] == 0.0 ? 0.0 : (refined[k] - solution.voltages[k]) + solution.voltage_lows[k];
     if (carries_no_current(elements, terminals, solution.voltages))
         std::ranges::fill(solution.source_currents, 0.0);
     else
-        clean_negligible(solution.source_currents);
+        clean_source_currents(solution.source_currents, solution.voltages, elements, terminals, sources);
+    for (std::size_t k = 0; k < sources.size(); ++k)
+        if (solution.source_currents[k] == 0.0) solution.current_lows[k] = 0.0;
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
     return solution;
 }
@@ -462,17 +656,96 @@ bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, co
 
 }  // namespace
 
+namespace {
+
+// The unknowns of the circuit with its sources at 2**source_exponent times their values, and each
+// one's low part, both at that scale.
+struct ScaledUnknowns {
+    std::vector<double> x;
+    std::vector<double> lows;
+};
+tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, const NodeNumbering& numbering,
+                                                      const std::vector<std::size_t>& sources,
+                                                      const std::vector<std::size_t>& branches,
+                                                      int source_exponent) {
+    MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 1);
+    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
+    stamp_sources(system, 0, elements, numbering.terminals, sources, source_exponent);
+    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
+    std::vector<std::size_t> pivot_rows;
+    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows));
+    std::vector<double> lows = refined_lows(elements, numbering.terminals, numbering.nodes.size(), sources,
+                                            branches, system, pivot_rows, x, source_exponent);
+    return ScaledUnknowns{std::move(x), std::move(lows)};
+}
+
+// The power of two that brings the largest source to [0.5, 1), where no source is lost by it
+// (one below 2**-1074 at that scale would be); nothing otherwise.
+std::optional<int> unit_source_exponent(const Netlist& elements) {
+    double largest = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind != ElementKind::Resistor) largest = std::max(largest, std::fabs(e.value));
+    if (largest == 0.0 || !std::isfinite(largest)) return std::nullopt;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    for (const NetlistElement& e : elements)
+        if (e.kind != ElementKind::Resistor && e.value != 0.0 && std::ldexp(e.value, -exponent) == 0.0)
+            return std::nullopt;
+    return -exponent;
+}
+
+bool all_finite(const std::vector<double>& values) {
+    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
+}
+
+bool all_zero(const std::vector<double>& values) {
+    return std::ranges::all_of(values, [](double v) { return v == 0.0; });
+}
+
+}  // namespace
+
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(auto numbering, number_nodes(elements));
     TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> branches = current_branches(elements);
-    MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 1);
-    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
-    stamp_sources(system, 0, elements, numbering.terminals, sources);
-    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
-    TN_TRY(auto x, solve_real_augmented(system.augmented(), system.size(), &units));
-    return solution_from(std::move(numbering.nodes), x, elements, numbering.terminals, sources);
+    auto solved = solve_scaled(elements, numbering, sources, branches, 0);
+    // A circuit is linear in its sources: where its numbers leave doubles on the way (1e301 A into
+    // 1e6 siemens) or its answer lies below them (1e-301 A into 1e-301 ohm), it is solved again with
+    // the sources scaled to about 1, and the answer scaled back tells which.
+    const bool out_of_range =
+        solved ? !all_finite(solved->x) || (all_zero(solved->x) && unit_source_exponent(elements).has_value())
+               : solved.error().kind == tn::ErrorKind::Overflow ||
+                     solved.error().kind == tn::ErrorKind::ZeroDivision;
+    const std::optional<int> exponent = out_of_range ? unit_source_exponent(elements) : std::nullopt;
+    if (exponent) {
+        auto scaled = solve_scaled(elements, numbering, sources, branches, *exponent);
+        if (scaled && all_finite(scaled->x)) {
+            for (double& v : scaled->lows) v = std::ldexp(v, -*exponent);
+            std::vector<double> back(scaled->x.size());
+            for (std::size_t k = 0; k < back.size(); ++k) back[k] = std::ldexp(scaled->x[k], -*exponent);
+            if (all_zero(back) && !all_zero(scaled->x)) {
+                // Below every double: named by the largest voltage, or current where no voltage is left,
+                // its size a power of ten from the scaled value.
+                const std::size_t n = numbering.nodes.size();
+                const auto largest_of = [&](std::size_t from, std::size_t to) {
+                    double best = 0.0;
+                    for (std::size_t k = from; k < to; ++k) best = std::max(best, std::fabs(scaled->x[k]));
+                    return best;
+                };
+                const double voltage = largest_of(0, n);
+                const double size = voltage != 0.0 ? voltage : largest_of(n, back.size());
+                const long at = std::lround(std::log10(size) - *exponent * std::log10(2.0));
+                return tn::unexpected(RuntimeError::value(underflow_sentence_at(
+                    voltage != 0.0 ? "the largest node voltage" : "the largest source current", at,
+                    voltage != 0.0 ? " V" : " A")));
+            }
+            scaled->x = std::move(back);
+            solved = std::move(scaled);
+        }
+    }
+    if (!solved) return tn::unexpected(solved.error());
+    return solution_from(std::move(numbering.nodes), solved->x, solved->lows, elements, numbering.terminals, sources);
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
@@ -498,12 +771,20 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     stamp_sources(system, 1, variant, variant_numbering->terminals, variant_sources);
     const std::size_t size = system.size();
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
-    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), size, 2, &units));
-    const std::span<const double> all(x);
+    std::vector<std::size_t> pivot_rows;
+    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows));
+    const std::span<double> all(x);
+    const std::size_t nodes = numbering.nodes.size();
+    // The variant has the circuit's resistors in the circuit's order, so the same ones are branches.
+    const std::vector<double> first_lows =
+        refined_lows(elements, numbering.terminals, nodes, sources, branches, system, pivot_rows, all.first(size));
+    const std::vector<double> second_lows = refined_lows(variant, variant_numbering->terminals, nodes,
+                                                         variant_sources, current_branches(variant), system,
+                                                         pivot_rows, all.subspan(size));
     NodalSolution first =
-        solution_from(numbering.nodes, all.first(size), elements, numbering.terminals, sources);
-    NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), variant,
-                                         variant_numbering->terminals, variant_sources);
+        solution_from(numbering.nodes, all.first(size), first_lows, elements, numbering.terminals, sources);
+    NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_lows,
+                                         variant, variant_numbering->terminals, variant_sources);
     return std::pair(std::move(first), std::move(second));
 }
 
@@ -594,6 +875,7 @@ bool currents_from_current_law(const Netlist& elements, NodalSolution& solution)
     if (currents.size() != solution.source_currents.size()) return false;
     if (!std::ranges::all_of(currents, [](double i) { return std::isfinite(i); })) return false;
     solution.source_currents = std::move(currents);
+    solution.current_lows.assign(solution.source_currents.size(), 0.0);
     clean_negligible(solution.source_currents);
     return true;
 }

@@ -30,6 +30,11 @@ struct NodalSolution {
     // a negative current.
     std::vector<std::string> source_names;
     std::vector<double> source_currents;
+    // What lies below the last digit of each voltage and current, where the circuit's own equations
+    // resolve it (0.0 elsewhere): 1e20 V less 2000 V is 1e20 to a double, and the power of the
+    // sources on such a node is in those digits.
+    std::vector<double> voltage_lows;
+    std::vector<double> current_lows;
 
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.
@@ -43,6 +48,8 @@ struct NodalSolution {
 
     // 0.0 for ground; nothing for a name that is no node of the circuit.
     std::optional<double> voltage_of(std::string_view node) const;
+    // The voltage's part below its last digit: 0.0 for ground and for a name that is no node.
+    double voltage_low_of(std::string_view node) const;
 };
 
 // The nodes in order of first appearance and each element's two terminals as

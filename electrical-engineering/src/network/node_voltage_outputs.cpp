@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "network/name_index.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -19,21 +20,66 @@ using tn::RuntimeError;
 using tn::RuntimeValue;
 using tn::ValueResult;
 
+namespace {
+
+// The voltage across an element, with the parts below the voltages' last digit.
+Wide across_of(const NetlistElement& e, const NodalSolution& solution) {
+    return wide_sub({*solution.voltage_of(e.first), solution.voltage_low_of(e.first)},
+                    {*solution.voltage_of(e.second), solution.voltage_low_of(e.second)});
+}
+
+// What the resistors absorb, each (Va - Vb)^2 / R: terms that are never negative, so their sum cancels
+// nothing. NaN where a term is not finite.
+double power_absorbed_by_resistors(const Netlist& elements, const NodalSolution& solution) {
+    std::vector<double> terms;
+    for (const NetlistElement& e : elements) {
+        if (e.kind != ElementKind::Resistor) continue;
+        const Wide across = across_of(e, solution);
+        const double p = wide_div(across, e.value).hi * across.hi;
+        if (!std::isfinite(p)) return std::nan("");
+        terms.push_back(p);
+    }
+    return tn::float_sum_exact(terms);
+}
+
+}  // namespace
+
 double power_delivered_by_sources(const Netlist& elements, const NodalSolution& solution) {
-    double total = 0.0;
+    // Each source's power in two exact parts and the low parts' products, summed exactly: a source
+    // on a node at 1e20 V can deliver 2e23 W that another takes back but for 4e6 W, which lie below
+    // the last digit of either and only the voltages' low parts carry.
+    std::vector<double> terms;
+    terms.reserve(3 * elements.size());
+    double size = 0.0;
+    const auto add = [&](Wide v) {
+        terms.push_back(v.hi);
+        terms.push_back(v.lo);
+        size += std::fabs(v.hi);
+    };
     std::size_t source = 0;
     for (const NetlistElement& e : elements) {
         switch (e.kind) {
-            case ElementKind::VoltageSource:
-                total = total + (-e.value) * solution.source_currents[source++];
+            case ElementKind::VoltageSource: {
+                const std::size_t k = source++;
+                add(two_product(-e.value, solution.source_currents[k]));
+                if (k < solution.current_lows.size()) terms.push_back(-e.value * solution.current_lows[k]);
                 break;
-            case ElementKind::CurrentSource:
-                total = total + e.value * (*solution.voltage_of(e.second) - *solution.voltage_of(e.first));
+            }
+            case ElementKind::CurrentSource: {
+                const Wide across = across_of(e, solution);
+                add(two_product(-e.value, across.hi));
+                terms.push_back(-e.value * across.lo);
                 break;
+            }
             case ElementKind::Resistor: break;
         }
     }
-    return total;
+    const double delivered = tn::float_sum_exact(terms);
+    // Where the sources' powers cancel past the digits they carry (1e50 W delivered and taken back
+    // around 1e-15 W through 1000 ohm), what the delivered power is, the resistors absorb.
+    if (!(std::fabs(delivered) < 0x1p-40 * size)) return delivered;
+    const double absorbed = power_absorbed_by_resistors(elements, solution);
+    return std::isnan(absorbed) ? delivered : absorbed;
 }
 
 namespace {
@@ -175,18 +221,27 @@ NodeGroups source_chains(const Netlist& elements, const ElementCurrents& flows, 
     return chains;
 }
 
-// The resistors more than 1e15 times smaller than the largest: (Va - Vb) / R
-// across them is made of the voltages' rounding (1e-3 V across 1e-20 ohm
-// beside 1e10 ohm), and only the current law at their far nodes tells their
-// currents. Past that spread the solver takes them so too.
-std::vector<bool> unresolved_resistors(const Netlist& elements) {
+// The resistors whose currents the published voltages do not tell: those
+// more than 1e15 times smaller than the largest, where (Va - Vb) / R is made
+// of the voltages' rounding (1e-3 V across 1e-20 ohm beside 1e10 ohm; past
+// that spread the solver takes them so too), and those with a voltage across
+// them below a millionth of the voltages at their ends (2000 A through 1 ohm
+// between two nodes at 1e20 V is no digit of either voltage). Only the
+// current law of the nodes they join tells their currents.
+std::vector<bool> unresolved_resistors(const Netlist& elements, const ElementCurrents& flows,
+                                       const std::vector<double>& voltage) {
+    constexpr double resolved_factor = 1e-6;
     double largest_resistance = 0.0;
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::Resistor) largest_resistance = largest({largest_resistance, e.value});
     std::vector<bool> unresolved(elements.size(), false);
-    for (std::size_t k = 0; k < elements.size(); ++k)
-        unresolved[k] =
-            elements[k].kind == ElementKind::Resistor && elements[k].value * 1e15 < largest_resistance;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        if (elements[k].kind != ElementKind::Resistor) continue;
+        const double va = voltage[flows.first[k]];
+        const double vb = voltage[flows.second[k]];
+        unresolved[k] = elements[k].value * 1e15 < largest_resistance ||
+                        !(std::fabs(va - vb) > resolved_factor * largest({std::fabs(va), std::fabs(vb)}));
+    }
     return unresolved;
 }
 
@@ -268,11 +323,19 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
 // The current law of each group of nodes that the unresolved resistors
 // join, ground's group aside: the sum of the node laws, in which
 // those currents cancel. Without it a source feeding 1e-20 ohm could carry
-// any current within the rounding of (Va - Vb) / 1e-20 and pass.
+// any current within the rounding of (Va - Vb) / 1e-20 and pass, and a node
+// whose 1e20-ohm neighbour at 1e33 V rounds to a current of 1e-3 A could
+// have its 1e3 A wrong in the ninth digit. A group is judged by the
+// currents that cross into it, unless those are only voltage sources'
+// currents at the rounding of the currents inside (a branch hung on a
+// source, no current flowing): such residues measure nothing, and the group
+// is judged as its nodes are, by `node_scale`.
 double group_law_error(const Netlist& elements, const ElementCurrents& flows,
-                       const std::vector<double>& voltage, std::size_t ground) {
+                       const std::vector<double>& voltage, std::size_t ground,
+                       const std::vector<double>& node_scale) {
+    constexpr double residue_factor = 0x1p-40;
     const std::size_t node_count = voltage.size();
-    const std::vector<bool> unresolved = unresolved_resistors(elements);
+    const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
     if (std::ranges::find(unresolved, true) == unresolved.end()) return 0.0;
     NodeGroups groups(node_count);
     for (std::size_t k = 0; k < elements.size(); ++k)
@@ -280,15 +343,28 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     const std::vector<double> scale = node_scales(elements, flows, voltage, ground, unresolved);
     std::vector<std::vector<double>> leaving(node_count);
     std::vector<double> group_scale(node_count, 0.0);
-    for (std::size_t node = 0; node < node_count; ++node)
-        group_scale[groups.of(node)] = largest({group_scale[groups.of(node)], scale[node]});
+    std::vector<double> inner_scale(node_count, 0.0);
+    for (std::size_t node = 0; node < node_count; ++node) {
+        const std::size_t g = groups.of(node);
+        group_scale[g] = largest({group_scale[g], scale[node]});
+        inner_scale[g] = largest({inner_scale[g], node_scale[node]});
+    }
+    std::vector<bool> crossed_for_real(node_count, false);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
         const std::size_t a = groups.of(flows.first[k]);
         const std::size_t b = groups.of(flows.second[k]);
         if (a == b) continue;  // within one group: its current cancels
         leaving[a].push_back(flows.current[k]);
         leaving[b].push_back(-flows.current[k]);
+        // A resistor's and a current source's currents are the circuit's own; a voltage source's is an output.
+        const ElementKind kind = elements[k].kind;
+        for (const std::size_t g : {a, b})
+            crossed_for_real[g] = crossed_for_real[g] || kind == ElementKind::Resistor ||
+                                  (kind == ElementKind::CurrentSource && flows.current[k] != 0.0) ||
+                                  !(std::fabs(flows.current[k]) <= residue_factor * inner_scale[g]);
     }
+    for (std::size_t g = 0; g < node_count; ++g)
+        if (!crossed_for_real[g]) group_scale[g] = largest({group_scale[g], inner_scale[g]});
     const std::size_t ground_group = groups.of(ground);
     double worst = 0.0;
     std::vector<double> magnitudes;
@@ -347,7 +423,7 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     const std::vector<double> scales =
         node_scales(elements, flows, voltage, ground, std::vector<bool>(elements.size(), false));
     const double law_error = max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
-                                             group_law_error(elements, flows, voltage, ground));
+                                             group_law_error(elements, flows, voltage, ground, scales));
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     double current_scale = 0.0;  // the circuit's, for its power

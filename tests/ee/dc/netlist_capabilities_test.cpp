@@ -178,6 +178,23 @@ const NodeVoltageCase node_voltage_cases[] = {
     // 1e30 V beside it meets the node too.
     {"V1 3 0 12; V2 3 2 1e301; R1 3 0 1", "2=-1e301 3=12.0", "V1=-12.0 V2=0.0", 144.0},
     {"V1 1 0 2000; V2 2 1 1e30; R1 1 0 1000", "1=2000.0 2=1e30", "V1=-2.0 V2=0.0", 4000.0},
+    // Currents below the last digit of the voltages: 2000 A through 1 ohm between nodes at 1e20 V, the
+    // sources' 2e23 W less 4e6 W; 1e-30 A through 1e20 ohm beside 1e3 A through 1e30 ohm, where
+    // 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance.
+    {"I1 3 0 2000; V1 2 0 1e20; R1 1 2 12; R2 2 1 1e-6; R3 3 1 1", "1=1e20 2=1e20 3=1e20", "V1=-2000.0",
+     4000003.9999996666},
+    {"R1 2 1 1e20; R2 0 2 1e30; I1 1 0 1e-30; I2 2 0 1e3", "1=-1.0000000000000001e+33 2=-1.0000000000000001e+33",
+     "", 1e36},
+    // 9e5 A that two currents of 1e20 A leave at node 2, and 1e-15 W in R1 beside sources that deliver and
+    // take back 1e50 W.
+    {"R1 1 0 1e+12; V1 2 0 1000; R2 2 1 0.001; I1 1 2 1e+20; R3 2 0 0.001", "1=-9.99999999999989e+16 2=1000.0",
+     "V1=-900000.000000001", 9.99999999999999e+36},
+    {"V1 1 0 1e-06; V2 2 0 1e+30; I1 0 2 12; I2 2 1 1e+20; R1 1 0 1000", "1=1e-06 2=1e+30", "V1=1e+20 V2=-1e+20",
+     9.999999999999999e-16},
+    // 1e-10 A through V2 into 1e30 ohm is R1's whole current, though V1 carries 1e20 A elsewhere.
+    {"V1 1 0 1e+30; V2 2 0 1e+20; I1 0 1 1e+20; R1 2 0 1e+30", "1=1e30 2=1e20", "V1=1e20 V2=-1e-10", 1e10},
+    {"V1 1 0 12; R1 1 2 1e-6; R2 2 0 1000", "1=12.0 2=11.999999988", "V1=-0.011999999988",
+     0.143999999856},
 };
 
 TEST(NodeVoltages, AgreeWithExactSolutions) {
@@ -320,6 +337,14 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
         // The source holds node 1 at its own 1e308 V; the current, 1e616 A, is what leaves the range.
         {"dc_node_voltages", "V1 1 0 1e308; R1 1 0 1e-308", "", "",
          "with these inputs, source_currents is beyond the range of numbers this program can represent "
+         "(about 1.8e308)"},
+        // 1e-602 V, below every double; voltages of 2e304 V whose elimination would pass 1e310 on the way,
+        // and a power of 2e605 W that is past the range itself.
+        {"dc_node_voltages", "R1 0 1 1e-301; I1 1 0 1e-301", "", "",
+         "with these inputs, the largest node voltage comes out at about 1e-602 V, smaller than the smallest "
+         "number this program can represent (about 1e-308): it is effectively zero"},
+        {"dc_node_voltages", "R1 2 0 2000; I1 1 0 1e301; R2 1 2 1e3; I2 2 0 1e30; R3 1 2 1e-6", "", "",
+         "with these inputs, power_delivered is beyond the range of numbers this program can represent "
          "(about 1.8e308)"},
         {"dc_node_voltages", "V1 1 0 12; C1 1 0 5", "", "",
          "element 'C1': only resistors (R), voltage sources (V) and current sources (I)"},

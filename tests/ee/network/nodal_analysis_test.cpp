@@ -24,19 +24,20 @@ struct SolveCase {
     const char* expected;  // repr of the voltages (ground first) and of the source currents
 };
 
-// The expected digits: python3 running the same stamping, elimination and
-// compensated back substitution on floats, so each row also checks the order
-// of the arithmetic to the last bit.
+// The expected digits: the exact solution (python3's fractions on the same
+// circuits) to the nearest double. The elimination alone once gave 0.5 as
+// 0.5000000000000001; each solve is now refined against the circuit's own
+// equations in doubled precision, so its last bit is the exact one.
 TEST(NodalAnalysis, VoltagesCurrentsAndNodeOrder) {
     const SolveCase cases[] = {
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "{'0': 0.0, '1': 12.0, '2': 8.0} {'V1': -0.004}"},
         {"V1 2 0 5; R1 2 1 10; R2 1 0 10", "{'0': 0.0, '1': 2.5, '2': 5.0} {'V1': -0.25}"},
         {"I1 0 1 0.01; R1 1 0 100; R2 1 2 200; R3 2 0 300",
-         "{'0': 0.0, '1': 0.8333333333333334, '2': 0.5000000000000001} {}"},
+         "{'0': 0.0, '1': 0.8333333333333334, '2': 0.5} {}"},
         {"I1 1 0 1; R1 1 0 5", "{'0': 0.0, '1': -5.0} {}"},
         {"R1 10 0 1; R2 2 10 1; R3 a 2 1; R4 B a 1",
          "{'0': 0.0, '2': 0.0, '10': 0.0, 'B': 0.0, 'a': 0.0} {}"},
-        {"R1 1 0 5; R2 01 0 5; V1 01 0 3", "{'0': 0.0, '1': 0.0, '01': 3.0} {'V1': -0.6000000000000001}"},
+        {"R1 1 0 5; R2 01 0 5; V1 01 0 3", "{'0': 0.0, '1': 0.0, '01': 3.0} {'V1': -0.6}"},
         // Node 3's rounding residue is cleaned, and with it no current flows:
         // the source currents, all residues, are 0.
         {"V1 1 0 0.1; V2 2 1 0.2; V3 2 3 0.3; R1 3 0 1",
@@ -46,15 +47,15 @@ TEST(NodalAnalysis, VoltagesCurrentsAndNodeOrder) {
          "{'0': 0.0, '1': 0.1, '2': 0.30000000000000004, '3': 0.0} {'V1': 0.0, 'V2': 0.0, 'V3': 0.0}"},
         // Resistances far from 1 ohm: only in ohms are the pivots small.
         {"V1 1 0 12; R1 1 2 1e13; R2 2 0 1e13",
-         "{'0': 0.0, '1': 12.0, '2': 6.000000000000001} {'V1': -6.000000000000001e-13}"},
+         "{'0': 0.0, '1': 12.0, '2': 6.0} {'V1': -6e-13}"},
         {"V1 1 0 12; R1 1 0 1e-6", "{'0': 0.0, '1': 12.0} {'V1': -12000000.0}"},
         // An overflow is not cleaned away beside itself: the current's infinity stays, while node 1
         // keeps the 1e308 V its source holds it at.
         {"V1 1 0 1e308; R1 1 0 1e-308", "{'0': 0.0, '1': 1e+308} {'V1': -inf}"},
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000; I1 2 0 0", "{'0': 0.0, '1': 12.0, '2': 8.0} {'V1': -0.004}"},
         {"V1 1 0 10; R1 1 2 0.1; R2 2 3 0.7; R3 3 0 0.3; R4 2 0 1.1; I1 3 1 0.37; V2 3 4 2.5; R5 4 0 0.9",
-         "{'0': 0.0, '1': 10.0, '2': 8.389010245901638, '3': 2.4505430327868853, '4': "
-         "-0.04945696721311512} {'V1': -15.739897540983598, 'V2': -0.05495218579235014}"},
+         "{'0': 0.0, '1': 10.0, '2': 8.38901024590164, '3': 2.4505430327868853, '4': "
+         "-0.04945696721311473} {'V1': -15.739897540983605, 'V2': -0.0549521857923497}"},
         // The runtime's isdigit() takes ASCII digits only: other scripts' digits
         // and superscripts are names, after every number, by code point.
         {"R1 ١ 0 5; R2 2 0 5; V1 2 ١ 1; R3 ٠٠ 0 1",

@@ -229,4 +229,43 @@ TEST(NodeVoltageCheck, CurrentsBesideUnresolvedResistors) {
     }
 }
 
+// Currents below the last digit of the voltages they flow between: 2000 A through 1 ohm between two
+// nodes at 1e20 V, and 1e-30 A through 1e20 ohm between two nodes at -1e33 V, whose rounding alone is a
+// current of 1e-3 A. The law of each node is blind there; the law of the nodes those resistors join is
+// not, and it withholds what the elimination once gave (8.7e8 A through V1; both voltages 3.2e-9 off).
+TEST(NodeVoltageCheck, CurrentsBelowTheVoltagesLastDigit) {
+    struct Row {
+        const char* name;
+        const char* netlist;
+        RuntimeValue outputs;
+        bool passes;  // residual at most 1e-9
+    };
+    constexpr const char* high = "I1 3 0 2000; V1 2 0 1e20; R1 1 2 12; R2 2 1 1e-6; R3 3 1 1";
+    constexpr const char* far = "R1 2 1 1e20; R2 0 2 1e30; I1 1 0 1e-30; I2 2 0 1e3";
+    const auto at_1e20 = [](double i1) {
+        return dict({{"node_voltages", dict({{"1", f(1e20)}, {"2", f(1e20)}, {"3", f(1e20)}})},
+                     {"source_currents", dict({{"V1", f(i1)}})},
+                     {"power_delivered", f(4000003.9999996666)}});
+    };
+    const auto at_1e33 = [](double factor) {
+        const double v = -1.0000000000000001e+33 * factor;
+        return dict({{"node_voltages", dict({{"1", f(v)}, {"2", f(v)}})},
+                     {"source_currents", dict({})},
+                     {"power_delivered", f(1e36)}});
+    };
+    const Row rows[] = {
+        {"the exact current", high, at_1e20(-2000.0), true},
+        {"the elimination's current", high, at_1e20(8.7e8), false},
+        {"a current off by one part in 1e7", high, at_1e20(-2000.0 * (1 + 1e-7)), false},
+        {"the exact voltages", far, at_1e33(1.0), true},
+        {"voltages 3.2e-9 off", far, at_1e33(1 + 3.2e-9), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto residual = ee::dc_node_voltages_check(dict({{"netlist", tn::make_str(r.netlist)}}), r.outputs);
+        ASSERT_TRUE(residual);
+        EXPECT_EQ(residual->float_value() <= 1e-9, r.passes) << residual->float_value();
+    }
+}
+
 }  // namespace

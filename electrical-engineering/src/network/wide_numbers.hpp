@@ -1,0 +1,76 @@
+// Numbers carried as an unevaluated sum hi + lo of two doubles, about twice
+// the digits of one: what a circuit's own equations need where its node
+// voltages lie far closer together than their last digit (1e20 V on both
+// ends of 1 ohm carrying 2000 A), and where one sum cancels most of itself.
+#pragma once
+#include <cmath>
+
+namespace ee {
+
+struct Wide {
+    double hi = 0.0;
+    double lo = 0.0;
+};
+
+// a + b exactly, as its rounded value and the error of that rounding. Past
+// the largest double the sum is all there is: an infinity has no error part.
+inline Wide two_sum(double a, double b) {
+    const double s = a + b;
+    if (!std::isfinite(s)) return {s, 0.0};
+    const double z = s - a;
+    return {s, (a - (s - z)) + (b - z)};
+}
+
+// a * b exactly (an fma gives the error of the rounded product).
+inline Wide two_product(double a, double b) {
+    const double p = a * b;
+    if (!std::isfinite(p)) return {p, 0.0};
+    return {p, std::fma(a, b, -p)};
+}
+
+inline Wide normalized(double hi, double lo) {
+    const double s = hi + lo;
+    if (!std::isfinite(s)) return {s, 0.0};
+    return {s, lo - (s - hi)};
+}
+
+inline Wide wide_add(Wide a, Wide b) {
+    const Wide s = two_sum(a.hi, b.hi);
+    return normalized(s.hi, s.lo + a.lo + b.lo);
+}
+
+inline Wide wide_sub(Wide a, Wide b) {
+    return wide_add(a, {-b.hi, -b.lo});
+}
+
+// a / d for a double d: the remainder of the rounded quotient is exact by fma.
+inline Wide wide_div(Wide a, double d) {
+    const double q = a.hi / d;
+    if (!std::isfinite(q)) return {q, 0.0};
+    const double remainder = std::fma(-q, d, a.hi);
+    return normalized(q, (remainder + a.lo) / d);
+}
+
+inline Wide wide_mul(Wide a, double m) {
+    const Wide p = two_product(a.hi, m);
+    return normalized(p.hi, p.lo + a.lo * m);
+}
+
+// A sum of many terms with the rounding of each addition carried along.
+struct WideSum {
+    double sum = 0.0;
+    double compensation = 0.0;
+    void add(double v) {
+        const Wide s = two_sum(sum, v);
+        sum = s.hi;
+        compensation += s.lo;
+    }
+    void add(Wide v) {
+        add(v.hi);
+        compensation += v.lo;
+    }
+    void subtract(Wide v) { add(Wide{-v.hi, -v.lo}); }
+    double value() const { return sum + compensation; }
+};
+
+}  // namespace ee

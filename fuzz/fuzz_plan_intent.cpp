@@ -95,10 +95,10 @@ void check_plan(std::string_view sentence, const IntentPlan& plan, bool utf8) {
     check(!plan.actions.empty() || plan.note.has_value());
     if (plan.note) check(!plan.note->empty() && (!utf8 || is_valid_utf8(*plan.note)));
     for (const Action& action : plan.actions) {
-        // A question is asked whole, as typed, and alone.
+        // A question is asked whole, as typed (stray bytes read as U+FFFD), and alone.
         if (const auto* ask = std::get_if<act::Ask>(&action)) {
-            check(plan.actions.size() == 1 && !plan.note);
-            check(!ask->question.empty() && sentence.find(ask->question) != std::string_view::npos);
+            check(plan.actions.size() == 1 && !plan.note && !ask->question.empty());
+            check(!utf8 || sentence.find(ask->question) != std::string_view::npos);
         }
         const std::string text = action_text(action);
         check(!utf8 || is_valid_utf8(text));

@@ -145,6 +145,13 @@ struct ApplyAction {
 
 }  // namespace
 
+std::vector<PageResult> search_result_step(const JsonValue* results) {
+    std::vector<PageResult> entries;
+    each_item(results,
+              [&](const JsonValue& r) { entries.push_back({text_of(&r, "name"), text_of(&r, "open")}); });
+    return entries;
+}
+
 IntentPage intent_page_from_report(const JsonValue& report) {
     const JsonValue* root = &report;
     const JsonValue* capability = member(root, "capability");
@@ -171,9 +178,7 @@ IntentPage intent_page_from_report(const JsonValue& report) {
     page.answer_message = text_of(answer, "message");
     page.figure_titles = names_of(member(figures, "items"), "title");
     page.search_text = text_of(search, "text");
-    each_item(member(search, "results"), [&](const JsonValue& r) {
-        page.search_results.push_back({text_of(&r, "name"), text_of(&r, "open")});
-    });
+    page.search_results = search_result_step(member(search, "results"));
     page.other_readings = names_of(member(member(root, "reading"), "other_readings"), "name");
     page.closest = names_of(member(member(root, "not_read"), "closest"), "name");
     if (const JsonValue* rects = member(root, "rects"); rects != nullptr && rects->is_object())

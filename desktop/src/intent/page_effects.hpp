@@ -3,6 +3,7 @@
 // capability page, and its figure titles recomputed when a figure is meant.
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "action/action.hpp"
 #include "intent/intent_page.hpp"
@@ -12,6 +13,9 @@ namespace torven {
 
 // A malformed or partial report is no error: missing keys read as empty texts, lists and flags.
 IntentPage intent_page_from_report(const tn::JsonValue& report);
+// The entries of a report's search results: none unless the value is an array;
+// a missing name or page path reads as an empty text.
+std::vector<PageResult> search_result_step(const tn::JsonValue* results);
 // The change the action will make to the page, so that a later clause sees it.
 void apply_action(IntentPage& page, const Action& action);
 // A newly opened capability page: the page's own state reset, and for this

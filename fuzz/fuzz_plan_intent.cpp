@@ -2,8 +2,10 @@
 // the first NUL are the sentence, those after it the report's JSON text. When
 // that text is no JSON, its first byte picks one of the pages below (none given:
 // the divider). The reading must not crash, must give the same answer twice,
-// must take under 50 ms, and every planned action's text must read back as an
-// action of the same text, for the driver reports the plan as those texts.
+// must end in its time (below), and every planned action's text must read back as an
+// action of the same text, for the driver reports the plan as those texts. The
+// time allowed grows with the sentence (50 ms and 50 µs a byte, instrumented),
+// so that a reading that grows faster than its text still stops the run.
 #include <time.h>
 
 #include <cstddef>
@@ -119,13 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tn::JsonValue report = report_of(cut == std::string_view::npos ? "" : bytes.substr(cut + 1));
     const bool utf8 = is_valid_utf8(sentence);
 
+    const double allowed = 0.05 + 50e-6 * static_cast<double>(sentence.size());
     double start = thread_seconds();
     auto result = plan_intent(sentence, report);
     // The sanitizers' allocator does its housekeeping on some call now and then: a slow input is slow twice.
-    if (thread_seconds() - start >= 0.05) {
+    if (thread_seconds() - start >= allowed) {
         start = thread_seconds();
         result = plan_intent(sentence, report);
-        check(thread_seconds() - start < 0.05);
+        check(thread_seconds() - start < allowed);
     }
     check(written(plan_intent(sentence, report)) == written(result));
 

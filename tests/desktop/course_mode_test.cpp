@@ -34,11 +34,6 @@ std::string compact(const tn::JsonValue* value) {
     return value != nullptr ? tn::json_compact(*value) : "(none)";
 }
 
-void write_file(const fs::path& path, std::string_view text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 struct Course {
     fs::path folder = fresh_folder("course");
     fs::path out = folder / "OUT";

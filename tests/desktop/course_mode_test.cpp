@@ -59,7 +59,7 @@ struct Course {
 };
 
 // The course of the two-lesson run. The narrated form speaks through a stand-in for
-// piper over espeak-ng, named relative to the course folder as the voice is.
+// piper, named relative to the course folder as the voice is.
 std::string two_lesson_course(bool narrated) {
     return fmt::format(
         R"({{"course": "Circuits", "description": "Two short lessons", "footer": "Made with TORVEN",
@@ -89,10 +89,9 @@ void write_two_lesson_course(const Course& course, bool narrated) {
                narrated ? narrated_divider_lesson : divider_lesson);
     write_file(course.folder / "lessons" / "words.json", R"({"kohm": "kilo-ohm"})");
     write_file(course.folder / "voice.onnx", "");
+    // The tests' one speech stand-in does the speaking: it starts espeak-ng as the sanitizers allow.
     write_file(course.folder / "piper-stand-in",
-               "#!/bin/sh\n# piper's command line: --model VOICE --output_file WAV --quiet\n"
-               "while [ $# -gt 0 ]; do [ \"$1\" = --output_file ] && out=\"$2\"; shift; done\n"
-               "exec espeak-ng --stdin -w \"$out\"\n");
+               fmt::format("#!/bin/sh\nexec '{}' \"$@\"\n", speech_stand_in()));
     fs::permissions(course.folder / "piper-stand-in", fs::perms::owner_all);
 }
 

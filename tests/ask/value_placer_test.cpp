@@ -13,6 +13,7 @@
 #include "ask_test_pack.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
+#include "placed_inputs.hpp"
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 
@@ -28,13 +29,6 @@ CandidateReading read_as(std::string_view key, std::string_view question) {
 
 CandidateReading read_probe(std::string_view question) {
     return read_as("load_probe", question);
-}
-
-std::string placed(const CandidateReading& r) {
-    std::string out;
-    for (const NamedInput& input : r.inputs)
-        out += input.name + "=" + json_write(input_value_to_json(input.value)) + " ";
-    return out;
 }
 
 bool has_doubt(const CandidateReading& r, std::string_view doubt) {
@@ -107,13 +101,13 @@ TEST(ValuePlacer, StatedValues) {
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.question);
         const CandidateReading r = read_probe(c.question);
-        EXPECT_EQ(placed(r), c.placed);
+        EXPECT_EQ(test::placed_inputs(r), c.placed);
         EXPECT_EQ(r.unplaced, c.unplaced);
         if (!c.doubt.empty()) {
             EXPECT_TRUE(has_doubt(r, c.doubt)) << ::testing::PrintToString(r.doubts);
         }
-        EXPECT_EQ(r.needs,
-                  placed(r).starts_with("Vs=") ? std::vector<std::string>{} : std::vector<std::string>{"Vs"});
+        EXPECT_EQ(r.needs, test::placed_inputs(r).starts_with("Vs=") ? std::vector<std::string>{}
+                                                                     : std::vector<std::string>{"Vs"});
     }
 }
 
@@ -179,7 +173,7 @@ TEST(ValuePlacer, WhatTellsASiblingApart) {
     for (const SiblingCase& c : cases) {
         SCOPED_TRACE(c.key + ": " + c.question);
         const CandidateReading r = read_as(c.key, c.question);
-        EXPECT_EQ(placed(r), "values=[1,2,3] ");
+        EXPECT_EQ(test::placed_inputs(r), "values=[1,2,3] ");
         EXPECT_EQ(r.doubts, c.doubt.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.doubt});
     }
 }
@@ -199,7 +193,7 @@ TEST(ValuePlacer, ACopyOfAProcedureReadsAsTheOriginal) {
         const Procedure copy = *std::ranges::find(model.pack->procedures, key, &Procedure::key);
         const CandidateReading own = read_as(key, question);
         const CandidateReading read = place_values(*index, *model.pack, copy, tokenize_question(question));
-        EXPECT_EQ(placed(read), placed(own));
+        EXPECT_EQ(test::placed_inputs(read), test::placed_inputs(own));
         EXPECT_EQ(read.doubts, own.doubts);
         EXPECT_EQ(read.target, own.target);
         EXPECT_EQ(read.unplaced, own.unplaced);

@@ -10,6 +10,7 @@
 #include "formula_test_pack.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
+#include "placed_inputs.hpp"
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
@@ -28,13 +29,6 @@ WordingResult read(std::string_view question) {
     std::vector<ScoredEntry> scored;
     for (std::size_t i = 0; i < index->entries.size(); ++i) scored.push_back({i, 1.0f});
     return read_wording(*index, *model.pack, tokens, scored);
-}
-
-std::string placed(const CandidateReading& r) {
-    std::string out;
-    for (const NamedInput& input : r.inputs)
-        out += input.name + "=" + json_write(input_value_to_json(input.value)) + " ";
-    return out;
 }
 
 struct WordingCase {
@@ -151,7 +145,7 @@ TEST(WordingReader, FormulaReadings) {
         const auto found = std::ranges::find(w.readings, c.key, &CandidateReading::key);
         ASSERT_NE(found, w.readings.end());
         const CandidateReading& r = *found;
-        EXPECT_EQ(placed(r), c.placed);
+        EXPECT_EQ(test::placed_inputs(r), c.placed);
         EXPECT_EQ(r.needs, c.needs);
         EXPECT_EQ(r.doubts, c.doubts);
     }

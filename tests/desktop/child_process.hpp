@@ -36,6 +36,12 @@ inline std::string read_text(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Writes a file whole, making the folders it lies in.
+inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // The lines of a text, without their line feeds.
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

@@ -16,10 +16,6 @@ namespace {
 using torven::CapabilityRecord;
 using torven::ComputeResult;
 
-const torven::ModelRow& this_model() {
-    return torven::model_rows()[0];
-}
-
 using torven_test::on_worker;
 
 TEST(CapabilityRecord, VoltageDividerHasItsWorkedExample) {
@@ -108,7 +104,8 @@ TEST(ComputeRequest, SendsTrimmedValuesWithUnitsOnlyWhereTheKindHasOne) {
 TEST(Compute, VoltageDividerSolvesOnAWorkerWithItsExplanation) {
     const auto record = torven::load_capability("voltage_divider");
     ASSERT_TRUE(record);
-    const ComputeResult r = on_worker([&] { return torven::compute_capability(this_model(), *record); });
+    const ComputeResult r =
+        on_worker([&] { return torven::compute_capability(torven::model_rows()[0], *record); });
     EXPECT_EQ(
         r.request_text,
         R"({"key":"voltage_divider","inputs":{"Vin":"12 V","R1":"1000 ohm","R2":"2000 ohm"},"target":null})");
@@ -142,7 +139,7 @@ TEST(Compute, RefusalsKeepTheEnginesOutcomeAndMessage) {
     ASSERT_TRUE(record);
     record->inputs[1].value = "-5";
     const ComputeResult refused =
-        on_worker([&] { return torven::compute_capability(this_model(), *record); });
+        on_worker([&] { return torven::compute_capability(torven::model_rows()[0], *record); });
     EXPECT_FALSE(refused.solved);
     EXPECT_EQ(refused.outcome, "INVALID_INPUT");
     EXPECT_FALSE(refused.message.empty());
@@ -150,7 +147,7 @@ TEST(Compute, RefusalsKeepTheEnginesOutcomeAndMessage) {
     EXPECT_FALSE(refused.explanation);
     record->inputs[1].value = " ";
     const ComputeResult missing =
-        on_worker([&] { return torven::compute_capability(this_model(), *record); });
+        on_worker([&] { return torven::compute_capability(torven::model_rows()[0], *record); });
     EXPECT_FALSE(missing.solved);
     EXPECT_EQ(missing.request_text.find("R1"), std::string::npos);
     EXPECT_EQ(refused.message, "Voltage divider: R1 must be positive.");
@@ -194,7 +191,7 @@ TEST(Compute, AnswersReadBackIntoRows) {
     const torven::BuiltRequest request = torven::build_request(record);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        const ComputeResult r = torven::read_answer(c.answer, this_model(), record, request);
+        const ComputeResult r = torven::read_answer(c.answer, torven::model_rows()[0], record, request);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.solved, c.outcome == "SOLVED");

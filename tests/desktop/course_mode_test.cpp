@@ -34,11 +34,6 @@ std::string compact(const tn::JsonValue* value) {
     return value != nullptr ? tn::json_compact(*value) : "(none)";
 }
 
-void write_file(const fs::path& path, std::string_view text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 struct Course {
     fs::path folder = fresh_folder("course");
     fs::path out = folder / "OUT";
@@ -94,6 +89,7 @@ void write_two_lesson_course(const Course& course, bool narrated) {
                narrated ? narrated_divider_lesson : divider_lesson);
     write_file(course.folder / "lessons" / "words.json", R"({"kohm": "kilo-ohm"})");
     write_file(course.folder / "voice.onnx", "");
+    // The tests' one speech stand-in does the speaking: it starts espeak-ng as the sanitizers allow.
     write_file(course.folder / "piper-stand-in",
                fmt::format("#!/bin/sh\nexec '{}' \"$@\"\n", speech_stand_in()));
     fs::permissions(course.folder / "piper-stand-in", fs::perms::owner_all);

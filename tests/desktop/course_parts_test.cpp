@@ -18,22 +18,20 @@
 #include "figures/figure_raster.hpp"
 #include "tn/json_text.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace course_parts_test {
 namespace {
 
 using namespace torven;
 using torven_test::fresh_folder;
 using torven_test::read_text;
+using torven_test::write_file;
 namespace fs = std::filesystem;
 
 tn::JsonValue json_of(std::string_view text) {
     auto value = tn::json_parse(text);
     if (!value) throw std::runtime_error("not JSON: " + std::string(text));
     return *value;
-}
-
-void write_file(const fs::path& path, std::string_view text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // A shell script standing in for a program.
@@ -548,3 +546,4 @@ TEST(LessonPictures, SavePngRefusesTooFewPixels) {
 }
 
 }  // namespace
+}  // namespace course_parts_test

@@ -14,6 +14,7 @@
 
 #include "bridge/capability_record.hpp"
 #include "bridge/compute.hpp"
+#include "child_process.hpp"
 #include "data/model_index.hpp"
 #include "ee/subject.hpp"
 #include "figure_geometry.hpp"
@@ -118,10 +119,6 @@ Walk draw_walk() {
     return walk;
 }
 
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The picture over a page of that colour, as the window shows it: the PNG keeps
 // no alpha, and a faint fill saved bare would show at its full colour.
 torven::FigureRaster on_page(const torven::FigureRaster& picture, int r, int g, int b) {
@@ -223,11 +220,11 @@ TEST(FigurePictures, EveryFigureOfTheWalkReadsCleanly) {
         ASSERT_TRUE(d.light && d.dark) << "the renderer could not read the document";
         std::filesystem::create_directories(folder / d.kind);
         const std::string name = std::to_string(d.request_index) + "-" + d.slug;
-        write_file(folder / d.kind / (name + ".svg"), d.svg);
+        torven_test::write_file(folder / d.kind / (name + ".svg"), d.svg);
         if (const auto png = torven::encode_png(on_page(*d.light, 255, 255, 255)))
-            write_file(folder / d.kind / (name + "-light.png"), *png);
+            torven_test::write_file(folder / d.kind / (name + "-light.png"), *png);
         if (const auto png = torven::encode_png(on_page(*d.dark, 30, 30, 34)))
-            write_file(folder / d.kind / (name + "-dark.png"), *png);
+            torven_test::write_file(folder / d.kind / (name + "-dark.png"), *png);
         families[d.kind].push_back(&*d.light);
         for (const std::string& fault : tn_test::geometry_faults(d.svg)) ADD_FAILURE() << fault;
     }
@@ -239,7 +236,7 @@ TEST(FigurePictures, EveryFigureOfTheWalkReadsCleanly) {
             EXPECT_LE(sheet.height, torven::figure_max_side_px);
             const std::string suffix = page == 0 ? "" : "-" + std::to_string(page + 1);
             if (const auto png = torven::encode_png(sheet))
-                write_file(folder / ("sheet-" + kind + suffix + ".png"), *png);
+                torven_test::write_file(folder / ("sheet-" + kind + suffix + ".png"), *png);
         }
     }
 }

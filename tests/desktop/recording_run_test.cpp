@@ -215,10 +215,11 @@ TEST(RecordingRun, ATourOfTheDividersPage) {
 // Frames that the steps alone fix: one digest in every run and from either output.
 TEST(RecordingRun, OneScriptGivesOneDigest) {
     TN_NEED_FFMPEG();
-    constexpr const char* script = R"({"size": "1280x800", "record": {"file": "c.mp4"}, "steps": [
+    // The smallest window: three runs of it, and the digests' agreement does not hang on the size.
+    constexpr const char* script = R"({"size": "640x480", "record": {"file": "c.mp4"}, "steps": [
       {"action": "title", "text": "Voltage divider", "subtitle": "two resistors", "seconds": 1},
       {"action": "caption", "text": "Two resistors share the source voltage.", "seconds": 1},
-      {"action": "zoom", "region": "0,0,640,400", "seconds": 0.3}, "wait 500"]})";
+      {"action": "zoom", "region": "0,0,320,240", "seconds": 0.3}, "wait 500"]})";
     std::vector<std::string> digests;
     for (const bool frames : {false, false, true}) {
         Recording run;
@@ -260,7 +261,7 @@ TEST(RecordingRun, WithoutFfmpegTheFramesAreWritten) {
     TN_NEED_FFMPEG();
     Recording run;
     const Finished done = run.play(
-        R"({"size": "1280x800", "record": {"file": "clip.mp4"}, "steps": [{"action": "title", "text": "A", "seconds": 1}, "wait 2000"]})",
+        R"({"size": "640x480", "record": {"file": "clip.mp4"}, "steps": [{"action": "title", "text": "A", "seconds": 1}, "wait 2000"]})",
         {{"PATH", "/nonexistent"}, {"TORVEN_FFMPEG", (run.folder / "no-ffmpeg").string()}});
     ASSERT_EQ(done.status, 0) << done.out << done.err;
     const auto report = report_of(done.out);

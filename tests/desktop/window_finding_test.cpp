@@ -24,22 +24,18 @@ using namespace torven_test;
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-const fs::path pictures = fs::path(pictures_folder()) / "finding";
+const fs::path finding_pictures = fs::path(pictures_folder()) / "finding";
 
-bool skip_without_x() {
-    return !fs::exists(xvfb_program) || !XServer::shared().is_running();
-}
-
-struct Shot {
+struct FindingShot {
     tn::JsonValue record = tn::JsonValue::null();
 };
 
-std::optional<Shot> screenshot(const std::string& name, std::vector<std::string> args, bool dark,
-                               std::string& why) {
+std::optional<FindingShot> screenshot(const std::string& name, std::vector<std::string> args, bool dark,
+                                      std::string& why) {
     const fs::path folder = fresh_folder("finding");
-    fs::create_directories(pictures);
-    const fs::path png = pictures / (name + (dark ? "-dark" : "-light") + ".png");
-    const fs::path record = pictures / (name + (dark ? "-dark" : "-light") + ".json");
+    fs::create_directories(finding_pictures);
+    const fs::path png = finding_pictures / (name + (dark ? "-dark" : "-light") + ".png");
+    const fs::path record = finding_pictures / (name + (dark ? "-dark" : "-light") + ".json");
     args.insert(args.end(),
                 {"--renderer", "opengl", "--theme", dark ? "dark" : "light", "--screenshot", png.string()});
     const auto done =
@@ -51,25 +47,25 @@ std::optional<Shot> screenshot(const std::string& name, std::vector<std::string>
         return why = "status " + std::to_string(done->status) + ": " + done->out + done->err, std::nullopt;
     auto parsed = tn::json_parse(read_text(record));
     if (!parsed) return why = "no frame record", std::nullopt;
-    return Shot{std::move(*parsed)};
+    return FindingShot{std::move(*parsed)};
 }
 
-bool has_region(const Shot& shot, std::string_view name) {
+bool has_region(const FindingShot& shot, std::string_view name) {
     return shot.record.find("regions")->find(name) != nullptr;
 }
 
-std::vector<std::string> texts(const Shot& shot) {
+std::vector<std::string> texts(const FindingShot& shot) {
     std::vector<std::string> out;
     for (const tn::JsonValue& t : shot.record.find("texts")->items())
         out.push_back(t.find("text")->as_string());
     return out;
 }
 
-bool has_text(const Shot& shot, std::string_view wanted) {
+bool has_text(const FindingShot& shot, std::string_view wanted) {
     return std::ranges::count(texts(shot), std::string(wanted)) > 0;
 }
 
-std::size_t count_of(const Shot& shot, std::string_view wanted) {
+std::size_t count_of(const FindingShot& shot, std::string_view wanted) {
     return static_cast<std::size_t>(std::ranges::count(texts(shot), std::string(wanted)));
 }
 

@@ -91,10 +91,6 @@ std::string hex(torven::Rgba c) {
     return text;
 }
 
-bool skip_without_x() {
-    return !fs::exists(xvfb_program) || !XServer::shared().is_running();
-}
-
 void check_common(const Shot& shot, const PageCase& c) {
     EXPECT_NE(shot.out.find("\"ok\":true,\"file\""), std::string::npos) << shot.out;
     EXPECT_NE(shot.out.find("{\"done\":true,\"step\":1,\"ok\":true}"), std::string::npos) << shot.out;

@@ -74,4 +74,9 @@ class XServer {
     int number_ = 0;
 };
 
+// A window test skips, rather than fails, where Xvfb is not installed or did not start.
+inline bool skip_without_x() {
+    return !std::filesystem::exists(xvfb_program) || !XServer::shared().is_running();
+}
+
 }  // namespace torven_test

@@ -9,6 +9,8 @@
 #include "expr_test_trees.hpp"
 
 namespace tn {
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace expr_eval_test {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -277,4 +279,5 @@ TEST(LambertW, Refusals) {
 }
 
 }  // namespace
+}  // namespace expr_eval_test
 }  // namespace tn

@@ -8,6 +8,8 @@
 #include "chart_markup.hpp"
 #include "tn/chart_kit.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace chart_awkward_data_test {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -69,3 +71,4 @@ TEST(ChartAwkwardData, Planes) {
 }
 
 }  // namespace
+}  // namespace chart_awkward_data_test

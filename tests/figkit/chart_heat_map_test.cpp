@@ -8,6 +8,8 @@
 #include "chart_markup.hpp"
 #include "tn/chart_kit.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace chart_heat_map_test {
 namespace {
 
 using chart_test::count_of;
@@ -93,3 +95,4 @@ TEST(ChartHeatMap, EllipsizeFront) {
 }
 
 }  // namespace
+}  // namespace chart_heat_map_test

@@ -11,6 +11,8 @@
 #include "tn/subject_model.hpp"
 
 namespace tn {
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace context_resolve_test {
 namespace {
 
 std::vector<NamedInput> divider_inputs() {
@@ -151,4 +153,5 @@ TEST(FigureContextResolve, SweepOfAnOutputThatIsNoNumberCountsButGivesNoPoints) 
 }
 
 }  // namespace
+}  // namespace context_resolve_test
 }  // namespace tn

@@ -14,6 +14,8 @@
 #include "tn/subject_model.hpp"
 
 namespace tn {
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace context_texts_test {
 namespace {
 
 JsonValue json(std::string_view text) {
@@ -200,4 +202,5 @@ TEST(ModelFigure, NoInputsNoSentence) {
 }
 
 }  // namespace
+}  // namespace context_texts_test
 }  // namespace tn

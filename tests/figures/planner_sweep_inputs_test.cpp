@@ -7,6 +7,8 @@
 #include "pack/pack.hpp"
 
 namespace tn {
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace planner_sweep_inputs_test {
 namespace {
 
 struct Request {
@@ -280,4 +282,5 @@ TEST(PlannerSweepInputs, AxisTitle) {
 }
 
 }  // namespace
+}  // namespace planner_sweep_inputs_test
 }  // namespace tn

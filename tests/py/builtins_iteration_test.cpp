@@ -5,6 +5,8 @@
 #include "py/builtins.hpp"
 
 namespace tn::test {
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace builtins_iteration_test {
 namespace {
 
 const std::string beyond = beyond_64_bits();
@@ -144,4 +146,5 @@ TEST(ValueCall, FunctionsOnly) {
 }
 
 }  // namespace
+}  // namespace builtins_iteration_test
 }  // namespace tn::test

@@ -8,6 +8,8 @@
 #include "pyfmt/format.hpp"
 
 namespace tn {
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace format_float_test {
 namespace {
 
 const double inf = std::numeric_limits<double>::infinity();
@@ -274,4 +276,5 @@ TEST(FormatFloat, LongPrecisions) {
 }
 
 }  // namespace
+}  // namespace format_float_test
 }  // namespace tn

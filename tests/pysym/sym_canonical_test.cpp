@@ -11,6 +11,8 @@
 #include "tn/panic.hpp"
 
 namespace tn::test {
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace sym_canonical_test {
 namespace {
 
 using enum SymFunc;
@@ -298,4 +300,5 @@ TEST(SymCanonical, ConstructorsRefuseToBuildANonCanonicalNode) {
 }
 
 }  // namespace
+}  // namespace sym_canonical_test
 }  // namespace tn::test

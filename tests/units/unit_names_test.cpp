@@ -11,6 +11,8 @@
 #include "units/units.hpp"
 
 namespace tn {
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace unit_names_test {
 namespace {
 
 using unit_test::dim_of;
@@ -139,4 +141,5 @@ TEST(ResistorCode, ReadsTheLetterAsPointAndMultiplier) {
 }
 
 }  // namespace
+}  // namespace unit_names_test
 }  // namespace tn

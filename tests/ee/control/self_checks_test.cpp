@@ -19,7 +19,7 @@ RuntimeValue dict(std::vector<std::pair<const char*, RuntimeValue>> items) {
     return tn::make_dict(std::move(pairs));
 }
 
-RuntimeValue floats(std::vector<double> xs) {
+RuntimeValue float_list(std::vector<double> xs) {
     return tn::make_float_list(xs);
 }
 
@@ -87,27 +87,28 @@ TEST(ControlSelfChecks, SecondOrderStepSettlingFarPastThePeriod) {
 }
 
 TEST(ControlSelfChecks, RouthStableWithARightHalfPlaneRoot) {
-    const RuntimeValue inputs = dict({{"coefficients", floats({1, 2, -5, -6})}});
+    const RuntimeValue inputs = dict({{"coefficients", float_list({1, 2, -5, -6})}});
     const RuntimeValue right = dict({{"rhp_roots", number(1)},
                                      {"stable", RuntimeValue::boolean(false)},
-                                     {"first_column", floats({1, 2, -2, -6})}});
+                                     {"first_column", float_list({1, 2, -2, -6})}});
     EXPECT_EQ(residual(ee::routh_hurwitz_check(inputs, right)), 0.0);
     const RuntimeValue wrong_verdict = dict({{"rhp_roots", number(1)},
                                              {"stable", RuntimeValue::boolean(true)},
-                                             {"first_column", floats({1, 2, -2, -6})}});
+                                             {"first_column", float_list({1, 2, -2, -6})}});
     EXPECT_GE(residual(ee::routh_hurwitz_check(inputs, wrong_verdict)), 1.0);
-    const RuntimeValue wrong_count = dict(
-        {{"rhp_roots", number(0)}, {"stable", RuntimeValue::boolean(true)}, {"first_column", floats({})}});
+    const RuntimeValue wrong_count = dict({{"rhp_roots", number(0)},
+                                           {"stable", RuntimeValue::boolean(true)},
+                                           {"first_column", float_list({})}});
     EXPECT_GE(residual(ee::routh_hurwitz_check(inputs, wrong_count)), 2.0);
 }
 
 TEST(ControlSelfChecks, ClosedLoopPolesOfAnotherPolynomial) {
-    const RuntimeValue inputs = dict({{"num", floats({2})}, {"den", floats({1, 3, 0})}});
+    const RuntimeValue inputs = dict({{"num", float_list({2})}, {"den", float_list({1, 3, 0})}});
     const auto outputs = [](std::vector<double> poles, double max_real, bool stable) {
-        return dict({{"poles", floats(std::move(poles))},
+        return dict({{"poles", float_list(std::move(poles))},
                      {"max_real_part", number(max_real)},
                      {"stable", RuntimeValue::boolean(stable)},
-                     {"characteristic", floats({1, 3, 2})}});
+                     {"characteristic", float_list({1, 3, 2})}});
     };
     EXPECT_LE(residual(ee::closed_loop_poles_check(inputs, outputs({-2, -1}, -1, true))), 1e-15);
     EXPECT_GT(residual(ee::closed_loop_poles_check(inputs, outputs({-3, 0}, 0, false))), 1e-3);
@@ -117,19 +118,19 @@ TEST(ControlSelfChecks, ClosedLoopPolesOfAnotherPolynomial) {
 
 TEST(ControlSelfChecks, SteadyStateErrorInExactFractions) {
     const RuntimeValue inputs =
-        dict({{"num", floats({10})}, {"den", floats({1, 3, 2})}, {"input", tn::make_str("step")}});
+        dict({{"num", float_list({10})}, {"den", float_list({1, 3, 2})}, {"input", tn::make_str("step")}});
     const auto outputs = [](RuntimeValue error) { return dict({{"steady_state_error", std::move(error)}}); };
     EXPECT_LE(residual(ee::steady_state_error_check(inputs, outputs(number(1.0 / 6)))), 1e-16);
     EXPECT_EQ(residual(ee::steady_state_error_check(inputs, outputs(tn::make_str("infinite")))), 1.0);
     EXPECT_NEAR(residual(ee::steady_state_error_check(inputs, outputs(number(1.0 / 6 + 1e-4)))), 1e-4, 1e-12);
     const RuntimeValue ramp =
-        dict({{"num", floats({10})}, {"den", floats({1, 3, 2})}, {"input", tn::make_str("ramp")}});
+        dict({{"num", float_list({10})}, {"den", float_list({1, 3, 2})}, {"input", tn::make_str("ramp")}});
     EXPECT_EQ(residual(ee::steady_state_error_check(ramp, outputs(tn::make_str("infinite")))), 0.0);
     EXPECT_EQ(residual(ee::steady_state_error_check(ramp, outputs(number(0.1)))), 1.0);
 }
 
 TEST(ControlSelfChecks, MarginsAtAnotherFrequency) {
-    const RuntimeValue inputs = dict({{"num", floats({10})}, {"den", floats({1, 6, 5, 0})}});
+    const RuntimeValue inputs = dict({{"num", float_list({10})}, {"den", float_list({1, 6, 5, 0})}});
     const RuntimeValue right = dict({{"gain_margin", number(3.0)},
                                      {"gain_margin_db", number(9.542425094393248)},
                                      {"phase_crossover", number(2.23606797749979)}});
@@ -144,12 +145,13 @@ TEST(ControlSelfChecks, MarginsAtAnotherFrequency) {
 }
 
 TEST(ControlSelfChecks, StateSpaceLeadingCoefficientAndOrder) {
-    const RuntimeValue inputs = dict({{"A", tn::make_list({floats({0, 1}), floats({-2, -3})})},
-                                      {"B", floats({0, 1})},
-                                      {"C", floats({1, 0})},
+    const RuntimeValue inputs = dict({{"A", tn::make_list({float_list({0, 1}), float_list({-2, -3})})},
+                                      {"B", float_list({0, 1})},
+                                      {"C", float_list({1, 0})},
                                       {"D", number(0)}});
     const auto outputs = [](std::vector<double> den, double order) {
-        return dict({{"num", floats({0, 0, 1})}, {"den", floats(std::move(den))}, {"order", number(order)}});
+        return dict(
+            {{"num", float_list({0, 0, 1})}, {"den", float_list(std::move(den))}, {"order", number(order)}});
     };
     EXPECT_LE(residual(ee::state_space_to_tf_check(inputs, outputs({1, 3, 2}, 2))), 1e-15);
     EXPECT_GE(residual(ee::state_space_to_tf_check(inputs, outputs({0, 3, 2}, 2))), 1.0);
@@ -161,12 +163,13 @@ TEST(ControlSelfChecks, StateSpaceLeadingCoefficientAndOrder) {
 // units of the other pole, and the check's complex solves must still see a
 // transfer function off by a factor of two.
 TEST(ControlSelfChecks, StateSpaceOfPolesManyDecadesApart) {
-    const RuntimeValue inputs = dict({{"A", tn::make_list({floats({-1e-13, 0}), floats({0, -1e13})})},
-                                      {"B", floats({1, 1})},
-                                      {"C", floats({1, 1})},
+    const RuntimeValue inputs = dict({{"A", tn::make_list({float_list({-1e-13, 0}), float_list({0, -1e13})})},
+                                      {"B", float_list({1, 1})},
+                                      {"C", float_list({1, 1})},
                                       {"D", number(0)}});
     const auto outputs = [](std::vector<double> num, std::vector<double> den) {
-        return dict({{"num", floats(std::move(num))}, {"den", floats(std::move(den))}, {"order", number(2)}});
+        return dict(
+            {{"num", float_list(std::move(num))}, {"den", float_list(std::move(den))}, {"order", number(2)}});
     };
     EXPECT_LE(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 1e13}, {1, 1e13, 0}))), 1e-9);
     EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 2e13}, {1, 1e13, 0}))), 0.4);

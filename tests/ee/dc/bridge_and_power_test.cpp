@@ -11,6 +11,8 @@
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace bridge_and_power_test {
 namespace {
 
 using ee_test::expect_solve;
@@ -189,3 +191,4 @@ TEST(BridgeAndPowerChecks, SeeWrongOutputs) {
 }
 
 }  // namespace
+}  // namespace bridge_and_power_test

@@ -9,6 +9,8 @@
 #include "pending_model.hpp"
 #include "schematic_test_support.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace pending_schematics_test {
 namespace {
 
 using ee_figures_test::contains;
@@ -328,3 +330,4 @@ TEST(DcMotorSchematic, SteadyStateLines) {
 }
 
 }  // namespace
+}  // namespace pending_schematics_test

@@ -10,6 +10,8 @@
 #include "logic_test_support.hpp"
 #include "support/procedure_support.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace minimisation_test {
 namespace {
 
 std::vector<std::uint32_t> rows_of(std::string_view text) {
@@ -412,3 +414,4 @@ TEST(TruthTableSop, CheckCountsEveryFault) {
 }
 
 }  // namespace
+}  // namespace minimisation_test

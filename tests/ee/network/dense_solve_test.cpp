@@ -14,6 +14,8 @@
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace dense_solve_test {
 namespace {
 
 using tn::RuntimeValue;
@@ -485,3 +487,4 @@ TEST(RangeValues, Sequences) {
 }
 
 }  // namespace
+}  // namespace dense_solve_test

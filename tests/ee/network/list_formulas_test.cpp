@@ -8,6 +8,8 @@
 
 #include "tn/format.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace list_formulas_test {
 namespace {
 
 using tn::RuntimeValue;
@@ -56,3 +58,4 @@ TEST(ListFormulas, GiveValuesAndTheFirstError) {
 }
 
 }  // namespace
+}  // namespace list_formulas_test

@@ -6,6 +6,8 @@
 #include "network/resistor_network_expression.hpp"
 #include "tn/format.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace resistor_network_expression_test {
 namespace {
 
 using tn::RuntimeValue;
@@ -179,3 +181,4 @@ TEST(ResistorNetworkExpression, TextMustBeAStr) {
 }
 
 }  // namespace
+}  // namespace resistor_network_expression_test

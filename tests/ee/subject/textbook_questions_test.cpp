@@ -18,6 +18,8 @@
 #include "textbook_questions.hpp"
 #include "tn/engine.hpp"
 
+// Its own namespace keeps this file's helpers apart from those of the files it is compiled with.
+namespace textbook_questions_test {
 namespace {
 
 using textbook::Read;
@@ -83,3 +85,4 @@ TEST(TextbookQuestions, AreAnsweredRightOrNotAtAll) {
 }
 
 }  // namespace
+}  // namespace textbook_questions_test

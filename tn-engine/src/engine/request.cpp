@@ -3,6 +3,7 @@
 #include "engine/request.hpp"
 
 #include "json/json.hpp"
+#include "json/json_stream.hpp"
 
 namespace tn {
 namespace {
@@ -50,23 +51,22 @@ EngineRequest request_from_json(const JsonValue& doc) {
     return request;
 }
 
-// Written member by member, which gives the same text as writing the array
-// of the three but copies no part of the request (the netlist may be long).
+// Written member by member through the stream, which gives the same text as
+// writing the array of the three but copies no part of the request (the
+// netlist may be long).
 std::string canonical_request(const JsonValue& doc) {
     std::string out;
     out.reserve(64);
-    out += '[';
-    bool first = true;
+    JsonStream json(out);
+    json.begin_array();
     for (const std::string_view key : {"key", "inputs", "target"}) {
-        if (!first) out += ',';
-        first = false;
         const JsonValue* member = request_member(doc, key);
         if (member != nullptr)
-            json_append(out, *member);
+            json.value(*member);
         else
-            out += "null";
+            json.null();
     }
-    out += ']';
+    json.end_array();
     return out;
 }
 

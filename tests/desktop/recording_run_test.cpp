@@ -317,7 +317,7 @@ TEST(RecordingRun, AnFfmpegThatStopsPartWay) {
     const auto lines = lines_of(done.out);
     ASSERT_EQ(lines.size(), 4u) << done.out;
     // The recording's start is no step of the script: "wait 3000" is its step 1.
-    EXPECT_TRUE(lines[0].starts_with(R"({"action":"record start v.mp4","ok":true)")) << lines[0];
+    EXPECT_TRUE(lines[0].starts_with(R"({"action":"record start v.mp4 30","ok":true,)")) << lines[0];
     EXPECT_EQ(
         lines[1],
         R"({"step":1,"action":"wait 3000","ok":false,"error":"ffmpeg stopped taking frames: Broken pipe","video_seconds":0.333})");

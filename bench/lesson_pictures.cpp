@@ -63,6 +63,7 @@ void lesson_pictures(benchmark::State& state) {
     const tn::JsonValue lesson = tn::json_parse(R"({"id":"bench","title":"Maximum power transfer"})").value();
     const LessonRecording recording{tn::json_parse(R"({"seconds":60.0,"frames":1800})").value(),
                                     video_seconds, std::chrono::seconds(75)};
+    const double last_frame = last_frame_moment(1800, 30).value_or(video_seconds);
     double grab_seconds = 0, picture_seconds = 0;
     for (auto _ : state) {
         const Clock::time_point grab_start = Clock::now();
@@ -73,7 +74,7 @@ void lesson_pictures(benchmark::State& state) {
         const auto thumbnail = make_thumbnail("ffmpeg", video, 24, "Maximum power transfer", "Lesson 3 of 8",
                                               folder, folder / "bench.thumbnail.png");
         const auto sheet =
-            make_contact_sheet("ffmpeg", video, video_seconds, folder, folder / "bench.contact.png");
+            make_contact_sheet("ffmpeg", video, video_seconds, last_frame, folder, folder / "bench.contact.png");
         const auto material = write_lesson_material(course, lesson, "bench", folder, {3, 8}, recording);
         const double pictures = since(start);
         if (!grabbed || !thumbnail || !sheet || !material) {

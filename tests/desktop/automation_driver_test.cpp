@@ -58,6 +58,17 @@ struct Driven {
     }
 };
 
+// The lines of a script whose first step starts a recording and whose window gives a picture without pixels.
+std::vector<std::string> lines_of_a_recording_that_cannot_start(const ScriptStep& start) {
+    Driven d({start, step("about")});
+    d.frame();
+    d.frames_until_line(50ms, 20);
+    WindowPicture shot;
+    shot.image.width = shot.image.height = 4;
+    d.frame(16ms, shot);
+    return d.lines;
+}
+
 TEST(AutomationDriver, AStrictWaitReportsOnTheSixthFrameAndNotBefore120Ms) {
     struct Case {
         std::chrono::milliseconds frame;
@@ -211,18 +222,40 @@ TEST(AutomationDriver, VideoOnlyActionsAndRecordingWithoutARecorder) {
         EXPECT_EQ(d.lines[0], std::string(c.reply) + "\n");
     }
     // A recording that cannot start ends the script at its first step.
-    Driven d({step("record start v.mp4"), step("about")});
-    d.frame();
-    d.frames_until_line(50ms, 20);
-    WindowPicture shot;
-    shot.image.width = shot.image.height = 4;
-    d.frame(16ms, shot);
-    ASSERT_EQ(d.lines.size(), 2u);
-    EXPECT_EQ(d.lines[0],
+    const std::vector<std::string> lines = lines_of_a_recording_that_cannot_start(step("record start v.mp4"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
               R"({"step":1,"action":"record start v.mp4","ok":false,"error":"the picture has no pixels"})"
               "\n");
-    EXPECT_EQ(d.lines[1], R"({"done":true,"step":1,"ok":false})"
-                          "\n");
+    EXPECT_EQ(lines[1], R"({"done":true,"step":1,"ok":false})"
+                        "\n");
+}
+
+// The steps a script's record setting adds around its own have no number: the
+// script's first step is still step 1, and the done line counts the script's steps.
+TEST(AutomationDriver, AnAddedStepTakesNoNumber) {
+    const auto added = [](std::string_view line) {
+        ScriptStep made = step(line);
+        made.counted = false;
+        return made;
+    };
+    const std::vector<std::string> failed = lines_of_a_recording_that_cannot_start(added("record start v.mp4"));
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0], R"({"action":"record start v.mp4","ok":false,"error":"the picture has no pixels"})"
+                         "\n");
+    EXPECT_EQ(failed[1], R"({"done":true,"step":0,"ok":false})"
+                         "\n");
+
+    Driven d({added("about"), step("home"), added("home")});
+    for (int n = 0; n < 4 && d.lines.size() < 4; ++n) d.frames_until_line(50ms, 200);
+    EXPECT_EQ(d.lines, (std::vector<std::string>{R"({"action":"about","ok":true})"
+                                                 "\n",
+                                                 R"({"step":1,"action":"home","ok":true})"
+                                                 "\n",
+                                                 R"({"action":"home","ok":true})"
+                                                 "\n",
+                                                 R"({"done":true,"step":1,"ok":true})"
+                                                 "\n"}));
 }
 
 // A carried-out plan goes before the steps after it, each step with its own reply; a plan only shows.

@@ -254,7 +254,7 @@ TEST(CourseRenderFailure, FailedStepFailsItsLessonOnly) {
     TN_NEED_FFMPEG();
     Course course;
     write_file(course.folder / "c.json", R"({"lessons": [
-      {"id": "bad", "steps": ["open electrical_engineering/voltage_divider", "set NOPE 3"]},
+      {"id": "bad", "steps": ["open electrical_engineering/voltage_divider", "wait 100", "set NOPE 3"]},
       {"id": "good", "steps": ["wait 2000"]}]})");
     const Finished done = course.run();
     EXPECT_EQ(done.status, 1) << done.err;
@@ -262,7 +262,14 @@ TEST(CourseRenderFailure, FailedStepFailsItsLessonOnly) {
     ASSERT_EQ(lines.size(), 3u) << done.out;
     const tn::JsonValue failed = tn::json_parse(lines[0]).value();
     const std::string error = tn::json_string_member(failed, "error");
+    // Numbered as the lesson gives its steps: the recording's start before them takes no number.
     EXPECT_TRUE(error.starts_with("lesson bad: step 3: set NOPE 3 (")) << error;
+    const std::vector<std::string> log = lines_of(read_text(course.out / "bad" / "bad.log.jsonl"));
+    ASSERT_EQ(log.size(), 6u) << read_text(course.out / "bad" / "bad.log.jsonl");
+    EXPECT_TRUE(log[0].starts_with(R"({"action":"record start bad.mp4 30","ok":true,)")) << log[0];
+    EXPECT_TRUE(log[1].starts_with(R"({"step":1,"action":"open electrical_engineering/voltage_divider",)"))
+        << log[1];
+    EXPECT_TRUE(log[5].starts_with(R"({"done":true,"step":3,"ok":false})")) << log[5];
     EXPECT_TRUE(error.ends_with(
         fmt::format("); the log is {}/bad/bad.log.jsonl", fs::canonical(course.out).string())))
         << error;

@@ -296,13 +296,13 @@ TEST(CourseRun, OnlyIdsFollowEachOnly) {
 }
 
 TEST(LessonPictures, ContactSheetMomentsAndLabels) {
-    const auto moments = contact_sheet_moments(24);
+    const auto moments = contact_sheet_moments(24, 23.966);
     for (std::size_t i = 0; i < moments.size(); ++i) {
         EXPECT_EQ(moments[i], static_cast<double>(i) + 0.5);
         EXPECT_EQ(contact_label(moments[i]), fmt::format("0:{:02}.5", i));
     }
-    for (double moment : contact_sheet_moments(0)) EXPECT_EQ(moment, 0.0);
-    EXPECT_EQ(contact_sheet_moments(10)[0], 0.208);  // round(0.5 * 10 / 24 * 1000) / 1000
+    for (double moment : contact_sheet_moments(0, 0)) EXPECT_EQ(moment, 0.0);
+    EXPECT_EQ(contact_sheet_moments(10, 9.966)[0], 0.208);  // round(0.5 * 10 / 24 * 1000) / 1000
     const std::pair<double, std::string_view> labels[] = {{75.25, "1:15.2"}, {0, "0:00.0"},
                                                           {-3, "0:00.0"},    {3600.05, "60:00.0"},
                                                           {59.96, "0:59.9"}, {0.0996, "0:00.1"}};
@@ -311,6 +311,24 @@ TEST(LessonPictures, ContactSheetMomentsAndLabels) {
     EXPECT_EQ(grab, (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", "4.000",
                                               "-i", "/v/a.mp4", "-frames:v", "1", "-vf", "scale=1280:720",
                                               "/v/thumb-frame.png"}));
+}
+
+// A lesson under 48 frames has its last tiles' middles past its last frame,
+// where ffmpeg finds nothing: those tiles show the last frame instead.
+TEST(LessonPictures, ContactSheetMomentsStopAtTheLastFrame) {
+    const std::tuple<std::uint64_t, std::uint64_t, std::optional<double>> lasts[] = {
+        {10, 30, 0.3}, {1, 30, 0.0},  {47, 30, 1.533},       {48, 24, 1.958},
+        {1800, 30, 59.966}, {0, 30, std::nullopt}, {10, 0, std::nullopt},
+    };
+    for (const auto& [frames, fps, last] : lasts)
+        EXPECT_EQ(last_frame_moment(frames, fps), last) << frames << " at " << fps;
+    // 10 frames at 30 fps: 0.333 s, the last frame from 0.3 s; python3 gave the middles.
+    const auto moments = contact_sheet_moments(0.333, 0.3);
+    EXPECT_EQ(moments[0], 0.007);
+    EXPECT_EQ(moments[21], 0.298);
+    EXPECT_EQ(moments[22], 0.3);
+    EXPECT_EQ(moments[23], 0.3);
+    EXPECT_EQ(contact_label(moments[23]), "0:00.3");
 }
 
 TEST(LessonPictures, ThumbnailTitleFitsFrom84DownTo44) {
@@ -457,6 +475,29 @@ TEST(LessonRun, EarlierRunsFilesAreNotOfferedAgain) {
     for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
     std::ranges::sort(left);
     EXPECT_EQ(left, (std::vector<std::string>{"a.log.jsonl", "a.script.json", "notes.txt"}));
+}
+
+// A stand-in child that films 10 frames at 30 fps with ffmpeg: the lesson still
+// gets its pictures, where grabs at the middles of the last tiles would find no frame.
+TEST(LessonRun, ShortLessonStillGetsItsContactSheet) {
+    if (!fs::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg is missing: run scripts/install-deps";
+    LessonWithStandIn lesson;
+    auto ran = lesson.run(R"(/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=320x200:rate=30 -frames:v 10 \
+  -pix_fmt yuv420p "$4/a.mp4" || exit 9
+printf '{"action":"record stop","ok":true,"recording":{"frames":10,"fps":30,"seconds":0.333}}\n')");
+    ASSERT_TRUE(ran) << ran.error();
+    const fs::path folder = lesson.out / "a";
+    const auto sheet = decode_png(read_text(folder / "a.contact.png"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->width, 2360u);
+    EXPECT_EQ(sheet->height, 1024u);
+    EXPECT_TRUE(fs::exists(folder / "a.thumbnail.png"));
+    EXPECT_FALSE(fs::exists(folder / "sheet23.png"));
+    // Tile 22's own middle, 0.312 s, lies past the last frame: ffmpeg ends well and writes nothing.
+    const fs::path frame = folder / "late.png";
+    EXPECT_TRUE(run_frame_grab("/usr/bin/ffmpeg",
+                               frame_grab_arguments(0.312, folder / "a.mp4", "scale=384:216", frame)));
+    EXPECT_FALSE(fs::exists(frame));
 }
 
 TEST(LessonRun, NoChildStartsWhenTheLogCannotBeMade) {

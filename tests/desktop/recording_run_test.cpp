@@ -320,15 +320,17 @@ TEST(RecordingRun, AnFfmpegThatStopsPartWay) {
     EXPECT_EQ(done.status, 1) << done.err;
     const auto lines = lines_of(done.out);
     ASSERT_EQ(lines.size(), 4u) << done.out;
+    // The recording's start is no step of the script: "wait 3000" is its step 1.
+    EXPECT_TRUE(lines[0].starts_with(R"({"action":"record start v.mp4 30","ok":true,)")) << lines[0];
     EXPECT_EQ(
         lines[1],
-        R"({"step":2,"action":"wait 3000","ok":false,"error":"ffmpeg stopped taking frames: Broken pipe","video_seconds":0.333})");
+        R"({"step":1,"action":"wait 3000","ok":false,"error":"ffmpeg stopped taking frames: Broken pipe","video_seconds":0.333})");
     EXPECT_EQ(
         lines[2],
         fmt::format(
             R"j({{"action":"record stop","ok":false,"error":"ffmpeg could not write {} (exit code: 1)"}})j",
             (run.out / "v.mp4").string()));
-    EXPECT_EQ(lines[3], R"({"done":true,"step":2,"ok":false})");
+    EXPECT_EQ(lines[3], R"({"done":true,"step":1,"ok":false})");
     EXPECT_EQ(lines_of(read_text(log)), (std::vector<std::string>{"-y",
                                                                   "-hide_banner",
                                                                   "-loglevel",

@@ -18,6 +18,9 @@ struct ScriptStep {
     Action action;
     std::optional<float> hold;  // seconds of video, 0 to 600
     bool wait = true;
+    // False for the steps a run adds around a script's own (its recording's start and stop):
+    // they take no number, so that the script's steps keep the numbers its file gives them.
+    bool counted = true;
     bool operator==(const ScriptStep&) const = default;
 };
 

@@ -321,7 +321,7 @@ void perform_recorded(Automation& run, App& app, const ScriptStep& step, float h
         if (const auto symbol = input_to_reveal(run, app, *set)) {
             set_marked_input(app, *symbol);
             run.revealed_step = run.step_text;
-            --run.step_count;
+            if (step.counted) --run.step_count;
             run.pending.push_front(step);
             enter_await_idle(run,
                              TakePicture{HoldFrames{tn::JsonValue::null(),
@@ -464,6 +464,7 @@ std::optional<ScriptStep> next_control_step(Automation& run, App& app, ControlCh
         if (input.is_utf8) step = read_control_line(line);
         if (step) return std::move(*step);
         ++run.step_count;
+        run.step_counted = true;
         run.step_text = std::string(line);
         write_step_reply(run, app, tn::unexpected(step.error()));
         return std::nullopt;
@@ -478,7 +479,8 @@ void take_step(Automation& run, App& app, Instant now) {
             step = next_control_step(run, app, *channel);
         if (!step) return;
     }
-    ++run.step_count;
+    run.step_counted = step->counted;
+    if (step->counted) ++run.step_count;
     run.step_text = action_text(step->action);
     const float hold = step->hold.value_or(run.hold);
     if (driver_step(run, app, *step, hold, now)) return;
@@ -606,8 +608,9 @@ AutomationHandle control_run(ControlChannel channel, std::filesystem::path out_d
 }
 
 void write_step_reply(Automation& run, App& app, const StepResult& result) {
-    auto line = tn::JsonValue::object(
-        {{"step", count(run.step_count)}, {"action", tn::JsonValue::string(run.step_text)}});
+    auto line = tn::JsonValue::object({});
+    if (run.step_counted) line.append_member("step", count(run.step_count));
+    line.append_member("action", tn::JsonValue::string(run.step_text));
     if (!result) {
         line.append_member("ok", tn::JsonValue::boolean(false));
         line.append_member("error", tn::JsonValue::string(result.error()));

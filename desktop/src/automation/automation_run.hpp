@@ -124,7 +124,8 @@ struct Automation {
     StepSource source = ScriptQueue{};
     std::optional<std::string> revealed_step;
     DriverState state = DriverIdle{};
-    std::uint64_t step_count = 0;
+    std::uint64_t step_count = 0;  // the script's own steps started so far
+    bool step_counted = true;      // the current step has a number: its reply carries "step"
     std::uint32_t fps = 30;
     float hold = 1.2f;
     bool pointer = true;

@@ -202,12 +202,18 @@ std::string thumbnail_document(std::string_view kicker, const ThumbnailTitle& ti
     return document;
 }
 
-std::array<double, 24> contact_sheet_moments(double video_seconds) {
+std::array<double, 24> contact_sheet_moments(double video_seconds, double last_frame) {
     std::array<double, sheet_tiles> moments{};
     const double step = video_seconds / static_cast<double>(sheet_tiles);
     for (std::size_t i = 0; i < sheet_tiles; ++i)
-        moments[i] = std::round((static_cast<double>(i) + 0.5) * step * 1000) / 1000;
+        moments[i] = std::min(std::round((static_cast<double>(i) + 0.5) * step * 1000) / 1000, last_frame);
     return moments;
+}
+
+std::optional<double> last_frame_moment(std::uint64_t frames, std::uint64_t fps) {
+    if (frames == 0 || fps == 0) return std::nullopt;
+    // Whole milliseconds counted down, so that rounding never passes the frame's own time.
+    return static_cast<double>((frames - 1) * 1000 / fps) / 1000;
 }
 
 std::string contact_label(double moment) {
@@ -230,7 +236,8 @@ PictureResult make_thumbnail(const std::string& ffmpeg, const std::filesystem::p
 }
 
 PictureResult make_contact_sheet(const std::string& ffmpeg, const std::filesystem::path& video,
-                                 double video_seconds, const std::filesystem::path& lesson_folder,
+                                 double video_seconds, double last_frame,
+                                 const std::filesystem::path& lesson_folder,
                                  const std::filesystem::path& output) {
     FigureRaster sheet;
     sheet.width = sheet_width;
@@ -244,7 +251,7 @@ PictureResult make_contact_sheet(const std::string& ffmpeg, const std::filesyste
     }
     const std::string filter = fmt::format("scale={}:{}", tile_width, tile_height);
     std::string labels;
-    const auto moments = contact_sheet_moments(video_seconds);
+    const auto moments = contact_sheet_moments(video_seconds, last_frame);
     for (std::size_t i = 0; i < sheet_tiles; ++i) {
         const std::uint32_t column = static_cast<std::uint32_t>(i % sheet_columns);
         const std::uint32_t row = static_cast<std::uint32_t>(i / sheet_columns);

@@ -5,7 +5,9 @@
 #pragma once
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +45,13 @@ ThumbnailLayout thumbnail_layout(const ThumbnailTitle& title);
 // The overlay drawn over the frame, on one line.
 std::string thumbnail_document(std::string_view kicker, const ThumbnailTitle& title);
 
-// The middle of each twenty-fourth of the video, to the millisecond.
-std::array<double, 24> contact_sheet_moments(double video_seconds);
+// The middle of each twenty-fourth of the video, to the millisecond, none later
+// than the last frame's start: ffmpeg finds no frame past it and writes none,
+// which a video of fewer than 48 frames would otherwise meet at its last tiles.
+std::array<double, 24> contact_sheet_moments(double video_seconds, double last_frame);
+// Where the last of `frames` frames at `fps` starts, to the millisecond below;
+// none when the count or the rate is not known (0).
+std::optional<double> last_frame_moment(std::uint64_t frames, std::uint64_t fps);
 // "1:15.2" for 75.25 s: minutes, seconds and tenths.
 std::string contact_label(double moment);
 
@@ -52,7 +59,8 @@ PictureResult make_thumbnail(const std::string& ffmpeg, const std::filesystem::p
                              std::string_view title, std::string_view kicker,
                              const std::filesystem::path& lesson_folder, const std::filesystem::path& output);
 PictureResult make_contact_sheet(const std::string& ffmpeg, const std::filesystem::path& video,
-                                 double video_seconds, const std::filesystem::path& lesson_folder,
+                                 double video_seconds, double last_frame,
+                                 const std::filesystem::path& lesson_folder,
                                  const std::filesystem::path& output);
 
 }  // namespace torven

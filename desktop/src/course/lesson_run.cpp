@@ -89,6 +89,13 @@ double report_seconds(const tn::JsonValue& report) {
                                                       : 0.0;
 }
 
+std::uint64_t report_count(const tn::JsonValue& report, std::string_view key) {
+    const tn::JsonValue* count = member_of(report, key);
+    const auto whole = count != nullptr && count->is_number() ? tn::json_number_to_i64(count->number_text())
+                                                              : std::nullopt;
+    return whole && *whole > 0 ? static_cast<std::uint64_t>(*whole) : 0;
+}
+
 std::string kicker_of(const tn::JsonValue& lesson, LessonPlace place) {
     const tn::JsonValue* kicker = member_at(lesson, "thumbnail", "kicker");
     if (kicker != nullptr && kicker->is_string()) return kicker->as_string();
@@ -217,10 +224,15 @@ tn::Result<tn::JsonValue, std::string> run_lesson(const tn::JsonValue& course, c
     if (!ffmpeg)
         return tn::unexpected(std::string("ffmpeg is needed for a course (thumbnails, contact sheets)"));
     const std::filesystem::path video = folder / (slug + ".mp4");
-    TN_TRY(make_thumbnail(*ffmpeg, video, thumbnail_moment(lesson, recording.seconds),
+    // No grab may ask for a moment past the last frame: ffmpeg would find none and write none.
+    const double last_frame = last_frame_moment(report_count(recording.report, "frames"),
+                                                report_count(recording.report, "fps"))
+                                  .value_or(recording.seconds);
+    TN_TRY(make_thumbnail(*ffmpeg, video, std::min(thumbnail_moment(lesson, recording.seconds), last_frame),
                           thumbnail_title(lesson, slug), kicker_of(lesson, place), folder,
                           folder / (slug + ".thumbnail.png")));
-    TN_TRY(make_contact_sheet(*ffmpeg, video, recording.seconds, folder, folder / (slug + ".contact.png")));
+    TN_TRY(make_contact_sheet(*ffmpeg, video, recording.seconds, last_frame, folder,
+                              folder / (slug + ".contact.png")));
     return write_lesson_material(course, lesson, slug, folder, place, recording);
 }
 

@@ -91,21 +91,6 @@ void run_worker(WorkState& work) {
     }
 }
 
-void run_workers(const std::shared_ptr<WorkState>& work, unsigned threads) {
-    work->running = threads;
-    for (unsigned n = 0; n < threads; ++n) {
-        auto started = start_detached_thread("selftest", worker_stack_bytes, [work] {
-            run_worker(*work);
-            const std::lock_guard<std::mutex> hold(work->lock);
-            --work->running;
-            work->ended.notify_all();
-        });
-        if (!started) throw tn::Panic(fmt::format("a self-test thread starts: {}", started.error()));
-    }
-    std::unique_lock<std::mutex> hold(work->lock);
-    work->ended.wait(hold, [&] { return work->running == 0; });
-}
-
 std::vector<ModelCheck> merge_by_model(const WorkState& work) {
     std::vector<ModelCheck> models;
     std::size_t begin = 0;
@@ -121,6 +106,55 @@ std::vector<ModelCheck> merge_by_model(const WorkState& work) {
     std::ranges::stable_sort(models, {}, &ModelCheck::model_index);
     return models;
 }
+
+void wait_for_workers(WorkState& work) {
+    std::unique_lock<std::mutex> hold(work.lock);
+    work.ended.wait(hold, [&] { return work.running == 0; });
+}
+
+// The workers point at the caller's sources and settings: whatever ends the
+// caller's scope, it waits for them first.
+class RunningWorkers {
+  public:
+    RunningWorkers(const SelftestSources& sources, const SelftestSettings& settings, unsigned threads)
+        : work_(std::make_shared<WorkState>()) {
+        work_->start = Clock::now();
+        work_->sources = &sources;
+        work_->settings = &settings;
+        work_->tasks = tasks_in_catalogue_order(sources);
+        work_->results.resize(work_->tasks.size());
+        for (unsigned n = 0; n < threads; ++n) {
+            {
+                const std::lock_guard<std::mutex> hold(work_->lock);
+                ++work_->running;
+            }
+            auto started = start_detached_thread("selftest", worker_stack_bytes, [work = work_] {
+                run_worker(*work);
+                const std::lock_guard<std::mutex> hold(work->lock);
+                --work->running;
+                work->ended.notify_all();
+            });
+            if (!started) {
+                {
+                    const std::lock_guard<std::mutex> hold(work_->lock);
+                    --work_->running;
+                }
+                throw tn::Panic(fmt::format("a self-test thread starts: {}", started.error()));
+            }
+        }
+    }
+    RunningWorkers(const RunningWorkers&) = delete;
+    RunningWorkers& operator=(const RunningWorkers&) = delete;
+    ~RunningWorkers() { wait_for_workers(*work_); }
+
+    std::vector<ModelCheck> results() {
+        wait_for_workers(*work_);
+        return merge_by_model(*work_);
+    }
+
+  private:
+    std::shared_ptr<WorkState> work_;
+};
 
 // The sums over the models and their lists, in model order.
 struct Totals {
@@ -182,14 +216,7 @@ void write_stderr_line(std::string_view line) {
 
 std::vector<ModelCheck> check_all_models(const SelftestSources& sources, const SelftestSettings& settings,
                                          unsigned threads) {
-    auto work = std::make_shared<WorkState>();
-    work->start = Clock::now();
-    work->sources = &sources;
-    work->settings = &settings;
-    work->tasks = tasks_in_catalogue_order(sources);
-    work->results.resize(work->tasks.size());
-    run_workers(work, threads);
-    return merge_by_model(*work);
+    return RunningWorkers(sources, settings, threads).results();
 }
 
 unsigned selftest_thread_count(unsigned processors) {
@@ -236,7 +263,19 @@ int run_selftest(const SelftestSources& sources, const SelftestSettings& setting
     settings.write_out(
         fmt::format("{} {} self-test: {} models", sources.title, version, sources.rows.size()));
     const unsigned threads = selftest_thread_count(settings.processors);
-    const std::vector<ModelCheck> models = check_all_models(sources, settings, threads);
+    RunningWorkers workers(sources, settings, threads);
+    // The example questions and the formulas are checked on this thread while the
+    // workers run: they share nothing with them but the model's data, and waiting
+    // first would leave this thread idle. Their lines still come after the table.
+    std::size_t position = 0;
+    const ModelRow* row = own_row(sources, position);
+    const ModelIndex empty_index;
+    const ModelIndex& index = row != nullptr ? sources.model_index(position) : empty_index;
+    const QuestionCounts questions =
+        row != nullptr ? check_example_questions(sources, *row, index) : QuestionCounts{};
+    const FormulaCounts formulas = check_formulas(model_id, index);
+    const std::vector<ModelCheck> models = workers.results();
+
     settings.write_out(fmt::format("{:<26} {:>5} {:>7} {:>8} {:>8} {:>9}", "model", "caps", "solved",
                                    "figures", "explain", "ms"));
     for (const ModelCheck& model : models)
@@ -248,13 +287,7 @@ int run_selftest(const SelftestSources& sources, const SelftestSettings& setting
     write_listed(settings, "crashed", totals.crashed, totals.crashed.size());
     write_listed(settings, "figure not drawn", totals.figures_not_drawn, listed_not_drawn);
 
-    std::size_t position = 0;
-    const ModelRow* row = own_row(sources, position);
-    const ModelIndex empty_index;
-    const ModelIndex& index = row != nullptr ? sources.model_index(position) : empty_index;
-    settings.write_out(
-        ask_line(row != nullptr ? check_example_questions(sources, *row, index) : QuestionCounts{}));
-    const FormulaCounts formulas = check_formulas(model_id, index);
+    settings.write_out(ask_line(questions));
     write_listed(settings, "formula not typeset", formulas.failed, listed_formulas);
     settings.write_out(math_line(formulas));
 

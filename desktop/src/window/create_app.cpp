@@ -77,13 +77,14 @@ AutomationHandle screenshot_run(const std::string& file) {
 }
 
 // A script with a record setting is recorded whole: its start before the first
-// step, its stop after the last.
+// step, its stop after the last, neither numbered, so that a lesson's failed
+// step is reported by the number its file gives it.
 AutomationHandle script_automation(const AutomationScript& script, const std::string& out) {
     std::deque<ScriptStep> steps(script.steps.begin(), script.steps.end());
     if (script.record) {
-        steps.push_front(
-            ScriptStep{act::RecordStart{script.record->file, script.record->fps}, std::nullopt, true});
-        steps.push_back(ScriptStep{act::RecordStop{}, std::nullopt, true});
+        steps.push_front(ScriptStep{act::RecordStart{script.record->file, script.record->fps}, std::nullopt,
+                                    true, false});
+        steps.push_back(ScriptStep{act::RecordStop{}, std::nullopt, true, false});
     }
     auto run = script_run(std::move(steps), out);
     if (script.record) {

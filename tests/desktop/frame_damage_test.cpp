@@ -120,4 +120,46 @@ TEST(FrameDamage, ClipsComeBackAsTheyWere) {
         << "given back, they are the frame's own";
 }
 
+// A window buffer of some age lacks the damage of every frame drawn since it was
+// last shown; the rectangles here are apart, so each union is plain to see.
+TEST(RefreshHistory, ABufferLacksWhatChangedSinceItWasShown) {
+    const DamageRect whole{0, 0, 1280, 800};
+    const DamageRect a{10, 10, 5, 5}, b{100, 200, 10, 4}, c{600, 700, 3, 30}, d{1270, 790, 20, 20};
+    RefreshHistory history;
+    EXPECT_EQ(history.to_refresh(1, whole), whole) << "nothing shown yet";
+    history.drawn(whole);
+    history.shown();
+    EXPECT_EQ(history.to_refresh(1, whole), std::nullopt) << "the buffer just shown holds it all";
+    EXPECT_EQ(history.to_refresh(2, whole), whole) << "the other one was never filled";
+    for (const DamageRect& r : {a, b}) {
+        history.drawn(r);
+        history.shown();
+    }
+    history.drawn(c);
+    history.drawn(std::nullopt);  // a frame that repeats the last adds nothing
+    struct Case {
+        int age;
+        std::optional<DamageRect> lacking;
+    };
+    const Case cases[] = {
+        {1, c},      {2, united(c, b)}, {3, united(united(c, b), a)},
+        {4, whole},   // shown before the first fill
+        {0, whole},   // an age the system does not tell
+        {40, whole},  // older than what is remembered
+    };
+    for (const Case& k : cases) EXPECT_EQ(history.to_refresh(k.age, whole), k.lacking) << k.age;
+    EXPECT_EQ(united(c, b), (DamageRect{100, 200, 503, 530}));
+    // Drawn but not shown (a screenshot's frame), then drawn again: both are lacking.
+    history.drawn(d);
+    EXPECT_EQ(history.to_refresh(1, whole), (DamageRect{600, 700, 680, 100})) << "cut to the buffer";
+    history.shown();
+    // Uncovered: every buffer is taken as empty, the ones shown before as well.
+    history.forget();
+    EXPECT_EQ(history.to_refresh(1, whole), whole);
+    history.shown();
+    EXPECT_EQ(history.to_refresh(1, whole), std::nullopt);
+    EXPECT_EQ(history.to_refresh(2, whole), whole);
+    EXPECT_EQ(history.to_refresh(3, whole), whole);
+}
+
 }  // namespace

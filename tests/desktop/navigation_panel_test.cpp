@@ -140,6 +140,31 @@ TEST(NavigationPanel, OpeningACapabilityRevealsItsRowOnceAtTheCentre) {
     EXPECT_EQ(nav_row_named(*h.app, "topic", "DC circuits")->open, 0);
 }
 
+// The enlarged figure covers the tree without taking its place: the offset it
+// was left at holds while the figure is shown, paged and closed.
+TEST(NavigationPanel, TheTreeKeepsItsOffsetBehindTheEnlargedFigure) {
+    FrameHarness h(1280, 600);
+    open_capability(*h.app, model_id, "voltage_divider", true);
+    ASSERT_TRUE(h.settle());
+    ASSERT_GE(capability_page(*h.app)->figures.size(), 2u);
+    h.app->scroll_request = ScrollRequest{"navigation", 0, 90};
+    h.frame();
+    h.frame();
+    const float offset = h.app->regions.scroll_offsets.at("navigation");
+    ASSERT_GT(offset, 0.0f) << "the tree is too short to scroll at this height";
+    const auto steps = {"enlarge 1", "next figure", "previous figure", "close"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        const auto action = parse_action(step);
+        ASSERT_TRUE(action) << action.error();
+        ASSERT_TRUE(perform_action(*h.app, *action));
+        ASSERT_TRUE(h.settle());
+        EXPECT_EQ(h.app->regions.regions.contains("enlarged"), std::string_view(step) != "close");
+        EXPECT_EQ(h.app->regions.scroll_offsets.at("navigation"), offset);
+        EXPECT_EQ(h.app->last_regions.scroll_offsets.at("navigation"), offset);
+    }
+}
+
 TEST(NavigationPanel, ShownFrom900PointsUnlessOverridden) {
     struct Case {
         float width;

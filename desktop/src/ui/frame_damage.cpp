@@ -170,6 +170,41 @@ std::optional<DamageRect> FrameDamage::measure(const ImDrawData& data, const Fra
     return DamageRect{left, top, right - left, bottom - top};
 }
 
+DamageRect united(const DamageRect& a, const DamageRect& b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    if (b.width <= 0 || b.height <= 0) return a;
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width),
+              bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+void RefreshHistory::drawn(const std::optional<DamageRect>& damage) {
+    if (damage) since_shown_ = united(since_shown_, *damage);
+}
+
+std::optional<DamageRect> RefreshHistory::to_refresh(int age, const DamageRect& whole) const {
+    if (age <= 0 || static_cast<std::size_t>(age - 1) > shown_.size()) return whole;
+    DamageRect lacking = since_shown_;
+    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(age); ++i) lacking = united(lacking, shown_[i]);
+    // Within the buffer.
+    const int left = std::max(lacking.x, whole.x), top = std::max(lacking.y, whole.y);
+    const int right = std::min(lacking.x + lacking.width, whole.x + whole.width);
+    const int bottom = std::min(lacking.y + lacking.height, whole.y + whole.height);
+    if (lacking.width <= 0 || lacking.height <= 0 || right <= left || bottom <= top) return std::nullopt;
+    return DamageRect{left, top, right - left, bottom - top};
+}
+
+void RefreshHistory::shown() {
+    shown_.insert(shown_.begin(), since_shown_);
+    if (shown_.size() > kept_frames) shown_.pop_back();
+    since_shown_ = {};
+}
+
+void RefreshHistory::forget() {
+    since_shown_ = everything;
+}
+
 ClippedToDamage::ClippedToDamage(ImDrawData& data, const DamageRect& damage) : data_(data) {
     const float left = data.DisplayPos.x + static_cast<float>(damage.x) / data.FramebufferScale.x;
     const float top = data.DisplayPos.y + static_cast<float>(damage.y) / data.FramebufferScale.y;

@@ -53,6 +53,32 @@ class FrameDamage {
     std::optional<Drawn> last_;
 };
 
+// The smallest rectangle holding both; a side of 0 is nothing.
+DamageRect united(const DamageRect& a, const DamageRect& b);
+
+// What of the kept picture the window's buffer lacks before it is shown. A
+// buffer shown `age` frames ago (1: the last one shown) lacks what changed in
+// every frame since, the ones drawn but not shown included; an age of 0 is one
+// the system does not tell, and the whole buffer is refreshed then.
+class RefreshHistory {
+  public:
+    // A frame drawn into the kept picture with this damage (none: nothing changed).
+    void drawn(const std::optional<DamageRect>& damage);
+    // The part to copy into a buffer of this age; none when it already holds the picture.
+    std::optional<DamageRect> to_refresh(int age, const DamageRect& whole) const;
+    // The buffer that was refreshed went to the window.
+    void shown();
+    // Every buffer is taken as empty (the window was uncovered, resized or lost).
+    void forget();
+
+  private:
+    static constexpr std::size_t kept_frames = 8;
+    // Larger than any window: what a forgotten buffer lacks.
+    static constexpr DamageRect everything{-(1 << 28), -(1 << 28), 1 << 29, 1 << 29};
+    DamageRect since_shown_ = everything;
+    std::vector<DamageRect> shown_;  // the most recent first
+};
+
 // The draw commands' clip rectangles cut down to the damage while it lives, so
 // that the renderer paints nothing outside it (a command left with no area is
 // skipped); the next measure sees them as they were.

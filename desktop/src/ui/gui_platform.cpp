@@ -314,6 +314,9 @@ tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer r
     std::vector<SDL_Event> events;
     std::optional<WindowPicture> picture;
     while (collect_events(run, frames_left, events)) {
+        // Uncovered, resized, shown again: the window's own pixels may be gone.
+        if (std::ranges::any_of(events, [](const SDL_Event& e) { return e.type == SDL_WINDOWEVENT; }))
+            run.backend->window_changed();
         filter_events(*run.app, events);
         const FrameKeys keys = take_keys(events, consumed_keys(*run.app));
         for (const SDL_Event& event : events) ImGui_ImplSDL2_ProcessEvent(&event);

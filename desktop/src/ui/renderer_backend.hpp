@@ -42,6 +42,8 @@ class RendererBackend : public TextureMaker {
         (void)window, (void)data;
         return std::nullopt;
     }
+    // The window was uncovered, resized or changed otherwise: what it shows is not to be trusted.
+    virtual void window_changed() {}
     // Waits until the GPU has finished every frame drawn so far.
     virtual void finish() {}
     // Shuts the backends down; called before ImGui's context goes.

@@ -2,8 +2,9 @@
 // the ImGui backend's own loader) and "gl" (OpenGL ES 3.0, through a second copy
 // of that backend built against libGLESv2 with its entries renamed). Frames are
 // drawn into a picture of our own that outlives them, then copied to the window:
-// a frame repaints only what changed since the last, which on a software
-// rasteriser is the difference between a caret's blink and the whole window.
+// a frame repaints only what changed since the last, and the window's buffer
+// takes only what it lacks, which on a software rasteriser is the difference
+// between a caret's blink and the whole window.
 #include <algorithm>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include <imgui_impl_sdl.h>
 
 #include "ui/frame_damage.hpp"
+#include "ui/gl_present.hpp"
 #include "ui/renderer_backend.hpp"
 
 bool ImGui_ImplGLES3_Init(const char* glsl_version);
@@ -157,23 +159,51 @@ class OpenGlBackend final : public RendererBackend {
         if (!flavour_.init(flavour_.shader_version))
             return tn::unexpected(std::string("the ") + flavour_.name + " drawing could not start");
         renderer_started_ = true;
+        present_.start();
         return {};
     }
 
     void new_frame() override { flavour_.new_frame(); }
 
     tn::Result<void, std::string> draw(SDL_Window* window, ImDrawData* data) override {
-        render(window, data);
-        SDL_GL_SwapWindow(window);
+        const auto [width, height] = render(window, data);
+        if (kept_framebuffer_ == 0) {
+            SDL_GL_SwapWindow(window);
+            return {};
+        }
+        // The window's buffer takes from the kept picture what it lacks; with nothing lacking it stays.
+        const PresentWay way = present_.way();
+        const int age = way == PresentWay::BufferAge       ? present_.back_buffer_age()
+                        : way == PresentWay::CopyRectangle ? 1
+                                                           : 0;
+        const auto part = refresh_.to_refresh(age, {0, 0, width, height});
+        if (!part) return {};
+        const int bottom = height - part->y - part->height;
+        calls_.bind_framebuffer(gl_read_framebuffer, kept_framebuffer_);
+        calls_.bind_framebuffer(gl_draw_framebuffer, 0);
+        calls_.blit_framebuffer(part->x, bottom, part->x + part->width, bottom + part->height, part->x,
+                                bottom, part->x + part->width, bottom + part->height, gl_color_buffer_bit,
+                                gl_nearest);
+        calls_.bind_framebuffer(gl_framebuffer, 0);
+        refresh_.shown();
+        if (way == PresentWay::CopyRectangle)
+            present_.copy_rectangle(*part, height);
+        else
+            SDL_GL_SwapWindow(window);
         return {};
     }
+
+    void window_changed() override { refresh_.forget(); }
 
     std::optional<std::vector<std::uint8_t>> draw_to_pixels(SDL_Window* window, ImDrawData* data) override {
         const auto [width, height] = render(window, data);
         if (calls_.read_pixels == nullptr || width <= 0 || height <= 0) return std::nullopt;
+        // The kept picture when there is one; the window's buffer is brought up to it when shown.
+        if (kept_framebuffer_ != 0) calls_.bind_framebuffer(gl_read_framebuffer, kept_framebuffer_);
         const auto row_bytes = static_cast<std::size_t>(width) * 4;
         std::vector<std::uint8_t> bottom_up(row_bytes * static_cast<std::size_t>(height));
         calls_.read_pixels(0, 0, width, height, gl_rgba, gl_unsigned_byte, bottom_up.data());
+        if (kept_framebuffer_ != 0) calls_.bind_framebuffer(gl_framebuffer, 0);
         std::vector<std::uint8_t> pixels(bottom_up.size());
         for (int y = 0; y < height; ++y)
             std::copy_n(
@@ -228,9 +258,8 @@ class OpenGlBackend final : public RendererBackend {
     }
 
   private:
-    // Draws the frame over the window fill into the kept picture, where it changed,
-    // and copies that to the window; without a kept picture, all of it into the
-    // window. The drawable's size in pixels.
+    // Draws the frame over the window fill into the kept picture, where it changed;
+    // without a kept picture, all of it into the window's buffer. The drawable's size in pixels.
     std::pair<int, int> render(SDL_Window* window, ImDrawData* data) {
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
@@ -244,8 +273,10 @@ class OpenGlBackend final : public RendererBackend {
         }
         const FrameSurroundings around{width, height, texture_epoch_,
                                        ImGui::ColorConvertFloat4ToU32(background)};
-        calls_.bind_framebuffer(gl_framebuffer, kept_framebuffer_);
-        if (const auto damage = damage_.measure(*data, around)) {
+        const auto damage = damage_.measure(*data, around);
+        refresh_.drawn(damage);
+        if (damage) {
+            calls_.bind_framebuffer(gl_framebuffer, kept_framebuffer_);
             calls_.viewport(0, 0, width, height);
             calls_.enable(gl_scissor_test);
             calls_.scissor(damage->x, height - damage->y - damage->height, damage->width, damage->height);
@@ -254,11 +285,8 @@ class OpenGlBackend final : public RendererBackend {
             calls_.disable(gl_scissor_test);
             ClippedToDamage clipped(*data, *damage);
             flavour_.render(data);
+            calls_.bind_framebuffer(gl_framebuffer, 0);
         }
-        calls_.bind_framebuffer(gl_read_framebuffer, kept_framebuffer_);
-        calls_.bind_framebuffer(gl_draw_framebuffer, 0);
-        calls_.blit_framebuffer(0, 0, width, height, 0, 0, width, height, gl_color_buffer_bit, gl_nearest);
-        calls_.bind_framebuffer(gl_framebuffer, 0);
         return {width, height};
     }
 
@@ -288,6 +316,7 @@ class OpenGlBackend final : public RendererBackend {
         kept_width_ = width;
         kept_height_ = height;
         damage_.forget();
+        refresh_.forget();
         return true;
     }
 
@@ -307,6 +336,8 @@ class OpenGlBackend final : public RendererBackend {
     int kept_width_ = 0, kept_height_ = 0;
     std::uint64_t texture_epoch_ = 0;
     FrameDamage damage_;
+    RefreshHistory refresh_;
+    GlPresent present_;
 };
 
 }  // namespace

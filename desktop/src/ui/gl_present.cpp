@@ -1,0 +1,110 @@
+// The window system's calls are taken from its own libraries, never through
+// SDL_GL_GetProcAddress, which hands out a stub for a name that the context's
+// system does not have. The library of the system not in use gives functions
+// that report no current context. An attribute is asked for only when its
+// extension is listed, since GLX answers an unknown one with an X error, which
+// ends the process.
+#include "ui/gl_present.hpp"
+
+#include <string_view>
+
+#include <SDL.h>
+
+namespace torven {
+
+namespace {
+
+constexpr int egl_extensions = 0x3055, egl_draw = 0x3059, egl_buffer_age = 0x313D;
+constexpr int glx_screen = 0x800C, glx_back_buffer_age = 0x20F4;
+
+template <class Call>
+Call look_up(void* library, const char* name) {
+    return library != nullptr ? reinterpret_cast<Call>(SDL_LoadFunction(library, name)) : nullptr;
+}
+
+// A name in a list of names separated by blanks.
+bool lists(const char* names, std::string_view name) {
+    if (names == nullptr) return false;
+    std::string_view rest(names);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(' ');
+        if (rest.substr(0, end) == name) return true;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+GlPresent::~GlPresent() {
+    if (egl_library_ != nullptr) SDL_UnloadObject(egl_library_);
+    if (glx_library_ != nullptr) SDL_UnloadObject(glx_library_);
+}
+
+void GlPresent::start() {
+    way_ = PresentWay::Whole;
+    egl_library_ = SDL_LoadObject("libEGL.so.1");
+    const auto egl_context = look_up<void* (*)()>(egl_library_, "eglGetCurrentContext");
+    if (egl_context != nullptr && egl_context() != nullptr) {
+        const auto egl_display = look_up<void* (*)()>(egl_library_, "eglGetCurrentDisplay");
+        const auto egl_surface = look_up<void* (*)(int)>(egl_library_, "eglGetCurrentSurface");
+        const auto egl_string = look_up<const char* (*)(void*, int)>(egl_library_, "eglQueryString");
+        egl_query_surface_ = look_up<unsigned (*)(void*, void*, int, int*)>(egl_library_, "eglQuerySurface");
+        if (egl_display == nullptr || egl_surface == nullptr || egl_string == nullptr ||
+            egl_query_surface_ == nullptr)
+            return;
+        display_ = egl_display();
+        egl_surface_ = egl_surface(egl_draw);
+        if (display_ != nullptr && egl_surface_ != nullptr &&
+            lists(egl_string(display_, egl_extensions), "EGL_EXT_buffer_age"))
+            way_ = PresentWay::BufferAge;
+        return;
+    }
+    glx_library_ = SDL_LoadObject("libGL.so.1");
+    const auto glx_context = look_up<void* (*)()>(glx_library_, "glXGetCurrentContext");
+    const auto glx_display = look_up<void* (*)()>(glx_library_, "glXGetCurrentDisplay");
+    const auto glx_drawable = look_up<unsigned long (*)()>(glx_library_, "glXGetCurrentDrawable");
+    const auto glx_query_context = look_up<int (*)(void*, void*, int, int*)>(glx_library_, "glXQueryContext");
+    const auto glx_extensions =
+        look_up<const char* (*)(void*, int)>(glx_library_, "glXQueryExtensionsString");
+    if (glx_context == nullptr || glx_display == nullptr || glx_drawable == nullptr ||
+        glx_query_context == nullptr || glx_extensions == nullptr)
+        return;
+    void* context = glx_context();
+    display_ = glx_display();
+    glx_drawable_ = glx_drawable();
+    if (context == nullptr || display_ == nullptr || glx_drawable_ == 0) return;
+    int screen = 0;
+    if (glx_query_context(display_, context, glx_screen, &screen) != 0) screen = 0;
+    const char* extensions = glx_extensions(display_, screen);
+    glx_query_drawable_ = look_up<decltype(glx_query_drawable_)>(glx_library_, "glXQueryDrawable");
+    // An extension's call comes from the system's own lookup.
+    const auto glx_proc = look_up<void* (*)(const unsigned char*)>(glx_library_, "glXGetProcAddressARB");
+    if (glx_proc != nullptr)
+        glx_copy_sub_buffer_ = reinterpret_cast<decltype(glx_copy_sub_buffer_)>(
+            glx_proc(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
+    if (glx_query_drawable_ != nullptr && lists(extensions, "GLX_EXT_buffer_age"))
+        way_ = PresentWay::BufferAge;
+    else if (glx_copy_sub_buffer_ != nullptr && lists(extensions, "GLX_MESA_copy_sub_buffer"))
+        way_ = PresentWay::CopyRectangle;
+}
+
+int GlPresent::back_buffer_age() const {
+    if (way_ != PresentWay::BufferAge) return 0;
+    if (egl_surface_ != nullptr) {
+        int age = 0;
+        return egl_query_surface_(display_, egl_surface_, egl_buffer_age, &age) != 0 && age > 0 ? age : 0;
+    }
+    unsigned age = 0;
+    glx_query_drawable_(display_, glx_drawable_, glx_back_buffer_age, &age);
+    return age < 64 ? static_cast<int>(age) : 0;
+}
+
+void GlPresent::copy_rectangle(const DamageRect& part, int height) const {
+    if (way_ == PresentWay::CopyRectangle)
+        glx_copy_sub_buffer_(display_, glx_drawable_, part.x, height - part.y - part.height, part.width,
+                             part.height);
+}
+
+}  // namespace torven

@@ -12,6 +12,7 @@
 #include "log/log.hpp"
 #include "narrate/narration_settings.hpp"
 #include "platform/files.hpp"
+#include "platform/memory_reuse.hpp"
 #include "program/command_line.hpp"
 #include "program/crash_report.hpp"
 #include "selftest/selftest.hpp"
@@ -121,6 +122,9 @@ int run_course_mode(Arguments arguments, const std::string& course) {
 }
 
 int run_window(const LaunchOptions& options) {
+    // The workers make and drop large blocks again and again (figures' pixels, the runtime's
+    // growing lists and dicts); kept for reuse, they are not faulted in afresh each time.
+    keep_large_blocks_for_reuse();
     auto ran = start_window(options);
     if (!ran) {
         append_log(fmt::format("the window could not open: {}", ran.error()));

@@ -138,6 +138,25 @@ TEST(KeyIndex, LongFillsAsTheScan) {
     for (const RuntimeValue& probe : keys) EXPECT_EQ(dict_find(dict, probe), scan_find(expected, probe));
 }
 
+// The index keeps each hash folded to 32 bits (its low half xor its high half): the integers
+// k * 2**32 + k all fold to 0, and k * 2**32 + (k ^ 5) to 5, so their probes walk two long shared
+// sequences. Unequal keys of one tag must still be told apart, and a missing key of a shared tag
+// is missing.
+TEST(KeyIndex, KeysWhoseFoldedHashesCollideAsTheScan) {
+    std::vector<RuntimeValue> keys;
+    for (std::int64_t k = 0; k < 300; ++k) keys.push_back(I((k << 32) | k));
+    for (std::int64_t k = 0; k < 40; ++k) keys.push_back(I((k << 32) | (k ^ 5)));
+    const RuntimeValue dict = D({});
+    std::vector<DictItem> expected;
+    for (std::size_t n = 0; n < keys.size(); n += 2) {  // every other key, so half are missing
+        expected.emplace_back(keys[n], I(static_cast<std::int64_t>(n)));
+        dict_set_item(dict, keys[n], I(static_cast<std::int64_t>(n)));
+    }
+    for (const RuntimeValue& probe : keys) ASSERT_EQ(dict_find(dict, probe), scan_find(expected, probe));
+    const RuntimeValue s = builtin_set(keys);
+    EXPECT_EQ(value_repr(s), value_repr(Set(keys)));
+}
+
 // value_dedupe keeps first occurrences in order, as the scan does.
 TEST(KeyIndex, SetsFromIterablesKeepFirstOccurrences) {
     const std::vector<RuntimeValue> keys = mixed_keys();

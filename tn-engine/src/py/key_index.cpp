@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #include "py/boxes.hpp"
@@ -134,16 +135,21 @@ KeyHash hash_at_depth(const RuntimeValue& v, int depth) {
 // Below this many items a scan is faster than hashing the probe.
 constexpr std::size_t min_indexed = 8;
 
+// A slot keeps the hash folded to 32 bits; equal values have equal hashes and so equal tags.
+std::uint32_t tag_of(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
 // Neighbouring integers start at neighbouring slots, as they lie in a list (a
-// fill in order then touches memory in order). Each hash has its own probe
-// sequence (i = 5i + 1 + perturb, perturb shifting the hash's high bits in),
+// fill in order then touches memory in order). Each tag has its own probe
+// sequence (i = 5i + 1 + perturb, perturb shifting the tag's high bits in),
 // so numbers a power of two apart, which share their low bits, still spread.
 class ProbeSequence {
   public:
-    ProbeSequence(std::uint64_t hash, std::size_t mask)
-        : slot_(static_cast<std::size_t>(hash ^ (hash >> 15) ^ (hash >> 31) ^ (hash >> 47)) & mask),
+    ProbeSequence(std::uint32_t tag, std::size_t mask)
+        : slot_(static_cast<std::size_t>(tag ^ (tag >> 15) ^ (tag >> 31)) & mask),
           mask_(mask),
-          perturb_(hash) {}
+          perturb_(tag) {}
     std::size_t slot() const noexcept { return slot_; }
     void next() noexcept {
         perturb_ >>= 5;
@@ -153,8 +159,15 @@ class ProbeSequence {
   private:
     std::size_t slot_;
     std::size_t mask_;
-    std::uint64_t perturb_;
+    std::uint32_t perturb_;
 };
+
+// Positions are kept in 32 bits; the output bound keeps every container far below.
+std::uint32_t position_plus_one(std::size_t position) {
+    if (position >= std::numeric_limits<std::uint32_t>::max())
+        throw Panic("KeyIndex: too many keys to index");
+    return static_cast<std::uint32_t>(position + 1);
+}
 
 }  // namespace
 
@@ -170,10 +183,10 @@ void KeyIndex::reset() noexcept {
     used_ = 0;
 }
 
-void KeyIndex::insert(std::uint64_t hash, std::size_t position) {
-    ProbeSequence probe(hash, slots_.size() - 1);
+void KeyIndex::insert(std::uint32_t tag, std::size_t position) {
+    ProbeSequence probe(tag, slots_.size() - 1);
     while (slots_[probe.slot()].position_plus_one != 0) probe.next();
-    slots_[probe.slot()] = Slot{hash, position + 1};
+    slots_[probe.slot()] = Slot{tag, position_plus_one(position)};
     ++used_;
 }
 
@@ -186,7 +199,7 @@ void KeyIndex::grow(std::size_t needed) {
     slots_.assign(needed, Slot{0, 0});
     used_ = 0;
     for (const Slot& s : by_position)
-        if (s.position_plus_one != 0) insert(s.hash, s.position_plus_one - 1);
+        if (s.position_plus_one != 0) insert(s.tag, s.position_plus_one - 1);
 }
 
 template <class KeyAt>
@@ -205,7 +218,7 @@ void KeyIndex::cover(std::size_t count, KeyAt key_at) {
             switch (p.hash.kind) {
                 case KeyHashKind::Hashed:
                     // The probe that missed ended at this empty slot, and nothing was added since.
-                    slots_[p.empty_slot] = Slot{p.hash.value, covered_ + 1};
+                    slots_[p.empty_slot] = Slot{tag_of(p.hash.value), position_plus_one(covered_)};
                     ++used_;
                     break;
                 case KeyHashKind::Unindexed: unindexed_.push_back(covered_); break;
@@ -215,7 +228,7 @@ void KeyIndex::cover(std::size_t count, KeyAt key_at) {
         }
         const KeyHash k = value_key_hash(key_at(covered_));
         switch (k.kind) {
-            case KeyHashKind::Hashed: insert(k.value, covered_); break;
+            case KeyHashKind::Hashed: insert(tag_of(k.value), covered_); break;
             case KeyHashKind::Unindexed: unindexed_.push_back(covered_); break;
             case KeyHashKind::Alone: break;  // only a scan of every item can find it equal
         }
@@ -223,13 +236,15 @@ void KeyIndex::cover(std::size_t count, KeyAt key_at) {
     pending_.reset();
 }
 
+// Positions travel as plain numbers, not_found for none, and become an optional only on the way
+// out: an optional built up in the loop went through memory on every call.
 template <class KeyAt>
-std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x,
-                                             bool appends_if_missing) {
-    const auto scan = [&]() -> std::optional<std::size_t> {
+std::size_t KeyIndex::find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x,
+                              bool appends_if_missing) {
+    const auto scan = [&]() -> std::size_t {
         for (std::size_t i = 0; i < count; ++i)
             if (value_eq(key_at(i), x)) return i;
-        return std::nullopt;
+        return not_found;
     };
     if (count < min_indexed) return scan();
     const KeyHash k = value_key_hash(x);
@@ -238,16 +253,13 @@ std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, co
     // then finds nothing left to add.
     cover(count, key_at);
     std::size_t empty_slot = 0;  // where the probe of a Hashed key that is missing ended
-    const auto missing = [&]() -> std::optional<std::size_t> {
-        if (appends_if_missing) pending_ = Pending{count, k, empty_slot};
-        return std::nullopt;
-    };
-    std::optional<std::size_t> best;
+    std::size_t best = not_found;
     if (k.kind == KeyHashKind::Hashed) {
-        ProbeSequence probe(k.value, slots_.size() - 1);
+        const std::uint32_t tag = tag_of(k.value);
+        ProbeSequence probe(tag, slots_.size() - 1);
         for (; slots_[probe.slot()].position_plus_one != 0; probe.next()) {
             const Slot& s = slots_[probe.slot()];
-            if (s.hash == k.value && value_eq(key_at(s.position_plus_one - 1), x)) {
+            if (s.tag == tag && value_eq(key_at(s.position_plus_one - 1), x)) {
                 best = s.position_plus_one - 1;
                 break;
             }
@@ -255,24 +267,34 @@ std::optional<std::size_t> KeyIndex::find_in(std::size_t count, KeyAt key_at, co
         empty_slot = probe.slot();
     }
     for (const std::size_t position : unindexed_) {
-        if (best && position > *best) break;
+        if (position > best) break;
         if (value_eq(key_at(position), x)) return position;
     }
-    if (!best) return missing();
+    if (best == not_found && appends_if_missing) pending_ = Pending{count, k, empty_slot};
     return best;
 }
 
+namespace {
+
+std::optional<std::size_t> found(std::size_t position) {
+    if (position == KeyIndex::not_found) return std::nullopt;
+    return position;
+}
+
+}  // namespace
+
 std::optional<std::size_t> KeyIndex::find(std::span<const RuntimeValue> keys, const RuntimeValue& x,
                                           bool appends_if_missing) {
-    return find_in(
-        keys.size(), [keys](std::size_t i) -> const RuntimeValue& { return keys[i]; }, x, appends_if_missing);
+    return found(find_in(
+        keys.size(), [keys](std::size_t i) -> const RuntimeValue& { return keys[i]; }, x,
+        appends_if_missing));
 }
 
 std::optional<std::size_t> KeyIndex::find(std::span<const DictItem> items, const RuntimeValue& x,
                                           bool appends_if_missing) {
-    return find_in(
+    return found(find_in(
         items.size(), [items](std::size_t i) -> const RuntimeValue& { return items[i].first; }, x,
-        appends_if_missing);
+        appends_if_missing));
 }
 
 }  // namespace tn

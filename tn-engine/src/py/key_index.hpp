@@ -39,10 +39,14 @@ class KeyIndex {
                                     bool appends_if_missing = false);
     void reset() noexcept;
 
+    static constexpr std::size_t not_found = static_cast<std::size_t>(-1);
+
   private:
+    // Eight bytes, so that a large table is half the memory to fill and to walk: the hash folded
+    // to 32 bits (its probe sequence too comes from those bits) and the position.
     struct Slot {
-        std::uint64_t hash;
-        std::size_t position_plus_one;  // 0: empty
+        std::uint32_t tag;
+        std::uint32_t position_plus_one;  // 0: empty
     };
     struct Pending {
         std::size_t position;  // where the missed key is appended
@@ -50,12 +54,11 @@ class KeyIndex {
         std::size_t empty_slot;  // a Hashed key's: where its probe ended, and where it goes
     };
     template <class KeyAt>
-    std::optional<std::size_t> find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x,
-                                       bool appends_if_missing);
+    std::size_t find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x, bool appends_if_missing);
     template <class KeyAt>
     void cover(std::size_t count, KeyAt key_at);
     void grow(std::size_t needed);
-    void insert(std::uint64_t hash, std::size_t position);
+    void insert(std::uint32_t tag, std::size_t position);
     std::vector<Slot> slots_;
     std::vector<std::size_t> unindexed_;  // ascending positions
     std::size_t covered_ = 0;

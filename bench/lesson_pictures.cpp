@@ -73,8 +73,8 @@ void lesson_pictures(benchmark::State& state) {
         const Clock::time_point start = Clock::now();
         const auto thumbnail = make_thumbnail("ffmpeg", video, 24, "Maximum power transfer", "Lesson 3 of 8",
                                               folder, folder / "bench.thumbnail.png");
-        const auto sheet =
-            make_contact_sheet("ffmpeg", video, video_seconds, last_frame, folder, folder / "bench.contact.png");
+        const auto sheet = make_contact_sheet("ffmpeg", video, video_seconds, last_frame, folder,
+                                              folder / "bench.contact.png");
         const auto material = write_lesson_material(course, lesson, "bench", folder, {3, 8}, recording);
         const double pictures = since(start);
         if (!grabbed || !thumbnail || !sheet || !material) {

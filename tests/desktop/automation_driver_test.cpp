@@ -239,7 +239,8 @@ TEST(AutomationDriver, AnAddedStepTakesNoNumber) {
         made.counted = false;
         return made;
     };
-    const std::vector<std::string> failed = lines_of_a_recording_that_cannot_start(added("record start v.mp4"));
+    const std::vector<std::string> failed =
+        lines_of_a_recording_that_cannot_start(added("record start v.mp4"));
     ASSERT_EQ(failed.size(), 2u);
     EXPECT_EQ(failed[0], R"({"action":"record start v.mp4","ok":false,"error":"the picture has no pixels"})"
                          "\n");

@@ -317,7 +317,7 @@ TEST(LessonPictures, ContactSheetMomentsAndLabels) {
 // where ffmpeg finds nothing: those tiles show the last frame instead.
 TEST(LessonPictures, ContactSheetMomentsStopAtTheLastFrame) {
     const std::tuple<std::uint64_t, std::uint64_t, std::optional<double>> lasts[] = {
-        {10, 30, 0.3}, {1, 30, 0.0},  {47, 30, 1.533},       {48, 24, 1.958},
+        {10, 30, 0.3},      {1, 30, 0.0},          {47, 30, 1.533},       {48, 24, 1.958},
         {1800, 30, 59.966}, {0, 30, std::nullopt}, {10, 0, std::nullopt},
     };
     for (const auto& [frames, fps, last] : lasts)
@@ -482,7 +482,8 @@ TEST(LessonRun, EarlierRunsFilesAreNotOfferedAgain) {
 TEST(LessonRun, ShortLessonStillGetsItsContactSheet) {
     if (!fs::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg is missing: run scripts/install-deps";
     LessonWithStandIn lesson;
-    auto ran = lesson.run(R"(/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=320x200:rate=30 -frames:v 10 \
+    auto ran =
+        lesson.run(R"(/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=320x200:rate=30 -frames:v 10 \
   -pix_fmt yuv420p "$4/a.mp4" || exit 9
 printf '{"action":"record stop","ok":true,"recording":{"frames":10,"fps":30,"seconds":0.333}}\n')");
     ASSERT_TRUE(ran) << ran.error();

@@ -141,7 +141,8 @@ std::string shown(const std::vector<torven::PageResult>& results) {
 }
 std::string shown(const std::vector<torven::PageValue>& values) {
     std::string out;
-    for (const torven::PageValue& v : values) out += "[" + v.symbol + "|" + v.meaning + "|" + v.value + "|" + v.unit + "]";
+    for (const torven::PageValue& v : values)
+        out += "[" + v.symbol + "|" + v.meaning + "|" + v.value + "|" + v.unit + "]";
     return out;
 }
 std::string shown(const std::vector<PageInput>& inputs) {
@@ -223,7 +224,8 @@ TEST(IntentPageFromReport, EachFieldFromItsPlace) {
          inputs, "[ok||||||false]"},
         {R"({"inputs":{"fields":{"symbol":"R1"}}})", inputs, ""},
         {R"({"answer":{"state":"refused","message":"R2 must be positive."}})", state, "refused"},
-        {R"({"answer":{"state":"refused","message":"R2 must be positive."}})", message, "R2 must be positive."},
+        {R"({"answer":{"state":"refused","message":"R2 must be positive."}})", message,
+         "R2 must be positive."},
         {R"({"answer":{"values":[{"symbol":"Vout","meaning":"output voltage","value":"8","unit":"V"},
             {"symbol":"n","value":3}]}})",
          values, "[Vout|output voltage|8|V][n||3|]"},
@@ -325,8 +327,9 @@ TEST(CapabilityWithInputsStep, HitsWhoseCapabilityHasEveryNamedInput) {
     };
     const Case cases[] = {
         // No symbol named: every hit, of any model and loadable or not.
-        {{}, "rc_filter series_rlc_resonance series_rlc_impedance voltage_divider bjt_divider_bias rc_filter "
-             "no_such_capability"},
+        {{},
+         "rc_filter series_rlc_resonance series_rlc_impedance voltage_divider bjt_divider_bias rc_filter "
+         "no_such_capability"},
         // ASCII case is folded; the other model's RC filter is skipped though its inputs fit.
         {{"r", "C"}, "rc_filter series_rlc_resonance series_rlc_impedance"},
         {{"R", "l"}, "series_rlc_resonance series_rlc_impedance"},

@@ -91,8 +91,8 @@ double report_seconds(const tn::JsonValue& report) {
 
 std::uint64_t report_count(const tn::JsonValue& report, std::string_view key) {
     const tn::JsonValue* count = member_of(report, key);
-    const auto whole = count != nullptr && count->is_number() ? tn::json_number_to_i64(count->number_text())
-                                                              : std::nullopt;
+    const auto whole =
+        count != nullptr && count->is_number() ? tn::json_number_to_i64(count->number_text()) : std::nullopt;
     return whole && *whole > 0 ? static_cast<std::uint64_t>(*whole) : 0;
 }
 
@@ -225,9 +225,9 @@ tn::Result<tn::JsonValue, std::string> run_lesson(const tn::JsonValue& course, c
         return tn::unexpected(std::string("ffmpeg is needed for a course (thumbnails, contact sheets)"));
     const std::filesystem::path video = folder / (slug + ".mp4");
     // No grab may ask for a moment past the last frame: ffmpeg would find none and write none.
-    const double last_frame = last_frame_moment(report_count(recording.report, "frames"),
-                                                report_count(recording.report, "fps"))
-                                  .value_or(recording.seconds);
+    const double last_frame =
+        last_frame_moment(report_count(recording.report, "frames"), report_count(recording.report, "fps"))
+            .value_or(recording.seconds);
     TN_TRY(make_thumbnail(*ffmpeg, video, std::min(thumbnail_moment(lesson, recording.seconds), last_frame),
                           thumbnail_title(lesson, slug), kicker_of(lesson, place), folder,
                           folder / (slug + ".thumbnail.png")));

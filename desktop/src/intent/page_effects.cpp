@@ -147,8 +147,9 @@ struct ApplyAction {
 
 std::vector<PageResult> search_result_step(const JsonValue* results) {
     std::vector<PageResult> entries;
-    each_item(results,
-              [&](const JsonValue& r) { entries.push_back({text_of(&r, "name"), text_of(&r, "open")}); });
+    each_item(results, [&](const JsonValue& r) {
+        entries.push_back({text_of(&r, "name"), text_of(&r, "open")});
+    });
     return entries;
 }
 

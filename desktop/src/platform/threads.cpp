@@ -83,7 +83,7 @@ tn::Result<void, std::string> start_detached_thread(std::string name, std::size_
 }
 
 tn::Result<ThreadHandle, std::string> start_joinable_thread(std::string name, std::size_t stack_bytes,
-                                                           std::function<void()> body) {
+                                                            std::function<void()> body) {
     auto started = start_thread(std::move(name), stack_bytes, std::move(body), PTHREAD_CREATE_JOINABLE);
     if (!started) return tn::unexpected(std::move(started.error()));
     return ThreadHandle{static_cast<std::uintptr_t>(*started)};

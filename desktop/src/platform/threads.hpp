@@ -25,7 +25,7 @@ struct ThreadHandle {
 };
 // Starts body on a thread that join_thread ends; the error as above.
 tn::Result<ThreadHandle, std::string> start_joinable_thread(std::string name, std::size_t stack_bytes,
-                                                           std::function<void()> body);
+                                                            std::function<void()> body);
 // Waits until the thread has left the system, then frees its stack.
 void join_thread(ThreadHandle thread);
 // The calling thread's handle, as start_joinable_thread gave it.

@@ -166,8 +166,9 @@ std::optional<std::string> find_ffmpeg() {
     }
     // One probe a process: a course asks for each of its lessons.
     static const bool on_path = [] {
-        auto probe = run_child({{"ffmpeg", "-version"}, ChildStream::Null, ChildStream::Null, ChildStream::Null},
-                               "", ffmpeg_probe_limit);
+        auto probe =
+            run_child({{"ffmpeg", "-version"}, ChildStream::Null, ChildStream::Null, ChildStream::Null}, "",
+                      ffmpeg_probe_limit);
         return probe && !probe->timed_out && probe->status.success();
     }();
     if (on_path) return std::string("ffmpeg");

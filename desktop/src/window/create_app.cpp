@@ -82,8 +82,8 @@ AutomationHandle screenshot_run(const std::string& file) {
 AutomationHandle script_automation(const AutomationScript& script, const std::string& out) {
     std::deque<ScriptStep> steps(script.steps.begin(), script.steps.end());
     if (script.record) {
-        steps.push_front(ScriptStep{act::RecordStart{script.record->file, script.record->fps}, std::nullopt,
-                                    true, false});
+        steps.push_front(
+            ScriptStep{act::RecordStart{script.record->file, script.record->fps}, std::nullopt, true, false});
         steps.push_back(ScriptStep{act::RecordStop{}, std::nullopt, true, false});
     }
     auto run = script_run(std::move(steps), out);

@@ -417,10 +417,9 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
     return solve_real_augmented_many(m, n, 1, units);
 }
 
-tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(std::span<double> m, std::size_t n,
-                                                                        std::size_t rhs_count,
-                                                                        const SystemUnits* units,
-                                                                        std::vector<std::size_t>* pivot_rows_out) {
+tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
+    std::span<double> m, std::size_t n, std::size_t rhs_count, const SystemUnits* units,
+    std::vector<std::size_t>* pivot_rows_out) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;

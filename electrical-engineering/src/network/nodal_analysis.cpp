@@ -471,7 +471,8 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
     for (std::size_t k = 0; k < c.elements.size(); ++k) {
         const NetlistElement& e = c.elements[k];
         const auto [a, b] = c.terminals[k];
-        const double value = e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, c.source_exponent);
+        const double value =
+            e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, c.source_exponent);
         if (e.kind == ElementKind::CurrentSource) {
             leave(a, {value, 0.0});
             leave(b, {-value, 0.0});
@@ -488,7 +489,8 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
         leave(a, unknown(j));
         leave(b, reversed(unknown(j)));
         // Its own row: the voltage across is the source's value, or R times the branch's current.
-        const Wide drop = e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul(unknown(j), value);
+        const Wide drop =
+            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul(unknown(j), value);
         rows[j].add(drop);
         rows[j].subtract(across);
         size[j] = std::fabs(drop.hi) + std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi);
@@ -514,7 +516,8 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
 // refined solution is kept only where its equations balance no worse than before. lows: each
 // unknown's low part (0.0 where left alone).
 void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated, std::size_t w,
-                       std::span<const std::size_t> pivot_rows, std::span<double> x, std::vector<double>& lows) {
+                       std::span<const std::size_t> pivot_rows, std::span<double> x,
+                       std::vector<double>& lows) {
     constexpr int most_steps = 8;
     const std::size_t n = x.size();
     lows.assign(n, 0.0);
@@ -540,7 +543,7 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
             !std::ranges::all_of(lo, [](double v) { return std::isfinite(v); }))
             return;
         if (!moved) {
-            if (step > 0) break;  // judged by the last residual, of these high parts
+            if (step > 0) break;   // judged by the last residual, of these high parts
             lows = std::move(lo);  // the common case: every high part stood, the low parts were missing
             return;
         }
@@ -556,8 +559,9 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
 // The refined unknowns of right-hand side h of an eliminated system: its circuit's equations, with the
 // elimination's rows swapped as it left them.
 std::vector<double> refined_lows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
-                                 const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
-                                 MnaSystem& system, std::span<const std::size_t> pivot_rows, std::span<double> x,
+                                 const std::vector<std::size_t>& sources,
+                                 const std::vector<std::size_t>& branches, MnaSystem& system,
+                                 std::span<const std::size_t> pivot_rows, std::span<double> x,
                                  int source_exponent = 0) {
     std::vector<double> lows;
     refine_by_circuit(circuit_rows(elements, terminals, nodes, sources, branches, source_exponent),
@@ -622,8 +626,9 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     // A held voltage keeps the whole value hi + lo; a cleaned one is 0.0 in both parts.
     for (std::size_t k = 0; k < n; ++k)
         if (solution.voltages[k] != refined[k])
-            solution.voltage_lows[k] =
-                solution.voltages[k] == 0.0 ? 0.0 : (refined[k] - solution.voltages[k]) + solution.voltage_lows[k];
+            solution.voltage_lows[k] = solution.voltages[k] == 0.0
+                                           ? 0.0
+                                           : (refined[k] - solution.voltages[k]) + solution.voltage_lows[k];
     if (carries_no_current(elements, terminals, solution.voltages))
         std::ranges::fill(solution.source_currents, 0.0);
     else
@@ -745,7 +750,8 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     if (!solved) return tn::unexpected(solved.error());
-    return solution_from(std::move(numbering.nodes), solved->x, solved->lows, elements, numbering.terminals, sources);
+    return solution_from(std::move(numbering.nodes), solved->x, solved->lows, elements, numbering.terminals,
+                         sources);
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
@@ -776,11 +782,11 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones are branches.
-    const std::vector<double> first_lows =
-        refined_lows(elements, numbering.terminals, nodes, sources, branches, system, pivot_rows, all.first(size));
-    const std::vector<double> second_lows = refined_lows(variant, variant_numbering->terminals, nodes,
-                                                         variant_sources, current_branches(variant), system,
-                                                         pivot_rows, all.subspan(size));
+    const std::vector<double> first_lows = refined_lows(elements, numbering.terminals, nodes, sources,
+                                                        branches, system, pivot_rows, all.first(size));
+    const std::vector<double> second_lows =
+        refined_lows(variant, variant_numbering->terminals, nodes, variant_sources, current_branches(variant),
+                     system, pivot_rows, all.subspan(size));
     NodalSolution first =
         solution_from(numbering.nodes, all.first(size), first_lows, elements, numbering.terminals, sources);
     NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_lows,

@@ -356,7 +356,8 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
         if (a == b) continue;  // within one group: its current cancels
         leaving[a].push_back(flows.current[k]);
         leaving[b].push_back(-flows.current[k]);
-        // A resistor's and a current source's currents are the circuit's own; a voltage source's is an output.
+        // A resistor's and a current source's currents are the circuit's own; a voltage source's is an
+        // output.
         const ElementKind kind = elements[k].kind;
         for (const std::size_t g : {a, b})
             crossed_for_real[g] = crossed_for_real[g] || kind == ElementKind::Resistor ||

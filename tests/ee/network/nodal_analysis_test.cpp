@@ -46,8 +46,7 @@ TEST(NodalAnalysis, VoltagesCurrentsAndNodeOrder) {
         {"V1 1 0 0.1; V2 2 1 0.2; V3 2 3 0.3; R1 3 0 1; I1 3 0 0",
          "{'0': 0.0, '1': 0.1, '2': 0.30000000000000004, '3': 0.0} {'V1': 0.0, 'V2': 0.0, 'V3': 0.0}"},
         // Resistances far from 1 ohm: only in ohms are the pivots small.
-        {"V1 1 0 12; R1 1 2 1e13; R2 2 0 1e13",
-         "{'0': 0.0, '1': 12.0, '2': 6.0} {'V1': -6e-13}"},
+        {"V1 1 0 12; R1 1 2 1e13; R2 2 0 1e13", "{'0': 0.0, '1': 12.0, '2': 6.0} {'V1': -6e-13}"},
         {"V1 1 0 12; R1 1 0 1e-6", "{'0': 0.0, '1': 12.0} {'V1': -12000000.0}"},
         // An overflow is not cleaned away beside itself: the current's infinity stays, while node 1
         // keeps the 1e308 V its source holds it at.

@@ -505,6 +505,10 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
     return worst;
 }
 
+bool all_finite(std::span<const double> values) {
+    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
+}
+
 // Iterative refinement against the circuit's own equations. The elimination is accurate to the
 // stamped matrix and to the size of each row's terms; where its voltages lie closer together than
 // their last digit, or a conductance lost digits in its sum, the currents between them and the
@@ -539,9 +543,7 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
             lo[j] = corrected.lo;
             largest_step = std::max(largest_step, std::fabs(r[j]));
         }
-        if (!std::ranges::all_of(hi, [](double v) { return std::isfinite(v); }) ||
-            !std::ranges::all_of(lo, [](double v) { return std::isfinite(v); }))
-            return;
+        if (!all_finite(hi) || !all_finite(lo)) return;
         if (!moved) {
             if (step > 0) break;   // judged by the last residual, of these high parts
             lows = std::move(lo);  // the common case: every high part stood, the low parts were missing
@@ -697,10 +699,6 @@ std::optional<int> unit_source_exponent(const Netlist& elements) {
         if (e.kind != ElementKind::Resistor && e.value != 0.0 && std::ldexp(e.value, -exponent) == 0.0)
             return std::nullopt;
     return -exponent;
-}
-
-bool all_finite(const std::vector<double>& values) {
-    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
 }
 
 bool all_zero(const std::vector<double>& values) {

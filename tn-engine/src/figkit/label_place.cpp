@@ -84,12 +84,14 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
             best_meetings = n;
         }
     }
-    // None of them free: the free place nearest the point, found on an 8 px grid.
+    // None of them free: the free place nearest the point, found on an 8 px grid that keeps clear
+    // of the frame, so that a label does not run on from an axis's tick numbers.
     std::optional<PlacedLabel> nearest;
     double nearest_distance = 0.0;
+    constexpr double frame_gap = 6.0;
     const Box& area = obstacles.inside;
     for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)
-        for (double x = area.left; x + width <= area.right; x += 8.0) {
+        for (double x = area.left + frame_gap; x + width <= area.right - frame_gap; x += 8.0) {
             const Box box = text_box(x, y, width, size, "start");
             const double cx = std::clamp(px, box.left, box.right);
             const double cy = std::clamp(py, box.top, box.bottom);

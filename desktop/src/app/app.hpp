@@ -79,23 +79,23 @@ using Answer = ComputeResult;
 
 struct CapabilityPage {
     std::string key;
-    std::string name;
-    std::string topic;
-    CapabilityRecord record;
-    std::vector<ShownFigure> figures;
+    std::string name;                  // the page's title: the index's name, else the key with blanks for "_"
+    std::string topic;                 // the name of the capability's topic in the catalogue
+    CapabilityRecord record;           // its inputs as edited, its solve-for target, is_formula
+    std::vector<ShownFigure> figures;  // the figures of the last result
     // The compute generation of the answer that `figures` came with: raster jobs and
     // picture identities carry it, so a redraw of an older list never lands in this one.
     std::uint64_t figures_generation = 0;
-    std::optional<Answer> answer;
-    std::optional<std::string> scroll_to_input;
-    std::optional<std::string> marked_input;  // the input that automation named last
-    const ModelRow* model_row = nullptr;
-    const CapData* cap_data = nullptr;
-    std::size_t current_figure = 0;
-    bool computing = false;
-    bool inputs_changed = false;
-    std::uint8_t narrow_tab = 0;  // 0 inputs, 1 figures, 2 explanation
-    std::uint8_t wide_tab = 0;    // 0 figures, 1 explanation
+    std::optional<Answer> answer;                // the last result shown; none before the first
+    std::optional<std::string> scroll_to_input;  // taken by the inputs card in the next frame
+    std::optional<std::string> marked_input;     // the input that automation named last
+    const ModelRow* model_row = nullptr;         // gives the model id
+    const CapData* cap_data = nullptr;           // purpose, equation and conditions from the index
+    std::size_t current_figure = 0;              // the figure the figures card shows
+    bool computing = false;                      // a compute for this page is running
+    bool inputs_changed = false;                 // the inputs no longer hold the worked example
+    std::uint8_t narrow_tab = 0;                 // 0 inputs, 1 figures, 2 explanation
+    std::uint8_t wide_tab = 0;                   // 0 figures, 1 explanation
 };
 
 struct HomePage {};
@@ -171,27 +171,34 @@ struct App {
     App& operator=(const App&) = delete;
 
     std::string title;  // the program's title, which the window shows
-    Page page;
+    Page page;          // what the central panel shows
+    // One-shot: the navigation tree opens and shows this (model id, key) row, the
+    // model's own row for an empty key, in the next frame that draws it.
     std::optional<std::pair<std::string, std::string>> reveal;
+    // The (model id, key) the user chose among the readings of the question.
     std::optional<std::pair<std::string, std::string>> chosen;
-    std::string ask_text;
-    std::vector<std::string> history;
-    std::optional<std::size_t> history_cursor;
-    std::string asked_question;
-    std::optional<QuestionRead> reading;
-    std::optional<UnreadQuestion> unread;
+    std::string ask_text;                       // the ask box's contents
+    std::vector<std::string> history;           // questions submitted, oldest first
+    std::optional<std::size_t> history_cursor;  // the entry shown while browsing with the arrows
+    std::string asked_question;                 // the question whose reading is shown
+    std::optional<QuestionRead> reading;        // the last question that a capability read
+    std::optional<UnreadQuestion> unread;       // the last question that nothing read
+    // The first required input left empty after a chosen reading, or the reading's first need.
     std::optional<std::string> missing_input;
+    // The last question submitted and the last compute started: a worker's result
+    // of another number is dropped when it arrives.
     std::uint64_t ask_generation = 0;
     std::uint64_t compute_generation = 0;
-    bool asking = false;
-    std::optional<Instant> compute_due;
+    bool asking = false;                 // a question is being read
+    std::optional<Instant> compute_due;  // the last edit that awaits its delayed compute
     // The last frame ended with work in flight: a frame that takes in new figures
     // starts their rasters only as it draws them, so the next one is not settled yet.
     bool busy_after_frame = false;
     CaretBlink caret;
-    std::optional<std::size_t> enlarged;
+    std::optional<std::size_t> enlarged;           // the figure in the enlarged view
     std::optional<std::uint64_t> pending_enlarge;  // --enlarge: a figure index
     bool about_open = false;
+    // Automatic shows the navigation panel when the window is at least 900 points wide.
     NavigationOverride navigation = NavigationOverride::Automatic;
     bool ask_focused = false;               // the ask field held the keyboard as the last frame ended
     bool typing = false;                    // some text field held the keyboard as the last frame ended
@@ -200,23 +207,23 @@ struct App {
     float navigation_width = 280;           // points, as the user dragged it
     std::optional<float> navigation_slide;  // 0 hidden to 1 shown; none before the first frame
     float ask_height = 96;                  // the ask panel's height in the last frame
-    std::string searching;
-    std::size_t search_selection = 0;
-    bool focus_search = false;
-    bool focus_ask = true;
+    std::string searching;                  // the search box's contents
+    std::size_t search_selection = 0;       // the highlighted row of the search results
+    bool focus_search = false;              // the search box takes the keyboard in this frame
+    bool focus_ask = true;                  // the same for the ask box; false while automation drives
     bool dark = true;
-    Renderer renderer = Renderer::OpenGl;
-    bool automated = false;
+    Renderer renderer = Renderer::OpenGl;  // the renderer that runs the window
+    bool automated = false;                // a script or the control mode drives the window
     bool animations = true;  // off while automation drives, for pictures that do not depend on timing
     // The screen as the last frame laid it out: points, and pixels per point.
     float screen_width = 1280, screen_height = 800, pixels_per_point = 1;
-    AutomationHandle automation{nullptr, nullptr};
-    std::optional<ScrollRequest> scroll_request;
-    std::vector<Action> actions;
-    ScreenRegions regions = new_screen_regions();
-    ScreenRegions last_regions = new_screen_regions();
-    WorkerSender worker_tx;
-    WorkerReceiver worker_rx;
+    AutomationHandle automation{nullptr, nullptr};      // present for a script or the control mode
+    std::optional<ScrollRequest> scroll_request;        // a pending scroll of a named area
+    std::vector<Action> actions;                        // gestures of this frame, performed at its end
+    ScreenRegions regions = new_screen_regions();       // what this frame draws
+    ScreenRegions last_regions = new_screen_regions();  // what the previous frame drew
+    WorkerSender worker_tx;                             // cloned into every worker
+    WorkerReceiver worker_rx;                           // drained at the start of every frame
     ToolkitLink toolkit;
     // Every text the frame drew; the window's tests and the automation read it.
     DrawingRecord drawn;

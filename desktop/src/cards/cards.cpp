@@ -1,3 +1,5 @@
+// The card toolkit over the figure rasteriser: every card is an SVG document
+// drawn with the card font set, so cards and figures share one text engine.
 #include "cards/cards.hpp"
 
 #include <fmt/format.h>

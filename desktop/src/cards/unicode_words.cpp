@@ -1,3 +1,5 @@
+// White space and scalar values decoded by hand: a caption or a subtitle counts
+// what a reader sees, and a bad byte counts one rather than ending the text.
 #include "cards/unicode_words.hpp"
 
 namespace torven {

@@ -1,3 +1,5 @@
+// Lookups that never fail on a wrong type: a course file is a person's typing,
+// and a member of the wrong kind is reported by its reader, not here.
 #include "course/course_members.hpp"
 
 namespace torven {

@@ -1,3 +1,5 @@
+// A cairo image surface laid over the frame's own bytes, so nothing is copied:
+// the frame is drawn on where it lies.
 #include "figures/frame_canvas.hpp"
 
 #include <cairo.h>

@@ -1,3 +1,5 @@
+// The narration settings read from the script and the environment: a script's
+// command wins over piper, and every path is resolved against the script's folder.
 #include "narrate/narration_settings.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// Pronunciation rules applied longest written form first, at word starts only,
+// so that a rule for "mA" is not cut short by one for "m".
 #include "narrate/pronunciations.hpp"
 
 #include <algorithm>

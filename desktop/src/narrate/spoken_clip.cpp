@@ -1,3 +1,5 @@
+// Speaking one clip: the speech command runs with the text on its standard
+// input, never in its arguments, and its WAV is trimmed to the sound and cached.
 #include "narrate/spoken_clip.hpp"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// Every time in the side files is a frame number over the recording's rate, so
+// the subtitles, the chapters and the narration list agree with the video to the frame.
 #include "record/side_files.hpp"
 
 #include <fmt/format.h>

@@ -15,8 +15,13 @@ namespace {
 constexpr double ascent = 0.76;
 constexpr double descent = 0.24;
 
+// A label keeps this far from the frame's sides, so that it does not run on from an axis's tick
+// numbers or end against the frame line.
+constexpr double frame_gap = 6.0;
+
 bool inside(const Box& b, const Box& area) {
-    return b.left >= area.left && b.right <= area.right && b.top >= area.top && b.bottom <= area.bottom;
+    return b.left >= area.left + frame_gap && b.right <= area.right - frame_gap && b.top >= area.top &&
+           b.bottom <= area.bottom;
 }
 
 int meetings(const Box& b, const Obstacles& o) {
@@ -84,11 +89,9 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
             best_meetings = n;
         }
     }
-    // None of them free: the free place nearest the point, found on an 8 px grid that keeps clear
-    // of the frame, so that a label does not run on from an axis's tick numbers.
+    // None of them free: the free place nearest the point, on an 8 px grid that keeps the same gap.
     std::optional<PlacedLabel> nearest;
     double nearest_distance = 0.0;
-    constexpr double frame_gap = 6.0;
     const Box& area = obstacles.inside;
     for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)
         for (double x = area.left + frame_gap; x + width <= area.right - frame_gap; x += 8.0) {

@@ -9,6 +9,7 @@
 #include "pyre/re_api.hpp"
 #include "pyre/re_program.hpp"
 #include "re_test_support.hpp"
+#include "tn/builtins.hpp"
 
 namespace tn {
 namespace {
@@ -223,6 +224,24 @@ TEST(ReMatch, InvalidUtf8Subject) {
               "<re.Match object; span=(2, 3), match='a'>");
     EXPECT_EQ(outcome(re_compile_value("findall", make_str("."), std::span<const RuntimeValue>(&text, 1))),
               "['b', 'a', 'b']");
+}
+
+// A text measured well formed and then grown in place by bytes that are not UTF-8 is not
+// searched as if it were still well formed.
+TEST(ReMatch, ATextGrownInPlaceIsCheckedAgain) {
+    const RuntimeValue a = make_str("a");
+    for (std::string_view tail : {std::string_view("\xed\xa0\x80"
+                                                   "a"),
+                                  std::string_view("\xff"
+                                                   "a")}) {
+        RuntimeValue text = make_str("\xc3\xa9");
+        EXPECT_EQ(outcome(re_compile_value("search", a, std::span<const RuntimeValue>(&text, 1))), "None");
+        ASSERT_TRUE(value_add_assign(text, make_str(tail)));
+        const std::string span =
+            "span=(" + std::to_string(tail.size()) + ", " + std::to_string(tail.size() + 1) + ")";
+        EXPECT_EQ(outcome(re_compile_value("search", a, std::span<const RuntimeValue>(&text, 1))),
+                  "<re.Match object; " + span + ", match='a'>");
+    }
 }
 
 struct PositionCase {

@@ -82,6 +82,7 @@ struct StrBox : BoxHeader {
     std::size_t capacity;
     mutable std::size_t char_count = str_unmeasured;
     mutable std::vector<std::size_t> char_index;  // empty while unmeasured and for ASCII texts
+    mutable bool well_formed = true;              // measured: no byte that is not UTF-8
     StrBox(std::size_t bytes, std::size_t room) noexcept
         : BoxHeader(ValueKind::Str), size(bytes), capacity(room) {}
     char* data() noexcept { return reinterpret_cast<char*>(this + 1); }
@@ -91,6 +92,9 @@ struct StrBox : BoxHeader {
 // Code-point positions of a Str value through its kept measure.
 std::size_t str_length(const RuntimeValue& s);
 bool str_is_ascii(const RuntimeValue& s);
+// Every byte part of a well-formed UTF-8 sequence, as the measure found: a
+// pattern search then need not check the text again.
+bool str_is_well_formed(const RuntimeValue& s);
 std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index);  // the end past the last
 std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset);  // a code-point boundary
 // Appends to a Str whose box `target` alone holds; the operand is another box.

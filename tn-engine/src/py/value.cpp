@@ -68,6 +68,7 @@ bool ascii_word_at(std::string_view s, std::size_t pos) noexcept {
 void str_measure_from(const StrBox& box, std::size_t pos, std::size_t count) {
     const std::string_view text(box.data(), box.size);
     bool ascii_so_far = count == pos;
+    if (pos == 0) box.well_formed = true;
     while (pos < text.size()) {
         if (count % str_index_step == 0 && !ascii_so_far) box.char_index.push_back(pos);
         // Eight ASCII bytes at once, where that steps over no code point to note.
@@ -84,7 +85,10 @@ void str_measure_from(const StrBox& box, std::size_t pos, std::size_t count) {
                 for (std::size_t k = 0; k <= count; k += str_index_step) box.char_index.push_back(k);
                 ascii_so_far = false;
             }
+            // A byte that starts no well-formed sequence is read alone.
+            const std::size_t start = pos;
             utf8_next(text, pos);
+            if (pos == start + 1) box.well_formed = false;
         }
         ++count;
     }
@@ -115,6 +119,10 @@ std::size_t str_length(const RuntimeValue& s) {
 bool str_is_ascii(const RuntimeValue& s) {
     const StrBox& box = measured(s);
     return box.char_count == box.size;
+}
+
+bool str_is_well_formed(const RuntimeValue& s) {
+    return measured(s).well_formed;
 }
 
 std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index) {
@@ -168,6 +176,7 @@ void str_append_in_place(RuntimeValue& target, const RuntimeValue& operand) {
         StrBox* grown = new_str_box(std::string_view(box->data(), old_size), new_size + new_size / 2);
         grown->char_count = box->char_count;
         grown->char_index = std::move(box->char_index);
+        grown->well_formed = box->well_formed;
         target = RuntimeValue::adopt_box(grown, old_size);
         box = grown;
     }

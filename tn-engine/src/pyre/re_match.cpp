@@ -137,7 +137,9 @@ ValueResult pattern_match(const RuntimeValue& pattern, std::string_view mode_nam
     const std::span<ByteSpan> spans = buffer.spans();
     // The anchored programs tie a match to the start offset, where \A and ^
     // (without MULTILINE) still mean the beginning of the whole text.
-    SubjectCheck check = SubjectCheck::Unchecked;
+    // The text's measure, which the match's positions need anyway, says whether its UTF-8 is
+    // well formed: a well-formed text is not checked again by the engine.
+    SubjectCheck check = str_is_well_formed(text) ? SubjectCheck::Valid : SubjectCheck::Unchecked;
     TN_TRY(auto found, program_for(*p, mode).find(whole_text.substr(0, end), start, spans, check));
     if (!found) return RuntimeValue::none();
     if (mode != MatchMode::Search && spans[0].start != start) return RuntimeValue::none();  // moved by \K

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -101,6 +102,8 @@ MonomialProduct monomial_product(const SymExpr& a, const SymExpr& b, SymExpr& ou
 
 TEST(SymExpand, MonomialProductsAgreeWithPairwiseProducts) {
     const SymExpr z = sym("z");
+    const SymExpr edge = num(std::numeric_limits<std::int64_t>::max());
+    const SymExpr least = num(std::numeric_limits<std::int64_t>::min());
     struct Case {
         std::string_view what;
         SymExpr a, b;
@@ -117,6 +120,10 @@ TEST(SymExpand, MonomialProductsAgreeWithPairwiseProducts) {
          pw(x(), num(3)) + 3 * pw(x(), num(2)) + 3 * x() + 1},
         {"a monomial times itself", -2 * x() * pw(y(), num(2)), -2 * x() * pw(y(), num(2))},
         {"six symbols", x() + y() + z + sym("t") + sym("u"), sym("v") - x()},
+        // Products past 64 bits; in the square of the most negative one, two products of 2**126 each
+        // give the term in x*y, whose sum passes 128 bits.
+        {"coefficients at the 64-bit edge", edge * x() + edge * y() - edge, edge * x() + edge * y() + edge},
+        {"the most negative 64-bit coefficient", least * x() + least * y(), least * x() + least * y()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

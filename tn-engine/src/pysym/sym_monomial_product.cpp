@@ -13,6 +13,7 @@
 
 #include "py/operators.hpp"
 #include "py/work_limit.hpp"
+#include "pyfrac/gmp_access.hpp"
 #include "pysym/sym_canonical.hpp"
 
 namespace tn {
@@ -24,7 +25,8 @@ constexpr std::size_t max_symbols = 6;
 using Exponents = std::array<std::uint32_t, max_symbols>;
 
 struct Monomial {
-    const Rational* coefficient;  // of a Number operand or factor; the shared one for 1
+    const Rational* coefficient;        // of a Number operand or factor; the shared one for 1
+    std::optional<std::int64_t> small;  // the coefficient, when it is an integer of 64 bits
     Exponents exponents{};
 };
 
@@ -46,6 +48,12 @@ struct Symbols {
 // coefficient too large to fold as a factor of its own.
 bool is_small_coefficient(const Rational& c) {
     return c.numerator_bits() <= max_exact_bits / 2 && c.denominator_bits() <= max_exact_bits / 2;
+}
+
+// The coefficient as a 64-bit integer, read without building a BigInt.
+std::optional<std::int64_t> small_integer(const Rational& c) {
+    if (!c.is_integer() || !mpz_fits_slong_p(mpq_numref(mpq(c)))) return std::nullopt;
+    return mpz_get_si(mpq_numref(mpq(c)));
 }
 
 // An exponent of 2 to 2**31 - 1: the sum of two stays within 32 bits.
@@ -74,10 +82,12 @@ bool add_factor(const SymExpr& f, Symbols& symbols, Monomial& m) {
 }
 
 std::optional<Monomial> read_monomial(const SymExpr& t, Symbols& symbols, const Rational& one) {
-    Monomial m{&one};
+    Monomial m{&one, 1};
     if (t.is_number()) {
+        if (!is_small_coefficient(t.number())) return std::nullopt;
         m.coefficient = &t.number();
-        return is_small_coefficient(t.number()) ? std::optional(m) : std::nullopt;
+        m.small = small_integer(t.number());
+        return m;
     }
     if (!t.is(SymKind::Mul)) return add_factor(t, symbols, m) ? std::optional(m) : std::nullopt;
     const auto factors = t.operands();
@@ -89,6 +99,7 @@ std::optional<Monomial> read_monomial(const SymExpr& t, Symbols& symbols, const 
     }
     for (std::size_t i = first; i < factors.size(); ++i)
         if (!add_factor(factors[i], symbols, m)) return std::nullopt;
+    m.small = small_integer(*m.coefficient);
     return m;
 }
 
@@ -106,9 +117,35 @@ std::optional<std::vector<Monomial>> read_monomials(std::span<const SymExpr> ter
 
 struct PairProduct {
     Exponents exponents;
-    const Rational* a;
-    const Rational* b;
+    const Monomial* a;
+    const Monomial* b;
 };
+
+// The sum of a run's coefficient products: in 128 bits while the coefficients
+// are 64-bit integers and no partial sum overflows, else in exact rationals.
+Rational run_coefficient(std::span<const PairProduct> run) {
+    Int128 sum = 0;
+    bool fits = true;
+    for (const PairProduct& p : run) {
+        if (!p.a->small || !p.b->small) {
+            fits = false;
+            break;
+        }
+        const Int128 product = static_cast<Int128>(*p.a->small) * *p.b->small;  // below 2**126 in size
+        if (__builtin_add_overflow(sum, product, &sum)) {
+            fits = false;
+            break;
+        }
+    }
+    if (fits) {
+        const auto low = static_cast<std::int64_t>(sum);
+        return low == sum ? rational_from_i64(low) : rational_from_bigint(BigInt::from_i128(sum));
+    }
+    Rational c;
+    for (const PairProduct& p : run)
+        rational_add_assign(c, rational_mul(*p.a->coefficient, *p.b->coefficient));
+    return c;
+}
 
 // The term c * s1**k1 * ... as sym_product and sym_with_coefficient make it:
 // the coefficient first unless it is 1, then the powers in canonical order.
@@ -152,7 +189,7 @@ MonomialProduct sym_monomial_product(std::span<const SymExpr> a, std::span<const
     for (const Monomial& x : *ma) {
         for (const Monomial& y : *mb) {
             if (counted && !work_tick()) return MonomialProduct::WorkLimit;
-            PairProduct p{{}, x.coefficient, y.coefficient};
+            PairProduct p{{}, &x, &y};
             for (std::size_t i = 0; i < symbols.count; ++i) p.exponents[i] = x.exponents[i] + y.exponents[i];
             pairs.push_back(p);
         }
@@ -160,14 +197,10 @@ MonomialProduct sym_monomial_product(std::span<const SymExpr> a, std::span<const
     std::ranges::sort(pairs, {}, &PairProduct::exponents);
 
     std::vector<SymExpr> terms;
-    Rational product;
     for (std::size_t i = 0; i < pairs.size();) {
-        Rational c = rational_mul(*pairs[i].a, *pairs[i].b);
         std::size_t j = i + 1;
-        for (; j < pairs.size() && pairs[j].exponents == pairs[i].exponents; ++j) {
-            product = rational_mul(*pairs[j].a, *pairs[j].b);
-            rational_add_assign(c, product);
-        }
+        while (j < pairs.size() && pairs[j].exponents == pairs[i].exponents) ++j;
+        Rational c = run_coefficient(std::span(pairs).subspan(i, j - i));
         if (!c.is_zero()) terms.push_back(build_term(std::move(c), pairs[i].exponents, symbols));
         i = j;
     }

@@ -11,6 +11,7 @@
 
 #include "pysym/sym_text.hpp"
 #include "sym/poly_algebra.hpp"
+#include "sym/poly_gcd_modular.hpp"
 
 namespace tn::test {
 namespace {
@@ -117,6 +118,87 @@ TEST(PolyAlgebra, GcdOfKnownCommonFactors) {
     EXPECT_EQ(text(poly_gcd(poly({}), poly({}))), "0");
 }
 
+// python3: Euclid's algorithm over Fraction, made monic. The operands take the
+// modular path (both of degree one or more) or Euclid's (a zero or a constant);
+// p0 is the first prime of the modular table, so that the first image of one
+// case has too high a degree and the leading coefficients of others vanish
+// modulo it (their images there are coprime or of the wrong degree).
+TEST(PolyAlgebra, GcdMatchesFractions) {
+    struct Case {
+        std::string_view what;
+        Coefficients a, b, gcd;
+    };
+    const Case cases[] = {
+        {"coprime", {q(5), q(2), q(0), q(1)}, {q(-7), q(0), q(1)}, {q(1)}},
+        {"equal", {q(3, 2), q(-6), q(3)}, {q(3, 2), q(-6), q(3)}, {q(1, 2), q(-2), q(1)}},
+        {"with content", {q(-12), q(-6), q(6)}, {q(50), q(60), q(10)}, {q(1), q(1)}},
+        {"negative leading coefficient",
+         {q(3, 2), q(-5, 2), q(-1)},
+         {q(-1, 2), q(2), q(-2)},
+         {q(-1, 2), q(1)}},
+        {"denominators",
+         {q(-1, 14), q(-1, 21), q(1, 2), q(1, 3)},
+         {q(12, 5), q(11, 5), q(2, 5)},
+         {q(3, 2), q(1)}},
+        {"a factor of the other",
+         {q(-6), q(-4), q(-1), q(-2), q(1)},
+         {q(-6), q(2), q(-3), q(1)},
+         {q(-6), q(2), q(-3), q(1)}},
+        {"(x + 1)x and (x + 1)(x - p0)",
+         {q(0), q(1), q(1)},
+         {q(-4611686018427387847), q(-4611686018427387846), q(1)},
+         {q(1), q(1)}},
+        {"(p0 x + 1)(x + 2) and (p0 x + 3)(x + 2)",
+         {q(2), q(9223372036854775695), q(4611686018427387847)},
+         {q(6), q(9223372036854775697), q(4611686018427387847)},
+         {q(2), q(1)}},
+        {"(p0 x + 1)(x + 2) and (p0 x + 1)(x - 1)",
+         {q(2), q(9223372036854775695), q(4611686018427387847)},
+         {q(-1), q(-4611686018427387846), q(4611686018427387847)},
+         {q(1, 4611686018427387847), q(1)}},
+        {"zero and 2x + 4", {}, {q(4), q(2)}, {q(2), q(1)}},
+        {"zero and zero", {}, {}, {}},
+        {"constant and x**2 + 1", {q(5)}, {q(1), q(0), q(1)}, {q(1)}},
+        {"two constants", {q(1, 3)}, {q(-7)}, {q(1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(poly_gcd(poly(c.a), poly(c.b)).coefficients, c.gcd);
+        EXPECT_EQ(poly_gcd(poly(c.b), poly(c.a)).coefficients, c.gcd);
+        // Euclid's answer would hide a fault of the modular path: ask that path itself.
+        if (c.a.size() >= 2 && c.b.size() >= 2) {
+            EXPECT_EQ(poly_gcd_modular(c.a, c.b), c.gcd);
+        }
+    }
+}
+
+// (x + n)(x + 3) and (x + n)(x - 5)(x**2 + 1): the gcd is x + n (python3 agrees).
+// A 201-bit n takes several primes; a 2101-bit one outgrows the whole table
+// (62 bits a prime), and the answer comes from Euclid's algorithm.
+TEST(PolyAlgebra, GcdWithLargeCoefficients) {
+    struct Case {
+        std::uint64_t power;  // n = 2**power + offset
+        std::int64_t offset;
+        bool within_primes;
+    };
+    const Case cases[] = {{200, 7, true}, {2100, 1, false}};
+    ASSERT_LT(poly_gcd_prime_count() * 62, 2100u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.power);
+        const Rational n = rational_from_bigint(bigint_add(int_pow(BigInt(2), c.power), BigInt(c.offset)));
+        const Poly common = poly({n, q(1)});
+        const Poly a = product(common, poly({q(3), q(1)}));
+        const Poly b = product(product(common, poly({q(-5), q(1)})), poly({q(1), q(0), q(1)}));
+        EXPECT_EQ(poly_gcd(a, b).coefficients, common.coefficients);
+        EXPECT_EQ(poly_gcd(b, a).coefficients, common.coefficients);
+        const auto modular = poly_gcd_modular(a.coefficients, b.coefficients);
+        EXPECT_EQ(modular.has_value(), c.within_primes);
+        if (modular) {
+            EXPECT_EQ(*modular, common.coefficients);
+        }
+    }
+}
+
 // python3: p = lc * product of factor**multiplicity, expanded over Fraction.
 TEST(PolyAlgebra, SquareFreeDecompositionOfKnownFactors) {
     struct Factor {
@@ -214,7 +296,7 @@ Poly random_poly(std::mt19937& rng, int max_degree) {
 }
 
 // The identities that hold for any operands: f = q*g + r with deg r < deg g;
-// the gcd divides both and is monic; the square-free part divides p and has
+// the gcd divides both, is monic and leaves coprime cofactors; the square-free part divides p and has
 // no repeated root; the decomposition multiplies back to p.
 TEST(PolyAlgebra, IdentitiesOnRandomPolynomials) {
     std::mt19937 rng(20261216);
@@ -232,6 +314,8 @@ TEST(PolyAlgebra, IdentitiesOnRandomPolynomials) {
         EXPECT_TRUE(poly_divmod(f, h).remainder.coefficients.empty());
         EXPECT_TRUE(poly_divmod(g, h).remainder.coefficients.empty());
         EXPECT_TRUE(poly_divmod(h, poly_monic(common)).remainder.coefficients.empty());
+        EXPECT_EQ(poly_gcd(poly_divmod(f, h).quotient, poly_divmod(g, h).quotient).coefficients,
+                  Coefficients{q(1)});
         const Poly s = poly_sqf_part(f);
         EXPECT_TRUE(poly_divmod(f, s).remainder.coefficients.empty());
         EXPECT_EQ(poly_gcd(s, poly_diff(s)).coefficients.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "py/work_limit.hpp"
 #include "pysym/poly.hpp"
+#include "pysym/sym_monomial_product.hpp"
 #include "pysym/sym_value.hpp"
 #include "tn/panic.hpp"
 
@@ -33,8 +34,22 @@ std::optional<std::int64_t> small_positive_integer(const SymExpr& x) {
 using Expanded = std::optional<SymExpr>;
 
 Expanded expand_mul(SymExpr a, SymExpr b, bool counted) {
+    // 1 times a canonical expression is that expression, term by term: the first factor of every product.
+    if (sym_is_number(a, 1)) {
+        if (counted) {
+            for (std::size_t k = 0; k < terms_of(b).size(); ++k)
+                if (!work_tick()) return std::nullopt;
+        }
+        return b;
+    }
     const auto ta = terms_of(a);
     const auto tb = terms_of(b);
+    SymExpr merged = sym_integer(0);
+    switch (sym_monomial_product(ta, tb, counted, merged)) {
+        case MonomialProduct::Built: return merged;
+        case MonomialProduct::WorkLimit: return std::nullopt;
+        case MonomialProduct::NotMonomials: break;
+    }
     std::vector<SymExpr> products;
     products.reserve(ta.size() * tb.size());
     for (const SymExpr& x : ta) {
@@ -134,11 +149,15 @@ Expanded expand(const SymExpr& x, bool counted) {
         case SymKind::Add: {
             std::vector<SymExpr> terms;
             terms.reserve(x.operands().size());
+            bool changed = false;
             for (const SymExpr& t : x.operands()) {
                 Expanded e = expand(t, counted);
                 if (!e) return std::nullopt;
+                changed = changed || e->node() != t.node();
                 terms.push_back(std::move(*e));
             }
+            // The canonical sum of a canonical sum's own terms is that sum.
+            if (!changed) return x;
             return sym_sum(std::move(terms));
         }
         case SymKind::Mul: {

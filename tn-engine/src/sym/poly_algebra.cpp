@@ -1,9 +1,12 @@
-// Schoolbook algorithms over exact rationals: long division, Euclid's gcd and
+// Schoolbook algorithms over exact rationals: long division, the gcd and
 // Yun's square-free decomposition, with the monic form, derivative and
-// antiderivative they are built from.
+// antiderivative they are built from. The gcd of two proper polynomials is
+// found modulo primes; Euclid's algorithm takes the rest.
 #include "sym/poly_algebra.hpp"
 
 #include <cstdint>
+
+#include "sym/poly_gcd_modular.hpp"
 
 namespace tn {
 
@@ -86,7 +89,10 @@ PolyDivision poly_divmod(const Poly& f, const Poly& g) {
     return {exact(std::move(q), f.generator), exact(std::move(r), f.generator)};
 }
 
-Poly poly_gcd(const Poly& a, const Poly& b) {
+namespace {
+
+// A zero or constant operand, and the gcds that outgrow the primes of the modular path.
+Poly euclid_gcd(const Poly& a, const Poly& b) {
     Poly x{a.coefficients, a.generator, std::nullopt};
     Poly y{b.coefficients, a.generator, std::nullopt};
     while (!y.coefficients.empty()) {
@@ -95,6 +101,16 @@ Poly poly_gcd(const Poly& a, const Poly& b) {
         y.coefficients = std::move(r);
     }
     return poly_monic(x);
+}
+
+}  // namespace
+
+Poly poly_gcd(const Poly& a, const Poly& b) {
+    if (has_degree_one_or_more(a) && has_degree_one_or_more(b)) {
+        if (auto g = poly_gcd_modular(a.coefficients, b.coefficients))
+            return exact(std::move(*g), a.generator);
+    }
+    return euclid_gcd(a, b);
 }
 
 Poly poly_sqf_part(const Poly& p) {

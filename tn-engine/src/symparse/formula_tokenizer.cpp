@@ -39,6 +39,8 @@ class Tokenizer {
     explicit Tokenizer(std::u32string_view text) : s_(text) {}
 
     std::optional<std::vector<FormulaToken>> run() {
+        // At most one token a code point and the End: the vector never grows and moves its strings.
+        tokens_.reserve(s_.size() + 1);
         while (i_ < s_.size()) {
             const char32_t c = s_[i_];
             if (c == '\t' || c == '\f' || c == ' ') {

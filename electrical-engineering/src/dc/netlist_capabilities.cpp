@@ -66,7 +66,7 @@ ValueResult dc_node_voltages_body(V netlist) {
     // check confirms neither, the circuit is told so.
     if (resistance_spread(elements) > 1e15) {
         const RuntimeValue eliminated = outputs;
-        if (currents_from_current_law(elements, solution)) {
+        if (!solution.exact && currents_from_current_law(elements, solution)) {
             TN_TRY(outputs, node_voltage_outputs(elements, solution));
             TN_TRY(bool sound, confirmed(*netlist, outputs));
             if (sound) return outputs;

@@ -389,7 +389,8 @@ std::vector<double> part_largest(const std::vector<double>& voltages, const Netl
 // node at its other end as well, for every source on it. 12 V held by a source beside 2e13 V
 // elsewhere is the source's own value, not a rounding residue, even where a 1e301 V source also meets
 // the node; 0.1 + 0.2 - 0.3 beside 0.3 is a residue, and so is the far end of a deep ladder.
-void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
+void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals,
+                         const std::vector<std::size_t>& branches) {
     if (!std::isfinite(largest_magnitude(voltages))) return;
     const std::vector<double> part = part_largest(voltages, elements, terminals);
     std::vector<double> held(voltages.size(), INFINITY);
@@ -408,7 +409,7 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
     // cleaned together or not at all.
     const std::size_t n = voltages.size();
     NodeGroups groups(n);
-    for (std::size_t k : current_branches(elements))
+    for (std::size_t k : branches)
         if (const auto [a, b] = terminals[k]; a && b) groups.join(*a, *b);
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const auto [a, b] = terminals[k];
@@ -574,8 +575,8 @@ bool all_finite(std::span<const double> values) {
 // refined solution is kept only where its equations balance no worse than before. lows: each
 // unknown's low part (0.0 where left alone).
 void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated, std::size_t w,
-                       std::span<const std::size_t> pivot_rows, std::span<double> x,
-                       std::vector<double>& lows) {
+                       std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                       std::span<double> x, std::vector<double>& lows) {
     constexpr int most_steps = 8;
     const std::size_t n = x.size();
     lows.assign(n, 0.0);
@@ -587,7 +588,7 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
     double worst = before;
     double last_step = INFINITY;
     for (int step = 0; step < most_steps; ++step) {
-        solve_eliminated(eliminated, n, w, pivot_rows, r);
+        solve_eliminated(eliminated, w, pivot_rows, pattern, r);
         bool moved = false;
         double largest_step = 0.0;
         for (std::size_t j = 0; j < n; ++j) {
@@ -617,11 +618,11 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
 std::vector<double> refined_lows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
                                  const std::vector<std::size_t>& sources,
                                  const std::vector<std::size_t>& branches, MnaSystem& system,
-                                 std::span<const std::size_t> pivot_rows, std::span<double> x,
-                                 int source_exponent = 0) {
+                                 std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                                 std::span<double> x, int source_exponent = 0) {
     std::vector<double> lows;
     refine_by_circuit(circuit_rows(elements, terminals, nodes, sources, branches, source_exponent),
-                      system.augmented(), system.width(), pivot_rows, x, lows);
+                      system.augmented(), system.width(), pivot_rows, pattern, x, lows);
     return lows;
 }
 
@@ -665,7 +666,7 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
 
 NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
                             std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
-                            const std::vector<std::size_t>& sources,
+                            const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
                             const std::vector<double>* resistor_currents = nullptr) {
     NodalSolution solution;
     solution.nodes = std::move(nodes);
@@ -680,7 +681,7 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
                                  lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     const std::vector<double> refined = solution.voltages;
     hold_source_nodes(solution.voltages, elements, terminals);
-    clean_node_voltages(solution.voltages, elements, terminals);
+    clean_node_voltages(solution.voltages, elements, terminals, branches);
     // A held voltage keeps the whole value hi + lo, and so does a cleaned one, in its low part alone:
     // the voltage it publishes is 0.0, but the power of a current source on it is what that voltage
     // drives (2.3e-16 A into 5300 ohm beside a 620 V source), not nothing.
@@ -739,8 +740,9 @@ tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, c
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
     TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows));
+    const EliminatedPattern pattern = eliminated_pattern(system.augmented(), system.size(), system.width());
     std::vector<double> lows = refined_lows(elements, numbering.terminals, numbering.nodes.size(), sources,
-                                            branches, system, pivot_rows, x, source_exponent);
+                                            branches, system, pivot_rows, pattern, x, source_exponent);
     return ScaledUnknowns{std::move(x), std::move(lows)};
 }
 
@@ -791,8 +793,9 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     const auto exactly = [&]() -> tn::Result<std::optional<NodalSolution>, RuntimeError> {
         TN_TRY(auto exact, exact_nodal_solve(elements, numbering.terminals, numbering.nodes.size()));
         if (!exact || exact->vanished) return std::optional<NodalSolution>();
-        NodalSolution solution = solution_from(numbering.nodes, exact->hi, exact->lo, elements,
-                                               numbering.terminals, sources, &exact->resistor_currents);
+        NodalSolution solution =
+            solution_from(numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals, sources,
+                          branches, &exact->resistor_currents);
         solution.exact_power = exact->power;
         return std::optional<NodalSolution>(std::move(solution));
     };
@@ -847,7 +850,7 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     }
     if (!solved) return tn::unexpected(solved.error());
     return solution_from(std::move(numbering.nodes), solved->x, solved->lows, elements, numbering.terminals,
-                         sources);
+                         sources, branches);
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
@@ -896,16 +899,18 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         return separately();
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
-    // The variant has the circuit's resistors in the circuit's order, so the same ones are branches.
-    const std::vector<double> first_lows = refined_lows(elements, numbering.terminals, nodes, sources,
-                                                        branches, system, pivot_rows, all.first(size));
+    // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
+    const EliminatedPattern pattern = eliminated_pattern(system.augmented(), size, system.width());
+    const std::vector<double> first_lows =
+        refined_lows(elements, numbering.terminals, nodes, sources, branches, system, pivot_rows, pattern,
+                     all.first(size));
     const std::vector<double> second_lows =
-        refined_lows(variant, variant_numbering->terminals, nodes, variant_sources, current_branches(variant),
-                     system, pivot_rows, all.subspan(size));
-    NodalSolution first =
-        solution_from(numbering.nodes, all.first(size), first_lows, elements, numbering.terminals, sources);
+        refined_lows(variant, variant_numbering->terminals, nodes, variant_sources, branches, system,
+                     pivot_rows, pattern, all.subspan(size));
+    NodalSolution first = solution_from(numbering.nodes, all.first(size), first_lows, elements,
+                                        numbering.terminals, sources, branches);
     NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_lows,
-                                         variant, variant_numbering->terminals, variant_sources);
+                                         variant, variant_numbering->terminals, variant_sources, branches);
     return std::pair(std::move(first), std::move(second));
 }
 

@@ -66,7 +66,7 @@ ValueResult dc_node_voltages_body(V netlist) {
     // check confirms neither, the circuit is told so.
     if (resistance_spread(elements) > 1e15) {
         const RuntimeValue eliminated = outputs;
-        if (currents_from_current_law(elements, solution)) {
+        if (!solution.exact && currents_from_current_law(elements, solution)) {
             TN_TRY(outputs, node_voltage_outputs(elements, solution));
             TN_TRY(bool sound, confirmed(*netlist, outputs));
             if (sound) return outputs;
@@ -84,8 +84,8 @@ namespace {
 // where its own check confirms it; otherwise the circuit is told so, as for its node voltages.
 ValueResult resolved_equivalent(V netlist, V node_a, V node_b, ValueResult outputs, ValueCheck check) {
     if (!outputs) return outputs;
-    TN_TRY(auto elements, read_netlist(*netlist));
-    if (!(resistance_spread(elements) > 1e15)) return outputs;
+    TN_TRY(auto read, read_netlist_shared(*netlist));
+    if (!(resistance_spread(*read) > 1e15)) return outputs;
     TN_TRY(auto inputs, named_dict({{"netlist", netlist}, {"node_a", node_a}, {"node_b", node_b}}));
     const auto residual = check(inputs, *outputs);
     if (residual && residual->is(tn::ValueKind::Float) &&

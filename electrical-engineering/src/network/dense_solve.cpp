@@ -407,6 +407,45 @@ void solve_eliminated(std::span<const double> eliminated, std::size_t n, std::si
     }
 }
 
+EliminatedPattern eliminated_pattern(std::span<const double> eliminated, std::size_t n, std::size_t w) {
+    EliminatedPattern p;
+    p.lower_start.reserve(n + 1);
+    p.upper_start.reserve(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* row = eliminated.data() + i * w;
+        p.lower_start.push_back(p.lower_column.size());
+        p.upper_start.push_back(p.upper_column.size());
+        for (std::size_t j = 0; j < i; ++j)
+            if (row[j] != 0.0) p.lower_column.push_back(j);
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (row[j] != 0.0) p.upper_column.push_back(j);
+    }
+    p.lower_start.push_back(p.lower_column.size());
+    p.upper_start.push_back(p.upper_column.size());
+    return p;
+}
+
+void solve_eliminated(std::span<const double> eliminated, std::size_t w,
+                      std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                      std::span<double> r) {
+    const std::size_t n = r.size();
+    for (std::size_t col = 0; col < n; ++col) std::swap(r[col], r[pivot_rows[col]]);
+    for (std::size_t i = 1; i < n; ++i) {
+        const double* row = eliminated.data() + i * w;
+        double s = r[i];
+        for (std::size_t k = pattern.lower_start[i]; k < pattern.lower_start[i + 1]; ++k)
+            s -= row[pattern.lower_column[k]] * r[pattern.lower_column[k]];
+        r[i] = s;
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        const double* row = eliminated.data() + i * w;
+        double s = r[i];
+        for (std::size_t k = pattern.upper_start[i]; k < pattern.upper_start[i + 1]; ++k)
+            s -= row[pattern.upper_column[k]] * r[pattern.upper_column[k]];
+        r[i] = s / row[i];
+    }
+}
+
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::vector<double> augmented,
                                                                    std::size_t n) {
     return solve_real_augmented(std::span<double>(augmented), n);

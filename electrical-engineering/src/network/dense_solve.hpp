@@ -55,4 +55,18 @@ tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented_many(
 void solve_eliminated(std::span<const double> eliminated, std::size_t n, std::size_t w,
                       std::span<const std::size_t> pivot_rows, std::span<double> r);
 
+// Where an eliminated work space holds entries that are not 0.0: each row's multipliers (its columns
+// below the diagonal) and its columns of U past the diagonal. A circuit's are a few per row, so the
+// solves of its corrections visit those and not the whole matrix.
+struct EliminatedPattern {
+    std::vector<std::size_t> lower_start, lower_column;  // n + 1 starts
+    std::vector<std::size_t> upper_start, upper_column;
+};
+EliminatedPattern eliminated_pattern(std::span<const double> eliminated, std::size_t n, std::size_t w);
+// solve_eliminated on the entries of the pattern alone: the same subtractions of every product that is not
+// 0.0, in the same order, so the same result for a finite r.
+void solve_eliminated(std::span<const double> eliminated, std::size_t w,
+                      std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                      std::span<double> r);
+
 }  // namespace ee

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "network/dense_solve.hpp"
+#include "network/exact_nodal.hpp"
 #include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/ascii_text.hpp"
@@ -248,26 +249,31 @@ std::vector<std::size_t> voltage_sources(const Netlist& elements) {
     return sources;
 }
 
-// A node that reaches ground through no path of resistors and voltage sources is singular. Current sources
-// fix no voltage, so a group of nodes that only they join to the rest floats. Told from the structure,
-// exactly: where a resistor is stamped as a branch of its own the elimination can meet no zero pivot there
-// and would publish the floating nodes at whatever voltages its rounding left.
+// The structure decides whether a circuit of positive resistors and ideal sources has one solution: it
+// has, exactly when every node reaches ground through resistors and voltage sources, and no loop is
+// made of voltage sources alone. A node that reaches ground through no such path floats (current
+// sources fix no voltage); a loop of voltage sources leaves the currents around it free. Told from the
+// structure, exactly: where a resistor is stamped as a branch of its own the elimination can meet no
+// zero pivot there and would publish the floating nodes at whatever voltages its rounding left, and a
+// circuit of resistances far apart can look singular to a pivot measured in numbers alone.
 tn::Result<void, RuntimeError> require_grounded(const Netlist& elements, const NodeNumbering& numbering) {
     const std::size_t ground = numbering.nodes.size();
-    std::vector<std::size_t> parent(ground + 1);
-    for (std::size_t k = 0; k <= ground; ++k) parent[k] = k;
-    const auto root = [&](std::size_t k) {
-        while (parent[k] != k) k = parent[k] = parent[parent[k]];
-        return k;
+    NodeGroups groups(ground + 1);
+    const auto singular = [] {
+        return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
     };
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-        if (elements[k].kind == ElementKind::CurrentSource) continue;
-        const auto [a, b] = numbering.terminals[k];
-        parent[root(a.value_or(ground))] = root(b.value_or(ground));
-    }
+    // The voltage sources first: one whose nodes they already join closes a loop of them.
+    for (ElementKind kind : {ElementKind::VoltageSource, ElementKind::Resistor})
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            if (elements[k].kind != kind) continue;
+            const auto [a, b] = numbering.terminals[k];
+            const std::size_t ra = groups.of(a.value_or(ground));
+            const std::size_t rb = groups.of(b.value_or(ground));
+            if (ra == rb && kind == ElementKind::VoltageSource) return singular();
+            groups.parent[ra] = rb;
+        }
     for (std::size_t k = 0; k < ground; ++k)
-        if (root(k) != root(ground))
-            return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
+        if (groups.of(k) != groups.of(ground)) return singular();
     return {};
 }
 
@@ -357,15 +363,36 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
         system.rhs(system.source_row(k), h) = std::ldexp(elements[sources[k]].value, source_exponent);
 }
 
-// The node voltages' cleaning, where a voltage source is the measure too: a
-// node that a source holds is a residue only when it is negligible beside
-// the source and the node at its other end as well, for every source on it.
-// 12 V held by a source beside 2e13 V elsewhere is the source's own value,
-// not a rounding residue, even where a 1e301 V source also meets the node;
-// 0.1 + 0.2 - 0.3 beside 0.3 is a residue.
-void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
-    const double threshold = negligible_factor * largest_magnitude(voltages);
-    if (!std::isfinite(threshold)) return;
+// The largest voltage of each node's connected part: the nodes that resistors and voltage sources join
+// to it without passing through ground, as the equations' coefficients join their unknowns. A part
+// that meets the rest only at ground, or only through current sources (which fix no voltage and
+// stamp no coefficient), has voltages of its own, which no other part's rounding touches: -1e6 V
+// across 1e-6 ohm is no residue beside a 1e30 V source elsewhere.
+std::vector<double> part_largest(const std::vector<double>& voltages, const Netlist& elements,
+                                 const Terminals& terminals) {
+    const std::size_t n = voltages.size();
+    NodeGroups groups(n);
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        if (const auto [a, b] = terminals[k]; a && b && elements[k].kind != ElementKind::CurrentSource)
+            groups.join(*a, *b);
+    std::vector<double> largest(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        double& best = largest[groups.of(k)];
+        if (best < std::fabs(voltages[k]) || std::isnan(voltages[k])) best = std::fabs(voltages[k]);
+    }
+    for (std::size_t k = 0; k < n; ++k) largest[k] = largest[groups.of(k)];
+    return largest;
+}
+
+// The node voltages' cleaning: a node is a residue only when it is negligible beside the largest
+// voltage of its own connected part, and, where a voltage source holds it, beside the source and the
+// node at its other end as well, for every source on it. 12 V held by a source beside 2e13 V
+// elsewhere is the source's own value, not a rounding residue, even where a 1e301 V source also meets
+// the node; 0.1 + 0.2 - 0.3 beside 0.3 is a residue, and so is the far end of a deep ladder.
+void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals,
+                         const std::vector<std::size_t>& branches) {
+    if (!std::isfinite(largest_magnitude(voltages))) return;
+    const std::vector<double> part = part_largest(voltages, elements, terminals);
     std::vector<double> held(voltages.size(), INFINITY);
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
     for (std::size_t k = 0; k < elements.size(); ++k) {
@@ -376,9 +403,30 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
         for (const auto node : {a, b})
             if (node) held[*node] = std::min(held[*node], size);
     }
-    for (std::size_t k = 0; k < voltages.size(); ++k)
-        if (std::fabs(voltages[k]) <= threshold && std::fabs(voltages[k]) <= negligible_factor * held[k])
-            voltages[k] = 0.0;  // a -0.0 becomes 0.0 too
+    // The two ends of a resistor far smaller than the rest, or of one with next to no voltage across
+    // it (below a millionth of its ends'), stand at one voltage but for its tiny drop: cleaning one end
+    // and not the other would drive the whole voltage of the kept end through it. Such ends are
+    // cleaned together or not at all.
+    const std::size_t n = voltages.size();
+    NodeGroups groups(n);
+    for (std::size_t k : branches)
+        if (const auto [a, b] = terminals[k]; a && b) groups.join(*a, *b);
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const auto [a, b] = terminals[k];
+        if (elements[k].kind != ElementKind::Resistor || !a || !b) continue;
+        const double va = voltages[*a];
+        const double vb = voltages[*b];
+        if (std::fabs(va - vb) <= 1e-6 * std::max(std::fabs(va), std::fabs(vb))) groups.join(*a, *b);
+    }
+    std::vector<bool> negligible(n);
+    std::vector<bool> group_negligible(n, true);
+    for (std::size_t k = 0; k < n; ++k) {
+        negligible[k] = std::fabs(voltages[k]) <= negligible_factor * part[k] &&
+                        std::fabs(voltages[k]) <= negligible_factor * held[k];
+        if (!negligible[k]) group_negligible[groups.of(k)] = false;
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        if (negligible[k] && group_negligible[groups.of(k)]) voltages[k] = 0.0;  // a -0.0 becomes 0.0 too
 }
 
 // Whether, with the cleaned voltages, no resistor has a voltage across it
@@ -386,13 +434,17 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
 // forest (a loop of them is singular), and the current law leaves every one
 // of them an exact 0: what the elimination gives are rounding residues, and
 // measured against each other none of them looks negligible.
+// resistor_currents, where the solution is exact: each resistor's own current, which tells a voltage
+// across from none where the voltages' digits do not (0.0044 V between two nodes at 9.9e23 V).
 bool carries_no_current(const Netlist& elements, const Terminals& terminals,
-                        const std::vector<double>& voltages) {
+                        const std::vector<double>& voltages, const std::vector<double>* resistor_currents) {
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
         if (e.kind == ElementKind::CurrentSource && e.value != 0.0) return false;
-        if (e.kind == ElementKind::Resistor && voltage(terminals[k][0]) != voltage(terminals[k][1]))
+        if (e.kind != ElementKind::Resistor) continue;
+        if (resistor_currents ? (*resistor_currents)[k] != 0.0
+                              : voltage(terminals[k][0]) != voltage(terminals[k][1]))
             return false;
     }
     return true;
@@ -462,10 +514,10 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
     std::vector<double> size(r.size(), 0.0);
     const auto unknown = [&](std::size_t j) { return Wide{hi[j], lo[j]}; };
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? unknown(*node) : Wide{}; };
-    const auto leave = [&](std::optional<std::size_t> node, Wide current) {
+    const auto leave = [&](std::optional<std::size_t> node, Wide current, double term_size) {
         if (!node) return;
         rows[*node].subtract(current);
-        size[*node] += std::fabs(current.hi);
+        size[*node] += term_size;
     };
     const auto reversed = [](Wide v) { return Wide{-v.hi, -v.lo}; };
     for (std::size_t k = 0; k < c.elements.size(); ++k) {
@@ -474,20 +526,23 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
         const double value =
             e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, c.source_exponent);
         if (e.kind == ElementKind::CurrentSource) {
-            leave(a, {value, 0.0});
-            leave(b, {-value, 0.0});
+            leave(a, {value, 0.0}, std::fabs(value));
+            leave(b, {-value, 0.0}, std::fabs(value));
             continue;
         }
         const Wide across = wide_sub(voltage(a), voltage(b));
         if (!c.current_unknown[k]) {
+            // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
+            // them: a node hung on one resistor has nothing else to measure its row against.
             const Wide current = wide_div(across, e.value);
-            leave(a, current);
-            leave(b, reversed(current));
+            const double term_size = (std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi)) / e.value;
+            leave(a, current, term_size);
+            leave(b, reversed(current), term_size);
             continue;
         }
         const std::size_t j = *c.current_unknown[k];
-        leave(a, unknown(j));
-        leave(b, reversed(unknown(j)));
+        leave(a, unknown(j), std::fabs(hi[j]));
+        leave(b, reversed(unknown(j)), std::fabs(hi[j]));
         // Its own row: the voltage across is the source's value, or R times the branch's current.
         const Wide drop =
             e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul(unknown(j), value);
@@ -520,8 +575,8 @@ bool all_finite(std::span<const double> values) {
 // refined solution is kept only where its equations balance no worse than before. lows: each
 // unknown's low part (0.0 where left alone).
 void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated, std::size_t w,
-                       std::span<const std::size_t> pivot_rows, std::span<double> x,
-                       std::vector<double>& lows) {
+                       std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                       std::span<double> x, std::vector<double>& lows) {
     constexpr int most_steps = 8;
     const std::size_t n = x.size();
     lows.assign(n, 0.0);
@@ -533,7 +588,7 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
     double worst = before;
     double last_step = INFINITY;
     for (int step = 0; step < most_steps; ++step) {
-        solve_eliminated(eliminated, n, w, pivot_rows, r);
+        solve_eliminated(eliminated, w, pivot_rows, pattern, r);
         bool moved = false;
         double largest_step = 0.0;
         for (std::size_t j = 0; j < n; ++j) {
@@ -563,11 +618,11 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
 std::vector<double> refined_lows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
                                  const std::vector<std::size_t>& sources,
                                  const std::vector<std::size_t>& branches, MnaSystem& system,
-                                 std::span<const std::size_t> pivot_rows, std::span<double> x,
-                                 int source_exponent = 0) {
+                                 std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                                 std::span<double> x, int source_exponent = 0) {
     std::vector<double> lows;
     refine_by_circuit(circuit_rows(elements, terminals, nodes, sources, branches, source_exponent),
-                      system.augmented(), system.width(), pivot_rows, x, lows);
+                      system.augmented(), system.width(), pivot_rows, pattern, x, lows);
     return lows;
 }
 
@@ -577,8 +632,8 @@ std::vector<double> refined_lows(const Netlist& elements, const Terminals& termi
 // through 1e20 V into 1e30 ohm is that resistor's whole current, though a 1e20 A source elsewhere
 // dwarfs it.
 void clean_source_currents(std::vector<double>& currents, const std::vector<double>& voltages,
-                           const Netlist& elements, const Terminals& terminals,
-                           const std::vector<std::size_t>& sources) {
+                           const std::vector<double>* resistor_currents, const Netlist& elements,
+                           const Terminals& terminals, const std::vector<std::size_t>& sources) {
     const double threshold = negligible_factor * largest_magnitude(currents);
     if (!std::isfinite(threshold)) return;
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
@@ -592,7 +647,8 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
         if (e.kind == ElementKind::Resistor)
-            meets(k, (voltage(terminals[k][0]) - voltage(terminals[k][1])) / e.value);
+            meets(k, resistor_currents ? (*resistor_currents)[k]
+                                       : (voltage(terminals[k][0]) - voltage(terminals[k][1])) / e.value);
         else if (e.kind == ElementKind::CurrentSource)
             meets(k, e.value);
         else
@@ -610,7 +666,8 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
 
 NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
                             std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
-                            const std::vector<std::size_t>& sources) {
+                            const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
+                            const std::vector<double>* resistor_currents = nullptr) {
     NodalSolution solution;
     solution.nodes = std::move(nodes);
     solution.index = NameIndex(solution.nodes.size());
@@ -624,17 +681,19 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
                                  lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     const std::vector<double> refined = solution.voltages;
     hold_source_nodes(solution.voltages, elements, terminals);
-    clean_node_voltages(solution.voltages, elements, terminals);
-    // A held voltage keeps the whole value hi + lo; a cleaned one is 0.0 in both parts.
+    clean_node_voltages(solution.voltages, elements, terminals, branches);
+    // A held voltage keeps the whole value hi + lo, and so does a cleaned one, in its low part alone:
+    // the voltage it publishes is 0.0, but the power of a current source on it is what that voltage
+    // drives (2.3e-16 A into 5300 ohm beside a 620 V source), not nothing.
     for (std::size_t k = 0; k < n; ++k)
         if (solution.voltages[k] != refined[k])
-            solution.voltage_lows[k] = solution.voltages[k] == 0.0
-                                           ? 0.0
-                                           : (refined[k] - solution.voltages[k]) + solution.voltage_lows[k];
-    if (carries_no_current(elements, terminals, solution.voltages))
+            solution.voltage_lows[k] = (refined[k] - solution.voltages[k]) + solution.voltage_lows[k];
+    solution.exact = resistor_currents != nullptr;
+    if (carries_no_current(elements, terminals, solution.voltages, resistor_currents))
         std::ranges::fill(solution.source_currents, 0.0);
     else
-        clean_source_currents(solution.source_currents, solution.voltages, elements, terminals, sources);
+        clean_source_currents(solution.source_currents, solution.voltages, resistor_currents, elements,
+                              terminals, sources);
     for (std::size_t k = 0; k < sources.size(); ++k)
         if (solution.source_currents[k] == 0.0) solution.current_lows[k] = 0.0;
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
@@ -681,8 +740,9 @@ tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, c
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
     TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows));
+    const EliminatedPattern pattern = eliminated_pattern(system.augmented(), system.size(), system.width());
     std::vector<double> lows = refined_lows(elements, numbering.terminals, numbering.nodes.size(), sources,
-                                            branches, system, pivot_rows, x, source_exponent);
+                                            branches, system, pivot_rows, pattern, x, source_exponent);
     return ScaledUnknowns{std::move(x), std::move(lows)};
 }
 
@@ -707,12 +767,53 @@ bool all_zero(const std::vector<double>& values) {
 
 }  // namespace
 
+namespace {
+
+// Whether the magnitudes of the circuit's values (ohms, volts and amperes alike) lie more than 1e15
+// apart: a small source's effect beside a large one's falls below the last digit of the voltages and
+// currents it meets, and the sums of powers that deliver and take back cancel past their digits.
+bool values_far_apart(const Netlist& elements) {
+    double smallest = INFINITY;
+    double largest = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.value != 0.0) {
+            smallest = std::min(smallest, std::fabs(e.value));
+            largest = std::max(largest, std::fabs(e.value));
+        }
+    return largest > 1e15 * smallest;
+}
+
+}  // namespace
+
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(auto numbering, number_nodes(elements));
     TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> branches = current_branches(elements);
+    const auto exactly = [&]() -> tn::Result<std::optional<NodalSolution>, RuntimeError> {
+        TN_TRY(auto exact, exact_nodal_solve(elements, numbering.terminals, numbering.nodes.size()));
+        if (!exact || exact->vanished) return std::optional<NodalSolution>();
+        NodalSolution solution =
+            solution_from(numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals, sources,
+                          branches, &exact->resistor_currents);
+        solution.exact_power = exact->power;
+        return std::optional<NodalSolution>(std::move(solution));
+    };
+    // Values further apart than a double's digits: the currents of the smallest resistors, or what a
+    // small source adds beside a large one, are lost in the rounding of any elimination in doubles,
+    // and only exact fractions keep them.
+    if (!branches.empty() || values_far_apart(elements)) {
+        TN_TRY(auto exact, exactly());
+        if (exact) return std::move(*exact);
+    }
     auto solved = solve_scaled(elements, numbering, sources, branches, 0);
+    // The structure has shown that the circuit has one solution, so a pivot that vanishes beside the
+    // others is the spread of its values, not a singularity (6.5e-18 ohm beside 8.7e-4 ohm and a
+    // source's unit entries): its equations are solved exactly instead.
+    if (!solved && solved.error().kind == tn::ErrorKind::Value) {
+        TN_TRY(auto exact, exactly());
+        if (exact) return std::move(*exact);
+    }
     // A circuit is linear in its sources: where its numbers leave doubles on the way (1e301 A into
     // 1e6 siemens) or its answer lies below them (1e-301 A into 1e-301 ohm), it is solved again with
     // the sources scaled to about 1, and the answer scaled back tells which.
@@ -749,7 +850,7 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     }
     if (!solved) return tn::unexpected(solved.error());
     return solution_from(std::move(numbering.nodes), solved->x, solved->lows, elements, numbering.terminals,
-                         sources);
+                         sources, branches);
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
@@ -760,15 +861,20 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         auto numbered = number_nodes(variant);
         if (numbered) variant_numbering = std::move(*numbered);
     }
-    if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering)) {
+    // Each circuit on its own, as mna_solve solves it: exactly, or scaled again where its numbers leave
+    // doubles.
+    const auto separately = [&]() -> tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> {
         TN_TRY(auto first, mna_solve(elements));
         TN_TRY(auto second, mna_solve(variant));
         return std::pair(std::move(first), std::move(second));
-    }
+    };
+    if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering))
+        return separately();
     TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> variant_sources = voltage_sources(variant);
     const std::vector<std::size_t> branches = current_branches(elements);
+    if (!branches.empty() || values_far_apart(elements) || values_far_apart(variant)) return separately();
     MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 2);
     TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources);
@@ -776,19 +882,35 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::size_t size = system.size();
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
-    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows));
+    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows);
+    // A shared solve that overflows, errs or comes back all zero is taken again one circuit at a time,
+    // each with the sources scaled to about 1 where it needs it, or exactly where a pivot vanished.
+    if (!solved) {
+        const tn::ErrorKind kind = solved.error().kind;
+        if (kind == tn::ErrorKind::Overflow || kind == tn::ErrorKind::ZeroDivision ||
+            kind == tn::ErrorKind::Value)
+            return separately();
+        return tn::unexpected(solved.error());
+    }
+    std::vector<double>& x = *solved;
+    if (!all_finite(x) ||
+        all_zero(std::vector<double>(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(size))) ||
+        all_zero(std::vector<double>(x.begin() + static_cast<std::ptrdiff_t>(size), x.end())))
+        return separately();
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
-    // The variant has the circuit's resistors in the circuit's order, so the same ones are branches.
-    const std::vector<double> first_lows = refined_lows(elements, numbering.terminals, nodes, sources,
-                                                        branches, system, pivot_rows, all.first(size));
+    // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
+    const EliminatedPattern pattern = eliminated_pattern(system.augmented(), size, system.width());
+    const std::vector<double> first_lows =
+        refined_lows(elements, numbering.terminals, nodes, sources, branches, system, pivot_rows, pattern,
+                     all.first(size));
     const std::vector<double> second_lows =
-        refined_lows(variant, variant_numbering->terminals, nodes, variant_sources, current_branches(variant),
-                     system, pivot_rows, all.subspan(size));
-    NodalSolution first =
-        solution_from(numbering.nodes, all.first(size), first_lows, elements, numbering.terminals, sources);
+        refined_lows(variant, variant_numbering->terminals, nodes, variant_sources, branches, system,
+                     pivot_rows, pattern, all.subspan(size));
+    NodalSolution first = solution_from(numbering.nodes, all.first(size), first_lows, elements,
+                                        numbering.terminals, sources, branches);
     NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_lows,
-                                         variant, variant_numbering->terminals, variant_sources);
+                                         variant, variant_numbering->terminals, variant_sources, branches);
     return std::pair(std::move(first), std::move(second));
 }
 
@@ -882,6 +1004,25 @@ bool currents_from_current_law(const Netlist& elements, NodalSolution& solution)
     solution.current_lows.assign(solution.source_currents.size(), 0.0);
     clean_negligible(solution.source_currents);
     return true;
+}
+
+double part_voltage_scale(const Netlist& elements, const NodalSolution& solution, std::string_view a,
+                          std::string_view b) {
+    const std::size_t n = solution.nodes.size();
+    NodeGroups groups(n);
+    for (const NetlistElement& e : elements) {
+        if (e.kind == ElementKind::CurrentSource) continue;
+        const auto p = solution.index.find(e.first);
+        const auto q = solution.index.find(e.second);
+        if (p && q) groups.join(*p, *q);
+    }
+    const auto pa = solution.index.find(a);
+    const auto pb = solution.index.find(b);
+    double largest = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        if ((pa && groups.of(k) == groups.of(*pa)) || (pb && groups.of(k) == groups.of(*pb)))
+            largest = std::max(largest, std::fabs(solution.voltages[k]));
+    return largest;
 }
 
 RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground) {

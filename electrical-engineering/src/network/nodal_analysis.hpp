@@ -35,6 +35,10 @@ struct NodalSolution {
     // sources on such a node is in those digits.
     std::vector<double> voltage_lows;
     std::vector<double> current_lows;
+    // Solved in exact fractions (a circuit whose resistances lie more than 1e15 apart): every value is
+    // its exact one rounded once.
+    bool exact = false;
+    double exact_power = 0.0;  // there, the power the sources deliver, rounded once
 
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.
@@ -61,6 +65,19 @@ struct NodesMet {
 };
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground);
 
+// Nodes joined into groups, each named by one of its members.
+struct NodeGroups {
+    std::vector<std::size_t> parent;
+    explicit NodeGroups(std::size_t count) : parent(count) {
+        for (std::size_t k = 0; k < count; ++k) parent[k] = k;
+    }
+    std::size_t of(std::size_t node) {
+        while (parent[node] != node) node = parent[node] = parent[parent[node]];
+        return node;
+    }
+    void join(std::size_t a, std::size_t b) { parent[of(a)] = of(b); }
+};
+
 // Refuses (Value) a circuit without a unique solution with the solver's sentence.
 tn::Result<NodalSolution, tn::RuntimeError> mna_solve(const Netlist& elements);
 // Both circuits' solutions, each as mna_solve gives it. A variant with the
@@ -77,6 +94,12 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_
 // rounding of a cancellation; here it comes from the far node's other branches. False, and the
 // solution unchanged, where those branches close a loop, which the law alone does not resolve.
 bool currents_from_current_law(const Netlist& elements, NodalSolution& solution);
+
+// The largest |voltage| among the nodes of the connected parts of a and b: the nodes that resistors and
+// voltage sources join to either without passing through ground (0.0 for ground alone). What a
+// voltage between them is negligible beside: a source elsewhere, met only at ground, is not.
+double part_voltage_scale(const Netlist& elements, const NodalSolution& solution, std::string_view a,
+                          std::string_view b);
 
 // The two runtime dicts: voltages with "0": 0.0 first, then the nodes; currents by source name.
 tn::RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground);

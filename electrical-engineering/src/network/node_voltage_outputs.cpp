@@ -45,6 +45,7 @@ double power_absorbed_by_resistors(const Netlist& elements, const NodalSolution&
 }  // namespace
 
 double power_delivered_by_sources(const Netlist& elements, const NodalSolution& solution) {
+    if (solution.exact) return solution.exact_power;
     // Each source's power in two exact parts and the low parts' products, summed exactly: a source
     // on a node at 1e20 V can deliver 2e23 W that another takes back but for 4e6 W, which lie below
     // the last digit of either and only the voltages' low parts carry.
@@ -194,19 +195,6 @@ std::vector<double> voltage_sizes(const Netlist& elements, const ElementCurrents
     }
     return size;
 }
-
-// Nodes joined into groups, each named by one of its members.
-struct NodeGroups {
-    std::vector<std::size_t> parent;
-    explicit NodeGroups(std::size_t count) : parent(count) {
-        for (std::size_t k = 0; k < count; ++k) parent[k] = k;
-    }
-    std::size_t of(std::size_t node) {
-        while (parent[node] != node) node = parent[node] = parent[parent[node]];
-        return node;
-    }
-    void join(std::size_t a, std::size_t b) { parent[of(a)] = of(b); }
-};
 
 // The nodes that voltage sources chain together, ground not joining: a
 // source's current is what the current law at its far nodes leaves, so it

@@ -9,6 +9,7 @@
 #include "network/name_index.hpp"
 #include "network/netlist_reader.hpp"
 #include "network/nodal_analysis.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
@@ -35,13 +36,16 @@ bool has_node(const Netlist& elements, const RuntimeValue& node) {
                                [&](const NetlistElement& e) { return e.first == name || e.second == name; });
 }
 
+// Of an exact solution, with the voltages' parts below their last digits: 2.8e-25 V across 1.3e-23 ohm
+// between two nodes at 5.1e-19 V is no digit of either.
 tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const std::string& a,
                                             const std::string& b) {
     const auto va = solution.voltage_of(a);
     if (!va) return tn::unexpected(RuntimeError::key(tn::str_repr(a)));
     const auto vb = solution.voltage_of(b);
     if (!vb) return tn::unexpected(RuntimeError::key(tn::str_repr(b)));
-    return *va - *vb;
+    if (!solution.exact) return *va - *vb;
+    return wide_sub({*va, solution.voltage_low_of(a)}, {*vb, solution.voltage_low_of(b)}).hi;
 }
 
 NetlistElement test_current(std::string name, const std::string& a, const std::string& b,
@@ -106,7 +110,9 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     const auto& [open, dead] = solutions;
     TN_TRY(auto voc, difference(open, a, b));
     // An infinite voltage is no residue of the others: it stays, for the frame to refuse as out of range.
-    if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * largest_voltage(open)) voc = 0.0;
+    // It is judged beside the voltages of the terminals' own parts of the circuit.
+    if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * part_voltage_scale(elements, open, a, b))
+        voc = 0.0;
     TN_TRY(auto rth, difference(dead, a, b));
     if (joined_by_voltage_sources(elements, a, b) || rth == 0.0)
         return tn::unexpected(

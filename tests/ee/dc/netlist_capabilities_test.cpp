@@ -194,6 +194,36 @@ const NodeVoltageCase node_voltage_cases[] = {
     // 1e-10 A through V2 into 1e30 ohm is R1's whole current, though V1 carries 1e20 A elsewhere.
     {"V1 1 0 1e+30; V2 2 0 1e+20; I1 0 1 1e+20; R1 2 0 1e+30", "1=1e30 2=1e20", "V1=1e20 V2=-1e-10", 1e10},
     {"V1 1 0 12; R1 1 2 1e-6; R2 2 0 1000", "1=12.0 2=11.999999988", "V1=-0.011999999988", 0.143999999856},
+    // Random circuits of values far apart that were published wrong. A part of the circuit that meets a
+    // 1e30 V source only at ground has voltages of its own: node 1 is no residue beside it.
+    {"R1 1 0 1e-6; V1 2 0 1e30; R2 0 1 12; I1 1 0 1e12", "1=-999999.9166666736 2=1e+30", "V1=0.0",
+     9.999999166666735e+17},
+    // Resistances 1e23 apart, solved in exact fractions where doubles called them singular.
+    {"R1 1 0 1e20; R2 2 1 0.001; I1 1 2 1e30", "1=0.0 2=1e+27", "", 1e+57},
+    {"I1 4 1 -0.56; R1 3 4 6.5e-18; R2 0 4 0.00087; V1 1 3 -6.9e-28",
+     "1=-3.6400000006900005e-18 3=-3.640000000000001e-18 4=0.0", "V1=-0.56", 2.0384000000000003e-18},
+    // Both ends of 3.2e-23 ohm stand at 7.4e-24 V, beside 4.8e11 V across a source that carries nothing:
+    // cleaning one end alone would drive 0.23 A through it.
+    {"R1 4 2 3.2e-23; V1 0 4 -7.4e-24; V2 4 3 -4.8e11; R2 0 2 3.3e10", "2=7.4e-24 3=480000000000.0 4=7.4e-24",
+     "V1=2.2424242424242425e-34 V2=0.0", 1.659393939393939e-57},
+    {"R1 2 4 1.8e-13; V1 1 0 8500000; R2 0 1 2.4e-06; R3 3 4 1.6e-14; V2 3 4 -6.9e20; R4 2 1 5.1e-21",
+     "1=8500000.0 2=8500000.0 3=-6.899999999999915e+20 4=8500000.0", "V1=-3541666666666.667 V2=4.3125e+34",
+     2.975625e+55},
+    // Node 4 is negligible beside the 620 V source on it, yet the power is what its 2.3e-16 A drives.
+    {"I1 0 4 -2.3e-16; V1 2 4 -620; V2 0 3 0.00048; R1 0 4 5300", "2=-620.0000000000013 3=-0.00048 4=0.0",
+     "V1=0.0 V2=0.0", 2.8036999999999996e-28},
+    // 1.2e-28 A into 6.4e27 ohm beside 6.3e11 A at one node: 0.768 V, not lost in the sum.
+    {"R1 3 0 6.4e27; R2 2 4 5.7e-20; R3 3 1 81; I1 4 0 1.2e-28; I2 4 1 6.3e11; R4 1 2 2.9e-19",
+     "1=-0.7680000000000001 2=-0.7680001827000001 3=-0.7680000000000001 4=-0.7680002186100001", "", 137724.3},
+    // 0.0044 V between two nodes at 9.9e23 V drives 4e-28 A round a loop.
+    {"R1 1 3 1.1e25; V1 1 0 9.9e23; R2 1 3 1.5e30; V2 3 1 0.0044; R3 3 2 8.3e11",
+     "1=9.9e+23 2=9.9e+23 3=9.9e+23", "V1=0.0 V2=-4.0000293333333337e-28", 1.7600129066666667e-30},
+    // Sources that deliver and take back 0.0166 W around 3.1e-51 W in R1.
+    {"I1 1 3 6.4e-21; R1 2 1 7.6e-11; V1 0 4 7.8e-24; V2 0 3 -2.6e18; V3 0 2 0.048",
+     "1=-0.048 2=-0.048 3=2.6e+18 4=-7.8e-24", "V1=0.0 V2=-6.4e-21 V3=6.4e-21", 3.1129600000000003e-51},
+    // A node hung on 3 ohm beside 5.6e10 ohm: eliminated first, it cancels ten digits of the other's
+    // conductance, which the refinement gives back.
+    {"R1 4 0 5.6e10; R2 2 4 3; I1 0 4 1", "2=56000000000.0 4=56000000000.0", "", 56000000000.0},
 };
 
 TEST(NodeVoltages, AgreeWithExactSolutions) {
@@ -244,6 +274,11 @@ const TheveninCase thevenin_cases[] = {
     {"V1 1 0 1e-3; R1 1 2 1e-20; R2 2 0 1e10; I1 0 2 1e-9", "2", "0", 0.001, 1e-20},
     {"V1 1 0 12; R1 1 2 1e-301; R2 1 2 1e-301; R3 2 0 2000", "2", "0", 12.0, 5e-302},
     {"V1 1 0 12; R1 1 2 1000; R2 2 3 1e-300; R3 3 0 1000", "3", "0", 6.0, 500.0},
+    // Resistances 1e331 apart: node 2 meets the rest only at ground.
+    {"R1 0 2 1e-30; I1 0 1 2000; R2 0 1 1e301", "2", "0", 0.0, 1e-30},
+    // A terminal hung on 3 ohm beside 5.6e10 ohm.
+    {"R1 4 0 56000000000; V1 4 1 0.97; R2 2 4 3", "4", "0", 0.0, 56000000000.0},
+    {"R1 3 2 1.3e-10; R2 1 3 6.6e-06; R3 0 2 0.057", "2", "0", 0.0, 0.057},
 };
 
 TEST(TheveninNorton, AgreeWithExactSolutions) {
@@ -276,6 +311,8 @@ TEST(TheveninNorton, CurrentBesideAVanishingVoltage) {
         {"V1 1 0 12; R1 1 2 1000; R2 2 0 1e-300", "2", "0", 1e-300, 0.012},
         {"V1 1 2 1e30; R2 2 0 2000", "2", "0", 2000.0, 0.0},  // no current can flow
         {"V1 1 0 10; R1 1 2 100; R2 2 0 100; R3 1 3 200; R4 3 0 200", "2", "3", 150.0, 0.0},  // balanced
+        // -2e-17 V beside 2e303 V across 1e300 ohm; 2000 A through the short.
+        {"I1 1 0 2000; R1 1 2 1e300; R2 2 0 1e-20", "2", "0", 1e-20, -2000.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.netlist) + " between " + c.node_a + " and " + c.node_b);
@@ -326,13 +363,6 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
          "with these inputs, Vth is beyond the range of numbers this program can represent (about 1.8e308)"},
         {"norton_equivalent", "R1 0 1 1e301; I1 0 1 1e30", "1", "0",
          "with these inputs, In is beyond the range of numbers this program can represent (about 1.8e308)"},
-        // Resistances 1e331 and 1e320 apart, where the equivalent's own check cannot confirm it.
-        {"thevenin_equivalent", "R1 0 2 1e-30; I1 0 1 2000; R2 0 1 1e301", "2", "0",
-         "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "
-         "resistances closer together"},
-        {"norton_equivalent", "I1 1 0 2000; R1 1 2 1e300; R2 2 0 1e-20", "2", "0",
-         "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "
-         "resistances closer together"},
         // The source holds node 1 at its own 1e308 V; the current, 1e616 A, is what leaves the range.
         {"dc_node_voltages", "V1 1 0 1e308; R1 1 0 1e-308", "", "",
          "with these inputs, source_currents is beyond the range of numbers this program can represent "

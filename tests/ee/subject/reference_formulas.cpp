@@ -396,10 +396,11 @@ std::vector<CircuitElement> circuit_elements(const std::string& netlist) {
 // Modified nodal analysis in exact fractions, with every resistor a branch of its own (its row
 // Va - Vb - R I = 0) so that no two coefficients are ever added: 1e-3 + 1e-300 siemens would round at any
 // fixed precision. The unknowns: every node but ground "0" by first appearance, each voltage source's
-// current counted into its first node, then the resistors' currents.
+// current counted into its first node, then the resistors' and current sources' currents.
 struct SolvedCircuit {
     std::vector<std::string> nodes, sources;
     std::vector<Wide> voltages, currents;
+    Wide dissipated = 0.0;  // by the resistors, from their own currents: no difference of voltages cancels
     Wide voltage_of(const std::string& node) const {
         const auto it = std::ranges::find(nodes, node);
         return it == nodes.end() ? Wide(0.0) : voltages[static_cast<std::size_t>(it - nodes.begin())];
@@ -408,13 +409,13 @@ struct SolvedCircuit {
 
 SolvedCircuit solved_circuit(const std::vector<CircuitElement>& elements) {
     SolvedCircuit circuit;
-    std::size_t resistors = 0;
+    std::size_t resistors = 0;  // and current sources
     for (const CircuitElement& e : elements) {
         for (const std::string* node : {&e.first, &e.second})
             if (*node != "0" && std::ranges::find(circuit.nodes, *node) == circuit.nodes.end())
                 circuit.nodes.push_back(*node);
         if (e.kind == 'V') circuit.sources.push_back(e.name);
-        if (e.kind == 'R') ++resistors;
+        if (e.kind != 'V') ++resistors;
     }
     const std::size_t n = circuit.nodes.size();
     const std::size_t size = n + circuit.sources.size() + resistors;
@@ -429,13 +430,17 @@ SolvedCircuit solved_circuit(const std::vector<CircuitElement>& elements) {
     for (const CircuitElement& e : elements) {
         const auto p = place(e.first);
         const auto q = place(e.second);
+        // The element's current leaves its first node and enters its second; its row ties the voltages,
+        // or for a current source fixes the current. A current source's value is never added to another's:
+        // 6.3e11 + 1.2e-28 A at one node is past 40 digits.
+        const std::size_t column = e.kind == 'V' ? source++ : branch++;
         if (e.kind == 'I') {
-            if (p) b[*p] = b[*p] - e.value;
-            if (q) b[*q] = b[*q] + e.value;
+            if (p) a[*p * size + column] = Wide(1.0);
+            if (q) a[*q * size + column] = Wide(-1.0);
+            a[column * size + column] = Wide(1.0);
+            b[column] = e.value;
             continue;
         }
-        // The element's current leaves its first node and enters its second; its row ties the voltages.
-        const std::size_t column = e.kind == 'V' ? source++ : branch++;
         if (p) a[*p * size + column] = a[column * size + *p] = Wide(1.0);
         if (q) a[*q * size + column] = a[column * size + *q] = Wide(-1.0);
         if (e.kind == 'V')
@@ -447,6 +452,12 @@ SolvedCircuit solved_circuit(const std::vector<CircuitElement>& elements) {
     circuit.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     circuit.currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
                             x.begin() + static_cast<std::ptrdiff_t>(n + circuit.sources.size()));
+    std::size_t branch_current = n + circuit.sources.size();
+    for (const CircuitElement& e : elements) {
+        if (e.kind == 'V') continue;
+        const Wide& i = x[branch_current++];
+        if (e.kind == 'R') circuit.dissipated = circuit.dissipated + e.value * i * i;
+    }
     return circuit;
 }
 
@@ -474,14 +485,9 @@ ReferenceOutputs dc_node_voltages(const ReferenceInputs& in) {
     for (std::size_t k = 0; k < circuit.sources.size(); ++k)
         outputs.push_back(
             {"source_currents[" + circuit.sources[k] + "]", {circuit.currents[k], current_floor}});
-    Wide delivered = 0.0;
-    std::size_t source = 0;
-    for (const CircuitElement& e : elements) {
-        if (e.kind == 'V') delivered = delivered - e.value * circuit.currents[source++];
-        if (e.kind == 'I')
-            delivered = delivered + e.value * (circuit.voltage_of(e.second) - circuit.voltage_of(e.first));
-    }
-    outputs.push_back({"power_delivered", plain(delivered)});
+    // What the sources deliver is what the resistors dissipate; summed from the sources' terms, 1e23 V
+    // on both ends of an element would cancel the digits that hold it.
+    outputs.push_back({"power_delivered", plain(circuit.dissipated)});
     return outputs;
 }
 

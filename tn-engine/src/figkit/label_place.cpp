@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace tn::chart {
 
@@ -19,11 +21,45 @@ bool inside(const Box& b, const Box& area) {
     return b.left >= area.left && b.right <= area.right && b.top >= area.top && b.bottom <= area.bottom;
 }
 
-int meetings(const Box& b, const Obstacles& o) {
+// How many obstacles the box meets, counted no further than `enough`: a place
+// is only ever compared with the best so far, and a chart's lines are hundreds
+// of segments.
+int meetings(const Box& b, const Obstacles& o, int enough) {
     int n = 0;
-    for (const Box& other : o.boxes) n += boxes_meet(b, other) ? 1 : 0;
-    for (const Segment& s : o.segments) n += segment_meets_box(s, b) ? 1 : 0;
+    for (const Box& other : o.boxes)
+        if (boxes_meet(b, other) && ++n >= enough) return n;
+    for (const Segment& s : o.segments)
+        if (segment_meets_box(s, b) && ++n >= enough) return n;
     return n;
+}
+
+struct GridPlace {
+    double x, y, distance;
+    Box box;
+};
+
+// The free place of the grid nearest the point, the first of the grid's order on
+// a tie. The places are tried nearest first, so that the first free one ends the
+// search; with a NaN among the distances that order is not defined, and they are
+// tried in the grid's order.
+std::optional<PlacedLabel> nearest_free_place(std::vector<GridPlace>& places, const Obstacles& o) {
+    const bool ordered =
+        std::ranges::none_of(places, [](const GridPlace& p) { return std::isnan(p.distance); });
+    if (ordered) {
+        std::ranges::stable_sort(places, {}, &GridPlace::distance);
+        for (const GridPlace& p : places)
+            if (meetings(p.box, o, 1) == 0) return PlacedLabel{p.x, p.y, "start", p.box};
+        return std::nullopt;
+    }
+    std::optional<PlacedLabel> nearest;
+    double nearest_distance = 0.0;
+    for (const GridPlace& p : places) {
+        if (nearest && p.distance >= nearest_distance) continue;
+        if (meetings(p.box, o, 1) != 0) continue;
+        nearest = PlacedLabel{p.x, p.y, "start", p.box};
+        nearest_distance = p.distance;
+    }
+    return nearest;
 }
 
 }  // namespace
@@ -77,7 +113,7 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
     for (const Candidate& c : candidates) {
         PlacedLabel p{px + c.dx, py + c.dy, c.anchor, text_box(px + c.dx, py + c.dy, width, size, c.anchor)};
         if (!inside(p.box, obstacles.inside)) continue;
-        const int n = meetings(p.box, obstacles);
+        const int n = meetings(p.box, obstacles, best ? best_meetings : std::numeric_limits<int>::max());
         if (n == 0) return p;
         if (!best || n < best_meetings) {
             best = p;
@@ -86,22 +122,17 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
     }
     // None of them free: the free place nearest the point, found on an 8 px grid that keeps clear
     // of the frame, so that a label does not run on from an axis's tick numbers.
-    std::optional<PlacedLabel> nearest;
-    double nearest_distance = 0.0;
     constexpr double frame_gap = 6.0;
     const Box& area = obstacles.inside;
+    std::vector<GridPlace> places;
     for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)
         for (double x = area.left + frame_gap; x + width <= area.right - frame_gap; x += 8.0) {
             const Box box = text_box(x, y, width, size, "start");
             const double cx = std::clamp(px, box.left, box.right);
             const double cy = std::clamp(py, box.top, box.bottom);
-            const double distance = std::hypot(cx - px, cy - py);
-            if (nearest && distance >= nearest_distance) continue;
-            if (meetings(box, obstacles) != 0) continue;
-            nearest = PlacedLabel{x, y, "start", box};
-            nearest_distance = distance;
+            places.push_back({x, y, std::hypot(cx - px, cy - py), box});
         }
-    if (nearest) return *nearest;
+    if (const std::optional<PlacedLabel> nearest = nearest_free_place(places, obstacles)) return *nearest;
     if (best) {
         best->free = false;
         return *best;

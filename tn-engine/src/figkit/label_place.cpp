@@ -62,7 +62,18 @@ std::optional<PlacedLabel> nearest_free_place(std::vector<GridPlace>& places, co
     return nearest;
 }
 
+constexpr LabelCandidate candidates[] = {
+    {10, -10, "start"}, {-10, -10, "end"},  {10, 22, "start"},  {-10, 22, "end"},   {12, 5, "start"},
+    {-12, 5, "end"},    {0, -14, "middle"}, {0, 26, "middle"},  {10, -30, "start"}, {-10, -30, "end"},
+    {10, 42, "start"},  {-10, 42, "end"},   {0, -34, "middle"}, {0, 46, "middle"},  {30, -50, "start"},
+    {-30, -50, "end"},  {30, 62, "start"},  {-30, 62, "end"},
+};
+
 }  // namespace
+
+std::span<const LabelCandidate> label_candidates() {
+    return candidates;
+}
 
 Box text_box(double x, double y, double width, double size, std::string_view anchor) {
     const double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2.0 : x;
@@ -97,20 +108,9 @@ bool segment_meets_box(const Segment& s, const Box& b) {
 }
 
 PlacedLabel place_point_label(double px, double py, double width, double size, const Obstacles& obstacles) {
-    struct Candidate {
-        double dx, dy;
-        std::string_view anchor;
-    };
-    // Beside the point first, then further off, above before below.
-    static constexpr Candidate candidates[] = {
-        {10, -10, "start"}, {-10, -10, "end"},  {10, 22, "start"},  {-10, 22, "end"},   {12, 5, "start"},
-        {-12, 5, "end"},    {0, -14, "middle"}, {0, 26, "middle"},  {10, -30, "start"}, {-10, -30, "end"},
-        {10, 42, "start"},  {-10, 42, "end"},   {0, -34, "middle"}, {0, 46, "middle"},  {30, -50, "start"},
-        {-30, -50, "end"},  {30, 62, "start"},  {-30, 62, "end"},
-    };
     std::optional<PlacedLabel> best;
     int best_meetings = 0;
-    for (const Candidate& c : candidates) {
+    for (const LabelCandidate& c : candidates) {
         PlacedLabel p{px + c.dx, py + c.dy, c.anchor, text_box(px + c.dx, py + c.dy, width, size, c.anchor)};
         if (!inside(p.box, obstacles.inside)) continue;
         const int n = meetings(p.box, obstacles, best ? best_meetings : std::numeric_limits<int>::max());

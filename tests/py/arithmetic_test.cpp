@@ -62,6 +62,36 @@ TEST(ValueAdd, CommonPairsAtTheirEdges) {
     });
 }
 
+// A Complex beside a Complex or a Float is decided before the steps' calls;
+// the Float must still count as (x, 0.0), so that the zeros' signs, the
+// infinities and the NaNs come out as the steps give them.
+TEST(ValueAdd, ComplexPairsAtTheirEdges) {
+    expect_cases({
+        {"complex(-0.0, -0.0) + 0.0", value_add, C(-0.0, -0.0), F(0.0), "Complex 0j"},
+        {"-0.0 + complex(-0.0, -0.0)", value_add, F(-0.0), C(-0.0, -0.0), "Complex (-0+0j)"},
+        {"complex(1, -0.0) - 0.0", value_sub, C(1, -0.0), F(0.0), "Complex (1-0j)"},
+        {"0.0 - complex(0.0, 0.0)", value_sub, F(0.0), C(0.0, 0.0), "Complex 0j"},
+        {"complex(1.5, -2) - complex(0.5, -2)", value_sub, C(1.5, -2), C(0.5, -2), "Complex (1+0j)"},
+        {"complex(nan, 0) + complex(1, 1)", value_add, C(nan, 0), C(1, 1), "Complex (nan+1j)"},
+        {"complex(inf, 1) * 2.0", value_mul, C(inf, 1), F(2.0), "Complex (inf+nanj)"},
+        {"2.0 * complex(inf, 1)", value_mul, F(2.0), C(inf, 1), "Complex (inf+nanj)"},
+        {"-0.0 * complex(1, 2)", value_mul, F(-0.0), C(1, 2), "Complex (-0+0j)"},
+        {"complex(1e308, 1e308) * complex(10, 0)", value_mul, C(1e308, 1e308), C(10, 0),
+         "Complex (inf+infj)"},
+        {"complex(0.1, 0.2) * complex(0.3, 0.4)", value_mul, C(0.1, 0.2), C(0.3, 0.4),
+         "Complex (-0.05000000000000002+0.1j)"},
+        {"complex(1, 2) / 3.0", value_truediv, C(1, 2), F(3.0),
+         "Complex (0.3333333333333333+0.6666666666666666j)"},
+        {"2.0 / complex(0, 1)", value_truediv, F(2.0), C(0, 1), "Complex -2j"},
+        {"complex(1e300, 1e300) / complex(1e-300, 1e-300)", value_truediv, C(1e300, 1e300), C(1e-300, 1e-300),
+         "Complex (inf+0j)"},
+        {"complex(0.1, 0.7) / complex(0.3, -0.9)", value_truediv, C(0.1, 0.7), C(0.3, -0.9),
+         "Complex (-0.6666666666666666+0.3333333333333333j)"},
+        {"complex(1, 2) / 0.0", value_truediv, C(1, 2), F(0.0), "ZeroDivision"},
+        {"complex(1, 2) + True", value_add, C(1, 2), B(true), "Complex (2+2j)"},
+    });
+}
+
 TEST(ValueAdd, SequencesAndRefusals) {
     expect_cases({
         {"'ab' + 'cd'", value_add, S("ab"), S("cd"), "Str 'abcd'"},

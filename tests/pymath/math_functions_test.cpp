@@ -234,6 +234,13 @@ TEST(MathCall, RefusesArgumentsAndNames) {
         {"hypot", F(1.0), "Unsupported(\"math.hypot\")"},
         {"Sqrt", F(1.0), "Unsupported(\"math.Sqrt\")"},
         {"hypot", S("x"), "Unsupported(\"math.hypot\")"},
+        // A name is its whole text: a prefix, a longer name or one byte off is another.
+        {"si", F(0.0), "Unsupported(\"math.si\")"},
+        {"sinx", F(0.0), "Unsupported(\"math.sinx\")"},
+        {"sim", F(0.0), "Unsupported(\"math.sim\")"},
+        {"", F(0.0), "Unsupported(\"math.\")"},
+        {"sinh", F(0.0), "0.0"},
+        {"log1p", F(0.0), "0.0"},
     };
     expect_math(cases);
     const std::vector<RuntimeValue> two = {F(1.0), F(2.0)};

@@ -194,6 +194,37 @@ TEST(UnitParse, RefusesWithItsMessage) {
     }
 }
 
+// A text read again is answered from the thread's memo of recent texts: read
+// every table's text in rounds, forwards and backwards, more texts than the
+// memo keeps, and each reading is still its own text's, message and all.
+TEST(UnitParse, ReadingAgainGivesTheSameAnswer) {
+    for (int round = 0; round < 4; ++round) {
+        const bool backwards = round % 2 == 1;
+        for (std::size_t k = 0; k < std::size(parse_cases); ++k) {
+            const ParseCase& c = parse_cases[backwards ? std::size(parse_cases) - 1 - k : k];
+            SCOPED_TRACE(c.text);
+            const auto unit = parse_unit(c.text);
+            ASSERT_TRUE(unit.has_value()) << unit.error();
+            EXPECT_TRUE(unit->dimension == c.dimension);
+            EXPECT_EQ(unit->scale, c.scale);
+            EXPECT_EQ(unit->offset, c.offset);
+            // The same unit with more after it quotes itself, not the bare text.
+            if (c.text.size() > 50) continue;
+            const std::string spaced = " " + c.text + " ?";
+            const auto refused = parse_unit(spaced);
+            ASSERT_FALSE(refused.has_value());
+            EXPECT_NE(refused.error().find(spaced), std::string::npos) << refused.error();
+        }
+        for (std::size_t k = 0; k < std::size(refusal_cases); ++k) {
+            const RefusalCase& c = refusal_cases[backwards ? std::size(refusal_cases) - 1 - k : k];
+            SCOPED_TRACE(c.text);
+            const auto unit = parse_unit(c.text);
+            ASSERT_FALSE(unit.has_value());
+            EXPECT_EQ(unit.error(), c.message);
+        }
+    }
+}
+
 TEST(UnitParse, CountsCharactersNotBytes) {
     // 59 characters, 79 bytes.
     const auto unit = parse_unit("k\u03A9" + repeated("*k\u03A9", 19));

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace tn::chart {
 
@@ -24,14 +26,59 @@ bool inside(const Box& b, const Box& area) {
            b.bottom <= area.bottom;
 }
 
-int meetings(const Box& b, const Obstacles& o) {
+// How many obstacles the box meets, counted no further than `enough`: a place
+// is only ever compared with the best so far, and a chart's lines are hundreds
+// of segments.
+int meetings(const Box& b, const Obstacles& o, int enough) {
     int n = 0;
-    for (const Box& other : o.boxes) n += boxes_meet(b, other) ? 1 : 0;
-    for (const Segment& s : o.segments) n += segment_meets_box(s, b) ? 1 : 0;
+    for (const Box& other : o.boxes)
+        if (boxes_meet(b, other) && ++n >= enough) return n;
+    for (const Segment& s : o.segments)
+        if (segment_meets_box(s, b) && ++n >= enough) return n;
     return n;
 }
 
+struct GridPlace {
+    double x, y, distance;
+    Box box;
+};
+
+// The free place of the grid nearest the point, the first of the grid's order on
+// a tie. The places are tried nearest first, so that the first free one ends the
+// search; with a NaN among the distances that order is not defined, and they are
+// tried in the grid's order.
+std::optional<PlacedLabel> nearest_free_place(std::vector<GridPlace>& places, const Obstacles& o) {
+    const bool ordered =
+        std::ranges::none_of(places, [](const GridPlace& p) { return std::isnan(p.distance); });
+    if (ordered) {
+        std::ranges::stable_sort(places, {}, &GridPlace::distance);
+        for (const GridPlace& p : places)
+            if (meetings(p.box, o, 1) == 0) return PlacedLabel{p.x, p.y, "start", p.box};
+        return std::nullopt;
+    }
+    std::optional<PlacedLabel> nearest;
+    double nearest_distance = 0.0;
+    for (const GridPlace& p : places) {
+        if (nearest && p.distance >= nearest_distance) continue;
+        if (meetings(p.box, o, 1) != 0) continue;
+        nearest = PlacedLabel{p.x, p.y, "start", p.box};
+        nearest_distance = p.distance;
+    }
+    return nearest;
+}
+
+constexpr LabelCandidate candidates[] = {
+    {10, -10, "start"}, {-10, -10, "end"},  {10, 22, "start"},  {-10, 22, "end"},   {12, 5, "start"},
+    {-12, 5, "end"},    {0, -14, "middle"}, {0, 26, "middle"},  {10, -30, "start"}, {-10, -30, "end"},
+    {10, 42, "start"},  {-10, 42, "end"},   {0, -34, "middle"}, {0, 46, "middle"},  {30, -50, "start"},
+    {-30, -50, "end"},  {30, 62, "start"},  {-30, 62, "end"},
+};
+
 }  // namespace
+
+std::span<const LabelCandidate> label_candidates() {
+    return candidates;
+}
 
 Box text_box(double x, double y, double width, double size, std::string_view anchor) {
     const double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2.0 : x;
@@ -66,23 +113,12 @@ bool segment_meets_box(const Segment& s, const Box& b) {
 }
 
 PlacedLabel place_point_label(double px, double py, double width, double size, const Obstacles& obstacles) {
-    struct Candidate {
-        double dx, dy;
-        std::string_view anchor;
-    };
-    // Beside the point first, then further off, above before below.
-    static constexpr Candidate candidates[] = {
-        {10, -10, "start"}, {-10, -10, "end"},  {10, 22, "start"},  {-10, 22, "end"},   {12, 5, "start"},
-        {-12, 5, "end"},    {0, -14, "middle"}, {0, 26, "middle"},  {10, -30, "start"}, {-10, -30, "end"},
-        {10, 42, "start"},  {-10, 42, "end"},   {0, -34, "middle"}, {0, 46, "middle"},  {30, -50, "start"},
-        {-30, -50, "end"},  {30, 62, "start"},  {-30, 62, "end"},
-    };
     std::optional<PlacedLabel> best;
     int best_meetings = 0;
-    for (const Candidate& c : candidates) {
+    for (const LabelCandidate& c : candidates) {
         PlacedLabel p{px + c.dx, py + c.dy, c.anchor, text_box(px + c.dx, py + c.dy, width, size, c.anchor)};
         if (!inside(p.box, obstacles.inside)) continue;
-        const int n = meetings(p.box, obstacles);
+        const int n = meetings(p.box, obstacles, best ? best_meetings : std::numeric_limits<int>::max());
         if (n == 0) return p;
         if (!best || n < best_meetings) {
             best = p;
@@ -90,21 +126,16 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
         }
     }
     // None of them free: the free place nearest the point, on an 8 px grid that keeps the same gap.
-    std::optional<PlacedLabel> nearest;
-    double nearest_distance = 0.0;
     const Box& area = obstacles.inside;
+    std::vector<GridPlace> places;
     for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)
         for (double x = area.left + frame_gap; x + width <= area.right - frame_gap; x += 8.0) {
             const Box box = text_box(x, y, width, size, "start");
             const double cx = std::clamp(px, box.left, box.right);
             const double cy = std::clamp(py, box.top, box.bottom);
-            const double distance = std::hypot(cx - px, cy - py);
-            if (nearest && distance >= nearest_distance) continue;
-            if (meetings(box, obstacles) != 0) continue;
-            nearest = PlacedLabel{x, y, "start", box};
-            nearest_distance = distance;
+            places.push_back({x, y, std::hypot(cx - px, cy - py), box});
         }
-    if (nearest) return *nearest;
+    if (const std::optional<PlacedLabel> nearest = nearest_free_place(places, obstacles)) return *nearest;
     if (best) {
         best->free = false;
         return *best;

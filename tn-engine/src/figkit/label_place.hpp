@@ -1,6 +1,7 @@
 // Where a label goes so that it covers no other text, marker or drawn line: the
 // first of a few candidate places around its point that is free.
 #pragma once
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,14 @@ struct PlacedLabel {
     Box box;
     bool free = true;  // false: every place met something, this one the least
 };
+
+// The places tried round a point, in order: beside it first, then further off,
+// above before below; the label's anchor point is the point moved by (dx, dy).
+struct LabelCandidate {
+    double dx, dy;
+    std::string_view anchor;
+};
+std::span<const LabelCandidate> label_candidates();
 
 // The box of a text of that width and font size whose anchor point is (x, y).
 Box text_box(double x, double y, double width, double size, std::string_view anchor);

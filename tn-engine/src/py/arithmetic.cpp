@@ -32,6 +32,19 @@ double plain_double(const RuntimeValue& v) {
     return v.is(ValueKind::Float) ? v.float_value() : static_cast<double>(small_int_value(v));
 }
 
+// A Complex beside a Complex or a Float: the pairs of a phasor or root
+// iteration. The later steps decide them by complex_operands, a Float read as
+// (x, 0.0); no step before that one takes such a pair, so they are read here
+// with the same parts and the same formulas, without the steps' calls.
+bool complex_pair(const RuntimeValue& a, const RuntimeValue& b) {
+    const bool a_complex = a.is(ValueKind::Complex);
+    const bool b_complex = b.is(ValueKind::Complex);
+    return (a_complex && (b_complex || b.is(ValueKind::Float))) || (b_complex && a.is(ValueKind::Float));
+}
+ComplexParts complex_part_of(const RuntimeValue& v) {
+    return v.is(ValueKind::Complex) ? ComplexParts{v.real(), v.imag()} : ComplexParts{v.float_value(), 0.0};
+}
+
 ValueResult refuse(std::string_view op) {
     return tn::unexpected(unsupported_operand(op));
 }
@@ -242,6 +255,10 @@ Result<std::pair<double, double>, RuntimeError> complex_div(double p, double q, 
 // Ints and two Floats before them). A Fraction pair is decided first, read
 // where both live: the fraction step would copy them.
 ValueResult value_add_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (complex_pair(a, b)) {
+        const ComplexParts x = complex_part_of(a), y = complex_part_of(b);
+        return RuntimeValue::complex(x.re + y.re, x.im + y.im);
+    }
     if (value_kinds_are(ValueKind::Fraction, a, b))
         return fraction_in_pooled_box(value_fraction(a), value_fraction(b), rational_add_assign);
     if (auto r = family_backends(a, b, "+")) return std::move(*r);
@@ -266,6 +283,10 @@ ValueResult value_add_steps(const RuntimeValue& a, const RuntimeValue& b) {
 }
 
 ValueResult value_sub_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (complex_pair(a, b)) {
+        const ComplexParts x = complex_part_of(a), y = complex_part_of(b);
+        return RuntimeValue::complex(x.re - y.re, x.im - y.im);
+    }
     if (value_kinds_are(ValueKind::Fraction, a, b))
         return fraction_in_pooled_box(value_fraction(a), value_fraction(b), rational_sub_assign);
     if (auto r = family_backends(a, b, "-")) return std::move(*r);
@@ -290,6 +311,11 @@ ValueResult value_sub_steps(const RuntimeValue& a, const RuntimeValue& b) {
 }
 
 ValueResult value_mul_steps(const RuntimeValue& a, const RuntimeValue& b) {
+    if (complex_pair(a, b)) {
+        const auto [p, q] = complex_part_of(a);
+        const auto [r, s] = complex_part_of(b);
+        return RuntimeValue::complex(r * p - s * q, r * q + s * p);
+    }
     if (value_kinds_are(ValueKind::Fraction, a, b))
         return fraction_product(value_fraction(a), value_fraction(b));
     if (auto r = family_backends(a, b, "*")) return std::move(*r);
@@ -316,6 +342,11 @@ ValueResult value_mul_steps(const RuntimeValue& a, const RuntimeValue& b) {
 
 ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b) {
     TN_TRY(work_tick());
+    if (complex_pair(a, b)) {
+        const ComplexParts x = complex_part_of(a), y = complex_part_of(b);
+        TN_TRY(const auto quotient, complex_div(x.re, x.im, y.re, y.im));
+        return RuntimeValue::complex(quotient.first, quotient.second);
+    }
     if (auto r = family_backends(a, b, "/")) return std::move(*r);
     if (is_plain(a) && is_plain(b)) {
         const double y = plain_double(b);

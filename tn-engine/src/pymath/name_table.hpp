@@ -35,11 +35,19 @@ class NameTable {
 
     std::optional<Code> find(std::string_view name) const noexcept {
         for (std::size_t i = hash(name) & (Slots - 1); !slots_[i].name.empty(); i = (i + 1) & (Slots - 1))
-            if (slots_[i].name == name) return slots_[i].code;
+            if (same_name(slots_[i].name, name)) return slots_[i].code;
         return std::nullopt;
     }
 
   private:
+    // Names are a few bytes: compared in place, where == would call memcmp.
+    static constexpr bool same_name(std::string_view a, std::string_view b) noexcept {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k] != b[k]) return false;
+        return true;
+    }
+
     static constexpr std::size_t hash(std::string_view s) noexcept {
         return static_cast<std::size_t>(name_hash(s));
     }

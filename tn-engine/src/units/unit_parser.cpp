@@ -335,7 +335,9 @@ Result<Unit, std::string> unit_parse(std::span<const UnitToken> tokens, std::siz
     return running;
 }
 
-Result<Unit, std::string> parse_unit(std::string_view text) {
+namespace {
+
+Result<Unit, std::string> read_unit(std::string_view text) {
     const std::string normalized = normalized_text(text);
     const std::string_view trimmed = unit_trim_white_space(normalized);
     if (trimmed.empty() || utf8_length(trimmed) > max_unit_chars)
@@ -346,6 +348,28 @@ Result<Unit, std::string> parse_unit(std::string_view text) {
     auto unit = unit_parse(tokens.view(), pos, text);
     if (!unit) return unit;
     if (pos != tokens.count) return tn::unexpected(not_a_unit(text));
+    return unit;
+}
+
+// The last unit texts this thread read, with their readings: a figure's re-solves
+// and a question's candidates read the same few texts hundreds of times.
+struct UnitMemo {
+    static constexpr std::size_t size = 16;
+    std::array<std::optional<std::pair<std::string, Result<Unit, std::string>>>, size> entries{};
+    std::size_t next = 0;
+};
+
+}  // namespace
+
+Result<Unit, std::string> parse_unit(std::string_view text) {
+    // Longer texts are rare and cost more to keep than to read again.
+    if (text.size() > max_unit_chars) return read_unit(text);
+    thread_local UnitMemo memo;
+    for (const auto& entry : memo.entries)
+        if (entry && entry->first == text) return entry->second;
+    Result<Unit, std::string> unit = read_unit(text);
+    memo.entries[memo.next].emplace(std::string(text), unit);
+    memo.next = (memo.next + 1) % UnitMemo::size;
     return unit;
 }
 

@@ -1,7 +1,8 @@
 // The unit language of every quantity the engine reads: a fixed table of
 // symbols, SI prefixes, products, quotients, parentheses and rational powers,
 // turned into a Dimension over the eight base dimensions, a scale to SI and an
-// offset. Pure functions without state; failures are one-line messages
+// offset. Pure functions (parse_unit keeps a small per-thread memo of the texts it
+// read, which changes no result); failures are one-line messages
 // without a final period. Comparing a unit with a quantity kind is the caller's.
 #pragma once
 #include <array>

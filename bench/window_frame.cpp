@@ -55,7 +55,7 @@ double process_cpu_ms() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The median and the 99th percentile of the samples, in the counters' names.
+// The least, the median, the 99th percentile and the most of the samples, in the counters' names.
 void report(benchmark::State& state, std::vector<double> samples, const char* unit) {
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
@@ -63,6 +63,7 @@ void report(benchmark::State& state, std::vector<double> samples, const char* un
         return samples[std::min(samples.size() - 1,
                                 static_cast<std::size_t>(q * static_cast<double>(samples.size())))];
     };
+    state.counters[std::string("min_") + unit] = samples.front();
     state.counters[std::string("median_") + unit] = at(0.5);
     state.counters[std::string("p99_") + unit] = at(0.99);
     state.counters[std::string("max_") + unit] = samples.back();

@@ -59,10 +59,13 @@ void GlPresent::start() {
         display_ = egl_display();
         egl_surface_ = egl_surface(egl_draw);
         if (display_ == nullptr || egl_surface_ == nullptr) return;
-        // Swapping a pixel buffer does nothing: its one buffer is what it shows.
+        // Swapping a pixel buffer does nothing: its one buffer is what it shows. SDL's offscreen
+        // driver draws into one; a system that answered so for a window's surface is not believed.
         constexpr int untouched = -12345;
         int largest = untouched;
-        if (egl_query_surface_(display_, egl_surface_, egl_largest_pbuffer, &largest) != 0 &&
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::string_view(driver) == "offscreen" &&
+            egl_query_surface_(display_, egl_surface_, egl_largest_pbuffer, &largest) != 0 &&
             largest != untouched)
             way_ = PresentWay::Unswapped;
         else if (lists(egl_string(display_, egl_extensions), "EGL_EXT_buffer_age"))

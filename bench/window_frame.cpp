@@ -8,8 +8,12 @@
 // time from the last keystroke of an edit
 // to the frame that shows the new answer; and from a theme switch to the frame
 // in which every shown figure has its raster in the new theme. Medians and the
-// 99th percentile are counters, since one frame is what a user waits for.
+// 99th percentile are counters, since one frame is what a user waits for. Beside
+// a rendered frame's wall time, the processor time it took in all of the
+// process's threads, the software rasteriser's included: on a shared machine the
+// wall time follows the other work on it, the processor time much less.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +48,14 @@ double milliseconds_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The median and the 99th percentile of the samples, in the counters' names.
+// The processor time of the whole process so far, in milliseconds.
+double process_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The least, the median, the 99th percentile and the most of the samples, in the counters' names.
 void report(benchmark::State& state, std::vector<double> samples, const char* unit) {
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
@@ -52,6 +63,7 @@ void report(benchmark::State& state, std::vector<double> samples, const char* un
         return samples[std::min(samples.size() - 1,
                                 static_cast<std::size_t>(q * static_cast<double>(samples.size())))];
     };
+    state.counters[std::string("min_") + unit] = samples.front();
     state.counters[std::string("median_") + unit] = at(0.5);
     state.counters[std::string("p99_") + unit] = at(0.99);
     state.counters[std::string("max_") + unit] = samples.back();
@@ -127,16 +139,20 @@ struct RenderedApp {
 void whole_frame_rendered(benchmark::State& state) {
     RenderedApp rendered;
     if (!rendered.open(state)) return;
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (auto _ : state) {
         times.clear();
+        cpu.clear();
         for (int i = 0; i < frames_measured; ++i) {
             const auto start = Clock::now();
+            const double cpu_start = process_cpu_ms();
             rendered.frame();
             times.push_back(milliseconds_between(start, Clock::now()));
+            cpu.push_back(process_cpu_ms() - cpu_start);
         }
     }
     report(state, times, "ms");
+    report(state, cpu, "cpu_ms");
 }
 BENCHMARK(whole_frame_rendered)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -145,17 +161,21 @@ void whole_frame_repainted(benchmark::State& state) {
     if (!rendered.open(state)) return;
     TextureMaker& textures = rendered.window->textures();
     const std::uint8_t pixel[4] = {0, 0, 0, 0};
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (auto _ : state) {
         times.clear();
+        cpu.clear();
         for (int i = 0; i < frames_measured; ++i) {
             textures.free_texture(textures.create_texture(pixel, 1, 1));
             const auto start = Clock::now();
+            const double cpu_start = process_cpu_ms();
             rendered.frame();
             times.push_back(milliseconds_between(start, Clock::now()));
+            cpu.push_back(process_cpu_ms() - cpu_start);
         }
     }
     report(state, times, "ms");
+    report(state, cpu, "cpu_ms");
 }
 BENCHMARK(whole_frame_repainted)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -92,6 +93,46 @@ TEST(Pictures, FormulaSheetInBothThemes) {
             EXPECT_TRUE(t.colour == theme.text) << t.text;
         }
     }
+}
+
+// The renderer keeps its picture between frames and repaints only what changed:
+// a frame drawn over the last one is the one a new window draws whole, and
+// another than the last, so that a repaint left undone would show.
+TEST(Pictures, AFrameRepaintedWhereItChangedIsTheFrameDrawnWhole) {
+    ToolkitSession session(420, 480);
+    apply_theme(false);
+    const Theme theme = theme_for(false);
+    std::string label = "Compute";
+    const auto draw = [&] {
+        helper_sheet(theme);
+        (void)accent_button(theme, label, 160, 40, true);
+    };
+    std::optional<FramePicture> first, repainted;
+    {
+        auto window = OffscreenWindow::open(session);
+        ASSERT_TRUE(window.has_value()) << window.error();
+        (*window)->begin_frame();
+        session.run_frame(draw);
+        auto drawn = (*window)->picture();
+        ASSERT_TRUE(drawn.has_value()) << drawn.error();
+        first = std::move(*drawn);
+        label = "Solve";
+        (*window)->begin_frame();
+        session.run_frame(draw);
+        drawn = (*window)->picture();
+        ASSERT_TRUE(drawn.has_value()) << drawn.error();
+        repainted = std::move(*drawn);
+    }
+    auto whole = picture_frame(session, draw);
+    ASSERT_TRUE(whole.has_value()) << whole.error();
+    ASSERT_TRUE(save_picture(*repainted, pictures / "repainted-over-the-last.png"));
+    ASSERT_EQ(repainted->image.pixels.size(), whole->image.pixels.size());
+    EXPECT_NE(first->image.pixels, whole->image.pixels) << "the label changed";
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole->image.pixels.size(); i += 4)
+        differing +=
+            !std::equal(&whole->image.pixels[i], &whole->image.pixels[i] + 3, &repainted->image.pixels[i]);
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(Pictures, HelperSheetInBothThemes) {

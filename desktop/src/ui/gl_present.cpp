@@ -3,7 +3,8 @@
 // system does not have. The library of the system not in use gives functions
 // that report no current context. An attribute is asked for only when its
 // extension is listed, since GLX answers an unknown one with an X error, which
-// ends the process.
+// ends the process. EGL leaves the answer to a pixel buffer's own attribute
+// untouched for any other surface, which tells an offscreen buffer apart.
 #include "ui/gl_present.hpp"
 
 #include <string_view>
@@ -14,7 +15,8 @@ namespace torven {
 
 namespace {
 
-constexpr int egl_extensions = 0x3055, egl_draw = 0x3059, egl_buffer_age = 0x313D;
+constexpr int egl_extensions = 0x3055, egl_draw = 0x3059, egl_buffer_age = 0x313D,
+              egl_largest_pbuffer = 0x3058;
 constexpr int glx_screen = 0x800C, glx_back_buffer_age = 0x20F4;
 
 template <class Call>
@@ -56,8 +58,17 @@ void GlPresent::start() {
             return;
         display_ = egl_display();
         egl_surface_ = egl_surface(egl_draw);
-        if (display_ != nullptr && egl_surface_ != nullptr &&
-            lists(egl_string(display_, egl_extensions), "EGL_EXT_buffer_age"))
+        if (display_ == nullptr || egl_surface_ == nullptr) return;
+        // Swapping a pixel buffer does nothing: its one buffer is what it shows. SDL's offscreen
+        // driver draws into one; a system that answered so for a window's surface is not believed.
+        constexpr int untouched = -12345;
+        int largest = untouched;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::string_view(driver) == "offscreen" &&
+            egl_query_surface_(display_, egl_surface_, egl_largest_pbuffer, &largest) != 0 &&
+            largest != untouched)
+            way_ = PresentWay::Unswapped;
+        else if (lists(egl_string(display_, egl_extensions), "EGL_EXT_buffer_age"))
             way_ = PresentWay::BufferAge;
         return;
     }

@@ -1,13 +1,14 @@
 // How the OpenGL renderers show a frame: by swapping buffers whose age the
 // system tells, after copying into the back buffer only what it lacks; by
-// copying a rectangle of a back buffer that is never swapped to the window; or,
-// where the system offers neither, by copying it all and swapping.
+// copying a rectangle of a back buffer that is never swapped to the window;
+// not at all, for an offscreen buffer that swapping leaves as it is; or, where
+// the system offers none of these, by copying it all and swapping.
 #pragma once
 #include "ui/frame_damage.hpp"
 
 namespace torven {
 
-enum class PresentWay { Whole, BufferAge, CopyRectangle };
+enum class PresentWay { Whole, BufferAge, CopyRectangle, Unswapped };
 
 class GlPresent {
   public:
@@ -18,6 +19,11 @@ class GlPresent {
     // Finds what the context's window system offers; with the context current.
     void start();
     PresentWay way() const { return way_; }
+    // The buffer drawn into holds every frame until the next draws over it, so that it
+    // is itself the picture kept between frames.
+    bool buffer_keeps_picture() const {
+        return way_ == PresentWay::CopyRectangle || way_ == PresentWay::Unswapped;
+    }
     // The back buffer's age in frames, 0 when it is not known.
     int back_buffer_age() const;
     // Shows a rectangle (rows from the top) of the back buffer of a drawable this high.

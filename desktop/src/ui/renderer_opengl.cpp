@@ -1,10 +1,12 @@
 // The two OpenGL renderers: "opengl" (desktop OpenGL 3.3, core profile, through
 // the ImGui backend's own loader) and "gl" (OpenGL ES 3.0, through a second copy
 // of that backend built against libGLESv2 with its entries renamed). Frames are
-// drawn into a picture of our own that outlives them, then copied to the window:
-// a frame repaints only what changed since the last, and the window's buffer
-// takes only what it lacks, which on a software rasteriser is the difference
-// between a caret's blink and the whole window.
+// drawn into a picture that outlives them: a frame repaints only what changed
+// since the last, and the window takes only what it lacks, which on a software
+// rasteriser is the difference between a caret's blink and the whole window.
+// Where the window's buffer keeps what was drawn into it (one that is never
+// swapped), it is that picture; elsewhere the picture is our own, copied to the
+// window's buffer.
 #include <algorithm>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include "ui/fill_clears.hpp"
 #include "ui/frame_damage.hpp"
 #include "ui/gl_present.hpp"
 #include "ui/renderer_backend.hpp"
@@ -167,6 +170,17 @@ class OpenGlBackend final : public RendererBackend {
 
     tn::Result<void, std::string> draw(SDL_Window* window, ImDrawData* data) override {
         const auto [width, height] = render(window, data);
+        if (is_picture_in_window()) {
+            // The screen takes from the window's buffer what it lacks.
+            const auto part = refresh_.to_refresh(1, {0, 0, width, height});
+            if (!part) return {};
+            refresh_.shown();
+            if (present_.way() == PresentWay::CopyRectangle)
+                present_.copy_rectangle(*part, height);
+            else
+                SDL_GL_SwapWindow(window);
+            return {};
+        }
         if (kept_framebuffer_ == 0) {
             SDL_GL_SwapWindow(window);
             return {};
@@ -258,17 +272,24 @@ class OpenGlBackend final : public RendererBackend {
     }
 
   private:
-    // Draws the frame over the window fill into the kept picture, where it changed;
-    // without a kept picture, all of it into the window's buffer. The drawable's size in pixels.
+    // The window's buffer is the kept picture; a frame can then be cut to its damage.
+    bool is_picture_in_window() const {
+        return present_.buffer_keeps_picture() && calls_.enable && calls_.disable && calls_.scissor;
+    }
+
+    // Draws the frame over the window fill into the kept picture (the window's buffer or our
+    // own), where it changed; without one, all of it into the window's buffer. The drawable's
+    // size in pixels.
     std::pair<int, int> render(SDL_Window* window, ImDrawData* data) {
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
         const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-        if (!keep_picture(width, height)) {
+        const bool in_window = is_picture_in_window();
+        if (!in_window && !keep_picture(width, height)) {
             calls_.viewport(0, 0, width, height);
             calls_.clear_color(background.x, background.y, background.z, 1.0f);
             calls_.clear(gl_color_buffer_bit);
-            flavour_.render(data);
+            render_with_fills_cleared(data, height);
             return {width, height};
         }
         const FrameSurroundings around{width, height, texture_epoch_,
@@ -276,7 +297,7 @@ class OpenGlBackend final : public RendererBackend {
         const auto damage = damage_.measure(*data, around);
         refresh_.drawn(damage);
         if (damage) {
-            calls_.bind_framebuffer(gl_framebuffer, kept_framebuffer_);
+            if (!in_window) calls_.bind_framebuffer(gl_framebuffer, kept_framebuffer_);
             calls_.viewport(0, 0, width, height);
             calls_.enable(gl_scissor_test);
             calls_.scissor(damage->x, height - damage->y - damage->height, damage->width, damage->height);
@@ -284,10 +305,29 @@ class OpenGlBackend final : public RendererBackend {
             calls_.clear(gl_color_buffer_bit);
             calls_.disable(gl_scissor_test);
             ClippedToDamage clipped(*data, *damage);
-            flavour_.render(data);
-            calls_.bind_framebuffer(gl_framebuffer, 0);
+            render_with_fills_cleared(data, height);
+            if (!in_window) calls_.bind_framebuffer(gl_framebuffer, 0);
         }
         return {width, height};
+    }
+
+    // The frame's opening fills made by clears, the rest drawn by the backend.
+    void render_with_fills_cleared(ImDrawData* data, int height) {
+        if (!calls_.enable || !calls_.disable || !calls_.scissor) return flavour_.render(data);
+        const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        FillsAsClears fills(*data, atlas.TexID, atlas.TexUvWhitePixel.x, atlas.TexUvWhitePixel.y);
+        if (!fills.fills().empty()) {
+            calls_.enable(gl_scissor_test);
+            for (const FillClear& fill : fills.fills()) {
+                const ImVec4 colour = ImGui::ColorConvertU32ToFloat4(fill.rgba);
+                calls_.scissor(fill.rect.x, height - fill.rect.y - fill.rect.height, fill.rect.width,
+                               fill.rect.height);
+                calls_.clear_color(colour.x, colour.y, colour.z, colour.w);
+                calls_.clear(gl_color_buffer_bit);
+            }
+            calls_.disable(gl_scissor_test);
+        }
+        flavour_.render(data);
     }
 
     // A kept picture of the drawable's size; false when the context cannot give one.

@@ -124,14 +124,9 @@ std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings)
 }
 
 // Without an asked word: the output whose plain words the request shares most.
-std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, const QuestionRequest& q,
-                                      const Procedure& procedure, const ProcedureTexts& texts) {
-    Words request;
-    for (std::size_t i = q.first; i < q.end; ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        std::string w = normalise_word(without_apostrophes(tokens[i].lower));
-        if (is_kept_term(w)) request.insert(std::move(w));
-    }
+std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure& procedure,
+                                      const ProcedureTexts& texts) {
+    const WordSet& request = q.request_words;
     std::size_t best = 0;
     std::size_t best_count = 0;
     const std::string* best_symbol = nullptr;
@@ -153,18 +148,29 @@ std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, 
 
 }  // namespace
 
+void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q) {
+    q.terms = target_terms(q.asked);
+    q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
+    q.request_words.clear();
+    for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        std::string w = normalise_word(without_apostrophes(tokens[i].lower));
+        if (is_kept_term(w)) q.request_words.insert(std::move(w));
+    }
+}
+
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
                                         const Procedure& procedure) {
-    return infer_target(tokens, question_request(tokens), procedure,
+    return infer_target(question_request(tokens), procedure,
                         procedure_texts(ReadingIndex{}, Pack{}, procedure));
 }
 
-std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const QuestionRequest& q,
-                                        const Procedure& procedure, const ProcedureTexts& texts) {
+std::optional<std::string> infer_target(const QuestionRequest& q, const Procedure& procedure,
+                                        const ProcedureTexts& texts) {
     if (procedure.outputs.empty()) return std::nullopt;
-    const std::vector<std::string> terms = target_terms(q.asked);
-    const std::optional<std::string> head_word = terms.empty() ? std::nullopt : choose_head_word(terms);
-    if (!head_word) return by_overlap(tokens, q, procedure, texts);
+    const std::vector<std::string>& terms = q.terms;
+    const std::optional<std::string>& head_word = q.head_word;
+    if (!head_word) return by_overlap(q, procedure, texts);
     const std::vector<std::size_t> candidates = outputs_named_by(texts, *head_word);
     const std::vector<OutputRating> ratings =
         rate_candidate_outputs(procedure.outputs, texts, candidates, terms, *head_word);

@@ -6,6 +6,7 @@
 
 #include "ask/named_operations.hpp"
 #include "ask/question_phrases.hpp"
+#include "ask/question_words.hpp"
 #include "ask/word_scores.hpp"
 #include "pack/pack.hpp"
 #include "search/reading_index.hpp"
@@ -23,17 +24,16 @@ std::string_view family(std::string_view topic) {
 
 }  // namespace
 
-bool operation_named(const ProcedureTexts& texts, const std::vector<std::string>& said) {
+bool operation_named(const ProcedureTexts& texts, const QuestionWords& words) {
     return std::ranges::any_of(texts.operations, [&](const std::vector<std::string>& operation) {
-        return contains_run(said, operation);
+        return says_run(words, operation);
     });
 }
 
-NamedOperations named_operations(const ReadingIndex& index, const Pack& pack,
-                                 const std::vector<std::string>& said) {
+NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, const QuestionWords& words) {
     NamedOperations named;
     for (const Procedure& procedure : pack.procedures) {
-        if (!operation_named(texts_of(index, pack, procedure), said)) continue;
+        if (!operation_named(texts_of(index, pack, procedure), words)) continue;
         named.keys.push_back(procedure.key);
         const std::string_view f = family(procedure.topic);
         if (std::ranges::find(named.families, f) == named.families.end()) named.families.emplace_back(f);

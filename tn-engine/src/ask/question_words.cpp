@@ -82,9 +82,44 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
     }
 }
 
+void read_asked_words(QuestionWords& q) {
+    for (const std::string& w : q.asked_phrase.head) {
+        add_specific_word(q.asked_specific, w);
+        add_specific_word(q.head_specific, w);
+    }
+    for (const std::string& w : q.asked_phrase.complement) add_specific_word(q.asked_specific, w);
+}
+
+const std::vector<WordPosting>* postings_of(const ReadingIndex& index, std::string_view word) {
+    const auto found = index.postings.find(word);
+    return found == index.postings.end() ? nullptr : &found->second;
+}
+
+void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.index = &index;
+    q.normal_form_postings.assign(tokens.size(), nullptr);
+    q.piece_postings.assign(tokens.size(), {});
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);
+        for (const std::string& p : q.pieces[i]) q.piece_postings[i].push_back(postings_of(index, p));
+    }
+}
+
 }  // namespace
 
-QuestionWords question_words_of(const std::vector<QuestionToken>& tokens) {
+bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
+    // Most runs open with a word the question never says: one look in the set settles them.
+    return !run.empty() && q.said_set.contains(run.front()) && contains_run(q.said, run);
+}
+
+bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry) {
+    if (postings == nullptr) return false;
+    const auto found = std::ranges::lower_bound(*postings, entry, {}, &WordPosting::entry);
+    return found != postings->end() && found->entry == entry;
+}
+
+QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const ReadingIndex* index) {
     QuestionWords q;
     q.said = token_words(tokens, tokens.size());
     q.normalised.reserve(q.said.size());
@@ -96,6 +131,9 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens) {
     q.complement_is_condition = is_condition_complement(tokens, q);
     read_units(tokens, q);
     read_word_tokens(tokens, q);
+    q.said_set = WordSet(q.said.begin(), q.said.end());
+    read_asked_words(q);
+    if (index != nullptr) read_postings(*index, tokens, q);
     return q;
 }
 

@@ -201,6 +201,39 @@ TEST(ValuePlacer, ACopyOfAProcedureReadsAsTheOriginal) {
     }
 }
 
+// A question's words read against the index find which capability holds a word by its postings; read
+// without it, by the capability's word fields. Every procedure must read every question alike either way:
+// the symbols and request words no capability mentions, the operations said, the siblings told apart.
+TEST(ValuePlacer, WordsReadWithoutTheIndexReadAlike) {
+    const SubjectModel& model = test::ask_model();
+    const auto index = reading_index(model);
+    const std::vector<std::string> questions = {
+        "What is the equivalent resistance of [1, 2, 3] ohm?",
+        "What is the equivalent resistance of [1, 2, 3] ohm in series?",
+        "What is the output power of the blender for Vs = 12 V?",
+        "Find the VCC flux-capacitor current of the load probe with Vs = 5 V and R = 10 ohm.",
+        "Compute the op-amp gain divided by the equivalent resistance in parallel.",
+        "What's the zorblax of the quux-probe?",
+        "",
+    };
+    for (const std::string& question : questions) {
+        const std::vector<QuestionToken> tokens = tokenize_question(question);
+        const QuestionWords plain = question_words_of(tokens);
+        const QuestionWords indexed = question_words_of(tokens, index.get());
+        for (const Procedure& procedure : model.pack->procedures) {
+            SCOPED_TRACE(procedure.key + ": " + question);
+            const CandidateReading a = place_values(*index, *model.pack, procedure, tokens, plain);
+            const CandidateReading b = place_values(*index, *model.pack, procedure, tokens, indexed);
+            EXPECT_EQ(test::placed_inputs(a), test::placed_inputs(b));
+            EXPECT_EQ(a.doubts, b.doubts);
+            EXPECT_EQ(a.target, b.target);
+            EXPECT_EQ(a.needs, b.needs);
+            EXPECT_EQ(a.unplaced, b.unplaced);
+            EXPECT_EQ(a.placement_score, b.placement_score);
+        }
+    }
+}
+
 struct AssignCase {
     std::string name;
     ScoreMatrix scores;

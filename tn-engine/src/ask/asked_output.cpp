@@ -3,7 +3,6 @@
 // that covers most asked words and says nothing more; without an asked word,
 // the output sharing most words with the request.
 #include <algorithm>
-#include <set>
 
 #include "ask/question_phrases.hpp"
 #include "pack/pack.hpp"
@@ -13,8 +12,6 @@
 
 namespace tn {
 namespace {
-
-using Words = std::set<std::string, std::less<>>;
 
 bool is_kept_term(std::string_view term) {
     return !is_stop_word(term) && !is_generic_noun(term);
@@ -57,12 +54,12 @@ struct OutputRating {
     std::string symbol{};
 };
 
+// The distinct words of the meaning that are no asked term nor generic noun, and its labels ("label A"
+// has a blank, so no meaning word is one).
 std::size_t extra_word_count(const OutputTexts& output, const std::vector<std::string>& terms) {
-    Words extra;
-    for (const std::string& w : output.meaning_words)
-        if (std::ranges::find(terms, w) == terms.end() && !is_generic_noun(w)) extra.insert(w);
-    extra.insert(output.labels.begin(), output.labels.end());
-    return extra.size();
+    const auto unasked = std::ranges::count_if(
+        output.plain_words, [&](const std::string& w) { return std::ranges::find(terms, w) == terms.end(); });
+    return static_cast<std::size_t>(unasked) + output.label_count;
 }
 
 std::vector<OutputRating> rate_candidate_outputs(const std::vector<OutputSpec>& outputs,

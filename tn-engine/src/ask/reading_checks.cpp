@@ -111,26 +111,15 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
     return std::nullopt;
 }
 
-bool noun_term_less(const NounTerm& a, const NounTerm& b) {
-    if (a.term != b.term) return a.term < b.term;
-    if (a.whole.has_value() != b.whole.has_value()) return !a.whole.has_value();
-    return a.whole.value_or("") < b.whole.value_or("");
-}
-
 bool is_said(const NounTerm& term, const QuestionWords& q) {
     if (!term.whole) return q.normalised_set.contains(term.term);
     return q.unhyphened.contains(term.term) || q.hyphened.contains(*term.whole);
 }
 
-// The first of this capability's name terms that tells it from the sibling, when the question says none of
-// them.
-std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const ProcedureTexts& sibling,
-                                             const QuestionWords& q) {
-    std::vector<NounTerm> differ;
-    for (const NounTerm& t : mine)
-        if (!sibling.name_term_words.contains(t.term)) differ.push_back(t);
+// The first of the name terms that tell this capability from the sibling (name_term_difference),
+// when the question says none of them.
+std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& differ, const QuestionWords& q) {
     if (differ.empty()) return std::nullopt;
-    std::ranges::stable_sort(differ, noun_term_less);
     if (std::ranges::any_of(differ, [&](const NounTerm& t) { return is_said(t, q); })) return std::nullopt;
     return differ.front().term;
 }
@@ -352,16 +341,24 @@ void check_siblings(PlacerState& s) {
     const QuestionWords& q = s.words;
     const std::vector<NounTerm>& mine = s.texts.name_terms;
     const bool named = operation_named(s.texts, q);
+    // Read with the index: the differences from each sibling of the index's pack.
+    const bool read = s.texts.sibling_differences.size() == keys.size() &&
+                      s.index.procedure_keys.size() == s.pack.procedures.size();
     std::size_t examined = 0;
-    for (const std::string& key : keys) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::string& key = keys[k];
         if (key == s.procedure.key) continue;
         if (examined++ == siblings_max) return;
-        const Procedure* sibling = find_procedure(s.pack.procedures, key);
+        const Procedure* sibling =
+            read ? procedure_of(s.index, s.pack, key) : find_procedure(s.pack.procedures, key);
         if (sibling == nullptr) continue;
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
         if (named && !operation_named(theirs, q)) continue;
-        if (const std::optional<std::string> term = unsaid_difference(mine, theirs, q)) {
+        const std::optional<std::string> term =
+            read ? unsaid_difference(s.texts.sibling_differences[k], q)
+                 : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
+        if (term) {
             add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
                                      *term, sibling->name));
             return;

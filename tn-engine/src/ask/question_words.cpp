@@ -82,6 +82,19 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
     }
 }
 
+void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.number_contexts.assign(tokens.size(), {});
+    auto unit = q.units.begin();
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        if (tokens[p].kind != TokenKind::Number) continue;
+        while (unit != q.units.end() && unit->first < p) ++unit;
+        const bool percent = p + 1 < tokens.size() && tokens[p + 1].text == "%";
+        const bool has_unit = unit != q.units.end() && unit->first == p;
+        const std::size_t extra = percent ? 1 : has_unit ? unit->second.token_count : 0;
+        q.number_contexts[p] = value_context_words(tokens, q.context_words, p, extra);
+    }
+}
+
 void read_asked_words(QuestionWords& q) {
     for (const std::string& w : q.asked_phrase.head) {
         add_specific_word(q.asked_specific, w);
@@ -131,6 +144,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     q.complement_is_condition = is_condition_complement(tokens, q);
     read_units(tokens, q);
     read_word_tokens(tokens, q);
+    read_number_contexts(tokens, q);
     q.said_set = WordSet(q.said.begin(), q.said.end());
     read_asked_words(q);
     if (index != nullptr) read_postings(*index, tokens, q);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ask/question_phrases.hpp"
+#include "ask/word_scores.hpp"
 #include "search/number_scanners.hpp"
 #include "search/question_tokens.hpp"
 #include "search/reading_index.hpp"
@@ -35,7 +36,10 @@ struct QuestionWords {
     std::vector<std::string> normal_forms{};
     std::vector<std::vector<std::string>> pieces{};
     std::vector<std::vector<std::string>> context_words{};  // context_words_of each Word token
-    WordSet said_set{};                                     // said as a set
+    // Per token, for the Number tokens: the words around the value (value_context_words), past its
+    // unit or its "%".
+    std::vector<std::vector<ContextWord>> number_contexts{};
+    WordSet said_set{};  // said as a set
     // The asked phrase's specific words (add_specific_word): of its head and complement, of its head.
     WordSet asked_specific{};
     WordSet head_specific{};

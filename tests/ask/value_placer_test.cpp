@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ask/named_operations.hpp"
 #include "ask/value_placer.hpp"
 #include "ask/word_scores.hpp"
 #include "ask_test_pack.hpp"
@@ -231,6 +232,46 @@ TEST(ValuePlacer, WordsReadWithoutTheIndexReadAlike) {
             EXPECT_EQ(a.unplaced, b.unplaced);
             EXPECT_EQ(a.placement_score, b.placement_score);
         }
+    }
+}
+
+// The index files each operation phrase under its first word, so that a question is compared only
+// with the procedures whose phrases open with a word it says; without the index every procedure is
+// compared. Both must name the same procedures, in pack order.
+TEST(ValuePlacer, NamedOperationsByTheirFirstWords) {
+    Pack pack;
+    const auto add = [&](std::string key, std::string topic, std::vector<std::string> operations) {
+        Procedure p;
+        p.key = std::move(key);
+        p.name = p.key;
+        p.topic = std::move(topic);
+        p.operations = std::move(operations);
+        pack.procedures.push_back(std::move(p));
+    };
+    add("series", "DC circuits / networks", {"in series", "series"});
+    add("parallel", "DC circuits / networks", {"in parallel"});
+    add("polar", "AC circuits / phasors", {"to polar form", "to polar"});
+    add("again_series", "Logic / other", {"connected in series"});
+    add("none", "Other", {});
+    const ReadingIndex index = build_reading_index(pack);
+    struct Case {
+        std::string question;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"Two resistors in series", {"series"}},
+        {"Two resistors connected in series and in parallel", {"series", "parallel", "again_series"}},
+        {"Convert 3 + j4 to polar form", {"polar"}},
+        {"Convert to the polar", {}},
+        {"series of resistors in polar", {"series"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        const QuestionWords words = question_words_of(tokens, &index);
+        EXPECT_EQ(named_operations(index, pack, words).keys, c.keys);
+        EXPECT_EQ(named_operations(ReadingIndex{}, pack, words).keys, c.keys);
     }
 }
 

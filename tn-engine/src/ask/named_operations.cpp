@@ -30,10 +30,29 @@ bool operation_named(const ProcedureTexts& texts, const QuestionWords& words) {
     });
 }
 
+namespace {
+
+// The procedures that may name an operation the question says: with the index of this pack, those with
+// a phrase opening with a word said; else every one.
+std::vector<bool> operation_candidates(const ReadingIndex& index, const Pack& pack,
+                                       const QuestionWords& words) {
+    const bool own = index.procedure_keys.size() == pack.procedures.size();
+    std::vector<bool> candidates(pack.procedures.size(), !own);
+    if (!own) return candidates;
+    for (const std::string& w : words.said_set)
+        if (const auto found = index.operation_openers.find(w); found != index.operation_openers.end())
+            for (std::size_t place : found->second) candidates[place] = true;
+    return candidates;
+}
+
+}  // namespace
+
 NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, const QuestionWords& words) {
     NamedOperations named;
-    for (const Procedure& procedure : pack.procedures) {
-        if (!operation_named(texts_of(index, pack, procedure), words)) continue;
+    const std::vector<bool> candidates = operation_candidates(index, pack, words);
+    for (std::size_t place = 0; place < pack.procedures.size(); ++place) {
+        const Procedure& procedure = pack.procedures[place];
+        if (!candidates[place] || !operation_named(texts_of(index, pack, procedure), words)) continue;
         named.keys.push_back(procedure.key);
         const std::string_view f = family(procedure.topic);
         if (std::ranges::find(named.families, f) == named.families.end()) named.families.emplace_back(f);

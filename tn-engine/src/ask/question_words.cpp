@@ -45,11 +45,14 @@ void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
 
 // "VCC", "R1": capitals and digits with at least one letter.
 bool is_symbol_word(std::string_view text) {
-    const std::u32string chars = utf8_decode(text);
-    if (chars.size() < 2) return false;
-    const bool capitals =
-        std::ranges::all_of(chars, [](char32_t c) { return uni_is_upper(c) || (c >= U'0' && c <= U'9'); });
-    return capitals && std::ranges::any_of(chars, uni_is_alphabetic);
+    std::size_t count = 0;
+    bool letter = false;
+    for (std::size_t pos = 0; pos < text.size(); ++count) {
+        const char32_t c = utf8_next(text, pos);
+        if (!uni_is_upper(c) && !(c >= U'0' && c <= U'9')) return false;
+        letter = letter || uni_is_alphabetic(c);
+    }
+    return count >= 2 && letter;
 }
 
 void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -63,10 +66,9 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
         q.symbol_tokens[i] = is_symbol_word(t.text);
         q.normal_forms[i] = normalise_word(t.lower);
         q.context_words[i] = context_words_of(t);
-        for (std::string_view piece : split_at(t.lower, '-')) {
-            std::string p = normalise_word(without_apostrophes(piece));
-            if (!is_stop_word(p) && utf8_length(p) >= 2) q.pieces[i].push_back(std::move(p));
-        }
+        // The pieces are the context words of two characters or more.
+        for (const std::string& p : q.context_words[i])
+            if (utf8_length(p) >= 2) q.pieces[i].push_back(p);
     }
 }
 

@@ -210,6 +210,11 @@ ReadingIndex build_reading_index(const Pack& pack) {
         index.procedure_texts.push_back(procedure_texts(index, pack, p));
         index.procedure_keys.push_back(p.key);
         index.procedure_places.emplace(p.key, i);  // the first of equal keys, as a search by key finds
+        for (const std::vector<std::string>& operation : index.procedure_texts.back().operations) {
+            if (operation.empty()) continue;
+            std::vector<std::size_t>& places = index.operation_openers[operation.front()];
+            if (places.empty() || places.back() != i) places.push_back(i);
+        }
     }
     // Then what tells each procedure's name from each sibling's, which needs every procedure's texts.
     for (ProcedureTexts& texts : index.procedure_texts)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ask/named_operations.hpp"
 #include "ask/value_placer.hpp"
 #include "ask/word_scores.hpp"
 #include "ask_test_pack.hpp"
@@ -198,6 +199,79 @@ TEST(ValuePlacer, ACopyOfAProcedureReadsAsTheOriginal) {
         EXPECT_EQ(read.target, own.target);
         EXPECT_EQ(read.unplaced, own.unplaced);
         EXPECT_FLOAT_EQ(read.placement_score, own.placement_score);
+    }
+}
+
+// A question's words read against the index find which capability holds a word by its postings; read
+// without it, by the capability's word fields. Every procedure must read every question alike either way:
+// the symbols and request words no capability mentions, the operations said, the siblings told apart.
+TEST(ValuePlacer, WordsReadWithoutTheIndexReadAlike) {
+    const SubjectModel& model = test::ask_model();
+    const auto index = reading_index(model);
+    const std::vector<std::string> questions = {
+        "What is the equivalent resistance of [1, 2, 3] ohm?",
+        "What is the equivalent resistance of [1, 2, 3] ohm in series?",
+        "What is the output power of the blender for Vs = 12 V?",
+        "Find the VCC flux-capacitor current of the load probe with Vs = 5 V and R = 10 ohm.",
+        "Compute the op-amp gain divided by the equivalent resistance in parallel.",
+        "What's the zorblax of the quux-probe?",
+        "",
+    };
+    for (const std::string& question : questions) {
+        const std::vector<QuestionToken> tokens = tokenize_question(question);
+        const QuestionWords plain = question_words_of(tokens);
+        const QuestionWords indexed = question_words_of(tokens, index.get());
+        for (const Procedure& procedure : model.pack->procedures) {
+            SCOPED_TRACE(procedure.key + ": " + question);
+            const CandidateReading a = place_values(*index, *model.pack, procedure, tokens, plain);
+            const CandidateReading b = place_values(*index, *model.pack, procedure, tokens, indexed);
+            EXPECT_EQ(test::placed_inputs(a), test::placed_inputs(b));
+            EXPECT_EQ(a.doubts, b.doubts);
+            EXPECT_EQ(a.target, b.target);
+            EXPECT_EQ(a.needs, b.needs);
+            EXPECT_EQ(a.unplaced, b.unplaced);
+            EXPECT_EQ(a.placement_score, b.placement_score);
+        }
+    }
+}
+
+// The index files each operation phrase under its first word, so that a question is compared only
+// with the procedures whose phrases open with a word it says; without the index every procedure is
+// compared. Both must name the same procedures, in pack order.
+TEST(ValuePlacer, NamedOperationsByTheirFirstWords) {
+    Pack pack;
+    const auto add = [&](std::string key, std::string topic, std::vector<std::string> operations) {
+        Procedure p;
+        p.key = std::move(key);
+        p.name = p.key;
+        p.topic = std::move(topic);
+        p.operations = std::move(operations);
+        pack.procedures.push_back(std::move(p));
+    };
+    add("series", "DC circuits / networks", {"in series", "series"});
+    add("parallel", "DC circuits / networks", {"in parallel"});
+    add("polar", "AC circuits / phasors", {"to polar form", "to polar"});
+    add("again_series", "Logic / other", {"connected in series"});
+    add("none", "Other", {});
+    const ReadingIndex index = build_reading_index(pack);
+    struct Case {
+        std::string question;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"Two resistors in series", {"series"}},
+        {"Two resistors connected in series and in parallel", {"series", "parallel", "again_series"}},
+        {"Convert 3 + j4 to polar form", {"polar"}},
+        {"Convert to the polar", {}},
+        {"series of resistors in polar", {"series"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        const QuestionWords words = question_words_of(tokens, &index);
+        EXPECT_EQ(named_operations(index, pack, words).keys, c.keys);
+        EXPECT_EQ(named_operations(ReadingIndex{}, pack, words).keys, c.keys);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "pack/pack.hpp"
+#include "search/noun_phrases.hpp"
 #include "search_test_pack.hpp"
 
 namespace tn {
@@ -103,6 +104,84 @@ TEST(ReadingIndex, NameWords) {
     const NameWords& nothing = index.name_words.back();
     EXPECT_TRUE(nothing.words.empty());
     EXPECT_EQ(nothing.total, 0.0f);
+}
+
+// The places and weights that score a name without looking its words up: each place is the word's
+// in the vocabulary, each weight its weight, and a word the vocabulary lacks has neither.
+TEST(ReadingIndex, NameWordsHoldTheirPlacesAndWeights) {
+    const ReadingIndex& index = fixture_index();
+    for (const NameWords& name : index.name_words) {
+        ASSERT_EQ(name.places.size(), name.words.size());
+        ASSERT_EQ(name.weights.size(), name.words.size());
+        for (std::size_t i = 0; i < name.words.size(); ++i) {
+            SCOPED_TRACE(name.words[i]);
+            const auto weight = index.word_weights.find(name.words[i]);
+            if (weight == index.word_weights.end()) {
+                EXPECT_EQ(name.places[i], no_place);
+                EXPECT_EQ(name.weights[i], 0.0f);
+                continue;
+            }
+            ASSERT_LT(name.places[i], index.vocabulary.size());
+            EXPECT_EQ(index.vocabulary[name.places[i]], name.words[i]);
+            EXPECT_EQ(name.weights[i], weight->second);
+        }
+    }
+}
+
+// What tells a procedure's name from each sibling's is read once with the index: the terms the sibling
+// lacks, in term order, the same as read on the spot from the sibling's own texts.
+TEST(ReadingIndex, SiblingDifferences) {
+    const ReadingIndex& index = fixture_index();
+    const Pack& pack = *test::search_model().pack;
+    ASSERT_EQ(index.procedure_texts.size(), pack.procedures.size());
+    for (std::size_t p = 0; p < pack.procedures.size(); ++p) {
+        const ProcedureTexts& texts = index.procedure_texts[p];
+        ASSERT_EQ(texts.sibling_differences.size(), texts.siblings.size());
+        for (std::size_t k = 0; k < texts.siblings.size(); ++k) {
+            SCOPED_TRACE(pack.procedures[p].key + " from " + texts.siblings[k]);
+            const Procedure* sibling = procedure_of(index, pack, texts.siblings[k]);
+            ASSERT_NE(sibling, nullptr);
+            EXPECT_EQ(sibling->key, texts.siblings[k]);
+            const std::vector<NounTerm> expected =
+                name_term_difference(texts.name_terms, texts_of(index, pack, *sibling).name_term_words);
+            ASSERT_EQ(texts.sibling_differences[k].size(), expected.size());
+            for (std::size_t t = 0; t < expected.size(); ++t) {
+                EXPECT_EQ(texts.sibling_differences[k][t].term, expected[t].term);
+                EXPECT_EQ(texts.sibling_differences[k][t].whole, expected[t].whole);
+            }
+        }
+    }
+    const auto divider = std::ranges::find(pack.procedures, "voltage_divider", &Procedure::key);
+    const ProcedureTexts& texts =
+        index.procedure_texts[static_cast<std::size_t>(divider - pack.procedures.begin())];
+    const auto inverting = std::ranges::find(texts.siblings, "inverting_amplifier");
+    ASSERT_NE(inverting, texts.siblings.end());
+    std::vector<std::string> terms;
+    for (const NounTerm& t :
+         texts.sibling_differences[static_cast<std::size_t>(inverting - texts.siblings.begin())])
+        terms.push_back(t.term);
+    EXPECT_EQ(terms, (std::vector<std::string>{"divider", "voltage"}));
+    EXPECT_EQ(procedure_of(index, pack, "no_such_key"), nullptr);
+}
+
+// The distinct words of an output's meaning that are no generic noun, and its distinct labels.
+TEST(ReadingIndex, OutputPlainWordsAndLabels) {
+    OutputSpec output;
+    output.symbol = "V_AB";
+    output.meaning = "voltage between node A and node B, node A voltage";
+    Procedure procedure;
+    procedure.key = "probe";
+    procedure.outputs.push_back(output);
+    const ProcedureTexts texts = procedure_texts(ReadingIndex{}, Pack{}, procedure);
+    ASSERT_EQ(texts.outputs.size(), 1u);
+    std::vector<std::string> expected;
+    for (const std::string& w : texts.outputs[0].meaning_words)
+        if (!is_generic_noun(w)) expected.push_back(w);
+    std::ranges::sort(expected);
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_EQ(texts.outputs[0].plain_words, expected);
+    EXPECT_EQ(texts.outputs[0].labels.size(), 3u);
+    EXPECT_EQ(texts.outputs[0].label_count, 2u);
 }
 
 TEST(ReadingIndex, KnownSymbolsAndSignatures) {

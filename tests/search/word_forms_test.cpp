@@ -83,6 +83,12 @@ TEST(WordForms, StopWordTable) {
     for (std::string_view w : {"the", "what's", "whats", "answer", "please", "a"})
         EXPECT_TRUE(is_stop_word(w)) << w;
     for (std::string_view w : {"The", "values", "thevenin", ""}) EXPECT_FALSE(is_stop_word(w)) << w;
+    // Every stop word is found, and no word one edit away from one: a prefix, one letter more, one
+    // letter changed, a longer word that ends or begins alike, the length past the longest.
+    for (std::string_view w : stop_words) EXPECT_TRUE(is_stop_word(w)) << w;
+    for (std::string_view w : {"th", "thee", "thes", "an'", "whats'", "determines", "calculated", "considers",
+                               "determinex", "b", "z", "wo", "amongst", "x\xffy", "answers", "resultant"})
+        EXPECT_FALSE(is_stop_word(w)) << w;
 }
 
 }  // namespace

@@ -190,8 +190,8 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     WordingResult wording;
     if (!pack.relations.empty()) wording = read_wording(index, pack, tokens, scored);
     std::vector<CandidateReading> readings = std::move(wording.readings);
-    const QuestionWords words = question_words_of(tokens);
-    const NamedOperations named = named_operations(index, pack, words.said);
+    const QuestionWords words = question_words_of(tokens, &index);
+    const NamedOperations named = named_operations(index, pack, words);
     for (CandidateReading& r : procedure_readings(model, index, tokens, words, scored, wording.notes, named))
         readings.push_back(std::move(r));
     prefer_named_operations(pack, named, scored.front().score, readings);

@@ -3,7 +3,6 @@
 // that covers most asked words and says nothing more; without an asked word,
 // the output sharing most words with the request.
 #include <algorithm>
-#include <set>
 
 #include "ask/question_phrases.hpp"
 #include "pack/pack.hpp"
@@ -13,8 +12,6 @@
 
 namespace tn {
 namespace {
-
-using Words = std::set<std::string, std::less<>>;
 
 bool is_kept_term(std::string_view term) {
     return !is_stop_word(term) && !is_generic_noun(term);
@@ -57,12 +54,12 @@ struct OutputRating {
     std::string symbol{};
 };
 
+// The distinct words of the meaning that are no asked term nor generic noun, and its labels ("label A"
+// has a blank, so no meaning word is one).
 std::size_t extra_word_count(const OutputTexts& output, const std::vector<std::string>& terms) {
-    Words extra;
-    for (const std::string& w : output.meaning_words)
-        if (std::ranges::find(terms, w) == terms.end() && !is_generic_noun(w)) extra.insert(w);
-    extra.insert(output.labels.begin(), output.labels.end());
-    return extra.size();
+    const auto unasked = std::ranges::count_if(
+        output.plain_words, [&](const std::string& w) { return std::ranges::find(terms, w) == terms.end(); });
+    return static_cast<std::size_t>(unasked) + output.label_count;
 }
 
 std::vector<OutputRating> rate_candidate_outputs(const std::vector<OutputSpec>& outputs,
@@ -124,14 +121,9 @@ std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings)
 }
 
 // Without an asked word: the output whose plain words the request shares most.
-std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, const QuestionRequest& q,
-                                      const Procedure& procedure, const ProcedureTexts& texts) {
-    Words request;
-    for (std::size_t i = q.first; i < q.end; ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        std::string w = normalise_word(without_apostrophes(tokens[i].lower));
-        if (is_kept_term(w)) request.insert(std::move(w));
-    }
+std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure& procedure,
+                                      const ProcedureTexts& texts) {
+    const WordSet& request = q.request_words;
     std::size_t best = 0;
     std::size_t best_count = 0;
     const std::string* best_symbol = nullptr;
@@ -153,18 +145,29 @@ std::optional<std::string> by_overlap(const std::vector<QuestionToken>& tokens, 
 
 }  // namespace
 
+void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q) {
+    q.terms = target_terms(q.asked);
+    q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
+    q.request_words.clear();
+    for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        std::string w = normalise_word(without_apostrophes(tokens[i].lower));
+        if (is_kept_term(w)) q.request_words.insert(std::move(w));
+    }
+}
+
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
                                         const Procedure& procedure) {
-    return infer_target(tokens, question_request(tokens), procedure,
+    return infer_target(question_request(tokens), procedure,
                         procedure_texts(ReadingIndex{}, Pack{}, procedure));
 }
 
-std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const QuestionRequest& q,
-                                        const Procedure& procedure, const ProcedureTexts& texts) {
+std::optional<std::string> infer_target(const QuestionRequest& q, const Procedure& procedure,
+                                        const ProcedureTexts& texts) {
     if (procedure.outputs.empty()) return std::nullopt;
-    const std::vector<std::string> terms = target_terms(q.asked);
-    const std::optional<std::string> head_word = terms.empty() ? std::nullopt : choose_head_word(terms);
-    if (!head_word) return by_overlap(tokens, q, procedure, texts);
+    const std::vector<std::string>& terms = q.terms;
+    const std::optional<std::string>& head_word = q.head_word;
+    if (!head_word) return by_overlap(q, procedure, texts);
     const std::vector<std::size_t> candidates = outputs_named_by(texts, *head_word);
     const std::vector<OutputRating> ratings =
         rate_candidate_outputs(procedure.outputs, texts, candidates, terms, *head_word);

@@ -39,7 +39,7 @@ CandidateReading form_reading(const ReadingIndex& index, const Pack& pack, const
     // The asked output follows the user's wording, not the documented one.
     if (const Procedure* procedure = find_procedure(pack.procedures, m.form->key))
         reading.target =
-            infer_target(tokens, question_request(tokens), *procedure, texts_of(index, pack, *procedure));
+            infer_target(question_request(tokens), *procedure, texts_of(index, pack, *procedure));
     return reading;
 }
 

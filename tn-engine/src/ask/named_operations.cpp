@@ -6,6 +6,7 @@
 
 #include "ask/named_operations.hpp"
 #include "ask/question_phrases.hpp"
+#include "ask/question_words.hpp"
 #include "ask/word_scores.hpp"
 #include "pack/pack.hpp"
 #include "search/reading_index.hpp"
@@ -23,17 +24,35 @@ std::string_view family(std::string_view topic) {
 
 }  // namespace
 
-bool operation_named(const ProcedureTexts& texts, const std::vector<std::string>& said) {
+bool operation_named(const ProcedureTexts& texts, const QuestionWords& words) {
     return std::ranges::any_of(texts.operations, [&](const std::vector<std::string>& operation) {
-        return contains_run(said, operation);
+        return says_run(words, operation);
     });
 }
 
-NamedOperations named_operations(const ReadingIndex& index, const Pack& pack,
-                                 const std::vector<std::string>& said) {
+namespace {
+
+// The procedures that may name an operation the question says: with the index of this pack, those with
+// a phrase opening with a word said; else every one.
+std::vector<bool> operation_candidates(const ReadingIndex& index, const Pack& pack,
+                                       const QuestionWords& words) {
+    const bool own = index.procedure_keys.size() == pack.procedures.size();
+    std::vector<bool> candidates(pack.procedures.size(), !own);
+    if (!own) return candidates;
+    for (const std::string& w : words.said_set)
+        if (const auto found = index.operation_openers.find(w); found != index.operation_openers.end())
+            for (std::size_t place : found->second) candidates[place] = true;
+    return candidates;
+}
+
+}  // namespace
+
+NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, const QuestionWords& words) {
     NamedOperations named;
-    for (const Procedure& procedure : pack.procedures) {
-        if (!operation_named(texts_of(index, pack, procedure), said)) continue;
+    const std::vector<bool> candidates = operation_candidates(index, pack, words);
+    for (std::size_t place = 0; place < pack.procedures.size(); ++place) {
+        const Procedure& procedure = pack.procedures[place];
+        if (!candidates[place] || !operation_named(texts_of(index, pack, procedure), words)) continue;
         named.keys.push_back(procedure.key);
         const std::string_view f = family(procedure.topic);
         if (std::ranges::find(named.families, f) == named.families.end()) named.families.emplace_back(f);

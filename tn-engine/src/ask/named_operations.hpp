@@ -11,6 +11,7 @@ namespace tn {
 
 struct Pack;
 struct Procedure;
+struct QuestionWords;
 struct ProcedureTexts;
 struct ReadingIndex;
 
@@ -19,11 +20,10 @@ struct NamedOperations {
     std::vector<std::string> families{};  // their topics' first parts, each once
 };
 
-NamedOperations named_operations(const ReadingIndex& index, const Pack& pack,
-                                 const std::vector<std::string>& said);
+NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, const QuestionWords& words);
 // The question says one of the procedure's operation phrases: "Convert 3 + j4 to polar form" asks for
-// everything the conversion gives, and says which conversion it is. said: token_words of the question.
-bool operation_named(const ProcedureTexts& texts, const std::vector<std::string>& said);
+// everything the conversion gives, and says which conversion it is.
+bool operation_named(const ProcedureTexts& texts, const QuestionWords& words);
 bool is_named(const NamedOperations& named, std::string_view key);
 // Readings of another family go; the named capabilities' complete readings rise by the best score.
 void prefer_named_operations(const Pack& pack, const NamedOperations& named, float best_score,

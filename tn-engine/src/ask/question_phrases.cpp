@@ -51,7 +51,9 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
 
 QuestionRequest question_request(const std::vector<QuestionToken>& tokens) {
     const auto [first, end] = request_span(tokens);
-    return QuestionRequest{first, end, asked_words(tokens)};
+    QuestionRequest request{first, end, asked_words(tokens)};
+    read_request_terms(tokens, request);
+    return request;
 }
 
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {

@@ -12,6 +12,7 @@
 
 #include "search/noun_phrases.hpp"
 #include "search/question_tokens.hpp"
+#include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 
 namespace tn {
@@ -33,8 +34,15 @@ struct QuestionRequest {
     std::size_t first = 0;  // request_span
     std::size_t end = 0;
     std::vector<std::string> asked{};  // asked_words
+    // What the asked output is told by, the same for every procedure: the asked words' kept terms,
+    // the one of them that names the quantity, and the request's kept words.
+    std::vector<std::string> terms{};
+    std::optional<std::string> head_word{};
+    WordSet request_words{};
 };
 QuestionRequest question_request(const std::vector<QuestionToken>& tokens);
+// Fills the request's terms, head word and request words from its span and asked words.
+void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& request);
 
 // Capabilities
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key);
@@ -43,9 +51,9 @@ std::optional<std::vector<std::string>> output_head_words(const Procedure& proce
                                                           std::string_view symbol);
 // The output symbol that the question's wording asks for, or none.
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens, const Procedure& procedure);
-// The same with the request and the procedure's texts already worked out.
-std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
-                                        const QuestionRequest& request, const Procedure& procedure,
+// The same with the request (question_request of the tokens) and the procedure's texts already
+// worked out.
+std::optional<std::string> infer_target(const QuestionRequest& request, const Procedure& procedure,
                                         const ProcedureTexts& texts);
 
 }  // namespace tn

@@ -45,11 +45,14 @@ void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
 
 // "VCC", "R1": capitals and digits with at least one letter.
 bool is_symbol_word(std::string_view text) {
-    const std::u32string chars = utf8_decode(text);
-    if (chars.size() < 2) return false;
-    const bool capitals =
-        std::ranges::all_of(chars, [](char32_t c) { return uni_is_upper(c) || (c >= U'0' && c <= U'9'); });
-    return capitals && std::ranges::any_of(chars, uni_is_alphabetic);
+    std::size_t count = 0;
+    bool letter = false;
+    for (std::size_t pos = 0; pos < text.size(); ++count) {
+        const char32_t c = utf8_next(text, pos);
+        if (!uni_is_upper(c) && !(c >= U'0' && c <= U'9')) return false;
+        letter = letter || uni_is_alphabetic(c);
+    }
+    return count >= 2 && letter;
 }
 
 void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -63,10 +66,9 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
         q.symbol_tokens[i] = is_symbol_word(t.text);
         q.normal_forms[i] = normalise_word(t.lower);
         q.context_words[i] = context_words_of(t);
-        for (std::string_view piece : split_at(t.lower, '-')) {
-            std::string p = normalise_word(without_apostrophes(piece));
-            if (!is_stop_word(p) && utf8_length(p) >= 2) q.pieces[i].push_back(std::move(p));
-        }
+        // The pieces are the context words of two characters or more.
+        for (const std::string& p : q.context_words[i])
+            if (utf8_length(p) >= 2) q.pieces[i].push_back(p);
     }
 }
 
@@ -82,9 +84,57 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
     }
 }
 
+void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.number_contexts.assign(tokens.size(), {});
+    auto unit = q.units.begin();
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        if (tokens[p].kind != TokenKind::Number) continue;
+        while (unit != q.units.end() && unit->first < p) ++unit;
+        const bool percent = p + 1 < tokens.size() && tokens[p + 1].text == "%";
+        const bool has_unit = unit != q.units.end() && unit->first == p;
+        const std::size_t extra = percent ? 1 : has_unit ? unit->second.token_count : 0;
+        q.number_contexts[p] = value_context_words(tokens, q.context_words, p, extra);
+    }
+}
+
+void read_asked_words(QuestionWords& q) {
+    for (const std::string& w : q.asked_phrase.head) {
+        add_specific_word(q.asked_specific, w);
+        add_specific_word(q.head_specific, w);
+    }
+    for (const std::string& w : q.asked_phrase.complement) add_specific_word(q.asked_specific, w);
+}
+
+const std::vector<WordPosting>* postings_of(const ReadingIndex& index, std::string_view word) {
+    const auto found = index.postings.find(word);
+    return found == index.postings.end() ? nullptr : &found->second;
+}
+
+void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.index = &index;
+    q.normal_form_postings.assign(tokens.size(), nullptr);
+    q.piece_postings.assign(tokens.size(), {});
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);
+        for (const std::string& p : q.pieces[i]) q.piece_postings[i].push_back(postings_of(index, p));
+    }
+}
+
 }  // namespace
 
-QuestionWords question_words_of(const std::vector<QuestionToken>& tokens) {
+bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
+    // Most runs open with a word the question never says: one look in the set settles them.
+    return !run.empty() && q.said_set.contains(run.front()) && contains_run(q.said, run);
+}
+
+bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry) {
+    if (postings == nullptr) return false;
+    const auto found = std::ranges::lower_bound(*postings, entry, {}, &WordPosting::entry);
+    return found != postings->end() && found->entry == entry;
+}
+
+QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const ReadingIndex* index) {
     QuestionWords q;
     q.said = token_words(tokens, tokens.size());
     q.normalised.reserve(q.said.size());
@@ -96,6 +146,10 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens) {
     q.complement_is_condition = is_condition_complement(tokens, q);
     read_units(tokens, q);
     read_word_tokens(tokens, q);
+    read_number_contexts(tokens, q);
+    q.said_set = WordSet(q.said.begin(), q.said.end());
+    read_asked_words(q);
+    if (index != nullptr) read_postings(*index, tokens, q);
     return q;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ask/question_phrases.hpp"
+#include "ask/word_scores.hpp"
 #include "search/number_scanners.hpp"
 #include "search/question_tokens.hpp"
 #include "search/reading_index.hpp"
@@ -35,8 +36,27 @@ struct QuestionWords {
     std::vector<std::string> normal_forms{};
     std::vector<std::vector<std::string>> pieces{};
     std::vector<std::vector<std::string>> context_words{};  // context_words_of each Word token
+    // Per token, for the Number tokens: the words around the value (value_context_words), past its
+    // unit or its "%".
+    std::vector<std::vector<ContextWord>> number_contexts{};
+    WordSet said_set{};  // said as a set
+    // The asked phrase's specific words (add_specific_word): of its head and complement, of its head.
+    WordSet asked_specific{};
+    WordSet head_specific{};
+    // With the reading index the words were read against: the postings of each token's normal form
+    // and of each of its pieces, none for a word the index does not hold, so that whether a capability
+    // holds a word is a search among its holders, never another hash of the word per capability.
+    const ReadingIndex* index = nullptr;
+    std::vector<const std::vector<WordPosting>*> normal_form_postings{};
+    std::vector<std::vector<const std::vector<WordPosting>*>> piece_postings{};
 };
 
-QuestionWords question_words_of(const std::vector<QuestionToken>& tokens);
+// index: the reading index the question is read against, or none.
+QuestionWords question_words_of(const std::vector<QuestionToken>& tokens,
+                                const ReadingIndex* index = nullptr);
+// The question says the run of words somewhere, in order.
+bool says_run(const QuestionWords& q, const std::vector<std::string>& run);
+// Whether the entry holds the word that the postings are of; none: the index holds no such word.
+bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry);
 
 }  // namespace tn

@@ -56,7 +56,12 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || t.kind != TokenKind::Word || !s.words.symbol_tokens[i]) continue;
         const std::string& w = s.words.normal_forms[i];
-        if (s.index.word_weights.contains(w) && !entry_has_word(s.index.entries, entry, w)) return w;
+        if (s.words.index == &s.index) {
+            const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];
+            if (postings != nullptr && !posted_in(postings, entry)) return w;
+        } else if (s.index.word_weights.contains(w) && !entry_has_word(s.index.entries, entry, w)) {
+            return w;
+        }
     }
     return std::nullopt;
 }
@@ -69,16 +74,24 @@ bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p)
 }
 
 // The words of the operation phrases the question says: "connected" of "connected in series".
-WordSet said_operation_words(const PlacerState& s) {
-    WordSet words;
+// Two checks ask; they are read on the first.
+const WordSet& said_operation_words(PlacerState& s) {
+    if (s.operation_words) return *s.operation_words;
+    WordSet& words = s.operation_words.emplace();
     for (const std::vector<std::string>& operation : s.texts.operations)
-        if (contains_run(s.words.said, operation))
+        if (says_run(s.words, operation))
             for (const std::string& w : operation) words.insert(normalise_word(w));
     return words;
 }
 
-std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::size_t entry) {
-    const WordSet operation = said_operation_words(s);
+// Whether the entry holds the k-th piece of token i.
+bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std::size_t k) {
+    if (s.words.index == &s.index) return posted_in(s.words.piece_postings[i][k], entry);
+    return entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
+}
+
+std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
+    const WordSet& operation = said_operation_words(s);
     const std::vector<bool>& unit = s.words.unit_tokens;
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
@@ -89,18 +102,13 @@ std::optional<std::string> unmentioned_request_word(const PlacerState& s, std::s
         // a count says how many, not which capability.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
         if (t.kind != TokenKind::Word || after_number || is_number_word(t.lower)) continue;
-        for (const std::string& p : s.words.pieces[i])
-            if (!entry_has_word(s.index.entries, entry, p) && !operation.contains(p) &&
-                is_telling_piece(s, i, p))
-                return p;
+        const std::vector<std::string>& pieces = s.words.pieces[i];
+        for (std::size_t k = 0; k < pieces.size(); ++k)
+            if (!entry_has_piece(s, entry, i, k) && !operation.contains(pieces[k]) &&
+                is_telling_piece(s, i, pieces[k]))
+                return pieces[k];
     }
     return std::nullopt;
-}
-
-bool noun_term_less(const NounTerm& a, const NounTerm& b) {
-    if (a.term != b.term) return a.term < b.term;
-    if (a.whole.has_value() != b.whole.has_value()) return !a.whole.has_value();
-    return a.whole.value_or("") < b.whole.value_or("");
 }
 
 bool is_said(const NounTerm& term, const QuestionWords& q) {
@@ -108,15 +116,10 @@ bool is_said(const NounTerm& term, const QuestionWords& q) {
     return q.unhyphened.contains(term.term) || q.hyphened.contains(*term.whole);
 }
 
-// The first of this capability's name terms that tells it from the sibling, when the question says none of
-// them.
-std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& mine, const ProcedureTexts& sibling,
-                                             const QuestionWords& q) {
-    std::vector<NounTerm> differ;
-    for (const NounTerm& t : mine)
-        if (!sibling.name_term_words.contains(t.term)) differ.push_back(t);
+// The first of the name terms that tell this capability from the sibling (name_term_difference),
+// when the question says none of them.
+std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& differ, const QuestionWords& q) {
     if (differ.empty()) return std::nullopt;
-    std::ranges::stable_sort(differ, noun_term_less);
     if (std::ranges::any_of(differ, [&](const NounTerm& t) { return is_said(t, q); })) return std::nullopt;
     return differ.front().term;
 }
@@ -141,7 +144,7 @@ bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_vie
 }
 
 void check_asked_words(PlacerState& s, const std::vector<std::string>& head, const OutputSpec* output) {
-    const WordSet operation = said_operation_words(s);
+    const WordSet& operation = said_operation_words(s);
     for (const std::string& h : head) {
         const std::string w = normalise_word(h);
         if (!is_plain_word(w) || operation.contains(w) ||
@@ -249,13 +252,13 @@ bool opens_with_name_verb(const PlacerState& s) {
 }
 
 bool says_operation(const PlacerState& s) {
-    return operation_named(s.texts, s.words.said) || opens_with_name_verb(s);
+    return operation_named(s.texts, s.words) || opens_with_name_verb(s);
 }
 
 // "to decimal": a said operation that ends in the symbol of a result names that result.
 std::optional<std::string> operation_output(const PlacerState& s) {
     for (const std::vector<std::string>& words : s.texts.operations) {
-        if (words.empty() || !contains_run(s.words.said, words)) continue;
+        if (words.empty() || !says_run(s.words, words)) continue;
         for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
             if (s.texts.outputs[i].symbol_lower == words.back()) return s.procedure.outputs[i].symbol;
     }
@@ -292,7 +295,7 @@ void check_target(PlacerState& s) {
         s.reading.target = s.referred_target;
         return;
     }
-    s.reading.target = infer_target(s.tokens, s.words.request, s.procedure, s.texts);
+    s.reading.target = infer_target(s.words.request, s.procedure, s.texts);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -337,17 +340,25 @@ void check_siblings(PlacerState& s) {
     if (keys.size() < 2) return;
     const QuestionWords& q = s.words;
     const std::vector<NounTerm>& mine = s.texts.name_terms;
-    const bool named = operation_named(s.texts, q.said);
+    const bool named = operation_named(s.texts, q);
+    // Read with the index: the differences from each sibling of the index's pack.
+    const bool read = s.texts.sibling_differences.size() == keys.size() &&
+                      s.index.procedure_keys.size() == s.pack.procedures.size();
     std::size_t examined = 0;
-    for (const std::string& key : keys) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::string& key = keys[k];
         if (key == s.procedure.key) continue;
         if (examined++ == siblings_max) return;
-        const Procedure* sibling = find_procedure(s.pack.procedures, key);
+        const Procedure* sibling =
+            read ? procedure_of(s.index, s.pack, key) : find_procedure(s.pack.procedures, key);
         if (sibling == nullptr) continue;
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
-        if (named && !operation_named(theirs, q.said)) continue;
-        if (const std::optional<std::string> term = unsaid_difference(mine, theirs, q)) {
+        if (named && !operation_named(theirs, q)) continue;
+        const std::optional<std::string> term =
+            read ? unsaid_difference(s.texts.sibling_differences[k], q)
+                 : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
+        if (term) {
             add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
                                      *term, sibling->name));
             return;
@@ -359,9 +370,7 @@ void check_asked_phrase(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.head.empty() && !says_operation(s))
         add_doubt(s, "the question does not say which quantity it asks for");
-    WordSet asked;
-    for (const std::string& w : phrase.head) add_specific_word(asked, w);
-    for (const std::string& w : phrase.complement) add_specific_word(asked, w);
+    const WordSet& asked = s.words.asked_specific;
     const OutputSpec* output = target_output(s);
     if (s.reading.target) {
         const std::size_t overlap =
@@ -369,9 +378,7 @@ void check_asked_phrase(PlacerState& s) {
         s.reading.placement_score = static_cast<float>(overlap);
         if (*s.reading.target == s.procedure.primary) s.reading.placement_score += primary_bonus;
         // "the steady-state error for a unit step input": what follows "for" is the condition given.
-        WordSet head_only;
-        for (const std::string& w : phrase.head) add_specific_word(head_only, w);
-        const WordSet& named = s.words.complement_is_condition ? head_only : asked;
+        const WordSet& named = s.words.complement_is_condition ? s.words.head_specific : asked;
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             if (shared_word_count(named, input_texts(s, input).words) <= overlap) continue;
@@ -387,7 +394,9 @@ void check_asked_phrase(PlacerState& s) {
 void check_result_words(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.complement.empty()) return;
-    WordSet words = s.texts.result_words;
+    // The capability's own result words, and these besides.
+    const WordSet& results = s.texts.result_words;
+    WordSet words;
     insert_stated_choice_names(words, s);
     // "a delta of three 30 Ω resistors": a count says how many are given, no result.
     for (std::string_view count : {"two", "three", "four", "five", "six"}) words.insert(std::string(count));
@@ -396,7 +405,9 @@ void check_result_words(PlacerState& s) {
         for (std::string& w : phrase_words(output.kind)) words.insert(normalise_word(w));
     for (const std::string& w : phrase.complement)
         for (const std::string& piece : hyphen_parts(w)) {
-            if (!is_plain_word(piece) || words.contains(piece) || begins_a_word(words, piece)) continue;
+            if (!is_plain_word(piece) || results.contains(piece) || words.contains(piece) ||
+                begins_a_word(results, piece) || begins_a_word(words, piece))
+                continue;
             // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
             if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
                     return input_texts(s, input).symbol_lower == piece;
@@ -411,7 +422,7 @@ void check_result_words(PlacerState& s) {
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {
-    return place_values(index, pack, procedure, tokens, question_words_of(tokens));
+    return place_values(index, pack, procedure, tokens, question_words_of(tokens, &index));
 }
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,

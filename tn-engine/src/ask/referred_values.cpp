@@ -73,7 +73,7 @@ void place_referred_values(PlacerState& s) {
     const auto earlier =
         std::ranges::find_if(stated, [&](const UnitValue& v) { return same_value(v, *repeat); });
     if (earlier == stated.end()) return;
-    const std::optional<std::string> target = infer_target(s.tokens, s.words.request, s.procedure, s.texts);
+    const std::optional<std::string> target = infer_target(s.words.request, s.procedure, s.texts);
     const OutputSpec* output = nullptr;
     const InputSpec* input = nullptr;
     for (const OutputSpec& o : s.procedure.outputs) {

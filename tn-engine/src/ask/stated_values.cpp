@@ -359,15 +359,14 @@ struct StatedNumber {
     double x = 0.0;
     std::optional<UnitReading> unit{};
     bool percent = false;
-    bool plain = true;  // no unit, or a dimensionless one
-    std::vector<ContextWord> context{};
+    bool plain = true;                                  // no unit, or a dimensionless one
+    const std::vector<ContextWord>* context = nullptr;  // the question's own, never none once stated
 };
 
 StatedNumber stated_number(const PlacerState& s, std::size_t p) {
     StatedNumber n{p, s.tokens[p].number, unit_after(s, p)};
     n.percent = p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%";
-    const std::size_t extra = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
-    n.context = value_context_words(s.tokens, s.words.context_words, p, extra);
+    n.context = &s.words.number_contexts[p];  // past the unit or the "%", read once per question
     n.plain = !n.unit || is_dimensionless(n.unit->unit.dimension);
     return n;
 }
@@ -418,7 +417,7 @@ std::optional<std::size_t> leftover_input(const PlacerState& s, const std::vecto
     if (input.type == InputType::Integer && !is_whole_integer(n.x)) return std::nullopt;
     if (!has_only_generic_words(input.meaning)) return std::nullopt;
     for (const OutputSpec& output : s.procedure.outputs)
-        if (context_score(n.context, output_texts(s, output).meaning_set, s.index.word_weights) > 0.0f)
+        if (context_score(*n.context, output_texts(s, output).meaning_set, s.index.word_weights) > 0.0f)
             return std::nullopt;
     return column;
 }
@@ -462,10 +461,10 @@ bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSp
 }
 
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
-    const float own = context_score(n.context, input_texts(s, input).kind_words, s.index.word_weights);
+    const float own = context_score(*n.context, input_texts(s, input).kind_words, s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
         if (!could_be_output(s, n, output)) continue;
-        if (context_score(n.context, output_texts(s, output).piece_words, s.index.word_weights) <= own)
+        if (context_score(*n.context, output_texts(s, output).piece_words, s.index.word_weights) <= own)
             continue;
         add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
                                  input.symbol));
@@ -556,7 +555,7 @@ void place_numbers(PlacerState& s) {
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c)
             if (number_suits(s, numbers[r], *inputs[c]))
-                scores[r][c] = context_score(numbers[r].context, *words[c], s.index.word_weights);
+                scores[r][c] = context_score(*numbers[r].context, *words[c], s.index.word_weights);
     ScoreAssignment assigned = assign_by_score(scores, number_margin);
     if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {
         assigned.pairs.emplace_back(assigned.open_rows[0], *column);

@@ -45,6 +45,7 @@ struct PlacerState {
     float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use
     // The result asked of a component that the request names by its stated value.
     std::optional<std::string> referred_target{};
+    std::optional<WordSet> operation_words{};  // the words of the operations said, once asked for
 };
 
 void add_doubt(PlacerState& s, std::string doubt);

@@ -83,10 +83,13 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,
                     const WordWeights& weights) {
     float score = 0.0f;
-    std::vector<std::string_view> counted;
-    for (const ContextWord& c : context) {
-        if (!words.contains(c.word) || std::ranges::find(counted, c.word) != counted.end()) continue;
-        counted.push_back(c.word);
+    for (std::size_t i = 0; i < context.size(); ++i) {
+        const ContextWord& c = context[i];
+        // A word counts once: an earlier equal word was held by the words as well.
+        const auto earlier = context.begin() + static_cast<std::ptrdiff_t>(i);
+        if (!words.contains(c.word) ||
+            std::any_of(context.begin(), earlier, [&](const ContextWord& e) { return e.word == c.word; }))
+            continue;
         const auto weight = weights.find(c.word);
         const float factor = weight == weights.end() ? 1.0f : std::max(weight->second, 0.5f);
         score += factor * c.weight;

@@ -110,6 +110,40 @@ float weight_of(const ReadingIndex& index, std::string_view word) {
     return it == index.word_weights.end() ? 0.0f : it->second;
 }
 
+// The words of a name that the query says exactly raise its entry by their share of the name's weight.
+// A name word outside the vocabulary weighs nothing, so only the vocabulary's words are marked.
+void add_name_bonus(const ReadingIndex& index, const std::vector<WordGroup>& groups,
+                    std::vector<ScoredEntry>& scored) {
+    const bool placed = std::ranges::all_of(index.name_words, [](const NameWords& name) {
+        return name.places.size() == name.words.size() && name.weights.size() == name.words.size();
+    });
+    const std::vector<std::string>& vocabulary = index.vocabulary;
+    std::vector<bool> exact(placed ? vocabulary.size() : 0, false);
+    std::unordered_set<std::string_view> exact_words;  // for names read without their places
+    for (const WordGroup& group : groups)
+        for (const WordAlternative& a : group) {
+            if (!(a.factor >= 1.0f)) continue;
+            if (!placed) {
+                exact_words.insert(a.word);
+                continue;
+            }
+            const auto place = std::ranges::lower_bound(vocabulary, a.word);
+            if (place != vocabulary.end() && *place == a.word)
+                exact[static_cast<std::size_t>(place - vocabulary.begin())] = true;
+        }
+    for (ScoredEntry& s : scored) {
+        const NameWords& name = index.name_words[s.entry];
+        if (!(name.total > 0.0f)) continue;
+        float covered = 0.0f;
+        for (std::size_t i = 0; i < name.words.size(); ++i) {
+            if (placed ? name.places[i] != no_place && exact[name.places[i]]
+                       : exact_words.contains(name.words[i]))
+                covered += placed ? name.weights[i] : weight_of(index, name.words[i]);
+        }
+        s.score = (covered * 4.0f) / name.total + s.score;
+    }
+}
+
 }  // namespace
 
 std::u32string first_chars(std::string_view word) {
@@ -169,18 +203,7 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
     for (std::size_t i = 0; i < n; ++i)
         if (totals[i] > 0.0f) scored.push_back({i, totals[i]});
     sort_scored(index, scored);
-    std::unordered_set<std::string_view> exact;
-    for (const WordGroup& group : groups)
-        for (const WordAlternative& a : group)
-            if (a.factor >= 1.0f) exact.insert(a.word);
-    for (ScoredEntry& s : scored) {
-        const NameWords& name = index.name_words[s.entry];
-        if (!(name.total > 0.0f)) continue;
-        float covered = 0.0f;
-        for (const std::string& h : name.words)
-            if (exact.contains(h)) covered += weight_of(index, h);
-        s.score = (covered * 4.0f) / name.total + s.score;
-    }
+    add_name_bonus(index, groups, scored);
     sort_scored(index, scored);
     return scored;
 }

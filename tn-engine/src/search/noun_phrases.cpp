@@ -103,6 +103,12 @@ bool is_specific_word(std::string_view word) {
     return utf8_length(word) >= 3 && !is_stop_word(word) && !is_generic_noun(word);
 }
 
+bool noun_term_less(const NounTerm& a, const NounTerm& b) {
+    if (a.term != b.term) return a.term < b.term;
+    if (a.whole.has_value() != b.whole.has_value()) return !a.whole.has_value();
+    return a.whole.value_or("") < b.whole.value_or("");
+}
+
 std::vector<NounTerm> noun_terms(std::string_view text) {
     std::vector<NounTerm> terms;
     for (const QuestionToken& t : pack_text_tokens(text)) {

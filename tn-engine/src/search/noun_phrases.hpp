@@ -34,5 +34,7 @@ bool is_specific_word(std::string_view word);  // 3 characters or more, no stop 
 NounPhrase read_noun_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end);
 std::vector<std::string> hyphen_parts(std::string_view word);  // normalised, empty pieces kept
 std::vector<NounTerm> noun_terms(std::string_view text);
+// By term, then a term cut from no word before one cut from a hyphenated word, then by that word.
+bool noun_term_less(const NounTerm& a, const NounTerm& b);
 
 }  // namespace tn

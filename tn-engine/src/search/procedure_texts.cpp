@@ -86,6 +86,13 @@ OutputTexts output_texts(const OutputSpec& output) {
     out.head = plain_head(output.meaning);
     out.head_last = last_normalised(out.head);
     out.labels = labels_of(tokens);
+    for (const std::string& w : out.meaning_words)
+        if (!is_generic_noun(w)) out.plain_words.push_back(w);
+    std::ranges::sort(out.plain_words);
+    out.plain_words.erase(std::unique(out.plain_words.begin(), out.plain_words.end()), out.plain_words.end());
+    std::vector<std::string> labels = out.labels;
+    std::ranges::sort(labels);
+    out.label_count = static_cast<std::size_t>(std::unique(labels.begin(), labels.end()) - labels.begin());
     return out;
 }
 
@@ -151,6 +158,23 @@ namespace {
 constexpr std::size_t spot_slots = 8;
 
 }  // namespace
+
+std::vector<NounTerm> name_term_difference(const std::vector<NounTerm>& mine, const WordSet& theirs) {
+    std::vector<NounTerm> differ;
+    for (const NounTerm& t : mine)
+        if (!theirs.contains(t.term)) differ.push_back(t);
+    std::ranges::stable_sort(differ, noun_term_less);
+    return differ;
+}
+
+const Procedure* procedure_of(const ReadingIndex& index, const Pack& pack, std::string_view key) {
+    const auto found = index.procedure_places.find(key);
+    if (found != index.procedure_places.end() && found->second < pack.procedures.size() &&
+        pack.procedures[found->second].key == key)
+        return &pack.procedures[found->second];
+    const auto first = std::ranges::find(pack.procedures, key, &Procedure::key);
+    return first == pack.procedures.end() ? nullptr : &*first;
+}
 
 const ProcedureTexts& texts_of(const ReadingIndex& index, const Pack& pack, const Procedure& procedure) {
     const std::less<const Procedure*> before;

@@ -53,7 +53,12 @@ struct ReadingIndexEntry {
 struct NameWords {
     std::vector<std::string> words{};  // the name's content words, sorted, each once
     float total = 0.0f;                // their weights summed
+    // Parallel to words when the index is built: each word's place in the vocabulary (none for a word
+    // it does not hold) and its weight, so that scoring a name looks nothing up by its text.
+    std::vector<std::size_t> places{};
+    std::vector<float> weights{};
 };
+inline constexpr std::size_t no_place = static_cast<std::size_t>(-1);
 
 struct SignaturePair {
     std::string type{};
@@ -86,6 +91,9 @@ struct OutputTexts {
     std::vector<std::string> head{};         // the meaning's head words, an aside in brackets left out
     std::optional<std::string> head_last{};  // the normal form of the last of them
     std::vector<std::string> labels{};       // "label A" for each one-letter capital of the meaning
+    std::vector<std::string>
+        plain_words{};            // the meaning's words that are no generic noun, sorted, each once
+    std::size_t label_count = 0;  // the distinct labels
 };
 struct ProcedureTexts {
     std::size_t entry = 0;                               // entry_of the procedure's key
@@ -101,6 +109,9 @@ struct ProcedureTexts {
     WordSet named_words{};                        // the name's, the topic's and the keywords'
     WordSet result_words{};                       // what the capability's results are named by
     std::vector<std::string> siblings{};          // same_signature_capabilities
+    // Parallel to siblings once the index holds every procedure: name_term_difference from each
+    // sibling of the index's pack, none for a key it does not hold.
+    std::vector<std::vector<NounTerm>> sibling_differences{};
 };
 
 // An entry holding a word, with the heaviest of its fields that holds it.
@@ -125,6 +136,9 @@ struct ReadingIndex {
     std::vector<ProcedureTexts> procedure_texts{};  // parallel to the pack's procedures
     std::vector<std::string> procedure_keys{};      // parallel to the pack's procedures
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> procedure_places{};  // by key
+    // The first word of each operation phrase, with the places of the procedures that have such a phrase,
+    // ascending: a question names only the operations that open with a word it says.
+    std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>> operation_openers{};
 };
 
 // The (type, kind) pairs of the inputs, sorted; an input without a type counts as "number".
@@ -148,6 +162,10 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
 // The texts of a procedure of the index's pack, found by its place or else its key; a procedure of
 // no pack the index knows is read on the spot, into a slot of the calling thread.
 const ProcedureTexts& texts_of(const ReadingIndex& index, const Pack& pack, const Procedure& procedure);
+// The first procedure of that key in the index's pack, found by its place; none when it has no such key.
+const Procedure* procedure_of(const ReadingIndex& index, const Pack& pack, std::string_view key);
+// The terms of `mine` that are none of `theirs`, in noun_term_less order (stable).
+std::vector<NounTerm> name_term_difference(const std::vector<NounTerm>& mine, const WordSet& theirs);
 
 // The model's index, built on the first call for that model and pack and shared afterwards.
 std::shared_ptr<const ReadingIndex> reading_index(const SubjectModel& model);

@@ -115,13 +115,20 @@ WordWeights word_weights_of(const std::vector<ReadingIndexEntry>& entries) {
     return weights;
 }
 
-NameWords name_words_of(const ReadingIndexEntry& e, const WordWeights& weights) {
+NameWords name_words_of(const ReadingIndexEntry& e, const WordWeights& weights,
+                        const std::vector<std::string>& vocabulary) {
     NameWords out;
     out.words = content_words(e.name);
     std::ranges::sort(out.words);
     out.words.erase(std::unique(out.words.begin(), out.words.end()), out.words.end());
-    for (const std::string& w : out.words)
-        if (auto it = weights.find(w); it != weights.end()) out.total += it->second;
+    for (const std::string& w : out.words) {
+        const auto it = weights.find(w);
+        if (it != weights.end()) out.total += it->second;
+        const auto place = std::ranges::lower_bound(vocabulary, w);
+        const bool held = place != vocabulary.end() && *place == w;
+        out.places.push_back(held ? static_cast<std::size_t>(place - vocabulary.begin()) : no_place);
+        out.weights.push_back(it == weights.end() ? 0.0f : it->second);
+    }
     return out;
 }
 
@@ -190,7 +197,7 @@ ReadingIndex build_reading_index(const Pack& pack) {
     for (const Procedure& p : pack.procedures)
         for (const InputSpec& in : p.inputs) index.known_symbols.insert(uni_lower(in.symbol));
     for (const ReadingIndexEntry& e : index.entries)
-        index.name_words.push_back(name_words_of(e, index.word_weights));
+        index.name_words.push_back(name_words_of(e, index.word_weights, index.vocabulary));
     for (const Procedure& p : pack.procedures) {
         index.signatures[input_signature(p.inputs, true)].push_back(p.key);
         InputSignature all = input_signature(p.inputs, false);
@@ -203,7 +210,22 @@ ReadingIndex build_reading_index(const Pack& pack) {
         index.procedure_texts.push_back(procedure_texts(index, pack, p));
         index.procedure_keys.push_back(p.key);
         index.procedure_places.emplace(p.key, i);  // the first of equal keys, as a search by key finds
+        for (const std::vector<std::string>& operation : index.procedure_texts.back().operations) {
+            if (operation.empty()) continue;
+            std::vector<std::size_t>& places = index.operation_openers[operation.front()];
+            if (places.empty() || places.back() != i) places.push_back(i);
+        }
     }
+    // Then what tells each procedure's name from each sibling's, which needs every procedure's texts.
+    for (ProcedureTexts& texts : index.procedure_texts)
+        for (const std::string& key : texts.siblings) {
+            const auto place = index.procedure_places.find(key);
+            texts.sibling_differences.push_back(
+                place == index.procedure_places.end()
+                    ? std::vector<NounTerm>{}
+                    : name_term_difference(texts.name_terms,
+                                           index.procedure_texts[place->second].name_term_words));
+        }
     return index;
 }
 

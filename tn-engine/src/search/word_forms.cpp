@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "py/unicode_props.hpp"
 #include "search/question_tokens.hpp"
@@ -30,10 +29,41 @@ const std::array<std::string_view, 110> stop_words = {
     "result", "answer",
 };
 
+namespace {
+
+// Every word of every text meets this test, most of them more than once: an open table keyed by
+// the length and three bytes finds a word in one or two probes, without hashing it whole.
+constexpr std::size_t stop_slots = 512;
+constexpr std::size_t stop_length_max = 9;
+
+constexpr std::size_t stop_slot(std::string_view w) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(w[i]));
+    };
+    return (w.size() * 131 + byte(0) * 31 + byte(w.size() - 1) * 7 + byte(w.size() / 2)) % stop_slots;
+}
+
+using StopTable = std::array<std::string_view, stop_slots>;
+
+StopTable stop_table() {
+    StopTable table{};
+    for (std::string_view w : stop_words) {
+        std::size_t slot = stop_slot(w);
+        while (!table[slot].empty()) slot = (slot + 1) % stop_slots;
+        table[slot] = w;
+    }
+    return table;
+}
+
+}  // namespace
+
 bool is_stop_word(std::string_view lower_word) {
-    // Every word of every text meets this test: a hash set beats the scan of 110 entries.
-    static const std::unordered_set<std::string_view> set(stop_words.begin(), stop_words.end());
-    return set.contains(lower_word);
+    static const StopTable table = stop_table();
+    if (lower_word.empty() || lower_word.size() > stop_length_max) return false;
+    for (std::size_t slot = stop_slot(lower_word);; slot = (slot + 1) % stop_slots) {
+        if (table[slot].empty()) return false;
+        if (table[slot] == lower_word) return true;
+    }
 }
 
 namespace {

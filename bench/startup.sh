@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up of the torven program: process start to exit for `torven --version`
-# beside `python3 -c pass`, and process start to the first frame under Xvfb: the
+# Start-up of the torven program: process start to exit for `torven --version` and
+# `torven --help` beside `python3 -c pass` (goal: under 3 ms, loading none of the
+# window's libraries; the shared objects loaded are counted), and process start to the first frame under Xvfb: the
 # moment the window's background colour shows at the screen's centre, read from
 # the screen that Xvfb keeps in a file (-fbdir). Medians of RUNS runs (default 20).
 # Usage: bench/startup.sh [path/to/torven]
@@ -23,8 +24,19 @@ def median_ms(command, env=None):
         times.append((time.perf_counter() - start) * 1000)
     return statistics.median(times)
 
-print(f"{'torven --version':<36} {median_ms([torven, '--version']):8.1f} ms")
-print(f"{'python3 -c pass':<36} {median_ms(['python3', '-c', 'pass']):8.1f} ms")
+def shared_objects(command):
+    # What the dynamic loader maps before main, as ldd lists it (the vDSO is not a file).
+    listed = subprocess.run(command, env=dict(os.environ, LD_TRACE_LOADED_OBJECTS="1"), capture_output=True,
+                            text=True, check=True).stdout
+    return sum(1 for line in listed.splitlines() if "=>" in line or line.strip().startswith("/"))
+
+python_ms = median_ms(['python3', '-c', 'pass'])
+for flag in ("--version", "--help"):
+    ms = median_ms([torven, flag])
+    verdict = "meets" if ms < 3.0 else "misses"
+    print(f"{'torven ' + flag:<36} {ms:8.2f} ms  ({ms / python_ms:.2f} x python3; {verdict} the 3 ms goal; "
+          f"{shared_objects([torven, flag])} shared objects)")
+print(f"{'python3 -c pass':<36} {python_ms:8.2f} ms")
 
 xvfb = shutil.which("Xvfb")
 if xvfb is None:
@@ -48,7 +60,10 @@ try:
     socket = f"/tmp/.X11-unix/X{display[1:]}"
     while not os.path.exists(socket):
         time.sleep(0.01)
-    screen = open(os.path.join(screen_folder, "Xvfb_screen0"), "rb", buffering=0)
+    screen_file = os.path.join(screen_folder, "Xvfb_screen0")
+    while not os.path.exists(screen_file) or os.path.getsize(screen_file) < 100:  # the header is written
+        time.sleep(0.01)
+    screen = open(screen_file, "rb", buffering=0)
     blank = centre_pixel(screen)
     for renderer in ("opengl", "vulkan"):
         times = []

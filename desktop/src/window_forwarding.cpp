@@ -24,6 +24,11 @@ tn::Result<const WindowEntries*, std::string> load_window_entries() {
     const WindowEntries* entries = reinterpret_cast<EntriesCall>(*symbol)();
     if (entries == nullptr || entries->size != sizeof(WindowEntries))
         return tn::unexpected(fmt::format("{} is of another build of the program", window_library_file));
+    // A library linked without binding its functions to itself would have taken the addresses of
+    // the forwarders below, and every call would come back here until the stack ran out.
+    if (entries->start_window == &start_window || entries->rasterise_figure == &rasterise_figure)
+        return tn::unexpected(
+            fmt::format("{} calls the program's entries in place of its own", window_library_file));
     return entries;
 }
 
@@ -44,14 +49,6 @@ std::optional<FigureRaster> rasterise_figure(std::string_view svg, bool dark, fl
     return window().rasterise_figure(svg, dark, scale);
 }
 
-std::uint32_t figure_side_px(double document_side, double scale) {
-    return window().figure_side_px(document_side, scale);
-}
-
-const SvgFontSettings& figure_font_list() {
-    return window().figure_font_list();
-}
-
 const SvgFontSettings& font_list() {
     return window().font_list();
 }
@@ -70,10 +67,6 @@ std::optional<std::string> encode_png(const FigureRaster& image) {
 
 std::optional<std::string> encode_png_fast(const FigureRaster& image) {
     return window().encode_png_fast(image);
-}
-
-std::optional<FigureRaster> rasterise_svg(std::string_view text, const SvgFontSettings& fonts, float scale) {
-    return window().rasterise_svg(text, fonts, scale);
 }
 
 std::optional<FigureRaster> rasterise_svg_canvas(std::string_view text, const SvgFontSettings& fonts,
@@ -118,15 +111,6 @@ void FrameCanvas::blend(const FigureRaster& bitmap, std::int32_t x, std::int32_t
 
 std::unique_ptr<FontMeasure> open_font_measure(float width, float height) {
     return window().open_font_measure(width, height);
-}
-
-std::optional<Renderer> preferred_renderer(const std::optional<std::string>& option,
-                                           const std::optional<std::string>& environment) {
-    return window().preferred_renderer(option, environment);
-}
-
-std::pair<int, int> window_inner_size(const std::optional<std::pair<float, float>>& size) {
-    return window().window_inner_size(size);
 }
 
 tn::Result<void, std::string> start_window(const LaunchOptions& options) {

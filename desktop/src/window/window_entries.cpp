@@ -12,14 +12,11 @@ namespace {
 const WindowEntries entries{
     .size = sizeof(WindowEntries),
     .rasterise_figure = &rasterise_figure,
-    .figure_side_px = &figure_side_px,
-    .figure_font_list = &figure_font_list,
     .font_list = &font_list,
     .warm_up_figure_fonts = &warm_up_figure_fonts,
     .decode_png = &decode_png,
     .encode_png = &encode_png,
     .encode_png_fast = &encode_png_fast,
-    .rasterise_svg = &rasterise_svg,
     .rasterise_svg_canvas = &rasterise_svg_canvas,
     .svg_content_right_edge = &svg_content_right_edge,
     .open_canvas =
@@ -33,8 +30,6 @@ const WindowEntries entries{
     .stroke_polygon = &FrameCanvas::stroke_polygon,
     .blend = &FrameCanvas::blend,
     .open_font_measure = &open_font_measure,
-    .preferred_renderer = &preferred_renderer,
-    .window_inner_size = &window_inner_size,
     .start_window = &start_window,
 };
 

@@ -1,9 +1,10 @@
 // The entries of the window's library, torven_window.so: everything that reaches
 // SDL, the toolkit, the renderers and librsvg is built into it, and the program
 // loads it on the first call that needs one of them, so that a run that opens no
-// window (--version, --help) loads none of the window's libraries. The program's
-// own definitions of these functions call through this table; the tests link the
-// library's objects directly instead.
+// window (--version, --help) loads none of the window's libraries. The table holds
+// what the program's own half calls, and the program's definitions of those names
+// (window_forwarding.cpp) call through it; the tests link the library's objects
+// directly instead.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -19,14 +20,11 @@ struct WindowEntries {
     // sizeof(WindowEntries) of the library's build: a library of another build is refused.
     std::size_t size = sizeof(WindowEntries);
     decltype(&torven::rasterise_figure) rasterise_figure;
-    decltype(&torven::figure_side_px) figure_side_px;
-    decltype(&torven::figure_font_list) figure_font_list;
     decltype(&torven::font_list) font_list;
     decltype(&torven::warm_up_figure_fonts) warm_up_figure_fonts;
     decltype(&torven::decode_png) decode_png;
     decltype(&torven::encode_png) encode_png;
     decltype(&torven::encode_png_fast) encode_png_fast;
-    decltype(&torven::rasterise_svg) rasterise_svg;
     decltype(&torven::rasterise_svg_canvas) rasterise_svg_canvas;
     decltype(&torven::svg_content_right_edge) svg_content_right_edge;
     // The canvas is built in and taken down from the caller's storage.
@@ -39,8 +37,6 @@ struct WindowEntries {
     decltype(&FrameCanvas::stroke_polygon) stroke_polygon;
     decltype(&FrameCanvas::blend) blend;
     decltype(&torven::open_font_measure) open_font_measure;
-    decltype(&torven::preferred_renderer) preferred_renderer;
-    decltype(&torven::window_inner_size) window_inner_size;
     decltype(&torven::start_window) start_window;
 };
 

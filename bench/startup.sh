@@ -24,7 +24,8 @@ def row(label, times, note=""):
     print(f"{label:<36} min {min(times):8.2f} ms  median {statistics.median(times):8.2f} ms{note}")
 
 def shared_objects(command):
-    # Every file the loader maps over the whole run, dlopen's included (the vDSO is no file).
+    # Every library the loader maps over the whole run, dlopen's included (not the program itself,
+    # the loader or the vDSO).
     err = subprocess.run(command, env=dict(os.environ, LD_DEBUG="files"), stdout=subprocess.DEVNULL,
                          stderr=subprocess.PIPE, text=True, check=True).stderr
     return len({line.split("file=")[1].split()[0] for line in err.splitlines()
@@ -45,7 +46,7 @@ for label in commands:
         ms = statistics.median(times[label])
         verdict = "meets" if ms < 3.0 else "misses"
         note = (f"  ({ms / python_ms:.3f} x python3; {verdict} the 3 ms goal; "
-                f"{shared_objects(commands[label])} shared objects)")
+                f"{shared_objects(commands[label])} libraries loaded)")
     row(label, times[label], note)
 
 xvfb = shutil.which("Xvfb")
@@ -89,7 +90,13 @@ try:
             elapsed = (time.perf_counter() - start) * 1000
             child.terminate()
             child.wait()
-            while centre_pixel(screen) != blank:  # the window is gone before the next run
+            # The window is gone before the next run: the centre shows the bare screen for 50 ms on end.
+            blank_since = None
+            while blank_since is None or time.perf_counter() - blank_since < 0.05:
+                if centre_pixel(screen) != blank:
+                    blank_since = None
+                elif blank_since is None:
+                    blank_since = time.perf_counter()
                 time.sleep(0.001)
             return elapsed if drawn else None
 

@@ -1,30 +1,53 @@
 #!/usr/bin/env bash
-# Start-up of the torven program: process start to exit for `torven --version`
-# beside `python3 -c pass`, and process start to the first frame under Xvfb: the
-# moment the window's background colour shows at the screen's centre, read from
-# the screen that Xvfb keeps in a file (-fbdir). Medians of RUNS runs (default 20).
-# Usage: bench/startup.sh [path/to/torven]
+# Start-up of the torven program, each row beside its reference in the same run:
+# process start to exit for `torven --version` and `torven --help` beside
+# `/bin/true` and `python3 -c pass` (goal: under 3 ms, loading none of the window's
+# libraries; the shared objects that the loader maps are counted), and process
+# start to the first frame under Xvfb beside a bare SDL window that clears once
+# (build/bench/bare_window; goal: within 1.1 times it): the moment a colour shows
+# at the screen's centre, read from the screen that Xvfb keeps in a file (-fbdir).
+# The rounds alternate between the commands; min and median of RUNS rounds (default 20).
+# Usage: bench/startup.sh [path/to/torven [path/to/bare_window]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 torven=${1:-build/desktop/torven}
+bare=${2:-build/bench/bare_window}
 runs=${RUNS:-20}
 [[ -x $torven ]] || { echo "startup.sh: no program at $torven; build the torven target first" >&2; exit 2; }
 
-python3 - "$torven" "$runs" <<'PY'
+python3 - "$torven" "$bare" "$runs" <<'PY'
 import os, shutil, statistics, struct, subprocess, sys, tempfile, time
 
-torven, runs = sys.argv[1], int(sys.argv[2])
+torven, bare, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 
-def median_ms(command, env=None):
-    times = []
-    for _ in range(runs):
+def row(label, times, note=""):
+    print(f"{label:<36} min {min(times):8.2f} ms  median {statistics.median(times):8.2f} ms{note}")
+
+def shared_objects(command):
+    # Every library the loader maps over the whole run, dlopen's included (not the program itself,
+    # the loader or the vDSO).
+    err = subprocess.run(command, env=dict(os.environ, LD_DEBUG="files"), stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True, check=True).stderr
+    return len({line.split("file=")[1].split()[0] for line in err.splitlines()
+                if "file=" in line and "generating link map" in line})
+
+commands = {"torven --version": [torven, "--version"], "torven --help": [torven, "--help"],
+            "/bin/true": ["/bin/true"], "python3 -c pass": ["python3", "-c", "pass"]}
+times = {label: [] for label in commands}
+for _ in range(runs):
+    for label, command in commands.items():
         start = time.perf_counter()
-        subprocess.run(command, env=env, stdout=subprocess.DEVNULL, check=True)
-        times.append((time.perf_counter() - start) * 1000)
-    return statistics.median(times)
-
-print(f"{'torven --version':<36} {median_ms([torven, '--version']):8.1f} ms")
-print(f"{'python3 -c pass':<36} {median_ms(['python3', '-c', 'pass']):8.1f} ms")
+        subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+        times[label].append((time.perf_counter() - start) * 1000)
+python_ms = statistics.median(times["python3 -c pass"])
+for label in commands:
+    note = ""
+    if label.startswith("torven"):
+        ms = statistics.median(times[label])
+        verdict = "meets" if ms < 3.0 else "misses"
+        note = (f"  ({ms / python_ms:.3f} x python3; {verdict} the 3 ms goal; "
+                f"{shared_objects(commands[label])} libraries loaded)")
+    row(label, times[label], note)
 
 xvfb = shutil.which("Xvfb")
 if xvfb is None:
@@ -48,32 +71,58 @@ try:
     socket = f"/tmp/.X11-unix/X{display[1:]}"
     while not os.path.exists(socket):
         time.sleep(0.01)
-    screen = open(os.path.join(screen_folder, "Xvfb_screen0"), "rb", buffering=0)
+    screen_file = os.path.join(screen_folder, "Xvfb_screen0")
+    while not os.path.exists(screen_file) or os.path.getsize(screen_file) < 100:  # the header is written
+        time.sleep(0.01)
+    screen = open(screen_file, "rb", buffering=0)
     blank = centre_pixel(screen)
-    for renderer in ("opengl", "vulkan"):
-        times = []
-        for _ in range(runs):
-            with tempfile.TemporaryDirectory() as folder:
-                env = dict(os.environ, LOCALAPPDATA=folder, DISPLAY=display, SDL_VIDEODRIVER="x11")
-                env.pop("TORVEN_RENDERER", None)
-                start = time.perf_counter()
-                child = subprocess.Popen([torven, "--renderer", renderer, "--size", "800x600"], env=env,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                drawn = False
-                while not drawn and child.poll() is None:
-                    drawn = centre_pixel(screen) != blank
-                elapsed = (time.perf_counter() - start) * 1000
-                child.terminate()
-                child.wait()
-                while centre_pixel(screen) != blank:  # the window is gone before the next run
-                    time.sleep(0.001)
-                if drawn:
-                    times.append(elapsed)
-        label = f"start to first frame ({renderer})"
-        if times:
-            print(f"{label:<36} {statistics.median(times):8.1f} ms")
-        else:
+
+    def first_frame_ms(command):
+        # None when the window closed or did not draw within ten seconds.
+        with tempfile.TemporaryDirectory() as folder:
+            env = dict(os.environ, LOCALAPPDATA=folder, DISPLAY=display, SDL_VIDEODRIVER="x11")
+            env.pop("TORVEN_RENDERER", None)
+            start = time.perf_counter()
+            child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            drawn = False
+            while not drawn and child.poll() is None and time.perf_counter() - start < 10:
+                drawn = centre_pixel(screen) != blank
+            elapsed = (time.perf_counter() - start) * 1000
+            child.terminate()
+            child.wait()
+            # The window is gone before the next run: the centre shows the bare screen for 50 ms on end.
+            blank_since = None
+            while blank_since is None or time.perf_counter() - blank_since < 0.05:
+                if centre_pixel(screen) != blank:
+                    blank_since = None
+                elif blank_since is None:
+                    blank_since = time.perf_counter()
+                time.sleep(0.001)
+            return elapsed if drawn else None
+
+    windows = {"start to first frame (opengl)": [torven, "--renderer", "opengl", "--size", "800x600"],
+               "start to first frame (vulkan)": [torven, "--renderer", "vulkan", "--size", "800x600"]}
+    if os.access(bare, os.X_OK):
+        windows["bare SDL window, one clear"] = [bare]
+    else:
+        print(f"bare SDL window: skipped, no program at {bare} (build the bare_window target)")
+    frames = {label: [] for label in windows}
+    for _ in range(runs):
+        for label, command in windows.items():
+            ms = first_frame_ms(command)
+            if ms is not None:
+                frames[label].append(ms)
+    bare_times = frames.get("bare SDL window, one clear")
+    for label, measured in frames.items():
+        if not measured:
             print(f"{label:<36} did not draw")
+            continue
+        note = ""
+        if label.startswith("start") and bare_times:
+            ratio = statistics.median(measured) / statistics.median(bare_times)
+            verdict = "meets" if ratio <= 1.1 else "misses"
+            note = f"  ({ratio:.2f} x the bare window; {verdict} the 1.1 goal)"
+        row(label, measured, note)
 finally:
     server.kill()
     server.wait()

@@ -159,4 +159,49 @@ TEST(CatalogueReader, DecodesEscapesInTexts) {
     EXPECT_EQ((*read)[0].id, "a\"b\xc3\xa9\xf0\x9f\x98\x80\n");
 }
 
+// A text is read as plain runs between its escapes: every byte of each run is kept, escapes at
+// either end and side by side decode (expected texts from python3's json.loads), and a text that
+// ends or meets a control character names the place just past the byte that stopped it.
+TEST(CatalogueReader, ReadsTextsInRunsBetweenEscapes) {
+    struct Decoded {
+        std::string_view written, text;
+    };
+    const Decoded decoded[] = {
+        {R"(plain run \"quoted\" then \\ and \/ \b\f\n\r\t mid\u00e9dle \ud83d\ude00 end)",
+         "plain run \"quoted\" then \\ and / \b\f\n\r\t mid\xc3\xa9"
+         "dle \xf0\x9f\x98\x80 end"},
+        {R"(\n)", "\n"},
+        {R"(\\\\)", "\\\\"},
+        {"", ""},
+        {"runs of one byte a b c", "runs of one byte a b c"},
+    };
+    for (const auto& c : decoded) {
+        SCOPED_TRACE(c.written);
+        const auto read = catalogue_read("[" + entry(c.written) + "]");
+        ASSERT_TRUE(read) << read.error().text;
+        EXPECT_EQ((*read)[0].id, c.text);
+    }
+    struct Stopped {
+        std::string text;
+        std::string_view debug_form;
+    };
+    const Stopped stopped[] = {
+        {R"([{"id":"ab)", R"(Error("EOF while parsing a string", line: 1, column: 10))"},
+        {R"([{"id":"ab\)", R"(Error("EOF while parsing a string", line: 1, column: 11))"},
+        {R"([{"id":"ab\n)", R"(Error("EOF while parsing a string", line: 1, column: 12))"},
+        {"[{\"id\":\"a\tb\"}]",
+         R"(Error("control character (\\u0000-\\u001F) found while parsing a string", line: 1, column: 10))"},
+        {"[{\"id\":\"ab\ncd\"}]",
+         R"(Error("control character (\\u0000-\\u001F) found while parsing a string", line: 2, column: 0))"},
+        {"[{\"id\":\"ab\\\"\x01\"}]",
+         R"(Error("control character (\\u0000-\\u001F) found while parsing a string", line: 1, column: 13))"},
+    };
+    for (const auto& c : stopped) {
+        SCOPED_TRACE(c.text);
+        const auto read = catalogue_read(c.text);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().debug_form(), c.debug_form);
+    }
+}
+
 }  // namespace

@@ -96,6 +96,32 @@ TEST(Program, PrintsItsVersionAndUsageByteForByte) {
     EXPECT_FALSE(fs::exists(run.data() / "torven.log"));
 }
 
+// The loader names each file it maps (LD_DEBUG=files): the console modes map none of the
+// window's libraries, and a window's start maps the window's library and SDL with it.
+TEST(Program, OnlyAWindowsStartLoadsTheWindowsLibraries) {
+    struct Case {
+        std::vector<std::string> args;
+        bool window;
+    };
+    const Case cases[] = {{{"--version"}, false}, {{"--help"}, false}, {{"--renderer", "opengl"}, true}};
+    ProgramRun run("loaded");
+    run.set("LD_DEBUG", "files");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Finished done = run.run(c.args);
+        const std::vector<std::string> lines = lines_of(done.err);
+        const auto mapped = [&](std::string_view file) {
+            return std::ranges::any_of(lines, [&](const std::string& line) {
+                const auto at = line.find("file=");
+                return at != std::string::npos && line.find(file, at) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(mapped("libc.so.6")) << "the loader named nothing: " << done.err.substr(0, 400);
+        for (const char* file : {"torven_window.so", "libSDL2", "librsvg", "libvulkan", "libpango"})
+            EXPECT_EQ(mapped(file), c.window) << file;
+    }
+}
+
 TEST(Program, AScriptThatCannotBeReadEndsWithStatusTwo) {
     ProgramRun run("script");
     const std::string missing = (run.folder() / "missing.json").string();

@@ -178,15 +178,19 @@ class CatalogueParser {
         ++pos_;  // the opening quotation mark
         std::string out;
         for (;;) {
+            // The plain run up to the next quotation mark, escape or control character, at once.
+            const std::size_t run = pos_;
+            while (pos_ < text_.size()) {
+                const auto u = static_cast<unsigned char>(text_[pos_]);
+                if (u == '"' || u == '\\' || u < 0x20) break;
+                ++pos_;
+            }
+            out.append(text_.substr(run, pos_ - run));
             if (pos_ >= text_.size()) return fail("EOF while parsing a string");
             const char c = text_[pos_++];
             if (c == '"') return out;
             if (static_cast<unsigned char>(c) < 0x20)
                 return fail("control character (\\u0000-\\u001F) found while parsing a string");
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
             if (pos_ >= text_.size()) return fail("EOF while parsing a string");
             const char e = text_[pos_++];
             switch (e) {

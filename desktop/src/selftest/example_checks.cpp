@@ -7,8 +7,7 @@
 
 #include "math/math_layout.hpp"
 #include "selftest/selftest.hpp"
-#include "ui/fonts.hpp"
-#include "ui/toolkit_session.hpp"
+#include "ui/font_measure.hpp"
 
 namespace torven {
 
@@ -66,10 +65,8 @@ std::string ask_line(const QuestionCounts& counts) {
 }
 
 FormulaCounts check_formulas(std::string_view model_id, const ModelIndex& index) {
-    ToolkitSession session(context_width, context_height);
-    // The fonts are loaded once the context has run a frame.
-    session.run_bare_frame([] {});
-    const ToolkitFontSet fonts;
+    const std::unique_ptr<FontMeasure> measure = open_font_measure(context_width, context_height);
+    const FontSet& fonts = measure->fonts();
     FormulaCounts counts;
     for (std::string_view key : sorted_keys(index)) {
         const CapData& cap = index.caps.at(std::string(key));

@@ -32,13 +32,6 @@ RuntimeError singular() {
     return RuntimeError::value(std::string(msg_system_singular));
 }
 
-// Each row operation counts as work, so that the thread's work limit also
-// bounds a solve that runs outside the runtime's operators.
-tn::Result<void, RuntimeError> tick() {
-    if (tn::work_tick_passed()) return {};
-    return tn::unexpected(tn::work_tick_failed().error());
-}
-
 // The largest |coefficient|, as the runtime's max finds it: the first of
 // equals, a NaN passed over unless it comes first. Without a NaN the order
 // does not matter, so the common case runs eight lanes at a time, in four
@@ -537,7 +530,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
             const double f = row[col] / pivot;
             row[col] = f;  // kept for the refinement's forward substitution
             if (f == 0.0) continue;
-            TN_TRY(tick());
+            TN_TRY(solve_work_tick());
             if (std::isnan(f)) {
                 for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
                 extents.fill_all();
@@ -905,6 +898,11 @@ ValueResult solve_linear_system(const RuntimeValue& a, const RuntimeValue& b) {
         }
     TN_TRY(auto x, solve_real_augmented(std::move(augmented), n));
     return tn::make_float_list(x);
+}
+
+tn::Result<void, RuntimeError> solve_work_tick() {
+    if (tn::work_tick_passed()) return {};
+    return tn::unexpected(tn::work_tick_failed().error());
 }
 
 }  // namespace ee

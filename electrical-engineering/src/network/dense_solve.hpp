@@ -18,6 +18,10 @@ inline constexpr std::string_view msg_system_shape =
 inline constexpr std::string_view msg_system_singular =
     "the system is singular: the equations do not determine every unknown";
 
+// One row operation's work: each counts against the thread's work limit, so that a solve that
+// runs outside the runtime's operators is bounded too.
+tn::Result<void, tn::RuntimeError> solve_work_tick();
+
 // A: n rows of n numbers, b: n numbers, neither changed. x as a list of
 // Floats, Complex where a complex coefficient took part. Refuses (Value) a
 // wrong shape and a pivot at or below 1e-12 times the largest |coefficient|;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "network/dense_solve.hpp"
 #include "tn/builtins.hpp"
 #include "tn/operators.hpp"
 #include "tn/work_slots.hpp"
@@ -41,11 +42,6 @@ struct FractionSystem {
         return {};
     }
 };
-
-tn::Result<void, RuntimeError> tick() {
-    if (tn::work_tick_passed()) return {};
-    return tn::unexpected(tn::work_tick_failed().error());
-}
 
 // A fraction as its rounded double and the rounded rest; past doubles an infinity of its sign.
 tn::Result<std::array<double, 2>, RuntimeError> rounded(const RuntimeValue& x) {
@@ -122,7 +118,7 @@ tn::Result<std::optional<ExactUnknowns>, RuntimeError> exact_nodal_solve(
         }
         for (std::size_t r = col + 1; r < n; ++r) {
             if (!s.set[s.at(r, col)]) continue;
-            TN_TRY(tick());
+            TN_TRY(solve_work_tick());
             TN_TRY(auto f, tn::value_truediv(s.a[s.at(r, col)], s.a[s.at(col, col)]));
             s.set[s.at(r, col)] = 0;
             for (std::size_t j = col + 1; j < w; ++j) {

@@ -126,7 +126,9 @@ TEST(FrameUpdate, RedrawOfAnOlderFigureListIsDropped) {
     const std::uint64_t first = h.app->compute_generation;
     ASSERT_TRUE(h.app->worker_tx.send(computed(first, 2)));
     h.frame();
-    start_compute(*h.app);  // the new compute; its worker answers later
+    // A new compute started, whose answer the test sends: a real worker's answer could land
+    // between the frames below and replace the list they look at.
+    ++h.app->compute_generation;
     const std::uint64_t second = h.app->compute_generation;
     ASSERT_GT(second, first);
     ASSERT_TRUE(h.app->worker_tx.send(computed(second, 2)));
@@ -136,6 +138,8 @@ TEST(FrameUpdate, RedrawOfAnOlderFigureListIsDropped) {
     ASSERT_EQ(page->figures_generation, second);
     EXPECT_NE(page->figures[0].slots[0].drawn_width, 999u)
         << "the old list's picture was taken into the new one";
+    // The new list's own rasters land first, so that none of them comes after the one sent here.
+    ASSERT_TRUE(h.settle());
     ASSERT_TRUE(h.app->worker_tx.send(Redrawn{small_raster(), second, 0, 0, 999, true}));
     h.frame();
     EXPECT_EQ(page->figures[0].slots[0].drawn_width, 999u);

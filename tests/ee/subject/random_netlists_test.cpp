@@ -184,17 +184,21 @@ std::vector<std::string> node_voltage_faults(const std::vector<Element>& element
     return faults;
 }
 
+// One circuit's faults as one failure under its netlist; 1 when there are any.
+int reported(const std::vector<std::string>& faults, const std::string& circuit) {
+    if (faults.empty()) return 0;
+    std::string all;
+    for (const std::string& f : faults) all += "\n  " + f;
+    ADD_FAILURE() << circuit << all;
+    return 1;
+}
+
 TEST(RandomNetlists, SolvedNodeVoltagesAgreeWithExactFractions) {
     std::mt19937_64 random(20261217);
     int wrong = 0;
     for (int k = 0; k < 400; ++k) {
         const std::vector<Element> elements = random_circuit(random);
-        const std::vector<std::string> faults = node_voltage_faults(elements);
-        if (faults.empty()) continue;
-        ++wrong;
-        std::string all;
-        for (const std::string& f : faults) all += "\n  " + f;
-        ADD_FAILURE() << netlist_text(elements) << all;
+        wrong += reported(node_voltage_faults(elements), netlist_text(elements));
     }
     EXPECT_EQ(wrong, 0);
 }
@@ -247,12 +251,8 @@ TEST(RandomNetlists, SolvedTheveninPairsAgreeWithExactFractions) {
         const std::string a = nodes[pick(random)];
         std::string b = nodes[pick(random)];
         while (b == a) b = nodes[pick(random)];
-        const std::vector<std::string> faults = thevenin_faults(elements, a, b);
-        if (faults.empty()) continue;
-        ++wrong;
-        std::string all;
-        for (const std::string& f : faults) all += "\n  " + f;
-        ADD_FAILURE() << netlist_text(elements) << " between " << a << " and " << b << all;
+        wrong +=
+            reported(thevenin_faults(elements, a, b), netlist_text(elements) + " between " + a + " and " + b);
     }
     EXPECT_EQ(wrong, 0);
 }

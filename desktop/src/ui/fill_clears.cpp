@@ -49,6 +49,20 @@ PixelPoint pixel_of(const ImDrawVert& v, const ImDrawData& data) {
             (v.pos.y - data.DisplayPos.y) * data.FramebufferScale.y};
 }
 
+// A box of frame pixels to whole pixels outward, within the command's scissor and the frame.
+DamageRect pixels_within(float left, float top, float right, float bottom, const ImDrawCmd& cmd,
+                         const ImDrawData& data, const DamageRect& frame) {
+    // Far outside the frame, a float would not fit an int: the frame bounds it first.
+    const auto clamp_x = [&](float v) { return std::clamp(v, -1.0f, static_cast<float>(frame.width) + 1); };
+    const auto clamp_y = [&](float v) { return std::clamp(v, -1.0f, static_cast<float>(frame.height) + 1); };
+    const int x0 = static_cast<int>(std::floor(clamp_x(left))),
+              y0 = static_cast<int>(std::floor(clamp_y(top)));
+    const int x1 = static_cast<int>(std::ceil(clamp_x(right))),
+              y1 = static_cast<int>(std::ceil(clamp_y(bottom)));
+    return intersected(intersected({x0, y0, x1 - x0, y1 - y0}, scissor_of(cmd.ClipRect, data, frame.height)),
+                       frame);
+}
+
 // The pixels a command can paint: its vertices' box, to whole pixels outward, within its scissor.
 DamageRect reach_of(const ImDrawList& list, const ImDrawCmd& cmd, const ImDrawData& data,
                     const DamageRect& frame) {
@@ -65,15 +79,7 @@ DamageRect reach_of(const ImDrawList& list, const ImDrawCmd& cmd, const ImDrawDa
         bottom = std::max(bottom, p.y);
     }
     if (!(left < right && top < bottom)) return {};
-    // Far outside the frame, a float would not fit an int: the frame bounds it first.
-    const auto clamp_x = [&](float v) { return std::clamp(v, -1.0f, static_cast<float>(frame.width) + 1); };
-    const auto clamp_y = [&](float v) { return std::clamp(v, -1.0f, static_cast<float>(frame.height) + 1); };
-    const int x0 = static_cast<int>(std::floor(clamp_x(left))),
-              y0 = static_cast<int>(std::floor(clamp_y(top)));
-    const int x1 = static_cast<int>(std::ceil(clamp_x(right))),
-              y1 = static_cast<int>(std::ceil(clamp_y(bottom)));
-    return intersected(intersected({x0, y0, x1 - x0, y1 - y0}, scissor_of(cmd.ClipRect, data, frame.height)),
-                       frame);
+    return pixels_within(left, top, right, bottom, cmd, data, frame);
 }
 
 bool is_whole(float v) {
@@ -122,13 +128,7 @@ std::optional<FillClear> opening_fill(const ImDrawList& list, const ImDrawData& 
     if (!a || !b || a->x == b->x || a->y == b->y) return std::nullopt;
     for (int k = 3; k < 6; ++k)
         if (p[k].x < left || p[k].x > right || p[k].y < top || p[k].y > bottom) return std::nullopt;
-    const auto x0 = static_cast<int>(std::clamp(left, -1.0f, static_cast<float>(frame.width) + 1));
-    const auto x1 = static_cast<int>(std::clamp(right, -1.0f, static_cast<float>(frame.width) + 1));
-    const auto y0 = static_cast<int>(std::clamp(top, -1.0f, static_cast<float>(frame.height) + 1));
-    const auto y1 = static_cast<int>(std::clamp(bottom, -1.0f, static_cast<float>(frame.height) + 1));
-    const DamageRect rect = intersected(
-        intersected({x0, y0, x1 - x0, y1 - y0}, scissor_of(cmd.ClipRect, data, frame.height)), frame);
-    return FillClear{rect, corners[0]->col};
+    return FillClear{pixels_within(left, top, right, bottom, cmd, data, frame), corners[0]->col};
 }
 
 }  // namespace

@@ -507,9 +507,12 @@ CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, st
 // b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
 // stamped coefficients: 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance, and a
 // current of 2000 A between two nodes at 1e20 V is below the last digit of either voltage. The worst
-// row against the size of its own terms, NaN where a term is not finite.
+// row against the size of its own terms, NaN where a term is not finite. sizes: each row's size, at
+// least as large as given (the sizes of the first solution judged, so that a row whose terms come out
+// near 0 once they are right, a node no current reaches, is still measured by what it first held), and
+// left as used.
 double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
-                        std::span<double> r) {
+                        std::span<double> r, std::vector<double>& sizes) {
     std::vector<WideSum> rows(r.size());
     std::vector<double> size(r.size(), 0.0);
     const auto unknown = [&](std::size_t j) { return Wide{hi[j], lo[j]}; };
@@ -550,11 +553,14 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
         rows[j].subtract(across);
         size[j] = std::fabs(drop.hi) + std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi);
     }
+    sizes.resize(r.size(), 0.0);
+    for (std::size_t i = 0; i < r.size(); ++i) sizes[i] = std::max(sizes[i], size[i]);
     double worst = 0.0;
     for (std::size_t i = 0; i < r.size(); ++i) {
         r[i] = rows[i].value();
         if (r[i] == 0.0) continue;
-        const double relative = std::fabs(r[i]) / size[i];  // inf where every term is 0, NaN past an overflow
+        const double relative =
+            std::fabs(r[i]) / sizes[i];  // inf where every term is 0, NaN past an overflow
         if (!(relative <= worst)) worst = relative;
     }
     return worst;
@@ -577,15 +583,26 @@ bool all_finite(std::span<const double> values) {
 void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated, std::size_t w,
                        std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
                        std::span<double> x, std::vector<double>& lows) {
-    constexpr int most_steps = 8;
+    constexpr int most_steps = 24;  // a circuit near its conditioning limit gains a digit or two a step
     const std::size_t n = x.size();
     lows.assign(n, 0.0);
     std::vector<double> hi(x.begin(), x.end());
     std::vector<double> lo(n, 0.0);
     std::vector<double> r(n);
-    const double before = circuit_residual(c, hi, lo, r);
+    std::vector<double> sizes;
+    const double before = circuit_residual(c, hi, lo, r, sizes);
     if (!(before > 0.0) || !std::isfinite(before)) return;  // balanced exactly, or beyond doubles
-    double worst = before;
+    // The best solution met is kept, not the last: a row whose terms are all about 0 (a source of 0 V
+    // holding its node) is off by its whole size once a correction leaves a residue on that node, and
+    // one such step would throw away the steps that had made the rest right. Every row that balances
+    // to a few units of its terms' last digits is as balanced as an elimination makes it: there the
+    // elimination's own solution can still be far off (a 2.4 % error in 4.1 ohm behind 7.1e-15 ohm),
+    // so a refined one that balances so is taken over it.
+    constexpr double balanced = 0x1p-48;
+    double best = std::max(before, balanced);
+    std::vector<double> best_hi;  // empty while the elimination's own solution is the best
+    std::vector<double> best_lo;
+    bool last_is_best = false;
     double last_step = INFINITY;
     for (int step = 0; step < most_steps; ++step) {
         solve_eliminated(eliminated, w, pivot_rows, pattern, r);
@@ -598,19 +615,28 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
             lo[j] = corrected.lo;
             largest_step = std::max(largest_step, std::fabs(r[j]));
         }
-        if (!all_finite(hi) || !all_finite(lo)) return;
+        if (!all_finite(hi) || !all_finite(lo)) break;
         if (!moved) {
-            if (step > 0) break;   // judged by the last residual, of these high parts
-            lows = std::move(lo);  // the common case: every high part stood, the low parts were missing
-            return;
+            if (step == 0) {
+                lows = std::move(lo);  // the common case: every high part stood, the low parts were missing
+                return;
+            }
+            if (last_is_best) best_lo = lo;  // judged by the last residual, of these high parts
+            break;
         }
-        worst = circuit_residual(c, hi, lo, r);
+        const double worst = circuit_residual(c, hi, lo, r, sizes);
+        last_is_best = worst <= best;
+        if (last_is_best) {
+            best = worst;
+            best_hi = hi;
+            best_lo = lo;
+        }
         if (worst == 0.0 || !(largest_step < 0.5 * last_step)) break;
         last_step = largest_step;
     }
-    if (!(worst <= before)) return;
-    std::ranges::copy(hi, x.begin());
-    lows = std::move(lo);
+    if (best_hi.empty()) return;
+    std::ranges::copy(best_hi, x.begin());
+    lows = std::move(best_lo);
 }
 
 // The refined unknowns of right-hand side h of an eliminated system: its circuit's equations, with the
@@ -631,6 +657,9 @@ std::vector<double> refined_lows(const Netlist& elements, const Terminals& termi
 // flows through the resistors, current sources and other voltage sources at its two nodes. 1e-10 A
 // through 1e20 V into 1e30 ohm is that resistor's whole current, though a 1e20 A source elsewhere
 // dwarfs it.
+// The refined solution carries about 106 bits; 90 leave room for the rounding of the sums behind it.
+constexpr double unresolved_factor = 0x1p-90;
+
 void clean_source_currents(std::vector<double>& currents, const std::vector<double>& voltages,
                            const std::vector<double>* resistor_currents, const Netlist& elements,
                            const Terminals& terminals, const std::vector<std::size_t>& sources) {
@@ -658,8 +687,12 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
         double around = 0.0;
         for (const auto node : terminals[sources[k]])
             if (node) around = std::max(around, local[*node]);
-        // The source's own current counts in `around`; it is a residue only beside a larger one.
-        if (std::fabs(currents[k]) <= threshold && std::fabs(currents[k]) <= negligible_factor * around)
+        // The source's own current counts in `around`; it is a residue only beside a larger one. Below
+        // what the refined solution resolves beside the currents at its nodes it is one even where it is
+        // the only source: 1.6e-43 A is what is left of 4.6e-4 A sent round a loop beside it.
+        const double magnitude = std::fabs(currents[k]);
+        const bool unresolved = resistor_currents == nullptr && magnitude <= unresolved_factor * around;
+        if ((magnitude <= threshold || unresolved) && magnitude <= negligible_factor * around)
             currents[k] = 0.0;  // a -0.0 becomes 0.0 too
     }
 }

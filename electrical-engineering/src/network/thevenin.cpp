@@ -36,15 +36,15 @@ bool has_node(const Netlist& elements, const RuntimeValue& node) {
                                [&](const NetlistElement& e) { return e.first == name || e.second == name; });
 }
 
-// Of an exact solution, with the voltages' parts below their last digits: 2.8e-25 V across 1.3e-23 ohm
-// between two nodes at 5.1e-19 V is no digit of either.
+// With the voltages' parts below their last digits: 2.8e-25 V across 1.3e-23 ohm between two nodes at
+// 5.1e-19 V is no digit of either, and 7.1e-4 V across 0.73 ohm beside a node at 1.8e7 V keeps only seven
+// digits in the difference of the doubles.
 tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const std::string& a,
                                             const std::string& b) {
     const auto va = solution.voltage_of(a);
     if (!va) return tn::unexpected(RuntimeError::key(tn::str_repr(a)));
     const auto vb = solution.voltage_of(b);
     if (!vb) return tn::unexpected(RuntimeError::key(tn::str_repr(b)));
-    if (!solution.exact) return *va - *vb;
     return wide_sub({*va, solution.voltage_low_of(a)}, {*vb, solution.voltage_low_of(b)}).hi;
 }
 
@@ -179,13 +179,18 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     }
     TN_TRY(auto voc, difference(kept, a, b));
     TN_TRY(auto vtest, difference(driven, a, b));
+    // Vth is published as 0.0 where it is negligible beside its part's voltages; the check's own
+    // voltage is held to that rule, and Rth to the difference the test current makes.
+    double published = voc;
+    if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * part_voltage_scale(elements, kept, a, b))
+        published = 0.0;
     // By superposition the driven circuit shows voc + Rth * I.
     const double response = rth * amperes;
     double scale = std::fabs(voc);
     for (double s : {std::fabs(vtest), std::fabs(vth) + std::fabs(response), 1e-300})
         if (scale < s) scale = s;
-    const double e1 = std::fabs(voc - vth) / scale;
-    const double e2 = std::fabs(vtest - (vth + response)) / scale;
+    const double e1 = std::fabs(published - vth) / scale;
+    const double e2 = std::fabs(vtest - (voc + response)) / scale;
     return RuntimeValue::floating(e1 + e2);
 }
 

@@ -75,10 +75,10 @@ TEST(TheveninCheck, SeesWrongPairs) {
     struct Row {
         double vth, rth, residual;
     };
-    // scale = max(|voc|, |vtest|, |Vth| + |Rth|); e1 = |voc - Vth|, e2 = |vtest - Vth - Rth|, over the scale
+    // scale = max(|voc|, |vtest|, |Vth| + |Rth|); e1 = |voc - Vth|, e2 = |vtest - voc - Rth|, over the scale
     const Row rows[] = {
         {8.0, 2000.0 / 3.0, 0.0},
-        {9.0, 2000.0 / 3.0, (1.0 + 1.0) / (9.0 + 2000.0 / 3.0)},
+        {9.0, 2000.0 / 3.0, 1.0 / (9.0 + 2000.0 / 3.0)},
         {8.0, 700.0, (700.0 - 2000.0 / 3.0) / 708.0},
     };
     for (const auto& r : rows) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -255,6 +256,56 @@ TEST(RandomNetlists, SolvedTheveninPairsAgreeWithExactFractions) {
             reported(thevenin_faults(elements, a, b), netlist_text(elements) + " between " + a + " and " + b);
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A netlist as the tests write it: "V1 0 2 8700; R1 4 2 0.00083".
+std::vector<Element> elements_of(const std::string& text) {
+    std::vector<Element> elements;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find("; ", start), text.size());
+        const std::string line = text.substr(start, end - start);
+        char name[32], first[32], second[32];
+        double value = 0.0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "%31s %31s %31s %lf", name, first, second, &value), 4) << line;
+        elements.push_back({name[0], name, first, second, value});
+        start = end + 2;
+    }
+    return elements;
+}
+
+// Circuits that other seeds drew, each once answered wrong or refused as a defect: the only voltage
+// source's current left at a rounding residue of 4.6e-4 A sent round a loop at its node; a node that no
+// current reaches, on 5.5e17 ohm to ground beside 7.5e11 V, left at -16 kV, where the refinement's
+// measure of its row shrank with the row's terms; 1e-13 ohm behind a source of 0 V and 7.1e-15 ohm in
+// series with 4.1 ohm, whose refinements were thrown away whole for one poorly measured step or a
+// measure that already called the elimination balanced; a Thevenin voltage of 7.1e-4 V taken as the
+// difference of the doubles of two nodes at 1.8e7 V; and one of 3.1e7 V, published as 0.0 beside
+// 4.3e20 V, that the check held to its unrounded value.
+TEST(RandomNetlists, CircuitsThatOtherSeedsDrew) {
+    const std::vector<std::string> node_voltages = {
+        "V1 0 2 8700; R1 4 2 0.00083000000000000012; R2 1 2 9.5000000000000005e-05; "
+        "I1 4 2 0.00045999999999999996",
+        "V1 4 1 750000000000; R1 3 2 5.9e+18; R2 3 2 9400000000; R3 4 2 1800000000; R4 1 0 5.5e+17",
+        "V1 2 0 0; R1 2 3 0.0013000000000000002; R2 1 3 1e-13; I1 1 2 1",
+        "V1 1 0 0; R1 4 3 4.0999999999999996; R2 4 1 0.0047000000000000002; R3 3 2 7.1000000000000002e-15; "
+        "I1 1 2 1",
+    };
+    for (const std::string& netlist : node_voltages)
+        reported(node_voltage_faults(elements_of(netlist)), netlist);
+    const struct {
+        std::string netlist, a, b;
+    } thevenin[] = {
+        {"I1 0 1 -9100000000; I2 0 3 -0.00096999999999999994; R1 1 3 0.72999999999999998; R2 0 1 0.002", "3",
+         "1"},
+        {"R1 0 2 57000000000000000; V1 2 1 -4.3e+20; R2 1 0 7.8999999999999993e+29", "2", "0"},
+        {"R1 2 3 0.0013000000000000002; R2 1 3 1e-13; V1 2 0 -86000000", "2", "1"},
+        {"I1 4 2 -3.9e+18; V1 1 0 -2.1000000000000001e+24; R1 4 3 4.0999999999999996; R2 4 1 "
+         "0.0047000000000000002; I2 0 3 0.012; R3 3 2 7.1000000000000002e-15",
+         "2", "1"},
+    };
+    for (const auto& [netlist, a, b] : thevenin)
+        reported(thevenin_faults(elements_of(netlist), a, b), netlist + " between " + a + " and " + b);
 }
 
 }  // namespace

@@ -366,6 +366,10 @@ TEST(AskEntry, QuestionsReadByTheReader) {
          "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage, counter-clockwise?",
          R"("NEEDS_INPUT")", "voltage_divider", divider_values, "[]",
          incomplete_divider(fmt::format(fmt::runtime(not_read), "clockwise"))},
+        // The ohm with its capital, and a capital K for kilo, as questions write them.
+        {"kOhm and K\u03A9", "Vin = 12 V, R1 = 1 kOhm, R2 = 2 K\u03A9. What is the divider output voltage?",
+         R"("SOLVED")", "voltage_divider", "{\"Vin\":\"12 V\",\"R1\":\"1 kohm\",\"R2\":\"2 k\u03A9\"}",
+         "<absent>", R"("Voltage divider.")"},
         // Nothing tells 1 kohm from 2 kohm: neither is placed.
         {"two resistances alike", "What is the divider output voltage for 1 kohm and 2 kohm with Vin = 12 V?",
          R"("NEEDS_INPUT")", "voltage_divider", R"({"Vin":"12 V"})", R"(["R1","R2"])",

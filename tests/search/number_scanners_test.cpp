@@ -83,11 +83,28 @@ struct UnitCase {
     std::size_t count;
 };
 constexpr UnitCase unit_cases[] = {
-    {"9.81 m/s^2", "m/s^2", 5},  {"20 \u00b0C", "\u00b0C", 2},  {"50 %", "%", 1},
+    {"9.81 m/s^2", "m/s^2", 5},
+    {"20 \u00b0C", "\u00b0C", 2},
+    {"50 %", "%", 1},
     {"10 k ohm", nullptr, 0},  // "ohm" has white space before it, and "k" alone is no unit
-    {"10 kohm.", "kohm", 1},     {"12 V, 5", "V", 1},           {"3 4", nullptr, 0},
-    {"3 = 4", nullptr, 0},       {"3 (1, 2)", nullptr, 0},      {"3", nullptr, 0},
-    {"5 A*A*A*A", "A*A*A*A", 7}, {"5 A*A*A*A*A", "A*A*A*A", 7},  // only seven tokens are tried
+    {"10 kohm.", "kohm", 1},
+    {"12 V, 5", "V", 1},
+    {"3 4", nullptr, 0},
+    {"3 = 4", nullptr, 0},
+    {"3 (1, 2)", nullptr, 0},
+    {"3", nullptr, 0},
+    {"5 A*A*A*A", "A*A*A*A", 7},
+    {"5 A*A*A*A*A", "A*A*A*A", 7},  // only seven tokens are tried
+    // The ohm with its capital, and a capital K for kilo before it, read as the unit language spells them.
+    {"4.7 kOhm", "kohm", 1},
+    {"2 MOhms", "Mohms", 1},
+    {"220 Ohm", "ohm", 1},
+    {"4.7 K\u03A9", "k\u03A9", 1},
+    {"4.7 Kohm", "kohm", 1},
+    {"300 K", "K", 1},
+    {"4.7 KOhm/V", "kohm/V", 3},
+    {"3 Km", nullptr, 0},
+    {"3 Kvolt", nullptr, 0},
 };
 
 TEST(ReadUnitTokens, LongestUnitAfterANumber) {

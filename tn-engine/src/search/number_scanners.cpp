@@ -91,6 +91,35 @@ bool ends_unit(const QuestionToken& t, std::size_t i) {
     return false;
 }
 
+// The ohm as questions write it beside the unit language's own spellings: "kOhm", "MOhms" and a
+// capital K for kilo, "KΩ" and "Kohm", which no other unit takes (the kelvin is a "K" alone). The
+// text the unit language reads, or nothing where there is nothing to respell; the reading carries
+// that text, since the solve reads the unit again.
+std::optional<std::string> respelled_ohm(std::string_view text) {
+    std::string out(text);
+    bool changed = false;
+    for (std::size_t at = out.find("Ohm"); at != std::string::npos; at = out.find("Ohm", at + 3)) {
+        out[at] = 'o';
+        changed = true;
+    }
+    if (out.size() > 1 && out.front() == 'K') {
+        const std::string_view rest = std::string_view(out).substr(1);
+        if (rest.starts_with("ohm") || rest.starts_with("\u03A9")) {
+            out.front() = 'k';
+            changed = true;
+        }
+    }
+    if (!changed) return std::nullopt;
+    return out;
+}
+
+std::optional<UnitReading> unit_reading(std::string text, std::size_t count) {
+    if (auto unit = parse_unit(text)) return UnitReading{std::move(text), count, *unit};
+    if (auto respelled = respelled_ohm(text))
+        if (auto unit = parse_unit(*respelled)) return UnitReading{std::move(*respelled), count, *unit};
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool numbers_agree(double a, double b, double tolerance) {
@@ -146,7 +175,7 @@ std::optional<UnitReading> read_unit_tokens(const std::vector<QuestionToken>& to
         if (text.ends_with('(') || text.ends_with('*') || text.ends_with('-') || text.ends_with('/') ||
             text.ends_with('^'))
             continue;
-        if (auto unit = parse_unit(text)) found = UnitReading{text, i, *unit};
+        if (auto unit = unit_reading(text, i)) found = std::move(unit);
     }
     return found;
 }

@@ -185,7 +185,13 @@ class AskingWindow {
         const std::string text = tn::json_compact(line);
         if (!child_->send(text + "\n")) return why = "the program took no more steps", false;
         const auto reply = child_->read_line(reply_limit);
-        if (!reply) return why = "no reply to " + text + ": " + child_->errors(), false;
+        if (!reply) {
+            const auto ended = child_->wait(milliseconds(0));
+            why = "no reply to " + text +
+                  (ended ? ", the program ended with status " + std::to_string(*ended) : std::string()) +
+                  ": " + child_->errors();
+            return false;
+        }
         const auto parsed = tn::json_parse(*reply);
         const tn::JsonValue* ok = parsed && parsed->is_object() ? parsed->find("ok") : nullptr;
         if (ok == nullptr || !ok->is_bool() || !ok->as_bool()) return why = reply->substr(0, 600), false;

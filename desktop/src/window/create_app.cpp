@@ -103,6 +103,7 @@ AutomationHandle control_automation(const std::string& out, const Repaint& wake)
     auto [sender, receiver] = make_channel<ControlLine>();
     auto lines = std::make_shared<ChannelReceiver<ControlLine>>(std::move(receiver));
     auto run = control_run(ControlChannel{[lines] { return lines->try_receive(); }}, out);
+    keep_frame_record(*run);
     auto started = start_detached_thread("control-input", default_stack_bytes,
                                          [sender, wake] { stdin_reader(0, sender, wake); });
     if (!started) {

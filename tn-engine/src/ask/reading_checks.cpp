@@ -175,9 +175,8 @@ void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
         if (input.type != InputType::Choice) continue;
         const auto placed = std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name);
         if (placed == s.reading.inputs.end()) continue;
-        for (const auto& [named, names] : input.choice_names)
-            for (const std::string& name : names)
-                for (std::string& w : phrase_words(name)) words.insert(normalise_word(w));
+        const WordSet& names = input_texts(s, input).choice_name_words;
+        words.insert(names.begin(), names.end());
     }
 }
 
@@ -401,8 +400,10 @@ void check_result_words(PlacerState& s) {
     // "a delta of three 30 Ω resistors": a count says how many are given, no result.
     for (std::string_view count : {"two", "three", "four", "five", "six"}) words.insert(std::string(count));
     // "the rms of a sinusoidal voltage": a result's own quantity names it.
-    for (const OutputSpec& output : s.procedure.outputs)
-        for (std::string& w : phrase_words(output.kind)) words.insert(normalise_word(w));
+    for (const OutputSpec& output : s.procedure.outputs) {
+        const std::vector<std::string>& kind = output_texts(s, output).kind_words;
+        words.insert(kind.begin(), kind.end());
+    }
     for (const std::string& w : phrase.complement)
         for (const std::string& piece : hyphen_parts(w)) {
             if (!is_plain_word(piece) || results.contains(piece) || words.contains(piece) ||

@@ -101,7 +101,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
         // a count says how many, not which capability.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
-        if (t.kind != TokenKind::Word || after_number || is_number_word(t.lower)) continue;
+        if (t.kind != TokenKind::Word || after_number || s.words.number_words[i]) continue;
         const std::vector<std::string>& pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k)
             if (!entry_has_piece(s, entry, i, k) && !operation.contains(pieces[k]) &&
@@ -334,6 +334,18 @@ void check_mentions(PlacerState& s) {
     if (word) add_doubt(s, unmentioned(*word));
 }
 
+namespace {
+
+// The k-th sibling of the procedure, by the place the index found for its key.
+const Procedure* sibling_of(const PlacerState& s, std::size_t k) {
+    const std::size_t place = s.texts.sibling_places[k];
+    if (place < s.pack.procedures.size() && s.pack.procedures[place].key == s.texts.siblings[k])
+        return &s.pack.procedures[place];
+    return procedure_of(s.index, s.pack, s.texts.siblings[k]);
+}
+
+}  // namespace
+
 void check_siblings(PlacerState& s) {
     const std::vector<std::string>& keys = s.texts.siblings;
     if (keys.size() < 2) return;
@@ -342,14 +354,14 @@ void check_siblings(PlacerState& s) {
     const bool named = operation_named(s.texts, q);
     // Read with the index: the differences from each sibling of the index's pack.
     const bool read = s.texts.sibling_differences.size() == keys.size() &&
+                      s.texts.sibling_places.size() == keys.size() &&
                       s.index.procedure_keys.size() == s.pack.procedures.size();
     std::size_t examined = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const std::string& key = keys[k];
         if (key == s.procedure.key) continue;
         if (examined++ == siblings_max) return;
-        const Procedure* sibling =
-            read ? procedure_of(s.index, s.pack, key) : find_procedure(s.pack.procedures, key);
+        const Procedure* sibling = read ? sibling_of(s, k) : find_procedure(s.pack.procedures, key);
         if (sibling == nullptr) continue;
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.

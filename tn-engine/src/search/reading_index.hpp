@@ -117,6 +117,7 @@ struct ProcedureTexts {
     // Parallel to siblings once the index holds every procedure: name_term_difference from each
     // sibling of the index's pack, none for a key it does not hold.
     std::vector<std::vector<NounTerm>> sibling_differences{};
+    std::vector<std::size_t> sibling_places{};  // and the place of each in the pack, no_place for none
 };
 
 // An entry holding a word, with the heaviest of its fields that holds it.

@@ -251,7 +251,7 @@ bool opens_with_name_verb(const PlacerState& s) {
 }
 
 bool says_operation(const PlacerState& s) {
-    return operation_named(s.texts, s.words) || opens_with_name_verb(s);
+    return s.operation_said;
 }
 
 // "to decimal": a said operation that ends in the symbol of a result names that result.
@@ -351,7 +351,7 @@ void check_siblings(PlacerState& s) {
     if (keys.size() < 2) return;
     const QuestionWords& q = s.words;
     const std::vector<NounTerm>& mine = s.texts.name_terms;
-    const bool named = operation_named(s.texts, q);
+    const bool named = s.operation_named;
     // Read with the index: the differences from each sibling of the index's pack.
     const bool read = s.texts.sibling_differences.size() == keys.size() &&
                       s.texts.sibling_places.size() == keys.size() &&
@@ -458,6 +458,8 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_numbers(s);
     place_choices(s);
     collect_reading(s);
+    s.operation_named = operation_named(s.texts, words);
+    s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);
     check_mentions(s);
     check_siblings(s);

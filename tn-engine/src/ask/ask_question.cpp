@@ -142,7 +142,7 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
         const std::string& key = index.entries[scored[i].entry].key;
         const bool best = i < candidate_entries_max && scored[i].score >= threshold;
         if (!best && !is_named(named, key)) continue;
-        const Procedure* procedure = find_procedure(model.pack->procedures, key);
+        const Procedure* procedure = procedure_of(index, *model.pack, key);
         if (procedure == nullptr) continue;
         CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words);
         reading.score = scored[i].score + reading.placement_score;

@@ -57,6 +57,7 @@ bool is_symbol_word(std::string_view text) {
 
 void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.symbol_tokens.assign(tokens.size(), false);
+    q.number_words.assign(tokens.size(), false);
     q.normal_forms.assign(tokens.size(), std::string{});
     q.pieces.assign(tokens.size(), {});
     q.context_words.assign(tokens.size(), {});
@@ -64,6 +65,7 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
         const QuestionToken& t = tokens[i];
         if (t.kind != TokenKind::Word) continue;
         q.symbol_tokens[i] = is_symbol_word(t.text);
+        q.number_words[i] = is_number_word(t.lower);
         q.normal_forms[i] = normalise_word(t.lower);
         q.context_words[i] = context_words_of(t);
         // The pieces are the context words of two characters or more.

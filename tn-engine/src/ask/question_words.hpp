@@ -33,6 +33,7 @@ struct QuestionWords {
     // of its lower case, and the normal forms of its pieces between hyphens, without apostrophes, stop
     // words or single characters.
     std::vector<bool> symbol_tokens{};
+    std::vector<bool> number_words{};  // the Word tokens that write a number ("three", "hundred")
     std::vector<std::string> normal_forms{};
     std::vector<std::vector<std::string>> pieces{};
     std::vector<std::vector<std::string>> context_words{};  // context_words_of each Word token

@@ -101,7 +101,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
         // a count says how many, not which capability.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
-        if (t.kind != TokenKind::Word || after_number || is_number_word(t.lower)) continue;
+        if (t.kind != TokenKind::Word || after_number || s.words.number_words[i]) continue;
         const std::vector<std::string>& pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k)
             if (!entry_has_piece(s, entry, i, k) && !operation.contains(pieces[k]) &&
@@ -175,9 +175,8 @@ void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
         if (input.type != InputType::Choice) continue;
         const auto placed = std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name);
         if (placed == s.reading.inputs.end()) continue;
-        for (const auto& [named, names] : input.choice_names)
-            for (const std::string& name : names)
-                for (std::string& w : phrase_words(name)) words.insert(normalise_word(w));
+        const WordSet& names = input_texts(s, input).choice_name_words;
+        words.insert(names.begin(), names.end());
     }
 }
 
@@ -252,7 +251,7 @@ bool opens_with_name_verb(const PlacerState& s) {
 }
 
 bool says_operation(const PlacerState& s) {
-    return operation_named(s.texts, s.words) || opens_with_name_verb(s);
+    return s.operation_said;
 }
 
 // "to decimal": a said operation that ends in the symbol of a result names that result.
@@ -335,22 +334,34 @@ void check_mentions(PlacerState& s) {
     if (word) add_doubt(s, unmentioned(*word));
 }
 
+namespace {
+
+// The k-th sibling of the procedure, by the place the index found for its key.
+const Procedure* sibling_of(const PlacerState& s, std::size_t k) {
+    const std::size_t place = s.texts.sibling_places[k];
+    if (place < s.pack.procedures.size() && s.pack.procedures[place].key == s.texts.siblings[k])
+        return &s.pack.procedures[place];
+    return procedure_of(s.index, s.pack, s.texts.siblings[k]);
+}
+
+}  // namespace
+
 void check_siblings(PlacerState& s) {
     const std::vector<std::string>& keys = s.texts.siblings;
     if (keys.size() < 2) return;
     const QuestionWords& q = s.words;
     const std::vector<NounTerm>& mine = s.texts.name_terms;
-    const bool named = operation_named(s.texts, q);
+    const bool named = s.operation_named;
     // Read with the index: the differences from each sibling of the index's pack.
     const bool read = s.texts.sibling_differences.size() == keys.size() &&
+                      s.texts.sibling_places.size() == keys.size() &&
                       s.index.procedure_keys.size() == s.pack.procedures.size();
     std::size_t examined = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const std::string& key = keys[k];
         if (key == s.procedure.key) continue;
         if (examined++ == siblings_max) return;
-        const Procedure* sibling =
-            read ? procedure_of(s.index, s.pack, key) : find_procedure(s.pack.procedures, key);
+        const Procedure* sibling = read ? sibling_of(s, k) : find_procedure(s.pack.procedures, key);
         if (sibling == nullptr) continue;
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
@@ -401,8 +412,10 @@ void check_result_words(PlacerState& s) {
     // "a delta of three 30 Ω resistors": a count says how many are given, no result.
     for (std::string_view count : {"two", "three", "four", "five", "six"}) words.insert(std::string(count));
     // "the rms of a sinusoidal voltage": a result's own quantity names it.
-    for (const OutputSpec& output : s.procedure.outputs)
-        for (std::string& w : phrase_words(output.kind)) words.insert(normalise_word(w));
+    for (const OutputSpec& output : s.procedure.outputs) {
+        const std::vector<std::string>& kind = output_texts(s, output).kind_words;
+        words.insert(kind.begin(), kind.end());
+    }
     for (const std::string& w : phrase.complement)
         for (const std::string& piece : hyphen_parts(w)) {
             if (!is_plain_word(piece) || results.contains(piece) || words.contains(piece) ||
@@ -445,6 +458,8 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_numbers(s);
     place_choices(s);
     collect_reading(s);
+    s.operation_named = operation_named(s.texts, words);
+    s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);
     check_mentions(s);
     check_siblings(s);

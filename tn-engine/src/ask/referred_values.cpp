@@ -41,7 +41,7 @@ bool same_value(const UnitValue& a, const UnitValue& b) {
 // The open input of the value's dimension that the output's meaning names by its symbol.
 const InputSpec* named_input(const PlacerState& s, const OutputSpec& output, const UnitValue& v) {
     const InputSpec* found = nullptr;
-    for (const std::string& word : phrase_words(output.meaning))
+    for (const std::string& word : output_texts(s, output).meaning_phrase_words)
         for (const InputSpec& input : s.procedure.inputs) {
             if (uni_lower(input.symbol) != word || s.placed_values.contains(input.symbol)) continue;
             const auto kind = s.pack.kinds.find(input.kind);

@@ -570,19 +570,14 @@ void place_numbers(PlacerState& s) {
 }
 
 void place_choices(PlacerState& s) {
-    const std::vector<std::string>& words = s.words.said;
     const std::vector<std::string>& normalised = s.words.normalised;
     const auto is_choice = [](InputType t) { return t == InputType::Choice; };
     for (const InputSpec* input : open_inputs(s, is_choice)) {
         std::vector<std::string> stated;
-        for (const std::string& choice : input->choices) {
-            bool said = contains_run(words, phrase_words(choice));
-            for (const auto& [named, names] : input->choice_names)
-                if (named == choice)
-                    for (const std::string& name : names)
-                        said = said || contains_run(words, phrase_words(name));
-            if (said) stated.push_back(choice);
-        }
+        const std::vector<std::vector<std::vector<std::string>>>& runs = input_texts(s, *input).choice_runs;
+        for (std::size_t c = 0; c < input->choices.size(); ++c)
+            if (std::ranges::any_of(runs[c], [&](const auto& run) { return says_run(s.words, run); }))
+                stated.push_back(input->choices[c]);
         // A choice written in another word form (a plural) is found by its normal form.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
         if (stated.size() == 1) place(s, input->symbol, InputValue::text(stated[0]));

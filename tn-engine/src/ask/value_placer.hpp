@@ -46,6 +46,10 @@ struct PlacerState {
     // The result asked of a component that the request names by its stated value.
     std::optional<std::string> referred_target{};
     std::optional<WordSet> operation_words{};  // the words of the operations said, once asked for
+    // The question says one of the procedure's operations; or that, or opens with its name's verb.
+    // Read once, before the checks, which ask it often.
+    bool operation_named = false;
+    bool operation_said = false;
 };
 
 void add_doubt(PlacerState& s, std::string doubt);

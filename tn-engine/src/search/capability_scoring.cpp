@@ -202,9 +202,20 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
     }
     for (std::size_t i = 0; i < n; ++i)
         if (totals[i] > 0.0f) scored.push_back({i, totals[i]});
-    sort_scored(index, scored);
     add_name_bonus(index, groups, scored);
-    sort_scored(index, scored);
+    // One sort in the score order, with the order before the name bonus (the score order of the
+    // totals, entries ascending) for the ties: that is the order that sorting before and after the
+    // bonus gives.
+    const bool ranked = index.key_ranks.size() == index.entries.size();
+    std::ranges::stable_sort(scored, [&](const ScoredEntry& a, const ScoredEntry& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (ranked ? index.key_ranks[a.entry] != index.key_ranks[b.entry]
+                   : index.entries[a.entry].key != index.entries[b.entry].key)
+            return ranked ? index.key_ranks[a.entry] < index.key_ranks[b.entry]
+                          : index.entries[a.entry].key < index.entries[b.entry].key;
+        if (totals[a.entry] != totals[b.entry]) return totals[a.entry] > totals[b.entry];
+        return a.entry < b.entry;
+    });
     return scored;
 }
 

@@ -93,7 +93,25 @@ OutputTexts output_texts(const OutputSpec& output) {
     std::vector<std::string> labels = out.labels;
     std::ranges::sort(labels);
     out.label_count = static_cast<std::size_t>(std::unique(labels.begin(), labels.end()) - labels.begin());
+    out.meaning_phrase_words = phrase_words(output.meaning);
+    for (std::string& w : phrase_words(output.kind)) out.kind_words.push_back(normalise_word(w));
     return out;
+}
+
+// A choice is said by its own words or by those of one of its names.
+InputTexts input_texts(const InputSpec& input, const Pack& pack) {
+    InputTexts texts{input_words(input), input_words(input, pack), uni_lower(input.symbol)};
+    for (const std::string& choice : input.choices) {
+        std::vector<std::vector<std::string>>& runs = texts.choice_runs.emplace_back();
+        runs.push_back(phrase_words(choice));
+        for (const auto& [named, names] : input.choice_names)
+            if (named == choice)
+                for (const std::string& name : names) runs.push_back(phrase_words(name));
+    }
+    for (const auto& [named, names] : input.choice_names)
+        for (const std::string& name : names)
+            for (std::string& w : phrase_words(name)) texts.choice_name_words.insert(normalise_word(w));
+    return texts;
 }
 
 // The words that name what a capability gives: its name, its results, and the choices it takes
@@ -134,9 +152,7 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     texts.entry = entry_of(index.entries, procedure.key);
     for (const std::string& operation : procedure.operations)
         texts.operations.push_back(phrase_words(operation));
-    for (const InputSpec& input : procedure.inputs)
-        texts.inputs.push_back(
-            InputTexts{input_words(input), input_words(input, pack), uni_lower(input.symbol)});
+    for (const InputSpec& input : procedure.inputs) texts.inputs.push_back(input_texts(input, pack));
     for (const OutputSpec& output : procedure.outputs) texts.outputs.push_back(output_texts(output));
     texts.name_tokens = pack_text_tokens(procedure.name);
     texts.name_words = pack_text_words(procedure.name);

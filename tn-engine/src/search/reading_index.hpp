@@ -77,6 +77,9 @@ struct InputTexts {
     WordSet words{};       // the meaning's and the input words' content words, the symbol's pieces
     WordSet kind_words{};  // the same with the words of the input's quantity kind
     std::string symbol_lower{};
+    // Parallel to the choices: the phrase_words of the choice, then of each of its names.
+    std::vector<std::vector<std::vector<std::string>>> choice_runs{};
+    WordSet choice_name_words{};  // the normal forms of the phrase_words of every choice name
 };
 struct OutputTexts {
     std::vector<std::string> meaning_words{};  // the meaning's content words
@@ -94,6 +97,8 @@ struct OutputTexts {
     std::vector<std::string>
         plain_words{};            // the meaning's words that are no generic noun, sorted, each once
     std::size_t label_count = 0;  // the distinct labels
+    std::vector<std::string> meaning_phrase_words{};  // phrase_words of the meaning
+    std::vector<std::string> kind_words{};            // the normal forms of phrase_words of the kind
 };
 struct ProcedureTexts {
     std::size_t entry = 0;                               // entry_of the procedure's key
@@ -112,6 +117,7 @@ struct ProcedureTexts {
     // Parallel to siblings once the index holds every procedure: name_term_difference from each
     // sibling of the index's pack, none for a key it does not hold.
     std::vector<std::vector<NounTerm>> sibling_differences{};
+    std::vector<std::size_t> sibling_places{};  // and the place of each in the pack, no_place for none
 };
 
 // An entry holding a word, with the heaviest of its fields that holds it.

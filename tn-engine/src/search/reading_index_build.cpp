@@ -220,6 +220,7 @@ ReadingIndex build_reading_index(const Pack& pack) {
     for (ProcedureTexts& texts : index.procedure_texts)
         for (const std::string& key : texts.siblings) {
             const auto place = index.procedure_places.find(key);
+            texts.sibling_places.push_back(place == index.procedure_places.end() ? no_place : place->second);
             texts.sibling_differences.push_back(
                 place == index.procedure_places.end()
                     ? std::vector<NounTerm>{}

@@ -504,6 +504,14 @@ CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, st
     return rows;
 }
 
+// The work space of one refinement, kept per thread: the refinement runs for every solve, and its
+// vectors, allocated afresh each time, cost more in the allocator than the residuals' arithmetic.
+struct RefinementSpace {
+    std::vector<WideSum> rows;
+    std::vector<double> size;
+    std::vector<double> hi, lo, r, sizes, best_hi, best_lo;
+};
+
 // b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
 // stamped coefficients: 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance, and a
 // current of 2000 A between two nodes at 1e20 V is below the last digit of either voltage. The worst
@@ -512,9 +520,11 @@ CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, st
 // near 0 once they are right, a node no current reaches, is still measured by what it first held), and
 // left as used.
 double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
-                        std::span<double> r, std::vector<double>& sizes) {
-    std::vector<WideSum> rows(r.size());
-    std::vector<double> size(r.size(), 0.0);
+                        std::span<double> r, std::vector<double>& sizes, RefinementSpace& space) {
+    std::vector<WideSum>& rows = space.rows;
+    std::vector<double>& size = space.size;
+    rows.assign(r.size(), WideSum{});
+    size.assign(r.size(), 0.0);
     const auto unknown = [&](std::size_t j) { return Wide{hi[j], lo[j]}; };
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? unknown(*node) : Wide{}; };
     const auto leave = [&](std::optional<std::size_t> node, Wide current, double term_size) {
@@ -584,13 +594,18 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
                        std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
                        std::span<double> x, std::vector<double>& lows) {
     constexpr int most_steps = 24;  // a circuit near its conditioning limit gains a digit or two a step
+    thread_local RefinementSpace space;
     const std::size_t n = x.size();
     lows.assign(n, 0.0);
-    std::vector<double> hi(x.begin(), x.end());
-    std::vector<double> lo(n, 0.0);
-    std::vector<double> r(n);
-    std::vector<double> sizes;
-    const double before = circuit_residual(c, hi, lo, r, sizes);
+    std::vector<double>& hi = space.hi;
+    std::vector<double>& lo = space.lo;
+    std::vector<double>& r = space.r;
+    std::vector<double>& sizes = space.sizes;
+    hi.assign(x.begin(), x.end());
+    lo.assign(n, 0.0);
+    r.resize(n);
+    sizes.clear();
+    const double before = circuit_residual(c, hi, lo, r, sizes, space);
     if (!(before > 0.0) || !std::isfinite(before)) return;  // balanced exactly, or beyond doubles
     // The best solution met is kept, not the last: a row whose terms are all about 0 (a source of 0 V
     // holding its node) is off by its whole size once a correction leaves a residue on that node, and
@@ -600,8 +615,9 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
     // so a refined one that balances so is taken over it.
     constexpr double balanced = 0x1p-48;
     double best = std::max(before, balanced);
-    std::vector<double> best_hi;  // empty while the elimination's own solution is the best
-    std::vector<double> best_lo;
+    bool refined_is_best = false;  // false while the elimination's own solution is the best
+    std::vector<double>& best_hi = space.best_hi;
+    std::vector<double>& best_lo = space.best_lo;
     bool last_is_best = false;
     double last_step = INFINITY;
     for (int step = 0; step < most_steps; ++step) {
@@ -617,26 +633,29 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
         }
         if (!all_finite(hi) || !all_finite(lo)) break;
         if (!moved) {
+            // The common case: every high part stood, the low parts were missing.
             if (step == 0) {
-                lows = std::move(lo);  // the common case: every high part stood, the low parts were missing
+                lows.assign(lo.begin(), lo.end());
                 return;
             }
-            if (last_is_best) best_lo = lo;  // judged by the last residual, of these high parts
+            // Judged by the last residual, of these high parts.
+            if (last_is_best) best_lo.assign(lo.begin(), lo.end());
             break;
         }
-        const double worst = circuit_residual(c, hi, lo, r, sizes);
+        const double worst = circuit_residual(c, hi, lo, r, sizes, space);
         last_is_best = worst <= best;
         if (last_is_best) {
             best = worst;
-            best_hi = hi;
-            best_lo = lo;
+            refined_is_best = true;
+            best_hi.assign(hi.begin(), hi.end());
+            best_lo.assign(lo.begin(), lo.end());
         }
         if (worst == 0.0 || !(largest_step < 0.5 * last_step)) break;
         last_step = largest_step;
     }
-    if (best_hi.empty()) return;
+    if (!refined_is_best) return;
     std::ranges::copy(best_hi, x.begin());
-    lows = std::move(best_lo);
+    lows.assign(best_lo.begin(), best_lo.end());
 }
 
 // The refined unknowns of right-hand side h of an eliminated system: its circuit's equations, with the

@@ -168,6 +168,21 @@ ScaledPivot scaled_pivot(std::span<const double> m, std::size_t n, std::size_t w
     return {p, !(scales.scaled(m[p * w + col], p, col) > pivot_factor)};
 }
 
+// take(j) for each column j in [from, to) of a row whose entry is not 0.0, in order; four at a time by
+// their bits without the sign, as most of a circuit's are 0.0 or -0.0.
+template <class Take>
+void for_nonzero(const double* row, std::size_t from, std::size_t to, Take take) {
+    const auto magnitude_bits = [](double v) { return std::bit_cast<std::uint64_t>(v) << 1; };
+    std::size_t j = from;
+    for (; j + 4 <= to; j += 4)
+        if ((magnitude_bits(row[j]) | magnitude_bits(row[j + 1]) | magnitude_bits(row[j + 2]) |
+             magnitude_bits(row[j + 3])) != 0)
+            for (std::size_t k = j; k < j + 4; ++k)
+                if (row[k] != 0.0) take(k);
+    for (; j < to; ++j)
+        if (row[j] != 0.0) take(j);
+}
+
 // The system as given, by its entries that are not 0.0 (a circuit's rows hold
 // a few each), with the right-hand sides of each row after them.
 struct GivenSystem {
@@ -178,22 +193,12 @@ struct GivenSystem {
 
     GivenSystem(std::span<const double> m, std::size_t n, std::size_t w) : row_start(n + 1, 0) {
         rhs.reserve(n * (w - n));
-        // Four entries at a time by their bits without the sign: most are 0.0 or -0.0.
-        const auto magnitude_bits = [](double v) { return std::bit_cast<std::uint64_t>(v) << 1; };
         for (std::size_t i = 0; i < n; ++i) {
             const double* row = m.data() + i * w;
-            const auto take = [&](std::size_t j) {
-                if (row[j] != 0.0) {
-                    value.push_back(row[j]);
-                    column.push_back(j);
-                }
-            };
-            std::size_t j = 0;
-            for (; j + 4 <= n; j += 4)
-                if ((magnitude_bits(row[j]) | magnitude_bits(row[j + 1]) | magnitude_bits(row[j + 2]) |
-                     magnitude_bits(row[j + 3])) != 0)
-                    for (std::size_t k = j; k < j + 4; ++k) take(k);
-            for (; j < n; ++j) take(j);
+            for_nonzero(row, 0, n, [&](std::size_t j) {
+                value.push_back(row[j]);
+                column.push_back(j);
+            });
             row_start[i + 1] = value.size();
             rhs.insert(rhs.end(), row + n, row + w);
         }
@@ -408,10 +413,8 @@ EliminatedPattern eliminated_pattern(std::span<const double> eliminated, std::si
         const double* row = eliminated.data() + i * w;
         p.lower_start.push_back(p.lower_column.size());
         p.upper_start.push_back(p.upper_column.size());
-        for (std::size_t j = 0; j < i; ++j)
-            if (row[j] != 0.0) p.lower_column.push_back(j);
-        for (std::size_t j = i + 1; j < n; ++j)
-            if (row[j] != 0.0) p.upper_column.push_back(j);
+        for_nonzero(row, 0, i, [&](std::size_t j) { p.lower_column.push_back(j); });
+        for_nonzero(row, i + 1, n, [&](std::size_t j) { p.upper_column.push_back(j); });
     }
     p.lower_start.push_back(p.lower_column.size());
     p.upper_start.push_back(p.upper_column.size());

@@ -144,18 +144,20 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements) {
 }
 
 // The numbering of the netlist that the reader last shared on this thread,
-// kept with it: the body and its check number that one immutable circuit alike.
+// kept with it: the body and its check number that one immutable circuit alike,
+// and share the one numbering rather than copies of it.
 struct SharedNumbering {
     std::shared_ptr<const Netlist> netlist;  // keeps the address from being reused
-    NodeNumbering numbering;
+    std::shared_ptr<const NodeNumbering> numbering;
 };
 
-tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
+tn::Result<std::shared_ptr<const NodeNumbering>, RuntimeError> number_nodes(const Netlist& elements) {
     thread_local SharedNumbering kept;
     if (kept.netlist.get() == &elements) return kept.numbering;
     TN_TRY(auto numbering, numbering_of(elements));
-    if (auto shared = last_shared_netlist(); shared.get() == &elements) kept = {std::move(shared), numbering};
-    return numbering;
+    auto numbered = std::make_shared<const NodeNumbering>(std::move(numbering));
+    if (auto shared = last_shared_netlist(); shared.get() == &elements) kept = {std::move(shared), numbered};
+    return numbered;
 }
 
 // A variant's numbering from its circuit's, where the variant has the same
@@ -838,7 +840,8 @@ bool values_far_apart(const Netlist& elements) {
 }  // namespace
 
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
-    TN_TRY(auto numbering, number_nodes(elements));
+    TN_TRY(const auto numbered, number_nodes(elements));
+    const NodeNumbering& numbering = *numbered;
     TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> branches = current_branches(elements);
@@ -901,17 +904,18 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     if (!solved) return tn::unexpected(solved.error());
-    return solution_from(std::move(numbering.nodes), solved->x, solved->lows, elements, numbering.terminals,
-                         sources, branches);
+    return solution_from(numbering.nodes, solved->x, solved->lows, elements, numbering.terminals, sources,
+                         branches);
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
                                                                                  const Netlist& variant) {
-    TN_TRY(auto numbering, number_nodes(elements));
+    TN_TRY(const auto numbered, number_nodes(elements));
+    const NodeNumbering& numbering = *numbered;
     std::optional<NodeNumbering> variant_numbering = numbering_like(numbering, variant);
     if (!variant_numbering) {
-        auto numbered = number_nodes(variant);
-        if (numbered) variant_numbering = std::move(*numbered);
+        auto numbered_variant = number_nodes(variant);
+        if (numbered_variant) variant_numbering = **numbered_variant;
     }
     // Each circuit on its own, as mna_solve solves it: exactly, or scaled again where its numbers leave
     // doubles.

@@ -115,6 +115,18 @@ struct NodeNumbering {
     bool has_ties = false;
 };
 
+// A numbering with each node's place by name, for the variants numbered like it: its names view the
+// numbering's own strings, so it is shared and never copied.
+struct NumberingWithPlaces {
+    NodeNumbering numbering;
+    NameIndex places;
+    std::shared_ptr<const Netlist> netlist;  // the shared netlist numbered, if it is one
+    NumberingWithPlaces(NodeNumbering n, std::shared_ptr<const Netlist> shared)
+        : numbering(std::move(n)), places(numbering.nodes.size()), netlist(std::move(shared)) {
+        for (std::size_t k = 0; k < numbering.nodes.size(); ++k) places.try_emplace(numbering.nodes[k], k);
+    }
+};
+
 tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements) {
     const NodesMet met = nodes_by_appearance(elements, false);
     std::vector<std::string> owned;
@@ -148,25 +160,35 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements) {
 // and share the one numbering rather than copies of it.
 struct SharedNumbering {
     std::shared_ptr<const Netlist> netlist;  // keeps the address from being reused
-    std::shared_ptr<const NodeNumbering> numbering;
+    std::shared_ptr<const NumberingWithPlaces> numbering;
 };
 
-tn::Result<std::shared_ptr<const NodeNumbering>, RuntimeError> number_nodes(const Netlist& elements) {
+tn::Result<std::shared_ptr<const NumberingWithPlaces>, RuntimeError> number_nodes(const Netlist& elements) {
     thread_local SharedNumbering kept;
     if (kept.netlist.get() == &elements) return kept.numbering;
     TN_TRY(auto numbering, numbering_of(elements));
-    auto numbered = std::make_shared<const NodeNumbering>(std::move(numbering));
-    if (auto shared = last_shared_netlist(); shared.get() == &elements) kept = {std::move(shared), numbered};
+    auto shared = last_shared_netlist();
+    if (shared.get() != &elements) shared.reset();
+    auto numbered = std::make_shared<const NumberingWithPlaces>(std::move(numbering), shared);
+    if (shared) kept = {std::move(shared), numbered};
     return numbered;
+}
+
+// A solution of the shared netlist keeps its numbering, whose terminals part_voltage_scale then reads.
+void keep_numbering(NodalSolution& solution, const std::shared_ptr<const NumberingWithPlaces>& numbered) {
+    if (!numbered->netlist) return;
+    solution.solved = numbered->netlist.get();
+    solution.terminals = &numbered->numbering.terminals;
+    solution.numbering = numbered;
 }
 
 // A variant's numbering from its circuit's, where the variant has the same
 // nodes and no two of them sort alike: their order is then the sort's alone,
 // whatever order the variant meets them in. Nothing otherwise.
-std::optional<NodeNumbering> numbering_like(const NodeNumbering& circuit, const Netlist& variant) {
+std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered, const Netlist& variant) {
+    const NodeNumbering& circuit = numbered.numbering;
+    const NameIndex& places = numbered.places;
     if (circuit.has_ties) return std::nullopt;
-    NameIndex places(circuit.nodes.size());
-    for (std::size_t k = 0; k < circuit.nodes.size(); ++k) places.try_emplace(circuit.nodes[k], k);
     std::vector<bool> met(circuit.nodes.size(), false);
     std::size_t met_count = 0;
     NodeNumbering numbering{circuit.nodes, {}, false};
@@ -841,7 +863,7 @@ bool values_far_apart(const Netlist& elements) {
 
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(const auto numbered, number_nodes(elements));
-    const NodeNumbering& numbering = *numbered;
+    const NodeNumbering& numbering = numbered->numbering;
     TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> branches = current_branches(elements);
@@ -904,18 +926,20 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     if (!solved) return tn::unexpected(solved.error());
-    return solution_from(numbering.nodes, solved->x, solved->lows, elements, numbering.terminals, sources,
-                         branches);
+    NodalSolution solution = solution_from(numbering.nodes, solved->x, solved->lows, elements,
+                                           numbering.terminals, sources, branches);
+    keep_numbering(solution, numbered);
+    return solution;
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
                                                                                  const Netlist& variant) {
     TN_TRY(const auto numbered, number_nodes(elements));
-    const NodeNumbering& numbering = *numbered;
-    std::optional<NodeNumbering> variant_numbering = numbering_like(numbering, variant);
+    const NodeNumbering& numbering = numbered->numbering;
+    std::optional<NodeNumbering> variant_numbering = numbering_like(*numbered, variant);
     if (!variant_numbering) {
         auto numbered_variant = number_nodes(variant);
-        if (numbered_variant) variant_numbering = **numbered_variant;
+        if (numbered_variant) variant_numbering = (*numbered_variant)->numbering;
     }
     // Each circuit on its own, as mna_solve solves it: exactly, or scaled again where its numbers leave
     // doubles.
@@ -965,6 +989,7 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
                      pivot_rows, pattern, all.subspan(size));
     NodalSolution first = solution_from(numbering.nodes, all.first(size), first_lows, elements,
                                         numbering.terminals, sources, branches);
+    keep_numbering(first, numbered);
     NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_lows,
                                          variant, variant_numbering->terminals, variant_sources, branches);
     return std::pair(std::move(first), std::move(second));
@@ -1066,10 +1091,13 @@ double part_voltage_scale(const Netlist& elements, const NodalSolution& solution
                           std::string_view b) {
     const std::size_t n = solution.nodes.size();
     NodeGroups groups(n);
-    for (const NetlistElement& e : elements) {
+    const bool numbered = solution.solved == &elements;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
         if (e.kind == ElementKind::CurrentSource) continue;
-        const auto p = solution.index.find(e.first);
-        const auto q = solution.index.find(e.second);
+        const auto [p, q] = numbered
+                                ? (*solution.terminals)[k]
+                                : std::array{solution.index.find(e.first), solution.index.find(e.second)};
         if (p && q) groups.join(*p, *q);
     }
     const auto pa = solution.index.find(a);

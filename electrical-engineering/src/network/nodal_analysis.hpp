@@ -4,6 +4,7 @@
 // of its kind. The reader's rules are its preconditions.
 #pragma once
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ struct NodalSolution {
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.
     NameIndex index;
+    // The netlist solved and each of its elements' terminals as places in nodes (none for ground), where
+    // the solver numbered a netlist that the reader shared; held alive by `numbering`. Otherwise null.
+    const Netlist* solved = nullptr;
+    const std::vector<std::array<std::optional<std::size_t>, 2>>* terminals = nullptr;
+    std::shared_ptr<const void> numbering;
 
     NodalSolution() = default;
     NodalSolution(NodalSolution&&) = default;

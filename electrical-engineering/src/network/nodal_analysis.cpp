@@ -282,7 +282,8 @@ std::vector<std::size_t> voltage_sources(const Netlist& elements) {
 // circuit of resistances far apart can look singular to a pivot measured in numbers alone.
 tn::Result<void, RuntimeError> require_grounded(const Netlist& elements, const NodeNumbering& numbering) {
     const std::size_t ground = numbering.nodes.size();
-    NodeGroups groups(ground + 1);
+    thread_local NodeGroups groups;
+    groups.reset(ground + 1);
     const auto singular = [] {
         return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
     };
@@ -395,7 +396,8 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
 std::vector<double> part_largest(const std::vector<double>& voltages, const Netlist& elements,
                                  const Terminals& terminals) {
     const std::size_t n = voltages.size();
-    NodeGroups groups(n);
+    thread_local NodeGroups groups;
+    groups.reset(n);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (const auto [a, b] = terminals[k]; a && b && elements[k].kind != ElementKind::CurrentSource)
             groups.join(*a, *b);
@@ -417,7 +419,8 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
                          const std::vector<std::size_t>& branches) {
     if (!std::isfinite(largest_magnitude(voltages))) return;
     const std::vector<double> part = part_largest(voltages, elements, terminals);
-    std::vector<double> held(voltages.size(), INFINITY);
+    thread_local std::vector<double> held;
+    held.assign(voltages.size(), INFINITY);
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
     for (std::size_t k = 0; k < elements.size(); ++k) {
         if (elements[k].kind != ElementKind::VoltageSource) continue;
@@ -432,7 +435,8 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
     // and not the other would drive the whole voltage of the kept end through it. Such ends are
     // cleaned together or not at all.
     const std::size_t n = voltages.size();
-    NodeGroups groups(n);
+    thread_local NodeGroups groups;
+    groups.reset(n);
     for (std::size_t k : branches)
         if (const auto [a, b] = terminals[k]; a && b) groups.join(*a, *b);
     for (std::size_t k = 0; k < elements.size(); ++k) {
@@ -442,8 +446,10 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
         const double vb = voltages[*b];
         if (std::fabs(va - vb) <= 1e-6 * std::max(std::fabs(va), std::fabs(vb))) groups.join(*a, *b);
     }
-    std::vector<bool> negligible(n);
-    std::vector<bool> group_negligible(n, true);
+    thread_local std::vector<bool> negligible;
+    thread_local std::vector<bool> group_negligible;
+    negligible.assign(n, false);
+    group_negligible.assign(n, true);
     for (std::size_t k = 0; k < n; ++k) {
         negligible[k] = std::fabs(voltages[k]) <= negligible_factor * part[k] &&
                         std::fabs(voltages[k]) <= negligible_factor * held[k];
@@ -481,8 +487,10 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
 // that holding creates no current where the solution had none (12 V and a node hung on it through
 // 1e-300 ohm).
 void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
-    const std::vector<double> eliminated = voltages;
-    std::vector<bool> fixed(voltages.size(), false);
+    thread_local std::vector<double> eliminated;
+    thread_local std::vector<bool> fixed;
+    eliminated.assign(voltages.begin(), voltages.end());
+    fixed.assign(voltages.size(), false);
     const auto known = [&](std::optional<std::size_t> node) { return !node || fixed[*node]; };
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
     const auto as_eliminated = [&](std::optional<std::size_t> node) {
@@ -710,7 +718,8 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
     if (!std::isfinite(threshold)) return;
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
     // The largest current through each node's other elements; ground's is not needed.
-    std::vector<double> local(voltages.size(), 0.0);
+    thread_local std::vector<double> local;
+    local.assign(voltages.size(), 0.0);
     const auto meets = [&](std::size_t k, double amperes) {
         for (const auto node : terminals[k])
             if (node) local[*node] = std::max(local[*node], std::fabs(amperes));
@@ -755,7 +764,8 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
     solution.current_lows.assign(lows.begin() + static_cast<std::ptrdiff_t>(n),
                                  lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
-    const std::vector<double> refined = solution.voltages;
+    thread_local std::vector<double> refined;
+    refined.assign(solution.voltages.begin(), solution.voltages.end());
     hold_source_nodes(solution.voltages, elements, terminals);
     clean_node_voltages(solution.voltages, elements, terminals, branches);
     // A held voltage keeps the whole value hi + lo, and so does a cleaned one, in its low part alone:
@@ -837,7 +847,7 @@ std::optional<int> unit_source_exponent(const Netlist& elements) {
     return -exponent;
 }
 
-bool all_zero(const std::vector<double>& values) {
+bool all_zero(std::span<const double> values) {
     return std::ranges::all_of(values, [](double v) { return v == 0.0; });
 }
 
@@ -973,9 +983,8 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         return tn::unexpected(solved.error());
     }
     std::vector<double>& x = *solved;
-    if (!all_finite(x) ||
-        all_zero(std::vector<double>(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(size))) ||
-        all_zero(std::vector<double>(x.begin() + static_cast<std::ptrdiff_t>(size), x.end())))
+    if (!all_finite(x) || all_zero(std::span<const double>(x).first(size)) ||
+        all_zero(std::span<const double>(x).subspan(size)))
         return separately();
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();

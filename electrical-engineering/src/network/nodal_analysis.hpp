@@ -74,7 +74,11 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground);
 // Nodes joined into groups, each named by one of its members.
 struct NodeGroups {
     std::vector<std::size_t> parent;
-    explicit NodeGroups(std::size_t count) : parent(count) {
+    NodeGroups() = default;
+    explicit NodeGroups(std::size_t count) { reset(count); }
+    // Every node in a group of its own again, keeping the space.
+    void reset(std::size_t count) {
+        parent.resize(count);
         for (std::size_t k = 0; k < count; ++k) parent[k] = k;
     }
     std::size_t of(std::size_t node) {

@@ -185,26 +185,39 @@ void keep_numbering(NodalSolution& solution, const std::shared_ptr<const Numberi
 // A variant's numbering from its circuit's, where the variant has the same
 // nodes and no two of them sort alike: their order is then the sort's alone,
 // whatever order the variant meets them in. Nothing otherwise.
-std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered, const Netlist& variant) {
+// A variant mostly repeats the circuit's elements kind by kind in the circuit's order (its sources set
+// to zero, a test source added): an element on the same two node names as the circuit's next one of
+// its kind takes that one's places, and only the others are found by name.
+std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
+                                            const Netlist& circuit_elements, const Netlist& variant) {
     const NodeNumbering& circuit = numbered.numbering;
-    const NameIndex& places = numbered.places;
     if (circuit.has_ties) return std::nullopt;
     std::vector<bool> met(circuit.nodes.size(), false);
     std::size_t met_count = 0;
     NodeNumbering numbering{circuit.nodes, {}, false};
     numbering.terminals.reserve(variant.size());
+    std::array<std::size_t, 3>
+        next_of_kind{};  // per kind, where the search for the circuit's next one starts
     for (const NetlistElement& e : variant) {
+        std::size_t& next = next_of_kind[static_cast<std::size_t>(e.kind)];
+        while (next < circuit_elements.size() && circuit_elements[next].kind != e.kind) ++next;
         std::array<std::optional<std::size_t>, 2> at;
-        for (std::size_t t = 0; t < 2; ++t) {
-            const std::string& node = t == 0 ? e.first : e.second;
-            if (node == ground_node) continue;
-            at[t] = places.find(node);
-            if (!at[t]) return std::nullopt;
-            if (!met[*at[t]]) {
-                met[*at[t]] = true;
-                ++met_count;
+        if (next < circuit_elements.size() && circuit_elements[next].first == e.first &&
+            circuit_elements[next].second == e.second) {
+            at = circuit.terminals[next++];
+        } else {
+            for (std::size_t t = 0; t < 2; ++t) {
+                const std::string& node = t == 0 ? e.first : e.second;
+                if (node == ground_node) continue;
+                at[t] = numbered.places.find(node);
+                if (!at[t]) return std::nullopt;
             }
         }
+        for (const auto place : at)
+            if (place && !met[*place]) {
+                met[*place] = true;
+                ++met_count;
+            }
         numbering.terminals.push_back(at);
     }
     if (met_count != circuit.nodes.size()) return std::nullopt;
@@ -946,7 +959,7 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
                                                                                  const Netlist& variant) {
     TN_TRY(const auto numbered, number_nodes(elements));
     const NodeNumbering& numbering = numbered->numbering;
-    std::optional<NodeNumbering> variant_numbering = numbering_like(*numbered, variant);
+    std::optional<NodeNumbering> variant_numbering = numbering_like(*numbered, elements, variant);
     if (!variant_numbering) {
         auto numbered_variant = number_nodes(variant);
         if (numbered_variant) variant_numbering = (*numbered_variant)->numbering;

@@ -801,8 +801,10 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
 
 // Whether two circuits give one matrix: the same nodes in the same order,
 // and the same resistors and voltage sources, in the same order, on the same nodes.
-bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, const NodeNumbering& nb) {
-    if (na.nodes != nb.nodes) return false;
+// same_nodes: nb is numbered like na, its nodes na's by construction.
+bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, const NodeNumbering& nb,
+                 bool same_nodes) {
+    if (!same_nodes && na.nodes != nb.nodes) return false;
     const auto next_of = [](const Netlist& elements, std::size_t k, ElementKind kind) {
         while (k < elements.size() && elements[k].kind != kind) ++k;
         return k;
@@ -960,6 +962,7 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     TN_TRY(const auto numbered, number_nodes(elements));
     const NodeNumbering& numbering = numbered->numbering;
     std::optional<NodeNumbering> variant_numbering = numbering_like(*numbered, elements, variant);
+    const bool numbered_like = variant_numbering.has_value();
     if (!variant_numbering) {
         auto numbered_variant = number_nodes(variant);
         if (numbered_variant) variant_numbering = (*numbered_variant)->numbering;
@@ -971,7 +974,7 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         TN_TRY(auto second, mna_solve(variant));
         return std::pair(std::move(first), std::move(second));
     };
-    if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering))
+    if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering, numbered_like))
         return separately();
     TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);

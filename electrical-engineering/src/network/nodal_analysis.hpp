@@ -81,9 +81,17 @@ struct NodeGroups {
         parent.resize(count);
         for (std::size_t k = 0; k < count; ++k) parent[k] = k;
     }
+    // Every node on the way is pointed at the root: a ladder's joins chain its nodes one behind the
+    // other, and each later look-up then takes one step.
     std::size_t of(std::size_t node) {
-        while (parent[node] != node) node = parent[node] = parent[parent[node]];
-        return node;
+        std::size_t root = node;
+        while (parent[root] != root) root = parent[root];
+        while (parent[node] != root) {
+            const std::size_t next = parent[node];
+            parent[node] = root;
+            node = next;
+        }
+        return root;
     }
     void join(std::size_t a, std::size_t b) { parent[of(a)] = of(b); }
 };

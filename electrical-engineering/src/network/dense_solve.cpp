@@ -1,15 +1,12 @@
-// Doubles for real systems, skipping exact zeros and taking the scale several
-// lanes at a time without changing a bit of the result; runtime values for the
-// rest (a Complex coefficient, another kind of right-hand side).
+// Doubles for real systems, skipping exact zeros without changing a bit of the
+// result; runtime values for the rest (a Complex coefficient, another kind of
+// right-hand side).
 #include "network/dense_solve.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <complex>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,57 +27,6 @@ namespace {
 
 RuntimeError singular() {
     return RuntimeError::value(std::string(msg_system_singular));
-}
-
-// The largest |coefficient|, as the runtime's max finds it: the first of
-// equals, a NaN passed over unless it comes first. Without a NaN the order
-// does not matter, so the common case runs eight lanes at a time, in four
-// independent pairs so that no lane waits for another.
-double coefficient_scale_in_order(std::span<const double> m, std::size_t n, std::size_t w) {
-    double scale = std::fabs(m[0]);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j)
-            if (scale < std::fabs(m[i * w + j])) scale = std::fabs(m[i * w + j]);
-    return scale;
-}
-
-// w: the row width, n coefficients and the right-hand sides.
-double coefficient_scale(std::span<const double> m, std::size_t n, std::size_t w) {
-#if defined(__SSE2__)
-    const __m128d magnitude_mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-    __m128d best0 = _mm_setzero_pd(), best1 = best0, best2 = best0, best3 = best0;
-    __m128d unordered0 = best0, unordered1 = best0, unordered2 = best0, unordered3 = best0;
-    const auto take = [&](__m128d& best, __m128d& unordered, const double* at) {
-        const __m128d a = _mm_and_pd(_mm_loadu_pd(at), magnitude_mask);
-        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, a));
-        best = _mm_max_pd(best, a);
-    };
-    double tail = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* row = m.data() + i * w;
-        std::size_t j = 0;
-        for (; j + 8 <= n; j += 8) {
-            take(best0, unordered0, row + j);
-            take(best1, unordered1, row + j + 2);
-            take(best2, unordered2, row + j + 4);
-            take(best3, unordered3, row + j + 6);
-        }
-        for (; j + 2 <= n; j += 2) take(best0, unordered0, row + j);
-        if (j < n) {
-            const double a = std::fabs(row[j]);
-            if (a != a) return coefficient_scale_in_order(m, n, w);
-            tail = tail < a ? a : tail;
-        }
-    }
-    const __m128d unordered = _mm_or_pd(_mm_or_pd(unordered0, unordered1), _mm_or_pd(unordered2, unordered3));
-    if (_mm_movemask_pd(unordered) != 0) return coefficient_scale_in_order(m, n, w);
-    const __m128d top = _mm_max_pd(_mm_max_pd(best0, best1), _mm_max_pd(best2, best3));
-    alignas(16) double lanes[2];
-    _mm_store_pd(lanes, top);
-    return std::max({lanes[0], lanes[1], tail});
-#else
-    return coefficient_scale_in_order(m, n, w);
-#endif
 }
 
 // Row and column scales by powers of two that bring the largest coefficient
@@ -204,6 +150,16 @@ struct GivenSystem {
         }
     }
 };
+
+// The largest |coefficient|, as the runtime's max finds it: the first of
+// equals, a NaN passed over unless it comes first. A 0.0 never replaces the
+// first, so the entries that are not 0.0, in row order, find it.
+double coefficient_scale(const GivenSystem& given, double first) {
+    double scale = std::fabs(first);
+    for (const double v : given.value)
+        if (scale < std::fabs(v)) scale = std::fabs(v);
+    return scale;
+}
 
 // Where the entries that may not be 0.0 are: each row's last such column,
 // and for each column the rows that may hold one, in a list per column kept
@@ -460,7 +416,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     const std::size_t w = n + rhs_count;
     const GivenSystem given(m, n, w);
     std::vector<std::size_t> pivot_rows(n);
-    double scale = coefficient_scale(m, n, w);
+    double scale = coefficient_scale(given, m[0]);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
     // Of the system as given, before any elimination, with the rows in their

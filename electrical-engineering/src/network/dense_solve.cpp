@@ -230,6 +230,44 @@ class Extents {
     bool all_filled_ = false;
 };
 
+// The columns of each row's multipliers that are not 0.0, as the elimination stores them, moving with
+// their row when it is swapped: the lower part of the eliminated pattern without a pass over the
+// matrix. Every other entry under the diagonal is 0.0, as the rows the pivot search skips are.
+class MultiplierColumns {
+  public:
+    explicit MultiplierColumns(std::size_t n) : head_(n, none), tail_(n, none) {}
+    void add(std::size_t row, std::size_t col) {
+        listed_.push_back({col, none});
+        if (tail_[row] == none)
+            head_[row] = listed_.size() - 1;
+        else
+            listed_[tail_[row]].next = listed_.size() - 1;
+        tail_[row] = listed_.size() - 1;
+    }
+    void swap_rows(std::size_t a, std::size_t b) {
+        std::swap(head_[a], head_[b]);
+        std::swap(tail_[a], tail_[b]);
+    }
+    // Row by row in column order: n + 1 starts and the columns.
+    void lay_out(std::vector<std::size_t>& start, std::vector<std::size_t>& column) const {
+        start.assign(1, 0);
+        column.clear();
+        for (std::size_t i = 0; i < head_.size(); ++i) {
+            for (std::size_t k = head_[i]; k != none; k = listed_[k].next) column.push_back(listed_[k].col);
+            start.push_back(column.size());
+        }
+    }
+
+  private:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    struct Listed {
+        std::size_t col;
+        std::size_t next;
+    };
+    std::vector<std::size_t> head_, tail_;
+    std::vector<Listed> listed_;
+};
+
 // The system as given and its elimination: multipliers under the diagonal,
 // U on and above it, and the row each step swapped in.
 struct Factors {
@@ -410,7 +448,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     std::span<double> m, std::size_t n, std::size_t rhs_count, const SystemUnits* units,
-    std::vector<std::size_t>* pivot_rows_out) {
+    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
@@ -435,6 +473,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         return *scales;
     };
     Extents extents(given, n);
+    MultiplierColumns multipliers(n);
     std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only
@@ -462,6 +501,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         pivot_rows[col] = p;
         if (p != col) {
             std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
+            multipliers.swap_rows(col, p);
             if (scales) std::swap(scales->row_exponent[p], scales->row_exponent[col]);
             extents.swap_rows(m, w, col, p);
             // The old pivot row now sits at p, and needs the update only where its entry is not 0.0.
@@ -489,6 +529,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
             const double f = row[col] / pivot;
             row[col] = f;  // kept for the refinement's forward substitution
             if (f == 0.0) continue;
+            multipliers.add(r, col);
             TN_TRY(solve_work_tick());
             if (std::isnan(f)) {
                 for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
@@ -502,6 +543,19 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         }
     }
     row_columns[n] = columns.size();
+    if (pattern_out != nullptr) {
+        // A pivot row's columns past the diagonal are those its step listed, the right-hand sides aside.
+        EliminatedPattern& pattern = *pattern_out;
+        pattern.upper_start.assign(1, 0);
+        pattern.upper_column.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            pattern.upper_column.insert(
+                pattern.upper_column.end(), columns.begin() + static_cast<std::ptrdiff_t>(row_columns[i]),
+                columns.begin() + static_cast<std::ptrdiff_t>(row_columns[i + 1] - rhs_count));
+            pattern.upper_start.push_back(pattern.upper_column.size());
+        }
+        multipliers.lay_out(pattern.lower_start, pattern.lower_column);
+    }
     std::vector<double> solutions(n * rhs_count, 0.0);
     std::vector<double> products;
     products.reserve(n);

@@ -840,8 +840,9 @@ tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, c
     stamp_sources(system, 0, elements, numbering.terminals, sources, source_exponent);
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
-    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows));
-    const EliminatedPattern pattern = eliminated_pattern(system.augmented(), system.size(), system.width());
+    EliminatedPattern pattern;
+    TN_TRY(auto x,
+           solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows, &pattern));
     std::vector<double> lows = refined_lows(elements, numbering.terminals, numbering.nodes.size(), sources,
                                             branches, system, pivot_rows, pattern, x, source_exponent);
     return ScaledUnknowns{std::move(x), std::move(lows)};
@@ -988,7 +989,8 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::size_t size = system.size();
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
-    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows);
+    EliminatedPattern pattern;
+    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern);
     // A shared solve that overflows, errs or comes back all zero is taken again one circuit at a time,
     // each with the sources scaled to about 1 where it needs it, or exactly where a pivot vanished.
     if (!solved) {
@@ -1005,7 +1007,6 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
-    const EliminatedPattern pattern = eliminated_pattern(system.augmented(), size, system.width());
     const std::vector<double> first_lows =
         refined_lows(elements, numbering.terminals, nodes, sources, branches, system, pivot_rows, pattern,
                      all.first(size));

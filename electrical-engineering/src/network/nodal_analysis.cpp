@@ -549,26 +549,24 @@ CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, st
     return rows;
 }
 
+bool all_finite(std::span<const double> values) {
+    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
+}
+
 // The work space of one refinement, kept per thread: the refinement runs for every solve, and its
 // vectors, allocated afresh each time, cost more in the allocator than the residuals' arithmetic.
 struct RefinementSpace {
+    std::vector<WideSumOf<false>> unchecked_rows;
     std::vector<WideSum> rows;
     std::vector<double> size;
     std::vector<double> hi, lo, r, sizes, best_hi, best_lo;
 };
 
-// b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
-// stamped coefficients: 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance, and a
-// current of 2000 A between two nodes at 1e20 V is below the last digit of either voltage. The worst
-// row against the size of its own terms, NaN where a term is not finite. sizes: each row's size, at
-// least as large as given (the sizes of the first solution judged, so that a row whose terms come out
-// near 0 once they are right, a node no current reaches, is still measured by what it first held), and
-// left as used.
-double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
-                        std::span<double> r, std::vector<double>& sizes, RefinementSpace& space) {
-    std::vector<WideSum>& rows = space.rows;
-    std::vector<double>& size = space.size;
-    rows.assign(r.size(), WideSum{});
+// Each row's sum b - A x and the size of its terms, worked element by element; r the sums' values.
+template <bool Checked>
+void circuit_rows_at(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
+                     std::span<double> r, std::vector<WideSumOf<Checked>>& rows, std::vector<double>& size) {
+    rows.assign(r.size(), WideSumOf<Checked>{});
     size.assign(r.size(), 0.0);
     const auto unknown = [&](std::size_t j) { return Wide{hi[j], lo[j]}; };
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? unknown(*node) : Wide{}; };
@@ -588,11 +586,11 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
             leave(b, {-value, 0.0}, std::fabs(value));
             continue;
         }
-        const Wide across = wide_sub(voltage(a), voltage(b));
+        const Wide across = wide_sub<Checked>(voltage(a), voltage(b));
         if (!c.current_unknown[k]) {
             // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
             // them: a node hung on one resistor has nothing else to measure its row against.
-            const Wide current = wide_div(across, e.value);
+            const Wide current = wide_div<Checked>(across, e.value);
             const double term_size = (std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi)) / e.value;
             leave(a, current, term_size);
             leave(b, reversed(current), term_size);
@@ -603,26 +601,38 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
         leave(b, reversed(unknown(j)), std::fabs(hi[j]));
         // Its own row: the voltage across is the source's value, or R times the branch's current.
         const Wide drop =
-            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul(unknown(j), value);
+            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul<Checked>(unknown(j), value);
         rows[j].add(drop);
         rows[j].subtract(across);
         size[j] = std::fabs(drop.hi) + std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi);
     }
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = rows[i].value();
+}
+
+// b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
+// stamped coefficients: 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance, and a
+// current of 2000 A between two nodes at 1e20 V is below the last digit of either voltage. The worst
+// row against the size of its own terms, NaN where a term is not finite. sizes: each row's size, at
+// least as large as given (the sizes of the first solution judged, so that a row whose terms come out
+// near 0 once they are right, a node no current reaches, is still measured by what it first held), and
+// left as used.
+// The rows are worked without the tests for an infinity first; only where a sum comes out not finite
+// are they worked again with them, to the same bits wherever no infinity was met.
+double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
+                        std::span<double> r, std::vector<double>& sizes, RefinementSpace& space) {
+    circuit_rows_at<false>(c, hi, lo, r, space.unchecked_rows, space.size);
+    if (!all_finite(r)) circuit_rows_at<true>(c, hi, lo, r, space.rows, space.size);
+    const std::vector<double>& size = space.size;
     sizes.resize(r.size(), 0.0);
     for (std::size_t i = 0; i < r.size(); ++i) sizes[i] = std::max(sizes[i], size[i]);
     double worst = 0.0;
     for (std::size_t i = 0; i < r.size(); ++i) {
-        r[i] = rows[i].value();
         if (r[i] == 0.0) continue;
         const double relative =
             std::fabs(r[i]) / sizes[i];  // inf where every term is 0, NaN past an overflow
         if (!(relative <= worst)) worst = relative;
     }
     return worst;
-}
-
-bool all_finite(std::span<const double> values) {
-    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
 }
 
 // Iterative refinement against the circuit's own equations. The elimination is accurate to the

@@ -121,14 +121,37 @@ struct NumberingWithPlaces {
     NodeNumbering numbering;
     NameIndex places;
     std::shared_ptr<const Netlist> netlist;  // the shared netlist numbered, if it is one
-    NumberingWithPlaces(NodeNumbering n, std::shared_ptr<const Netlist> shared)
-        : numbering(std::move(n)), places(numbering.nodes.size()), netlist(std::move(shared)) {
+    NodesMet met;                            // its nodes by appearance, ground among them
+    NumberingWithPlaces(NodeNumbering n, std::shared_ptr<const Netlist> shared, NodesMet with_ground)
+        : numbering(std::move(n)),
+          places(numbering.nodes.size()),
+          netlist(std::move(shared)),
+          met(std::move(with_ground)) {
         for (std::size_t k = 0; k < numbering.nodes.size(); ++k) places.try_emplace(numbering.nodes[k], k);
     }
 };
 
-tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements) {
-    const NodesMet met = nodes_by_appearance(elements, false);
+// The nodes by appearance without ground from those with it: ground left out, the places after it one
+// lower.
+NodesMet without_ground(const NodesMet& with_ground) {
+    const auto at = std::ranges::find(with_ground.names, ground_node);
+    const std::size_t ground = static_cast<std::size_t>(at - with_ground.names.begin());
+    NodesMet met;
+    met.names.reserve(with_ground.names.size());
+    met.names.insert(met.names.end(), with_ground.names.begin(), at);
+    if (at != with_ground.names.end()) met.names.insert(met.names.end(), at + 1, with_ground.names.end());
+    met.terminals.reserve(with_ground.terminals.size());
+    for (const auto& ids : with_ground.terminals) {
+        std::array<std::optional<std::size_t>, 2> place;
+        for (std::size_t t = 0; t < 2; ++t)
+            if (*ids[t] != ground) place[t] = *ids[t] - (*ids[t] > ground ? 1 : 0);
+        met.terminals.push_back(place);
+    }
+    return met;
+}
+
+tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements, const NodesMet& with_ground) {
+    const NodesMet met = without_ground(with_ground);
     std::vector<std::string> owned;
     TN_TRY(auto keys, node_keys(met.names, owned));
     std::vector<std::size_t> order(met.names.size());
@@ -166,13 +189,26 @@ struct SharedNumbering {
 tn::Result<std::shared_ptr<const NumberingWithPlaces>, RuntimeError> number_nodes(const Netlist& elements) {
     thread_local SharedNumbering kept;
     if (kept.netlist.get() == &elements) return kept.numbering;
-    TN_TRY(auto numbering, numbering_of(elements));
+    NodesMet met = nodes_by_appearance(elements, true);
+    TN_TRY(auto numbering, numbering_of(elements, met));
     auto shared = last_shared_netlist();
     if (shared.get() != &elements) shared.reset();
-    auto numbered = std::make_shared<const NumberingWithPlaces>(std::move(numbering), shared);
+    // The names view the netlist's strings: they are kept only with the shared netlist they view.
+    if (!shared) met = {};
+    auto numbered = std::make_shared<const NumberingWithPlaces>(std::move(numbering), shared, std::move(met));
     if (shared) kept = {std::move(shared), numbered};
     return numbered;
 }
+
+}  // namespace
+
+std::shared_ptr<const NodesMet> nodes_met_with_ground(const Netlist& elements) {
+    if (auto shared = last_shared_netlist(); shared.get() == &elements)
+        if (auto numbered = number_nodes(elements)) return {*numbered, &(*numbered)->met};
+    return std::make_shared<const NodesMet>(nodes_by_appearance(elements, true));
+}
+
+namespace {
 
 // A solution of the shared netlist keeps its numbering, whose terminals part_voltage_scale then reads.
 void keep_numbering(NodalSolution& solution, const std::shared_ptr<const NumberingWithPlaces>& numbered) {

@@ -70,6 +70,9 @@ struct NodesMet {
     std::vector<std::array<std::optional<std::size_t>, 2>> terminals;
 };
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground);
+// The same with ground, of the netlist that the reader last shared met once on this thread and kept
+// with its node numbering: a body and its check number the one circuit alike.
+std::shared_ptr<const NodesMet> nodes_met_with_ground(const Netlist& elements);
 
 // Nodes joined into groups, each named by one of its members.
 struct NodeGroups {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -403,7 +404,8 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     if (!voltages || !currents) return mismatch;
     voltages->add_if_absent(ground_node, 0.0);  // a published "0" takes ground's place
 
-    const NodesMet met = nodes_by_appearance(elements, true);
+    const std::shared_ptr<const NodesMet> met_once = nodes_met_with_ground(elements);
+    const NodesMet& met = *met_once;
     const std::vector<std::string_view>& nodes = met.names;
     if (!same_names(*voltages, nodes)) return mismatch;
     std::vector<std::string_view> sources;

@@ -1,15 +1,12 @@
-// Doubles for real systems, skipping exact zeros and taking the scale several
-// lanes at a time without changing a bit of the result; runtime values for the
-// rest (a Complex coefficient, another kind of right-hand side).
+// Doubles for real systems, skipping exact zeros without changing a bit of the
+// result; runtime values for the rest (a Complex coefficient, another kind of
+// right-hand side).
 #include "network/dense_solve.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <complex>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,57 +27,6 @@ namespace {
 
 RuntimeError singular() {
     return RuntimeError::value(std::string(msg_system_singular));
-}
-
-// The largest |coefficient|, as the runtime's max finds it: the first of
-// equals, a NaN passed over unless it comes first. Without a NaN the order
-// does not matter, so the common case runs eight lanes at a time, in four
-// independent pairs so that no lane waits for another.
-double coefficient_scale_in_order(std::span<const double> m, std::size_t n, std::size_t w) {
-    double scale = std::fabs(m[0]);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j)
-            if (scale < std::fabs(m[i * w + j])) scale = std::fabs(m[i * w + j]);
-    return scale;
-}
-
-// w: the row width, n coefficients and the right-hand sides.
-double coefficient_scale(std::span<const double> m, std::size_t n, std::size_t w) {
-#if defined(__SSE2__)
-    const __m128d magnitude_mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-    __m128d best0 = _mm_setzero_pd(), best1 = best0, best2 = best0, best3 = best0;
-    __m128d unordered0 = best0, unordered1 = best0, unordered2 = best0, unordered3 = best0;
-    const auto take = [&](__m128d& best, __m128d& unordered, const double* at) {
-        const __m128d a = _mm_and_pd(_mm_loadu_pd(at), magnitude_mask);
-        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, a));
-        best = _mm_max_pd(best, a);
-    };
-    double tail = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* row = m.data() + i * w;
-        std::size_t j = 0;
-        for (; j + 8 <= n; j += 8) {
-            take(best0, unordered0, row + j);
-            take(best1, unordered1, row + j + 2);
-            take(best2, unordered2, row + j + 4);
-            take(best3, unordered3, row + j + 6);
-        }
-        for (; j + 2 <= n; j += 2) take(best0, unordered0, row + j);
-        if (j < n) {
-            const double a = std::fabs(row[j]);
-            if (a != a) return coefficient_scale_in_order(m, n, w);
-            tail = tail < a ? a : tail;
-        }
-    }
-    const __m128d unordered = _mm_or_pd(_mm_or_pd(unordered0, unordered1), _mm_or_pd(unordered2, unordered3));
-    if (_mm_movemask_pd(unordered) != 0) return coefficient_scale_in_order(m, n, w);
-    const __m128d top = _mm_max_pd(_mm_max_pd(best0, best1), _mm_max_pd(best2, best3));
-    alignas(16) double lanes[2];
-    _mm_store_pd(lanes, top);
-    return std::max({lanes[0], lanes[1], tail});
-#else
-    return coefficient_scale_in_order(m, n, w);
-#endif
 }
 
 // Row and column scales by powers of two that bring the largest coefficient
@@ -168,6 +114,21 @@ ScaledPivot scaled_pivot(std::span<const double> m, std::size_t n, std::size_t w
     return {p, !(scales.scaled(m[p * w + col], p, col) > pivot_factor)};
 }
 
+// take(j) for each column j in [from, to) of a row whose entry is not 0.0, in order; four at a time by
+// their bits without the sign, as most of a circuit's are 0.0 or -0.0.
+template <class Take>
+void for_nonzero(const double* row, std::size_t from, std::size_t to, Take take) {
+    const auto magnitude_bits = [](double v) { return std::bit_cast<std::uint64_t>(v) << 1; };
+    std::size_t j = from;
+    for (; j + 4 <= to; j += 4)
+        if ((magnitude_bits(row[j]) | magnitude_bits(row[j + 1]) | magnitude_bits(row[j + 2]) |
+             magnitude_bits(row[j + 3])) != 0)
+            for (std::size_t k = j; k < j + 4; ++k)
+                if (row[k] != 0.0) take(k);
+    for (; j < to; ++j)
+        if (row[j] != 0.0) take(j);
+}
+
 // The system as given, by its entries that are not 0.0 (a circuit's rows hold
 // a few each), with the right-hand sides of each row after them.
 struct GivenSystem {
@@ -178,27 +139,27 @@ struct GivenSystem {
 
     GivenSystem(std::span<const double> m, std::size_t n, std::size_t w) : row_start(n + 1, 0) {
         rhs.reserve(n * (w - n));
-        // Four entries at a time by their bits without the sign: most are 0.0 or -0.0.
-        const auto magnitude_bits = [](double v) { return std::bit_cast<std::uint64_t>(v) << 1; };
         for (std::size_t i = 0; i < n; ++i) {
             const double* row = m.data() + i * w;
-            const auto take = [&](std::size_t j) {
-                if (row[j] != 0.0) {
-                    value.push_back(row[j]);
-                    column.push_back(j);
-                }
-            };
-            std::size_t j = 0;
-            for (; j + 4 <= n; j += 4)
-                if ((magnitude_bits(row[j]) | magnitude_bits(row[j + 1]) | magnitude_bits(row[j + 2]) |
-                     magnitude_bits(row[j + 3])) != 0)
-                    for (std::size_t k = j; k < j + 4; ++k) take(k);
-            for (; j < n; ++j) take(j);
+            for_nonzero(row, 0, n, [&](std::size_t j) {
+                value.push_back(row[j]);
+                column.push_back(j);
+            });
             row_start[i + 1] = value.size();
             rhs.insert(rhs.end(), row + n, row + w);
         }
     }
 };
+
+// The largest |coefficient|, as the runtime's max finds it: the first of
+// equals, a NaN passed over unless it comes first. A 0.0 never replaces the
+// first, so the entries that are not 0.0, in row order, find it.
+double coefficient_scale(const GivenSystem& given, double first) {
+    double scale = std::fabs(first);
+    for (const double v : given.value)
+        if (scale < std::fabs(v)) scale = std::fabs(v);
+    return scale;
+}
 
 // Where the entries that may not be 0.0 are: each row's last such column,
 // and for each column the rows that may hold one, in a list per column kept
@@ -267,6 +228,44 @@ class Extents {
     std::vector<Listed> listed_;
     std::vector<std::size_t> seen_;  // the column whose search last took the row
     bool all_filled_ = false;
+};
+
+// The columns of each row's multipliers that are not 0.0, as the elimination stores them, moving with
+// their row when it is swapped: the lower part of the eliminated pattern without a pass over the
+// matrix. Every other entry under the diagonal is 0.0, as the rows the pivot search skips are.
+class MultiplierColumns {
+  public:
+    explicit MultiplierColumns(std::size_t n) : head_(n, none), tail_(n, none) {}
+    void add(std::size_t row, std::size_t col) {
+        listed_.push_back({col, none});
+        if (tail_[row] == none)
+            head_[row] = listed_.size() - 1;
+        else
+            listed_[tail_[row]].next = listed_.size() - 1;
+        tail_[row] = listed_.size() - 1;
+    }
+    void swap_rows(std::size_t a, std::size_t b) {
+        std::swap(head_[a], head_[b]);
+        std::swap(tail_[a], tail_[b]);
+    }
+    // Row by row in column order: n + 1 starts and the columns.
+    void lay_out(std::vector<std::size_t>& start, std::vector<std::size_t>& column) const {
+        start.assign(1, 0);
+        column.clear();
+        for (std::size_t i = 0; i < head_.size(); ++i) {
+            for (std::size_t k = head_[i]; k != none; k = listed_[k].next) column.push_back(listed_[k].col);
+            start.push_back(column.size());
+        }
+    }
+
+  private:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    struct Listed {
+        std::size_t col;
+        std::size_t next;
+    };
+    std::vector<std::size_t> head_, tail_;
+    std::vector<Listed> listed_;
 };
 
 // The system as given and its elimination: multipliers under the diagonal,
@@ -408,10 +407,8 @@ EliminatedPattern eliminated_pattern(std::span<const double> eliminated, std::si
         const double* row = eliminated.data() + i * w;
         p.lower_start.push_back(p.lower_column.size());
         p.upper_start.push_back(p.upper_column.size());
-        for (std::size_t j = 0; j < i; ++j)
-            if (row[j] != 0.0) p.lower_column.push_back(j);
-        for (std::size_t j = i + 1; j < n; ++j)
-            if (row[j] != 0.0) p.upper_column.push_back(j);
+        for_nonzero(row, 0, i, [&](std::size_t j) { p.lower_column.push_back(j); });
+        for_nonzero(row, i + 1, n, [&](std::size_t j) { p.upper_column.push_back(j); });
     }
     p.lower_start.push_back(p.lower_column.size());
     p.upper_start.push_back(p.upper_column.size());
@@ -451,13 +448,13 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     std::span<double> m, std::size_t n, std::size_t rhs_count, const SystemUnits* units,
-    std::vector<std::size_t>* pivot_rows_out) {
+    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
     const GivenSystem given(m, n, w);
     std::vector<std::size_t> pivot_rows(n);
-    double scale = coefficient_scale(m, n, w);
+    double scale = coefficient_scale(given, m[0]);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
     const double threshold = pivot_factor * scale;
     // Of the system as given, before any elimination, with the rows in their
@@ -476,6 +473,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         return *scales;
     };
     Extents extents(given, n);
+    MultiplierColumns multipliers(n);
     std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only
@@ -503,6 +501,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         pivot_rows[col] = p;
         if (p != col) {
             std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
+            multipliers.swap_rows(col, p);
             if (scales) std::swap(scales->row_exponent[p], scales->row_exponent[col]);
             extents.swap_rows(m, w, col, p);
             // The old pivot row now sits at p, and needs the update only where its entry is not 0.0.
@@ -530,6 +529,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
             const double f = row[col] / pivot;
             row[col] = f;  // kept for the refinement's forward substitution
             if (f == 0.0) continue;
+            multipliers.add(r, col);
             TN_TRY(solve_work_tick());
             if (std::isnan(f)) {
                 for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
@@ -543,6 +543,19 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         }
     }
     row_columns[n] = columns.size();
+    if (pattern_out != nullptr) {
+        // A pivot row's columns past the diagonal are those its step listed, the right-hand sides aside.
+        EliminatedPattern& pattern = *pattern_out;
+        pattern.upper_start.assign(1, 0);
+        pattern.upper_column.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            pattern.upper_column.insert(
+                pattern.upper_column.end(), columns.begin() + static_cast<std::ptrdiff_t>(row_columns[i]),
+                columns.begin() + static_cast<std::ptrdiff_t>(row_columns[i + 1] - rhs_count));
+            pattern.upper_start.push_back(pattern.upper_column.size());
+        }
+        multipliers.lay_out(pattern.lower_start, pattern.lower_column);
+    }
     std::vector<double> solutions(n * rhs_count, 0.0);
     std::vector<double> products;
     products.reserve(n);

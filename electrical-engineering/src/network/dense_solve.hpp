@@ -45,13 +45,16 @@ tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::vect
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::span<double> augmented,
                                                                        std::size_t n,
                                                                        const SystemUnits* units = nullptr);
+struct EliminatedPattern;
+
 // One elimination for several right-hand sides: n rows of n + rhs_count
 // entries, the right-hand sides last; the solutions one after another, each
 // as the one-sided solve gives it.
-// pivot_rows, when given, receives the row each step swapped in, for solve_eliminated.
+// pivot_rows, when given, receives the row each step swapped in, for solve_eliminated; pattern, the
+// eliminated work space's pattern as eliminated_pattern reads it, recorded on the way.
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented_many(
     std::span<double> augmented, std::size_t n, std::size_t rhs_count, const SystemUnits* units = nullptr,
-    std::vector<std::size_t>* pivot_rows = nullptr);
+    std::vector<std::size_t>* pivot_rows = nullptr, EliminatedPattern* pattern = nullptr);
 
 // A d = r once more, in place, on the work space that solve_real_augmented_many left eliminated (n rows
 // w apart) with the rows it swapped in: the correction step of a caller whose residuals know more of the

@@ -115,8 +115,43 @@ struct NodeNumbering {
     bool has_ties = false;
 };
 
-tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements) {
-    const NodesMet met = nodes_by_appearance(elements, false);
+// A numbering with each node's place by name, for the variants numbered like it: its names view the
+// numbering's own strings, so it is shared and never copied.
+struct NumberingWithPlaces {
+    NodeNumbering numbering;
+    NameIndex places;
+    std::shared_ptr<const Netlist> netlist;  // the shared netlist numbered, if it is one
+    NodesMet met;                            // its nodes by appearance, ground among them
+    NumberingWithPlaces(NodeNumbering n, std::shared_ptr<const Netlist> shared, NodesMet with_ground)
+        : numbering(std::move(n)),
+          places(numbering.nodes.size()),
+          netlist(std::move(shared)),
+          met(std::move(with_ground)) {
+        for (std::size_t k = 0; k < numbering.nodes.size(); ++k) places.try_emplace(numbering.nodes[k], k);
+    }
+};
+
+// The nodes by appearance without ground from those with it: ground left out, the places after it one
+// lower.
+NodesMet without_ground(const NodesMet& with_ground) {
+    const auto at = std::ranges::find(with_ground.names, ground_node);
+    const std::size_t ground = static_cast<std::size_t>(at - with_ground.names.begin());
+    NodesMet met;
+    met.names.reserve(with_ground.names.size());
+    met.names.insert(met.names.end(), with_ground.names.begin(), at);
+    if (at != with_ground.names.end()) met.names.insert(met.names.end(), at + 1, with_ground.names.end());
+    met.terminals.reserve(with_ground.terminals.size());
+    for (const auto& ids : with_ground.terminals) {
+        std::array<std::optional<std::size_t>, 2> place;
+        for (std::size_t t = 0; t < 2; ++t)
+            if (*ids[t] != ground) place[t] = *ids[t] - (*ids[t] > ground ? 1 : 0);
+        met.terminals.push_back(place);
+    }
+    return met;
+}
+
+tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements, const NodesMet& with_ground) {
+    const NodesMet met = without_ground(with_ground);
     std::vector<std::string> owned;
     TN_TRY(auto keys, node_keys(met.names, owned));
     std::vector<std::size_t> order(met.names.size());
@@ -144,43 +179,81 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements) {
 }
 
 // The numbering of the netlist that the reader last shared on this thread,
-// kept with it: the body and its check number that one immutable circuit alike.
+// kept with it: the body and its check number that one immutable circuit alike,
+// and share the one numbering rather than copies of it.
 struct SharedNumbering {
     std::shared_ptr<const Netlist> netlist;  // keeps the address from being reused
-    NodeNumbering numbering;
+    std::shared_ptr<const NumberingWithPlaces> numbering;
 };
 
-tn::Result<NodeNumbering, RuntimeError> number_nodes(const Netlist& elements) {
+tn::Result<std::shared_ptr<const NumberingWithPlaces>, RuntimeError> number_nodes(const Netlist& elements) {
     thread_local SharedNumbering kept;
     if (kept.netlist.get() == &elements) return kept.numbering;
-    TN_TRY(auto numbering, numbering_of(elements));
-    if (auto shared = last_shared_netlist(); shared.get() == &elements) kept = {std::move(shared), numbering};
-    return numbering;
+    NodesMet met = nodes_by_appearance(elements, true);
+    TN_TRY(auto numbering, numbering_of(elements, met));
+    auto shared = last_shared_netlist();
+    if (shared.get() != &elements) shared.reset();
+    // The names view the netlist's strings: they are kept only with the shared netlist they view.
+    if (!shared) met = {};
+    auto numbered = std::make_shared<const NumberingWithPlaces>(std::move(numbering), shared, std::move(met));
+    if (shared) kept = {std::move(shared), numbered};
+    return numbered;
+}
+
+}  // namespace
+
+std::shared_ptr<const NodesMet> nodes_met_with_ground(const Netlist& elements) {
+    if (auto shared = last_shared_netlist(); shared.get() == &elements)
+        if (auto numbered = number_nodes(elements)) return {*numbered, &(*numbered)->met};
+    return std::make_shared<const NodesMet>(nodes_by_appearance(elements, true));
+}
+
+namespace {
+
+// A solution of the shared netlist keeps its numbering, whose terminals part_voltage_scale then reads.
+void keep_numbering(NodalSolution& solution, const std::shared_ptr<const NumberingWithPlaces>& numbered) {
+    if (!numbered->netlist) return;
+    solution.solved = numbered->netlist.get();
+    solution.terminals = &numbered->numbering.terminals;
+    solution.numbering = numbered;
 }
 
 // A variant's numbering from its circuit's, where the variant has the same
 // nodes and no two of them sort alike: their order is then the sort's alone,
 // whatever order the variant meets them in. Nothing otherwise.
-std::optional<NodeNumbering> numbering_like(const NodeNumbering& circuit, const Netlist& variant) {
+// A variant mostly repeats the circuit's elements kind by kind in the circuit's order (its sources set
+// to zero, a test source added): an element on the same two node names as the circuit's next one of
+// its kind takes that one's places, and only the others are found by name.
+std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
+                                            const Netlist& circuit_elements, const Netlist& variant) {
+    const NodeNumbering& circuit = numbered.numbering;
     if (circuit.has_ties) return std::nullopt;
-    NameIndex places(circuit.nodes.size());
-    for (std::size_t k = 0; k < circuit.nodes.size(); ++k) places.try_emplace(circuit.nodes[k], k);
     std::vector<bool> met(circuit.nodes.size(), false);
     std::size_t met_count = 0;
     NodeNumbering numbering{circuit.nodes, {}, false};
     numbering.terminals.reserve(variant.size());
+    std::array<std::size_t, 3>
+        next_of_kind{};  // per kind, where the search for the circuit's next one starts
     for (const NetlistElement& e : variant) {
+        std::size_t& next = next_of_kind[static_cast<std::size_t>(e.kind)];
+        while (next < circuit_elements.size() && circuit_elements[next].kind != e.kind) ++next;
         std::array<std::optional<std::size_t>, 2> at;
-        for (std::size_t t = 0; t < 2; ++t) {
-            const std::string& node = t == 0 ? e.first : e.second;
-            if (node == ground_node) continue;
-            at[t] = places.find(node);
-            if (!at[t]) return std::nullopt;
-            if (!met[*at[t]]) {
-                met[*at[t]] = true;
-                ++met_count;
+        if (next < circuit_elements.size() && circuit_elements[next].first == e.first &&
+            circuit_elements[next].second == e.second) {
+            at = circuit.terminals[next++];
+        } else {
+            for (std::size_t t = 0; t < 2; ++t) {
+                const std::string& node = t == 0 ? e.first : e.second;
+                if (node == ground_node) continue;
+                at[t] = numbered.places.find(node);
+                if (!at[t]) return std::nullopt;
             }
         }
+        for (const auto place : at)
+            if (place && !met[*place]) {
+                met[*place] = true;
+                ++met_count;
+            }
         numbering.terminals.push_back(at);
     }
     if (met_count != circuit.nodes.size()) return std::nullopt;
@@ -258,7 +331,8 @@ std::vector<std::size_t> voltage_sources(const Netlist& elements) {
 // circuit of resistances far apart can look singular to a pivot measured in numbers alone.
 tn::Result<void, RuntimeError> require_grounded(const Netlist& elements, const NodeNumbering& numbering) {
     const std::size_t ground = numbering.nodes.size();
-    NodeGroups groups(ground + 1);
+    thread_local NodeGroups groups;
+    groups.reset(ground + 1);
     const auto singular = [] {
         return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
     };
@@ -371,7 +445,8 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
 std::vector<double> part_largest(const std::vector<double>& voltages, const Netlist& elements,
                                  const Terminals& terminals) {
     const std::size_t n = voltages.size();
-    NodeGroups groups(n);
+    thread_local NodeGroups groups;
+    groups.reset(n);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (const auto [a, b] = terminals[k]; a && b && elements[k].kind != ElementKind::CurrentSource)
             groups.join(*a, *b);
@@ -393,7 +468,8 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
                          const std::vector<std::size_t>& branches) {
     if (!std::isfinite(largest_magnitude(voltages))) return;
     const std::vector<double> part = part_largest(voltages, elements, terminals);
-    std::vector<double> held(voltages.size(), INFINITY);
+    thread_local std::vector<double> held;
+    held.assign(voltages.size(), INFINITY);
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
     for (std::size_t k = 0; k < elements.size(); ++k) {
         if (elements[k].kind != ElementKind::VoltageSource) continue;
@@ -408,7 +484,8 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
     // and not the other would drive the whole voltage of the kept end through it. Such ends are
     // cleaned together or not at all.
     const std::size_t n = voltages.size();
-    NodeGroups groups(n);
+    thread_local NodeGroups groups;
+    groups.reset(n);
     for (std::size_t k : branches)
         if (const auto [a, b] = terminals[k]; a && b) groups.join(*a, *b);
     for (std::size_t k = 0; k < elements.size(); ++k) {
@@ -418,8 +495,10 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
         const double vb = voltages[*b];
         if (std::fabs(va - vb) <= 1e-6 * std::max(std::fabs(va), std::fabs(vb))) groups.join(*a, *b);
     }
-    std::vector<bool> negligible(n);
-    std::vector<bool> group_negligible(n, true);
+    thread_local std::vector<bool> negligible;
+    thread_local std::vector<bool> group_negligible;
+    negligible.assign(n, false);
+    group_negligible.assign(n, true);
     for (std::size_t k = 0; k < n; ++k) {
         negligible[k] = std::fabs(voltages[k]) <= negligible_factor * part[k] &&
                         std::fabs(voltages[k]) <= negligible_factor * held[k];
@@ -457,8 +536,10 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
 // that holding creates no current where the solution had none (12 V and a node hung on it through
 // 1e-300 ohm).
 void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
-    const std::vector<double> eliminated = voltages;
-    std::vector<bool> fixed(voltages.size(), false);
+    thread_local std::vector<double> eliminated;
+    thread_local std::vector<bool> fixed;
+    eliminated.assign(voltages.begin(), voltages.end());
+    fixed.assign(voltages.size(), false);
     const auto known = [&](std::optional<std::size_t> node) { return !node || fixed[*node]; };
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
     const auto as_eliminated = [&](std::optional<std::size_t> node) {
@@ -504,17 +585,25 @@ CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, st
     return rows;
 }
 
-// b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
-// stamped coefficients: 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance, and a
-// current of 2000 A between two nodes at 1e20 V is below the last digit of either voltage. The worst
-// row against the size of its own terms, NaN where a term is not finite. sizes: each row's size, at
-// least as large as given (the sizes of the first solution judged, so that a row whose terms come out
-// near 0 once they are right, a node no current reaches, is still measured by what it first held), and
-// left as used.
-double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
-                        std::span<double> r, std::vector<double>& sizes) {
-    std::vector<WideSum> rows(r.size());
-    std::vector<double> size(r.size(), 0.0);
+bool all_finite(std::span<const double> values) {
+    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
+}
+
+// The work space of one refinement, kept per thread: the refinement runs for every solve, and its
+// vectors, allocated afresh each time, cost more in the allocator than the residuals' arithmetic.
+struct RefinementSpace {
+    std::vector<WideSumOf<false>> unchecked_rows;
+    std::vector<WideSum> rows;
+    std::vector<double> size;
+    std::vector<double> hi, lo, r, sizes, best_hi, best_lo;
+};
+
+// Each row's sum b - A x and the size of its terms, worked element by element; r the sums' values.
+template <bool Checked>
+void circuit_rows_at(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
+                     std::span<double> r, std::vector<WideSumOf<Checked>>& rows, std::vector<double>& size) {
+    rows.assign(r.size(), WideSumOf<Checked>{});
+    size.assign(r.size(), 0.0);
     const auto unknown = [&](std::size_t j) { return Wide{hi[j], lo[j]}; };
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? unknown(*node) : Wide{}; };
     const auto leave = [&](std::optional<std::size_t> node, Wide current, double term_size) {
@@ -533,11 +622,11 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
             leave(b, {-value, 0.0}, std::fabs(value));
             continue;
         }
-        const Wide across = wide_sub(voltage(a), voltage(b));
+        const Wide across = wide_sub<Checked>(voltage(a), voltage(b));
         if (!c.current_unknown[k]) {
             // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
             // them: a node hung on one resistor has nothing else to measure its row against.
-            const Wide current = wide_div(across, e.value);
+            const Wide current = wide_div<Checked>(across, e.value);
             const double term_size = (std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi)) / e.value;
             leave(a, current, term_size);
             leave(b, reversed(current), term_size);
@@ -548,26 +637,38 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
         leave(b, reversed(unknown(j)), std::fabs(hi[j]));
         // Its own row: the voltage across is the source's value, or R times the branch's current.
         const Wide drop =
-            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul(unknown(j), value);
+            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul<Checked>(unknown(j), value);
         rows[j].add(drop);
         rows[j].subtract(across);
         size[j] = std::fabs(drop.hi) + std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi);
     }
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = rows[i].value();
+}
+
+// b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
+// stamped coefficients: 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance, and a
+// current of 2000 A between two nodes at 1e20 V is below the last digit of either voltage. The worst
+// row against the size of its own terms, NaN where a term is not finite. sizes: each row's size, at
+// least as large as given (the sizes of the first solution judged, so that a row whose terms come out
+// near 0 once they are right, a node no current reaches, is still measured by what it first held), and
+// left as used.
+// The rows are worked without the tests for an infinity first; only where a sum comes out not finite
+// are they worked again with them, to the same bits wherever no infinity was met.
+double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
+                        std::span<double> r, std::vector<double>& sizes, RefinementSpace& space) {
+    circuit_rows_at<false>(c, hi, lo, r, space.unchecked_rows, space.size);
+    if (!all_finite(r)) circuit_rows_at<true>(c, hi, lo, r, space.rows, space.size);
+    const std::vector<double>& size = space.size;
     sizes.resize(r.size(), 0.0);
     for (std::size_t i = 0; i < r.size(); ++i) sizes[i] = std::max(sizes[i], size[i]);
     double worst = 0.0;
     for (std::size_t i = 0; i < r.size(); ++i) {
-        r[i] = rows[i].value();
         if (r[i] == 0.0) continue;
         const double relative =
             std::fabs(r[i]) / sizes[i];  // inf where every term is 0, NaN past an overflow
         if (!(relative <= worst)) worst = relative;
     }
     return worst;
-}
-
-bool all_finite(std::span<const double> values) {
-    return std::ranges::all_of(values, [](double v) { return std::isfinite(v); });
 }
 
 // Iterative refinement against the circuit's own equations. The elimination is accurate to the
@@ -584,13 +685,18 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
                        std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
                        std::span<double> x, std::vector<double>& lows) {
     constexpr int most_steps = 24;  // a circuit near its conditioning limit gains a digit or two a step
+    thread_local RefinementSpace space;
     const std::size_t n = x.size();
     lows.assign(n, 0.0);
-    std::vector<double> hi(x.begin(), x.end());
-    std::vector<double> lo(n, 0.0);
-    std::vector<double> r(n);
-    std::vector<double> sizes;
-    const double before = circuit_residual(c, hi, lo, r, sizes);
+    std::vector<double>& hi = space.hi;
+    std::vector<double>& lo = space.lo;
+    std::vector<double>& r = space.r;
+    std::vector<double>& sizes = space.sizes;
+    hi.assign(x.begin(), x.end());
+    lo.assign(n, 0.0);
+    r.resize(n);
+    sizes.clear();
+    const double before = circuit_residual(c, hi, lo, r, sizes, space);
     if (!(before > 0.0) || !std::isfinite(before)) return;  // balanced exactly, or beyond doubles
     // The best solution met is kept, not the last: a row whose terms are all about 0 (a source of 0 V
     // holding its node) is off by its whole size once a correction leaves a residue on that node, and
@@ -600,8 +706,9 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
     // so a refined one that balances so is taken over it.
     constexpr double balanced = 0x1p-48;
     double best = std::max(before, balanced);
-    std::vector<double> best_hi;  // empty while the elimination's own solution is the best
-    std::vector<double> best_lo;
+    bool refined_is_best = false;  // false while the elimination's own solution is the best
+    std::vector<double>& best_hi = space.best_hi;
+    std::vector<double>& best_lo = space.best_lo;
     bool last_is_best = false;
     double last_step = INFINITY;
     for (int step = 0; step < most_steps; ++step) {
@@ -617,26 +724,29 @@ void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated,
         }
         if (!all_finite(hi) || !all_finite(lo)) break;
         if (!moved) {
+            // The common case: every high part stood, the low parts were missing.
             if (step == 0) {
-                lows = std::move(lo);  // the common case: every high part stood, the low parts were missing
+                lows.assign(lo.begin(), lo.end());
                 return;
             }
-            if (last_is_best) best_lo = lo;  // judged by the last residual, of these high parts
+            // Judged by the last residual, of these high parts.
+            if (last_is_best) best_lo.assign(lo.begin(), lo.end());
             break;
         }
-        const double worst = circuit_residual(c, hi, lo, r, sizes);
+        const double worst = circuit_residual(c, hi, lo, r, sizes, space);
         last_is_best = worst <= best;
         if (last_is_best) {
             best = worst;
-            best_hi = hi;
-            best_lo = lo;
+            refined_is_best = true;
+            best_hi.assign(hi.begin(), hi.end());
+            best_lo.assign(lo.begin(), lo.end());
         }
         if (worst == 0.0 || !(largest_step < 0.5 * last_step)) break;
         last_step = largest_step;
     }
-    if (best_hi.empty()) return;
+    if (!refined_is_best) return;
     std::ranges::copy(best_hi, x.begin());
-    lows = std::move(best_lo);
+    lows.assign(best_lo.begin(), best_lo.end());
 }
 
 // The refined unknowns of right-hand side h of an eliminated system: its circuit's equations, with the
@@ -667,7 +777,8 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
     if (!std::isfinite(threshold)) return;
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
     // The largest current through each node's other elements; ground's is not needed.
-    std::vector<double> local(voltages.size(), 0.0);
+    thread_local std::vector<double> local;
+    local.assign(voltages.size(), 0.0);
     const auto meets = [&](std::size_t k, double amperes) {
         for (const auto node : terminals[k])
             if (node) local[*node] = std::max(local[*node], std::fabs(amperes));
@@ -712,7 +823,8 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
     solution.current_lows.assign(lows.begin() + static_cast<std::ptrdiff_t>(n),
                                  lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
-    const std::vector<double> refined = solution.voltages;
+    thread_local std::vector<double> refined;
+    refined.assign(solution.voltages.begin(), solution.voltages.end());
     hold_source_nodes(solution.voltages, elements, terminals);
     clean_node_voltages(solution.voltages, elements, terminals, branches);
     // A held voltage keeps the whole value hi + lo, and so does a cleaned one, in its low part alone:
@@ -735,8 +847,10 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
 
 // Whether two circuits give one matrix: the same nodes in the same order,
 // and the same resistors and voltage sources, in the same order, on the same nodes.
-bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, const NodeNumbering& nb) {
-    if (na.nodes != nb.nodes) return false;
+// same_nodes: nb is numbered like na, its nodes na's by construction.
+bool same_matrix(const Netlist& a, const NodeNumbering& na, const Netlist& b, const NodeNumbering& nb,
+                 bool same_nodes) {
+    if (!same_nodes && na.nodes != nb.nodes) return false;
     const auto next_of = [](const Netlist& elements, std::size_t k, ElementKind kind) {
         while (k < elements.size() && elements[k].kind != kind) ++k;
         return k;
@@ -772,8 +886,9 @@ tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, c
     stamp_sources(system, 0, elements, numbering.terminals, sources, source_exponent);
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
-    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows));
-    const EliminatedPattern pattern = eliminated_pattern(system.augmented(), system.size(), system.width());
+    EliminatedPattern pattern;
+    TN_TRY(auto x,
+           solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows, &pattern));
     std::vector<double> lows = refined_lows(elements, numbering.terminals, numbering.nodes.size(), sources,
                                             branches, system, pivot_rows, pattern, x, source_exponent);
     return ScaledUnknowns{std::move(x), std::move(lows)};
@@ -794,7 +909,7 @@ std::optional<int> unit_source_exponent(const Netlist& elements) {
     return -exponent;
 }
 
-bool all_zero(const std::vector<double>& values) {
+bool all_zero(std::span<const double> values) {
     return std::ranges::all_of(values, [](double v) { return v == 0.0; });
 }
 
@@ -819,7 +934,8 @@ bool values_far_apart(const Netlist& elements) {
 }  // namespace
 
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
-    TN_TRY(auto numbering, number_nodes(elements));
+    TN_TRY(const auto numbered, number_nodes(elements));
+    const NodeNumbering& numbering = numbered->numbering;
     TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
     const std::vector<std::size_t> branches = current_branches(elements);
@@ -882,17 +998,21 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     if (!solved) return tn::unexpected(solved.error());
-    return solution_from(std::move(numbering.nodes), solved->x, solved->lows, elements, numbering.terminals,
-                         sources, branches);
+    NodalSolution solution = solution_from(numbering.nodes, solved->x, solved->lows, elements,
+                                           numbering.terminals, sources, branches);
+    keep_numbering(solution, numbered);
+    return solution;
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
                                                                                  const Netlist& variant) {
-    TN_TRY(auto numbering, number_nodes(elements));
-    std::optional<NodeNumbering> variant_numbering = numbering_like(numbering, variant);
+    TN_TRY(const auto numbered, number_nodes(elements));
+    const NodeNumbering& numbering = numbered->numbering;
+    std::optional<NodeNumbering> variant_numbering = numbering_like(*numbered, elements, variant);
+    const bool numbered_like = variant_numbering.has_value();
     if (!variant_numbering) {
-        auto numbered = number_nodes(variant);
-        if (numbered) variant_numbering = std::move(*numbered);
+        auto numbered_variant = number_nodes(variant);
+        if (numbered_variant) variant_numbering = (*numbered_variant)->numbering;
     }
     // Each circuit on its own, as mna_solve solves it: exactly, or scaled again where its numbers leave
     // doubles.
@@ -901,7 +1021,7 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         TN_TRY(auto second, mna_solve(variant));
         return std::pair(std::move(first), std::move(second));
     };
-    if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering))
+    if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering, numbered_like))
         return separately();
     TN_TRY(require_grounded(elements, numbering));
     const std::vector<std::size_t> sources = voltage_sources(elements);
@@ -915,7 +1035,8 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::size_t size = system.size();
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
-    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows);
+    EliminatedPattern pattern;
+    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern);
     // A shared solve that overflows, errs or comes back all zero is taken again one circuit at a time,
     // each with the sources scaled to about 1 where it needs it, or exactly where a pivot vanished.
     if (!solved) {
@@ -926,14 +1047,12 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         return tn::unexpected(solved.error());
     }
     std::vector<double>& x = *solved;
-    if (!all_finite(x) ||
-        all_zero(std::vector<double>(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(size))) ||
-        all_zero(std::vector<double>(x.begin() + static_cast<std::ptrdiff_t>(size), x.end())))
+    if (!all_finite(x) || all_zero(std::span<const double>(x).first(size)) ||
+        all_zero(std::span<const double>(x).subspan(size)))
         return separately();
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
-    const EliminatedPattern pattern = eliminated_pattern(system.augmented(), size, system.width());
     const std::vector<double> first_lows =
         refined_lows(elements, numbering.terminals, nodes, sources, branches, system, pivot_rows, pattern,
                      all.first(size));
@@ -942,6 +1061,7 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
                      pivot_rows, pattern, all.subspan(size));
     NodalSolution first = solution_from(numbering.nodes, all.first(size), first_lows, elements,
                                         numbering.terminals, sources, branches);
+    keep_numbering(first, numbered);
     NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_lows,
                                          variant, variant_numbering->terminals, variant_sources, branches);
     return std::pair(std::move(first), std::move(second));
@@ -1043,10 +1163,13 @@ double part_voltage_scale(const Netlist& elements, const NodalSolution& solution
                           std::string_view b) {
     const std::size_t n = solution.nodes.size();
     NodeGroups groups(n);
-    for (const NetlistElement& e : elements) {
+    const bool numbered = solution.solved == &elements;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
         if (e.kind == ElementKind::CurrentSource) continue;
-        const auto p = solution.index.find(e.first);
-        const auto q = solution.index.find(e.second);
+        const auto [p, q] = numbered
+                                ? (*solution.terminals)[k]
+                                : std::array{solution.index.find(e.first), solution.index.find(e.second)};
         if (p && q) groups.join(*p, *q);
     }
     const auto pa = solution.index.find(a);

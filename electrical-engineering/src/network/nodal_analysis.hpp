@@ -4,6 +4,7 @@
 // of its kind. The reader's rules are its preconditions.
 #pragma once
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ struct NodalSolution {
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.
     NameIndex index;
+    // The netlist solved and each of its elements' terminals as places in nodes (none for ground), where
+    // the solver numbered a netlist that the reader shared; held alive by `numbering`. Otherwise null.
+    const Netlist* solved = nullptr;
+    const std::vector<std::array<std::optional<std::size_t>, 2>>* terminals = nullptr;
+    std::shared_ptr<const void> numbering;
 
     NodalSolution() = default;
     NodalSolution(NodalSolution&&) = default;
@@ -64,16 +70,31 @@ struct NodesMet {
     std::vector<std::array<std::optional<std::size_t>, 2>> terminals;
 };
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground);
+// The same with ground, of the netlist that the reader last shared met once on this thread and kept
+// with its node numbering: a body and its check number the one circuit alike.
+std::shared_ptr<const NodesMet> nodes_met_with_ground(const Netlist& elements);
 
 // Nodes joined into groups, each named by one of its members.
 struct NodeGroups {
     std::vector<std::size_t> parent;
-    explicit NodeGroups(std::size_t count) : parent(count) {
+    NodeGroups() = default;
+    explicit NodeGroups(std::size_t count) { reset(count); }
+    // Every node in a group of its own again, keeping the space.
+    void reset(std::size_t count) {
+        parent.resize(count);
         for (std::size_t k = 0; k < count; ++k) parent[k] = k;
     }
+    // Every node on the way is pointed at the root: a ladder's joins chain its nodes one behind the
+    // other, and each later look-up then takes one step.
     std::size_t of(std::size_t node) {
-        while (parent[node] != node) node = parent[node] = parent[parent[node]];
-        return node;
+        std::size_t root = node;
+        while (parent[root] != root) root = parent[root];
+        while (parent[node] != root) {
+            const std::size_t next = parent[node];
+            parent[node] = root;
+            node = next;
+        }
+        return root;
     }
     void join(std::size_t a, std::size_t b) { parent[of(a)] = of(b); }
 };

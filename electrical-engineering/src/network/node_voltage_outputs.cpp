@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -329,7 +330,6 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (unresolved[k]) groups.join(flows.first[k], flows.second[k]);
     const std::vector<double> scale = node_scales(elements, flows, voltage, ground, unresolved);
-    std::vector<std::vector<double>> leaving(node_count);
     std::vector<double> group_scale(node_count, 0.0);
     std::vector<double> inner_scale(node_count, 0.0);
     for (std::size_t node = 0; node < node_count; ++node) {
@@ -337,13 +337,25 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
         group_scale[g] = largest({group_scale[g], scale[node]});
         inner_scale[g] = largest({inner_scale[g], node_scale[node]});
     }
+    // The currents crossing out of each group, in element order, group after group in one array.
+    std::vector<std::size_t> start(node_count + 1, 0);
+    for (std::size_t k = 0; k < flows.current.size(); ++k) {
+        const std::size_t a = groups.of(flows.first[k]);
+        const std::size_t b = groups.of(flows.second[k]);
+        if (a == b) continue;
+        ++start[a + 1];
+        ++start[b + 1];
+    }
+    for (std::size_t g = 0; g < node_count; ++g) start[g + 1] += start[g];
+    std::vector<double> leaving(start.back());
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
     std::vector<bool> crossed_for_real(node_count, false);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
         const std::size_t a = groups.of(flows.first[k]);
         const std::size_t b = groups.of(flows.second[k]);
         if (a == b) continue;  // within one group: its current cancels
-        leaving[a].push_back(flows.current[k]);
-        leaving[b].push_back(-flows.current[k]);
+        leaving[next[a]++] = flows.current[k];
+        leaving[next[b]++] = -flows.current[k];
         // A resistor's and a current source's currents are the circuit's own; a voltage source's is an
         // output.
         const ElementKind kind = elements[k].kind;
@@ -358,11 +370,12 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     double worst = 0.0;
     std::vector<double> magnitudes;
     for (std::size_t g = 0; g < node_count; ++g) {
-        if (g == ground_group || groups.of(g) != g || leaving[g].empty()) continue;
+        if (g == ground_group || groups.of(g) != g || start[g] == start[g + 1]) continue;
+        const std::span<const double> crossing(leaving.data() + start[g], start[g + 1] - start[g]);
         magnitudes.clear();
-        for (double c : leaving[g]) magnitudes.push_back(std::fabs(c));
+        for (double c : crossing) magnitudes.push_back(std::fabs(c));
         const double spread = tn::float_sum_exact(magnitudes);
-        const double net = tn::float_sum_exact(leaving[g]);
+        const double net = tn::float_sum_exact(crossing);
         worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, group_scale[g], 1e-300}));
     }
     return worst;
@@ -391,7 +404,8 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     if (!voltages || !currents) return mismatch;
     voltages->add_if_absent(ground_node, 0.0);  // a published "0" takes ground's place
 
-    const NodesMet met = nodes_by_appearance(elements, true);
+    const std::shared_ptr<const NodesMet> met_once = nodes_met_with_ground(elements);
+    const NodesMet& met = *met_once;
     const std::vector<std::string_view>& nodes = met.names;
     if (!same_names(*voltages, nodes)) return mismatch;
     std::vector<std::string_view> sources;

@@ -14,54 +14,65 @@ struct Wide {
 
 // a + b exactly, as its rounded value and the error of that rounding. Past
 // the largest double the sum is all there is: an infinity has no error part.
+// Each operation takes that test unless told it is not needed (Checked false):
+// a caller that finds its results all finite has met no infinity on the way,
+// since an infinity never turns finite again, and takes the test only then.
+template <bool Checked = true>
 inline Wide two_sum(double a, double b) {
     const double s = a + b;
-    if (!std::isfinite(s)) return {s, 0.0};
+    if (Checked && !std::isfinite(s)) return {s, 0.0};
     const double z = s - a;
     return {s, (a - (s - z)) + (b - z)};
 }
 
 // a * b exactly (an fma gives the error of the rounded product).
+template <bool Checked = true>
 inline Wide two_product(double a, double b) {
     const double p = a * b;
-    if (!std::isfinite(p)) return {p, 0.0};
+    if (Checked && !std::isfinite(p)) return {p, 0.0};
     return {p, std::fma(a, b, -p)};
 }
 
+template <bool Checked = true>
 inline Wide normalized(double hi, double lo) {
     const double s = hi + lo;
-    if (!std::isfinite(s)) return {s, 0.0};
+    if (Checked && !std::isfinite(s)) return {s, 0.0};
     return {s, lo - (s - hi)};
 }
 
+template <bool Checked = true>
 inline Wide wide_add(Wide a, Wide b) {
-    const Wide s = two_sum(a.hi, b.hi);
-    return normalized(s.hi, s.lo + a.lo + b.lo);
+    const Wide s = two_sum<Checked>(a.hi, b.hi);
+    return normalized<Checked>(s.hi, s.lo + a.lo + b.lo);
 }
 
+template <bool Checked = true>
 inline Wide wide_sub(Wide a, Wide b) {
-    return wide_add(a, {-b.hi, -b.lo});
+    return wide_add<Checked>(a, {-b.hi, -b.lo});
 }
 
 // a / d for a double d: the remainder of the rounded quotient is exact by fma.
+template <bool Checked = true>
 inline Wide wide_div(Wide a, double d) {
     const double q = a.hi / d;
-    if (!std::isfinite(q)) return {q, 0.0};
+    if (Checked && !std::isfinite(q)) return {q, 0.0};
     const double remainder = std::fma(-q, d, a.hi);
-    return normalized(q, (remainder + a.lo) / d);
+    return normalized<Checked>(q, (remainder + a.lo) / d);
 }
 
+template <bool Checked = true>
 inline Wide wide_mul(Wide a, double m) {
-    const Wide p = two_product(a.hi, m);
-    return normalized(p.hi, p.lo + a.lo * m);
+    const Wide p = two_product<Checked>(a.hi, m);
+    return normalized<Checked>(p.hi, p.lo + a.lo * m);
 }
 
 // A sum of many terms with the rounding of each addition carried along.
-struct WideSum {
+template <bool Checked = true>
+struct WideSumOf {
     double sum = 0.0;
     double compensation = 0.0;
     void add(double v) {
-        const Wide s = two_sum(sum, v);
+        const Wide s = two_sum<Checked>(sum, v);
         sum = s.hi;
         compensation += s.lo;
     }
@@ -72,5 +83,6 @@ struct WideSum {
     void subtract(Wide v) { add(Wide{-v.hi, -v.lo}); }
     double value() const { return sum + compensation; }
 };
+using WideSum = WideSumOf<true>;
 
 }  // namespace ee

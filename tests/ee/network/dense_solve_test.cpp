@@ -265,6 +265,38 @@ TEST(DenseSolve, SeveralRightHandSidesAsOne) {
     EXPECT_EQ(refused.error().message, ee::msg_system_shape);
 }
 
+// The pattern the elimination records on its way is the one a pass over what it left finds: rows
+// swapped in (a source's row of 1.0 beside conductances of 1e-3), fill below and right of the
+// diagonal, entries that cancel to 0.0, and a multiplier that underflows.
+TEST(DenseSolve, RecordedPatternIsTheEliminatedOne) {
+    struct Case {
+        std::string name;
+        std::size_t n;
+        std::vector<double> augmented;  // n rows of n + 1
+    };
+    const std::vector<Case> cases = {
+        {"swapped rows", 4, {2.5, -1.0, 0.0, 1e-3, 1.0,  -1.0, 3.0, -1.7, 0.0, 0.0,
+                             0.0, -1.7, 4.1, -2.2, -2.0, 7.0,  0.0, -2.2, 0.3, 0.5}},
+        {"ladder with a source row", 4, {2e-3, -1e-3, 0.0,    1.0, 0.0, -1e-3, 2.5e-3, -1e-3, 0.0, 0.0,
+                                         0.0,  -1e-3, 1.5e-3, 0.0, 0.0, 1.0,   0.0,    0.0,   0.0, 10.0}},
+        {"rows swapped after their multipliers", 4, {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 1.0, 0.0, 2.0,
+                                                     2.0, 3.0, 0.0, 1.0, 3.0, 0.0, 0.0, 1.0, 1.0, 4.0}},
+        {"cancelling fill", 3, {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 2.0, 0.0, 2.0, 0.0, 3.0, 1.0}},
+        {"underflowing multiplier", 3, {1e300, 1.0, 0.0, 1.0, 1e-300, 2.0, 1.0, 0.0, 0.0, 1.0, 3.0, 2.0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> m = c.augmented;
+        std::vector<std::size_t> pivot_rows;
+        ee::EliminatedPattern recorded;
+        ASSERT_TRUE(ee::solve_real_augmented_many(m, c.n, 1, nullptr, &pivot_rows, &recorded)) << c.name;
+        const ee::EliminatedPattern read = ee::eliminated_pattern(m, c.n, c.n + 1);
+        EXPECT_EQ(recorded.lower_start, read.lower_start) << c.name;
+        EXPECT_EQ(recorded.lower_column, read.lower_column) << c.name;
+        EXPECT_EQ(recorded.upper_start, read.upper_start) << c.name;
+        EXPECT_EQ(recorded.upper_column, read.upper_column) << c.name;
+    }
+}
+
 TEST(DenseSolve, RealAndComplexPathsAgree) {
     const std::vector<std::vector<double>> a = {
         {3, 1, -2, 0.5}, {1, -4, 1, 2}, {-2, 1, 5, 1}, {0.5, 2, 1, -3}};

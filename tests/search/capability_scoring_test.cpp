@@ -210,5 +210,26 @@ TEST(ScoreCapabilities, EqualScoresInKeyOrder) {
     EXPECT_EQ(scored[2].entry, 0u);
 }
 
+// Two entries of one key that the name bonus brings to one score keep the order of their scores
+// before it: 2 + 4 and 6 + 0.
+TEST(ScoreCapabilities, ATieAfterTheNameBonusKeepsTheOrderBeforeIt) {
+    ReadingIndex index;
+    for (const float field : {1.0f, 3.0f}) {
+        ReadingIndexEntry e;
+        e.key = "same";
+        e.word_fields = {{field, {"alpha"}}};
+        index.entries.push_back(e);
+    }
+    index.word_weights = {{"alpha", 2.0f}};
+    index.name_words = {{{"alpha"}, 2.0f}, {}};
+    index.postings = word_postings(index.entries);
+    const auto scored = score_capabilities(index, {{{"alpha", 1.0f}}});
+    ASSERT_EQ(scored.size(), 2u);
+    EXPECT_FLOAT_EQ(scored[0].score, 6.0f);
+    EXPECT_FLOAT_EQ(scored[1].score, 6.0f);
+    EXPECT_EQ(scored[0].entry, 1u);
+    EXPECT_EQ(scored[1].entry, 0u);
+}
+
 }  // namespace
 }  // namespace tn

@@ -232,8 +232,8 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
     std::size_t met_count = 0;
     NodeNumbering numbering{circuit.nodes, {}, false};
     numbering.terminals.reserve(variant.size());
-    std::array<std::size_t, 3>
-        next_of_kind{};  // per kind, where the search for the circuit's next one starts
+    // Per kind, where the search for the circuit's next element of that kind starts.
+    std::array<std::size_t, 3> next_of_kind{};
     for (const NetlistElement& e : variant) {
         std::size_t& next = next_of_kind[static_cast<std::size_t>(e.kind)];
         while (next < circuit_elements.size() && circuit_elements[next].kind != e.kind) ++next;
@@ -762,13 +762,15 @@ std::vector<double> refined_lows(const Netlist& elements, const Terminals& termi
     return lows;
 }
 
+// The refined solution carries about 106 bits; 90 leave room for the rounding of the sums behind it.
+constexpr double unresolved_factor = 0x1p-90;
+
 // The sources' currents' cleaning, where the currents at a source's own nodes are the measure too: a
 // current is a residue only when it is negligible beside the largest source current and beside what
 // flows through the resistors, current sources and other voltage sources at its two nodes. 1e-10 A
 // through 1e20 V into 1e30 ohm is that resistor's whole current, though a 1e20 A source elsewhere
-// dwarfs it.
-// The refined solution carries about 106 bits; 90 leave room for the rounding of the sums behind it.
-constexpr double unresolved_factor = 0x1p-90;
+// dwarfs it. Below what the refined solution resolves beside the currents at its nodes it is a residue
+// even where it is the only source: 1.6e-43 A is what is left of 4.6e-4 A sent round a loop beside it.
 
 void clean_source_currents(std::vector<double>& currents, const std::vector<double>& voltages,
                            const std::vector<double>* resistor_currents, const Netlist& elements,
@@ -798,13 +800,11 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
         double around = 0.0;
         for (const auto node : terminals[sources[k]])
             if (node) around = std::max(around, local[*node]);
-        // The source's own current counts in `around`; it is a residue only beside a larger one. Below
-        // what the refined solution resolves beside the currents at its nodes it is one even where it is
-        // the only source: 1.6e-43 A is what is left of 4.6e-4 A sent round a loop beside it.
+        // The source's own current counts in `around`; it is a residue only beside a larger one.
         const double magnitude = std::fabs(currents[k]);
+        const bool negligible = magnitude <= threshold && magnitude <= negligible_factor * around;
         const bool unresolved = resistor_currents == nullptr && magnitude <= unresolved_factor * around;
-        if ((magnitude <= threshold || unresolved) && magnitude <= negligible_factor * around)
-            currents[k] = 0.0;  // a -0.0 becomes 0.0 too
+        if (negligible || unresolved) currents[k] = 0.0;  // a -0.0 becomes 0.0 too
     }
 }
 

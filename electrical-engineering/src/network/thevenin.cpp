@@ -48,6 +48,16 @@ tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const
     return wide_sub({*va, solution.voltage_low_of(a)}, {*vb, solution.voltage_low_of(b)}).hi;
 }
 
+// The open-circuit voltage as published: 0.0 where it is negligible beside the voltages of the
+// terminals' own parts of the circuit. An infinite voltage is no residue of the others: it stays, for
+// the frame to refuse as out of range.
+double published_voltage(double voc, const Netlist& elements, const NodalSolution& open, const std::string& a,
+                         const std::string& b) {
+    if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * part_voltage_scale(elements, open, a, b))
+        return 0.0;
+    return voc;
+}
+
 NetlistElement test_current(std::string name, const std::string& a, const std::string& b,
                             double amperes = 1.0) {
     return {ElementKind::CurrentSource, std::move(name), b, a, amperes};  // out of b into a
@@ -108,16 +118,12 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     if (a == b) return tn::unexpected(refusal("the two terminals must be different nodes"));
     TN_TRY(auto solutions, mna_solve_pair(elements, dead_circuit(elements, a, b)));
     const auto& [open, dead] = solutions;
-    TN_TRY(auto voc, difference(open, a, b));
-    // An infinite voltage is no residue of the others: it stays, for the frame to refuse as out of range.
-    // It is judged beside the voltages of the terminals' own parts of the circuit.
-    if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * part_voltage_scale(elements, open, a, b))
-        voc = 0.0;
+    TN_TRY(const double voc, difference(open, a, b));
     TN_TRY(auto rth, difference(dead, a, b));
     if (joined_by_voltage_sources(elements, a, b) || rth == 0.0)
         return tn::unexpected(
             refusal("an ideal voltage source is across the terminals: the Thevenin resistance is 0"));
-    return TheveninPair{voc, rth};
+    return TheveninPair{published_voltage(voc, elements, open, a, b), rth};
 }
 
 tn::Result<double, RuntimeError> short_circuit_current(const RuntimeValue& netlist,
@@ -179,11 +185,9 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     }
     TN_TRY(auto voc, difference(kept, a, b));
     TN_TRY(auto vtest, difference(driven, a, b));
-    // Vth is published as 0.0 where it is negligible beside its part's voltages; the check's own
-    // voltage is held to that rule, and Rth to the difference the test current makes.
-    double published = voc;
-    if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * part_voltage_scale(elements, kept, a, b))
-        published = 0.0;
+    // The check's own voltage is held to the rule that publishes Vth, and Rth to the difference the
+    // test current makes.
+    const double published = published_voltage(voc, elements, kept, a, b);
     // By superposition the driven circuit shows voc + Rth * I.
     const double response = rth * amperes;
     double scale = std::fabs(voc);

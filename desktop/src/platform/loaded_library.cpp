@@ -1,3 +1,5 @@
+// Loading the libraries of the program's own with the dynamic loader; a failure carries the
+// loader's reason, so that the user is told why the window could not start.
 #include "platform/loaded_library.hpp"
 
 #include <dlfcn.h>

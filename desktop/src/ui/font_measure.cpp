@@ -1,3 +1,5 @@
+// A toolkit session of its own with the program's fonts, for measuring formulas where no window
+// is open.
 #include "ui/font_measure.hpp"
 
 #include "ui/fonts.hpp"

@@ -1,3 +1,6 @@
+// The ask tests' pack as JSON text: dividers with their formulas and near relatives, a probe with an
+// input of each type, and documented forms that disagree on purpose (one wording documented for two
+// capabilities, two outcomes documented for one question).
 #include "ask_test_pack.hpp"
 
 #include <stdexcept>

@@ -1,3 +1,6 @@
+// The wording reader's pack as JSON text: two kinematics formulas with a default, an exclusion and a
+// requirement, a procedure beside them, and implied values among which one is infinite and one is
+// not a number.
 #include "formula_test_pack.hpp"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// Vectors, matrices and edge lists coerced from JSON and from typed text: the separators, values
+// with units in the list's unit, the length and size bounds, and every refusal compared whole.
 #include <gtest/gtest.h>
 
 #include "coerce_outcome.hpp"

@@ -1,3 +1,5 @@
+// Text, choice, boolean and integer inputs coerced from JSON and typed text, the float reader, and
+// the not-a-number message for each kind of input; refusals and bounds compared whole.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// An input quoted in a message is cut after 200 code points, between characters and before
+// escaping, and ends in an ellipsis, so that a huge input cannot make a huge message.
 #include <gtest/gtest.h>
 
 #include <string>

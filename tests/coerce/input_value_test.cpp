@@ -1,3 +1,5 @@
+// Request values from JSON: a number keeps whether it was written as an integer or a float (an
+// integer past 64 bits reads as a float, 1e999 as NaN), and the other kinds keep their JSON.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// An answer's figures as the compute worker makes them, solved and drawn to pixels on one thread:
+// the same list that the engine's figure entry gives, curves and greys in each theme's colours, and
+// when a page's figure titles are recomputed.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,6 @@
+// The capability search behind the search field: catalogue names in rank order, ties by key, the
+// cut after sorting, the cache of the last text and limit, the same items on worker threads, and a
+// display text split into its number and unit.
 #include <gtest/gtest.h>
 
 #include <future>

@@ -1,3 +1,6 @@
+// The shipped catalogue (seven topics, 64 capabilities, each topic in display order) and its reader:
+// refusals with the reader's own texts, line and column, records written as arrays, and texts
+// decoded between their escapes as python3's json.loads decodes them.
 #include <gtest/gtest.h>
 
 #include <set>

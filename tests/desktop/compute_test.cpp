@@ -1,3 +1,6 @@
+// A capability computed as the window computes it: the worked example's fields, the request built
+// from trimmed entries, explanation entries as python3's json.dumps writes them, the engine's answer
+// read back into rows or into a refusal, and the outcomes' titles.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,3 +1,6 @@
+// Figures to pixels: the rewrite that clips long paths and clamps numbers the SVG renderer cannot
+// take, the raster's sides, colours, straight alpha and fonts in both themes, and the PNG decoder
+// on images written by python3.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The model index: the shipped one agrees with the catalogue and is one record on every thread, the
+// reader's defaults and refusals, an index that does not read is empty and logged, and the title and
+// first question the program takes from the data.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,6 @@
+// A typed question read for the window: by the real reader (the divider read and computed, a
+// question that needs values, one that nothing reads), then on canned answers of the reader and the
+// ranking, member by member, with the alternatives and the closest matches.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// A file embedded by the build (every byte value, among them NUL and bytes past ASCII) reads back
+// byte for byte, with a NUL just past its data.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,6 @@
+// The answer builders: the residual that decides between solved and a failed check, what a failed
+// answer keeps to say which computation it was, the primary value, the order of the rows, and the
+// refusal messages with an overlong unit cut at 200 code points.
 #include "engine/answer.hpp"
 
 #include <gtest/gtest.h>

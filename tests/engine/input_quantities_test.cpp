@@ -1,3 +1,6 @@
+// An input split into its number and unit (typeset minus signs, thin spaces, either ohm character,
+// the resistor code 4k7 for resistances only), plain numbers and fractions, and a target resolved
+// by symbol, by kind and role, or by a label.
 #include "engine/input_quantities.hpp"
 
 #include <gtest/gtest.h>

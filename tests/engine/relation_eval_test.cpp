@@ -1,3 +1,6 @@
+// A relation solved for one symbol: its forms' values filtered by sign rules, rounding and the
+// residual, several roots, values beyond a double's range, a value within its own rounding error
+// taken as zero, and Newton steps that mend only values already close.
 #include "engine/relation_eval.hpp"
 
 #include <gtest/gtest.h>

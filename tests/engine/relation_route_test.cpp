@@ -1,3 +1,6 @@
+// The route of a request that names a relation: one unknown solved from inputs with units, the
+// refusals before solving, failures of the evaluation as sentences, defaults for symbols left out,
+// a relation whose dimensions disagree never trusted, and a cancellation that leaves few digits.
 #include "engine/relation_route.hpp"
 
 #include <gtest/gtest.h>

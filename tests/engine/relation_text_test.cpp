@@ -1,3 +1,5 @@
+// The sentences of the relation route: one per kind of domain failure, with the value as the user
+// wrote it where there is one, and the lists, values and rows the messages are made from.
 #include "engine/relation_text.hpp"
 
 #include <gtest/gtest.h>

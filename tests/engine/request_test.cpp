@@ -1,3 +1,6 @@
+// A request read from JSON: inputs as an object or as pairs, members of another type taken as
+// absent, and the identity that one request keeps however it is written but not when its inputs
+// come in another order.
 #include <gtest/gtest.h>
 
 #include "engine/request.hpp"

@@ -1,3 +1,6 @@
+// The JSON solve entry on a stand-in subject: answers written whole, the last solved answer kept per
+// thread under its request's identity with its work count, messages that quote at most 200 code
+// points of a ten-million-character input, and the answer writer's nulls and escapes.
 #include "tn/engine.hpp"
 
 #include <gtest/gtest.h>

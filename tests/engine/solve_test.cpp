@@ -1,3 +1,6 @@
+// Solving a capability of the test pack: each outcome and its message, the fields of a solved
+// answer, inputs in SI, procedures before relations, the checks on a formula's value, and the first
+// refusing stage's answer when a request would fail two.
 #include "engine/solve.hpp"
 
 #include <gtest/gtest.h>

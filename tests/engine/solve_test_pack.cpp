@@ -1,3 +1,5 @@
+// The solve tests' pack, built in code, and the run entry that stands in for a subject's dispatcher:
+// the divider, its refusal, a failed check on request, and keys it does not handle.
 #include "solve_test_pack.hpp"
 
 #include <cmath>

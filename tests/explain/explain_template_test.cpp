@@ -1,3 +1,6 @@
+// Explanation templates filled from an answer's inputs and outputs: each placeholder kind, numbers,
+// complex values, lists and yes/no as they are shown, braces that are no placeholder kept as written,
+// and a template given up whole when one placeholder has nothing to show.
 #include "explain/explain_template.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// What the estimates say of a formula tree where its value cannot: the log magnitude and sign where
+// the value overflows, whether value and magnitude can be trusted given their rounding bounds, and
+// the sums of terms at a trial value.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,6 @@
+// Formula trees evaluated to the bit: each rule (real cube roots, powers, logs, products that stay
+// real), the first error left to right, the value with its rounding bound for each variant, and the
+// Lambert W function on both branches, near the branch point and where it refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>

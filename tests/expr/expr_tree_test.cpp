@@ -1,3 +1,5 @@
+// Formula trees read from the pack's JSON: each variant and function name, every refusal with its
+// message, and a list read in order up to its first failure.
 #include <gtest/gtest.h>
 
 #include <string>

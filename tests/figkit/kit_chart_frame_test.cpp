@@ -1,3 +1,6 @@
+// The chart frame: axis ticks against the same rule run in python3 floats, pixels on linear and
+// logarithmic axes, the whole frame's markup, and titles escaped and cut to the width they have in
+// the bold faces, an axis title keeping its unit.
 #include <gtest/gtest.h>
 
 #include <cmath>

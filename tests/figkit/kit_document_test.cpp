@@ -1,3 +1,6 @@
+// The figure document: the four characters escaped, the fixed style sheet, the whole SVG wrapper
+// with its title and description, the height rounded half away from zero, and the clip placeholder
+// replaced by the figure's own clip id.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Every primitive and symbol of the kit drawn on one canvas with texts that need escaping, checked
+// by a small XML checker of this file: one well-formed document with no NaN or infinity.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -1,3 +1,6 @@
+// The number texts of figure markup against python3 (the plain form through Decimal, the one-decimal
+// form format(x, '.1f')) on edge and random values, non-finite values, the largest double written
+// out whole, and the significant-digit text.
 #include <gtest/gtest.h>
 
 #include <cmath>

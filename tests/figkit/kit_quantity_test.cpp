@@ -1,3 +1,6 @@
+// Quantities as figures label them, against a python3 model of the rule (decade, SI prefix, four
+// digits): non-finite values as a question mark, prefixes that stop at tera, an output's text, and axis
+// titles that carry their unit once.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Schematic symbols, wires, dots, terminals and labels against the same geometry computed in python3
+// floats, and labels kept inside the canvas by widths measured with the faces' advances.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The small text helpers of figures: ellipsizing by characters with the spaces before the dots
+// dropped, capitalizing with the full case mappings, the text before a parenthesis, and containment.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,6 @@
+// How the planner reads a solved answer: the primary output, the outputs plotted with it (one unit,
+// values within a factor of 30, list entries), the output that labels a figure, the answer phrase
+// and its cut, and the outputs compared when an input moves, at most twelve.
 #include <gtest/gtest.h>
 
 #include "ee/subject.hpp"

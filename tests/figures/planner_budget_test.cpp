@@ -1,3 +1,6 @@
+// The figures' solve budget: the limit a request sets, the first solve's calibration, the work
+// allowance and its cap on each solve, refused and capped solves counted, how many solves the count,
+// the work and the clock leave, and the input texts a moved value is written back as.
 #include <gtest/gtest.h>
 
 #include <cmath>

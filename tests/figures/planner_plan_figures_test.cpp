@@ -1,3 +1,6 @@
+// Planning the figures of a request: a cached solved answer used without solving again, nothing
+// when the gate fails, subject figures with NaN or infinity dropped and capped at four, and the
+// engine's figures after them.
 #include <gtest/gtest.h>
 
 #include "ee/subject.hpp"

@@ -1,3 +1,6 @@
+// Probing which inputs move the outputs: the divider's inputs ranked by a strength worked out here
+// from its formulas, a text output that flips, inputs that move nothing or never re-solve dropped
+// with every solve counted, whole-number entries swept whole, and a budget that runs low.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The inputs the planner may sweep: descriptors of procedures and relations, numbers, integers,
+// numbers inside texts (not node names, bit patterns or other bases), entries of vectors and
+// matrices, the budget's cap, and the axis titles and labels of a swept output.
 #include <gtest/gtest.h>
 
 #include "ee/subject.hpp"

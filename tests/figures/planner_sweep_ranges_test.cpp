@@ -1,3 +1,6 @@
+// Sweep ranges around an input's value (real, logarithmic, wide, stepped, whole, bounded), the
+// samples taken in them and their order, the labels of swept inputs, and complex values read from
+// JSON.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The structures fixture: a pack of four native procedures whose outputs have shapes no landed
+// capability gives, the run entry that computes them, and the helpers that make plans and check
+// bodies as clean SVG.
 #include "structures_fixture.hpp"
 
 #include <gtest/gtest.h>

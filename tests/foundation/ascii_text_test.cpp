@@ -1,3 +1,6 @@
+// The ASCII text helpers: three trims that each take only their own bytes, character tests that
+// see nothing at or above 0x80, case changes held to C's toupper and tolower byte by byte, folded
+// comparison and joining.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Looking an entry up by its key: exact bytes, the first of repeated keys, no prefix match, and a
+// mutable entry from a mutable table.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,3 +1,5 @@
+// The name hash is FNV-1a 64 over the bytes: the published test vectors, bytes above 0x7F taken
+// unsigned, and a fold that hashes folded names alike.
 #include <gtest/gtest.h>
 
 #include <cstdint>

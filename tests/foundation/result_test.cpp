@@ -1,3 +1,6 @@
+// The Result type: holding a value or an error, a fatal stop on reading the wrong side, the monadic
+// operations and fallbacks, assignment that keeps the old state when a copy throws, noexcept moves
+// as the held types allow, and TN_TRY as the engine uses it.
 #include <gtest/gtest.h>
 
 #include <memory>

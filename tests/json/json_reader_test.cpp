@@ -1,3 +1,6 @@
+// The JSON reader: lexemes and member order kept as written, strings decoded to valid UTF-8 with one
+// U+FFFD per invalid subpart, errors with their line and column, nesting limited to 128 levels, and
+// special bytes found at every place of the eight-byte scan.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,6 @@
+// The streaming JSON writer: each document as written, numbers as answers write them with non-finite
+// ones as null, misuse stopped as a bug, 32 levels of nesting, and completeness only once every
+// container is closed.
 #include <gtest/gtest.h>
 
 #include <cmath>

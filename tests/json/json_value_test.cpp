@@ -1,3 +1,6 @@
+// JSON values: the first of repeated keys, members in append order, wrong kinds and bad lexemes
+// stopped as bugs, integers only where the lexeme fits in 64 bits, and doubles read to the nearest
+// with ties to even, compared bit for bit.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,3 +1,6 @@
+// The JSON writer: only quote, backslash and controls escaped, at every place of the eight-byte
+// scan, compact and pretty layouts, and doubles as the shortest text that reads back, checked
+// against the runtime's own digits over random bit patterns.
 #include <gtest/gtest.h>
 
 #include <bit>

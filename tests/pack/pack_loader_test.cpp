@@ -1,3 +1,6 @@
+// The pack loader: what the built-in pack must keep (names that resolve, unique keys, units of each
+// kind's dimension, worked questions that name real capabilities), every load error in the order of
+// the steps that give it, the closed vocabularies both ways, and the rules of each field.
 #include <gtest/gtest.h>
 
 #include <algorithm>

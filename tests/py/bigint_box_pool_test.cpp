@@ -1,3 +1,5 @@
+// Big-integer and Fraction boxes come back from their per-thread pools holding older numbers: every
+// result must still be exactly its own. Also big integers from 128-bit results.
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -1,3 +1,5 @@
+// Request values from JSON in Python's text form: numbers as the inputs read them (1e999 as nan,
+// an integer past 64 bits as a float), and None, True and quoted texts inside containers.
 #include <gtest/gtest.h>
 
 #include "json/json.hpp"

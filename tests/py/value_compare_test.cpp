@@ -1,3 +1,6 @@
+// Equality and ordering of runtime values across kinds, against python3 on the same operands (exact
+// between integers and floats), self-containing lists that terminate, the numeric views, and
+// iteration that sees a list change while it walks.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The runtime value itself: one tag and two words, truthiness, conversions and type names, lists
+// shared by reference, each element released once and a million levels released without recursion,
+// a borrow conflict as a fatal stop, and texts that keep their bytes.
 #include <gtest/gtest.h>
 
 #include <cmath>

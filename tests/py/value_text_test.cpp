@@ -1,3 +1,6 @@
+// The text forms of runtime values against python3's repr and str: floats, complex numbers, texts,
+// containers, the 4300-digit limit of integers, the output bound of built texts, and cycles printed
+// as an ellipsis.
 #include <gtest/gtest.h>
 
 #include <cmath>

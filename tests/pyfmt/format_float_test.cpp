@@ -1,3 +1,6 @@
+// Floats formatted against python3's format() and '%.*g', every digit written where a long
+// precision asks, the rules of this program where Python differs, and the bound of 65536 digits of
+// precision.
 #include <gtest/gtest.h>
 
 #include <cmath>

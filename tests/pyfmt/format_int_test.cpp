@@ -1,3 +1,6 @@
+// Integers formatted, small and big, against python3's format(), the rules of this program
+// where Python differs, the refusals with Python's messages, the formats handed on to the float
+// formatter, and the 4300-digit limit of decimal text.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The format spec reader: every field, the specs it cannot read (widths and precisions past their
+// bounds), and the padding of a number's sign, prefix and digits, a fill of any code point.
 #include <gtest/gtest.h>
 
 #include <cstdint>

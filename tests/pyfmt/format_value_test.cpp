@@ -1,3 +1,6 @@
+// format() on runtime values against python3's: numbers of each kind, this program's own rules where
+// Python differs, Fractions in fixed point rounded exactly, the errors with their messages, and the
+// empty format that gives a text back as it is.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The short number text of messages and figures against python3's '%.*g': the form that rounding
+// decides, ties to even, NaN whatever its sign, and digit counts past the bound clamped.
 #include "tn/format.hpp"
 
 #include <gtest/gtest.h>

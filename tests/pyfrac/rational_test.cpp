@@ -1,3 +1,6 @@
+// Exact fractions and big integers: construction reduced with the sign on top, exact arithmetic,
+// truncation, floor, comparison and powers, and the conversion to a double rounded once to nearest
+// even as python3's float() rounds it, subnormal ties included.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The cmath functions against python3's repr of the same calls: roots, exponentials and logarithms
+// with the signs of zeros, the circular and hyperbolic functions, phase, polar and rect, and the
+// refusals of non-finite arguments, unknown names and wrong arguments.
 #include <gtest/gtest.h>
 
 #include <vector>

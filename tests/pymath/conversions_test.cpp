@@ -1,3 +1,5 @@
+// int(), float(), complex(), Fraction() and abs() against python3's repr of the same calls: texts
+// and literals in every base, the 4300-digit limit, the signs of zeros, and exact fractions.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The math functions against python3's repr of the same calls: real functions, logarithms of
+// integers past the double range, rounding that keeps integers exact, gamma and lgamma, domain and
+// range errors, refusals, and the vector norm behind hypot.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The number readers against python3: float literals as float() reads them, NaN read without its
+// sign, decimal texts as Fraction() reads them with their exponent bounds, and the trim of Unicode
+// white space only.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The arithmetic of Mpf values with the other number kinds: results against python3 on the exact
+// values, NaN results, errors, the operands it leaves to the complex step, words at a lower
+// precision, and the constant cache made only by the general power.
 #include <gtest/gtest.h>
 
 #include <bit>

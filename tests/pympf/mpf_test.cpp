@@ -1,3 +1,6 @@
+// The Mpf kind on MPFR: its parts and exponent range, rounding half to even on the words, the
+// nearest double, conversions and the thread's precision, comparison by exact value, and MPFR's
+// per-thread range, flags and slots left as other users of the thread expect them.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 

@@ -1,3 +1,6 @@
+// Scoring capabilities against a question's words: a word's alternatives in the vocabulary with
+// their factors, checked against the plain rules and a full edit-distance table, and the sums of
+// best matches with the name bonus, ties in key order.
 #include "search/capability_scoring.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The pack's documented questions as forms to match: request words stripped, the slots of a form and
+// the values read at them, checks that keep only the slots they confirm, and every form of the
+// built-in pack found by its own question.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The number scanners of question reading: lists written in questions, JSON numbers equal within a
+// relative tolerance, the longest unit after a number, and request values written back as JSON.
 #include "search/number_scanners.hpp"
 
 #include <gtest/gtest.h>

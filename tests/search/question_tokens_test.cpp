@@ -1,3 +1,6 @@
+// A question cut into tokens: the shapes of texts, number words only before a unit, numbers read as
+// python3 floats, the full lower-case mapping, the bounds on tokens and characters, and invalid
+// bytes as replacement characters.
 #include "search/question_tokens.hpp"
 
 #include <gtest/gtest.h>

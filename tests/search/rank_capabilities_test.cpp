@@ -1,3 +1,6 @@
+// The ranked list of capabilities for a search text: result objects and their key order, the best
+// match of typical texts, scores against rank_reference.py (a second model of the search in single
+// precision), bonuses, limits, and snippets cut after 160 characters.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The cache of reading indexes: one index per model even when threads race, models told apart by
+// identity and by their pack's fingerprint (python3's siphash13 of the same bytes), and the oldest
+// index evicted but still usable by whoever holds it.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,3 +1,6 @@
+// The reading index built from the search pack: entries and their word fields, word weights as
+// python3 computes them in single precision, name words, what tells siblings apart, output words
+// and labels, input signatures, and a build that gives the same index twice.
 #include "search/reading_index.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The search tests' pack as JSON text: a relation and fourteen procedures shaped like the subject's
+// records, and documented forms with checks, among them three the form reader must refuse.
 #include "search_test_pack.hpp"
 
 #include <stdexcept>

@@ -1,3 +1,6 @@
+// Word forms for searching: plural endings taken off (ohms, batteries, not glass or radius), Greek
+// letters by name, the content words of a text with its hyphenated parts, and the stop-word table,
+// which matches no word one edit away from a stop word.
 #include "search/word_forms.hpp"
 
 #include <gtest/gtest.h>

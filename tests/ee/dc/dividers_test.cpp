@@ -1,3 +1,6 @@
+// The voltage and current dividers run by their bodies: outputs and refusals, an infinite supply
+// withheld by the check, the checks' residuals for a wrong output (worked by hand), and the share
+// kept at either end of the range (python3's fractions over the inputs' doubles).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// What the dispatcher leaves as not handled (an unknown key, a missing input, a key or a symbol in
+// another case), that an extra input changes no output, and the exact lookup of an input.
 #include <gtest/gtest.h>
 
 #include <variant>

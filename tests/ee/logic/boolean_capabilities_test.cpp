@@ -1,3 +1,6 @@
+// Evaluating a Boolean expression and the equivalence of two: values and refusals in the order they
+// are met, the first row where two expressions differ (up to the last of 4096 rows at twelve
+// variables), and checks that test a claimed answer instead of trusting it.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,6 @@
+// The Boolean expression reader: precedence, the operator spellings and complements, refusals that
+// name what stops them, bad bytes and a bound on nesting; truth tables against python3's evaluation
+// of random expressions, and the reader of 0/1 assignments.
 #include <gtest/gtest.h>
 
 #include <string>

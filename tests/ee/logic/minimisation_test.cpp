@@ -1,3 +1,6 @@
+// The minimal sum of products: the tie order between covers of equal size, random functions against
+// an exhaustive reference written in python3, the size bound, the check that counts the rows a sum
+// gets wrong, and the minterm and truth-table capabilities with their refusals and checks.
 #include <gtest/gtest.h>
 
 #include <charconv>

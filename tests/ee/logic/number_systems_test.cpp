@@ -1,3 +1,6 @@
+// Two's complement, Gray code, base conversion and the ADC against python3's integer formatting
+// (format, int(text, base), floor of Vin / lsb), with their refusals; an ADC reference too small to
+// divide into its steps is refused rather than shown as an LSB of 0 V.
 #include <gtest/gtest.h>
 
 #include <cmath>

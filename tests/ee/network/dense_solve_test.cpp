@@ -1,3 +1,6 @@
+// The dense linear solver of the network capabilities, real and complex: results and refusals
+// against python3's run of the same elimination and exact rationals, the pivot scale, several
+// right-hand sides at once, the recorded fill pattern, and row orders that change no bit.
 #include "network/dense_solve.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The list formulas the network bodies are written with (len, item, sum, fsum, ratios) against
+// python3's repr of each result or the exception it raises, the first error passed on unchanged.
 #include "network/list_formulas.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The index from node and element names to their numbers: each name keeps its first value through
+// every growth, and names that differ in one character or by a prefix stay apart.
 #include "network/name_index.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The netlist reader: elements and refusals, the first faulty element before whole-circuit faults,
+// values read bit for bit as python3's float() reads them, element texts against strip and split on
+// random lines, and the shared reading kept once per text.
 #include "network/netlist_reader.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Modified nodal analysis on netlists: node voltages and source currents as the doubles nearest the
+// exact solution (python3's fractions on the same circuits), the order of nodes, singular circuits,
+// and a circuit solved with a variant that gives bit for bit what two separate solves give.
 #include "network/nodal_analysis.hpp"
 
 #include <gtest/gtest.h>

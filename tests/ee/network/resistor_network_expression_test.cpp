@@ -1,3 +1,6 @@
+// Series and parallel expressions of resistors (10 + 20 || 30): trees, counts and equivalents as
+// python3 reads and sums them, random networks within a few units in the last place of the exact
+// value, the reader's refusals and its bound on nesting.
 #include <gtest/gtest.h>
 
 #include <cmath>

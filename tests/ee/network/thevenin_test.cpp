@@ -1,3 +1,6 @@
+// The Thevenin pair between two nodes with its refusals in their order, and the checks of the
+// Thevenin and node-voltage capabilities on outputs given to them: right ones pass and wrong ones
+// fail, also where no current flows or currents lie below the last digit of the voltages.
 #include "network/thevenin.hpp"
 
 #include <gtest/gtest.h>

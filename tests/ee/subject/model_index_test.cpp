@@ -1,3 +1,5 @@
+// The model index against the pack: every procedure has a record with its name, first question,
+// outputs and an example in the declared order, since the desktop calls the procedures with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The reference formulas at 40 digits, one per capability with numeric outputs; where no fixed
+// precision resolves a cancellation (a linear system with one tiny coefficient, a netlist's nodal
+// equations), the system is solved in exact fractions and rounded once at the end.
 #include "reference_formulas.hpp"
 
 #include <gtest/gtest.h>

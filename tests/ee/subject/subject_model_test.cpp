@@ -1,3 +1,5 @@
+// The subject model: built once for every thread, holding the pack and both entries, the dividers
+// as native procedures, and bundled data that does not load stopping the process with its message.
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -1,3 +1,6 @@
+// How a body's result becomes a run result: outputs with the check's residual, refusals, range
+// errors and defects, what TN_DEBUG reports, and outputs that are not finite refused or withheld
+// according to whether the inputs were finite.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// The helpers the bodies and checks share: rel_diff against python3's formula, a max that keeps
+// NaN, the first input that is not positive, the debug text of runtime errors, and the plain
+// decimal text of a residual.
 #include <gtest/gtest.h>
 
 #include <cmath>

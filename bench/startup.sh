@@ -6,22 +6,27 @@
 # start to the first frame under Xvfb beside a bare SDL window that clears once
 # (build/bench/bare_window; goal: within 1.1 times it): the moment a colour shows
 # at the screen's centre, read from the screen that Xvfb keeps in a file (-fbdir).
-# The rounds alternate between the commands; min and median of RUNS rounds (default 20).
-# Usage: bench/startup.sh [path/to/torven [path/to/bare_window]]
+# The rounds alternate between the commands; min and median of RUNS rounds (default 20). On this
+# machine a page fault costs tens of microseconds, so each console row also gives the median of
+# the page faults of a run (minor faults, from the child's resource use), which load does not move.
+# BEFORE=path/to/another/torven adds that build's rows to the same rounds, for a before/after.
+# Usage: [BEFORE=path/to/old/torven] bench/startup.sh [path/to/torven [path/to/bare_window]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 torven=${1:-build/desktop/torven}
 bare=${2:-build/bench/bare_window}
 runs=${RUNS:-20}
+before=${BEFORE:-}
 [[ -x $torven ]] || { echo "startup.sh: no program at $torven; build the torven target first" >&2; exit 2; }
+[[ -z $before || -x $before ]] || { echo "startup.sh: no program at BEFORE=$before" >&2; exit 2; }
 
-python3 - "$torven" "$bare" "$runs" <<'PY'
+python3 - "$torven" "$bare" "$runs" "$before" <<'PY'
 import os, shutil, statistics, struct, subprocess, sys, tempfile, time
 
-torven, bare, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+torven, bare, runs, before = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 
 def row(label, times, note=""):
-    print(f"{label:<36} min {min(times):8.2f} ms  median {statistics.median(times):8.2f} ms{note}")
+    print(f"{label:<40} min {min(times):8.2f} ms  median {statistics.median(times):8.2f} ms{note}")
 
 def shared_objects(command):
     # Every library the loader maps over the whole run, dlopen's included (not the program itself,
@@ -31,22 +36,41 @@ def shared_objects(command):
     return len({line.split("file=")[1].split()[0] for line in err.splitlines()
                 if "file=" in line and "generating link map" in line})
 
-commands = {"torven --version": [torven, "--version"], "torven --help": [torven, "--help"],
-            "/bin/true": ["/bin/true"], "python3 -c pass": ["python3", "-c", "pass"]}
+def run_once(command):
+    # Wall time in ms and the child's minor page faults.
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    try:
+        start = time.perf_counter()
+        pid = os.posix_spawnp(command[0], command, os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1)])
+        _, status, usage = os.wait4(pid, 0)
+        elapsed = (time.perf_counter() - start) * 1000
+    finally:
+        os.close(devnull)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"startup.sh: {' '.join(command)} failed")
+    return elapsed, usage.ru_minflt
+
+programs = {"torven": torven, "before: torven": before} if before else {"torven": torven}
+commands = {}
+for name, program in programs.items():
+    commands.update({f"{name} --version": [program, "--version"], f"{name} --help": [program, "--help"]})
+commands.update({"/bin/true": ["/bin/true"], "python3 -c pass": ["python3", "-c", "pass"]})
 times = {label: [] for label in commands}
+faults = {label: [] for label in commands}
 for _ in range(runs):
     for label, command in commands.items():
-        start = time.perf_counter()
-        subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
-        times[label].append((time.perf_counter() - start) * 1000)
+        ms, minor = run_once(command)
+        times[label].append(ms)
+        faults[label].append(minor)
 python_ms = statistics.median(times["python3 -c pass"])
+true_ms = statistics.median(times["/bin/true"])
 for label in commands:
-    note = ""
-    if label.startswith("torven"):
+    note = f"  {statistics.median(faults[label]):4.0f} faults"
+    if "torven" in label:
         ms = statistics.median(times[label])
         verdict = "meets" if ms < 3.0 else "misses"
-        note = (f"  ({ms / python_ms:.3f} x python3; {verdict} the 3 ms goal; "
-                f"{shared_objects(commands[label])} libraries loaded)")
+        note += (f"  ({ms / python_ms:.3f} x python3, {ms / true_ms:.2f} x /bin/true; {verdict} the 3 ms goal; "
+                 f"{shared_objects(commands[label])} libraries loaded)")
     row(label, times[label], note)
 
 xvfb = shutil.which("Xvfb")
@@ -100,8 +124,11 @@ try:
                 time.sleep(0.001)
             return elapsed if drawn else None
 
-    windows = {"start to first frame (opengl)": [torven, "--renderer", "opengl", "--size", "800x600"],
-               "start to first frame (vulkan)": [torven, "--renderer", "vulkan", "--size", "800x600"]}
+    windows = {}
+    for name, program in programs.items():
+        prefix = "before: " if name.startswith("before") else ""
+        for renderer in ("opengl", "vulkan"):
+            windows[f"{prefix}start to first frame ({renderer})"] = [program, "--renderer", renderer, "--size", "800x600"]
     if os.access(bare, os.X_OK):
         windows["bare SDL window, one clear"] = [bare]
     else:
@@ -115,10 +142,10 @@ try:
     bare_times = frames.get("bare SDL window, one clear")
     for label, measured in frames.items():
         if not measured:
-            print(f"{label:<36} did not draw")
+            print(f"{label:<40} did not draw")
             continue
         note = ""
-        if label.startswith("start") and bare_times:
+        if "start to first frame" in label and bare_times:
             ratio = statistics.median(measured) / statistics.median(bare_times)
             verdict = "meets" if ratio <= 1.1 else "misses"
             note = f"  ({ratio:.2f} x the bare window; {verdict} the 1.1 goal)"

@@ -179,6 +179,7 @@ ImVector<ImWchar> glyph_ranges(GlyphSet set) {
 // The fonts baked for one atlas: each family's sizes in ascending order.
 struct FontLibrary {
     const ImFont* first = nullptr;  // tells a library from a stale one at a reused address
+    ImFont* body = nullptr;         // the context's default font
     float pixels_per_point = 1;
     std::map<std::string_view, std::vector<std::pair<float, ImFont*>>> sizes;
     std::map<GlyphSet, ImVector<ImWchar>> ranges;
@@ -252,22 +253,55 @@ const ImFontGlyph* real_glyph(const ImFont* font, char32_t c) {
     return font->FindGlyphNoFallback(static_cast<ImWchar>(c));
 }
 
-}  // namespace
-
-void install_fonts(float pixels_per_point) {
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+// Under libraries_lock. The atlas keeps pointers to the glyph ranges for its later builds:
+// they live in the library's own place in the map, which never moves.
+const FontLibrary& bake_into(ImFontAtlas& atlas, float pixels_per_point) {
     atlas.Clear();
     atlas.TexDesiredWidth = 4096;
-    // The atlas keeps pointers to the glyph ranges for its later builds: they live in the
-    // library's own place in the map, which never moves.
-    const std::lock_guard lock(libraries_lock);
     FontLibrary& library = libraries[&atlas];
     library = FontLibrary{};
     library.pixels_per_point = pixels_per_point > 0 ? pixels_per_point : 1.0f;
     for (const Family& family : families) add_family(atlas, library, family);
-    ImGui::GetIO().FontDefault = font_at(library, "proportional", 14.5f);  // the body text
+    library.body = font_at(library, "proportional", 14.5f);
     atlas.Build();
     library.first = atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
+    return library;
+}
+
+}  // namespace
+
+void install_fonts(float pixels_per_point) {
+    const std::lock_guard lock(libraries_lock);
+    ImGui::GetIO().FontDefault = bake_into(*ImGui::GetIO().Fonts, pixels_per_point).body;
+}
+
+ImFontAtlas* bake_fonts(float pixels_per_point) {
+    auto* atlas = IM_NEW(ImFontAtlas)();
+    {
+        const std::lock_guard lock(libraries_lock);
+        (void)bake_into(*atlas, pixels_per_point);
+    }
+    // Every renderer uploads the atlas as RGBA; the atlas keeps what it made.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    return atlas;
+}
+
+void use_baked_fonts() {
+    const FontLibrary* library = current_library();
+    if (library != nullptr) ImGui::GetIO().FontDefault = library->body;
+}
+
+void free_baked_fonts(ImFontAtlas* atlas) {
+    if (atlas == nullptr) return;
+    {
+        const std::lock_guard lock(libraries_lock);
+        libraries.erase(atlas);
+    }
+    // A context's frames lock the atlas they draw with, and one that shares it leaves it locked.
+    atlas->Locked = false;
+    IM_DELETE(atlas);
 }
 
 void forget_fonts() {

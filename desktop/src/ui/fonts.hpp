@@ -11,6 +11,7 @@
 #include "math/font_set.hpp"
 
 struct ImFont;
+struct ImFontAtlas;
 
 namespace torven {
 
@@ -21,6 +22,15 @@ namespace torven {
 void install_fonts(float pixels_per_point);
 // Forgets the current context's fonts; called before the context goes.
 void forget_fonts();
+
+// The same fonts baked into an atlas of their own, texture pixels included, for a context
+// made later to take over (ImGui::CreateContext(atlas)). It may run on another thread only
+// while no toolkit context exists: the toolkit counts every allocation in the current one.
+ImFontAtlas* bake_fonts(float pixels_per_point);
+// Makes the baked fonts' body text the current context's default font.
+void use_baked_fonts();
+// Frees a baked atlas once no context uses it.
+void free_baked_fonts(ImFontAtlas* atlas);
 
 // The font that draws `family` at `size` points in the current context; an unknown family gives the
 // proportional.

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -21,6 +23,7 @@
 #include "embed/icon.hpp"
 #include "figures/figure_raster.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/threads.hpp"
 #include "ui/figure_texture.hpp"
 #include "ui/fonts.hpp"
 #include "ui/frame_update.hpp"
@@ -43,6 +46,7 @@ struct GuiRun {
     bool is_sdl_started = false;
     SDL_Window* window = nullptr;
     ImGuiContext* imgui = nullptr;
+    ImFontAtlas* fonts = nullptr;  // baked ahead of the context, which shares it
     std::unique_ptr<RendererBackend> backend;
     std::unique_ptr<App> app;
     std::string settings_file;
@@ -59,9 +63,45 @@ struct GuiRun {
             forget_fonts();
             ImGui::DestroyContext(imgui);
         }
+        free_baked_fonts(fonts);
         if (window != nullptr) SDL_DestroyWindow(window);
         if (is_sdl_started) SDL_Quit();
     }
+};
+
+// The fonts bake on a thread of their own while the window and its renderer start, which
+// take longer; the toolkit's context takes them over once the window exists, and no context
+// exists before that.
+class FontBake {
+  public:
+    explicit FontBake(float pixels_per_point) : pixels_per_point_(pixels_per_point) {
+        auto started = start_joinable_thread("fonts", default_stack_bytes,
+                                             [this] { atlas_ = bake_fonts(pixels_per_point_); });
+        if (started) thread_ = *started;
+    }
+    FontBake(const FontBake&) = delete;
+    FontBake& operator=(const FontBake&) = delete;
+    ~FontBake() {
+        join();
+        free_baked_fonts(atlas_);
+    }
+
+    // The baked atlas, baked here when no thread could start; the caller frees it.
+    ImFontAtlas* take() {
+        join();
+        if (atlas_ == nullptr) atlas_ = bake_fonts(pixels_per_point_);
+        return std::exchange(atlas_, nullptr);
+    }
+
+  private:
+    void join() {
+        if (thread_) join_thread(*thread_);
+        thread_.reset();
+    }
+
+    float pixels_per_point_;
+    std::optional<ThreadHandle> thread_;
+    ImFontAtlas* atlas_ = nullptr;
 };
 
 // Timed repaints, due at the earliest time asked for; GUI thread only.
@@ -138,8 +178,7 @@ int pixels(float points, float scale) {
     return static_cast<int>(points * scale + 0.5f);
 }
 
-tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun& run) {
-    run.pixels_per_point = settings.pixels_per_point > 0 ? settings.pixels_per_point : 1;
+tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun& run, FontBake& fonts) {
     const float ppp = run.pixels_per_point;
     run.backend->prepare_window_attributes();
     const std::uint32_t flags = run.backend->window_flags() | SDL_WINDOW_RESIZABLE;
@@ -150,14 +189,15 @@ tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun
         return tn::unexpected(std::string("the window could not be created: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(run.window, pixels(min_width, ppp), pixels(min_height, ppp));
     set_window_icon(run.window);
-    run.imgui = ImGui::CreateContext();
+    run.fonts = fonts.take();
+    run.imgui = ImGui::CreateContext(run.fonts);
     ImGuiIO& io = ImGui::GetIO();
     // The toolkit's memory of panel sizes lives in the data folder, never in the working directory.
     run.settings_file = app_data_dir() + "/imgui.ini";
     io.IniFilename = run.settings_file.c_str();
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    install_fonts(ppp);
+    use_baked_fonts();
     TN_TRY(run.backend->start(run.window));
     set_texture_maker(run.backend.get());
     return {};
@@ -307,8 +347,10 @@ tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer r
     TN_TRY(auto backend, make_renderer_backend(renderer));
     GuiRun run;
     run.backend = std::move(backend);
+    run.pixels_per_point = settings.pixels_per_point > 0 ? settings.pixels_per_point : 1;
     TN_TRY(start_video(settings, run));
-    TN_TRY(open_window(settings, run));
+    FontBake fonts(run.pixels_per_point);
+    TN_TRY(open_window(settings, run, fonts));
     run.app = create(window_toolkit(run));
     int frames_left = frames_after_event;
     std::vector<SDL_Event> events;

@@ -218,14 +218,18 @@ const NamedInput* last_named(std::span<const NamedInput> inputs, std::string_vie
     return found;
 }
 
+// A list may be written in the unit of a text input "unit".
+bool takes_list_unit(const Procedure& procedure) {
+    const InputSpec* unit_spec = find_spec(procedure, "unit");
+    return unit_spec != nullptr && unit_spec->type == InputType::Text;
+}
+
 // A list whose values are in the unit of an input of its own ("unit"), typed with units ("3 uF,
 // 6 uF"): its numbers in the given unit, or in the one written after the values when none is
 // given, which then becomes the unit input. Other inputs are left as they are.
 Result<std::vector<NamedInput>, Answer> lists_in_their_unit(const Procedure& procedure,
                                                             std::span<const NamedInput> inputs) {
     std::vector<NamedInput> out(inputs.begin(), inputs.end());
-    const InputSpec* unit_spec = find_spec(procedure, "unit");
-    if (unit_spec == nullptr || unit_spec->type != InputType::Text) return out;
     const NamedInput* given = last_named(inputs, "unit");
     std::optional<std::string> unit;
     if (given != nullptr && given->value.kind() == InputValue::Kind::Text)
@@ -258,6 +262,11 @@ Result<std::vector<NamedInput>, Answer> lists_in_their_unit(const Procedure& pro
 // The inputs in request order; the first that cannot be read refuses the request.
 Result<void, Answer> read_inputs(const Pack& pack, const Procedure& procedure, std::string_view key,
                                  std::span<const NamedInput> inputs, ReadInputs& read) {
+    // Most procedures take no list unit, and their inputs are read as given, without a copy.
+    if (!takes_list_unit(procedure)) {
+        for (const NamedInput& input : inputs) TN_TRY(read_input(pack, procedure, key, input, read));
+        return {};
+    }
     TN_TRY(const std::vector<NamedInput> in_unit, lists_in_their_unit(procedure, inputs));
     for (const NamedInput& input : in_unit) TN_TRY(read_input(pack, procedure, key, input, read));
     return {};

@@ -407,6 +407,7 @@ Result<void, Answer> solve_stages(Answer& answer, const SubjectModel& model, con
                                   AnswerDetail detail) {
     const Pack& pack = *model.pack;
     ReadInputs read;
+    read.given.reserve(inputs.size());
     TN_TRY(read_inputs(pack, procedure, key, inputs, read));
     TN_TRY(check_required(procedure, key, read.typed));
     std::vector<SiValue> si = si_values(read);

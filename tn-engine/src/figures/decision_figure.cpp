@@ -67,12 +67,15 @@ std::optional<FigureBody> draw_decision_figure(SolveBudget& budget, const Figure
     const std::vector<double> xs = grid_samples(x, side);
     const std::vector<double> ys = grid_samples(y, side);
 
+    // The inputs of each column, made once for every row of the grid.
+    std::vector<std::vector<NamedInput>> columns;
+    columns.reserve(xs.size());
+    for (const double xi : xs) columns.push_back(knob_input_changes(plan.inputs, x, xi));
     std::vector<GridCell> cells;
     std::vector<std::string> labels;
     for (std::size_t j = 0; j < ys.size(); ++j) {
         for (std::size_t i = 0; i < xs.size(); ++i) {
-            const std::vector<NamedInput> moved = knob_input_changes(plan.inputs, x, xs[i]);
-            std::optional<Answer> answer = resolve_at(budget, knob_input_changes(moved, y, ys[j]));
+            std::optional<Answer> answer = resolve_at(budget, knob_input_changes(columns[i], y, ys[j]));
             if (!answer) continue;
             std::optional<std::string> category = output_category(
                 output_records(*budget.model, budget.key, std::move(*answer)), category_output);

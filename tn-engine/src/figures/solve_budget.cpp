@@ -217,7 +217,7 @@ std::uint64_t remaining_solves(const SolveBudget& budget) {
     if (!budget.clock) return left;
     const SolveClock::time_point now = budget_clock(budget);
     const std::uint64_t room = time_room(budget_elapsed_us(budget, now), budget.clock_read_at);
-    return std::min(left, saturating_sub(room, budget.solves - budget.clock_read_at));
+    return std::min(left, saturating_sub(room, saturating_sub(budget.solves, budget.clock_read_at)));
 }
 
 std::uint64_t remaining_solves_at(const SolveBudget& budget, SolveClock::time_point now) {

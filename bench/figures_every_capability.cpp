@@ -26,11 +26,10 @@ double thread_cpu_us() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// The index's example with the wall clock out of the budget.
-std::string example_request(std::string_view key) {
+// The index's example, by default with the wall clock out of the budget.
+std::string example_request(std::string_view key, std::string_view extra = ",\"clock\":false") {
     static const tn::JsonValue index = *tn::json_read(ee::model_index_text());
-    return tn::test::example_request(key, *index.find("caps")->find(key)->find("example"),
-                                     ",\"clock\":false");
+    return tn::test::example_request(key, *index.find("caps")->find(key)->find("example"), extra);
 }
 
 void solve_and_figures(benchmark::State& state, const std::string& request) {
@@ -61,6 +60,15 @@ void every_capability(benchmark::State& state) {
     solve_and_figures(state, example_request(procedure.key));
 }
 BENCHMARK(every_capability)->DenseRange(0, 63)->Unit(benchmark::kMicrosecond);
+
+// With the wall clock, as the window asks: the planner then reads the clock
+// between its solves, which on some machines is a system call each time.
+void clocked_capability(benchmark::State& state) {
+    const tn::Procedure& procedure = ee::subject_model().pack->procedures.at(state.range(0));
+    state.SetLabel(procedure.key + " (clock)");
+    solve_and_figures(state, example_request(procedure.key, ""));
+}
+BENCHMARK(clocked_capability)->Arg(0)->Arg(31)->Unit(benchmark::kMicrosecond);
 
 // "V1 1 0 10; R1 1 2 1000; R2 2 0 2000; ..." with this many nodes besides ground.
 void ladder_figures(benchmark::State& state) {

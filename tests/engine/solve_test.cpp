@@ -239,6 +239,21 @@ TEST(Solve, NumberInputsInSi) {
     }
 }
 
+// The solve keeps the quantity texts it last read; one text read before as a
+// resistance is refused as a voltage, and read again after as a resistance.
+TEST(Solve, TextReadAsOneKindIsReadAfreshAsAnother) {
+    const auto divider = [](const char* vin) {
+        return run_solve(model(), "divider", {{"Vin", t(vin)}, {"R1", t("1 kohm")}, {"R2", t("2 kohm")}});
+    };
+    ASSERT_EQ(divider("12 V").outcome, "SOLVED");
+    const Answer wrong = divider("1 kohm");
+    EXPECT_EQ(wrong.outcome, "INVALID_INPUT");
+    EXPECT_EQ(wrong.message, "Vin is a voltage: its unit must be like V, not 'kohm'.");
+    const Answer again = divider("12 V");
+    ASSERT_EQ(again.si.size(), 3u);
+    EXPECT_EQ(again.si[1].value, 1000.0);
+}
+
 TEST(Solve, FormulaOutput) {
     Answer a = run_solve(model(), "ohm", {{"V", t("10 V")}, {"R", t("5 ohm")}});
     ASSERT_EQ(a.outcome, "SOLVED");

@@ -1,12 +1,16 @@
 // The number texts of figure markup against python3 (the plain form through Decimal, the one-decimal
 // form format(x, '.1f')) on edge and random values, non-finite values, the largest double written
 // out whole, and the significant-digit text.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tn/figure_kit.hpp"
 
@@ -145,6 +149,37 @@ TEST(KitNumberForms, LargestDoubleInOneDecimal) {
     EXPECT_TRUE(text.starts_with("17976931348623157"));
     EXPECT_TRUE(text.ends_with("368.0"));
     EXPECT_EQ(tn::svg_f1(-std::numeric_limits<double>::max()).size(), 312u);
+}
+
+// The one-decimal form against to_chars' exact fixed form: every half of a
+// tenth up to 1000 with its neighbours one step either side (products that the
+// double rounds onto a half, as 0.35 * 10), both signs, and random values of
+// every size up to past 1e14, where the form changes its way of rounding.
+TEST(KitNumberForms, OneDecimalAgreesWithTheExactFixedForm) {
+    const auto exact = [](double x) {
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 1);
+        return std::string(buffer, result.ptr);
+    };
+    std::vector<double> xs = {
+        0.0, -0.0, 1e-320, 0.05, 1e14, 99999999999999.95, 1e15 + 0.5, 4503599627370495.5};
+    for (int k = 0; k <= 20000; ++k) {
+        const double half = k / 20.0;
+        xs.insert(xs.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+    }
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    for (int k = 0; k < 200000; ++k)
+        xs.push_back(std::ldexp(mantissa(random), static_cast<int>(k % 90) - 40));
+    std::size_t wrong = 0;
+    for (const double magnitude : xs) {
+        for (const double x : {magnitude, -magnitude}) {
+            if (tn::svg_f1(x) == exact(x)) continue;
+            if (++wrong <= 5)
+                ADD_FAILURE() << fmt::format("{:.17g}: {} against {}", x, tn::svg_f1(x), exact(x));
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(KitNumberForms, AppendFormsAddToTheText) {

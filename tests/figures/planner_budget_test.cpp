@@ -165,6 +165,20 @@ TEST(PlannerBudget, CountLimitAndClockRefuseWithoutSolving) {
     EXPECT_TRUE(resolve_at(late, divider_inputs()));
 }
 
+// The clock is read again only every few solves, so a reading taken before the
+// planner starts its own figures must not outlive the restart of the 250 ms.
+TEST(PlannerBudget, RestartDropsTheLastClockReading) {
+    SolveBudget b = divider_budget(400, true);
+    b.start = SolveClock::now() - std::chrono::milliseconds(300);
+    EXPECT_FALSE(budget_admits(b));
+    EXPECT_EQ(remaining_solves(b), 0u);
+    restart_budget_clock(b);
+    EXPECT_TRUE(budget_admits(b));
+    EXPECT_EQ(remaining_solves(b), 400u);
+    ASSERT_TRUE(resolve_at(b, divider_inputs()));
+    EXPECT_EQ(b.solves, 1u);
+}
+
 TEST(PlannerBudget, RemainingSolves) {
     using std::chrono::microseconds;
     SolveBudget b = divider_budget(400, true);

@@ -96,6 +96,11 @@ std::optional<RunResult> unfinished_result(const tn::ValueResult& body_result, c
 // seen, so that a deep or self-holding output can neither exhaust the stack
 // nor loop.
 std::optional<double> first_number_where(const RuntimeValue& output, bool (*pick)(double)) {
+    // Most outputs are one float, which needs neither the stack nor the set.
+    if (output.is(tn::ValueKind::Float)) {
+        if (pick(output.float_value())) return output.float_value();
+        return std::nullopt;
+    }
     std::vector<RuntimeValue> pending{output};
     std::unordered_set<const tn::BoxHeader*> seen;
     while (!pending.empty()) {
@@ -187,7 +192,7 @@ RunResult finished(const tn::ValueResult& body_result, const tn::InputMap& input
     if (!(residual <= tn::solved_residual_limit))
         if (auto refused = underflow_refusal(items)) return std::move(*refused);
     // "not at most" the limit, so that NaN is reported as well
-    if (debug_reports_enabled() && !(residual <= tn::solved_residual_limit))
+    if (!(residual <= tn::solved_residual_limit) && debug_reports_enabled())
         debug_report("check failed: residual " + residual_text(residual));
     return tn::RunOutputs{std::move(entries), residual};
 }

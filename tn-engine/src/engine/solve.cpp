@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -37,6 +38,74 @@ Answer unknown_capability(std::string_view key) {
                                fmt::format("unknown capability '{}'", input_excerpt(key)));
 }
 
+// A quantity's text or number in SI units, or the answer that refuses it.
+Result<double, Answer> read_quantity(const QuantityKind& kind, const NamedInput& input) {
+    auto reading = split_quantity(input.value, kind.unit);
+    if (!reading) return tn::unexpected(unreadable_quantity_answer(input.value, kind, input.name));
+    auto unit = parse_unit(reading->unit);
+    if (!unit) return tn::unexpected(unreadable_quantity_answer(input.value, kind, input.name));
+    if (!(unit->dimension == kind.dimension))
+        return tn::unexpected(wrong_unit_answer(input.name, kind, reading->unit));
+    const double x = unit_to_si(reading->number, *unit, kind.difference);
+    // A finite number whose prefix or unit takes it past the largest double ("1e308 kV"): the number
+    // itself is fine, its size in SI units is not.
+    if (std::isfinite(reading->number) && !std::isfinite(x))
+        return tn::unexpected(answer_with_outcome(
+            outcome::invalid_input,
+            fmt::format("{}: {} in {} is beyond the range of numbers this program can represent (about "
+                        "1.8e308).",
+                        input.name, input_repr(input.value), kind.unit)));
+    return x;
+}
+
+// The last quantity texts this thread read, with their finite SI values: a
+// figure's re-solves give every input but the swept one as the request did, and
+// reading a text with its unit costs as much as a small capability's body. The
+// value depends on the text and on the kind's unit, dimension and offset rule
+// alone, so those are the key.
+class QuantityTexts {
+  public:
+    std::optional<double> find(const QuantityKind& kind, std::string_view text) const {
+        for (const Entry& e : entries_)
+            if (e.kept && e.text == text && e.unit == kind.unit && e.difference == kind.difference &&
+                e.dimension == kind.dimension)
+                return e.si;
+        return std::nullopt;
+    }
+
+    void keep(const QuantityKind& kind, std::string_view text, double si) {
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        e.text = text;
+        e.unit = kind.unit;
+        e.dimension = kind.dimension;
+        e.difference = kind.difference;
+        e.si = si;
+        e.kept = true;
+    }
+
+  private:
+    struct Entry {
+        std::string text;
+        std::string unit;
+        Dimension dimension{};
+        bool difference = false;
+        double si = 0.0;
+        bool kept = false;
+    };
+    std::array<Entry, 8> entries_{};
+    std::size_t next_ = 0;
+};
+
+Result<double, Answer> read_quantity_text(const QuantityKind& kind, const NamedInput& input) {
+    thread_local QuantityTexts read;
+    const std::string& text = input.value.as_text();
+    if (const std::optional<double> si = read.find(kind, text)) return *si;
+    TN_TRY(const double x, read_quantity(kind, input));
+    if (std::isfinite(x)) read.keep(kind, text, x);
+    return x;
+}
+
 // The number of one input in SI units, or the answer that refuses it.
 Result<double, Answer> read_number_input(const Pack& pack, const InputSpec& spec, const NamedInput& input) {
     double x = 0.0;
@@ -48,23 +117,10 @@ Result<double, Answer> read_number_input(const Pack& pack, const InputSpec& spec
                 outcome::invalid_input,
                 fmt::format("{}={} is not a number.", input.name, input_repr(input.value))));
         x = *plain;
+    } else if (input.value.kind() == InputValue::Kind::Text) {
+        TN_TRY(x, read_quantity_text(kind_it->second, input));
     } else {
-        const QuantityKind& kind = kind_it->second;
-        auto reading = split_quantity(input.value, kind.unit);
-        if (!reading) return tn::unexpected(unreadable_quantity_answer(input.value, kind, input.name));
-        auto unit = parse_unit(reading->unit);
-        if (!unit) return tn::unexpected(unreadable_quantity_answer(input.value, kind, input.name));
-        if (!(unit->dimension == kind.dimension))
-            return tn::unexpected(wrong_unit_answer(input.name, kind, reading->unit));
-        x = unit_to_si(reading->number, *unit, kind.difference);
-        // A finite number whose prefix or unit takes it past the largest double ("1e308 kV"): the number
-        // itself is fine, its size in SI units is not.
-        if (std::isfinite(reading->number) && !std::isfinite(x))
-            return tn::unexpected(answer_with_outcome(
-                outcome::invalid_input,
-                fmt::format("{}: {} in {} is beyond the range of numbers this program can represent (about "
-                            "1.8e308).",
-                            input.name, input_repr(input.value), kind.unit)));
+        TN_TRY(x, read_quantity(kind_it->second, input));
     }
     // An infinity or NaN would only reach the procedure to fail its check.
     if (!std::isfinite(x))
@@ -218,14 +274,18 @@ const NamedInput* last_named(std::span<const NamedInput> inputs, std::string_vie
     return found;
 }
 
+// A list may be written in the unit of a text input "unit".
+bool takes_list_unit(const Procedure& procedure) {
+    const InputSpec* unit_spec = find_spec(procedure, "unit");
+    return unit_spec != nullptr && unit_spec->type == InputType::Text;
+}
+
 // A list whose values are in the unit of an input of its own ("unit"), typed with units ("3 uF,
 // 6 uF"): its numbers in the given unit, or in the one written after the values when none is
 // given, which then becomes the unit input. Other inputs are left as they are.
 Result<std::vector<NamedInput>, Answer> lists_in_their_unit(const Procedure& procedure,
                                                             std::span<const NamedInput> inputs) {
     std::vector<NamedInput> out(inputs.begin(), inputs.end());
-    const InputSpec* unit_spec = find_spec(procedure, "unit");
-    if (unit_spec == nullptr || unit_spec->type != InputType::Text) return out;
     const NamedInput* given = last_named(inputs, "unit");
     std::optional<std::string> unit;
     if (given != nullptr && given->value.kind() == InputValue::Kind::Text)
@@ -258,6 +318,11 @@ Result<std::vector<NamedInput>, Answer> lists_in_their_unit(const Procedure& pro
 // The inputs in request order; the first that cannot be read refuses the request.
 Result<void, Answer> read_inputs(const Pack& pack, const Procedure& procedure, std::string_view key,
                                  std::span<const NamedInput> inputs, ReadInputs& read) {
+    // Most procedures take no list unit, and their inputs are read as given, without a copy.
+    if (!takes_list_unit(procedure)) {
+        for (const NamedInput& input : inputs) TN_TRY(read_input(pack, procedure, key, input, read));
+        return {};
+    }
     TN_TRY(const std::vector<NamedInput> in_unit, lists_in_their_unit(procedure, inputs));
     for (const NamedInput& input : in_unit) TN_TRY(read_input(pack, procedure, key, input, read));
     return {};
@@ -342,6 +407,7 @@ Result<void, Answer> solve_stages(Answer& answer, const SubjectModel& model, con
                                   AnswerDetail detail) {
     const Pack& pack = *model.pack;
     ReadInputs read;
+    read.given.reserve(inputs.size());
     TN_TRY(read_inputs(pack, procedure, key, inputs, read));
     TN_TRY(check_required(procedure, key, read.typed));
     std::vector<SiValue> si = si_values(read);

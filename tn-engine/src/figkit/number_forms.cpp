@@ -3,6 +3,7 @@
 // locale and a coordinate is never written as 254.00000000000003.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "num/float_digits.hpp"
@@ -26,6 +27,23 @@ bool append_non_finite(std::string& out, double x) {
     return false;
 }
 
+// |x| rounded to tenths as to_chars' fixed form with one decimal rounds it: the
+// exact binary value, ties to even; only for |x| below 1e14, where the tenths
+// fit a double's integers. x * 10 is rounded, but fma gives its exact error, and
+// the error decides only where the rounded product lies exactly on a half.
+std::int64_t tenths_of(double magnitude) {
+    const double product = magnitude * 10.0;
+    const double error = std::fma(magnitude, 10.0, -product);
+    const double whole = std::floor(product);
+    const double fraction = product - whole;  // exact: product is not negative
+    auto tenths = static_cast<std::int64_t>(whole);
+    const bool odd = (tenths & 1) != 0;
+    if (fraction > 0.5 || (fraction == 0.5 && (error > 0.0 || (error == 0.0 && odd)))) ++tenths;
+    return tenths;
+}
+
+constexpr double fast_tenths_below = 1e14;
+
 }  // namespace
 
 void svg_num_append(std::string& out, double x) {
@@ -43,6 +61,18 @@ void svg_num_append(std::string& out, double x) {
 
 void svg_f1_append(std::string& out, double x) {
     if (append_non_finite(out, x)) return;
+    // Coordinates are written by the thousand, and to_chars' exact fixed form
+    // costs as much as a small re-solve for each.
+    if (const double magnitude = std::fabs(x); magnitude < fast_tenths_below) {
+        const std::int64_t tenths = tenths_of(magnitude);
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, tenths / 10).ptr;
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + tenths % 10);
+        if (std::signbit(x)) out += '-';
+        out.append(digits, end);
+        return;
+    }
     // Fixed with a precision rounds the double's exact binary value, ties to
     // even; 1.7976931348623157e308 needs 309 digits, one point and one decimal.
     char buffer[320];

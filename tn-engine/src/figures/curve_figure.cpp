@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figures/decision_figure.hpp"
@@ -62,9 +63,9 @@ struct Sweep {
     // as too long; any other failure is a point without an answer.
     void resolve(double x) {
         const std::uint64_t solves_before = budget.solves;
-        const std::optional<Answer> answer = resolve_at(budget, knob_input_changes(plan.inputs, input, x));
+        std::optional<Answer> answer = resolve_at(budget, knob_input_changes(plan.inputs, input, x));
         if (answer) {
-            points.push_back(point_from(output_records(*budget.model, budget.key, *answer), x));
+            points.push_back(point_from(output_records(*budget.model, budget.key, std::move(*answer)), x));
         } else if (budget.solves == solves_before) {
             return;
         } else if (budget.hit_work_cap) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
@@ -66,15 +67,18 @@ std::optional<FigureBody> draw_decision_figure(SolveBudget& budget, const Figure
     const std::vector<double> xs = grid_samples(x, side);
     const std::vector<double> ys = grid_samples(y, side);
 
+    // The inputs of each column, made once for every row of the grid.
+    std::vector<std::vector<NamedInput>> columns;
+    columns.reserve(xs.size());
+    for (const double xi : xs) columns.push_back(knob_input_changes(plan.inputs, x, xi));
     std::vector<GridCell> cells;
     std::vector<std::string> labels;
     for (std::size_t j = 0; j < ys.size(); ++j) {
         for (std::size_t i = 0; i < xs.size(); ++i) {
-            const std::vector<NamedInput> moved = knob_input_changes(plan.inputs, x, xs[i]);
-            const std::optional<Answer> answer = resolve_at(budget, knob_input_changes(moved, y, ys[j]));
+            std::optional<Answer> answer = resolve_at(budget, knob_input_changes(columns[i], y, ys[j]));
             if (!answer) continue;
-            std::optional<std::string> category =
-                output_category(output_records(*budget.model, budget.key, *answer), category_output);
+            std::optional<std::string> category = output_category(
+                output_records(*budget.model, budget.key, std::move(*answer)), category_output);
             if (!category) continue;
             if (std::ranges::find(labels, *category) == labels.end()) {
                 if (labels.size() == most_shaded_categories) return std::nullopt;

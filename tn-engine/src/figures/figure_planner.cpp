@@ -88,7 +88,7 @@ void plan_figures(std::vector<Figure>& out, const SubjectModel& model, std::stri
     const FigurePlan plan = make_plan(model, key, inputs, *answer, std::move(outputs));
 
     std::vector<Figure> subject = subject_figures(model, key, inputs, *answer, target_symbol);
-    budget.start = SolveClock::now();
+    restart_budget_clock(budget);
 
     const std::string inputs_sentence = your_inputs_sentence(inputs);
     const std::string figure_key = figure_key_of(key);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "coerce/coerce.hpp"
 #include "engine/input_quantities.hpp"
@@ -173,24 +174,41 @@ std::optional<std::string> output_meaning(const FigureContext& context, std::str
 
 // Readers for the planner
 
+namespace {
+
+// A procedure's answer values as records: copied, or moved out of an answer
+// that is read once (a re-solve's).
+template <class Values>
+std::vector<OutputRecord> procedure_records(const Procedure& procedure, Values&& values) {
+    std::vector<OutputRecord> records;
+    records.reserve(values.size());
+    for (auto&& v : values) {
+        OutputRecord record{std::forward<decltype(v)>(v).symbol, std::forward<decltype(v)>(v).unit,
+                            std::string(), std::forward<decltype(v)>(v).value};
+        for (const OutputSpec& spec : procedure.outputs) {
+            if (spec.symbol == record.symbol) {
+                record.meaning = spec.meaning;
+                break;
+            }
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+}  // namespace
+
+std::vector<OutputRecord> output_records(const SubjectModel& model, std::string_view key, Answer&& answer) {
+    const Procedure* procedure = model.pack ? find_by_key(model.pack->procedures, key) : nullptr;
+    if (procedure) return procedure_records(*procedure, std::move(answer.values));
+    return output_records(model, key, std::as_const(answer));
+}
+
 std::vector<OutputRecord> output_records(const SubjectModel& model, std::string_view key,
                                          const Answer& answer) {
     std::vector<OutputRecord> records;
     const Procedure* procedure = model.pack ? find_by_key(model.pack->procedures, key) : nullptr;
-    if (procedure) {
-        records.reserve(answer.values.size());
-        for (const AnswerValue& v : answer.values) {
-            OutputRecord record{v.symbol, v.unit, std::string(), v.value};
-            for (const OutputSpec& spec : procedure->outputs) {
-                if (spec.symbol == v.symbol) {
-                    record.meaning = spec.meaning;
-                    break;
-                }
-            }
-            records.push_back(std::move(record));
-        }
-        return records;
-    }
+    if (procedure) return procedure_records(*procedure, answer.values);
     if (!answer.value) return records;
     OutputRecord record{answer.target.value_or(std::string()), answer.unit.value_or(std::string()),
                         std::string(), JsonValue::number_or_null(*answer.value)};

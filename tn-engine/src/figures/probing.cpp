@@ -3,6 +3,7 @@
 // output; the inputs that answered are ranked by how strongly.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
@@ -77,8 +78,8 @@ struct ProbePoint {
     std::vector<std::optional<std::string>> texts;
 };
 
-ProbePoint probe_point(const SolveBudget& budget, const ProbeResults& results, const Answer& answer) {
-    const std::vector<OutputRecord> records = output_records(*budget.model, budget.key, answer);
+ProbePoint probe_point(const SolveBudget& budget, const ProbeResults& results, Answer&& answer) {
+    const std::vector<OutputRecord> records = output_records(*budget.model, budget.key, std::move(answer));
     ProbePoint point;
     for (const PlotTarget& t : results.tracked) point.numbers.push_back(output_number_of(records, t));
     for (const std::string& symbol : results.text_outputs) {
@@ -133,9 +134,9 @@ std::vector<ProbePoint> run_group(SolveBudget& budget, const FigurePlan& plan, c
             if (remaining_solves(budget) < least_probe_room) break;
             if (outside_limits(s, x)) continue;
         }
-        const auto answer = resolve_at(budget, knob_input_changes(plan.inputs, s, x));
+        auto answer = resolve_at(budget, knob_input_changes(plan.inputs, s, x));
         ++probes;
-        if (answer) points.push_back(probe_point(budget, results, *answer));
+        if (answer) points.push_back(probe_point(budget, results, std::move(*answer)));
     }
     return points;
 }

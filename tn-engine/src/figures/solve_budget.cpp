@@ -49,8 +49,34 @@ std::int64_t rounded_i64(double x) {
     return static_cast<std::int64_t>(r);
 }
 
+// The clock, read again only once a few solves have started since the last
+// reading: where it cannot be read in user space, a reading is a system call
+// that costs as much as a small re-solve, and the planner asks before every
+// solve and between them. A reading is then at most that many solves old.
+constexpr std::uint64_t solves_per_clock_reading = 4;
+
+SolveClock::time_point budget_clock(const SolveBudget& budget) {
+    const std::uint64_t at = budget.clock_read_at;
+    const bool stale = at == u64_max || (at == 0 && budget.solves > 0) ||
+                       budget.solves >= saturating_add(at, solves_per_clock_reading);
+    if (stale) {
+        budget.clock_reading = SolveClock::now();
+        budget.clock_read_at = budget.solves;
+    }
+    return budget.clock_reading;
+}
+
 bool clock_ran_out(const SolveBudget& budget) {
-    return budget.clock && budget_elapsed_us(budget, SolveClock::now()) >= clock_limit_us;
+    return budget.clock && budget_elapsed_us(budget, budget_clock(budget)) >= clock_limit_us;
+}
+
+// The solves the time left affords at `solves` solves in `elapsed_us`; none at all
+// once the 250 ms are spent, and no limit before the first solve.
+std::uint64_t time_room(std::uint64_t elapsed_us, std::uint64_t solves) {
+    if (elapsed_us >= clock_limit_us) return 0;
+    if (solves == 0) return u64_max;
+    const std::uint64_t per_solve = std::max<std::uint64_t>(elapsed_us / solves, 1);
+    return (clock_limit_us - elapsed_us) / per_solve;
 }
 
 std::uint64_t work_room(const SolveBudget& budget) {
@@ -164,11 +190,14 @@ std::optional<Answer> resolve_at(SolveBudget& budget, std::span<const NamedInput
     return answer;
 }
 
-std::uint64_t remaining_solves(const SolveBudget& budget) {
-    return remaining_solves_at(budget, SolveClock::now());
+void restart_budget_clock(SolveBudget& budget) {
+    budget.start = SolveClock::now();
+    budget.clock_read_at = u64_max;
 }
 
-std::uint64_t remaining_solves_at(const SolveBudget& budget, SolveClock::time_point now) {
+namespace {
+
+std::uint64_t solves_left_by_count_and_work(const SolveBudget& budget) {
     std::uint64_t left = saturating_sub(solve_count_limit(budget), budget.solves);
     if (budget.first_cost) {
         std::uint64_t average = *budget.first_cost;
@@ -176,15 +205,25 @@ std::uint64_t remaining_solves_at(const SolveBudget& budget, SolveClock::time_po
             average = std::max<std::uint64_t>(budget.capped_work / budget.capped_solves, 1);
         left = std::min(left, work_room(budget) / std::max<std::uint64_t>(average, 1));
     }
-    if (budget.clock) {
-        const std::uint64_t elapsed = budget_elapsed_us(budget, now);
-        if (elapsed >= clock_limit_us) return 0;
-        if (budget.solves > 0) {
-            const std::uint64_t per_solve = std::max<std::uint64_t>(elapsed / budget.solves, 1);
-            left = std::min(left, (clock_limit_us - elapsed) / per_solve);
-        }
-    }
     return left;
+}
+
+}  // namespace
+
+// The time per solve is taken at the reading's own solve count, and the solves
+// started since the reading are spent from what it affords.
+std::uint64_t remaining_solves(const SolveBudget& budget) {
+    const std::uint64_t left = solves_left_by_count_and_work(budget);
+    if (!budget.clock) return left;
+    const SolveClock::time_point now = budget_clock(budget);
+    const std::uint64_t room = time_room(budget_elapsed_us(budget, now), budget.clock_read_at);
+    return std::min(left, saturating_sub(room, saturating_sub(budget.solves, budget.clock_read_at)));
+}
+
+std::uint64_t remaining_solves_at(const SolveBudget& budget, SolveClock::time_point now) {
+    const std::uint64_t left = solves_left_by_count_and_work(budget);
+    if (!budget.clock) return left;
+    return std::min(left, time_room(budget_elapsed_us(budget, now), budget.solves));
 }
 
 std::vector<NamedInput> knob_input_changes(std::span<const NamedInput> inputs, const SweepInput& input,

@@ -5,6 +5,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,10 @@ struct SolveBudget {
     std::uint64_t work_used = 0;  // charged against the allowance
     bool hit_work_cap = false;    // the latest solve ran out of its cap
     bool clock = true;            // the 250 ms apply
+    // The latest reading of the clock and the solve count it was taken at
+    // (none yet while that count is the largest value); see budget_clock.
+    mutable SolveClock::time_point clock_reading{};
+    mutable std::uint64_t clock_read_at = std::numeric_limits<std::uint64_t>::max();
 };
 
 // Starting: `budget` absent gives 400 with the clock and 120 without, then
@@ -48,6 +53,8 @@ std::uint64_t work_allowance(const SolveBudget& budget);
 // The most solves the budget counts: 400 for a calibrated budget with `ms` and a
 // first cost of at least 20000, else `max_solves`.
 std::uint64_t solve_count_limit(const SolveBudget& budget);
+// Starts the 250 ms afresh from now.
+void restart_budget_clock(SolveBudget& budget);
 // Whole microseconds from `start` to `now` (0 when `now` is earlier).
 std::uint64_t budget_elapsed_us(const SolveBudget& budget, SolveClock::time_point now);
 // The admission test of resolve_at (count, work and clock), changing nothing.

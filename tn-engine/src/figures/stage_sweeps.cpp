@@ -104,9 +104,9 @@ bool later_sweep(StageContext& stage, const SweepInput& input) {
 
 std::optional<double> resolve_target_number(SolveBudget& budget, std::span<const NamedInput> inputs,
                                             const PlotTarget& target) {
-    const std::optional<Answer> answer = resolve_at(budget, inputs);
+    std::optional<Answer> answer = resolve_at(budget, inputs);
     if (!answer) return std::nullopt;
-    return output_number_of(output_records(*budget.model, budget.key, *answer), target);
+    return output_number_of(output_records(*budget.model, budget.key, std::move(*answer)), target);
 }
 
 void first_sweep_stage(StageContext& stage) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <utility>
 
 #include "figures/figure_plan.hpp"
 #include "figures/figure_texts.hpp"
@@ -60,7 +61,7 @@ std::optional<double> resolved_reading(SolveBudget& budget, const std::vector<Na
                                        std::string_view symbol) {
     auto answer = resolve_at(budget, inputs);
     if (!answer) return std::nullopt;
-    const auto outputs = output_records(*budget.model, budget.key, *answer);
+    const auto outputs = output_records(*budget.model, budget.key, std::move(*answer));
     const OutputRecord* output = find_output(outputs, symbol);
     return output == nullptr ? std::nullopt : readable_value(output->value);
 }

@@ -320,8 +320,9 @@ RowResidual row_residual(const Factors& f, std::size_t i, std::size_t h, const W
 
 // The largest residual of a row against its own size, the measure by which an
 // answer is judged row by row, with the residuals left in `residual`.
-double worst_row_residual(const Factors& f, std::size_t h, const WideSolution& x,
-                          std::span<double> residual) {
+__attribute__((target_clones("fma", "default"))) double worst_row_residual(const Factors& f, std::size_t h,
+                                                                           const WideSolution& x,
+                                                                           std::span<double> residual) {
     double worst = 0.0;
     for (std::size_t i = 0; i < f.n; ++i) {
         const RowResidual r = row_residual(f, i, h, x);

@@ -565,23 +565,36 @@ void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, c
     }
 }
 
-// The circuit's own equations, as the rows of its system: which unknown carries the current of each
-// voltage source and current branch (none for the other elements).
+// The circuit's own equations, as the rows of its system: each element's terminals and value as the
+// residuals read them, ground as the place after the unknowns (a row of its own that nothing reads, and
+// a voltage of 0), and which unknown carries the current of each voltage source and current branch.
+struct CircuitTerm {
+    ElementKind kind;
+    std::size_t a, b;
+    std::size_t current_unknown;  // `no_unknown` for the other elements
+    double value;                 // ohms, or the source's value as stamped
+};
+constexpr std::size_t no_unknown = static_cast<std::size_t>(-1);
+
 struct CircuitRows {
-    const Netlist& elements;
-    const Terminals& terminals;
-    std::vector<std::optional<std::size_t>> current_unknown;
-    int source_exponent;  // the sources' values as stamped: times 2**source_exponent
+    std::vector<CircuitTerm> terms;
+    std::size_t ground;  // the place after every unknown
 };
 
 CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
                          const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
                          int source_exponent) {
-    CircuitRows rows{elements, terminals, std::vector<std::optional<std::size_t>>(elements.size()),
-                     source_exponent};
-    for (std::size_t k = 0; k < sources.size(); ++k) rows.current_unknown[sources[k]] = nodes + k;
+    CircuitRows rows{{}, nodes + sources.size() + branches.size()};
+    rows.terms.reserve(elements.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const auto [a, b] = terminals[k];
+        const double value = e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, source_exponent);
+        rows.terms.push_back({e.kind, a.value_or(rows.ground), b.value_or(rows.ground), no_unknown, value});
+    }
+    for (std::size_t k = 0; k < sources.size(); ++k) rows.terms[sources[k]].current_unknown = nodes + k;
     for (std::size_t j = 0; j < branches.size(); ++j)
-        rows.current_unknown[branches[j]] = nodes + sources.size() + j;
+        rows.terms[branches[j]].current_unknown = nodes + sources.size() + j;
     return rows;
 }
 
@@ -596,51 +609,54 @@ struct RefinementSpace {
     std::vector<WideSum> rows;
     std::vector<double> size;
     std::vector<double> hi, lo, r, sizes, best_hi, best_lo;
+    std::vector<Wide> unknowns;  // hi + lo, and ground's 0 after them
 };
 
 // Each row's sum b - A x and the size of its terms, worked element by element; r the sums' values.
+// Cloned for processors with fused multiply-add, whose instruction gives the remainders of the
+// divisions without a call into the library; the bits are the same either way.
 template <bool Checked>
-void circuit_rows_at(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
-                     std::span<double> r, std::vector<WideSumOf<Checked>>& rows, std::vector<double>& size) {
-    rows.assign(r.size(), WideSumOf<Checked>{});
-    size.assign(r.size(), 0.0);
-    const auto unknown = [&](std::size_t j) { return Wide{hi[j], lo[j]}; };
-    const auto voltage = [&](std::optional<std::size_t> node) { return node ? unknown(*node) : Wide{}; };
-    const auto leave = [&](std::optional<std::size_t> node, Wide current, double term_size) {
-        if (!node) return;
-        rows[*node].subtract(current);
-        size[*node] += term_size;
+__attribute__((target_clones("fma", "default"))) void circuit_rows_at(const CircuitRows& c,
+                                                                      std::span<const Wide> x,
+                                                                      std::span<double> r,
+                                                                      std::vector<WideSumOf<Checked>>& rows,
+                                                                      std::vector<double>& size) {
+    rows.assign(r.size() + 1, WideSumOf<Checked>{});
+    size.assign(r.size() + 1, 0.0);
+    const auto leave = [&](std::size_t node, Wide current, double term_size) {
+        rows[node].subtract(current);
+        size[node] += term_size;
     };
     const auto reversed = [](Wide v) { return Wide{-v.hi, -v.lo}; };
-    for (std::size_t k = 0; k < c.elements.size(); ++k) {
-        const NetlistElement& e = c.elements[k];
-        const auto [a, b] = c.terminals[k];
-        const double value =
-            e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, c.source_exponent);
+    for (const CircuitTerm& e : c.terms) {
+        const double value = e.value;
         if (e.kind == ElementKind::CurrentSource) {
-            leave(a, {value, 0.0}, std::fabs(value));
-            leave(b, {-value, 0.0}, std::fabs(value));
+            leave(e.a, {value, 0.0}, std::fabs(value));
+            leave(e.b, {-value, 0.0}, std::fabs(value));
             continue;
         }
-        const Wide across = wide_sub<Checked>(voltage(a), voltage(b));
-        if (!c.current_unknown[k]) {
+        const Wide va = x[e.a];
+        const Wide vb = x[e.b];
+        const Wide across = wide_sub<Checked>(va, vb);
+        if (e.current_unknown == no_unknown) {
             // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
             // them: a node hung on one resistor has nothing else to measure its row against.
-            const Wide current = wide_div<Checked>(across, e.value);
-            const double term_size = (std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi)) / e.value;
-            leave(a, current, term_size);
-            leave(b, reversed(current), term_size);
+            const Wide current = wide_div<Checked>(across, value);
+            const double term_size = (std::fabs(va.hi) + std::fabs(vb.hi)) / value;
+            leave(e.a, current, term_size);
+            leave(e.b, reversed(current), term_size);
             continue;
         }
-        const std::size_t j = *c.current_unknown[k];
-        leave(a, unknown(j), std::fabs(hi[j]));
-        leave(b, reversed(unknown(j)), std::fabs(hi[j]));
+        const std::size_t j = e.current_unknown;
+        const Wide current = x[j];
+        leave(e.a, current, std::fabs(current.hi));
+        leave(e.b, reversed(current), std::fabs(current.hi));
         // Its own row: the voltage across is the source's value, or R times the branch's current.
         const Wide drop =
-            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul<Checked>(unknown(j), value);
+            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul<Checked>(current, value);
         rows[j].add(drop);
         rows[j].subtract(across);
-        size[j] = std::fabs(drop.hi) + std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi);
+        size[j] = std::fabs(drop.hi) + std::fabs(va.hi) + std::fabs(vb.hi);
     }
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = rows[i].value();
 }
@@ -656,8 +672,11 @@ void circuit_rows_at(const CircuitRows& c, std::span<const double> hi, std::span
 // are they worked again with them, to the same bits wherever no infinity was met.
 double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
                         std::span<double> r, std::vector<double>& sizes, RefinementSpace& space) {
-    circuit_rows_at<false>(c, hi, lo, r, space.unchecked_rows, space.size);
-    if (!all_finite(r)) circuit_rows_at<true>(c, hi, lo, r, space.rows, space.size);
+    space.unknowns.resize(hi.size() + 1);
+    for (std::size_t j = 0; j < hi.size(); ++j) space.unknowns[j] = {hi[j], lo[j]};
+    space.unknowns[hi.size()] = {};
+    circuit_rows_at<false>(c, space.unknowns, r, space.unchecked_rows, space.size);
+    if (!all_finite(r)) circuit_rows_at<true>(c, space.unknowns, r, space.rows, space.size);
     const std::vector<double>& size = space.size;
     sizes.resize(r.size(), 0.0);
     for (std::size_t i = 0; i < r.size(); ++i) sizes[i] = std::max(sizes[i], size[i]);

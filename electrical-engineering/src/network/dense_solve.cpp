@@ -413,27 +413,70 @@ EliminatedPattern eliminated_pattern(std::span<const double> eliminated, std::si
     }
     p.lower_start.push_back(p.lower_column.size());
     p.upper_start.push_back(p.upper_column.size());
+    take_pattern_values(p, eliminated, w);
     return p;
 }
 
-void solve_eliminated(std::span<const double> eliminated, std::size_t w,
-                      std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+void take_pattern_values(EliminatedPattern& pattern, std::span<const double> eliminated, std::size_t w) {
+    const std::size_t n = pattern.lower_start.size() - 1;
+    const auto take = [&](const std::vector<std::size_t>& start, const std::vector<std::size_t>& column,
+                          std::vector<double>& value) {
+        value.resize(column.size());
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = start[i]; k < start[i + 1]; ++k) value[k] = eliminated[i * w + column[k]];
+    };
+    take(pattern.lower_start, pattern.lower_column, pattern.lower_value);
+    take(pattern.upper_start, pattern.upper_column, pattern.upper_value);
+    pattern.diagonal.resize(n);
+    for (std::size_t i = 0; i < n; ++i) pattern.diagonal[i] = eliminated[i * w + i];
+}
+
+void solve_eliminated(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
                       std::span<double> r) {
     const std::size_t n = r.size();
     for (std::size_t col = 0; col < n; ++col) std::swap(r[col], r[pivot_rows[col]]);
     for (std::size_t i = 1; i < n; ++i) {
-        const double* row = eliminated.data() + i * w;
         double s = r[i];
         for (std::size_t k = pattern.lower_start[i]; k < pattern.lower_start[i + 1]; ++k)
-            s -= row[pattern.lower_column[k]] * r[pattern.lower_column[k]];
+            s -= pattern.lower_value[k] * r[pattern.lower_column[k]];
         r[i] = s;
     }
     for (std::size_t i = n; i-- > 0;) {
-        const double* row = eliminated.data() + i * w;
         double s = r[i];
         for (std::size_t k = pattern.upper_start[i]; k < pattern.upper_start[i + 1]; ++k)
-            s -= row[pattern.upper_column[k]] * r[pattern.upper_column[k]];
-        r[i] = s / row[i];
+            s -= pattern.upper_value[k] * r[pattern.upper_column[k]];
+        r[i] = s / pattern.diagonal[i];
+    }
+}
+
+void solve_eliminated(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                      std::span<double> r, std::span<double> s) {
+    const std::size_t n = r.size();
+    for (std::size_t col = 0; col < n; ++col) {
+        std::swap(r[col], r[pivot_rows[col]]);
+        std::swap(s[col], s[pivot_rows[col]]);
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        double sum_r = r[i];
+        double sum_s = s[i];
+        for (std::size_t k = pattern.lower_start[i]; k < pattern.lower_start[i + 1]; ++k) {
+            const std::size_t j = pattern.lower_column[k];
+            sum_r -= pattern.lower_value[k] * r[j];
+            sum_s -= pattern.lower_value[k] * s[j];
+        }
+        r[i] = sum_r;
+        s[i] = sum_s;
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        double sum_r = r[i];
+        double sum_s = s[i];
+        for (std::size_t k = pattern.upper_start[i]; k < pattern.upper_start[i + 1]; ++k) {
+            const std::size_t j = pattern.upper_column[k];
+            sum_r -= pattern.upper_value[k] * r[j];
+            sum_s -= pattern.upper_value[k] * s[j];
+        }
+        r[i] = sum_r / pattern.diagonal[i];
+        s[i] = sum_s / pattern.diagonal[i];
     }
 }
 
@@ -556,6 +599,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
             pattern.upper_start.push_back(pattern.upper_column.size());
         }
         multipliers.lay_out(pattern.lower_start, pattern.lower_column);
+        take_pattern_values(pattern, m, w);
     }
     std::vector<double> solutions(n * rhs_count, 0.0);
     std::vector<double> products;

@@ -63,17 +63,24 @@ void solve_eliminated(std::span<const double> eliminated, std::size_t n, std::si
                       std::span<const std::size_t> pivot_rows, std::span<double> r);
 
 // Where an eliminated work space holds entries that are not 0.0: each row's multipliers (its columns
-// below the diagonal) and its columns of U past the diagonal. A circuit's are a few per row, so the
-// solves of its corrections visit those and not the whole matrix.
+// below the diagonal) and its columns of U past the diagonal, with their values and the diagonal's. A
+// circuit's are a few per row, so the solves of its corrections visit those, side by side in memory,
+// and not the whole matrix.
 struct EliminatedPattern {
     std::vector<std::size_t> lower_start, lower_column;  // n + 1 starts
     std::vector<std::size_t> upper_start, upper_column;
+    std::vector<double> lower_value, upper_value, diagonal;
 };
 EliminatedPattern eliminated_pattern(std::span<const double> eliminated, std::size_t n, std::size_t w);
+// The pattern's values read from the eliminated work space (n rows w apart).
+void take_pattern_values(EliminatedPattern& pattern, std::span<const double> eliminated, std::size_t w);
 // solve_eliminated on the entries of the pattern alone: the same subtractions of every product that is not
 // 0.0, in the same order, so the same result for a finite r.
-void solve_eliminated(std::span<const double> eliminated, std::size_t w,
-                      std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+void solve_eliminated(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
                       std::span<double> r);
+// The same for two right-hand sides at once, each to the bits it has alone: the two chains of
+// dependent divisions overlap.
+void solve_eliminated(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                      std::span<double> r, std::span<double> s);
 
 }  // namespace ee

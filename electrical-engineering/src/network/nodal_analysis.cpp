@@ -700,85 +700,130 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
 // a node), and a correction that is below half the last digit of an unknown leaves it as it was. The
 // refined solution is kept only where its equations balance no worse than before. lows: each
 // unknown's low part (0.0 where left alone).
-void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated, std::size_t w,
-                       std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
-                       std::span<double> x, std::vector<double>& lows) {
-    constexpr int most_steps = 24;  // a circuit near its conditioning limit gains a digit or two a step
-    thread_local RefinementSpace space;
-    const std::size_t n = x.size();
-    lows.assign(n, 0.0);
-    std::vector<double>& hi = space.hi;
-    std::vector<double>& lo = space.lo;
-    std::vector<double>& r = space.r;
-    std::vector<double>& sizes = space.sizes;
-    hi.assign(x.begin(), x.end());
-    lo.assign(n, 0.0);
-    r.resize(n);
-    sizes.clear();
-    const double before = circuit_residual(c, hi, lo, r, sizes, space);
-    if (!(before > 0.0) || !std::isfinite(before)) return;  // balanced exactly, or beyond doubles
-    // The best solution met is kept, not the last: a row whose terms are all about 0 (a source of 0 V
-    // holding its node) is off by its whole size once a correction leaves a residue on that node, and
-    // one such step would throw away the steps that had made the rest right. Every row that balances
-    // to a few units of its terms' last digits is as balanced as an elimination makes it: there the
-    // elimination's own solution can still be far off (a 2.4 % error in 4.1 ohm behind 7.1e-15 ohm),
-    // so a refined one that balances so is taken over it.
-    constexpr double balanced = 0x1p-48;
-    double best = std::max(before, balanced);
-    bool refined_is_best = false;  // false while the elimination's own solution is the best
-    std::vector<double>& best_hi = space.best_hi;
-    std::vector<double>& best_lo = space.best_lo;
-    bool last_is_best = false;
-    double last_step = INFINITY;
-    for (int step = 0; step < most_steps; ++step) {
-        solve_eliminated(eliminated, w, pivot_rows, pattern, r);
+// The refinement of one solution, step by step, so that two solutions of one elimination can share their
+// correction solves.
+class CircuitRefinement {
+  public:
+    CircuitRefinement(const CircuitRows& c, RefinementSpace& space, std::span<double> x,
+                      std::vector<double>& lows)
+        : c_(c), space_(space), x_(x), lows_(lows) {
+        const std::size_t n = x.size();
+        lows.assign(n, 0.0);
+        space.hi.assign(x.begin(), x.end());
+        space.lo.assign(n, 0.0);
+        space.r.resize(n);
+        space.sizes.clear();
+        const double before = circuit_residual(c, space.hi, space.lo, space.r, space.sizes, space);
+        done_ = !(before > 0.0) || !std::isfinite(before);  // balanced exactly, or beyond doubles
+        // The best solution met is kept, not the last: a row whose terms are all about 0 (a source of 0 V
+        // holding its node) is off by its whole size once a correction leaves a residue on that node, and
+        // one such step would throw away the steps that had made the rest right. Every row that balances
+        // to a few units of its terms' last digits is as balanced as an elimination makes it: there the
+        // elimination's own solution can still be far off (a 2.4 % error in 4.1 ohm behind 7.1e-15 ohm),
+        // so a refined one that balances so is taken over it.
+        constexpr double balanced = 0x1p-48;
+        best_ = std::max(before, balanced);
+    }
+    // Whether a correction is wanted: the residual to solve it from, in place, is `residual()`.
+    bool wants_correction() const { return !done_; }
+    std::span<double> residual() { return space_.r; }
+    // Takes the correction solved in residual() and judges the result; the residual of the next step is
+    // left there where another is wanted.
+    void take_correction() {
+        constexpr int most_steps = 24;  // a circuit near its conditioning limit gains a digit or two a step
+        std::vector<double>& hi = space_.hi;
+        std::vector<double>& lo = space_.lo;
+        const std::vector<double>& r = space_.r;
         bool moved = false;
         double largest_step = 0.0;
-        for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t j = 0; j < hi.size(); ++j) {
             const Wide corrected = wide_add({hi[j], lo[j]}, {r[j], 0.0});
             moved = moved || corrected.hi != hi[j];
             hi[j] = corrected.hi;
             lo[j] = corrected.lo;
             largest_step = std::max(largest_step, std::fabs(r[j]));
         }
-        if (!all_finite(hi) || !all_finite(lo)) break;
+        const int step = step_++;
+        if (!all_finite(hi) || !all_finite(lo)) return finish();
         if (!moved) {
             // The common case: every high part stood, the low parts were missing.
             if (step == 0) {
-                lows.assign(lo.begin(), lo.end());
+                lows_.assign(lo.begin(), lo.end());
+                done_ = true;
                 return;
             }
             // Judged by the last residual, of these high parts.
-            if (last_is_best) best_lo.assign(lo.begin(), lo.end());
-            break;
+            if (last_is_best_) space_.best_lo.assign(lo.begin(), lo.end());
+            return finish();
         }
-        const double worst = circuit_residual(c, hi, lo, r, sizes, space);
-        last_is_best = worst <= best;
-        if (last_is_best) {
-            best = worst;
-            refined_is_best = true;
-            best_hi.assign(hi.begin(), hi.end());
-            best_lo.assign(lo.begin(), lo.end());
+        const double worst = circuit_residual(c_, hi, lo, space_.r, space_.sizes, space_);
+        last_is_best_ = worst <= best_;
+        if (last_is_best_) {
+            best_ = worst;
+            refined_is_best_ = true;
+            space_.best_hi.assign(hi.begin(), hi.end());
+            space_.best_lo.assign(lo.begin(), lo.end());
         }
-        if (worst == 0.0 || !(largest_step < 0.5 * last_step)) break;
-        last_step = largest_step;
+        if (worst == 0.0 || !(largest_step < 0.5 * last_step_) || step_ == most_steps) return finish();
+        last_step_ = largest_step;
     }
-    if (!refined_is_best) return;
-    std::ranges::copy(best_hi, x.begin());
-    lows.assign(best_lo.begin(), best_lo.end());
-}
 
-// The refined unknowns of right-hand side h of an eliminated system: its circuit's equations, with the
-// elimination's rows swapped as it left them.
-std::vector<double> refined_lows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
-                                 const std::vector<std::size_t>& sources,
-                                 const std::vector<std::size_t>& branches, MnaSystem& system,
-                                 std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
-                                 std::span<double> x, int source_exponent = 0) {
+  private:
+    void finish() {
+        done_ = true;
+        if (!refined_is_best_) return;
+        std::ranges::copy(space_.best_hi, x_.begin());
+        lows_.assign(space_.best_lo.begin(), space_.best_lo.end());
+    }
+    const CircuitRows& c_;
+    RefinementSpace& space_;
+    std::span<double> x_;
+    std::vector<double>& lows_;
+    bool done_ = false;
+    double best_ = 0.0;
+    bool refined_is_best_ = false;  // false while the elimination's own solution is the best
+    bool last_is_best_ = false;
+    double last_step_ = INFINITY;
+    int step_ = 0;
+};
+
+// Iterative refinement against the circuit's own equations. The elimination is accurate to the
+// stamped matrix and to the size of each row's terms; where its voltages lie closer together than
+// their last digit, or a conductance lost digits in its sum, the currents between them and the
+// voltages they drive come out as rounding. Each correction is solved with the elimination already
+// done, and the solution is carried in two parts, so the low part keeps what the high part cannot
+// hold. Every solve is refined: a row that balances to the last digit of its largest terms can still
+// leave a small unknown wrong in its third digit (9e5 A out of two currents of 1e20 A that cancel at
+// a node), and a correction that is below half the last digit of an unknown leaves it as it was. The
+// refined solution is kept only where its equations balance no worse than before. lows: each
+// unknown's low part (0.0 where left alone). Two solutions of one elimination are refined side by
+// side, each as it would be alone.
+struct RefinedSolution {
+    CircuitRows rows;
+    std::span<double> x;
     std::vector<double> lows;
-    refine_by_circuit(circuit_rows(elements, terminals, nodes, sources, branches, source_exponent),
-                      system.augmented(), system.width(), pivot_rows, pattern, x, lows);
-    return lows;
+};
+
+void refine_by_circuit(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                       RefinedSolution& first, RefinedSolution* second = nullptr) {
+    thread_local RefinementSpace spaces[2];
+    CircuitRefinement a(first.rows, spaces[0], first.x, first.lows);
+    std::optional<CircuitRefinement> b;
+    if (second != nullptr) b.emplace(second->rows, spaces[1], second->x, second->lows);
+    for (;;) {
+        const bool a_wants = a.wants_correction();
+        const bool b_wants = b && b->wants_correction();
+        if (a_wants && b_wants)
+            solve_eliminated(pivot_rows, pattern, a.residual(), b->residual());
+        else if (a_wants)
+            solve_eliminated(pivot_rows, pattern, a.residual());
+        else if (b_wants)
+            solve_eliminated(pivot_rows, pattern, b->residual());
+        else
+            return;
+        if (a_wants) a.take_correction();
+        if (b_wants) b->take_correction();
+    }
 }
 
 // The refined solution carries about 106 bits; 90 leave room for the rounding of the sums behind it.
@@ -908,9 +953,12 @@ tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, c
     EliminatedPattern pattern;
     TN_TRY(auto x,
            solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows, &pattern));
-    std::vector<double> lows = refined_lows(elements, numbering.terminals, numbering.nodes.size(), sources,
-                                            branches, system, pivot_rows, pattern, x, source_exponent);
-    return ScaledUnknowns{std::move(x), std::move(lows)};
+    RefinedSolution refined{circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources,
+                                         branches, source_exponent),
+                            x,
+                            {}};
+    refine_by_circuit(pivot_rows, pattern, refined);
+    return ScaledUnknowns{std::move(x), std::move(refined.lows)};
 }
 
 // The power of two that brings the largest source to [0.5, 1), where no source is lost by it
@@ -1072,17 +1120,19 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
-    const std::vector<double> first_lows =
-        refined_lows(elements, numbering.terminals, nodes, sources, branches, system, pivot_rows, pattern,
-                     all.first(size));
-    const std::vector<double> second_lows =
-        refined_lows(variant, variant_numbering->terminals, nodes, variant_sources, branches, system,
-                     pivot_rows, pattern, all.subspan(size));
-    NodalSolution first = solution_from(numbering.nodes, all.first(size), first_lows, elements,
+    RefinedSolution first_refined{
+        circuit_rows(elements, numbering.terminals, nodes, sources, branches, 0), all.first(size), {}};
+    RefinedSolution second_refined{
+        circuit_rows(variant, variant_numbering->terminals, nodes, variant_sources, branches, 0),
+        all.subspan(size),
+        {}};
+    refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
+    NodalSolution first = solution_from(numbering.nodes, all.first(size), first_refined.lows, elements,
                                         numbering.terminals, sources, branches);
     keep_numbering(first, numbered);
-    NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_lows,
-                                         variant, variant_numbering->terminals, variant_sources, branches);
+    NodalSolution second =
+        solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_refined.lows, variant,
+                      variant_numbering->terminals, variant_sources, branches);
     return std::pair(std::move(first), std::move(second));
 }
 

@@ -11,10 +11,22 @@ namespace ee {
 
 NameIndex::NameIndex(std::size_t capacity) : slots_(std::bit_ceil(2 * capacity + 2)) {}
 
+namespace {
+
+// A netlist's names are a few bytes: compared in place, without a call to memcmp.
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+}  // namespace
+
 std::size_t NameIndex::slot_of(std::string_view name) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t k = NameHash{}(name)&mask;
-    while (slots_[k].value != empty && slots_[k].name != name) k = (k + 1) & mask;
+    while (slots_[k].value != empty && !same_name(slots_[k].name, name)) k = (k + 1) & mask;
     return k;
 }
 

@@ -872,21 +872,17 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
     }
 }
 
-NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
+// A solution's node voltages, held and cleaned, with their low parts.
+NodalSolution voltages_from(std::vector<std::string> nodes, std::span<const double> x,
                             std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
-                            const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
-                            const std::vector<double>* resistor_currents = nullptr) {
+                            const std::vector<std::size_t>& branches, bool exact) {
     NodalSolution solution;
     solution.nodes = std::move(nodes);
     solution.index = NameIndex(solution.nodes.size());
     for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
     const std::size_t n = solution.nodes.size();
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
-    solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
-                                    x.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
-    solution.current_lows.assign(lows.begin() + static_cast<std::ptrdiff_t>(n),
-                                 lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     thread_local std::vector<double> refined;
     refined.assign(solution.voltages.begin(), solution.voltages.end());
     hold_source_nodes(solution.voltages, elements, terminals);
@@ -897,7 +893,21 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     for (std::size_t k = 0; k < n; ++k)
         if (solution.voltages[k] != refined[k])
             solution.voltage_lows[k] = (refined[k] - solution.voltages[k]) + solution.voltage_lows[k];
-    solution.exact = resistor_currents != nullptr;
+    solution.exact = exact;
+    return solution;
+}
+
+// The voltage sources' currents and their low parts, which follow the node voltages, cleaned beside the
+// currents at their nodes.
+void take_source_currents(NodalSolution& solution, std::span<const double> x, std::span<const double> lows,
+                          const Netlist& elements, const Terminals& terminals,
+                          const std::vector<std::size_t>& sources,
+                          const std::vector<double>* resistor_currents) {
+    const std::size_t n = solution.nodes.size();
+    solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
+                                    x.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
+    solution.current_lows.assign(lows.begin() + static_cast<std::ptrdiff_t>(n),
+                                 lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     if (carries_no_current(elements, terminals, solution.voltages, resistor_currents))
         std::ranges::fill(solution.source_currents, 0.0);
     else
@@ -906,6 +916,17 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     for (std::size_t k = 0; k < sources.size(); ++k)
         if (solution.source_currents[k] == 0.0) solution.current_lows[k] = 0.0;
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
+}
+
+NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
+                            std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
+                            const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
+                            const std::vector<double>* resistor_currents = nullptr,
+                            SolvedParts parts = SolvedParts::VoltagesAndCurrents) {
+    NodalSolution solution =
+        voltages_from(std::move(nodes), x, lows, elements, terminals, branches, resistor_currents != nullptr);
+    if (parts == SolvedParts::VoltagesAndCurrents)
+        take_source_currents(solution, x, lows, elements, terminals, sources, resistor_currents);
     return solution;
 }
 
@@ -1072,7 +1093,8 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
-                                                                                 const Netlist& variant) {
+                                                                                 const Netlist& variant,
+                                                                                 SolvedParts parts) {
     TN_TRY(const auto numbered, number_nodes(elements));
     const NodeNumbering& numbering = numbered->numbering;
     std::optional<NodeNumbering> variant_numbering = numbering_like(*numbered, elements, variant);
@@ -1128,11 +1150,11 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         {}};
     refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
     NodalSolution first = solution_from(numbering.nodes, all.first(size), first_refined.lows, elements,
-                                        numbering.terminals, sources, branches);
+                                        numbering.terminals, sources, branches, nullptr, parts);
     keep_numbering(first, numbered);
     NodalSolution second =
         solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_refined.lows, variant,
-                      variant_numbering->terminals, variant_sources, branches);
+                      variant_numbering->terminals, variant_sources, branches, nullptr, parts);
     return std::pair(std::move(first), std::move(second));
 }
 

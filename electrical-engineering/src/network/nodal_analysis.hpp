@@ -4,6 +4,7 @@
 // of its kind. The reader's rules are its preconditions.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,9 +104,12 @@ struct NodeGroups {
 tn::Result<NodalSolution, tn::RuntimeError> mna_solve(const Netlist& elements);
 // Both circuits' solutions, each as mna_solve gives it. A variant with the
 // same resistors and voltage sources (values aside) in the same order, on
-// the same nodes, shares one elimination with the circuit.
-tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_pair(const Netlist& elements,
-                                                                                     const Netlist& variant);
+// the same nodes, shares one elimination with the circuit. With Voltages, the
+// voltage sources' currents of a shared elimination are left out (empty), for
+// a caller that reads the node voltages alone.
+enum class SolvedParts : std::uint8_t { VoltagesAndCurrents, Voltages };
+tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_pair(
+    const Netlist& elements, const Netlist& variant, SolvedParts parts = SolvedParts::VoltagesAndCurrents);
 
 // The voltage sources' currents again, from the current law and the node voltages alone: a resistor
 // whose voltage is resolved (more than 1e-6 of its larger end) carries (Va - Vb) / R, and the others and

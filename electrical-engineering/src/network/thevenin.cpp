@@ -116,7 +116,7 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     const std::string a(tn::str_view(node_a));
     const std::string b(tn::str_view(node_b));
     if (a == b) return tn::unexpected(refusal("the two terminals must be different nodes"));
-    TN_TRY(auto solutions, mna_solve_pair(elements, dead_circuit(elements, a, b)));
+    TN_TRY(auto solutions, mna_solve_pair(elements, dead_circuit(elements, a, b), SolvedParts::Voltages));
     const auto& [open, dead] = solutions;
     TN_TRY(const double voc, difference(open, a, b));
     TN_TRY(auto rth, difference(dead, a, b));
@@ -176,7 +176,7 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     with_test.reserve(elements.size() + 1);
     with_test.assign(elements.begin(), elements.end());
     with_test.push_back(test_current("Itest_check", a, b));
-    TN_TRY(auto solutions, mna_solve_pair(elements, with_test));
+    TN_TRY(auto solutions, mna_solve_pair(elements, with_test, SolvedParts::Voltages));
     auto& [kept, driven] = solutions;
     const double amperes = test_amperes(rth, largest_voltage(kept));
     if (amperes != 1.0) {

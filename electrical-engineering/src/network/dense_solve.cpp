@@ -137,11 +137,14 @@ struct GivenSystem {
     std::vector<std::size_t> row_start;  // n + 1 places
     std::vector<double> rhs;             // row after row, rhs_count each
 
-    GivenSystem(std::span<const double> m, std::size_t n, std::size_t w) : row_start(n + 1, 0) {
+    GivenSystem(std::span<const double> m, std::size_t n, std::size_t w, const RowBounds* bounds)
+        : row_start(n + 1, 0) {
         rhs.reserve(n * (w - n));
         for (std::size_t i = 0; i < n; ++i) {
             const double* row = m.data() + i * w;
-            for_nonzero(row, 0, n, [&](std::size_t j) {
+            const std::size_t from = bounds != nullptr ? std::min(bounds->begin[i], n) : 0;
+            const std::size_t to = bounds != nullptr ? std::max(from, std::min(bounds->end[i], n)) : n;
+            for_nonzero(row, from, to, [&](std::size_t j) {
                 value.push_back(row[j]);
                 column.push_back(j);
             });
@@ -492,11 +495,11 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     std::span<double> m, std::size_t n, std::size_t rhs_count, const SystemUnits* units,
-    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out) {
+    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out, const RowBounds* bounds) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
-    const GivenSystem given(m, n, w);
+    const GivenSystem given(m, n, w, bounds);
     std::vector<std::size_t> pivot_rows(n);
     double scale = coefficient_scale(given, m[0]);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays

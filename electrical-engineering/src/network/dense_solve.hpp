@@ -47,6 +47,12 @@ tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::span
                                                                        const SystemUnits* units = nullptr);
 struct EliminatedPattern;
 
+// Where each row's entries among the unknowns' columns may not be 0.0: in [begin, end) of its row, as a
+// caller that stamped them knows (an empty row has begin >= end). The system is read there alone.
+struct RowBounds {
+    std::vector<std::size_t> begin, end;
+};
+
 // One elimination for several right-hand sides: n rows of n + rhs_count
 // entries, the right-hand sides last; the solutions one after another, each
 // as the one-sided solve gives it.
@@ -54,7 +60,8 @@ struct EliminatedPattern;
 // eliminated work space's pattern as eliminated_pattern reads it, recorded on the way.
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented_many(
     std::span<double> augmented, std::size_t n, std::size_t rhs_count, const SystemUnits* units = nullptr,
-    std::vector<std::size_t>* pivot_rows = nullptr, EliminatedPattern* pattern = nullptr);
+    std::vector<std::size_t>* pivot_rows = nullptr, EliminatedPattern* pattern = nullptr,
+    const RowBounds* bounds = nullptr);
 
 // A d = r once more, in place, on the work space that solve_real_augmented_many left eliminated (n rows
 // w apart) with the rows it swapped in: the correction step of a caller whose residuals know more of the

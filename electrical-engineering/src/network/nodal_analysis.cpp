@@ -288,29 +288,47 @@ void clean_negligible(std::vector<double>& values) {
 class MnaSystem {
   public:
     MnaSystem(std::size_t nodes, std::size_t sources, std::size_t rhs_count)
-        : n_(nodes), size_(nodes + sources), width_(size_ + rhs_count), m_(workspace()) {
+        : n_(nodes), size_(nodes + sources), width_(size_ + rhs_count), m_(workspace()), bounds_(bounds()) {
         m_.resize(size_ * width_);
         std::memset(m_.data(), 0, m_.size() * sizeof(double));  // all bits zero is 0.0
+        bounds_.begin.assign(size_, size_);
+        bounds_.end.assign(size_, 0);
     }
     void add(std::optional<std::size_t> i, std::optional<std::size_t> j, double v) {
-        if (i && j) at(*i, *j) = at(*i, *j) + v;
+        if (!i || !j) return;
+        double& entry = at(*i, *j);
+        entry = entry + v;
     }
-    double& at(std::size_t i, std::size_t j) { return m_[i * width_ + j]; }
-    double& rhs(std::size_t i, std::size_t h) { return at(i, size_ + h); }
+    // An entry of the unknowns' columns, which the rows' bounds then take in.
+    double& at(std::size_t i, std::size_t j) {
+        std::size_t& begin = bounds_.begin[i];
+        std::size_t& end = bounds_.end[i];
+        if (j < begin) begin = j;
+        if (j >= end) end = j + 1;
+        return m_[i * width_ + j];
+    }
+    double& rhs(std::size_t i, std::size_t h) { return m_[i * width_ + size_ + h]; }
     std::size_t source_row(std::size_t k) const { return n_ + k; }
     std::size_t size() const { return size_; }
     std::size_t width() const { return width_; }
     std::span<double> augmented() { return m_; }
+    // Where each row's stamped entries lie: every other one is 0.0.
+    const RowBounds& row_bounds() const { return bounds_; }
 
   private:
     static std::vector<double>& workspace() {
         thread_local std::vector<double> m;
         return m;
     }
+    static RowBounds& bounds() {
+        thread_local RowBounds b;
+        return b;
+    }
     std::size_t n_;
     std::size_t size_;
     std::size_t width_;
     std::vector<double>& m_;
+    RowBounds& bounds_;
 };
 
 using Terminals = std::vector<std::array<std::optional<std::size_t>, 2>>;
@@ -385,14 +403,10 @@ tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& el
     // A source's or a current branch's row and column: +1 at its first terminal, -1 at its second.
     const auto stamp_row = [&](std::size_t r, std::size_t element) {
         const auto [ia, ib] = terminals[element];
-        if (ia) {
-            system.at(*ia, r) = system.at(*ia, r) + 1.0;
-            system.at(r, *ia) = system.at(r, *ia) + 1.0;
-        }
-        if (ib) {
-            system.at(*ib, r) = system.at(*ib, r) - 1.0;
-            system.at(r, *ib) = system.at(r, *ib) - 1.0;
-        }
+        system.add(ia, r, 1.0);
+        system.add(r, ia, 1.0);
+        system.add(ib, r, -1.0);
+        system.add(r, ib, -1.0);
     };
     for (std::size_t k = 0; k < sources.size(); ++k) stamp_row(system.source_row(k), sources[k]);
     for (std::size_t j = 0; j < branches.size(); ++j) {
@@ -972,8 +986,8 @@ tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, c
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
     EliminatedPattern pattern;
-    TN_TRY(auto x,
-           solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows, &pattern));
+    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows,
+                                             &pattern, &system.row_bounds()));
     RefinedSolution refined{circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources,
                                          branches, source_exponent),
                             x,
@@ -1125,7 +1139,8 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
     EliminatedPattern pattern;
-    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern);
+    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern,
+                                            &system.row_bounds());
     // A shared solve that overflows, errs or comes back all zero is taken again one circuit at a time,
     // each with the sources scaled to about 1 where it needs it, or exactly where a pivot vanished.
     if (!solved) {

@@ -11,18 +11,6 @@ namespace ee {
 
 NameIndex::NameIndex(std::size_t capacity) : slots_(std::bit_ceil(2 * capacity + 2)) {}
 
-namespace {
-
-// A netlist's names are a few bytes: compared in place, without a call to memcmp.
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
-
-}  // namespace
-
 std::size_t NameIndex::slot_of(std::string_view name) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t k = NameHash{}(name)&mask;

@@ -228,7 +228,7 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
                                             const Netlist& circuit_elements, const Netlist& variant) {
     const NodeNumbering& circuit = numbered.numbering;
     if (circuit.has_ties) return std::nullopt;
-    std::vector<bool> met(circuit.nodes.size(), false);
+    std::vector<char> met(circuit.nodes.size(), 0);
     std::size_t met_count = 0;
     NodeNumbering numbering{circuit.nodes, {}, false};
     numbering.terminals.reserve(variant.size());
@@ -238,8 +238,8 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
         std::size_t& next = next_of_kind[static_cast<std::size_t>(e.kind)];
         while (next < circuit_elements.size() && circuit_elements[next].kind != e.kind) ++next;
         std::array<std::optional<std::size_t>, 2> at;
-        if (next < circuit_elements.size() && circuit_elements[next].first == e.first &&
-            circuit_elements[next].second == e.second) {
+        if (next < circuit_elements.size() && same_name(circuit_elements[next].first, e.first) &&
+            same_name(circuit_elements[next].second, e.second)) {
             at = circuit.terminals[next++];
         } else {
             for (std::size_t t = 0; t < 2; ++t) {
@@ -509,8 +509,8 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
         const double vb = voltages[*b];
         if (std::fabs(va - vb) <= 1e-6 * std::max(std::fabs(va), std::fabs(vb))) groups.join(*a, *b);
     }
-    thread_local std::vector<bool> negligible;
-    thread_local std::vector<bool> group_negligible;
+    thread_local std::vector<char> negligible;  // chars, not bits: read and written once per node each
+    thread_local std::vector<char> group_negligible;
     negligible.assign(n, false);
     group_negligible.assign(n, true);
     for (std::size_t k = 0; k < n; ++k) {
@@ -551,7 +551,7 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
 // 1e-300 ohm).
 void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
     thread_local std::vector<double> eliminated;
-    thread_local std::vector<bool> fixed;
+    thread_local std::vector<char> fixed;
     eliminated.assign(voltages.begin(), voltages.end());
     fixed.assign(voltages.size(), false);
     const auto known = [&](std::optional<std::size_t> node) { return !node || fixed[*node]; };
@@ -1268,7 +1268,8 @@ bool currents_from_current_law(const Netlist& elements, NodalSolution& solution)
 double part_voltage_scale(const Netlist& elements, const NodalSolution& solution, std::string_view a,
                           std::string_view b) {
     const std::size_t n = solution.nodes.size();
-    NodeGroups groups(n);
+    thread_local NodeGroups groups;
+    groups.reset(n);
     const bool numbered = solution.solved == &elements;
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];

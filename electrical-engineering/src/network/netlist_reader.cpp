@@ -330,8 +330,12 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
         if (element.field(1) == element.field(2))
             return tn::unexpected(refusal("element '" + name + "' connects node " +
                                           std::string(element.field(1)) + " to itself"));
-        elements.push_back(
-            {*kind, std::move(name), std::string(element.field(1)), std::string(element.field(2)), *value});
+        NetlistElement& e = elements.emplace_back();  // built in place: no element is moved
+        e.kind = *kind;
+        e.name = std::move(name);
+        e.first = element.field(1);
+        e.second = element.field(2);
+        e.value = *value;
     }
     if (std::ranges::none_of(elements,
                              [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))

@@ -44,14 +44,14 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
 
 std::optional<double> NodalSolution::voltage_of(std::string_view node) const {
     if (node == ground_node) return 0.0;
-    const auto place = index.find(node);
+    const auto place = place_of(node);
     if (!place) return std::nullopt;
     return voltages[*place];
 }
 
 double NodalSolution::voltage_low_of(std::string_view node) const {
     if (node == ground_node) return 0.0;
-    const auto place = index.find(node);
+    const auto place = place_of(node);
     if (!place || *place >= voltage_lows.size()) return 0.0;
     return voltage_lows[*place];
 }
@@ -220,7 +220,8 @@ void keep_numbering(NodalSolution& solution, const std::shared_ptr<const Numberi
 
 // A variant's numbering from its circuit's, where the variant has the same
 // nodes and no two of them sort alike: their order is then the sort's alone,
-// whatever order the variant meets them in. Nothing otherwise.
+// whatever order the variant meets them in. Nothing otherwise. Its terminals
+// alone: the nodes are the circuit's.
 // A variant mostly repeats the circuit's elements kind by kind in the circuit's order (its sources set
 // to zero, a test source added): an element on the same two node names as the circuit's next one of
 // its kind takes that one's places, and only the others are found by name.
@@ -230,7 +231,7 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
     if (circuit.has_ties) return std::nullopt;
     std::vector<char> met(circuit.nodes.size(), 0);
     std::size_t met_count = 0;
-    NodeNumbering numbering{circuit.nodes, {}, false};
+    NodeNumbering numbering{{}, {}, false};  // the nodes are the circuit's, which the caller has
     numbering.terminals.reserve(variant.size());
     // Per kind, where the search for the circuit's next element of that kind starts.
     std::array<std::size_t, 3> next_of_kind{};
@@ -887,14 +888,21 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
 }
 
 // A solution's node voltages, held and cleaned, with their low parts.
-NodalSolution voltages_from(std::vector<std::string> nodes, std::span<const double> x,
-                            std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
-                            const std::vector<std::size_t>& branches, bool exact) {
+// places: the numbering's index of the nodes, which the solution then takes in place of names of its own.
+NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameIndex* places,
+                            std::span<const double> x, std::span<const double> lows, const Netlist& elements,
+                            const Terminals& terminals, const std::vector<std::size_t>& branches,
+                            bool exact) {
     NodalSolution solution;
-    solution.nodes = std::move(nodes);
-    solution.index = NameIndex(solution.nodes.size());
-    for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
-    const std::size_t n = solution.nodes.size();
+    if (places != nullptr) {
+        solution.places = places;
+    } else {
+        solution.nodes = nodes;
+        solution.index = NameIndex(solution.nodes.size());
+        for (std::size_t k = 0; k < solution.nodes.size(); ++k)
+            solution.index.try_emplace(solution.nodes[k], k);
+    }
+    const std::size_t n = nodes.size();
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
     solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
     thread_local std::vector<double> refined;
@@ -917,7 +925,7 @@ void take_source_currents(NodalSolution& solution, std::span<const double> x, st
                           const Netlist& elements, const Terminals& terminals,
                           const std::vector<std::size_t>& sources,
                           const std::vector<double>* resistor_currents) {
-    const std::size_t n = solution.nodes.size();
+    const std::size_t n = solution.voltages.size();
     solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
                                     x.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     solution.current_lows.assign(lows.begin() + static_cast<std::ptrdiff_t>(n),
@@ -932,13 +940,15 @@ void take_source_currents(NodalSolution& solution, std::span<const double> x, st
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
 }
 
-NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
+// With Voltages, places is the numbering's index of the nodes (see voltages_from).
+NodalSolution solution_from(const std::vector<std::string>& nodes, std::span<const double> x,
                             std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
                             const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
                             const std::vector<double>* resistor_currents = nullptr,
-                            SolvedParts parts = SolvedParts::VoltagesAndCurrents) {
-    NodalSolution solution =
-        voltages_from(std::move(nodes), x, lows, elements, terminals, branches, resistor_currents != nullptr);
+                            SolvedParts parts = SolvedParts::VoltagesAndCurrents,
+                            const NameIndex* places = nullptr) {
+    NodalSolution solution = voltages_from(nodes, parts == SolvedParts::Voltages ? places : nullptr, x, lows,
+                                           elements, terminals, branches, resistor_currents != nullptr);
     if (parts == SolvedParts::VoltagesAndCurrents)
         take_source_currents(solution, x, lows, elements, terminals, sources, resistor_currents);
     return solution;
@@ -1164,12 +1174,16 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
         all.subspan(size),
         {}};
     refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
-    NodalSolution first = solution_from(numbering.nodes, all.first(size), first_refined.lows, elements,
-                                        numbering.terminals, sources, branches, nullptr, parts);
+    // Both have the circuit's nodes, in its order, which its numbering's index names.
+    NodalSolution first =
+        solution_from(numbering.nodes, all.first(size), first_refined.lows, elements, numbering.terminals,
+                      sources, branches, nullptr, parts, &numbered->places);
     keep_numbering(first, numbered);
-    NodalSolution second =
-        solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_refined.lows, variant,
-                      variant_numbering->terminals, variant_sources, branches, nullptr, parts);
+    NodalSolution second = solution_from(numbering.nodes, all.subspan(size), second_refined.lows, variant,
+                                         variant_numbering->terminals, variant_sources, branches, nullptr,
+                                         parts, &numbered->places);
+    first.numbering = numbered;
+    second.numbering = numbered;
     return std::pair(std::move(first), std::move(second));
 }
 
@@ -1267,20 +1281,19 @@ bool currents_from_current_law(const Netlist& elements, NodalSolution& solution)
 
 double part_voltage_scale(const Netlist& elements, const NodalSolution& solution, std::string_view a,
                           std::string_view b) {
-    const std::size_t n = solution.nodes.size();
+    const std::size_t n = solution.voltages.size();
     thread_local NodeGroups groups;
     groups.reset(n);
     const bool numbered = solution.solved == &elements;
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
         if (e.kind == ElementKind::CurrentSource) continue;
-        const auto [p, q] = numbered
-                                ? (*solution.terminals)[k]
-                                : std::array{solution.index.find(e.first), solution.index.find(e.second)};
+        const auto [p, q] = numbered ? (*solution.terminals)[k]
+                                     : std::array{solution.place_of(e.first), solution.place_of(e.second)};
         if (p && q) groups.join(*p, *q);
     }
-    const auto pa = solution.index.find(a);
-    const auto pb = solution.index.find(b);
+    const auto pa = solution.place_of(a);
+    const auto pb = solution.place_of(b);
     double largest = 0.0;
     for (std::size_t k = 0; k < n; ++k)
         if ((pa && groups.of(k) == groups.of(*pa)) || (pb && groups.of(k) == groups.of(*pb)))

@@ -23,9 +23,33 @@ namespace ee {
 using tn::RuntimeError;
 using tn::RuntimeValue;
 
+namespace {
+
+// The value of a node named by a number without leading zeros ("0", "17"), as nearly every node is,
+// below the bound; nothing for any other name. No other name is equal to such a one, so the numbers
+// and the other names can be looked up apart.
+std::optional<std::size_t> plain_number(std::string_view name, std::size_t bound) {
+    if (name.empty() || name.size() > 6 || (name.size() > 1 && name[0] == '0')) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : name) {
+        if (!tn::ascii_is_digit(c)) return std::nullopt;
+        value = 10 * value + static_cast<std::size_t>(c - '0');
+    }
+    if (value >= bound) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     NodesMet met;
-    NameIndex first_seen(elements.size());
+    // Places by number, one past each (0 for a number not met), in a table each thread keeps and
+    // clears again of what it set; the other names in an index of their own.
+    thread_local std::vector<std::size_t> by_number;
+    const std::size_t bound = 4 * elements.size() + 16;
+    if (by_number.size() < bound) by_number.resize(bound, 0);
+    std::vector<std::size_t> numbers_met;
+    NameIndex first_seen;
     met.names.reserve(elements.size() + 1);  // enough for any circuit in one piece
     met.terminals.reserve(elements.size());
     for (const NetlistElement& e : elements) {
@@ -33,12 +57,23 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
         for (std::size_t t = 0; t < 2; ++t) {
             const std::string& node = t == 0 ? e.first : e.second;
             if (node == ground_node && !with_ground) continue;
+            if (const auto number = plain_number(node, bound)) {
+                std::size_t& place = by_number[*number];
+                if (place == 0) {
+                    met.names.push_back(node);
+                    place = met.names.size();
+                    numbers_met.push_back(*number);
+                }
+                ids[t] = place - 1;
+                continue;
+            }
             const auto [id, added] = first_seen.try_emplace(node, met.names.size());
             if (added) met.names.push_back(node);
             ids[t] = id;
         }
         met.terminals.push_back(ids);
     }
+    for (const std::size_t number : numbers_met) by_number[number] = 0;
     return met;
 }
 

@@ -140,6 +140,15 @@ struct GivenSystem {
     GivenSystem(std::span<const double> m, std::size_t n, std::size_t w, const RowBounds* bounds)
         : row_start(n + 1, 0) {
         rhs.reserve(n * (w - n));
+        // Room for every entry the bounds allow, or a few per row, so that the entries seldom move.
+        std::size_t room = 4 * n;
+        if (bounds != nullptr) {
+            room = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                room += bounds->end[i] > bounds->begin[i] ? bounds->end[i] - bounds->begin[i] : 0;
+        }
+        value.reserve(room);
+        column.reserve(room);
         for (std::size_t i = 0; i < n; ++i) {
             const double* row = m.data() + i * w;
             const std::size_t from = bounds != nullptr ? std::min(bounds->begin[i], n) : 0;
@@ -238,7 +247,10 @@ class Extents {
 // matrix. Every other entry under the diagonal is 0.0, as the rows the pivot search skips are.
 class MultiplierColumns {
   public:
-    explicit MultiplierColumns(std::size_t n) : head_(n, none), tail_(n, none) {}
+    // room: the multipliers expected, which a circuit's few per row bound.
+    MultiplierColumns(std::size_t n, std::size_t room) : head_(n, none), tail_(n, none) {
+        listed_.reserve(room);
+    }
     void add(std::size_t row, std::size_t col) {
         listed_.push_back({col, none});
         if (tail_[row] == none)
@@ -322,7 +334,9 @@ RowResidual row_residual(const Factors& f, std::size_t i, std::size_t h, const W
 }
 
 // The largest residual of a row against its own size, the measure by which an
-// answer is judged row by row, with the residuals left in `residual`.
+// answer is judged row by row, with the residuals left in `residual`. Cloned for
+// processors with fused multiply-add, whose instruction splits each product without a
+// call into the library; the bits are the same either way.
 __attribute__((target_clones("fma", "default"))) double worst_row_residual(const Factors& f, std::size_t h,
                                                                            const WideSolution& x,
                                                                            std::span<double> residual) {
@@ -520,7 +534,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         return *scales;
     };
     Extents extents(given, n);
-    MultiplierColumns multipliers(n);
+    MultiplierColumns multipliers(n, given.value.size());
     std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only

@@ -256,7 +256,8 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
     for (double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
     const auto cleaned = [&](std::size_t node) { return node != ground && voltage[node] == 0.0; };
     NodeGroups chains = source_chains(elements, flows, node_count, ground);
-    std::vector<double> chain_scale(node_count, 0.0);
+    thread_local std::vector<double> chain_scale;  // space each thread keeps
+    chain_scale.assign(node_count, 0.0);
     const auto raise = [&](std::size_t node, double v) {
         const std::size_t c = chains.of(node);
         chain_scale[c] = largest({chain_scale[c], v});
@@ -327,12 +328,15 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     const std::size_t node_count = voltage.size();
     const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
     if (std::ranges::find(unresolved, true) == unresolved.end()) return 0.0;
-    NodeGroups groups(node_count);
+    // Its work space is kept per thread.
+    thread_local NodeGroups groups;
+    groups.reset(node_count);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (unresolved[k]) groups.join(flows.first[k], flows.second[k]);
     const std::vector<double> scale = node_scales(elements, flows, voltage, ground, unresolved);
-    std::vector<double> group_scale(node_count, 0.0);
-    std::vector<double> inner_scale(node_count, 0.0);
+    thread_local std::vector<double> group_scale, inner_scale;
+    group_scale.assign(node_count, 0.0);
+    inner_scale.assign(node_count, 0.0);
     for (std::size_t node = 0; node < node_count; ++node) {
         const std::size_t g = groups.of(node);
         group_scale[g] = largest({group_scale[g], scale[node]});
@@ -353,7 +357,8 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     for (std::size_t g = 0; g < node_count; ++g) start[g + 1] += start[g];
     leaving.resize(start.back());
     next.assign(start.begin(), start.end() - 1);
-    std::vector<bool> crossed_for_real(node_count, false);
+    thread_local std::vector<char> crossed_for_real;
+    crossed_for_real.assign(node_count, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
         const std::size_t a = groups.of(flows.first[k]);
         const std::size_t b = groups.of(flows.second[k]);

@@ -663,14 +663,10 @@ struct RefinementSpace {
 };
 
 // Each row's sum b - A x and the size of its terms, worked element by element; r the sums' values.
-// Cloned for processors with fused multiply-add, whose instruction gives the remainders of the
-// divisions without a call into the library; the bits are the same either way.
 template <bool Checked>
-__attribute__((target_clones("fma", "default"))) void circuit_rows_at(const CircuitRows& c,
-                                                                      std::span<const Wide> x,
-                                                                      std::span<double> r,
-                                                                      std::vector<WideSumOf<Checked>>& rows,
-                                                                      std::vector<double>& size) {
+[[gnu::always_inline]] inline void circuit_rows_at(const CircuitRows& c, std::span<const Wide> x,
+                                                   std::span<double> r, std::vector<WideSumOf<Checked>>& rows,
+                                                   std::vector<double>& size) {
     rows.assign(r.size() + 1, WideSumOf<Checked>{});
     size.assign(r.size() + 1, 0.0);
     const auto leave = [&](std::size_t node, Wide current, double term_size) {
@@ -711,6 +707,15 @@ __attribute__((target_clones("fma", "default"))) void circuit_rows_at(const Circ
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = rows[i].value();
 }
 
+// The rows without the tests for an infinity, cloned for processors with fused multiply-add, whose
+// instruction gives the remainders of the divisions without a call into the library; the bits are the
+// same either way.
+__attribute__((target_clones("fma", "default"))) void circuit_rows_unchecked(
+    const CircuitRows& c, std::span<const Wide> x, std::span<double> r, std::vector<WideSumOf<false>>& rows,
+    std::vector<double>& size) {
+    circuit_rows_at<false>(c, x, r, rows, size);
+}
+
 // b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
 // stamped coefficients: 1e-20 + 1e-30 siemens keeps six digits of the smaller conductance, and a
 // current of 2000 A between two nodes at 1e20 V is below the last digit of either voltage. The worst
@@ -725,7 +730,7 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
     space.unknowns.resize(hi.size() + 1);
     for (std::size_t j = 0; j < hi.size(); ++j) space.unknowns[j] = {hi[j], lo[j]};
     space.unknowns[hi.size()] = {};
-    circuit_rows_at<false>(c, space.unknowns, r, space.unchecked_rows, space.size);
+    circuit_rows_unchecked(c, space.unknowns, r, space.unchecked_rows, space.size);
     if (!all_finite(r)) circuit_rows_at<true>(c, space.unknowns, r, space.rows, space.size);
     const std::vector<double>& size = space.size;
     sizes.resize(r.size(), 0.0);

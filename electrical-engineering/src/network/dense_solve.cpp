@@ -137,11 +137,23 @@ struct GivenSystem {
     std::vector<std::size_t> row_start;  // n + 1 places
     std::vector<double> rhs;             // row after row, rhs_count each
 
-    GivenSystem(std::span<const double> m, std::size_t n, std::size_t w) : row_start(n + 1, 0) {
+    GivenSystem(std::span<const double> m, std::size_t n, std::size_t w, const RowBounds* bounds)
+        : row_start(n + 1, 0) {
         rhs.reserve(n * (w - n));
+        // Room for every entry the bounds allow, or a few per row, so that the entries seldom move.
+        std::size_t room = 4 * n;
+        if (bounds != nullptr) {
+            room = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                room += bounds->end[i] > bounds->begin[i] ? bounds->end[i] - bounds->begin[i] : 0;
+        }
+        value.reserve(room);
+        column.reserve(room);
         for (std::size_t i = 0; i < n; ++i) {
             const double* row = m.data() + i * w;
-            for_nonzero(row, 0, n, [&](std::size_t j) {
+            const std::size_t from = bounds != nullptr ? std::min(bounds->begin[i], n) : 0;
+            const std::size_t to = bounds != nullptr ? std::max(from, std::min(bounds->end[i], n)) : n;
+            for_nonzero(row, from, to, [&](std::size_t j) {
                 value.push_back(row[j]);
                 column.push_back(j);
             });
@@ -235,7 +247,10 @@ class Extents {
 // matrix. Every other entry under the diagonal is 0.0, as the rows the pivot search skips are.
 class MultiplierColumns {
   public:
-    explicit MultiplierColumns(std::size_t n) : head_(n, none), tail_(n, none) {}
+    // room: the multipliers expected, which a circuit's few per row bound.
+    MultiplierColumns(std::size_t n, std::size_t room) : head_(n, none), tail_(n, none) {
+        listed_.reserve(room);
+    }
     void add(std::size_t row, std::size_t col) {
         listed_.push_back({col, none});
         if (tail_[row] == none)
@@ -319,9 +334,12 @@ RowResidual row_residual(const Factors& f, std::size_t i, std::size_t h, const W
 }
 
 // The largest residual of a row against its own size, the measure by which an
-// answer is judged row by row, with the residuals left in `residual`.
-double worst_row_residual(const Factors& f, std::size_t h, const WideSolution& x,
-                          std::span<double> residual) {
+// answer is judged row by row, with the residuals left in `residual`. Cloned for
+// processors with fused multiply-add, whose instruction splits each product without a
+// call into the library; the bits are the same either way.
+__attribute__((target_clones("fma", "default"))) double worst_row_residual(const Factors& f, std::size_t h,
+                                                                           const WideSolution& x,
+                                                                           std::span<double> residual) {
     double worst = 0.0;
     for (std::size_t i = 0; i < f.n; ++i) {
         const RowResidual r = row_residual(f, i, h, x);
@@ -412,27 +430,70 @@ EliminatedPattern eliminated_pattern(std::span<const double> eliminated, std::si
     }
     p.lower_start.push_back(p.lower_column.size());
     p.upper_start.push_back(p.upper_column.size());
+    take_pattern_values(p, eliminated, w);
     return p;
 }
 
-void solve_eliminated(std::span<const double> eliminated, std::size_t w,
-                      std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+void take_pattern_values(EliminatedPattern& pattern, std::span<const double> eliminated, std::size_t w) {
+    const std::size_t n = pattern.lower_start.size() - 1;
+    const auto take = [&](const std::vector<std::size_t>& start, const std::vector<std::size_t>& column,
+                          std::vector<double>& value) {
+        value.resize(column.size());
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = start[i]; k < start[i + 1]; ++k) value[k] = eliminated[i * w + column[k]];
+    };
+    take(pattern.lower_start, pattern.lower_column, pattern.lower_value);
+    take(pattern.upper_start, pattern.upper_column, pattern.upper_value);
+    pattern.diagonal.resize(n);
+    for (std::size_t i = 0; i < n; ++i) pattern.diagonal[i] = eliminated[i * w + i];
+}
+
+void solve_eliminated(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
                       std::span<double> r) {
     const std::size_t n = r.size();
     for (std::size_t col = 0; col < n; ++col) std::swap(r[col], r[pivot_rows[col]]);
     for (std::size_t i = 1; i < n; ++i) {
-        const double* row = eliminated.data() + i * w;
         double s = r[i];
         for (std::size_t k = pattern.lower_start[i]; k < pattern.lower_start[i + 1]; ++k)
-            s -= row[pattern.lower_column[k]] * r[pattern.lower_column[k]];
+            s -= pattern.lower_value[k] * r[pattern.lower_column[k]];
         r[i] = s;
     }
     for (std::size_t i = n; i-- > 0;) {
-        const double* row = eliminated.data() + i * w;
         double s = r[i];
         for (std::size_t k = pattern.upper_start[i]; k < pattern.upper_start[i + 1]; ++k)
-            s -= row[pattern.upper_column[k]] * r[pattern.upper_column[k]];
-        r[i] = s / row[i];
+            s -= pattern.upper_value[k] * r[pattern.upper_column[k]];
+        r[i] = s / pattern.diagonal[i];
+    }
+}
+
+void solve_eliminated(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                      std::span<double> r, std::span<double> s) {
+    const std::size_t n = r.size();
+    for (std::size_t col = 0; col < n; ++col) {
+        std::swap(r[col], r[pivot_rows[col]]);
+        std::swap(s[col], s[pivot_rows[col]]);
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        double sum_r = r[i];
+        double sum_s = s[i];
+        for (std::size_t k = pattern.lower_start[i]; k < pattern.lower_start[i + 1]; ++k) {
+            const std::size_t j = pattern.lower_column[k];
+            sum_r -= pattern.lower_value[k] * r[j];
+            sum_s -= pattern.lower_value[k] * s[j];
+        }
+        r[i] = sum_r;
+        s[i] = sum_s;
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        double sum_r = r[i];
+        double sum_s = s[i];
+        for (std::size_t k = pattern.upper_start[i]; k < pattern.upper_start[i + 1]; ++k) {
+            const std::size_t j = pattern.upper_column[k];
+            sum_r -= pattern.upper_value[k] * r[j];
+            sum_s -= pattern.upper_value[k] * s[j];
+        }
+        r[i] = sum_r / pattern.diagonal[i];
+        s[i] = sum_s / pattern.diagonal[i];
     }
 }
 
@@ -448,11 +509,11 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     std::span<double> m, std::size_t n, std::size_t rhs_count, const SystemUnits* units,
-    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out) {
+    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out, const RowBounds* bounds) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
-    const GivenSystem given(m, n, w);
+    const GivenSystem given(m, n, w, bounds);
     std::vector<std::size_t> pivot_rows(n);
     double scale = coefficient_scale(given, m[0]);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
@@ -473,7 +534,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         return *scales;
     };
     Extents extents(given, n);
-    MultiplierColumns multipliers(n);
+    MultiplierColumns multipliers(n, given.value.size());
     std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only
@@ -555,6 +616,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
             pattern.upper_start.push_back(pattern.upper_column.size());
         }
         multipliers.lay_out(pattern.lower_start, pattern.lower_column);
+        take_pattern_values(pattern, m, w);
     }
     std::vector<double> solutions(n * rhs_count, 0.0);
     std::vector<double> products;

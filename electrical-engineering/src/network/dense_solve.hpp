@@ -47,6 +47,12 @@ tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::span
                                                                        const SystemUnits* units = nullptr);
 struct EliminatedPattern;
 
+// Where each row's entries among the unknowns' columns may not be 0.0: in [begin, end) of its row, as a
+// caller that stamped them knows (an empty row has begin >= end). The system is read there alone.
+struct RowBounds {
+    std::vector<std::size_t> begin, end;
+};
+
 // One elimination for several right-hand sides: n rows of n + rhs_count
 // entries, the right-hand sides last; the solutions one after another, each
 // as the one-sided solve gives it.
@@ -54,7 +60,8 @@ struct EliminatedPattern;
 // eliminated work space's pattern as eliminated_pattern reads it, recorded on the way.
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented_many(
     std::span<double> augmented, std::size_t n, std::size_t rhs_count, const SystemUnits* units = nullptr,
-    std::vector<std::size_t>* pivot_rows = nullptr, EliminatedPattern* pattern = nullptr);
+    std::vector<std::size_t>* pivot_rows = nullptr, EliminatedPattern* pattern = nullptr,
+    const RowBounds* bounds = nullptr);
 
 // A d = r once more, in place, on the work space that solve_real_augmented_many left eliminated (n rows
 // w apart) with the rows it swapped in: the correction step of a caller whose residuals know more of the
@@ -63,17 +70,24 @@ void solve_eliminated(std::span<const double> eliminated, std::size_t n, std::si
                       std::span<const std::size_t> pivot_rows, std::span<double> r);
 
 // Where an eliminated work space holds entries that are not 0.0: each row's multipliers (its columns
-// below the diagonal) and its columns of U past the diagonal. A circuit's are a few per row, so the
-// solves of its corrections visit those and not the whole matrix.
+// below the diagonal) and its columns of U past the diagonal, with their values and the diagonal's. A
+// circuit's are a few per row, so the solves of its corrections visit those, side by side in memory,
+// and not the whole matrix.
 struct EliminatedPattern {
     std::vector<std::size_t> lower_start, lower_column;  // n + 1 starts
     std::vector<std::size_t> upper_start, upper_column;
+    std::vector<double> lower_value, upper_value, diagonal;
 };
 EliminatedPattern eliminated_pattern(std::span<const double> eliminated, std::size_t n, std::size_t w);
+// The pattern's values read from the eliminated work space (n rows w apart).
+void take_pattern_values(EliminatedPattern& pattern, std::span<const double> eliminated, std::size_t w);
 // solve_eliminated on the entries of the pattern alone: the same subtractions of every product that is not
 // 0.0, in the same order, so the same result for a finite r.
-void solve_eliminated(std::span<const double> eliminated, std::size_t w,
-                      std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+void solve_eliminated(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
                       std::span<double> r);
+// The same for two right-hand sides at once, each to the bits it has alone: the two chains of
+// dependent divisions overlap.
+void solve_eliminated(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                      std::span<double> r, std::span<double> s);
 
 }  // namespace ee

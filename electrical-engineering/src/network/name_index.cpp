@@ -14,7 +14,7 @@ NameIndex::NameIndex(std::size_t capacity) : slots_(std::bit_ceil(2 * capacity +
 std::size_t NameIndex::slot_of(std::string_view name) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t k = NameHash{}(name)&mask;
-    while (slots_[k].value != empty && slots_[k].name != name) k = (k + 1) & mask;
+    while (slots_[k].value != empty && !same_name(slots_[k].name, name)) k = (k + 1) & mask;
     return k;
 }
 

@@ -10,6 +10,14 @@
 
 namespace ee {
 
+// A netlist's names are a few bytes: compared in place, without a call to memcmp.
+inline bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 class NameIndex {
   public:
     NameIndex() = default;

@@ -309,29 +309,33 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
             return tn::unexpected(refusal("cannot read the element '" + std::string(element.line()) +
                                           "': write <name> <node> <node> <value>"));
         const std::string_view name_text = element.field(0);
-        std::string name(name_text);
+        const auto name = [name_text] { return std::string(name_text); };  // for a refusal's sentence
         TN_TRY(auto kind, element_kind(name_text));
         if (!kind)
             return tn::unexpected(refusal(
-                "element '" + name + "': only resistors (R), voltage sources (V) and current sources (I)"));
+                "element '" + name() + "': only resistors (R), voltage sources (V) and current sources (I)"));
         TN_TRY(auto is_new, names.insert(name_text, element.views_text(), all_ascii));
-        if (!is_new) return tn::unexpected(refusal("element name '" + name + "' is used twice"));
+        if (!is_new) return tn::unexpected(refusal("element name '" + name() + "' is used twice"));
         const std::string_view value_text = element.field(3);
         auto value = element_value(value_text);
         if (!value) {
             if (value.error().kind != tn::ErrorKind::Value) return tn::unexpected(value.error());
             return tn::unexpected(
-                refusal("element '" + name + "': '" + std::string(value_text) + "' is not a number"));
+                refusal("element '" + name() + "': '" + std::string(value_text) + "' is not a number"));
         }
         if (!std::isfinite(*value))
-            return tn::unexpected(refusal("element '" + name + "': the value must be finite"));
+            return tn::unexpected(refusal("element '" + name() + "': the value must be finite"));
         if (*kind == ElementKind::Resistor && *value <= 0)
-            return tn::unexpected(refusal("resistor '" + name + "' must have a positive resistance"));
+            return tn::unexpected(refusal("resistor '" + name() + "' must have a positive resistance"));
         if (element.field(1) == element.field(2))
-            return tn::unexpected(refusal("element '" + name + "' connects node " +
+            return tn::unexpected(refusal("element '" + name() + "' connects node " +
                                           std::string(element.field(1)) + " to itself"));
-        elements.push_back(
-            {*kind, std::move(name), std::string(element.field(1)), std::string(element.field(2)), *value});
+        NetlistElement& e = elements.emplace_back();  // built in place: no element is moved
+        e.kind = *kind;
+        e.name = name_text;
+        e.first = element.field(1);
+        e.second = element.field(2);
+        e.value = *value;
     }
     if (std::ranges::none_of(elements,
                              [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))

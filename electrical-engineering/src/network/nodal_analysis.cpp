@@ -23,9 +23,33 @@ namespace ee {
 using tn::RuntimeError;
 using tn::RuntimeValue;
 
+namespace {
+
+// The value of a node named by a number without leading zeros ("0", "17"), as nearly every node is,
+// below the bound; nothing for any other name. No other name is equal to such a one, so the numbers
+// and the other names can be looked up apart.
+std::optional<std::size_t> plain_number(std::string_view name, std::size_t bound) {
+    if (name.empty() || name.size() > 6 || (name.size() > 1 && name[0] == '0')) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : name) {
+        if (!tn::ascii_is_digit(c)) return std::nullopt;
+        value = 10 * value + static_cast<std::size_t>(c - '0');
+    }
+    if (value >= bound) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     NodesMet met;
-    NameIndex first_seen(elements.size());
+    // Places by number, one past each (0 for a number not met), in a table each thread keeps and
+    // clears again of what it set; the other names in an index of their own.
+    thread_local std::vector<std::size_t> by_number;
+    const std::size_t bound = 4 * elements.size() + 16;
+    if (by_number.size() < bound) by_number.resize(bound, 0);
+    std::vector<std::size_t> numbers_met;
+    NameIndex first_seen;
     met.names.reserve(elements.size() + 1);  // enough for any circuit in one piece
     met.terminals.reserve(elements.size());
     for (const NetlistElement& e : elements) {
@@ -33,25 +57,36 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
         for (std::size_t t = 0; t < 2; ++t) {
             const std::string& node = t == 0 ? e.first : e.second;
             if (node == ground_node && !with_ground) continue;
+            if (const auto number = plain_number(node, bound)) {
+                std::size_t& place = by_number[*number];
+                if (place == 0) {
+                    met.names.push_back(node);
+                    place = met.names.size();
+                    numbers_met.push_back(*number);
+                }
+                ids[t] = place - 1;
+                continue;
+            }
             const auto [id, added] = first_seen.try_emplace(node, met.names.size());
             if (added) met.names.push_back(node);
             ids[t] = id;
         }
         met.terminals.push_back(ids);
     }
+    for (const std::size_t number : numbers_met) by_number[number] = 0;
     return met;
 }
 
 std::optional<double> NodalSolution::voltage_of(std::string_view node) const {
     if (node == ground_node) return 0.0;
-    const auto place = index.find(node);
+    const auto place = place_of(node);
     if (!place) return std::nullopt;
     return voltages[*place];
 }
 
 double NodalSolution::voltage_low_of(std::string_view node) const {
     if (node == ground_node) return 0.0;
-    const auto place = index.find(node);
+    const auto place = place_of(node);
     if (!place || *place >= voltage_lows.size()) return 0.0;
     return voltage_lows[*place];
 }
@@ -220,7 +255,8 @@ void keep_numbering(NodalSolution& solution, const std::shared_ptr<const Numberi
 
 // A variant's numbering from its circuit's, where the variant has the same
 // nodes and no two of them sort alike: their order is then the sort's alone,
-// whatever order the variant meets them in. Nothing otherwise.
+// whatever order the variant meets them in. Nothing otherwise. Its terminals
+// alone: the nodes are the circuit's.
 // A variant mostly repeats the circuit's elements kind by kind in the circuit's order (its sources set
 // to zero, a test source added): an element on the same two node names as the circuit's next one of
 // its kind takes that one's places, and only the others are found by name.
@@ -228,9 +264,9 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
                                             const Netlist& circuit_elements, const Netlist& variant) {
     const NodeNumbering& circuit = numbered.numbering;
     if (circuit.has_ties) return std::nullopt;
-    std::vector<bool> met(circuit.nodes.size(), false);
+    std::vector<char> met(circuit.nodes.size(), 0);
     std::size_t met_count = 0;
-    NodeNumbering numbering{circuit.nodes, {}, false};
+    NodeNumbering numbering{{}, {}, false};  // the nodes are the circuit's, which the caller has
     numbering.terminals.reserve(variant.size());
     // Per kind, where the search for the circuit's next element of that kind starts.
     std::array<std::size_t, 3> next_of_kind{};
@@ -238,8 +274,8 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
         std::size_t& next = next_of_kind[static_cast<std::size_t>(e.kind)];
         while (next < circuit_elements.size() && circuit_elements[next].kind != e.kind) ++next;
         std::array<std::optional<std::size_t>, 2> at;
-        if (next < circuit_elements.size() && circuit_elements[next].first == e.first &&
-            circuit_elements[next].second == e.second) {
+        if (next < circuit_elements.size() && same_name(circuit_elements[next].first, e.first) &&
+            same_name(circuit_elements[next].second, e.second)) {
             at = circuit.terminals[next++];
         } else {
             for (std::size_t t = 0; t < 2; ++t) {
@@ -288,29 +324,47 @@ void clean_negligible(std::vector<double>& values) {
 class MnaSystem {
   public:
     MnaSystem(std::size_t nodes, std::size_t sources, std::size_t rhs_count)
-        : n_(nodes), size_(nodes + sources), width_(size_ + rhs_count), m_(workspace()) {
+        : n_(nodes), size_(nodes + sources), width_(size_ + rhs_count), m_(workspace()), bounds_(bounds()) {
         m_.resize(size_ * width_);
         std::memset(m_.data(), 0, m_.size() * sizeof(double));  // all bits zero is 0.0
+        bounds_.begin.assign(size_, size_);
+        bounds_.end.assign(size_, 0);
     }
     void add(std::optional<std::size_t> i, std::optional<std::size_t> j, double v) {
-        if (i && j) at(*i, *j) = at(*i, *j) + v;
+        if (!i || !j) return;
+        double& entry = at(*i, *j);
+        entry = entry + v;
     }
-    double& at(std::size_t i, std::size_t j) { return m_[i * width_ + j]; }
-    double& rhs(std::size_t i, std::size_t h) { return at(i, size_ + h); }
+    // An entry of the unknowns' columns, which the rows' bounds then take in.
+    double& at(std::size_t i, std::size_t j) {
+        std::size_t& begin = bounds_.begin[i];
+        std::size_t& end = bounds_.end[i];
+        if (j < begin) begin = j;
+        if (j >= end) end = j + 1;
+        return m_[i * width_ + j];
+    }
+    double& rhs(std::size_t i, std::size_t h) { return m_[i * width_ + size_ + h]; }
     std::size_t source_row(std::size_t k) const { return n_ + k; }
     std::size_t size() const { return size_; }
     std::size_t width() const { return width_; }
     std::span<double> augmented() { return m_; }
+    // Where each row's stamped entries lie: every other one is 0.0.
+    const RowBounds& row_bounds() const { return bounds_; }
 
   private:
     static std::vector<double>& workspace() {
         thread_local std::vector<double> m;
         return m;
     }
+    static RowBounds& bounds() {
+        thread_local RowBounds b;
+        return b;
+    }
     std::size_t n_;
     std::size_t size_;
     std::size_t width_;
     std::vector<double>& m_;
+    RowBounds& bounds_;
 };
 
 using Terminals = std::vector<std::array<std::optional<std::size_t>, 2>>;
@@ -385,14 +439,10 @@ tn::Result<void, RuntimeError> stamp_matrix(MnaSystem& system, const Netlist& el
     // A source's or a current branch's row and column: +1 at its first terminal, -1 at its second.
     const auto stamp_row = [&](std::size_t r, std::size_t element) {
         const auto [ia, ib] = terminals[element];
-        if (ia) {
-            system.at(*ia, r) = system.at(*ia, r) + 1.0;
-            system.at(r, *ia) = system.at(r, *ia) + 1.0;
-        }
-        if (ib) {
-            system.at(*ib, r) = system.at(*ib, r) - 1.0;
-            system.at(r, *ib) = system.at(r, *ib) - 1.0;
-        }
+        system.add(ia, r, 1.0);
+        system.add(r, ia, 1.0);
+        system.add(ib, r, -1.0);
+        system.add(r, ib, -1.0);
     };
     for (std::size_t k = 0; k < sources.size(); ++k) stamp_row(system.source_row(k), sources[k]);
     for (std::size_t j = 0; j < branches.size(); ++j) {
@@ -495,8 +545,8 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
         const double vb = voltages[*b];
         if (std::fabs(va - vb) <= 1e-6 * std::max(std::fabs(va), std::fabs(vb))) groups.join(*a, *b);
     }
-    thread_local std::vector<bool> negligible;
-    thread_local std::vector<bool> group_negligible;
+    thread_local std::vector<char> negligible;  // chars, not bits: read and written once per node each
+    thread_local std::vector<char> group_negligible;
     negligible.assign(n, false);
     group_negligible.assign(n, true);
     for (std::size_t k = 0; k < n; ++k) {
@@ -537,7 +587,7 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
 // 1e-300 ohm).
 void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
     thread_local std::vector<double> eliminated;
-    thread_local std::vector<bool> fixed;
+    thread_local std::vector<char> fixed;
     eliminated.assign(voltages.begin(), voltages.end());
     fixed.assign(voltages.size(), false);
     const auto known = [&](std::optional<std::size_t> node) { return !node || fixed[*node]; };
@@ -565,23 +615,36 @@ void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, c
     }
 }
 
-// The circuit's own equations, as the rows of its system: which unknown carries the current of each
-// voltage source and current branch (none for the other elements).
+// The circuit's own equations, as the rows of its system: each element's terminals and value as the
+// residuals read them, ground as the place after the unknowns (a row of its own that nothing reads, and
+// a voltage of 0), and which unknown carries the current of each voltage source and current branch.
+struct CircuitTerm {
+    ElementKind kind;
+    std::size_t a, b;
+    std::size_t current_unknown;  // `no_unknown` for the other elements
+    double value;                 // ohms, or the source's value as stamped
+};
+constexpr std::size_t no_unknown = static_cast<std::size_t>(-1);
+
 struct CircuitRows {
-    const Netlist& elements;
-    const Terminals& terminals;
-    std::vector<std::optional<std::size_t>> current_unknown;
-    int source_exponent;  // the sources' values as stamped: times 2**source_exponent
+    std::vector<CircuitTerm> terms;
+    std::size_t ground;  // the place after every unknown
 };
 
 CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
                          const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
                          int source_exponent) {
-    CircuitRows rows{elements, terminals, std::vector<std::optional<std::size_t>>(elements.size()),
-                     source_exponent};
-    for (std::size_t k = 0; k < sources.size(); ++k) rows.current_unknown[sources[k]] = nodes + k;
+    CircuitRows rows{{}, nodes + sources.size() + branches.size()};
+    rows.terms.reserve(elements.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const auto [a, b] = terminals[k];
+        const double value = e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, source_exponent);
+        rows.terms.push_back({e.kind, a.value_or(rows.ground), b.value_or(rows.ground), no_unknown, value});
+    }
+    for (std::size_t k = 0; k < sources.size(); ++k) rows.terms[sources[k]].current_unknown = nodes + k;
     for (std::size_t j = 0; j < branches.size(); ++j)
-        rows.current_unknown[branches[j]] = nodes + sources.size() + j;
+        rows.terms[branches[j]].current_unknown = nodes + sources.size() + j;
     return rows;
 }
 
@@ -596,53 +659,61 @@ struct RefinementSpace {
     std::vector<WideSum> rows;
     std::vector<double> size;
     std::vector<double> hi, lo, r, sizes, best_hi, best_lo;
+    std::vector<Wide> unknowns;  // hi + lo, and ground's 0 after them
 };
 
 // Each row's sum b - A x and the size of its terms, worked element by element; r the sums' values.
 template <bool Checked>
-void circuit_rows_at(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
-                     std::span<double> r, std::vector<WideSumOf<Checked>>& rows, std::vector<double>& size) {
-    rows.assign(r.size(), WideSumOf<Checked>{});
-    size.assign(r.size(), 0.0);
-    const auto unknown = [&](std::size_t j) { return Wide{hi[j], lo[j]}; };
-    const auto voltage = [&](std::optional<std::size_t> node) { return node ? unknown(*node) : Wide{}; };
-    const auto leave = [&](std::optional<std::size_t> node, Wide current, double term_size) {
-        if (!node) return;
-        rows[*node].subtract(current);
-        size[*node] += term_size;
+[[gnu::always_inline]] inline void circuit_rows_at(const CircuitRows& c, std::span<const Wide> x,
+                                                   std::span<double> r, std::vector<WideSumOf<Checked>>& rows,
+                                                   std::vector<double>& size) {
+    rows.assign(r.size() + 1, WideSumOf<Checked>{});
+    size.assign(r.size() + 1, 0.0);
+    const auto leave = [&](std::size_t node, Wide current, double term_size) {
+        rows[node].subtract(current);
+        size[node] += term_size;
     };
     const auto reversed = [](Wide v) { return Wide{-v.hi, -v.lo}; };
-    for (std::size_t k = 0; k < c.elements.size(); ++k) {
-        const NetlistElement& e = c.elements[k];
-        const auto [a, b] = c.terminals[k];
-        const double value =
-            e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, c.source_exponent);
+    for (const CircuitTerm& e : c.terms) {
+        const double value = e.value;
         if (e.kind == ElementKind::CurrentSource) {
-            leave(a, {value, 0.0}, std::fabs(value));
-            leave(b, {-value, 0.0}, std::fabs(value));
+            leave(e.a, {value, 0.0}, std::fabs(value));
+            leave(e.b, {-value, 0.0}, std::fabs(value));
             continue;
         }
-        const Wide across = wide_sub<Checked>(voltage(a), voltage(b));
-        if (!c.current_unknown[k]) {
+        const Wide va = x[e.a];
+        const Wide vb = x[e.b];
+        const Wide across = wide_sub<Checked>(va, vb);
+        if (e.current_unknown == no_unknown) {
             // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
             // them: a node hung on one resistor has nothing else to measure its row against.
-            const Wide current = wide_div<Checked>(across, e.value);
-            const double term_size = (std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi)) / e.value;
-            leave(a, current, term_size);
-            leave(b, reversed(current), term_size);
+            const Wide current = wide_div<Checked>(across, value);
+            const double term_size = (std::fabs(va.hi) + std::fabs(vb.hi)) / value;
+            leave(e.a, current, term_size);
+            leave(e.b, reversed(current), term_size);
             continue;
         }
-        const std::size_t j = *c.current_unknown[k];
-        leave(a, unknown(j), std::fabs(hi[j]));
-        leave(b, reversed(unknown(j)), std::fabs(hi[j]));
+        const std::size_t j = e.current_unknown;
+        const Wide current = x[j];
+        leave(e.a, current, std::fabs(current.hi));
+        leave(e.b, reversed(current), std::fabs(current.hi));
         // Its own row: the voltage across is the source's value, or R times the branch's current.
         const Wide drop =
-            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul<Checked>(unknown(j), value);
+            e.kind == ElementKind::VoltageSource ? Wide{value, 0.0} : wide_mul<Checked>(current, value);
         rows[j].add(drop);
         rows[j].subtract(across);
-        size[j] = std::fabs(drop.hi) + std::fabs(voltage(a).hi) + std::fabs(voltage(b).hi);
+        size[j] = std::fabs(drop.hi) + std::fabs(va.hi) + std::fabs(vb.hi);
     }
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = rows[i].value();
+}
+
+// The rows without the tests for an infinity, cloned for processors with fused multiply-add, whose
+// instruction gives the remainders of the divisions without a call into the library; the bits are the
+// same either way.
+__attribute__((target_clones("fma", "default"))) void circuit_rows_unchecked(
+    const CircuitRows& c, std::span<const Wide> x, std::span<double> r, std::vector<WideSumOf<false>>& rows,
+    std::vector<double>& size) {
+    circuit_rows_at<false>(c, x, r, rows, size);
 }
 
 // b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
@@ -656,8 +727,11 @@ void circuit_rows_at(const CircuitRows& c, std::span<const double> hi, std::span
 // are they worked again with them, to the same bits wherever no infinity was met.
 double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::span<const double> lo,
                         std::span<double> r, std::vector<double>& sizes, RefinementSpace& space) {
-    circuit_rows_at<false>(c, hi, lo, r, space.unchecked_rows, space.size);
-    if (!all_finite(r)) circuit_rows_at<true>(c, hi, lo, r, space.rows, space.size);
+    space.unknowns.resize(hi.size() + 1);
+    for (std::size_t j = 0; j < hi.size(); ++j) space.unknowns[j] = {hi[j], lo[j]};
+    space.unknowns[hi.size()] = {};
+    circuit_rows_unchecked(c, space.unknowns, r, space.unchecked_rows, space.size);
+    if (!all_finite(r)) circuit_rows_at<true>(c, space.unknowns, r, space.rows, space.size);
     const std::vector<double>& size = space.size;
     sizes.resize(r.size(), 0.0);
     for (std::size_t i = 0; i < r.size(); ++i) sizes[i] = std::max(sizes[i], size[i]);
@@ -681,85 +755,130 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
 // a node), and a correction that is below half the last digit of an unknown leaves it as it was. The
 // refined solution is kept only where its equations balance no worse than before. lows: each
 // unknown's low part (0.0 where left alone).
-void refine_by_circuit(const CircuitRows& c, std::span<const double> eliminated, std::size_t w,
-                       std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
-                       std::span<double> x, std::vector<double>& lows) {
-    constexpr int most_steps = 24;  // a circuit near its conditioning limit gains a digit or two a step
-    thread_local RefinementSpace space;
-    const std::size_t n = x.size();
-    lows.assign(n, 0.0);
-    std::vector<double>& hi = space.hi;
-    std::vector<double>& lo = space.lo;
-    std::vector<double>& r = space.r;
-    std::vector<double>& sizes = space.sizes;
-    hi.assign(x.begin(), x.end());
-    lo.assign(n, 0.0);
-    r.resize(n);
-    sizes.clear();
-    const double before = circuit_residual(c, hi, lo, r, sizes, space);
-    if (!(before > 0.0) || !std::isfinite(before)) return;  // balanced exactly, or beyond doubles
-    // The best solution met is kept, not the last: a row whose terms are all about 0 (a source of 0 V
-    // holding its node) is off by its whole size once a correction leaves a residue on that node, and
-    // one such step would throw away the steps that had made the rest right. Every row that balances
-    // to a few units of its terms' last digits is as balanced as an elimination makes it: there the
-    // elimination's own solution can still be far off (a 2.4 % error in 4.1 ohm behind 7.1e-15 ohm),
-    // so a refined one that balances so is taken over it.
-    constexpr double balanced = 0x1p-48;
-    double best = std::max(before, balanced);
-    bool refined_is_best = false;  // false while the elimination's own solution is the best
-    std::vector<double>& best_hi = space.best_hi;
-    std::vector<double>& best_lo = space.best_lo;
-    bool last_is_best = false;
-    double last_step = INFINITY;
-    for (int step = 0; step < most_steps; ++step) {
-        solve_eliminated(eliminated, w, pivot_rows, pattern, r);
+// The refinement of one solution, step by step, so that two solutions of one elimination can share their
+// correction solves.
+class CircuitRefinement {
+  public:
+    CircuitRefinement(const CircuitRows& c, RefinementSpace& space, std::span<double> x,
+                      std::vector<double>& lows)
+        : c_(c), space_(space), x_(x), lows_(lows) {
+        const std::size_t n = x.size();
+        lows.assign(n, 0.0);
+        space.hi.assign(x.begin(), x.end());
+        space.lo.assign(n, 0.0);
+        space.r.resize(n);
+        space.sizes.clear();
+        const double before = circuit_residual(c, space.hi, space.lo, space.r, space.sizes, space);
+        done_ = !(before > 0.0) || !std::isfinite(before);  // balanced exactly, or beyond doubles
+        // The best solution met is kept, not the last: a row whose terms are all about 0 (a source of 0 V
+        // holding its node) is off by its whole size once a correction leaves a residue on that node, and
+        // one such step would throw away the steps that had made the rest right. Every row that balances
+        // to a few units of its terms' last digits is as balanced as an elimination makes it: there the
+        // elimination's own solution can still be far off (a 2.4 % error in 4.1 ohm behind 7.1e-15 ohm),
+        // so a refined one that balances so is taken over it.
+        constexpr double balanced = 0x1p-48;
+        best_ = std::max(before, balanced);
+    }
+    // Whether a correction is wanted: the residual to solve it from, in place, is `residual()`.
+    bool wants_correction() const { return !done_; }
+    std::span<double> residual() { return space_.r; }
+    // Takes the correction solved in residual() and judges the result; the residual of the next step is
+    // left there where another is wanted.
+    void take_correction() {
+        constexpr int most_steps = 24;  // a circuit near its conditioning limit gains a digit or two a step
+        std::vector<double>& hi = space_.hi;
+        std::vector<double>& lo = space_.lo;
+        const std::vector<double>& r = space_.r;
         bool moved = false;
         double largest_step = 0.0;
-        for (std::size_t j = 0; j < n; ++j) {
+        for (std::size_t j = 0; j < hi.size(); ++j) {
             const Wide corrected = wide_add({hi[j], lo[j]}, {r[j], 0.0});
             moved = moved || corrected.hi != hi[j];
             hi[j] = corrected.hi;
             lo[j] = corrected.lo;
             largest_step = std::max(largest_step, std::fabs(r[j]));
         }
-        if (!all_finite(hi) || !all_finite(lo)) break;
+        const int step = step_++;
+        if (!all_finite(hi) || !all_finite(lo)) return finish();
         if (!moved) {
             // The common case: every high part stood, the low parts were missing.
             if (step == 0) {
-                lows.assign(lo.begin(), lo.end());
+                lows_.assign(lo.begin(), lo.end());
+                done_ = true;
                 return;
             }
             // Judged by the last residual, of these high parts.
-            if (last_is_best) best_lo.assign(lo.begin(), lo.end());
-            break;
+            if (last_is_best_) space_.best_lo.assign(lo.begin(), lo.end());
+            return finish();
         }
-        const double worst = circuit_residual(c, hi, lo, r, sizes, space);
-        last_is_best = worst <= best;
-        if (last_is_best) {
-            best = worst;
-            refined_is_best = true;
-            best_hi.assign(hi.begin(), hi.end());
-            best_lo.assign(lo.begin(), lo.end());
+        const double worst = circuit_residual(c_, hi, lo, space_.r, space_.sizes, space_);
+        last_is_best_ = worst <= best_;
+        if (last_is_best_) {
+            best_ = worst;
+            refined_is_best_ = true;
+            space_.best_hi.assign(hi.begin(), hi.end());
+            space_.best_lo.assign(lo.begin(), lo.end());
         }
-        if (worst == 0.0 || !(largest_step < 0.5 * last_step)) break;
-        last_step = largest_step;
+        if (worst == 0.0 || !(largest_step < 0.5 * last_step_) || step_ == most_steps) return finish();
+        last_step_ = largest_step;
     }
-    if (!refined_is_best) return;
-    std::ranges::copy(best_hi, x.begin());
-    lows.assign(best_lo.begin(), best_lo.end());
-}
 
-// The refined unknowns of right-hand side h of an eliminated system: its circuit's equations, with the
-// elimination's rows swapped as it left them.
-std::vector<double> refined_lows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
-                                 const std::vector<std::size_t>& sources,
-                                 const std::vector<std::size_t>& branches, MnaSystem& system,
-                                 std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
-                                 std::span<double> x, int source_exponent = 0) {
+  private:
+    void finish() {
+        done_ = true;
+        if (!refined_is_best_) return;
+        std::ranges::copy(space_.best_hi, x_.begin());
+        lows_.assign(space_.best_lo.begin(), space_.best_lo.end());
+    }
+    const CircuitRows& c_;
+    RefinementSpace& space_;
+    std::span<double> x_;
+    std::vector<double>& lows_;
+    bool done_ = false;
+    double best_ = 0.0;
+    bool refined_is_best_ = false;  // false while the elimination's own solution is the best
+    bool last_is_best_ = false;
+    double last_step_ = INFINITY;
+    int step_ = 0;
+};
+
+// Iterative refinement against the circuit's own equations. The elimination is accurate to the
+// stamped matrix and to the size of each row's terms; where its voltages lie closer together than
+// their last digit, or a conductance lost digits in its sum, the currents between them and the
+// voltages they drive come out as rounding. Each correction is solved with the elimination already
+// done, and the solution is carried in two parts, so the low part keeps what the high part cannot
+// hold. Every solve is refined: a row that balances to the last digit of its largest terms can still
+// leave a small unknown wrong in its third digit (9e5 A out of two currents of 1e20 A that cancel at
+// a node), and a correction that is below half the last digit of an unknown leaves it as it was. The
+// refined solution is kept only where its equations balance no worse than before. lows: each
+// unknown's low part (0.0 where left alone). Two solutions of one elimination are refined side by
+// side, each as it would be alone.
+struct RefinedSolution {
+    CircuitRows rows;
+    std::span<double> x;
     std::vector<double> lows;
-    refine_by_circuit(circuit_rows(elements, terminals, nodes, sources, branches, source_exponent),
-                      system.augmented(), system.width(), pivot_rows, pattern, x, lows);
-    return lows;
+};
+
+void refine_by_circuit(std::span<const std::size_t> pivot_rows, const EliminatedPattern& pattern,
+                       RefinedSolution& first, RefinedSolution* second = nullptr) {
+    thread_local RefinementSpace spaces[2];
+    CircuitRefinement a(first.rows, spaces[0], first.x, first.lows);
+    std::optional<CircuitRefinement> b;
+    if (second != nullptr) b.emplace(second->rows, spaces[1], second->x, second->lows);
+    for (;;) {
+        const bool a_wants = a.wants_correction();
+        const bool b_wants = b && b->wants_correction();
+        if (a_wants && b_wants)
+            solve_eliminated(pivot_rows, pattern, a.residual(), b->residual());
+        else if (a_wants)
+            solve_eliminated(pivot_rows, pattern, a.residual());
+        else if (b_wants)
+            solve_eliminated(pivot_rows, pattern, b->residual());
+        else
+            return;
+        if (a_wants) a.take_correction();
+        if (b_wants) b->take_correction();
+    }
 }
 
 // The refined solution carries about 106 bits; 90 leave room for the rounding of the sums behind it.
@@ -808,21 +927,24 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
     }
 }
 
-NodalSolution solution_from(std::vector<std::string> nodes, std::span<const double> x,
-                            std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
-                            const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
-                            const std::vector<double>* resistor_currents = nullptr) {
+// A solution's node voltages, held and cleaned, with their low parts.
+// places: the numbering's index of the nodes, which the solution then takes in place of names of its own.
+NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameIndex* places,
+                            std::span<const double> x, std::span<const double> lows, const Netlist& elements,
+                            const Terminals& terminals, const std::vector<std::size_t>& branches,
+                            bool exact) {
     NodalSolution solution;
-    solution.nodes = std::move(nodes);
-    solution.index = NameIndex(solution.nodes.size());
-    for (std::size_t k = 0; k < solution.nodes.size(); ++k) solution.index.try_emplace(solution.nodes[k], k);
-    const std::size_t n = solution.nodes.size();
+    if (places != nullptr) {
+        solution.places = places;
+    } else {
+        solution.nodes = nodes;
+        solution.index = NameIndex(solution.nodes.size());
+        for (std::size_t k = 0; k < solution.nodes.size(); ++k)
+            solution.index.try_emplace(solution.nodes[k], k);
+    }
+    const std::size_t n = nodes.size();
     solution.voltages.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
-    solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
-                                    x.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
-    solution.current_lows.assign(lows.begin() + static_cast<std::ptrdiff_t>(n),
-                                 lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     thread_local std::vector<double> refined;
     refined.assign(solution.voltages.begin(), solution.voltages.end());
     hold_source_nodes(solution.voltages, elements, terminals);
@@ -833,7 +955,21 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     for (std::size_t k = 0; k < n; ++k)
         if (solution.voltages[k] != refined[k])
             solution.voltage_lows[k] = (refined[k] - solution.voltages[k]) + solution.voltage_lows[k];
-    solution.exact = resistor_currents != nullptr;
+    solution.exact = exact;
+    return solution;
+}
+
+// The voltage sources' currents and their low parts, which follow the node voltages, cleaned beside the
+// currents at their nodes.
+void take_source_currents(NodalSolution& solution, std::span<const double> x, std::span<const double> lows,
+                          const Netlist& elements, const Terminals& terminals,
+                          const std::vector<std::size_t>& sources,
+                          const std::vector<double>* resistor_currents) {
+    const std::size_t n = solution.voltages.size();
+    solution.source_currents.assign(x.begin() + static_cast<std::ptrdiff_t>(n),
+                                    x.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
+    solution.current_lows.assign(lows.begin() + static_cast<std::ptrdiff_t>(n),
+                                 lows.begin() + static_cast<std::ptrdiff_t>(n + sources.size()));
     if (carries_no_current(elements, terminals, solution.voltages, resistor_currents))
         std::ranges::fill(solution.source_currents, 0.0);
     else
@@ -842,6 +978,19 @@ NodalSolution solution_from(std::vector<std::string> nodes, std::span<const doub
     for (std::size_t k = 0; k < sources.size(); ++k)
         if (solution.source_currents[k] == 0.0) solution.current_lows[k] = 0.0;
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
+}
+
+// With Voltages, places is the numbering's index of the nodes (see voltages_from).
+NodalSolution solution_from(const std::vector<std::string>& nodes, std::span<const double> x,
+                            std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
+                            const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
+                            const std::vector<double>* resistor_currents = nullptr,
+                            SolvedParts parts = SolvedParts::VoltagesAndCurrents,
+                            const NameIndex* places = nullptr) {
+    NodalSolution solution = voltages_from(nodes, parts == SolvedParts::Voltages ? places : nullptr, x, lows,
+                                           elements, terminals, branches, resistor_currents != nullptr);
+    if (parts == SolvedParts::VoltagesAndCurrents)
+        take_source_currents(solution, x, lows, elements, terminals, sources, resistor_currents);
     return solution;
 }
 
@@ -887,11 +1036,14 @@ tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, c
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
     EliminatedPattern pattern;
-    TN_TRY(auto x,
-           solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows, &pattern));
-    std::vector<double> lows = refined_lows(elements, numbering.terminals, numbering.nodes.size(), sources,
-                                            branches, system, pivot_rows, pattern, x, source_exponent);
-    return ScaledUnknowns{std::move(x), std::move(lows)};
+    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows,
+                                             &pattern, &system.row_bounds()));
+    RefinedSolution refined{circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources,
+                                         branches, source_exponent),
+                            x,
+                            {}};
+    refine_by_circuit(pivot_rows, pattern, refined);
+    return ScaledUnknowns{std::move(x), std::move(refined.lows)};
 }
 
 // The power of two that brings the largest source to [0.5, 1), where no source is lost by it
@@ -1005,7 +1157,8 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
 }
 
 tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
-                                                                                 const Netlist& variant) {
+                                                                                 const Netlist& variant,
+                                                                                 SolvedParts parts) {
     TN_TRY(const auto numbered, number_nodes(elements));
     const NodeNumbering& numbering = numbered->numbering;
     std::optional<NodeNumbering> variant_numbering = numbering_like(*numbered, elements, variant);
@@ -1036,7 +1189,8 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
     std::vector<std::size_t> pivot_rows;
     EliminatedPattern pattern;
-    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern);
+    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern,
+                                            &system.row_bounds());
     // A shared solve that overflows, errs or comes back all zero is taken again one circuit at a time,
     // each with the sources scaled to about 1 where it needs it, or exactly where a pivot vanished.
     if (!solved) {
@@ -1053,17 +1207,23 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
-    const std::vector<double> first_lows =
-        refined_lows(elements, numbering.terminals, nodes, sources, branches, system, pivot_rows, pattern,
-                     all.first(size));
-    const std::vector<double> second_lows =
-        refined_lows(variant, variant_numbering->terminals, nodes, variant_sources, branches, system,
-                     pivot_rows, pattern, all.subspan(size));
-    NodalSolution first = solution_from(numbering.nodes, all.first(size), first_lows, elements,
-                                        numbering.terminals, sources, branches);
+    RefinedSolution first_refined{
+        circuit_rows(elements, numbering.terminals, nodes, sources, branches, 0), all.first(size), {}};
+    RefinedSolution second_refined{
+        circuit_rows(variant, variant_numbering->terminals, nodes, variant_sources, branches, 0),
+        all.subspan(size),
+        {}};
+    refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
+    // Both have the circuit's nodes, in its order, which its numbering's index names.
+    NodalSolution first =
+        solution_from(numbering.nodes, all.first(size), first_refined.lows, elements, numbering.terminals,
+                      sources, branches, nullptr, parts, &numbered->places);
     keep_numbering(first, numbered);
-    NodalSolution second = solution_from(std::move(variant_numbering->nodes), all.subspan(size), second_lows,
-                                         variant, variant_numbering->terminals, variant_sources, branches);
+    NodalSolution second = solution_from(numbering.nodes, all.subspan(size), second_refined.lows, variant,
+                                         variant_numbering->terminals, variant_sources, branches, nullptr,
+                                         parts, &numbered->places);
+    first.numbering = numbered;
+    second.numbering = numbered;
     return std::pair(std::move(first), std::move(second));
 }
 
@@ -1161,19 +1321,19 @@ bool currents_from_current_law(const Netlist& elements, NodalSolution& solution)
 
 double part_voltage_scale(const Netlist& elements, const NodalSolution& solution, std::string_view a,
                           std::string_view b) {
-    const std::size_t n = solution.nodes.size();
-    NodeGroups groups(n);
+    const std::size_t n = solution.voltages.size();
+    thread_local NodeGroups groups;
+    groups.reset(n);
     const bool numbered = solution.solved == &elements;
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const NetlistElement& e = elements[k];
         if (e.kind == ElementKind::CurrentSource) continue;
-        const auto [p, q] = numbered
-                                ? (*solution.terminals)[k]
-                                : std::array{solution.index.find(e.first), solution.index.find(e.second)};
+        const auto [p, q] = numbered ? (*solution.terminals)[k]
+                                     : std::array{solution.place_of(e.first), solution.place_of(e.second)};
         if (p && q) groups.join(*p, *q);
     }
-    const auto pa = solution.index.find(a);
-    const auto pb = solution.index.find(b);
+    const auto pa = solution.place_of(a);
+    const auto pb = solution.place_of(b);
     double largest = 0.0;
     for (std::size_t k = 0; k < n; ++k)
         if ((pa && groups.of(k) == groups.of(*pa)) || (pb && groups.of(k) == groups.of(*pb)))

@@ -4,6 +4,7 @@
 // of its kind. The reader's rules are its preconditions.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ struct NodalSolution {
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.
     NameIndex index;
+    // Where set, the numbering's own index of the same nodes, held alive by `numbering`, stands in
+    // for `index`, and `nodes` is left empty: a pair's solutions of the node voltages alone.
+    const NameIndex* places = nullptr;
     // The netlist solved and each of its elements' terminals as places in nodes (none for ground), where
     // the solver numbered a netlist that the reader shared; held alive by `numbering`. Otherwise null.
     const Netlist* solved = nullptr;
@@ -60,6 +64,10 @@ struct NodalSolution {
     std::optional<double> voltage_of(std::string_view node) const;
     // The voltage's part below its last digit: 0.0 for ground and for a name that is no node.
     double voltage_low_of(std::string_view node) const;
+    // The node's place among the voltages; nothing for ground and a name that is no node.
+    std::optional<std::size_t> place_of(std::string_view node) const {
+        return places != nullptr ? places->find(node) : index.find(node);
+    }
 };
 
 // The nodes in order of first appearance and each element's two terminals as
@@ -103,9 +111,12 @@ struct NodeGroups {
 tn::Result<NodalSolution, tn::RuntimeError> mna_solve(const Netlist& elements);
 // Both circuits' solutions, each as mna_solve gives it. A variant with the
 // same resistors and voltage sources (values aside) in the same order, on
-// the same nodes, shares one elimination with the circuit.
-tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_pair(const Netlist& elements,
-                                                                                     const Netlist& variant);
+// the same nodes, shares one elimination with the circuit. With Voltages, the
+// voltage sources' currents of a shared elimination are left out (empty), for
+// a caller that reads the node voltages alone, and their names are the numbering's (`places`).
+enum class SolvedParts : std::uint8_t { VoltagesAndCurrents, Voltages };
+tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_pair(
+    const Netlist& elements, const Netlist& variant, SolvedParts parts = SolvedParts::VoltagesAndCurrents);
 
 // The voltage sources' currents again, from the current law and the node voltages alone: a resistor
 // whose voltage is resolved (more than 1e-6 of its larger end) carries (Va - Vb) / R, and the others and

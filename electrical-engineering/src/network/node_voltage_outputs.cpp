@@ -50,8 +50,8 @@ double power_delivered_by_sources(const Netlist& elements, const NodalSolution& 
     // Each source's power in two exact parts and the low parts' products, summed exactly: a source
     // on a node at 1e20 V can deliver 2e23 W that another takes back but for 4e6 W, which lie below
     // the last digit of either and only the voltages' low parts carry.
-    std::vector<double> terms;
-    terms.reserve(3 * elements.size());
+    thread_local std::vector<double> terms;  // space each thread keeps
+    terms.clear();
     double size = 0.0;
     const auto add = [&](Wide v) {
         terms.push_back(v.hi);
@@ -256,7 +256,8 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
     for (double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
     const auto cleaned = [&](std::size_t node) { return node != ground && voltage[node] == 0.0; };
     NodeGroups chains = source_chains(elements, flows, node_count, ground);
-    std::vector<double> chain_scale(node_count, 0.0);
+    thread_local std::vector<double> chain_scale;  // space each thread keeps
+    chain_scale.assign(node_count, 0.0);
     const auto raise = [&](std::size_t node, double v) {
         const std::size_t c = chains.of(node);
         chain_scale[c] = largest({chain_scale[c], v});
@@ -282,21 +283,22 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
 // currents leaving it, against their total size or the node's scale.
 double current_law_error(const ElementCurrents& flows, std::size_t node_count, std::size_t ground,
                          const std::vector<double>& scale) {
-    // The currents leaving each node, in element order, node after node.
-    std::vector<std::size_t> start(node_count + 1, 0);
+    // The currents leaving each node, in element order, node after node, in space each thread keeps.
+    thread_local std::vector<std::size_t> start, next;
+    thread_local std::vector<double> leaving, magnitudes;
+    start.assign(node_count + 1, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
         ++start[flows.first[k] + 1];
         ++start[flows.second[k] + 1];
     }
     for (std::size_t node = 0; node < node_count; ++node) start[node + 1] += start[node];
-    std::vector<double> leaving(start.back());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    leaving.resize(start.back());
+    next.assign(start.begin(), start.end() - 1);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
         leaving[next[flows.first[k]]++] = flows.current[k];
         leaving[next[flows.second[k]]++] = -flows.current[k];
     }
     double worst = 0.0;
-    std::vector<double> magnitudes;
     for (std::size_t node = 0; node < node_count; ++node) {
         if (node == ground) continue;
         const std::span<const double> currents(leaving.data() + start[node], start[node + 1] - start[node]);
@@ -326,19 +328,25 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     const std::size_t node_count = voltage.size();
     const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
     if (std::ranges::find(unresolved, true) == unresolved.end()) return 0.0;
-    NodeGroups groups(node_count);
+    // Its work space is kept per thread.
+    thread_local NodeGroups groups;
+    groups.reset(node_count);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (unresolved[k]) groups.join(flows.first[k], flows.second[k]);
     const std::vector<double> scale = node_scales(elements, flows, voltage, ground, unresolved);
-    std::vector<double> group_scale(node_count, 0.0);
-    std::vector<double> inner_scale(node_count, 0.0);
+    thread_local std::vector<double> group_scale, inner_scale;
+    group_scale.assign(node_count, 0.0);
+    inner_scale.assign(node_count, 0.0);
     for (std::size_t node = 0; node < node_count; ++node) {
         const std::size_t g = groups.of(node);
         group_scale[g] = largest({group_scale[g], scale[node]});
         inner_scale[g] = largest({inner_scale[g], node_scale[node]});
     }
-    // The currents crossing out of each group, in element order, group after group in one array.
-    std::vector<std::size_t> start(node_count + 1, 0);
+    // The currents crossing out of each group, in element order, group after group in one array, in
+    // space each thread keeps.
+    thread_local std::vector<std::size_t> start, next;
+    thread_local std::vector<double> leaving, magnitudes;
+    start.assign(node_count + 1, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
         const std::size_t a = groups.of(flows.first[k]);
         const std::size_t b = groups.of(flows.second[k]);
@@ -347,9 +355,10 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
         ++start[b + 1];
     }
     for (std::size_t g = 0; g < node_count; ++g) start[g + 1] += start[g];
-    std::vector<double> leaving(start.back());
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    std::vector<bool> crossed_for_real(node_count, false);
+    leaving.resize(start.back());
+    next.assign(start.begin(), start.end() - 1);
+    thread_local std::vector<char> crossed_for_real;
+    crossed_for_real.assign(node_count, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
         const std::size_t a = groups.of(flows.first[k]);
         const std::size_t b = groups.of(flows.second[k]);
@@ -368,7 +377,6 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
         if (!crossed_for_real[g]) group_scale[g] = largest({group_scale[g], inner_scale[g]});
     const std::size_t ground_group = groups.of(ground);
     double worst = 0.0;
-    std::vector<double> magnitudes;
     for (std::size_t g = 0; g < node_count; ++g) {
         if (g == ground_group || groups.of(g) != g || start[g] == start[g + 1]) continue;
         const std::span<const double> crossing(leaving.data() + start[g], start[g + 1] - start[g]);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "network/netlist_reader.hpp"
 #include "tn/builtins.hpp"
@@ -133,6 +135,44 @@ TEST(NodalAnalysis, PairMatchesTwoSolves) {
                 const std::string got = pair ? pair_text(pair->first) + " / " + pair_text(pair->second)
                                              : "refused: " + pair.error().message;
                 EXPECT_EQ(got, expected);
+            }
+        }
+}
+
+// Numbers without leading zeros are numbered apart from the other names: the order of first
+// appearance and each terminal's place must still be one lookup by the whole name would give, with
+// "01" and "1", numbers past any table and other scripts' digits among them.
+TEST(NodalAnalysis, NodesByAppearanceNameEachNodeOnce) {
+    const char* const netlists[] = {
+        "V1 1 0 10; R1 1 2 1000; R2 2 0 2000; R3 2 3 5; R4 3 0 7",
+        "R1 01 0 5; R2 1 0 5; V1 1 01 3; R3 001 1 2",
+        "R1 999999 0 1; R2 1000000 999999 2; R3 7 1000000 3; R4 7 0 4",
+        "R1 a 0 1; R2 a 12 2; R3 12 b 3; R4 b 0 4; I1 0 12 1",
+        "R1 ١ 0 5; R2 2 0 5; V1 2 ١ 1; R3 ٠٠ 0 1; R4 2 ٠٠ 3",
+    };
+    for (const char* netlist : netlists)
+        for (bool with_ground : {false, true}) {
+            SCOPED_TRACE(std::string(netlist) + (with_ground ? " (with ground)" : ""));
+            auto elements = ee::read_netlist(tn::make_str(netlist));
+            ASSERT_TRUE(elements);
+            std::map<std::string, std::size_t> place;
+            std::vector<std::string> names;
+            std::vector<std::array<std::optional<std::size_t>, 2>> terminals;
+            for (const ee::NetlistElement& e : *elements) {
+                std::array<std::optional<std::size_t>, 2> at;
+                for (std::size_t t = 0; t < 2; ++t) {
+                    const std::string& node = t == 0 ? e.first : e.second;
+                    if (node == "0" && !with_ground) continue;
+                    const auto [it, added] = place.emplace(node, names.size());
+                    if (added) names.push_back(node);
+                    at[t] = it->second;
+                }
+                terminals.push_back(at);
+            }
+            for (int again = 0; again < 2; ++again) {  // the second time after the first cleared its table
+                const ee::NodesMet met = ee::nodes_by_appearance(*elements, with_ground);
+                EXPECT_EQ(std::vector<std::string>(met.names.begin(), met.names.end()), names);
+                EXPECT_EQ(met.terminals, terminals);
             }
         }
 }

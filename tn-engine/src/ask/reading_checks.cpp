@@ -419,7 +419,8 @@ void check_result_words(PlacerState& s) {
     for (const std::string& w : phrase.complement)
         for (const std::string& piece : hyphen_parts(w)) {
             if (!is_plain_word(piece) || results.contains(piece) || words.contains(piece) ||
-                begins_a_word(results, piece) || begins_a_word(words, piece))
+                begins_a_word(results, piece) || begins_a_word(words, piece) ||
+                s.written_words.contains(piece))
                 continue;
             // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
             if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {

@@ -460,11 +460,29 @@ bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSp
     return kind == s.pack.kinds.end() || kind->second.dimension == n.unit->unit.dimension;
 }
 
+// Of the words around a value, the nearest that one of the two sets holds and the other does not
+// says which the value is: "the output code for an input voltage of 3.3 V" is an input voltage,
+// whatever the words further off name. Nearest means heaviest: the word just after the value and
+// its unit, then the two words before it, then the further ones.
+bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet& result, const WordSet& own) {
+    std::vector<const ContextWord*> by_nearness;
+    for (const ContextWord& c : context) by_nearness.push_back(&c);
+    std::ranges::stable_sort(by_nearness, std::ranges::greater{}, &ContextWord::weight);
+    for (const ContextWord* c : by_nearness) {
+        const bool in_result = result.contains(c->word);
+        if (in_result != own.contains(c->word)) return in_result;
+    }
+    return false;
+}
+
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
-    const float own = context_score(*n.context, input_texts(s, input).kind_words, s.index.word_weights);
+    const WordSet& own_words = input_texts(s, input).kind_words;
+    const float own = context_score(*n.context, own_words, s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
         if (!could_be_output(s, n, output)) continue;
-        if (context_score(*n.context, output_texts(s, output).piece_words, s.index.word_weights) <= own)
+        const WordSet& result = output_texts(s, output).piece_words;
+        if (context_score(*n.context, result, s.index.word_weights) <= own ||
+            !nearest_says_result(*n.context, result, own_words))
             continue;
         add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
                                  input.symbol));

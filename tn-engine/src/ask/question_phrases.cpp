@@ -56,8 +56,14 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens) {
     return request;
 }
 
+bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q) {
+    return q + 1 < tokens.size() && tokens[q].lower == "how" && tokens[q + 1].kind == TokenKind::Word &&
+           tokens[q + 1].lower == "long";
+}
+
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
     const auto [q, e] = request_span(tokens);
+    if (asks_how_long(tokens, q)) return {"time"};
     if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))
         return read_noun_phrase(tokens, q + 1, e).head;
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))

@@ -41,6 +41,8 @@ struct QuestionRequest {
     WordSet request_words{};
 };
 QuestionRequest question_request(const std::vector<QuestionToken>& tokens);
+// "How long does it take ...": the question at q asks for a time, whatever its words name.
+bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q);
 // Fills the request's terms, head word and request words from its span and asked words.
 void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& request);
 
@@ -55,5 +57,10 @@ std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens
 // worked out.
 std::optional<std::string> infer_target(const QuestionRequest& request, const Procedure& procedure,
                                         const ProcedureTexts& texts);
+// Where infer_target finds none, a reading may still tell the output: among outputs the asked
+// words fit alike, the one named by its symbol or the primary; with none that the asked word
+// names, the one output of the asked quantity.
+std::optional<std::string> infer_target_further(const QuestionRequest& request, const Procedure& procedure,
+                                                const ProcedureTexts& texts);
 
 }  // namespace tn

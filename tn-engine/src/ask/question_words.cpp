@@ -14,6 +14,7 @@ namespace {
 NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const QuestionWords& q) {
     if (q.request.asked.empty()) return {};
     const std::size_t first = q.request.first;
+    if (asks_how_long(tokens, first)) return NounPhrase{q.request.asked, {}};
     const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
                       is_question_word(tokens[first].lower);
     return read_noun_phrase(tokens, first + (skip ? 1 : 0), q.request.end);

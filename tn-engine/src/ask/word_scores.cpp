@@ -26,6 +26,12 @@ bool ends_context(const QuestionToken& t) {
     return t.lower == "and";
 }
 
+// "R2 = 6 ohm": a symbol that is assigned names the value after it, not one before it.
+bool is_assigned(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    return p + 1 < tokens.size() && tokens[p].kind == TokenKind::Word &&
+           (tokens[p + 1].text == "=" || tokens[p + 1].text == ":");
+}
+
 // Append(position, weight, out) adds the words of the Word token at position.
 template <typename Append>
 std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens, std::size_t first,
@@ -42,7 +48,7 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
     taken = 0;
     for (std::size_t p = first + extra + 1; p < tokens.size() && taken < forward_words_max; ++p) {
         const QuestionToken& t = tokens[p];
-        if (ends_context(t)) break;
+        if (ends_context(t) || is_assigned(tokens, p)) break;
         if (t.kind != TokenKind::Word) continue;
         append(p, taken == 0 ? 1.5f : 0.5f, out);
         ++taken;

@@ -629,7 +629,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"A 5.1 V Zener diode is fed from a 15 V supply through a 470 ohm series resistor and supplies a 1 kohm "
      "load. Find the Zener current.",
      "zener_regulator",
-     Read::not_yet,
+     Read::solved,
      {{"IZ", "0.015963829787234044"}, {"IL", "0.0051"}}},
     {"A Zener regulator has Vin = 15 V, R = 470 ohm, Vz = 5.1 V and RL = 1 kohm. Find the load current and the "
      "Zener current.",
@@ -698,7 +698,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"A load draws 5 kW at a power factor of 0.8 from a 230 V, 50 Hz supply. Find the capacitance that raises "
      "the power factor to 0.95.",
      "power_factor_correction",
-     Read::not_yet,
+     Read::solved,
      {{"Qc", "2106.579474105683"}, {"C_uF", "126.75710257839123"}}},
     {"A 10 kW load on a 400 V, 50 Hz supply has power factors of 0.7 and 0.9. Find the correction capacitor.",
      nullptr,
@@ -921,6 +921,43 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // The words of one input alone decide first ("a 5.1 V Zener diode", "raises the power factor to
+    // 0.95"); a supply's or battery's voltage then goes to the input left.
+    {"A zener diode of 5.1 V is fed from a 12 V supply through a 470 Ω resistor with a 1 kΩ load. Find the load "
+     "current.",
+     "zener_regulator",
+     Read::solved,
+     {{"IL", "0.0051"}, {"IZ", "0.00958085106382979"}}},
+    {"A 6.2 V Zener diode is supplied from a 20 V source through a 1 kΩ resistor and feeds a 2 kΩ load. Find the "
+     "Zener current.",
+     "zener_regulator",
+     Read::solved,
+     {{"IZ", "0.010700000000000001"}}},
+    {"A Zener diode of 9.1 V, fed from a 15 V battery through a 220 Ω series resistor, supplies a 1.5 kΩ load. "
+     "What is the Zener current?",
+     "zener_regulator",
+     Read::solved,
+     {{"IZ", "0.020751515151515153"}}},
+    {"A load draws 10 kW at a power factor of 0.8 lagging from a 230 V, 50 Hz supply. What capacitance is needed "
+     "to correct the power factor to 0.95?",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "253.51420515678245"}}},
+    {"A motor takes 2 kW at a power factor of 0.7 from a 120 V, 60 Hz supply. What capacitance corrects the power "
+     "factor to 0.9?",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "197.42653303712743"}}},
+    {"A 230 V, 50 Hz load of 8 kW runs at a power factor of 0.75. Find the capacitance needed to improve the power "
+     "factor to 1.",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "424.5337359524058"}}},
+    {"A factory load of 20 kW at 0.6 power factor is fed from a 400 V, 50 Hz supply. What capacitance raises the "
+     "power factor to 0.9?",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "337.8108343889461"}}},
 };
 
 }  // namespace textbook

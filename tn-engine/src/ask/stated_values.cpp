@@ -564,17 +564,64 @@ void place_lists(PlacerState& s) {
     place_lists_in_order(s, lists, inputs);
 }
 
+namespace {
+
+// Words that several inputs share ("power factor" of the present and the target one) and the
+// words of a quantity kind ("supply", "battery" of every voltage) fit those inputs alike, so they
+// tell them apart only by accident. The words of one input alone decide first ("a 5.1 V Zener
+// diode" is the Zener voltage, "raises the power factor to 0.95" the target); the values and
+// inputs they leave are then paired with all the words, the inputs already taken no longer rivals
+// ("a 12 V supply" is then the input voltage). Without a pair by such words, all are paired at once.
+// Per input, its words that no other of the inputs has.
+std::vector<WordSet> distinct_words(const PlacerState& s, const std::vector<const InputSpec*>& inputs) {
+    std::vector<WordSet> out;
+    for (const InputSpec* input : inputs) {
+        WordSet& words = out.emplace_back();
+        for (const std::string& w : input_texts(s, *input).words)
+            if (std::ranges::none_of(inputs, [&](const InputSpec* other) {
+                    return other != input && input_texts(s, *other).words.contains(w);
+                }))
+                words.insert(w);
+    }
+    return out;
+}
+
+ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, ScoreMatrix scores) {
+    ScoreAssignment first = assign_by_score(own, number_margin);
+    if (first.pairs.empty()) return assign_by_score(scores, number_margin);
+    for (const auto& [r, c] : first.pairs) {
+        std::ranges::fill(scores[r], 0.0f);
+        for (std::vector<float>& row : scores) row[c] = 0.0f;
+    }
+    ScoreAssignment second = assign_by_score(scores, number_margin);
+    second.pairs.insert(second.pairs.begin(), first.pairs.begin(), first.pairs.end());
+    const auto paired_row = [&](std::size_t r) {
+        return std::ranges::any_of(first.pairs, [&](const auto& p) { return p.first == r; });
+    };
+    const auto paired_column = [&](std::size_t c) {
+        return std::ranges::any_of(first.pairs, [&](const auto& p) { return p.second == c; });
+    };
+    std::erase_if(second.open_rows, paired_row);
+    std::erase_if(second.open_columns, paired_column);
+    return second;
+}
+
+}  // namespace
+
 void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
-    std::vector<const WordSet*> words;
-    for (const InputSpec* input : inputs) words.push_back(&input_texts(s, *input).kind_words);
+    ScoreMatrix own = scores;
+    const std::vector<WordSet> distinct = distinct_words(s, inputs);
     for (std::size_t r = 0; r < numbers.size(); ++r)
-        for (std::size_t c = 0; c < inputs.size(); ++c)
-            if (number_suits(s, numbers[r], *inputs[c]))
-                scores[r][c] = context_score(*numbers[r].context, *words[c], s.index.word_weights);
-    ScoreAssignment assigned = assign_by_score(scores, number_margin);
+        for (std::size_t c = 0; c < inputs.size(); ++c) {
+            if (!number_suits(s, numbers[r], *inputs[c])) continue;
+            scores[r][c] = context_score(*numbers[r].context, input_texts(s, *inputs[c]).kind_words,
+                                         s.index.word_weights);
+            own[r][c] = context_score(*numbers[r].context, distinct[c], s.index.word_weights);
+        }
+    ScoreAssignment assigned = assign_by_own_words_first(own, scores);
     if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {
         assigned.pairs.emplace_back(assigned.open_rows[0], *column);
         assigned.open_rows.clear();

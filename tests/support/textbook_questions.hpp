@@ -639,7 +639,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"An NMOS transistor has kn = 100 uA/V^2, W/L = 20, VTH = 1 V, VGS = 3 V and VDS = 5 V. Find the drain "
      "current in saturation.",
      "mosfet_saturation",
-     Read::not_yet,
+     Read::solved,
      {{"ID", "0.004"}, {"VOV", "2.0"}}},
     {"A voltage-divider bias circuit has VCC = 12 V, R1 = 10 kohm, R2 = 2.2 kohm, RC = 3.6 kohm, RE = 1 kohm, "
      "beta = 100 and VBE = 0.7 V. Find the collector current.",
@@ -958,6 +958,21 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "power_factor_correction",
      Read::solved,
      {{"C_uF", "337.8108343889461"}}},
+    // A pure number in the unit its meaning names ("kn ... in A/V^2"), and a ratio's symbol written
+    // as the ratio ("W/L"). A "k" of no stated definition, with no VDS, is not guessed at.
+    {"A MOSFET has kn = 200 uA/V^2, W/L = 10, VGS = 2 V, VTH = 0.7 V and VDS = 5 V. Find the drain current.",
+     "mosfet_saturation",
+     Read::solved,
+     {{"ID", "0.00169"}}},
+    {"For an NMOS with kn = 0.5 mA/V^2, W/L = 4, VGS = 2.5 V, VTH = 1 V and VDS = 3 V, find the drain current in "
+     "saturation.",
+     "mosfet_saturation",
+     Read::solved,
+     {{"ID", "0.0022500000000000003"}}},
+    {"A MOSFET has Vgs = 3 V, Vth = 1 V and k = 2 mA/V^2. Find the drain current in saturation.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

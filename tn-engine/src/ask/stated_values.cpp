@@ -121,6 +121,14 @@ std::string latin_symbol(const std::string& lower) {
     return out;
 }
 
+// A pure number in the unit its meaning names: "kn = 100 uA/V^2" is 0.0001 for kn "in A/V^2".
+std::optional<double> in_meaning_unit(const PlacerState& s, const InputSpec& input, double x,
+                                      const UnitReading& u) {
+    const std::optional<Unit>& unit = input_texts(s, input).meaning_unit;
+    if (!unit || unit->dimension != u.unit.dimension || u.unit.offset != 0.0) return std::nullopt;
+    return x * u.unit.scale / unit->scale;
+}
+
 std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input, std::size_t p) {
     const QuestionToken& token = s.tokens[p];
     const std::optional<UnitReading> u = unit_after(s, p);
@@ -133,6 +141,10 @@ std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input
         return InputValue::text(token.text + " " + u->unit_text);
     }
     if (u && !is_dimensionless(u->unit.dimension)) {
+        if (const std::optional<double> x = in_meaning_unit(s, input, token.number, *u)) {
+            flag(s, p + 1, u->token_count);
+            return InputValue::floating(*x);
+        }
         add_doubt(s, fmt::format("{} is a pure number, but a unit is written after it", input.symbol));
         return std::nullopt;
     }
@@ -384,7 +396,7 @@ std::vector<StatedNumber> stated_numbers(const PlacerState& s) {
 bool number_suits(const PlacerState& s, const StatedNumber& n, const InputSpec& input) {
     if (const Dimension* dim = input_dimension(s, input)) {
         if (!n.unit || n.unit->unit.dimension != *dim) return false;
-    } else if (!n.plain) {
+    } else if (!n.plain && !in_meaning_unit(s, input, n.x, *n.unit)) {
         return false;
     }
     return input.type != InputType::Integer || (is_whole_integer(n.x) && !n.percent);
@@ -493,6 +505,9 @@ void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec
 InputValue number_value(const PlacerState& s, const StatedNumber& n, const InputSpec& input) {
     if (input_dimension(s, input) != nullptr && n.unit)
         return InputValue::text(s.tokens[n.position].text + " " + n.unit->unit_text);
+    if (!n.plain)
+        if (const std::optional<double> x = in_meaning_unit(s, input, n.x, *n.unit))
+            return InputValue::floating(*x);
     if (n.percent && uni_lower(input.meaning).find("percent") == std::string::npos)
         return InputValue::floating(n.x / 100.0);
     // The number suits an integer input only when it is whole and within 9e15, so it converts exactly.
@@ -508,10 +523,18 @@ void place_assignments(PlacerState& s) {
         if (s.used_tokens[i] || tokens[i].kind != TokenKind::Word ||
             (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
             continue;
-        const std::string written = latin_symbol(tokens[i].lower);
-        const auto input = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
-            return input_texts(s, in).symbol_lower == written;
-        });
+        std::string written = latin_symbol(tokens[i].lower);
+        const auto input_named = [&](std::string_view symbol) {
+            return std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
+                return input_texts(s, in).symbol_lower == symbol;
+            });
+        };
+        // "W/L = 20" is the ratio WL, written as the ratio it is.
+        if (i >= 2 && tokens[i - 1].text == "/" && tokens[i - 2].kind == TokenKind::Word &&
+            !tokens[i - 1].space_before && !tokens[i].space_before &&
+            input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end())
+            written = tokens[i - 2].lower + written;
+        const auto input = input_named(written);
         if (input == s.procedure.inputs.end()) {
             // A value for another capability's input is stated, and this reading cannot take it.
             if (s.index.known_symbols.contains(written) &&

@@ -98,9 +98,25 @@ OutputTexts output_texts(const OutputSpec& output) {
     return out;
 }
 
+// "process transconductance parameter mu_n Cox in A/V^2": the unit after the last " in ", up to an
+// aside or a comma; none when that is no unit or one without a dimension ("in degrees").
+std::optional<Unit> unit_of_meaning(std::string_view meaning) {
+    const std::size_t in = meaning.rfind(" in ");
+    if (in == std::string_view::npos) return std::nullopt;
+    std::string_view text = meaning.substr(in + 4);
+    text = text.substr(0, std::min(text.find(" ("), text.find(',')));
+    auto unit = parse_unit(text);
+    if (!unit || unit->dimension == Dimension{}) return std::nullopt;
+    return *unit;
+}
+
 // A choice is said by its own words or by those of one of its names.
 InputTexts input_texts(const InputSpec& input, const Pack& pack) {
     InputTexts texts{input_words(input), input_words(input, pack), uni_lower(input.symbol)};
+    const auto kind = pack.kinds.find(input.kind);
+    if ((input.type == InputType::Number || input.type == InputType::Integer) &&
+        (kind == pack.kinds.end() || kind->second.dimension == Dimension{}))
+        texts.meaning_unit = unit_of_meaning(input.meaning);
     for (const std::string& choice : input.choices) {
         std::vector<std::vector<std::string>>& runs = texts.choice_runs.emplace_back();
         runs.push_back(phrase_words(choice));

@@ -99,7 +99,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"RL", "50.0"}, {"Pmax", "2.0"}}},
     {"Convert a wye network with Ra = 10 ohm, Rb = 20 ohm and Rc = 30 ohm into its delta equivalent.",
      "wye_to_delta",
-     Read::not_yet,
+     Read::solved,
      {{"Rab", "36.666666666666664"}, {"Rbc", "110.0"}, {"Rca", "55.0"}}},
     {"Convert a delta with Rab = 30 ohm, Rbc = 60 ohm and Rca = 90 ohm to an equivalent star.",
      "delta_to_wye",
@@ -395,7 +395,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"Vout", "36.0"}}},
     {"Find the output voltage of a potential divider with Vin = 5 V, R1 = 1 kohm and R2 = 4 kohm.",
      "voltage_divider",
-     Read::not_yet,
+     Read::solved,
      {{"Vout", "4.0"}}},
     {"A 3 A current divides between R1 = 6 ohm and R2 = 3 ohm in parallel. Find I1.",
      "current_divider",
@@ -675,7 +675,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"A series RLC circuit with R = 20 ohm, L = 0.1 H and C = 100 uF is switched onto a 10 V DC source. Find the "
      "capacitor voltage at t = 10 ms.",
      "series_rlc_step",
-     Read::not_yet,
+     Read::solved,
      {{"vC", "13.46892836512235"}, {"alpha", "100.0"}, {"omega0", "316.2277660168379"}}},
     // Number words, resistor codes and lists whose units are not of the list's kind.
     {"Three resistors of two hundred and twenty ohms, one hundred ohms and three hundred and thirty ohms are "
@@ -973,6 +973,25 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // Names and phrases books use: a potential divider, a delta or star equivalent, a DC source (the
+    // word after a value's unit says what the value is of).
+    {"A potential divider has Vin = 9 V, R1 = 2 kohm and R2 = 1 kohm. Find the output voltage.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "3.0"}}},
+    {"Convert the star network Ra = 5 ohm, Rb = 10 ohm, Rc = 20 ohm to a delta equivalent.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "17.5"}, {"Rbc", "70.0"}, {"Rca", "35.0"}}},
+    {"A series RLC circuit with R = 10 ohm, L = 0.5 H and C = 200 uF is connected to a 20 V DC supply. Find the "
+     "capacitor voltage at t = 50 ms.",
+     "series_rlc_step",
+     Read::solved,
+     {{"vC", "18.028986647628273"}}},
+    {"A 12 V DC source feeds a voltage divider with R1 = 1 kohm and R2 = 3 kohm. Find the output voltage.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "9.0"}}},
 };
 
 }  // namespace textbook

@@ -62,8 +62,9 @@ bool is_own_symbol(const PlacerState& s, std::string_view lower) {
 std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
     for (std::size_t i = 0; i < s.tokens.size(); ++i) {
         const QuestionToken& t = s.tokens[i];
+        // "a 10 V DC source": the word after a value's unit says what the value is of.
         if (s.used_tokens[i] || t.kind != TokenKind::Word || !s.words.symbol_tokens[i] ||
-            is_own_symbol(s, t.lower))
+            s.words.value_nouns[i] || is_own_symbol(s, t.lower))
             continue;
         const std::string& w = s.words.normal_forms[i];
         if (s.words.index == &s.index) {
@@ -112,8 +113,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // a count says how many, not which capability. Right after the unit it names what the value is
         // of: "a 50 mH inductor" gives an inductance.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
-        const bool after_unit = i > 0 && unit[i - 1] && s.tokens[i - 1].kind == TokenKind::Word;
-        if (t.kind != TokenKind::Word || after_number || after_unit || s.words.number_words[i] ||
+        if (t.kind != TokenKind::Word || after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
             is_own_symbol(s, t.lower))
             continue;
         const std::vector<std::string>& pieces = s.words.pieces[i];

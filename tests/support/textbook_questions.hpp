@@ -87,7 +87,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"equivalent", "79.0"}}},
     {"Find the equivalent capacitance of a 4 uF and a 12 uF capacitor in series.",
      "series_capacitance",
-     Read::not_yet,
+     Read::solved,
      {{"equivalent", "3.0"}}},
     {"A Thevenin source of Vth = 12 V and Rth = 6 ohm drives a load. Find the maximum power that can be delivered to the load.",
      "max_power_transfer",
@@ -371,7 +371,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"equivalent", "14700.0"}}},
     {"Find the equivalent resistance when a 12 ohm resistor and a 6 ohm resistor are connected in parallel.",
      "parallel_resistance",
-     Read::not_yet,
+     Read::solved,
      {{"equivalent", "4.0"}}},
     {"What is the total resistance of 1 kilohm, 2 kilohms and 3 kilohms in series?",
      "series_resistance",
@@ -992,6 +992,19 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::solved,
      {{"Vout", "9.0"}}},
+    // Values of a list each with its article and its component's name.
+    {"Find the total capacitance of a 10 uF, a 22 uF and a 47 uF capacitor in parallel.",
+     "parallel_capacitance",
+     Read::solved,
+     {{"equivalent", "79.0"}}},
+    {"A 100 ohm resistor and a 300 ohm resistor are connected in parallel. Find the equivalent resistance.",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "75.0"}}},
+    {"Two capacitors, a 6 uF and a 3 uF, are connected in series. Find the equivalent capacitance.",
+     "series_capacitance",
+     Read::solved,
+     {{"equivalent", "2.0"}}},
 };
 
 }  // namespace textbook

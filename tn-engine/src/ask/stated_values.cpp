@@ -191,22 +191,45 @@ std::size_t unit_token_count(const PlacerState& s, std::size_t p) {
     return u ? u->token_count : 0;
 }
 
+const InputSpec* unit_text_input(const PlacerState& s);
+
+// A list input in a unit of this one's dimension, or one whose list carries its unit as an input.
+bool takes_list_of(const PlacerState& s, const UnitReading& u) {
+    if (unit_text_input(s) != nullptr) return true;
+    return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& i) {
+        if (!is_list_type(i.type) || i.list_unit.empty()) return false;
+        const auto unit = parse_unit(i.list_unit);
+        return unit && unit->dimension == u.unit.dimension;
+    });
+}
+
 // Numbers written "1, 2, 3" or "1, 2 and 3", each with its unit or one unit after the last
 // ("100 ohm, 220 ohm and 330 ohm", "100, 220 and 470 ohm"): the positions of the run's numbers.
 std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     std::vector<std::size_t> run{t};
+    const auto is_article = [&](std::size_t p) {
+        return p < tokens.size() && (tokens[p].lower == "a" || tokens[p].lower == "an");
+    };
     while (run.size() < run_numbers_max) {
         std::size_t p = run.back() + 1 + unit_token_count(s, run.back());
+        // "a 12 ohm resistor and a 6 ohm resistor", "a 4 uF and a 12 uF capacitor": each value may
+        // name its component and take an article, when its unit is of a list the capability takes.
+        const bool with_unit = p != run.back() + 1 && takes_list_of(s, *unit_after(s, run.back()));
+        if (with_unit && p < tokens.size() && s.words.value_nouns[p] && p + 1 < tokens.size() &&
+            (tokens[p + 1].text == "," || tokens[p + 1].lower == "and"))
+            ++p;
         bool comma = false;
         if (p < tokens.size() && tokens[p].text == ",") {
             ++p;
             comma = true;
+            if (with_unit && is_article(p)) ++p;
         }
         bool and_seen = false;
         if (p < tokens.size() && tokens[p].lower == "and") {
             ++p;
             and_seen = true;
+            if (with_unit && is_article(p)) ++p;
             // "1, 2 and 3, 4": the number after "and" opens a list of its own.
             if (p + 1 < tokens.size() && tokens[p + 1].text == ",") break;
         } else if (!comma) {

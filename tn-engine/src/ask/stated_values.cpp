@@ -618,20 +618,6 @@ namespace {
 // diode" is the Zener voltage, "raises the power factor to 0.95" the target); the values and
 // inputs they leave are then paired with all the words, the inputs already taken no longer rivals
 // ("a 12 V supply" is then the input voltage). Without a pair by such words, all are paired at once.
-// Per input, its words that no other of the inputs has.
-std::vector<WordSet> distinct_words(const PlacerState& s, const std::vector<const InputSpec*>& inputs) {
-    std::vector<WordSet> out;
-    for (const InputSpec* input : inputs) {
-        WordSet& words = out.emplace_back();
-        for (const std::string& w : input_texts(s, *input).words)
-            if (std::ranges::none_of(inputs, [&](const InputSpec* other) {
-                    return other != input && input_texts(s, *other).words.contains(w);
-                }))
-                words.insert(w);
-    }
-    return out;
-}
-
 ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, ScoreMatrix scores) {
     ScoreAssignment first = assign_by_score(own, number_margin);
     if (first.pairs.empty()) return assign_by_score(scores, number_margin);
@@ -659,13 +645,13 @@ void place_numbers(PlacerState& s) {
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     ScoreMatrix own = scores;
-    const std::vector<WordSet> distinct = distinct_words(s, inputs);
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (!number_suits(s, numbers[r], *inputs[c])) continue;
             scores[r][c] = context_score(*numbers[r].context, input_texts(s, *inputs[c]).kind_words,
                                          s.index.word_weights);
-            own[r][c] = context_score(*numbers[r].context, distinct[c], s.index.word_weights);
+            own[r][c] = context_score(*numbers[r].context, input_texts(s, *inputs[c]).distinct_words,
+                                      s.index.word_weights);
         }
     ScoreAssignment assigned = assign_by_own_words_first(own, scores);
     if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {

@@ -83,6 +83,7 @@ struct InputTexts {
     WordSet choice_name_words{};  // the normal forms of the phrase_words of every choice name
     // A pure number's unit that its meaning names ("... in A/V^2"), when that unit has a dimension.
     std::optional<Unit> meaning_unit{};
+    WordSet distinct_words{};  // the words that no other input of the procedure has
 };
 struct OutputTexts {
     std::vector<std::string> meaning_words{};  // the meaning's content words

@@ -1005,6 +1005,37 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "series_capacitance",
      Read::solved,
      {{"equivalent", "2.0"}}},
+    // Every value stated, and the asked result needs none other, but the capability requires an input
+    // that only its other results use: the rc filter's f, the non-inverting amplifier's Vin, the
+    // transformer's RL. Each comes back NEEDS_INPUT naming it until the pack lets it be left out.
+    {"An RC low-pass filter has R = 1 kΩ and C = 100 nF. What is its cutoff frequency?",
+     "rc_filter",
+     Read::not_yet,
+     {{"fc", "1591.5494309189537"}}},
+    {"For a non-inverting amplifier with Rf = 100 kΩ and Rg = 10 kΩ, find the gain.",
+     "noninverting_amplifier",
+     Read::not_yet,
+     {{"gain", "11.0"}}},
+    {"Find the secondary voltage of a transformer with Np = 500, Ns = 50 and Vp = 230 V.",
+     "transformer",
+     Read::not_yet,
+     {{"Vs", "23.0"}}},
+    // No capability of the model gives what these ask (a time constant from R and C, a peak from an
+    // rms value, Ohm's law, three-phase power from line values), or an input is of no stated
+    // definition: they stay refused.
+    {"What is the time constant of an RC circuit with R = 4.7 kΩ and C = 10 µF?", nullptr, Read::refused, {}},
+    {"A capacitor of 100 µF is charged through a 10 kΩ resistor from a 12 V supply. What is the capacitor voltage "
+     "after 0.5 s?",
+     nullptr,
+     Read::refused,
+     {}},
+    {"A 230 V rms sinusoidal supply: what is its peak voltage?", nullptr, Read::refused, {}},
+    {"Find the current through a 470 Ω resistor connected across a 9 V battery.", nullptr, Read::refused, {}},
+    {"A 3-phase balanced load has a line voltage of 400 V and draws a line current of 10 A at a power factor of "
+     "0.85. Find the total power.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

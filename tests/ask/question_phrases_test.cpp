@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ask/question_phrases.hpp"
+#include "pack/pack.hpp"
 #include "pack/procedure.hpp"
+#include "search/reading_index.hpp"
 
 namespace tn {
 namespace {
@@ -95,6 +97,15 @@ struct TargetCase {
     std::optional<std::string> target;
 };
 
+Procedure procedure_of(const TargetCase& c) {
+    Procedure procedure;
+    procedure.key = "p";
+    procedure.name = c.procedure_name;
+    procedure.primary = c.primary;
+    procedure.outputs = c.outputs;
+    return procedure;
+}
+
 TEST(QuestionPhrases, InferTarget) {
     const std::vector<OutputSpec> transistor = {
         output("IC", "collector current"), output("IC_mA", "collector current in milliamperes"),
@@ -155,12 +166,56 @@ TEST(QuestionPhrases, InferTarget) {
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Procedure procedure;
-        procedure.key = "p";
-        procedure.name = c.procedure_name;
-        procedure.primary = c.primary;
-        procedure.outputs = c.outputs;
+        const Procedure procedure = procedure_of(c);
         EXPECT_EQ(infer_target(tokenize_question(c.question), procedure), c.target);
+    }
+}
+
+// Where infer_target finds none, a reading still tells the output that the asked word names by its
+// symbol, the primary among outputs fitted alike, or the one output of the asked quantity.
+TEST(QuestionPhrases, InferTargetFurther) {
+    const auto of_kind = [](std::string symbol, std::string kind, std::string meaning) {
+        return OutputSpec{std::move(symbol), std::move(kind), std::move(meaning), std::nullopt};
+    };
+    const std::vector<OutputSpec> filter = {output("fc", "cutoff frequency"),
+                                            output("gain", "|Vout/Vin| at f"),
+                                            output("gain_db", "gain in decibels")};
+    const std::vector<OutputSpec> correction = {output("C", "correction capacitance"),
+                                                output("C_uF", "correction capacitance in microfarads")};
+    const std::vector<OutputSpec> transient = {of_kind("v", "voltage", "value at time t"),
+                                               of_kind("fraction", "number", "fraction of the change")};
+    const std::vector<OutputSpec> timing = {output("t", "time to reach v"),
+                                            output("time_constants", "the same time in time constants")};
+    const std::vector<TargetCase> cases = {
+        {"named by its symbol", "What is the gain at 1 kHz?", filter, "fc", "Filter", "gain"},
+        {"the primary among the tied", "What capacitance is needed?", correction, "C_uF", "Correction",
+         "C_uF"},
+        {"no primary among the tied", "What capacitance is needed?", correction, "X", "Correction",
+         std::nullopt},
+        {"tied, neither named",
+         "Find the current.",
+         {output("IB", "base current"), output("IE", "emitter current")},
+         "X",
+         "P",
+         std::nullopt},
+        {"the one output of the quantity", "Find the voltage at t = 1 s.", transient, "v", "Transient", "v"},
+        {"two outputs of the quantity",
+         "Find the voltage.",
+         {of_kind("v1", "voltage", "value at one end"), of_kind("v2", "voltage", "value at the other end")},
+         "v1",
+         "P",
+         std::nullopt},
+        {"how long asks for a time", "How long does it take to reach 5 V?", timing, "t", "Timing", "t"},
+    };
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Procedure procedure = procedure_of(c);
+        const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        std::optional<std::string> target = infer_target(tokens, procedure);
+        if (!target)
+            target = infer_target_further(question_request(tokens), procedure,
+                                          procedure_texts(ReadingIndex{}, Pack{}, procedure));
+        EXPECT_EQ(target, c.target);
     }
 }
 

@@ -61,11 +61,16 @@ constexpr TokenCase token_cases[] = {
     {"_x1 +5 +x", "W:_x1 N:+5 S:+ ~W:x"},
 };
 
-TEST(QuestionTokens, ShapesOfTexts) {
-    for (const TokenCase& c : token_cases) {
+template <std::size_t N>
+void expect_shapes(const TokenCase (&cases)[N]) {
+    for (const TokenCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(shape(tokenize_question(c.text)), c.shape);
     }
+}
+
+TEST(QuestionTokens, ShapesOfTexts) {
+    expect_shapes(token_cases);
 }
 
 // Number words become one number token only before a unit; "and" joins a number's rest only when
@@ -93,15 +98,63 @@ constexpr TokenCase number_word_cases[] = {
 };
 
 TEST(QuestionTokens, NumberWordsBeforeAUnit) {
-    for (const TokenCase& c : number_word_cases) {
+    expect_shapes(number_word_cases);
+}
+
+// Numbers as textbooks write them: thousands grouped by commas, a power of ten written out, and a
+// resistance as schematics write it, "1 k". A form that is not quite one stays as it was.
+constexpr TokenCase number_form_cases[] = {
+    {"1,000 ohms", "N:1000 W:ohms"},
+    {"2,200,000 ohm", "N:2200000 W:ohm"},
+    {"-1,500 V", "N:-1500 W:V"},
+    {"1,000.5", "N:1000.5"},
+    {"1, 000", "N:1 ~S:, N:000"},
+    {"0,5", "N:0 ~S:, ~N:5"},
+    {"1,000,5", "N:1 ~S:, ~N:000 ~S:, ~N:5"},
+    {"1,0000", "N:1 ~S:, ~N:0000"},
+    {"1000,000", "N:1000 ~S:, ~N:000"},
+    {"4.7 x 10^3 ohm", "N:4.7e3 W:ohm"},
+    {"2.2 \u00d7 10\u207b\u2076 F", "N:2.2e-6 W:F"},
+    {"1.5*10^-3 s", "N:1.5e-3 W:s"},
+    {"3 x 10\u00b3", "N:3e3"},
+    {"2 x 10 ohm", "N:2 W:x N:10 W:ohm"},
+    {"2 x 10^a", "N:2 W:x N:10 ~S:^ ~W:a"},
+    {"R1 = 1 k and R2 = 2.2 M.", "W:R1 S:= N:1 W:kohm W:and W:R2 S:= N:2.2 W:Mohm ~S:."},
+    {"1 k = 5", "N:1 W:k S:= N:5"},
+    {"300 K", "N:300 W:K"},
+    {"10 k ohm", "N:10 W:k W:ohm"},
+    {"2 k/V", "N:2 W:k ~S:/ ~W:V"},
+};
+
+TEST(QuestionTokens, NumberForms) {
+    expect_shapes(number_form_cases);
+}
+
+// What the tokenizer rewrote is kept as typed, for the readers that quote the user's text.
+TEST(QuestionTokens, RewrittenNumbersKeepWhatWasTyped) {
+    struct TypedCase {
+        const char* text;
+        const char* typed;  // each token's typed text, "" where it reads as typed, "()" for none
+    };
+    constexpr TypedCase cases[] = {
+        {"R1 1 2 4k7;", "|||4k7|()|"}, {"1,000 ohm", "1,000|"}, {"4.7 x 10^3 ohm", "4.7 x 10^3|"},
+        {"R1 = 1 k", "|||k"},          {"12 V", "|"},
+    };
+    for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(shape(tokenize_question(c.text)), c.shape);
+        std::string typed;
+        const std::vector<QuestionToken> tokens = tokenize_question(c.text);
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (i != 0) typed += '|';
+            typed += tokens[i].implied ? "()" : tokens[i].typed;
+        }
+        EXPECT_EQ(typed, c.typed);
     }
 }
 
 struct NumberCase {
     const char* text;
-    double value;  // python3: float(text)
+    double value;  // python3: float(text), with "x 10^" written "e" and the commas left out
 };
 constexpr NumberCase number_cases[] = {
     {"1e3", 1000.0},
@@ -111,6 +164,9 @@ constexpr NumberCase number_cases[] = {
     {"+7", 7.0},
     {"1E3", 1000.0},
     {"123456789012345678901234567890", 1.2345678901234568e+29},
+    {"4.7 x 10^3", 4700.0},
+    {"2.2 x 10^-6", 2.2e-06},
+    {"1,234,567.5", 1234567.5},
 };
 
 TEST(QuestionTokens, NumbersReadAsPythonFloats) {

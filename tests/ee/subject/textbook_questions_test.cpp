@@ -84,5 +84,36 @@ TEST(TextbookQuestions, AreAnsweredRightOrNotAtAll) {
     }
 }
 
+// A netlist is handed on as typed: a value the engine's netlist reader refuses is quoted as the user
+// wrote it, not as the question reader read it ("1k", never "1kohm"), and the sentence's full stop
+// stays out of it.
+TEST(TextbookQuestions, ANetlistIsHandedOnAsTyped) {
+    struct Case {
+        const char* question;
+        const char* netlist;
+    };
+    constexpr Case cases[] = {
+        {"Find the node voltages of the circuit: V1 1 0 12; R1 1 2 1k; R2 2 0 2000.",
+         "V1 1 0 12; R1 1 2 1k; R2 2 0 2000"},
+        {"Find the node voltages of the circuit: V1 1 0 12; R1 1 2 4k7; R2 2 0 2000?",
+         "V1 1 0 12; R1 1 2 4k7; R2 2 0 2000"},
+        {"Find the node voltages of the circuit V1 1 0 12; R1 1 2 1,000; R2 2 0 2000.",
+         "V1 1 0 12; R1 1 2 1,000; R2 2 0 2000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+        ASSERT_TRUE(read);
+        const tn::JsonValue* inputs = member(*read, "inputs");
+        ASSERT_NE(inputs, nullptr) << tn::json_write(*read);
+        EXPECT_EQ(text_member(*inputs, "netlist"), c.netlist);
+    }
+    auto read = tn::json_read(tn::ask_json(ee::subject_model(), cases[0].question));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(
+        text_member(*read, "message"),
+        "Node voltages of a DC resistive circuit from its netlist: element 'R1': '1k' is not a number.");
+}
+
 }  // namespace
 }  // namespace textbook_questions_test

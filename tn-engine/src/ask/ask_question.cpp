@@ -69,11 +69,19 @@ std::vector<WordGroup> query_word_groups(const std::vector<QuestionToken>& slice
 }
 
 // "A AND (B OR NOT C)": the capital NOT is the Boolean operator, which the expression reader reads.
-void add_negation_doubt(const std::vector<QuestionToken>& tokens, std::vector<CandidateReading>& readings) {
-    std::vector<QuestionToken> words;
-    for (const QuestionToken& t : tokens)
-        if (t.text != "NOT") words.push_back(t);
-    for (const std::string& word : token_words(words, words.size())) {
+// said: the words of all the tokens, which serve as they are when no NOT is written.
+void add_negation_doubt(const std::vector<QuestionToken>& tokens, const std::vector<std::string>& said,
+                        std::vector<CandidateReading>& readings) {
+    const auto is_not = [](const QuestionToken& t) { return t.text == "NOT"; };
+    std::vector<std::string> without_not;
+    const bool has_not = std::ranges::any_of(tokens, is_not);
+    if (has_not) {
+        std::vector<QuestionToken> kept;
+        for (const QuestionToken& t : tokens)
+            if (!is_not(t)) kept.push_back(t);
+        without_not = token_words(kept, kept.size());
+    }
+    for (const std::string& word : has_not ? without_not : said) {
         if (std::ranges::find(negation_words, word) == std::end(negation_words)) continue;
         const std::string doubt =
             fmt::format("the word '{}' changes the meaning in a way this reader does not read", word);
@@ -196,7 +204,7 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
         readings.push_back(std::move(r));
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
-    add_negation_doubt(tokens, readings);
+    add_negation_doubt(tokens, words.said, readings);
     keep_formulas_when_one_is_complete(pack, readings);
     trace_readings(readings);
     return choose_answer(model, index, readings, scored, wording.notes);

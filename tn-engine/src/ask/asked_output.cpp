@@ -109,11 +109,50 @@ std::optional<std::string> worded_as_asked(const std::vector<OutputRating>& rati
     return found;
 }
 
-std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings) {
+std::vector<const OutputRating*> best_overlap(const std::vector<OutputRating>& ratings) {
     const std::size_t best = std::ranges::max(ratings, {}, &OutputRating::overlap).overlap;
     std::vector<const OutputRating*> tied;
     for (const OutputRating& r : ratings)
         if (r.overlap == best) tied.push_back(&r);
+    return tied;
+}
+
+// Outputs the asked words fit alike, each saying more than was asked: the one the asked word
+// names by its very symbol ("the gain" is gain, not gain_db, "gain in decibels"), else the
+// capability's primary result among them ("the capacitance" is C_uF as much as C).
+std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, const Procedure& procedure,
+                                      const ProcedureTexts& texts, std::string_view head_word) {
+    const std::vector<const OutputRating*> tied = best_overlap(ratings);
+    const OutputRating* named = nullptr;
+    for (const OutputRating* r : tied) {
+        const auto i = static_cast<std::size_t>(
+            std::ranges::find(procedure.outputs, r->symbol, &OutputSpec::symbol) - procedure.outputs.begin());
+        if (texts.outputs[i].symbol_word != head_word) continue;
+        if (named != nullptr) return std::nullopt;
+        named = r;
+    }
+    if (named != nullptr) return named->symbol;
+    const auto primary = std::ranges::find(tied, procedure.primary, &OutputRating::symbol);
+    if (primary != tied.end()) return (*primary)->symbol;
+    return std::nullopt;
+}
+
+// No output's words hold the asked word, but it names the quantity of exactly one of them: "the
+// voltage" of a capability whose one voltage is v, "value at time t".
+std::optional<std::string> by_kind(const Procedure& procedure, const ProcedureTexts& texts,
+                                   std::string_view head_word) {
+    std::optional<std::string> found;
+    for (std::size_t i = 0; i < procedure.outputs.size(); ++i) {
+        if (std::ranges::find(texts.outputs[i].kind_words, head_word) == texts.outputs[i].kind_words.end())
+            continue;
+        if (found) return std::nullopt;
+        found = procedure.outputs[i].symbol;
+    }
+    return found;
+}
+
+std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings) {
+    std::vector<const OutputRating*> tied = best_overlap(ratings);
     if (tied.size() == 1) return tied[0]->symbol;
     std::erase_if(tied, [](const OutputRating* r) { return r->extra != 0; });
     if (tied.size() == 1) return tied[0]->symbol;
@@ -174,6 +213,16 @@ std::optional<std::string> infer_target(const QuestionRequest& q, const Procedur
     if (ratings.empty()) return by_capability_name(procedure, texts, *head_word);
     if (std::optional<std::string> best = best_rating(ratings)) return best;
     return worded_as_asked(ratings, procedure, texts, q.asked);
+}
+
+std::optional<std::string> infer_target_further(const QuestionRequest& q, const Procedure& procedure,
+                                                const ProcedureTexts& texts) {
+    if (procedure.outputs.empty() || !q.head_word) return std::nullopt;
+    const std::vector<std::size_t> candidates = outputs_named_by(texts, *q.head_word);
+    const std::vector<OutputRating> ratings =
+        rate_candidate_outputs(procedure.outputs, texts, candidates, q.terms, *q.head_word);
+    if (ratings.empty()) return by_kind(procedure, texts, *q.head_word);
+    return tie_broken(ratings, procedure, texts, *q.head_word);
 }
 
 }  // namespace tn

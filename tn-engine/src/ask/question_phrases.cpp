@@ -56,10 +56,29 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens) {
     return request;
 }
 
+std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end) {
+    for (std::size_t i = first + 1; i + 1 < end && i + 1 < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        const std::string& next = tokens[i + 1].lower;
+        if (t.kind != TokenKind::Word) continue;
+        if (t.lower == "needed" || t.lower == "required") return i;
+        if (t.lower.size() > 3 && t.lower.ends_with('s') && !t.lower.ends_with("ss") &&
+            (next == "the" || next == "a" || next == "an"))
+            return i;
+    }
+    return end;
+}
+
+bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q) {
+    return q + 1 < tokens.size() && tokens[q].lower == "how" && tokens[q + 1].kind == TokenKind::Word &&
+           tokens[q + 1].lower == "long";
+}
+
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
     const auto [q, e] = request_span(tokens);
+    if (asks_how_long(tokens, q)) return {"time"};
     if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))
-        return read_noun_phrase(tokens, q + 1, e).head;
+        return read_noun_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
     return read_noun_phrase(tokens, 0, e).head;

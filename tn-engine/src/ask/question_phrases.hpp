@@ -41,6 +41,12 @@ struct QuestionRequest {
     WordSet request_words{};
 };
 QuestionRequest question_request(const std::vector<QuestionToken>& tokens);
+// "What capacitance corrects the power factor": a word in -s before "the", "a" or "an" is the
+// verb that ends the asked phrase begun at first, as "needed" and "required" end "the capacitance
+// needed to ...". The end of the phrase: that word, else end.
+std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end);
+// "How long does it take ...": the question at q asks for a time, whatever its words name.
+bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q);
 // Fills the request's terms, head word and request words from its span and asked words.
 void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& request);
 
@@ -55,5 +61,10 @@ std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens
 // worked out.
 std::optional<std::string> infer_target(const QuestionRequest& request, const Procedure& procedure,
                                         const ProcedureTexts& texts);
+// Where infer_target finds none, a reading may still tell the output: among outputs the asked
+// words fit alike, the one named by its symbol or the primary; with none that the asked word
+// names, the one output of the asked quantity.
+std::optional<std::string> infer_target_further(const QuestionRequest& request, const Procedure& procedure,
+                                                const ProcedureTexts& texts);
 
 }  // namespace tn

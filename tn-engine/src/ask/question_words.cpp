@@ -14,9 +14,11 @@ namespace {
 NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const QuestionWords& q) {
     if (q.request.asked.empty()) return {};
     const std::size_t first = q.request.first;
+    if (asks_how_long(tokens, first)) return NounPhrase{q.request.asked, {}};
     const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
                       is_question_word(tokens[first].lower);
-    return read_noun_phrase(tokens, first + (skip ? 1 : 0), q.request.end);
+    const std::size_t start = first + (skip ? 1 : 0);
+    return read_noun_phrase(tokens, start, asked_phrase_end(tokens, start, q.request.end));
 }
 
 // "the steady-state error for a unit step input": what follows "for" is a condition, not the quantity.
@@ -33,12 +35,16 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
 // The units after the numbers; the "/" of "1 rad/s" divides no values.
 void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.unit_tokens.assign(tokens.size(), false);
+    q.value_nouns.assign(tokens.size(), false);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Number) continue;
         std::optional<UnitReading> u = read_unit_tokens(tokens, i);
         if (!u) continue;
         for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k)
             q.unit_tokens[i + k] = true;
+        if (const std::size_t noun = i + u->token_count + 1;
+            noun < tokens.size() && tokens[noun].kind == TokenKind::Word)
+            q.value_nouns[noun] = true;
         q.units.emplace_back(i, std::move(*u));
     }
 }
@@ -95,7 +101,7 @@ void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWord
         const bool percent = p + 1 < tokens.size() && tokens[p + 1].text == "%";
         const bool has_unit = unit != q.units.end() && unit->first == p;
         const std::size_t extra = percent ? 1 : has_unit ? unit->second.token_count : 0;
-        q.number_contexts[p] = value_context_words(tokens, q.context_words, p, extra);
+        q.number_contexts[p] = value_context_words(tokens, q.context_words, p, extra, &q.value_nouns);
     }
 }
 

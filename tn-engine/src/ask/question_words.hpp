@@ -26,6 +26,9 @@ struct QuestionWords {
     NounPhrase asked_phrase{};             // the phrase the asked words open; empty without them
     bool complement_is_condition = false;  // the asked phrase goes on with "for"
     std::vector<bool> unit_tokens{};       // the tokens of a unit written after a number
+    // The word just after such a unit, which names what the value is of ("a 5.1 V Zener diode"): the
+    // words before a later value stop there, so that "Zener" is no word of "fed from a 15 V supply".
+    std::vector<bool> value_nouns{};
     // read_unit_tokens after each Number token that has a unit, by position: few numbers of a long
     // question have one, so they are not kept per token.
     std::vector<std::pair<std::size_t, UnitReading>> units{};

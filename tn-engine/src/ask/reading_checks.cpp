@@ -49,12 +49,23 @@ std::string unmentioned(std::string_view what) {
     return fmt::format("the question asks about '{}', which this capability does not mention", what);
 }
 
+// "Find I1 and I2", "Find Vout": the capability's own symbols name what it takes and gives.
+bool is_own_symbol(const PlacerState& s, std::string_view lower) {
+    return std::ranges::any_of(s.texts.inputs,
+                               [&](const InputTexts& t) { return t.symbol_lower == lower; }) ||
+           std::ranges::any_of(s.texts.outputs,
+                               [&](const OutputTexts& t) { return t.symbol_lower == lower; });
+}
+
 // Tokens read as part of a written value (a netlist's "R1", an expression's "+") say nothing of the
 // capability.
 std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
     for (std::size_t i = 0; i < s.tokens.size(); ++i) {
         const QuestionToken& t = s.tokens[i];
-        if (s.used_tokens[i] || t.kind != TokenKind::Word || !s.words.symbol_tokens[i]) continue;
+        // "a 10 V DC source": the word after a value's unit says what the value is of.
+        if (s.used_tokens[i] || t.kind != TokenKind::Word || !s.words.symbol_tokens[i] ||
+            s.words.value_nouns[i] || is_own_symbol(s, t.lower))
+            continue;
         const std::string& w = s.words.normal_forms[i];
         if (s.words.index == &s.index) {
             const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];
@@ -99,9 +110,12 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
-        // a count says how many, not which capability.
+        // a count says how many, not which capability. Right after the unit it names what the value is
+        // of: "a 50 mH inductor" gives an inductance.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
-        if (t.kind != TokenKind::Word || after_number || s.words.number_words[i]) continue;
+        if (t.kind != TokenKind::Word || after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
+            is_own_symbol(s, t.lower))
+            continue;
         const std::vector<std::string>& pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k)
             if (!entry_has_piece(s, entry, i, k) && !operation.contains(pieces[k]) &&
@@ -127,8 +141,12 @@ std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& differ
 // The words of the capability and of the output asked: its name, topic and keywords, the output's meaning
 // and its symbol's pieces.
 bool is_capability_word(const PlacerState& s, const OutputSpec* output, std::string_view word) {
-    return s.texts.named_words.contains(word) ||
-           (output != nullptr && output_texts(s, *output).piece_words.contains(word));
+    if (s.texts.named_words.contains(word)) return true;
+    if (output == nullptr) return false;
+    // "the voltage" of "value at time t": the output's quantity names it too.
+    const OutputTexts& texts = output_texts(s, *output);
+    return texts.piece_words.contains(word) ||
+           std::ranges::find(texts.kind_words, word) != texts.kind_words.end();
 }
 
 bool is_plain_word(std::string_view w) {
@@ -150,7 +168,12 @@ void check_asked_words(PlacerState& s, const std::vector<std::string>& head, con
         if (!is_plain_word(w) || operation.contains(w) ||
             std::ranges::find(request_verbs, w) != std::end(request_verbs))
             continue;
+        // A letter alone could be any quantity; with an index it is the very result asked, when it is
+        // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
+            if (output != nullptr && output_texts(s, *output).symbol_word == w &&
+                std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
             add_doubt(s, fmt::format("the asked quantity is written as the symbol '{}'", w));
             return;
         }
@@ -295,6 +318,7 @@ void check_target(PlacerState& s) {
         return;
     }
     s.reading.target = infer_target(s.words.request, s.procedure, s.texts);
+    if (!s.reading.target) s.reading.target = infer_target_further(s.words.request, s.procedure, s.texts);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -302,6 +326,8 @@ void check_target(PlacerState& s) {
     }
     const OutputSpec* output = target_output(s);
     if (output == nullptr) return;
+    // "Find the code": the asked word is the result's own symbol, which says which one.
+    if (s.words.request.head_word == output_texts(s, *output).symbol_word) return;
     // The last head word is the quantity ("current"); the words before it say which one, and the question
     // must too.
     const NounPhrase& phrase = output_texts(s, *output).meaning_phrase;
@@ -419,7 +445,8 @@ void check_result_words(PlacerState& s) {
     for (const std::string& w : phrase.complement)
         for (const std::string& piece : hyphen_parts(w)) {
             if (!is_plain_word(piece) || results.contains(piece) || words.contains(piece) ||
-                begins_a_word(results, piece) || begins_a_word(words, piece))
+                begins_a_word(results, piece) || begins_a_word(words, piece) ||
+                s.written_words.contains(piece))
                 continue;
             // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
             if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {

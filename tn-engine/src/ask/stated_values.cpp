@@ -121,6 +121,14 @@ std::string latin_symbol(const std::string& lower) {
     return out;
 }
 
+// A pure number in the unit its meaning names: "kn = 100 uA/V^2" is 0.0001 for kn "in A/V^2".
+std::optional<double> in_meaning_unit(const PlacerState& s, const InputSpec& input, double x,
+                                      const UnitReading& u) {
+    const std::optional<Unit>& unit = input_texts(s, input).meaning_unit;
+    if (!unit || unit->dimension != u.unit.dimension || u.unit.offset != 0.0) return std::nullopt;
+    return x * u.unit.scale / unit->scale;
+}
+
 std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input, std::size_t p) {
     const QuestionToken& token = s.tokens[p];
     const std::optional<UnitReading> u = unit_after(s, p);
@@ -133,6 +141,10 @@ std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input
         return InputValue::text(token.text + " " + u->unit_text);
     }
     if (u && !is_dimensionless(u->unit.dimension)) {
+        if (const std::optional<double> x = in_meaning_unit(s, input, token.number, *u)) {
+            flag(s, p + 1, u->token_count);
+            return InputValue::floating(*x);
+        }
         add_doubt(s, fmt::format("{} is a pure number, but a unit is written after it", input.symbol));
         return std::nullopt;
     }
@@ -179,22 +191,45 @@ std::size_t unit_token_count(const PlacerState& s, std::size_t p) {
     return u ? u->token_count : 0;
 }
 
+const InputSpec* unit_text_input(const PlacerState& s);
+
+// A list input in a unit of this one's dimension, or one whose list carries its unit as an input.
+bool takes_list_of(const PlacerState& s, const UnitReading& u) {
+    if (unit_text_input(s) != nullptr) return true;
+    return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& i) {
+        if (!is_list_type(i.type) || i.list_unit.empty()) return false;
+        const auto unit = parse_unit(i.list_unit);
+        return unit && unit->dimension == u.unit.dimension;
+    });
+}
+
 // Numbers written "1, 2, 3" or "1, 2 and 3", each with its unit or one unit after the last
 // ("100 ohm, 220 ohm and 330 ohm", "100, 220 and 470 ohm"): the positions of the run's numbers.
 std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     std::vector<std::size_t> run{t};
+    const auto is_article = [&](std::size_t p) {
+        return p < tokens.size() && (tokens[p].lower == "a" || tokens[p].lower == "an");
+    };
     while (run.size() < run_numbers_max) {
         std::size_t p = run.back() + 1 + unit_token_count(s, run.back());
+        // "a 12 ohm resistor and a 6 ohm resistor", "a 4 uF and a 12 uF capacitor": each value may
+        // name its component and take an article, when its unit is of a list the capability takes.
+        const bool with_unit = p != run.back() + 1 && takes_list_of(s, *unit_after(s, run.back()));
+        if (with_unit && p < tokens.size() && s.words.value_nouns[p] && p + 1 < tokens.size() &&
+            (tokens[p + 1].text == "," || tokens[p + 1].lower == "and"))
+            ++p;
         bool comma = false;
         if (p < tokens.size() && tokens[p].text == ",") {
             ++p;
             comma = true;
+            if (with_unit && is_article(p)) ++p;
         }
         bool and_seen = false;
         if (p < tokens.size() && tokens[p].lower == "and") {
             ++p;
             and_seen = true;
+            if (with_unit && is_article(p)) ++p;
             // "1, 2 and 3, 4": the number after "and" opens a list of its own.
             if (p + 1 < tokens.size() && tokens[p + 1].text == ",") break;
         } else if (!comma) {
@@ -384,7 +419,7 @@ std::vector<StatedNumber> stated_numbers(const PlacerState& s) {
 bool number_suits(const PlacerState& s, const StatedNumber& n, const InputSpec& input) {
     if (const Dimension* dim = input_dimension(s, input)) {
         if (!n.unit || n.unit->unit.dimension != *dim) return false;
-    } else if (!n.plain) {
+    } else if (!n.plain && !in_meaning_unit(s, input, n.x, *n.unit)) {
         return false;
     }
     return input.type != InputType::Integer || (is_whole_integer(n.x) && !n.percent);
@@ -460,11 +495,29 @@ bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSp
     return kind == s.pack.kinds.end() || kind->second.dimension == n.unit->unit.dimension;
 }
 
+// Of the words around a value, the nearest that one of the two sets holds and the other does not
+// says which the value is: "the output code for an input voltage of 3.3 V" is an input voltage,
+// whatever the words further off name. Nearest means heaviest: the word just after the value and
+// its unit, then the two words before it, then the further ones.
+bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet& result, const WordSet& own) {
+    std::vector<const ContextWord*> by_nearness;
+    for (const ContextWord& c : context) by_nearness.push_back(&c);
+    std::ranges::stable_sort(by_nearness, std::ranges::greater{}, &ContextWord::weight);
+    for (const ContextWord* c : by_nearness) {
+        const bool in_result = result.contains(c->word);
+        if (in_result != own.contains(c->word)) return in_result;
+    }
+    return false;
+}
+
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
-    const float own = context_score(*n.context, input_texts(s, input).kind_words, s.index.word_weights);
+    const WordSet& own_words = input_texts(s, input).kind_words;
+    const float own = context_score(*n.context, own_words, s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
         if (!could_be_output(s, n, output)) continue;
-        if (context_score(*n.context, output_texts(s, output).piece_words, s.index.word_weights) <= own)
+        const WordSet& result = output_texts(s, output).piece_words;
+        if (context_score(*n.context, result, s.index.word_weights) <= own ||
+            !nearest_says_result(*n.context, result, own_words))
             continue;
         add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
                                  input.symbol));
@@ -475,6 +528,9 @@ void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec
 InputValue number_value(const PlacerState& s, const StatedNumber& n, const InputSpec& input) {
     if (input_dimension(s, input) != nullptr && n.unit)
         return InputValue::text(s.tokens[n.position].text + " " + n.unit->unit_text);
+    if (!n.plain)
+        if (const std::optional<double> x = in_meaning_unit(s, input, n.x, *n.unit))
+            return InputValue::floating(*x);
     if (n.percent && uni_lower(input.meaning).find("percent") == std::string::npos)
         return InputValue::floating(n.x / 100.0);
     // The number suits an integer input only when it is whole and within 9e15, so it converts exactly.
@@ -490,10 +546,18 @@ void place_assignments(PlacerState& s) {
         if (s.used_tokens[i] || tokens[i].kind != TokenKind::Word ||
             (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
             continue;
-        const std::string written = latin_symbol(tokens[i].lower);
-        const auto input = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
-            return input_texts(s, in).symbol_lower == written;
-        });
+        std::string written = latin_symbol(tokens[i].lower);
+        const auto input_named = [&](std::string_view symbol) {
+            return std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
+                return input_texts(s, in).symbol_lower == symbol;
+            });
+        };
+        // "W/L = 20" is the ratio WL, written as the ratio it is.
+        if (i >= 2 && tokens[i - 1].text == "/" && tokens[i - 2].kind == TokenKind::Word &&
+            !tokens[i - 1].space_before && !tokens[i].space_before &&
+            input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end())
+            written = tokens[i - 2].lower + written;
+        const auto input = input_named(written);
         if (input == s.procedure.inputs.end()) {
             // A value for another capability's input is stated, and this reading cannot take it.
             if (s.index.known_symbols.contains(written) &&
@@ -546,17 +610,50 @@ void place_lists(PlacerState& s) {
     place_lists_in_order(s, lists, inputs);
 }
 
+namespace {
+
+// Words that several inputs share ("power factor" of the present and the target one) and the
+// words of a quantity kind ("supply", "battery" of every voltage) fit those inputs alike, so they
+// tell them apart only by accident. The words of one input alone decide first ("a 5.1 V Zener
+// diode" is the Zener voltage, "raises the power factor to 0.95" the target); the values and
+// inputs they leave are then paired with all the words, the inputs already taken no longer rivals
+// ("a 12 V supply" is then the input voltage). Without a pair by such words, all are paired at once.
+ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, ScoreMatrix scores) {
+    ScoreAssignment first = assign_by_score(own, number_margin);
+    if (first.pairs.empty()) return assign_by_score(scores, number_margin);
+    for (const auto& [r, c] : first.pairs) {
+        std::ranges::fill(scores[r], 0.0f);
+        for (std::vector<float>& row : scores) row[c] = 0.0f;
+    }
+    ScoreAssignment second = assign_by_score(scores, number_margin);
+    second.pairs.insert(second.pairs.begin(), first.pairs.begin(), first.pairs.end());
+    const auto paired_row = [&](std::size_t r) {
+        return std::ranges::any_of(first.pairs, [&](const auto& p) { return p.first == r; });
+    };
+    const auto paired_column = [&](std::size_t c) {
+        return std::ranges::any_of(first.pairs, [&](const auto& p) { return p.second == c; });
+    };
+    std::erase_if(second.open_rows, paired_row);
+    std::erase_if(second.open_columns, paired_column);
+    return second;
+}
+
+}  // namespace
+
 void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
-    std::vector<const WordSet*> words;
-    for (const InputSpec* input : inputs) words.push_back(&input_texts(s, *input).kind_words);
+    ScoreMatrix own = scores;
     for (std::size_t r = 0; r < numbers.size(); ++r)
-        for (std::size_t c = 0; c < inputs.size(); ++c)
-            if (number_suits(s, numbers[r], *inputs[c]))
-                scores[r][c] = context_score(*numbers[r].context, *words[c], s.index.word_weights);
-    ScoreAssignment assigned = assign_by_score(scores, number_margin);
+        for (std::size_t c = 0; c < inputs.size(); ++c) {
+            if (!number_suits(s, numbers[r], *inputs[c])) continue;
+            scores[r][c] = context_score(*numbers[r].context, input_texts(s, *inputs[c]).kind_words,
+                                         s.index.word_weights);
+            own[r][c] = context_score(*numbers[r].context, input_texts(s, *inputs[c]).distinct_words,
+                                      s.index.word_weights);
+        }
+    ScoreAssignment assigned = assign_by_own_words_first(own, scores);
     if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {
         assigned.pairs.emplace_back(assigned.open_rows[0], *column);
         assigned.open_rows.clear();

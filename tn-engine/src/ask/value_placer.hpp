@@ -50,6 +50,8 @@ struct PlacerState {
     // Read once, before the checks, which ask it often.
     bool operation_named = false;
     bool operation_said = false;
+    // The words of a value written inline ("R1" of a netlist): a value given, never a result asked.
+    WordSet written_words{};
 };
 
 void add_doubt(PlacerState& s, std::string doubt);

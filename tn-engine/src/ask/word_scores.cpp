@@ -26,15 +26,23 @@ bool ends_context(const QuestionToken& t) {
     return t.lower == "and";
 }
 
+// "R2 = 6 ohm": a symbol that is assigned names the value after it, not one before it.
+bool is_assigned(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    return p + 1 < tokens.size() && tokens[p].kind == TokenKind::Word &&
+           (tokens[p + 1].text == "=" || tokens[p + 1].text == ":");
+}
+
 // Append(position, weight, out) adds the words of the Word token at position.
+// A flagged token in `stops` ends the words before the value there.
 template <typename Append>
 std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens, std::size_t first,
-                                        std::size_t extra, Append append) {
+                                        std::size_t extra, Append append,
+                                        const std::vector<bool>* stops = nullptr) {
     std::vector<ContextWord> out;
     std::size_t taken = 0;
     for (std::size_t p = first; p > 0 && taken < backward_words_max; --p) {
         const QuestionToken& t = tokens[p - 1];
-        if (ends_context(t)) break;
+        if (ends_context(t) || (stops != nullptr && (*stops)[p - 1])) break;
         if (t.kind != TokenKind::Word) continue;
         append(p - 1, taken < 2 ? 1.0f : 0.8f, out);
         ++taken;
@@ -42,7 +50,7 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
     taken = 0;
     for (std::size_t p = first + extra + 1; p < tokens.size() && taken < forward_words_max; ++p) {
         const QuestionToken& t = tokens[p];
-        if (ends_context(t)) break;
+        if (ends_context(t) || is_assigned(tokens, p)) break;
         if (t.kind != TokenKind::Word) continue;
         append(p, taken == 0 ? 1.5f : 0.5f, out);
         ++taken;
@@ -72,12 +80,14 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
                                              const std::vector<std::vector<std::string>>& token_words,
-                                             std::size_t first, std::size_t extra) {
-    return context_around(tokens, first, extra,
-                          [&](std::size_t p, float weight, std::vector<ContextWord>& out) {
-                              for (const std::string& w : token_words[p])
-                                  out.push_back(ContextWord{w, weight});
-                          });
+                                             std::size_t first, std::size_t extra,
+                                             const std::vector<bool>* value_nouns) {
+    return context_around(
+        tokens, first, extra,
+        [&](std::size_t p, float weight, std::vector<ContextWord>& out) {
+            for (const std::string& w : token_words[p]) out.push_back(ContextWord{w, weight});
+        },
+        value_nouns);
 }
 
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,

@@ -35,10 +35,12 @@ using ScoreMatrix = std::vector<std::vector<float>>;
 // The words before the value (at most 6) and after its `extra` tokens (at most 3), nearest first.
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens, std::size_t first,
                                              std::size_t extra);
-// The same from each token's context words, read once per question.
+// The same from each token's context words, read once per question. The words before the value
+// end at a flagged token of value_nouns, when given: the noun of a value before ("5.1 V Zener").
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
                                              const std::vector<std::vector<std::string>>& token_words,
-                                             std::size_t first, std::size_t extra);
+                                             std::size_t first, std::size_t extra,
+                                             const std::vector<bool>* value_nouns = nullptr);
 // A token's words as a context: its pieces between hyphens in normal form, stop words left out.
 std::vector<std::string> context_words_of(const QuestionToken& token);
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,

@@ -31,12 +31,14 @@ bool is_word(const QuestionToken& t, std::string_view lower) {
     return t.kind == TokenKind::Word && t.lower == lower;
 }
 
-// The tokens as typed: a blank wherever one stood before a token.
+// The tokens as typed: a blank wherever one stood before a token, and a value the tokenizer
+// rewrote ("1k" read as 1 kohm) in the characters typed, so that a refusal quotes the user.
 std::string span_text(const std::vector<QuestionToken>& tokens, Span span) {
     std::string out;
     for (std::size_t i = span.first; i < span.last; ++i) {
+        if (tokens[i].implied) continue;
         if (i != span.first && tokens[i].space_before) out += ' ';
-        out += tokens[i].text;
+        out += tokens[i].typed.empty() ? tokens[i].text : tokens[i].typed;
     }
     return out;
 }
@@ -71,6 +73,8 @@ std::optional<Span> place_found_text(PlacerState& s, std::string_view form, Find
     if (!span || !span_free(s, *span)) return std::nullopt;
     place_text(s, *inputs.front(), span_text(s.tokens, *span));
     use(s, *span);
+    for (std::size_t i = span->first; i < span->last; ++i)
+        if (s.tokens[i].kind == TokenKind::Word) s.written_words.insert(s.tokens[i].lower);
     return span;
 }
 
@@ -83,13 +87,42 @@ bool starts_element(const std::vector<QuestionToken>& tokens, std::size_t p) {
     return (c == 'r' || c == 'v' || c == 'i') && tokens[p + 1].kind != TokenKind::Symbol;
 }
 
-// After a colon the netlist runs to the end; in quotes, to the closing quote.
+// A netlist line: an element's name, two nodes and a value ("R1 1 2 1k", "V1 in 0 12").
+bool starts_element_line(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    if (!starts_element(tokens, p) || p + 3 >= tokens.size()) return false;
+    const auto is_node = [](const QuestionToken& t) {
+        return t.kind == TokenKind::Number || (t.kind == TokenKind::Word && t.text.size() <= 3);
+    };
+    return is_node(tokens[p + 1]) && is_node(tokens[p + 2]) && tokens[p + 3].kind == TokenKind::Number;
+}
+
+// A sentence's full stop or question mark after the last line belongs to the sentence.
+Span without_sentence_end(const std::vector<QuestionToken>& tokens, Span span) {
+    while (span.last > span.first &&
+           (is_symbol(tokens[span.last - 1], ".") || is_symbol(tokens[span.last - 1], "?")))
+        --span.last;
+    return span;
+}
+
+// After a colon the netlist runs to the end; in quotes, to the closing quote. Without either,
+// lines joined by ";" that run to the end are a netlist ("of the circuit V1 1 0 12; R1 1 2 4").
 std::optional<Span> netlist_span(const std::vector<QuestionToken>& tokens) {
     for (std::size_t p = 0; p + 1 < tokens.size(); ++p) {
-        if (is_symbol(tokens[p], ":") && starts_element(tokens, p + 1)) return Span{p + 1, tokens.size()};
+        if (is_symbol(tokens[p], ":") && starts_element(tokens, p + 1))
+            return without_sentence_end(tokens, Span{p + 1, tokens.size()});
         if (!is_symbol(tokens[p], "\"") || !starts_element(tokens, p + 1)) continue;
         for (std::size_t q = p + 2; q < tokens.size(); ++q)
             if (is_symbol(tokens[q], "\"")) return Span{p + 1, q};
+    }
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        if (!starts_element_line(tokens, p)) continue;
+        const auto separator = std::find_if(tokens.begin() + static_cast<std::ptrdiff_t>(p), tokens.end(),
+                                            [](const QuestionToken& t) { return is_symbol(t, ";"); });
+        if (separator == tokens.end()) return std::nullopt;
+        const auto next = static_cast<std::size_t>(separator - tokens.begin()) + 1;
+        if (next < tokens.size() && starts_element_line(tokens, next))
+            return without_sentence_end(tokens, Span{p, tokens.size()});
+        return std::nullopt;
     }
     return std::nullopt;
 }

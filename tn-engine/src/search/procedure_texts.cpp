@@ -98,9 +98,25 @@ OutputTexts output_texts(const OutputSpec& output) {
     return out;
 }
 
+// "process transconductance parameter mu_n Cox in A/V^2": the unit after the last " in ", up to an
+// aside or a comma; none when that is no unit or one without a dimension ("in degrees").
+std::optional<Unit> unit_of_meaning(std::string_view meaning) {
+    const std::size_t in = meaning.rfind(" in ");
+    if (in == std::string_view::npos) return std::nullopt;
+    std::string_view text = meaning.substr(in + 4);
+    text = text.substr(0, std::min(text.find(" ("), text.find(',')));
+    auto unit = parse_unit(text);
+    if (!unit || unit->dimension == Dimension{}) return std::nullopt;
+    return *unit;
+}
+
 // A choice is said by its own words or by those of one of its names.
 InputTexts input_texts(const InputSpec& input, const Pack& pack) {
     InputTexts texts{input_words(input), input_words(input, pack), uni_lower(input.symbol)};
+    const auto kind = pack.kinds.find(input.kind);
+    if ((input.type == InputType::Number || input.type == InputType::Integer) &&
+        (kind == pack.kinds.end() || kind->second.dimension == Dimension{}))
+        texts.meaning_unit = unit_of_meaning(input.meaning);
     for (const std::string& choice : input.choices) {
         std::vector<std::vector<std::string>>& runs = texts.choice_runs.emplace_back();
         runs.push_back(phrase_words(choice));
@@ -153,6 +169,12 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     for (const std::string& operation : procedure.operations)
         texts.operations.push_back(phrase_words(operation));
     for (const InputSpec& input : procedure.inputs) texts.inputs.push_back(input_texts(input, pack));
+    for (InputTexts& input : texts.inputs)
+        for (const std::string& w : input.words)
+            if (std::ranges::none_of(texts.inputs, [&](const InputTexts& other) {
+                    return &other != &input && other.words.contains(w);
+                }))
+                input.distinct_words.insert(w);
     for (const OutputSpec& output : procedure.outputs) texts.outputs.push_back(output_texts(output));
     texts.name_tokens = pack_text_tokens(procedure.name);
     texts.name_words = pack_text_words(procedure.name);

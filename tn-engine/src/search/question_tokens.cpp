@@ -174,7 +174,11 @@ class Scanner {
     void scan_number() {
         std::size_t e = k_;
         if (s_[e] == '+' || s_[e] == '-') ++e;
+        const std::size_t lead = e;
         while (ascii_is_digit(at(e))) ++e;
+        const std::size_t groups_end = thousands_end(lead, e);
+        const bool grouped = groups_end != e;
+        e = groups_end;
         if (at(e) == '.' && ascii_is_digit(at(e + 1))) {
             ++e;
             while (ascii_is_digit(at(e))) ++e;
@@ -187,10 +191,28 @@ class Scanner {
                 if (!(x < s_.size() && is_any_letter(s_[x]))) e = x;
             }
         }
-        if (scan_resistor_code(e)) return;
-        std::string text = encode(std::u32string_view(s_.data() + k_, e - k_));
+        if (!grouped && scan_resistor_code(e)) return;
+        std::string typed = encode(std::u32string_view(s_.data() + k_, e - k_));
+        std::string text = typed;
+        std::erase(text, ',');
         const double value = decimal_number_value(text);
         emit(std::move(text), TokenKind::Number, value, e);
+        if (grouped) out_.back().typed = std::move(typed);
+    }
+
+    // "1,000 ohm", "2,200,000": a comma before each group of three digits marks thousands. The lead
+    // is one to three digits and no lone 0 ("0,5" is a decimal comma, which is not read), and no
+    // blank stands in the number, so "1, 2, 3" and "100, 200" stay lists; "1,000,5" is neither.
+    // The end of the groups, or `end` when the digits from `lead` are no such number.
+    std::size_t thousands_end(std::size_t lead, std::size_t end) const {
+        const std::size_t digits = end - lead;
+        if (digits == 0 || digits > 3 || (s_[lead] == '0')) return end;
+        std::size_t e = end;
+        while (at(e) == ',' && ascii_is_digit(at(e + 1)) && ascii_is_digit(at(e + 2)) &&
+               ascii_is_digit(at(e + 3)) && !ascii_is_digit(at(e + 4)))
+            e += 4;
+        if (at(e) == ',' && ascii_is_digit(at(e + 1))) return end;
+        return e;
     }
 
     // "4k7", "10k", "0R5": a resistance written as on a schematic becomes its number and unit,
@@ -212,9 +234,12 @@ class Scanner {
         if (word_end > next && parse_unit(encode(std::u32string_view(s_.data() + next, word_end - next))))
             return false;
         const double value = decimal_number_value(code->number);
+        std::string typed = encode(std::u32string_view(s_.data() + k_, end - k_));
         emit(code->number, TokenKind::Number, value, end);
+        out_.back().typed = std::move(typed);
         space_before_ = false;
         emit(std::string(code->unit), TokenKind::Word, quiet_nan, end);
+        out_.back().implied = true;
         return true;
     }
 
@@ -349,6 +374,122 @@ std::optional<std::pair<std::string, std::size_t>> number_in_words(const std::ve
     return std::pair{std::move(text), end - i};
 }
 
+bool is_symbol_at(const std::vector<QuestionToken>& tokens, std::size_t i, std::string_view text) {
+    return i < tokens.size() && tokens[i].kind == TokenKind::Symbol && tokens[i].text == text;
+}
+
+// The digits of an exponent written after "^" at i, or in superscripts ("10³", "10⁻³"): its
+// decimal text and the tokens it spans; none when nothing there is an exponent.
+std::optional<std::pair<std::string, std::size_t>> power_exponent(const std::vector<QuestionToken>& tokens,
+                                                                  std::size_t i) {
+    if (is_symbol_at(tokens, i, "^")) {
+        std::size_t d = i + 1;
+        std::string sign;
+        if (is_symbol_at(tokens, d, "-") || is_symbol_at(tokens, d, "+")) sign = tokens[d++].text;
+        if (d >= tokens.size() || tokens[d].kind != TokenKind::Number ||
+            !std::ranges::all_of(tokens[d].text, [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        return std::pair{sign + tokens[d].text, d + 1 - i};
+    }
+    static constexpr std::string_view superscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string digits;
+    std::size_t d = i;
+    if (is_symbol_at(tokens, d, "⁻") && !tokens[d].space_before) {
+        digits = "-";
+        ++d;
+    }
+    for (; d < tokens.size() && tokens[d].kind == TokenKind::Symbol && !tokens[d].space_before; ++d) {
+        const auto digit = std::ranges::find(superscripts, tokens[d].text);
+        if (digit == std::end(superscripts)) break;
+        digits += static_cast<char>('0' + (digit - std::begin(superscripts)));
+    }
+    if (digits.empty() || digits == "-") return std::nullopt;
+    return std::pair{std::move(digits), d - i};
+}
+
+// "4.7 x 10^3", "2.2 × 10⁻⁶", "1.5*10^-3": a number times a power of ten, read as the one number
+// it writes ("4.7e3", the nearest double to the decimal, not 4.7 times 1000 rounded twice). The
+// tokens it spans; none for any other text.
+std::optional<std::size_t> times_power_of_ten(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (tokens[i].kind != TokenKind::Number || !tokens[i].typed.empty() || i + 3 >= tokens.size())
+        return std::nullopt;
+    const QuestionToken& times = tokens[i + 1];
+    if (!is_symbol_at(tokens, i + 1, "*") && !(times.kind == TokenKind::Word && times.lower == "x"))
+        return std::nullopt;
+    if (tokens[i + 2].kind != TokenKind::Number || tokens[i + 2].text != "10") return std::nullopt;
+    const auto exponent = power_exponent(tokens, i + 3);
+    if (!exponent || (i > 0 && is_symbol_at(tokens, i - 1, "^"))) return std::nullopt;
+    return 3 + exponent->second;
+}
+
+std::string typed_span(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t count) {
+    std::string out;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (i != first && tokens[i].space_before) out += ' ';
+        out += tokens[i].text;
+    }
+    return out;
+}
+
+void read_power_of_ten(std::vector<QuestionToken>& tokens, std::size_t i, std::size_t count) {
+    const std::string exponent = power_exponent(tokens, i + 3)->first;
+    QuestionToken& t = tokens[i];
+    t.typed = typed_span(tokens, i, count);
+    t.text = t.text + "e" + exponent;
+    t.lower = t.text;
+    t.number = decimal_number_value(t.text);
+}
+
+// "R1 = 1 k", "2.2 M": a prefix letter on its own after a number is a resistance as schematics
+// write it ("1 k" is 1 kohm). A letter that is assigned ("k = 2"), opens a unit ("k/V") or stands
+// before a unit of its own ("10 k ohm", which is no unit written apart) is no such resistance.
+std::optional<std::string_view> spaced_prefix(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (tokens[i].kind != TokenKind::Number || i + 1 >= tokens.size()) return std::nullopt;
+    const QuestionToken& letter = tokens[i + 1];
+    // "300 K" is a temperature: only a letter that is no unit of its own.
+    if (letter.kind != TokenKind::Word || (letter.text != "k" && letter.text != "M") ||
+        parse_unit(letter.text))
+        return std::nullopt;
+    if (i + 2 < tokens.size()) {
+        const QuestionToken& next = tokens[i + 2];
+        if (next.text == "=" || next.text == ":") return std::nullopt;
+        if (!next.space_before && (next.text == "/" || next.text == "^" || next.text == "*"))
+            return std::nullopt;
+        if (next.kind == TokenKind::Word && parse_unit(next.text)) return std::nullopt;
+    }
+    return letter.text == "M" ? "Mohm" : "kohm";
+}
+
+std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tokens) {
+    // Most questions hold neither form: they keep their tokens where they are.
+    bool any = false;
+    for (std::size_t i = 0; i < tokens.size() && !any; ++i)
+        any = times_power_of_ten(tokens, i) || spaced_prefix(tokens, i);
+    if (!any) return tokens;
+    std::vector<QuestionToken> out;
+    out.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size();) {
+        if (const auto count = times_power_of_ten(tokens, i)) {
+            read_power_of_ten(tokens, i, *count);
+            out.push_back(std::move(tokens[i]));
+            i += *count;
+            continue;
+        }
+        if (const auto unit = spaced_prefix(tokens, i)) {
+            out.push_back(std::move(tokens[i]));
+            QuestionToken letter = std::move(tokens[i + 1]);
+            letter.typed = std::move(letter.text);
+            letter.text = std::string(*unit);
+            letter.lower = uni_lower(letter.text);
+            out.push_back(std::move(letter));
+            i += 2;
+            continue;
+        }
+        out.push_back(std::move(tokens[i++]));
+    }
+    return out;
+}
+
 std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tokens) {
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
@@ -403,7 +544,7 @@ double decimal_number_value(std::string_view text) {
 }
 
 std::vector<QuestionToken> tokenize_question(std::string_view text) {
-    return with_number_words_read(Scanner(normalised_characters(text)).run());
+    return with_number_words_read(with_number_forms_read(Scanner(normalised_characters(text)).run()));
 }
 
 }  // namespace tn

@@ -20,6 +20,10 @@ struct QuestionToken {
     TokenKind kind = TokenKind::Symbol;
     double number = 0.0;  // a Number's value; quiet NaN for the other kinds
     bool space_before = false;
+    // Where the tokenizer rewrote what was typed ("4k7" as 4.7 and kohm, "1,000" as 1000): the
+    // characters typed, on the token that holds them, and `implied` on a token typed as no text.
+    std::string typed{};
+    bool implied = false;
 };
 
 inline constexpr std::size_t question_chars_max = 2000;  // characters read; the rest is ignored

@@ -16,6 +16,7 @@
 #include "search/documented_question.hpp"
 #include "search/noun_phrases.hpp"
 #include "search/question_tokens.hpp"
+#include "units/units.hpp"
 
 namespace tn {
 
@@ -80,6 +81,9 @@ struct InputTexts {
     // Parallel to the choices: the phrase_words of the choice, then of each of its names.
     std::vector<std::vector<std::vector<std::string>>> choice_runs{};
     WordSet choice_name_words{};  // the normal forms of the phrase_words of every choice name
+    // A pure number's unit that its meaning names ("... in A/V^2"), when that unit has a dimension.
+    std::optional<Unit> meaning_unit{};
+    WordSet distinct_words{};  // the words that no other input of the procedure has
 };
 struct OutputTexts {
     std::vector<std::string> meaning_words{};  // the meaning's content words

@@ -95,6 +95,16 @@ void str_measure_from(const StrBox& box, std::size_t pos, std::size_t count) {
     box.char_count = count;
 }
 
+// The last noted code point at or before byte_offset. A code point takes a byte at least, so that
+// block lies at or below byte_offset / str_index_step, and in a text that is ASCII up to there it is
+// that block itself: tried first, it spares a search of a long text's whole measure.
+std::size_t str_block_of(const std::vector<std::size_t>& char_index, std::size_t byte_offset) {
+    const std::size_t bound = std::min(byte_offset / str_index_step, char_index.size() - 1);
+    if (char_index[bound] <= byte_offset) return bound;
+    const auto after = std::upper_bound(char_index.begin(), char_index.begin() + bound, byte_offset);
+    return static_cast<std::size_t>(after - char_index.begin()) - 1;
+}
+
 const StrBox& measured(const RuntimeValue& s) {
     const StrBox& box = str_box(s);
     if (box.char_count == str_unmeasured) str_measure_from(box, 0, 0);
@@ -148,8 +158,7 @@ std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset) {
     const StrBox& box = measured(s);
     if (box.char_count == box.size) return byte_offset;
     if (byte_offset >= box.size) return box.char_count;
-    const auto after = std::upper_bound(box.char_index.begin(), box.char_index.end(), byte_offset);
-    const auto block = static_cast<std::size_t>(after - box.char_index.begin()) - 1;
+    const std::size_t block = str_block_of(box.char_index, byte_offset);
     const std::string_view text(box.data(), box.size);
     std::size_t pos = box.char_index[block], count = block * str_index_step;
     while (pos < byte_offset) {

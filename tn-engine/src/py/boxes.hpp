@@ -112,11 +112,12 @@ struct TupleBox : BoxHeader {
     explicit TupleBox(std::vector<RuntimeValue> v) : BoxHeader(ValueKind::Tuple), items(std::move(v)) {}
 };
 
+using DictItems = std::vector<DictItem, BlockReuse<DictItem>>;
 struct DictBox : BoxHeader {
     BorrowFlag borrow;
-    std::vector<DictItem> items;  // insertion order, each key once
-    mutable KeyIndex index;       // of the keys; reset by any change other than an append
-    explicit DictBox(std::vector<DictItem> v) : BoxHeader(ValueKind::Dict), items(std::move(v)) {}
+    DictItems items;         // insertion order, each key once
+    mutable KeyIndex index;  // of the keys; reset by any change other than an append
+    explicit DictBox(DictItems v) : BoxHeader(ValueKind::Dict), items(std::move(v)) {}
 };
 
 struct SetBox : BoxHeader {
@@ -223,6 +224,8 @@ inline const MatchBox& value_match(const RuntimeValue& v) {
 RuntimeValue make_bigint_value(BigInt n);  // n must lie outside the 64-bit range; use make_int otherwise
 RuntimeValue make_fraction(Rational q);
 RuntimeValue make_set(std::vector<RuntimeValue> distinct_items);
+RuntimeValue make_dict_of(
+    DictItems items);  // make_dict without moving the items again; trusts the caller too
 RuntimeValue make_function(NativeFunction f);
 ValueResult function_call(const RuntimeValue& f, std::span<const RuntimeValue> args);
 

@@ -215,6 +215,10 @@ RuntimeValue make_tuple(std::vector<RuntimeValue> items) {
     return RuntimeValue::adopt_box(new TupleBox(std::move(items)));
 }
 RuntimeValue make_dict(std::vector<DictItem> items) {
+    return make_dict_of(
+        DictItems(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())));
+}
+RuntimeValue make_dict_of(DictItems items) {
     return RuntimeValue::adopt_box(new DictBox(std::move(items)));
 }
 RuntimeValue make_set(std::vector<RuntimeValue> distinct_items) {

@@ -162,10 +162,14 @@ class ProbeSequence {
     std::uint32_t perturb_;
 };
 
+[[noreturn]] [[gnu::cold]] void too_many_keys() {
+    throw Panic("KeyIndex: too many keys to index");
+}
+
 // Positions are kept in 32 bits; the output bound keeps every container far below.
-std::uint32_t position_plus_one(std::size_t position) {
-    if (position >= std::numeric_limits<std::uint32_t>::max())
-        throw Panic("KeyIndex: too many keys to index");
+inline std::uint32_t position_plus_one(std::size_t position) {
+    if (position >= std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
+        too_many_keys();
     return static_cast<std::uint32_t>(position + 1);
 }
 

@@ -164,8 +164,9 @@ class WeakFunction {
 // which releases them.
 struct CompiledPattern;
 struct MatchRecord;
+struct MatchBox;
 void compiled_pattern_release(CompiledPattern* pattern) noexcept;
-void match_record_release(MatchRecord* record) noexcept;
+void match_box_release(MatchBox* box) noexcept;  // the box with its record, made in one block
 
 struct PatternBox : BoxHeader {
     std::string source;
@@ -182,13 +183,10 @@ struct MatchBox : BoxHeader {
     std::size_t start_chars = 0;  // span of the whole match, in code points of the searched text
     std::size_t end_chars = 0;
     std::string matched;
-    MatchRecord* record = nullptr;  // owned; only the regex module sets it
+    MatchRecord* record = nullptr;  // in the box's own block; only the regex module makes either
     MatchBox() : BoxHeader(ValueKind::Match) {}
     MatchBox(const MatchBox&) = delete;
     MatchBox& operator=(const MatchBox&) = delete;
-    ~MatchBox() {
-        if (record) match_record_release(record);
-    }
 };
 
 // Typed access to a value's box; the kind must match.

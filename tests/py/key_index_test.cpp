@@ -368,6 +368,20 @@ TEST(KeyIndex, SetOfAListThenChangedAsPython) {
     EXPECT_EQ(every_nth(set, 1, 1527), "[Fraction(1590, 1), Fraction(1595, 1), 3.0, Fraction(1, 1)]");
 }
 
+// A long list of few values: the room made for every item is given back, and the set still
+// answers lookups and changes as python3's dict.fromkeys keeps them.
+TEST(KeyIndex, SetOfAListOfFewValuesAsPython) {
+    std::vector<RuntimeValue> items;
+    for (std::int64_t i = 0; i < 2000; ++i)
+        items.push_back(i % 3 == 0 ? F(static_cast<double>(i % 10)) : I(i % 10));
+    const RuntimeValue set = builtin_set(L(items)).value();
+    EXPECT_EQ(value_repr(set), "{0.0, 1, 2, 3.0, 4, 5, 6.0, 7, 8, 9.0}");
+    method(set, "discard", {I(0)});
+    method(set, "add", {I(10)});
+    EXPECT_TRUE(value_contains(set, F(5.0)).value());
+    EXPECT_EQ(value_repr(set), "{1, 2, 3.0, 4, 5, 6.0, 7, 8, 9.0, 10}");
+}
+
 // Keys that Python refuses as unhashable are found by value_eq here, and stay found past the threshold.
 TEST(KeyIndex, UnhashableKeysAreStillFound) {
     const RuntimeValue dict = D({});

@@ -95,15 +95,20 @@ RuntimeValue builtin_set(std::vector<RuntimeValue> items) {
 }
 
 ValueResult builtin_set(const RuntimeValue& iterable) {
-    // A list, tuple or set is read in place: only its first occurrences are copied, into room for
-    // all (growing by copies cost more than the room), which is given back if most stayed empty.
+    // A list, tuple or set is read in place: only its first occurrences are copied. The elements and
+    // the index have room for every item from the start, which costs less than growing them step
+    // by step; where most of it stayed empty it is given back, and the index made again when needed.
     TN_TRY(auto view, ItemsView::of(iterable));
     KeyIndex index;
     std::vector<RuntimeValue> distinct;
     distinct.reserve(view.items().size());
+    index.reserve(view.items().size());
     for (const RuntimeValue& x : view.items())
         if (!index.find(distinct, x, true)) distinct.push_back(x);
-    if (distinct.size() < distinct.capacity() / 4) distinct.shrink_to_fit();
+    if (distinct.size() < distinct.capacity() / 4) {
+        distinct.shrink_to_fit();
+        index = KeyIndex();
+    }
     return set_with_index(std::move(distinct), std::move(index));
 }
 

@@ -219,16 +219,19 @@ void KeyIndex::grow(std::size_t needed) {
         if (s.position_plus_one != 0) insert(s.tag, s.position_plus_one - 1);
 }
 
+void KeyIndex::reserve(std::size_t keys) {
+    if (2 * keys <= slots_.size()) return;
+    std::size_t needed = 16;
+    while (needed < 2 * keys) needed *= 2;
+    grow(needed);
+    pending_.reset();  // its empty slot was the old table's
+}
+
 template <class KeyAt>
 void KeyIndex::cover(std::size_t count, KeyAt key_at) {
     if (count < covered_) reset();
     if (covered_ == count) return;
-    if (2 * count > slots_.size()) {
-        std::size_t needed = 16;
-        while (needed < 2 * count) needed *= 2;
-        grow(needed);
-        pending_.reset();  // its empty slot was the old table's
-    }
+    reserve(count);
     for (; covered_ < count; ++covered_) {
         if (pending_ && pending_->position == covered_) {
             const Pending& p = *pending_;

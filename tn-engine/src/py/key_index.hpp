@@ -49,6 +49,7 @@ class KeyIndex {
         return position;
     }
     void reset() noexcept;
+    void reserve(std::size_t keys);  // room for this many keys without growing
 
   private:
     // Eight bytes, so that a large table is half the memory to fill and to walk: the hash folded

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# CPython's time for the work that bench/regex_scaling measures, with python3 -m timeit.
+# bench/regex_scaling beside CPython on the same work, in one run, with both allocator settings and
+# the ratio of the times (bench/scaling_python.py says how each side is timed).
+# Usage: bench/regex_scaling_python.sh [path/to/bench/regex_scaling]   (ROUNDS, default 3)
 set -euo pipefail
-t() { printf '%-34s ' "$1"; shift; python3 -m timeit "$@" | sed 's/.*: //'; }
-text='import re; p=re.compile(r"\d+"); t=("R1 = 4.7 kohm, C2 = 100 nF; "*4000)[:N]'
-t findall_numbers/10000 -s "${text/N/10000}" 'p.findall(t)'
-t findall_numbers/100000 -s "${text/N/100000}" 'p.findall(t)'
+cd "$(dirname "$0")/.."
+exec python3 bench/scaling_python.py regex_scaling "${1:-build/bench/regex_scaling}" "${ROUNDS:-3}"

@@ -294,6 +294,94 @@ TEST(KeyIndex, DeletesThenReinserts) {
     EXPECT_EQ(outcome(value_getitem(dict, F(7.0))), "70");
 }
 
+// Every n-th element of a list, set or dict's items, as python3's list(x)[::n] prints them.
+std::string every_nth(const RuntimeValue& items, std::size_t n, std::size_t from = 0) {
+    const std::vector<RuntimeValue> all = value_collect(items).value();
+    std::vector<RuntimeValue> picked;
+    for (std::size_t i = from; i < all.size(); i += n) picked.push_back(all[i]);
+    return value_repr(L(picked));
+}
+
+// A list holds equal values of several kinds many times over, so that each value's items share one
+// long probe sequence; through every growth of the table a lookup still answers the first of them.
+TEST(KeyIndex, FirstOfEqualItemsThroughEveryGrowth) {
+    std::vector<RuntimeValue> items;
+    KeyIndex index;
+    for (std::int64_t n = 0; n < 1500; ++n) {
+        const std::int64_t k = n * 7 % 61;
+        const RuntimeValue kinds[] = {F(static_cast<double>(k)), Q(k, 1), I(k), B(k == 1)};
+        items.push_back(kinds[n % 4]);
+        for (const RuntimeValue& probe : {I(k), F(static_cast<double>((n + 17) % 61)), I(61)}) {
+            std::optional<std::size_t> first;
+            for (std::size_t i = 0; i < items.size() && !first; ++i)
+                if (value_eq(items[i], probe)) first = i;
+            ASSERT_EQ(index.find(items, probe), first) << n;
+        }
+    }
+}
+
+// Deletions, re-insertions under an equal key of another kind and a value replaced through True,
+// across the table's growths, twice over (the second fill reuses the first one's memory); python3
+// prints the same pairs.
+TEST(KeyIndex, DictFillsDeletesAndRefillsAsPython) {
+    const RuntimeValue dict = D({});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        method(dict, "clear", {});
+        for (std::int64_t i = 0; i < 5000; ++i) dict_set_item(dict, I(i), I(i));
+        for (std::int64_t i = 0; i < 5000; i += 3) method(dict, "pop", {F(static_cast<double>(i))});
+        for (std::int64_t i = 0; i < 5000; i += 6) dict_set_item(dict, Q(i, 1), S("back"));
+        dict_set_item(dict, B(true), S("one"));
+        method(dict, "update", {D({{F(2.0), S("two")}})});
+        const RuntimeValue items = method(dict, "items", {});
+        EXPECT_EQ(outcome(builtin_len(dict)), "4167");
+        EXPECT_EQ(
+            every_nth(items, 400),
+            "[(1, 'one'), (601, 601), (1201, 1201), (1801, 1801), (2401, 2401), (3001, 3001), (3601, 3601), "
+            "(4201, 4201), (4801, 4801), (Fraction(1602, 1), 'back'), (Fraction(4002, 1), 'back')]");
+        EXPECT_EQ(every_nth(items, 1, 4164),
+                  "[(Fraction(4986, 1), 'back'), (Fraction(4992, 1), 'back'), (Fraction(4998, 1), 'back')]");
+        EXPECT_EQ(outcome(value_getitem(dict, F(2.0))), "'two'");
+    }
+}
+
+// set() of a list keeps each value's first occurrence, whatever its kind; the set then answers
+// removals and additions through the index its construction built. python3's dict.fromkeys keeps
+// the same first occurrences, in this order.
+TEST(KeyIndex, SetOfAListThenChangedAsPython) {
+    std::vector<RuntimeValue> items = {B(true), I(1), F(1.0)};
+    for (std::int64_t i = 0; i < 3000; ++i) items.push_back(I(i / 2));
+    for (std::int64_t i = 0; i < 1600; i += 7) items.push_back(F(static_cast<double>(i)));
+    for (std::int64_t i = 0; i < 1600; i += 5) items.push_back(Q(i, 1));
+    for (const RuntimeValue& x : {B(false), F(0.0), F(-0.0)}) items.push_back(x);
+    const RuntimeValue set = builtin_set(L(items)).value();
+    EXPECT_EQ(outcome(builtin_len(set)), "1531");
+    EXPECT_EQ(every_nth(set, 150), "[True, 150, 300, 450, 600, 750, 900, 1050, 1200, 1350, 1505.0]");
+    EXPECT_EQ(every_nth(set, 1, 1527),
+              "[Fraction(1580, 1), Fraction(1585, 1), Fraction(1590, 1), Fraction(1595, 1)]");
+    method(set, "discard", {I(3)});
+    method(set, "discard", {F(1.0)});
+    for (const RuntimeValue& x : {F(3.0), Q(1, 1), I(1505)}) method(set, "add", {x});
+    EXPECT_EQ(outcome(builtin_len(set)), "1531");
+    EXPECT_TRUE(value_contains(set, I(3)).value());
+    EXPECT_TRUE(value_contains(set, F(1505.0)).value());
+    EXPECT_EQ(every_nth(set, 1, 1527), "[Fraction(1590, 1), Fraction(1595, 1), 3.0, Fraction(1, 1)]");
+}
+
+// A long list of few values: the room made for every item is given back, and the set still
+// answers lookups and changes as python3's dict.fromkeys keeps them.
+TEST(KeyIndex, SetOfAListOfFewValuesAsPython) {
+    std::vector<RuntimeValue> items;
+    for (std::int64_t i = 0; i < 2000; ++i)
+        items.push_back(i % 3 == 0 ? F(static_cast<double>(i % 10)) : I(i % 10));
+    const RuntimeValue set = builtin_set(L(items)).value();
+    EXPECT_EQ(value_repr(set), "{0.0, 1, 2, 3.0, 4, 5, 6.0, 7, 8, 9.0}");
+    method(set, "discard", {I(0)});
+    method(set, "add", {I(10)});
+    EXPECT_TRUE(value_contains(set, F(5.0)).value());
+    EXPECT_EQ(value_repr(set), "{1, 2, 3.0, 4, 5, 6.0, 7, 8, 9.0, 10}");
+}
+
 // Keys that Python refuses as unhashable are found by value_eq here, and stay found past the threshold.
 TEST(KeyIndex, UnhashableKeysAreStillFound) {
     const RuntimeValue dict = D({});

@@ -2,6 +2,7 @@
 // code and through the interpreter alike, and the step budget.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include <fmt/format.h>
@@ -186,6 +187,21 @@ TEST(ReMatch, FourArgumentEndpos) {
     EXPECT_EQ(outcome(re_compile_value("findall", make_str("."), to_values({"abc", 0, 2, 7}))), "['a', 'b']");
 }
 
+struct SpanCase {
+    std::string_view pattern;
+    int pos;
+    std::string_view expected;  // python3: repr(re.compile(pattern).search(text, pos))
+};
+
+void expect_spans(const std::string& text, std::span<const SpanCase> cases) {
+    const RuntimeValue subject = make_str(text);
+    for (const SpanCase& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const RuntimeValue args[] = {subject, RuntimeValue::integer(c.pos)};
+        EXPECT_EQ(outcome(re_compile_value("search", make_str(c.pattern), args)), c.expected);
+    }
+}
+
 // Spans in a text long enough that its code points are found through the
 // text's kept measure, the end of each match counted from its start.
 TEST(ReMatch, SpansInALongText) {
@@ -194,11 +210,6 @@ TEST(ReMatch, SpansInALongText) {
     text += "xab";
     for (int i = 0; i < 40; ++i) text += "ü";
     text += std::string(100, 'a') + "€b";
-    struct SpanCase {
-        std::string_view pattern;
-        int pos;
-        std::string_view expected;  // python3: repr(re.compile(pattern).search(text, pos))
-    };
     const SpanCase cases[] = {
         {"b.ü", 0, "<re.Match object; span=(72, 75), match='büü'>"},
         {"üa", 80, "<re.Match object; span=(112, 114), match='üa'>"},
@@ -207,12 +218,24 @@ TEST(ReMatch, SpansInALongText) {
         {"éx", 3, "<re.Match object; span=(69, 71), match='éx'>"},
         {"a", 71, "<re.Match object; span=(71, 72), match='a'>"},
     };
-    const RuntimeValue subject = make_str(text);
-    for (const SpanCase& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        const RuntimeValue args[] = {subject, RuntimeValue::integer(c.pos)};
-        EXPECT_EQ(outcome(re_compile_value("search", make_str(c.pattern), args)), c.expected);
-    }
+    expect_spans(text, cases);
+}
+
+// Past a long ASCII stretch a code point is found where the measure's block would lie in ASCII,
+// and after the first other character by searching the measure: matches on both sides of it.
+TEST(ReMatch, SpansAfterALongAsciiStretch) {
+    const std::string text =
+        std::string(300, 'a') + "é" + std::string(200, 'b') + "€" + std::string(70, 'c') + "xééé";
+    const SpanCase cases[] = {
+        {"aé", 0, "<re.Match object; span=(299, 301), match='aé'>"},
+        {"é", 250, "<re.Match object; span=(300, 301), match='é'>"},
+        {"b€c", 320, "<re.Match object; span=(500, 503), match='b€c'>"},
+        {"cx", 600, "None"},
+        {"xé", 450, "<re.Match object; span=(572, 574), match='xé'>"},
+        {"a", 299, "<re.Match object; span=(299, 300), match='a'>"},
+        {"é+$", 570, "<re.Match object; span=(573, 576), match='ééé'>"},
+    };
+    expect_spans(text, cases);
 }
 
 // A subject with bytes that are not UTF-8: they match nothing and count one position each.

@@ -37,7 +37,7 @@ void free_box(BoxHeader* box) noexcept {
             return;
         }
         case ValueKind::Pattern: delete static_cast<PatternBox*>(box); return;
-        case ValueKind::Match: delete static_cast<MatchBox*>(box); return;
+        case ValueKind::Match: match_box_release(static_cast<MatchBox*>(box)); return;
         case ValueKind::Expr: delete static_cast<ExprBox*>(box); return;
         case ValueKind::Poly: delete static_cast<PolyBox*>(box); return;
         case ValueKind::Mpf: delete static_cast<MpfBox*>(box); return;

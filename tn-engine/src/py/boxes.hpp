@@ -112,11 +112,12 @@ struct TupleBox : BoxHeader {
     explicit TupleBox(std::vector<RuntimeValue> v) : BoxHeader(ValueKind::Tuple), items(std::move(v)) {}
 };
 
+using DictItems = std::vector<DictItem, BlockReuse<DictItem>>;
 struct DictBox : BoxHeader {
     BorrowFlag borrow;
-    std::vector<DictItem> items;  // insertion order, each key once
-    mutable KeyIndex index;       // of the keys; reset by any change other than an append
-    explicit DictBox(std::vector<DictItem> v) : BoxHeader(ValueKind::Dict), items(std::move(v)) {}
+    DictItems items;         // insertion order, each key once
+    mutable KeyIndex index;  // of the keys; reset by any change other than an append
+    explicit DictBox(DictItems v) : BoxHeader(ValueKind::Dict), items(std::move(v)) {}
 };
 
 struct SetBox : BoxHeader {
@@ -163,8 +164,9 @@ class WeakFunction {
 // which releases them.
 struct CompiledPattern;
 struct MatchRecord;
+struct MatchBox;
 void compiled_pattern_release(CompiledPattern* pattern) noexcept;
-void match_record_release(MatchRecord* record) noexcept;
+void match_box_release(MatchBox* box) noexcept;  // the box with its record, made in one block
 
 struct PatternBox : BoxHeader {
     std::string source;
@@ -181,13 +183,10 @@ struct MatchBox : BoxHeader {
     std::size_t start_chars = 0;  // span of the whole match, in code points of the searched text
     std::size_t end_chars = 0;
     std::string matched;
-    MatchRecord* record = nullptr;  // owned; only the regex module sets it
+    MatchRecord* record = nullptr;  // in the box's own block; only the regex module makes either
     MatchBox() : BoxHeader(ValueKind::Match) {}
     MatchBox(const MatchBox&) = delete;
     MatchBox& operator=(const MatchBox&) = delete;
-    ~MatchBox() {
-        if (record) match_record_release(record);
-    }
 };
 
 // Typed access to a value's box; the kind must match.
@@ -223,6 +222,8 @@ inline const MatchBox& value_match(const RuntimeValue& v) {
 RuntimeValue make_bigint_value(BigInt n);  // n must lie outside the 64-bit range; use make_int otherwise
 RuntimeValue make_fraction(Rational q);
 RuntimeValue make_set(std::vector<RuntimeValue> distinct_items);
+RuntimeValue make_dict_of(
+    DictItems items);  // make_dict without moving the items again; trusts the caller too
 RuntimeValue make_function(NativeFunction f);
 ValueResult function_call(const RuntimeValue& f, std::span<const RuntimeValue> args);
 

@@ -58,7 +58,7 @@ class JsonEnter {
 
 // Keys of one kind, all texts or all small integers, are distinct in the dict
 // and so have distinct texts: no key can repeat an earlier member's.
-bool has_distinct_key_texts(const std::vector<DictItem>& items) {
+bool has_distinct_key_texts(std::span<const DictItem> items) {
     if (items.empty()) return true;
     const ValueKind kind = items.front().first.kind();
     if (kind != ValueKind::Str && kind != ValueKind::Int) return false;

@@ -60,8 +60,17 @@ ItemsView::~ItemsView() {
     if (borrowed_) borrowed_->release_shared();
 }
 
-std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
-    KeyIndex kept_index;  // of items[0, kept), which only grows at its end
+namespace {
+
+// A set of items that are distinct already, with the index its dedupe built, which covers them.
+RuntimeValue set_with_index(std::vector<RuntimeValue> distinct_items, KeyIndex index) {
+    RuntimeValue set = make_set(std::move(distinct_items));
+    value_set(set).index = std::move(index);
+    return set;
+}
+
+// kept_index indexes items[0, kept), which only grows at its end.
+std::vector<RuntimeValue> dedupe_in_place(std::vector<RuntimeValue> items, KeyIndex& kept_index) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (kept_index.find(std::span<const RuntimeValue>(items.data(), kept), items[i], true)) continue;
@@ -72,13 +81,35 @@ std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
     return items;
 }
 
+}  // namespace
+
+std::vector<RuntimeValue> value_dedupe(std::vector<RuntimeValue> items) {
+    KeyIndex kept_index;
+    return dedupe_in_place(std::move(items), kept_index);
+}
+
 RuntimeValue builtin_set(std::vector<RuntimeValue> items) {
-    return make_set(value_dedupe(std::move(items)));
+    KeyIndex index;
+    std::vector<RuntimeValue> distinct = dedupe_in_place(std::move(items), index);
+    return set_with_index(std::move(distinct), std::move(index));
 }
 
 ValueResult builtin_set(const RuntimeValue& iterable) {
-    TN_TRY(auto items, value_collect(iterable));
-    return builtin_set(std::move(items));
+    // A list, tuple or set is read in place: only its first occurrences are copied. The elements and
+    // the index have room for every item from the start, which costs less than growing them step
+    // by step; where most of it stayed empty it is given back, and the index made again when needed.
+    TN_TRY(auto view, ItemsView::of(iterable));
+    KeyIndex index;
+    std::vector<RuntimeValue> distinct;
+    distinct.reserve(view.items().size());
+    index.reserve(view.items().size());
+    for (const RuntimeValue& x : view.items())
+        if (!index.find(distinct, x, true)) distinct.push_back(x);
+    if (distinct.size() < distinct.capacity() / 4) {
+        distinct.shrink_to_fit();
+        index = KeyIndex();
+    }
+    return set_with_index(std::move(distinct), std::move(index));
 }
 
 std::optional<std::size_t> dict_find(const RuntimeValue& dict, const RuntimeValue& key) {
@@ -101,7 +132,7 @@ std::vector<DictItem> dict_pairs(const RuntimeValue& dict) {
     if (!dict.is(ValueKind::Dict)) throw Panic("dict_pairs: the value is not a dict");
     const DictBox& d = value_dict(dict);
     SharedBorrow read(d.borrow);
-    return d.items;
+    return {d.items.begin(), d.items.end()};
 }
 
 void dict_set_item(const RuntimeValue& dict, const RuntimeValue& key, RuntimeValue value) {
@@ -154,7 +185,7 @@ Result<void, RuntimeError> dict_update(const RuntimeValue& dict, const RuntimeVa
         case ValueKind::Dict: {
             // Copied out first and applied after the borrow is released, so that a dict may be updated from
             // itself.
-            std::vector<DictItem> pairs;
+            DictItems pairs;
             {
                 const DictBox& d = value_dict(source);
                 SharedBorrow read(d.borrow);

@@ -1,6 +1,6 @@
-// The numeric hash modulo 2**61-1 and the open-addressed table it feeds; the
-// table grows by rebuilding in position order, so the first equal item is
-// always the one found.
+// The numeric hash modulo 2**61-1 and the open-addressed table it feeds; along
+// a probe sequence the slots of one tag stay in position order, so the first
+// equal item is always the one found.
 #include "py/key_index.hpp"
 
 #include <cmath>
@@ -162,17 +162,32 @@ class ProbeSequence {
     std::uint32_t perturb_;
 };
 
+[[noreturn]] [[gnu::cold]] void too_many_keys() {
+    throw Panic("KeyIndex: too many keys to index");
+}
+
 // Positions are kept in 32 bits; the output bound keeps every container far below.
-std::uint32_t position_plus_one(std::size_t position) {
-    if (position >= std::numeric_limits<std::uint32_t>::max())
-        throw Panic("KeyIndex: too many keys to index");
+inline std::uint32_t position_plus_one(std::size_t position) {
+    if (position >= std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
+        too_many_keys();
     return static_cast<std::uint32_t>(position + 1);
+}
+
+// Small ints, the keys of most dicts and sets, are hashed and compared here without a call.
+KeyHash key_hash(const RuntimeValue& v) {
+    if (v.is(ValueKind::Int)) return hashed(residue_of_i64(v.int_value()));
+    return hash_at_depth(v, 0);
+}
+
+bool keys_equal(const RuntimeValue& stored, const RuntimeValue& x) {
+    if (stored.is(ValueKind::Int) && x.is(ValueKind::Int)) return stored.int_value() == x.int_value();
+    return value_eq(stored, x);
 }
 
 }  // namespace
 
 KeyHash value_key_hash(const RuntimeValue& v) {
-    return hash_at_depth(v, 0);
+    return key_hash(v);
 }
 
 void KeyIndex::reset() noexcept {
@@ -185,33 +200,38 @@ void KeyIndex::reset() noexcept {
 
 void KeyIndex::insert(std::uint32_t tag, std::size_t position) {
     ProbeSequence probe(tag, slots_.size() - 1);
-    while (slots_[probe.slot()].position_plus_one != 0) probe.next();
-    slots_[probe.slot()] = Slot{tag, position_plus_one(position)};
+    Slot incoming{tag, position_plus_one(position)};
+    for (; slots_[probe.slot()].position_plus_one != 0; probe.next()) {
+        // Equal tags share one probe sequence; along it the earlier position stays first, so that a
+        // lookup meets the first of equal items first whatever order the slots are filled in.
+        Slot& s = slots_[probe.slot()];
+        if (s.tag == incoming.tag && s.position_plus_one > incoming.position_plus_one) std::swap(s, incoming);
+    }
+    slots_[probe.slot()] = incoming;
     ++used_;
 }
 
 void KeyIndex::grow(std::size_t needed) {
-    // Rebuilt in position order, which keeps the entries of one hash in that order along its probe
-    // sequence. The hashes come from the old table, so no key is hashed or read twice.
-    std::vector<Slot> by_position(covered_, Slot{0, 0});
-    for (const Slot& s : slots_)
-        if (s.position_plus_one != 0) by_position[s.position_plus_one - 1] = s;
-    slots_.assign(needed, Slot{0, 0});
+    // The hashes come from the old table, so no key is hashed or read twice.
+    const auto old = std::exchange(slots_, std::vector<Slot, BlockReuse<Slot>>(needed, Slot{0, 0}));
     used_ = 0;
-    for (const Slot& s : by_position)
+    for (const Slot& s : old)
         if (s.position_plus_one != 0) insert(s.tag, s.position_plus_one - 1);
+}
+
+void KeyIndex::reserve(std::size_t keys) {
+    if (2 * keys <= slots_.size()) return;
+    std::size_t needed = 16;
+    while (needed < 2 * keys) needed *= 2;
+    grow(needed);
+    pending_.reset();  // its empty slot was the old table's
 }
 
 template <class KeyAt>
 void KeyIndex::cover(std::size_t count, KeyAt key_at) {
     if (count < covered_) reset();
     if (covered_ == count) return;
-    if (2 * count > slots_.size()) {
-        std::size_t needed = 16;
-        while (needed < 2 * count) needed *= 2;
-        grow(needed);
-        pending_.reset();  // its empty slot was the old table's
-    }
+    reserve(count);
     for (; covered_ < count; ++covered_) {
         if (pending_ && pending_->position == covered_) {
             const Pending& p = *pending_;
@@ -226,7 +246,7 @@ void KeyIndex::cover(std::size_t count, KeyAt key_at) {
             }
             continue;
         }
-        const KeyHash k = value_key_hash(key_at(covered_));
+        const KeyHash k = key_hash(key_at(covered_));
         switch (k.kind) {
             case KeyHashKind::Hashed: insert(tag_of(k.value), covered_); break;
             case KeyHashKind::Unindexed: unindexed_.push_back(covered_); break;
@@ -236,8 +256,7 @@ void KeyIndex::cover(std::size_t count, KeyAt key_at) {
     pending_.reset();
 }
 
-// Positions travel as plain numbers, not_found for none, and become an optional only on the way
-// out: an optional built up in the loop went through memory on every call.
+// Positions travel as plain numbers, not_found for none; find makes the optional in its caller.
 template <class KeyAt>
 std::size_t KeyIndex::find_in(std::size_t count, KeyAt key_at, const RuntimeValue& x,
                               bool appends_if_missing) {
@@ -247,7 +266,7 @@ std::size_t KeyIndex::find_in(std::size_t count, KeyAt key_at, const RuntimeValu
         return not_found;
     };
     if (count < min_indexed) return scan();
-    const KeyHash k = value_key_hash(x);
+    const KeyHash k = key_hash(x);
     if (k.kind == KeyHashKind::Unindexed) return scan();
     // Brought up to date before any comparison: a comparison may look into this very container, and
     // then finds nothing left to add.
@@ -259,7 +278,7 @@ std::size_t KeyIndex::find_in(std::size_t count, KeyAt key_at, const RuntimeValu
         ProbeSequence probe(tag, slots_.size() - 1);
         for (; slots_[probe.slot()].position_plus_one != 0; probe.next()) {
             const Slot& s = slots_[probe.slot()];
-            if (s.tag == tag && value_eq(key_at(s.position_plus_one - 1), x)) {
+            if (s.tag == tag && keys_equal(key_at(s.position_plus_one - 1), x)) {
                 best = s.position_plus_one - 1;
                 break;
             }
@@ -274,27 +293,17 @@ std::size_t KeyIndex::find_in(std::size_t count, KeyAt key_at, const RuntimeValu
     return best;
 }
 
-namespace {
-
-std::optional<std::size_t> found(std::size_t position) {
-    if (position == KeyIndex::not_found) return std::nullopt;
-    return position;
+std::size_t KeyIndex::find_position(std::span<const RuntimeValue> keys, const RuntimeValue& x,
+                                    bool appends_if_missing) {
+    return find_in(
+        keys.size(), [keys](std::size_t i) -> const RuntimeValue& { return keys[i]; }, x, appends_if_missing);
 }
 
-}  // namespace
-
-std::optional<std::size_t> KeyIndex::find(std::span<const RuntimeValue> keys, const RuntimeValue& x,
-                                          bool appends_if_missing) {
-    return found(find_in(
-        keys.size(), [keys](std::size_t i) -> const RuntimeValue& { return keys[i]; }, x,
-        appends_if_missing));
-}
-
-std::optional<std::size_t> KeyIndex::find(std::span<const DictItem> items, const RuntimeValue& x,
-                                          bool appends_if_missing) {
-    return found(find_in(
+std::size_t KeyIndex::find_position(std::span<const DictItem> items, const RuntimeValue& x,
+                                    bool appends_if_missing) {
+    return find_in(
         items.size(), [items](std::size_t i) -> const RuntimeValue& { return items[i].first; }, x,
-        appends_if_missing));
+        appends_if_missing);
 }
 
 }  // namespace tn

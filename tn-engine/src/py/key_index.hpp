@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "py/block_reuse.hpp"
 #include "tn/runtime_value.hpp"
 
 namespace tn {
@@ -33,13 +34,22 @@ KeyHash value_key_hash(const RuntimeValue& v);
 // else, before the next call: its hash is then kept rather than computed again.
 class KeyIndex {
   public:
-    std::optional<std::size_t> find(std::span<const RuntimeValue> keys, const RuntimeValue& x,
-                                    bool appends_if_missing = false);
-    std::optional<std::size_t> find(std::span<const DictItem> items, const RuntimeValue& x,
-                                    bool appends_if_missing = false);
-    void reset() noexcept;
-
     static constexpr std::size_t not_found = static_cast<std::size_t>(-1);
+    std::size_t find_position(std::span<const RuntimeValue> keys, const RuntimeValue& x,
+                              bool appends_if_missing = false);
+    std::size_t find_position(std::span<const DictItem> items, const RuntimeValue& x,
+                              bool appends_if_missing = false);
+    // Inline, so that the optional is made in registers at the caller: returned from a call, it
+    // was stored a byte at a time and read back whole, which stalls on every lookup.
+    template <class Keys>
+    std::optional<std::size_t> find(const Keys& keys, const RuntimeValue& x,
+                                    bool appends_if_missing = false) {
+        const std::size_t position = find_position(keys, x, appends_if_missing);
+        if (position == not_found) return std::nullopt;
+        return position;
+    }
+    void reset() noexcept;
+    void reserve(std::size_t keys);  // room for this many keys without growing
 
   private:
     // Eight bytes, so that a large table is half the memory to fill and to walk: the hash folded
@@ -59,7 +69,7 @@ class KeyIndex {
     void cover(std::size_t count, KeyAt key_at);
     void grow(std::size_t needed);
     void insert(std::uint32_t tag, std::size_t position);
-    std::vector<Slot> slots_;
+    std::vector<Slot, BlockReuse<Slot>> slots_;
     std::vector<std::size_t> unindexed_;  // ascending positions
     std::size_t covered_ = 0;
     std::size_t used_ = 0;

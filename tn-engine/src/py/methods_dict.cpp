@@ -81,12 +81,12 @@ ValueResult dict_items(const RuntimeValue& dict, std::span<const RuntimeValue>) 
 ValueResult dict_copy(const RuntimeValue& dict, std::span<const RuntimeValue>) {
     const DictBox& d = value_dict(dict);
     SharedBorrow read(d.borrow);
-    return make_dict(d.items);
+    return make_dict_of(d.items);
 }
 
 ValueResult dict_clear(const RuntimeValue& dict, std::span<const RuntimeValue>) {
     DictBox& d = value_dict(dict);
-    std::vector<DictItem> removed;  // released after the borrow is given back
+    DictItems removed;  // released after the borrow is given back
     {
         ExclusiveBorrow write(d.borrow);
         removed.swap(d.items);
@@ -102,7 +102,7 @@ ValueResult dict_update_method(const RuntimeValue& dict, std::span<const Runtime
     if (!other) return other;
     if (!other->is(ValueKind::Dict))
         return tn::unexpected(RuntimeError::unsupported("dict.update with a non-dict"));
-    std::vector<DictItem> pairs;
+    DictItems pairs;
     {
         const DictBox& source = value_dict(*other);
         SharedBorrow read(source.borrow);

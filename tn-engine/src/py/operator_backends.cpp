@@ -36,13 +36,13 @@ void append_absent(std::vector<RuntimeValue>& out, std::span<const RuntimeValue>
 }
 
 ValueResult merged_dicts(const RuntimeValue& a, const RuntimeValue& b) {
-    std::vector<DictItem> first;
+    DictItems first;
     {
         const DictBox& d = value_dict(a);
         SharedBorrow read(d.borrow);
         first = d.items;  // a's keys are distinct already, so updating an empty dict would only copy them
     }
-    RuntimeValue merged = make_dict(std::move(first));
+    RuntimeValue merged = make_dict_of(std::move(first));
     const DictBox& later = value_dict(b);
     SharedBorrow read(later.borrow);
     TN_TRY(dict_update(merged, later.items));

@@ -2,6 +2,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -61,6 +63,22 @@ bool ascii_word_at(std::string_view s, std::size_t pos) noexcept {
     return (word & 0x8080808080808080ULL) == 0;
 }
 
+// How many of the (up to eight) bytes from pos are ASCII before the first that is not.
+std::size_t ascii_run_at(std::string_view s, std::size_t pos) noexcept {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the word's lowest");
+    if (pos + 8 > s.size()) return pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80 ? 1 : 0;
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + pos, sizeof word);
+    const std::uint64_t high_bits = word & 0x8080808080808080ULL;
+    return high_bits == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high_bits)) / 8;
+}
+
+// Past the code point at pos, which is not ASCII, as utf8_next reads it.
+std::size_t past_non_ascii(std::string_view s, std::size_t pos) {
+    utf8_next(s, pos);
+    return pos;
+}
+
 // Walks the bytes from `pos` (a code-point boundary, code point `count`) to
 // the end, counting code points as utf8_next reads them and noting the offset
 // of every str_index_step-th one. While all is ASCII the offsets equal the
@@ -93,6 +111,16 @@ void str_measure_from(const StrBox& box, std::size_t pos, std::size_t count) {
         ++count;
     }
     box.char_count = count;
+}
+
+// The last noted code point at or before byte_offset. A code point takes a byte at least, so that
+// block lies at or below byte_offset / str_index_step, and in a text that is ASCII up to there it is
+// that block itself: tried first, it spares a search of a long text's whole measure.
+std::size_t str_block_of(const std::vector<std::size_t>& char_index, std::size_t byte_offset) {
+    const std::size_t bound = std::min(byte_offset / str_index_step, char_index.size() - 1);
+    if (char_index[bound] <= byte_offset) return bound;
+    const auto after = std::upper_bound(char_index.begin(), char_index.begin() + bound, byte_offset);
+    return static_cast<std::size_t>(after - char_index.begin()) - 1;
 }
 
 const StrBox& measured(const RuntimeValue& s) {
@@ -131,14 +159,13 @@ std::size_t str_byte_offset(const RuntimeValue& s, std::size_t char_index) {
     if (char_index >= box.char_count) return box.size;
     const std::string_view text(box.data(), box.size);
     std::size_t pos = box.char_index[char_index / str_index_step];
-    for (std::size_t k = char_index % str_index_step; k > 0; --k) {
-        if (k >= 8 && pos + 8 <= text.size() && ascii_word_at(text, pos)) {
-            pos += 8;
-            k -= 7;
-        } else if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            ++pos;
+    for (std::size_t k = char_index % str_index_step; k > 0;) {
+        if (const std::size_t run = std::min(ascii_run_at(text, pos), k)) {
+            pos += run;
+            k -= run;
         } else {
-            utf8_next(text, pos);
+            pos = past_non_ascii(text, pos);
+            --k;
         }
     }
     return pos;
@@ -148,21 +175,17 @@ std::size_t str_char_index(const RuntimeValue& s, std::size_t byte_offset) {
     const StrBox& box = measured(s);
     if (box.char_count == box.size) return byte_offset;
     if (byte_offset >= box.size) return box.char_count;
-    const auto after = std::upper_bound(box.char_index.begin(), box.char_index.end(), byte_offset);
-    const auto block = static_cast<std::size_t>(after - box.char_index.begin()) - 1;
+    const std::size_t block = str_block_of(box.char_index, byte_offset);
     const std::string_view text(box.data(), box.size);
     std::size_t pos = box.char_index[block], count = block * str_index_step;
     while (pos < byte_offset) {
-        if (pos + 8 <= byte_offset && ascii_word_at(text, pos)) {
-            pos += 8;
-            count += 8;
-            continue;
+        if (const std::size_t run = std::min(ascii_run_at(text, pos), byte_offset - pos)) {
+            pos += run;
+            count += run;
+        } else {
+            pos = past_non_ascii(text, pos);
+            ++count;
         }
-        if (static_cast<unsigned char>(text[pos]) < 0x80)
-            ++pos;
-        else
-            utf8_next(text, pos);
-        ++count;
     }
     return count;
 }
@@ -206,6 +229,10 @@ RuntimeValue make_tuple(std::vector<RuntimeValue> items) {
     return RuntimeValue::adopt_box(new TupleBox(std::move(items)));
 }
 RuntimeValue make_dict(std::vector<DictItem> items) {
+    return make_dict_of(
+        DictItems(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end())));
+}
+RuntimeValue make_dict_of(DictItems items) {
     return RuntimeValue::adopt_box(new DictBox(std::move(items)));
 }
 RuntimeValue make_set(std::vector<RuntimeValue> distinct_items) {

@@ -17,6 +17,13 @@ namespace tn {
 namespace {
 
 static_assert(sizeof(MatchRecord) % alignof(ByteSpan) == 0, "the spans follow the record");
+static_assert(sizeof(MatchBox) % alignof(MatchRecord) == 0, "the record follows the box");
+
+// In well-formed UTF-8 each code point has exactly one byte that is not a continuation byte.
+std::size_t well_formed_length(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // Past the code point at offset, as utf8_next steps (one byte past the end).
 std::size_t next_char_end(std::string_view s, std::size_t offset) {
@@ -88,25 +95,34 @@ Result<bool, RuntimeError> MatchCursor::next() {
     return false;
 }
 
-void match_record_release(MatchRecord* record) noexcept {
-    record->~MatchRecord();
-    ::operator delete(record);
+void match_box_release(MatchBox* box) noexcept {
+    if (box->record) box->record->~MatchRecord();
+    box->~MatchBox();
+    ::operator delete(box);
 }
 
 RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names,
-                              std::span<const ByteSpan> spans, bool valid_utf8) {
-    auto* box = new MatchBox();
+                              std::span<const ByteSpan> spans, bool valid_utf8, TextPoint from) {
+    // One block for the box, its record and the record's spans, in that order.
+    void* memory = ::operator new(sizeof(MatchBox) + sizeof(MatchRecord) + spans.size() * sizeof(ByteSpan));
+    auto* box = new (memory) MatchBox();
     RuntimeValue value = RuntimeValue::adopt_box(box);
     const std::string_view subject = str_view(text);
     const ByteSpan whole = spans[0];
     const std::string_view matched = subject.substr(whole.start, whole.end - whole.start);
-    box->start_chars = str_char_index(text, whole.start);
+    // Up to a block of the measure past a known point, counting is quicker than finding the block.
+    const bool counted_from_known =
+        valid_utf8 && whole.start >= from.byte && whole.start - from.byte <= str_index_step;
+    box->start_chars =
+        counted_from_known
+            ? from.chars + well_formed_length(subject.substr(from.byte, whole.start - from.byte))
+            : str_char_index(text, whole.start);
     // In well-formed text both ends are code-point boundaries, and a short
     // match is counted faster than the text's measure is searched again.
-    box->end_chars = valid_utf8 ? box->start_chars + utf8_length(matched) : str_char_index(text, whole.end);
+    box->end_chars =
+        valid_utf8 ? box->start_chars + well_formed_length(matched) : str_char_index(text, whole.end);
     box->matched.assign(matched);
-    void* memory = ::operator new(sizeof(MatchRecord) + spans.size() * sizeof(ByteSpan));
-    auto* record = new (memory) MatchRecord{text, names, spans.size()};
+    auto* record = new (box + 1) MatchRecord{text, names, spans.size()};
     std::uninitialized_copy(spans.begin(), spans.end(), reinterpret_cast<ByteSpan*>(record + 1));
     box->record = record;
     return value;
@@ -143,7 +159,8 @@ ValueResult pattern_match(const RuntimeValue& pattern, std::string_view mode_nam
     TN_TRY(auto found, program_for(*p, mode).find(whole_text.substr(0, end), start, spans, check));
     if (!found) return RuntimeValue::none();
     if (mode != MatchMode::Search && spans[0].start != start) return RuntimeValue::none();  // moved by \K
-    return make_match_value(text, p->group_names, spans, check == SubjectCheck::Valid);
+    const TextPoint from{start, pos <= 0 ? 0 : std::min(static_cast<std::size_t>(pos), str_length(text))};
+    return make_match_value(text, p->group_names, spans, check == SubjectCheck::Valid, from);
 }
 
 Result<CaptureList, RuntimeError> re_find_captures(const RuntimeValue& pattern, std::string_view text) {

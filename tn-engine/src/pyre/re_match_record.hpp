@@ -25,11 +25,18 @@ struct MatchRecord {
     std::string_view subject_text() const noexcept { return str_view(subject); }
 };
 
+// A code-point boundary of a text: its byte offset and its code-point position.
+struct TextPoint {
+    std::size_t byte = 0;
+    std::size_t chars = 0;
+};
+
 // A new re.Match over the str value text; spans[0] is the whole match.
 // valid_utf8: the engine found the text well formed, so that the match's end
-// is its start and the code points matched.
+// is its start and the code points matched, and a start shortly after `from`
+// is counted from there.
 RuntimeValue make_match_value(const RuntimeValue& text, const GroupNames& names,
-                              std::span<const ByteSpan> spans, bool valid_utf8 = false);
+                              std::span<const ByteSpan> spans, bool valid_utf8 = false, TextPoint from = {});
 const MatchRecord& value_match_record(const RuntimeValue& match);  // the value must be a re.Match
 
 }  // namespace tn

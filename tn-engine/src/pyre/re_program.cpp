@@ -205,8 +205,13 @@ Result<bool, RuntimeError> RegexProgram::find(std::string_view subject, std::siz
         // so after the first call of a walk no later call needs to check again.
         const std::uint32_t utf_check = check == SubjectCheck::Valid ? PCRE2_NO_UTF_CHECK : 0;
         const bool use_jit = has_jit_ && state.jit_enabled;
-        rc = pcre2_match(code_, bytes, subject.size(), start, utf_check | (use_jit ? 0 : PCRE2_NO_JIT), data,
-                         state.context());
+        // A text known to be well formed goes straight to the JIT code, past the checks of
+        // pcre2_match that this call has made already.
+        if (use_jit && check == SubjectCheck::Valid)
+            rc = pcre2_jit_match(code_, bytes, subject.size(), start, 0, data, state.context());
+        else
+            rc = pcre2_match(code_, bytes, subject.size(), start, utf_check | (use_jit ? 0 : PCRE2_NO_JIT),
+                             data, state.context());
         check = is_utf_error(rc) ? SubjectCheck::Invalid : SubjectCheck::Valid;
         // JIT code counts its budget in its own way; when it runs out, the
         // interpreter decides, so that results never depend on the JIT.

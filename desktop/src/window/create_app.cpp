@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "action/action_args.hpp"
 #include "app/app.hpp"
@@ -97,16 +99,30 @@ AutomationHandle script_automation(const AutomationScript& script, const std::st
     return run;
 }
 
-// Standard input's lines come through a channel from a thread that nothing
-// joins: the run may end while it still waits for input.
+// Standard input's lines come through a channel from a thread of their own. The
+// run may end while that thread still waits for input, so nothing waits for it
+// then; but once its end of input has come, the thread is joined where the run
+// takes it, so that it is gone before the program can exit: the leak check's
+// stop-the-world at exit can fault on a thread that is on its way out.
 AutomationHandle control_automation(const std::string& out, const Repaint& wake) {
     auto [sender, receiver] = make_channel<ControlLine>();
     auto lines = std::make_shared<ChannelReceiver<ControlLine>>(std::move(receiver));
-    auto run = control_run(ControlChannel{[lines] { return lines->try_receive(); }}, out);
+    auto reader = std::make_shared<std::optional<ThreadHandle>>();
+    auto run = control_run(ControlChannel{[lines, reader] {
+                               auto line = lines->try_receive();
+                               if (line && !*line && *reader) {
+                                   join_thread(**reader);
+                                   reader->reset();
+                               }
+                               return line;
+                           }},
+                           out);
     keep_frame_record(*run);
-    auto started = start_detached_thread("control-input", default_stack_bytes,
+    auto started = start_joinable_thread("control-input", default_stack_bytes,
                                          [sender, wake] { stdin_reader(0, sender, wake); });
-    if (!started) {
+    if (started) {
+        *reader = *started;
+    } else {
         append_log(fmt::format("standard input cannot be read: {}", started.error()));
         (void)sender.send(std::nullopt);
     }

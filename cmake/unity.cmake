@@ -1,9 +1,9 @@
 # tn_unity_groups(<target> [SKIP <file name>...]): with TN_UNITY, the target's sources compile as one
 # file per group of tn_unity_group_size sources of one folder, so that the headers and the templates
-# they share are compiled once per group. The libraries and the test suites take it; only the
-# sanitizer build of ./test turns it on. The plain build compiles each file alone, and so does the
-# fuzz build for the engine and the subject model, so that a file that lacks an include still
-# fails there.
+# they share are compiled once per group. The libraries and the test suites take it; the sanitizer
+# and fuzz builds of ./test turn it on. The plain build compiles each file alone, and the fuzz build
+# reads each library file alone without code generation (cmake/include_check.cmake), so that a
+# file that lacks an include still fails there.
 #
 # A folder's files are numbered in sorted order, the skipped ones too, and each run of
 # tn_unity_group_size numbers is a group: a new file moves only the groups after it in its own

@@ -1147,6 +1147,33 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "twos_complement_encode",
      Read::not_yet,
      {{"pattern", "11110100"}, {"unsigned", "244.0"}}},
+    // A bracketed list with one unit after it: every value in that unit.
+    {"Find the equivalent resistance of R = [1, 2.2] kohm in series.",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "3200.0"}}},
+    {"Find the equivalent resistance of [4.7, 10] kΩ in parallel.",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "3197.2789115646256"}}},
+    {"A summing amplifier has V = [1, 2] V and R = [10, 10] kohm with Rf = 10 kohm. Find the output voltage.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-3.0"}}},
+    {"A summing amplifier has V = [100, 200] mV and R = [10000, 10000] with Rf = 10 kohm. Find the output voltage.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-0.30000000000000004"}}},
+    {"Find the total capacitance of C = [10, 22, 47] uF in parallel.",
+     "parallel_capacitance",
+     Read::solved,
+     {{"equivalent", "79.0"}, {"unit", "uF"}}},
+    // A list in a unit of another kind than its values' is no list of them.
+    {"Find the equivalent resistance of R = [10, 20] V in series.", nullptr, Read::refused, {}},
+    {"A summing amplifier has V = [1, 2] kohm and R = [10, 10] kohm with Rf = 10 kohm. Find the output voltage.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

@@ -133,6 +133,43 @@ TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
     }
 }
 
+// One unit after a bracketed list is every value's: the list reaches the capability in SI units, or
+// as written with the unit beside it where the capability takes the list's unit; a unit of another
+// kind drops the list and says why, rather than take its numbers for ohms.
+TEST(TextbookQuestions, ABracketedListTakesTheUnitWrittenAfterIt) {
+    struct Case {
+        const char* question;
+        const char* inputs;  // the reading's inputs, or none where the message says what went wrong
+        const char* clause;
+    };
+    constexpr Case cases[] = {
+        {"Find the equivalent resistance of R = [1, 2.2] kohm in series.", R"({"R":[1000.0,2200.0]})",
+         nullptr},
+        {"A summing amplifier has V = [100, 200] mV and R = [10000, 10000] with Rf = 10 kohm. Find the output "
+         "voltage.",
+         R"({"V":[0.1,0.2],"R":[10000,10000],"Rf":"10 kohm"})", nullptr},
+        {"Find the equivalent inductance of L = [10, 20] mH in series.", R"({"L":[10,20],"unit":"mH"})",
+         nullptr},
+        {"Find the equivalent resistance of R = [10, 20] V in series.", nullptr,
+         "the unit V after a list is not one of its values' kind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+        ASSERT_TRUE(read);
+        if (c.inputs != nullptr) {
+            const tn::JsonValue* inputs = member(*read, "inputs");
+            ASSERT_NE(inputs, nullptr);
+            EXPECT_EQ(tn::json_write(*inputs), c.inputs);
+            EXPECT_EQ(text_member(*read, "outcome"), "SOLVED");
+        } else {
+            EXPECT_EQ(text_member(*read, "outcome"), "NEEDS_INPUT");
+            EXPECT_NE(text_member(*read, "message").find(c.clause), std::string::npos)
+                << text_member(*read, "message");
+        }
+    }
+}
+
 // A netlist is handed on as typed: a value the engine's netlist reader refuses is quoted as the user
 // wrote it, not as the question reader read it ("1k", never "1kohm"), and the sentence's full stop
 // stays out of it.

@@ -84,6 +84,92 @@ TEST(TextbookQuestions, AreAnsweredRightOrNotAtAll) {
     }
 }
 
+// A question that states all the asked result needs but not an input the capability declares
+// required is refused with that capability and exactly the inputs it lacks, never a stated one.
+TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
+    struct Case {
+        const char* question;
+        const char* key;
+        std::vector<std::string> needs;
+    };
+    const Case cases[] = {
+        {"An RC low-pass filter has R = 1 kΩ and C = 100 nF. What is its cutoff frequency?",
+         "rc_filter",
+         {"f"}},
+        {"Find the cutoff frequency of an RC low-pass filter with R = 10 kΩ and C = 10 nF.",
+         "rc_filter",
+         {"f"}},
+        {"For a non-inverting amplifier with Rf = 100 kΩ and Rg = 10 kΩ, find the gain.",
+         "noninverting_amplifier",
+         {"Vin"}},
+        {"For an inverting op-amp with Rin = 1 kohm and Rf = 10 kohm, find the gain.",
+         "inverting_amplifier",
+         {"Vin"}},
+        {"Find the secondary voltage of a transformer with Np = 500, Ns = 50 and Vp = 230 V.",
+         "transformer",
+         {"RL"}},
+        {"A transformer with Np = 1000 and Ns = 100 has a primary voltage of Vp = 120 V. Find the secondary voltage.",
+         "transformer",
+         {"RL"}},
+        {"An NMOS transistor with kn = 200 uA/V^2, WL = 10, VGS = 2 V and VTH = 0.7 V operates in saturation. Find "
+         "the drain current.",
+         "mosfet_saturation",
+         {"VDS"}},
+        {"A MOSFET has Vgs = 3 V, Vth = 1 V and k = 2 mA/V^2. Find the drain current in saturation.",
+         "mosfet_saturation",
+         {"kn", "WL", "VDS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(text_member(*read, "outcome"), "NEEDS_INPUT");
+        EXPECT_EQ(text_member(*read, "capability"), c.key);
+        const tn::JsonValue* needs = member(*read, "needs");
+        ASSERT_NE(needs, nullptr) << tn::json_write(*read);
+        std::vector<std::string> named;
+        for (const tn::JsonValue& n : needs->items()) named.push_back(n.as_string());
+        EXPECT_EQ(named, c.needs);
+    }
+}
+
+// One unit after a bracketed list is every value's: the list reaches the capability in SI units, or
+// as written with the unit beside it where the capability takes the list's unit; a unit of another
+// kind drops the list and says why, rather than take its numbers for ohms.
+TEST(TextbookQuestions, ABracketedListTakesTheUnitWrittenAfterIt) {
+    struct Case {
+        const char* question;
+        const char* inputs;  // the reading's inputs, or none where the message says what went wrong
+        const char* clause;
+    };
+    constexpr Case cases[] = {
+        {"Find the equivalent resistance of R = [1, 2.2] kohm in series.", R"({"R":[1000.0,2200.0]})",
+         nullptr},
+        {"A summing amplifier has V = [100, 200] mV and R = [10000, 10000] with Rf = 10 kohm. Find the output "
+         "voltage.",
+         R"({"V":[0.1,0.2],"R":[10000,10000],"Rf":"10 kohm"})", nullptr},
+        {"Find the equivalent inductance of L = [10, 20] mH in series.", R"({"L":[10,20],"unit":"mH"})",
+         nullptr},
+        {"Find the equivalent resistance of R = [10, 20] V in series.", nullptr,
+         "the unit V after a list is not one of its values' kind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+        ASSERT_TRUE(read);
+        if (c.inputs != nullptr) {
+            const tn::JsonValue* inputs = member(*read, "inputs");
+            ASSERT_NE(inputs, nullptr);
+            EXPECT_EQ(tn::json_write(*inputs), c.inputs);
+            EXPECT_EQ(text_member(*read, "outcome"), "SOLVED");
+        } else {
+            EXPECT_EQ(text_member(*read, "outcome"), "NEEDS_INPUT");
+            EXPECT_NE(text_member(*read, "message").find(c.clause), std::string::npos)
+                << text_member(*read, "message");
+        }
+    }
+}
+
 // A netlist is handed on as typed: a value the engine's netlist reader refuses is quoted as the user
 // wrote it, not as the question reader read it ("1k", never "1kohm"), and the sentence's full stop
 // stays out of it.

@@ -155,6 +155,9 @@ std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input
     return InputValue::floating(token.number);
 }
 
+std::optional<JsonValue> list_in_written_unit(PlacerState& s, std::size_t p, JsonValue list,
+                                              const InputSpec* input);
+
 std::optional<InputValue> assigned_value(PlacerState& s, const InputSpec& input, std::size_t p) {
     const QuestionToken& token = s.tokens[p];
     switch (token.kind) {
@@ -170,6 +173,8 @@ std::optional<InputValue> assigned_value(PlacerState& s, const InputSpec& input,
         case TokenKind::List: {
             if (is_number_type(input.type)) return std::nullopt;
             std::optional<JsonValue> list = parse_number_list(token.text);
+            if (!list) return std::nullopt;
+            list = list_in_written_unit(s, p, std::move(*list), &input);
             if (!list) return std::nullopt;
             return InputValue::list(std::move(*list));
         }
@@ -309,6 +314,51 @@ bool some_list_input_takes(const PlacerState& s, const RunUnits& units) {
     });
 }
 
+JsonValue scaled_numbers(const JsonValue& v, double factor) {
+    if (v.is_number()) return JsonValue::number_or_null(json_number_to_double(v.number_text()) * factor);
+    if (!v.is_array()) return v;
+    std::vector<JsonValue> items;
+    for (const JsonValue& item : v.items()) items.push_back(scaled_numbers(item, factor));
+    return JsonValue::array(std::move(items));
+}
+
+// Whether a unit may follow a list: the capability takes the list's unit as an input, or the list's
+// input (unassigned: some list input) is in a unit of its own.
+bool list_may_carry_unit(const PlacerState& s, const InputSpec* input) {
+    if (unit_text_input(s) != nullptr) return true;
+    if (input != nullptr) return !input->list_unit.empty();
+    return std::ranges::any_of(
+        s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type) && !i.list_unit.empty(); });
+}
+
+// "R = [1, 2.2] kohm", "[100, 200] mV": one unit after a bracketed list is every value's, read as
+// the values written each with it would be (run_array_in_unit); left unread it would take the
+// numbers for ohms or volts. Only flat lists of a capability whose lists carry a unit are read
+// so (input is the list's own input when it is assigned); a unit that no such list takes drops
+// the list with a doubt.
+std::optional<JsonValue> list_in_written_unit(PlacerState& s, std::size_t p, JsonValue list,
+                                              const InputSpec* input) {
+    if (!list_may_carry_unit(s, input) || list_depth(list) != 1) return list;
+    const std::optional<UnitReading> u = unit_after(s, p);
+    if (!u) return list;
+    bool taken = takes_list_of(s, *u);
+    if (input != nullptr && !input->list_unit.empty()) {
+        const auto own = parse_unit(input->list_unit);
+        taken = own && own->dimension == u->unit.dimension;
+    }
+    if (!taken || u->unit.offset != 0.0) {
+        add_doubt(s, fmt::format("the unit {} after a list is not one of its values' kind", u->unit_text));
+        flag(s, p, 1 + u->token_count);  // dropped whole, so that no later stage reads it as bare numbers
+        return std::nullopt;
+    }
+    flag(s, p + 1, u->token_count);
+    const InputSpec* unit_input = unit_text_input(s);
+    if (unit_input == nullptr) return scaled_numbers(list, u->unit.scale);
+    if (!s.placed_values.contains(unit_input->symbol))
+        place(s, unit_input->symbol, InputValue::text(u->unit_text));
+    return list;
+}
+
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
@@ -323,7 +373,8 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             if (token.text.starts_with('(') && pairs >= 2)
                 add_doubt(s, "points written as pairs are read only by a documented form");
             if (std::optional<JsonValue> list = parse_number_list(token.text)) {
-                lists.push_back(StatedList{t, std::move(*list)});
+                std::optional<JsonValue> in_unit = list_in_written_unit(s, t, std::move(*list), nullptr);
+                if (in_unit) lists.push_back(StatedList{t, std::move(*in_unit)});
             } else {
                 add_doubt(s, "a list that is not a list of numbers");
             }

@@ -126,7 +126,7 @@ std::optional<double> in_meaning_unit(const PlacerState& s, const InputSpec& inp
                                       const UnitReading& u) {
     const std::optional<Unit>& unit = input_texts(s, input).meaning_unit;
     if (!unit || unit->dimension != u.unit.dimension || u.unit.offset != 0.0) return std::nullopt;
-    return x * u.unit.scale / unit->scale;
+    return unit_convert(x, u.unit, *unit);
 }
 
 std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input, std::size_t p) {
@@ -286,11 +286,11 @@ JsonValue run_array_in_unit(PlacerState& s, const std::vector<std::size_t>& run,
     if (!units.units.front()) return run_array(s, run);
     const InputSpec* unit_input = unit_text_input(s);
     const UnitReading& last = *units.units.back();
-    const double base = unit_input != nullptr ? last.unit.scale : 1.0;
+    const Unit base = unit_input != nullptr ? last.unit : Unit{};
     std::vector<JsonValue> items;
     for (std::size_t i = 0; i < run.size(); ++i)
         items.push_back(
-            JsonValue::number_or_null(s.tokens[run[i]].number * units.units[i]->unit.scale / base));
+            JsonValue::number_or_null(unit_convert(s.tokens[run[i]].number, units.units[i]->unit, base)));
     if (unit_input != nullptr && !s.placed_values.contains(unit_input->symbol))
         place(s, unit_input->symbol, InputValue::text(last.unit_text));
     return JsonValue::array(std::move(items));

@@ -77,7 +77,7 @@ std::optional<InputValue> slot_value(const QuestionToken& t, const QuestionToken
         case SlotReadingKind::ConvertedUnit: {
             const auto unit = parse_unit(r.unit_text);
             if (!unit) return std::nullopt;
-            return InputValue::floating(v * unit->scale + unit->offset);
+            return InputValue::floating(unit_to_si(v, *unit, false));
         }
         case SlotReadingKind::WrittenUnit: {
             std::string s = written_number(t.text, r.negated);

@@ -112,7 +112,7 @@ std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& to
         if (i + 1 < tokens.size() && tokens[i + 1].text == "%" && agrees(t.number / 100, *x))
             return SlotReading{.kind = SlotReadingKind::Percent};
         const std::optional<UnitReading>& unit = units.at(i);
-        if (unit && agrees(t.number * unit->unit.scale + unit->unit.offset, *x))
+        if (unit && agrees(unit_to_si(t.number, unit->unit, false), *x))
             return SlotReading{.kind = SlotReadingKind::ConvertedUnit, .unit_text = unit->unit_text};
         return std::nullopt;
     }

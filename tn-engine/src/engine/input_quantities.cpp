@@ -128,7 +128,9 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
 }
 
 double quantity_si(const QuantityReading& reading, const Unit& unit, bool difference) {
-    if (reading.number_text.empty()) return unit_to_si(reading.number, unit, difference);
+    // Without a power of ten to fold in, the number already read is the typed decimal, rounded once.
+    if (reading.number_text.empty() || unit.power_of_ten.value_or(0) == 0)
+        return unit_to_si(reading.number, unit, difference);
     return unit_text_to_si(reading.number_text, unit, difference);
 }
 

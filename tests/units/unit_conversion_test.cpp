@@ -201,6 +201,24 @@ TEST(UnitConversion, KeepsOffsetsSignsAndInfinities) {
     EXPECT_EQ(unit_text_to_si("0e99999999999999999999999", *kohm, false), 0.0);
 }
 
+// A percent typed in a question: the hundredth of its digits, where x / 100 is one double off.
+TEST(UnitConversion, PercentIsTheHundredthOfTheDigits) {
+    constexpr struct {
+        double x;
+        double hundredth;  // python3: float(Decimal(repr(x)) / 100); x / 100 in the comment
+    } percents[] = {
+        {1.1, 0.011},    // 0.011000000000000001
+        {0.07, 0.0007},  // 0.0007000000000000001
+        {99.9, 0.999},   // 0.9990000000000001
+        {0.7, 0.007},    // 0.006999999999999999
+        {5.0, 0.05},
+    };
+    for (const auto& c : percents) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(shortest_digits_times_power(c.x, -2), c.hundredth);
+    }
+}
+
 struct ConvertCase {
     std::string_view number, from, to;
     double value;  // python3: float(Decimal(number) * 10**(k_from - k_to)), or number * s_from / s_to

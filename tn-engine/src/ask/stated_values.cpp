@@ -150,7 +150,7 @@ std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input
     }
     if (p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%") {
         flag(s, p + 1, 1);
-        return InputValue::floating(token.number / 100.0);
+        return InputValue::floating(shortest_digits_times_power(token.number, -2));
     }
     return InputValue::floating(token.number);
 }
@@ -532,7 +532,7 @@ InputValue number_value(const PlacerState& s, const StatedNumber& n, const Input
         if (const std::optional<double> x = in_meaning_unit(s, input, n.x, *n.unit))
             return InputValue::floating(*x);
     if (n.percent && uni_lower(input.meaning).find("percent") == std::string::npos)
-        return InputValue::floating(n.x / 100.0);
+        return InputValue::floating(shortest_digits_times_power(n.x, -2));
     // The number suits an integer input only when it is whole and within 9e15, so it converts exactly.
     if (input.type == InputType::Integer) return InputValue::integer(static_cast<std::int64_t>(n.x));
     return InputValue::floating(n.x);

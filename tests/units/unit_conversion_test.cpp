@@ -60,6 +60,9 @@ constexpr TypedQuantity typed_quantities[] = {
     {"-2.5E-3", "kA", -2.5, -2.5},
     // More digits than a double keeps: the text is read whole, the double by its repr.
     {"2.20000000000000000000000000001", "kohm", 2200.0, 2200.0},
+    {"2.2000000000000000000000000000000000000000000000001", "kohm", 2200.0, 2200.0},
+    {"123456789012345678901234567890", "nA", 1.2345678901234568e+20, 1.2345678901234568e+20},
+    {"0.30000000000000004", "kohm", 300.00000000000006, 300.00000000000006},  // 17 digits
     // The edges of the range. DBL_MAX is reached from the text; the double's repr is one digit short.
     {"1e300", "k\u03A9", 1e+303, 1e+303},
     {"1.7976931348623157e305", "k\u03A9", 1.7976931348623157e+308, 1.7976931348623155e+308},

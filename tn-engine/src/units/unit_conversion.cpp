@@ -47,13 +47,21 @@ double scaled_digits(bool negative, std::string_view digits, std::int64_t expone
         const double x = exponent < 0 ? m / exact_powers[k] : m * exact_powers[k];
         return negative ? -x : x;
     }
-    std::string text(digits);
-    text += 'e';
-    text += std::to_string(saturated(exponent));
+    // "digits" "e" exponent for from_chars; a double's 17 digits fit the buffer on the stack.
+    std::array<char, 48> buffer{};
+    std::string long_text;
+    char* first = buffer.data();
+    if (digits.size() + 16 > buffer.size()) {
+        long_text.resize(digits.size() + 16);
+        first = long_text.data();
+    }
+    char* last = std::copy(digits.begin(), digits.end(), first);
+    *last++ = 'e';
+    last = std::to_chars(last, first + digits.size() + 16, saturated(exponent)).ptr;
     double x = 0.0;
-    const auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), x, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) x = decimal_beyond_range(text);
+    const auto [end, ec] = std::from_chars(first, last, x, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range)
+        x = decimal_beyond_range(std::string_view(first, static_cast<std::size_t>(last - first)));
     return negative ? -x : x;
 }
 

@@ -50,6 +50,7 @@ void check_unit(std::string_view text) {
     check(grouped.has_value());
     check(grouped->dimension == unit->dimension);
     check(same_bits(grouped->scale, unit->scale) && grouped->offset == unit->offset);
+    check(grouped->power_of_ten == unit->power_of_ten);
 }
 
 void check_ratio(std::string_view text) {

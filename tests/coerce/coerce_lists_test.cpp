@@ -64,6 +64,16 @@ TEST(CoerceVector, ValuesWithUnitsInTheListsUnit) {
         {R"(["1 kohm", true])", "error: R: '1 kohm' is not a number"},
     };
     expect_all(resistances, in_ohm);
+    // A prefix moves the typed decimal's point. python3: float(Decimal(v) * 10**k); the product
+    // v * (scale / 1e-6) is 0.47000000000000003, 9.999999999999999e-05 and 2200.0000000000005.
+    InputSpec capacitances = spec_of("C", "vector");
+    capacitances.list_unit = "uF";
+    const Case in_microfarads[] = {
+        {R"("470 nF, 0.24 uF")", "vector [0.47, 0.24]"},
+        {R"("100 pF and 2.2 mF")", "vector [0.0001, 2200.0]"},
+        {R"(["470 nF", 2.2])", "vector [0.47, 2.2]"},
+    };
+    expect_all(capacitances, in_microfarads);
     const Case plain[] = {
         {R"("0, 1, 2 and 5")", "vector [0.0, 1.0, 2.0, 5.0]"},
         {R"("1 and 2")", "vector [1.0, 2.0]"},

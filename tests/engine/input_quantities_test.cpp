@@ -20,16 +20,16 @@ struct SplitCase {
 
 TEST(SplitQuantity, Table) {
     const SplitCase cases[] = {
-        {InputValue::text("4.7 kohm"), QuantityReading{4.7, "kohm"}},
-        {InputValue::text("4.7e3"), QuantityReading{4700, "ohm"}},
-        {InputValue::text("-2.5E-3mA"), QuantityReading{-0.0025, "mA"}},
-        {InputValue::text(".5 V"), QuantityReading{0.5, "V"}},
-        {InputValue::text("5."), QuantityReading{5, "ohm"}},
-        {InputValue::text("5 e3"), QuantityReading{5, "e3"}},
-        {InputValue::text("1e"), QuantityReading{1, "e"}},
-        {InputValue::text("1.2.3 V"), QuantityReading{1.2, ".3 V"}},
-        {InputValue::text("\u00a0 +3 V \u3000"), QuantityReading{3, "V"}},
-        {InputValue::text("1e999 V"), QuantityReading{INFINITY, "V"}},
+        {InputValue::text("4.7 kohm"), QuantityReading{4.7, "kohm", "4.7"}},
+        {InputValue::text("4.7e3"), QuantityReading{4700, "ohm", "4.7e3"}},
+        {InputValue::text("-2.5E-3mA"), QuantityReading{-0.0025, "mA", "-2.5E-3"}},
+        {InputValue::text(".5 V"), QuantityReading{0.5, "V", ".5"}},
+        {InputValue::text("5."), QuantityReading{5, "ohm", "5."}},
+        {InputValue::text("5 e3"), QuantityReading{5, "e3", "5"}},
+        {InputValue::text("1e"), QuantityReading{1, "e", "1"}},
+        {InputValue::text("1.2.3 V"), QuantityReading{1.2, ".3 V", "1.2"}},
+        {InputValue::text("\u00a0 +3 V \u3000"), QuantityReading{3, "V", "3"}},
+        {InputValue::text("1e999 V"), QuantityReading{INFINITY, "V", "1e999"}},
         {InputValue::text("- 5"), std::nullopt},
         {InputValue::text("abc"), std::nullopt},
         {InputValue::text(".e5"), std::nullopt},
@@ -41,23 +41,56 @@ TEST(SplitQuantity, Table) {
         {InputValue::null(), std::nullopt},
         {InputValue::list(JsonValue::array({})), std::nullopt},
         // the typographic minus of typeset text, the thin and no-break spaces before a unit
-        {InputValue::text("\u221212 V"), QuantityReading{-12, "V"}},
-        {InputValue::text("\u22122.5\u2009mA"), QuantityReading{-2.5, "mA"}},
-        {InputValue::text("4.7\u202Fkohm"), QuantityReading{4.7, "kohm"}},
-        {InputValue::text("4.7 kilohms"), QuantityReading{4.7, "kilohms"}},
+        {InputValue::text("\u221212 V"), QuantityReading{-12, "V", "-12"}},
+        {InputValue::text("\u22122.5\u2009mA"), QuantityReading{-2.5, "mA", "-2.5"}},
+        {InputValue::text("4.7\u202Fkohm"), QuantityReading{4.7, "kohm", "4.7"}},
+        {InputValue::text("4.7 kilohms"), QuantityReading{4.7, "kilohms", "4.7"}},
         // the resistor code of schematics, for a resistance only
-        {InputValue::text("4k7"), QuantityReading{4.7, "kohm"}},
-        {InputValue::text(" 2M2 "), QuantityReading{2.2, "Mohm"}},
-        {InputValue::text("0R5"), QuantityReading{0.5, "ohm"}},
-        {InputValue::text("10k"), QuantityReading{10, "kohm"}},
-        {InputValue::text("4k7 V"), QuantityReading{4, "k7 V"}},
+        {InputValue::text("4k7"), QuantityReading{4.7, "kohm", "4.7"}},
+        {InputValue::text(" 2M2 "), QuantityReading{2.2, "Mohm", "2.2"}},
+        {InputValue::text("0R5"), QuantityReading{0.5, "ohm", "0.5"}},
+        {InputValue::text("10k"), QuantityReading{10, "kohm", "10"}},
+        {InputValue::text("4k7 V"), QuantityReading{4, "k7 V", "4"}},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.value.kind() == InputValue::Kind::Text ? c.value.as_text() : "non-text");
         EXPECT_EQ(split_quantity(c.value, "ohm"), c.expected);
     }
     // In a voltage a resistor code is no number with a unit of its kind.
-    EXPECT_EQ(split_quantity(InputValue::text("4k7"), "V"), (QuantityReading{4, "k7"}));
+    EXPECT_EQ(split_quantity(InputValue::text("4k7"), "V"), (QuantityReading{4, "k7", "4"}));
+}
+
+struct SiCase {
+    InputValue value;
+    std::string_view default_unit;
+    double si;  // python3: float(Decimal(typed) * 10**k); for a Float or Integer, typed is its repr
+};
+
+// The SI value comes from the decimal as typed, the unit's power of ten folded into it; a number
+// that arrives as a double stands for its shortest digits; other scales multiply.
+TEST(SplitQuantity, SiValueIsTheTypedDecimal) {
+    const SiCase cases[] = {
+        {InputValue::text("2.2 kohm"), "ohm", 2200.0},
+        {InputValue::text("100 nF"), "F", 1e-07},
+        {InputValue::text("0.47 uH"), "H", 4.7e-07},
+        {InputValue::text("−0.47 uH"), "H", -4.7e-07},
+        {InputValue::text("4k7"), "ohm", 4700.0},
+        {InputValue::text("1.7976931348623157e305 kohm"), "ohm", 1.7976931348623157e+308},
+        {InputValue::floating(1.7976931348623157e305), "kohm", 1.7976931348623155e+308},
+        {InputValue::floating(0.47), "uH", 4.7e-07},
+        {InputValue::integer(100), "nF", 1e-07},
+        {InputValue::text("1.1 h"), "s", 3960.0000000000005},
+        {InputValue::text("25.1 degC"), "K", 298.25},
+    };
+    for (const SiCase& c : cases) {
+        SCOPED_TRACE(c.value.kind() == InputValue::Kind::Text ? c.value.as_text()
+                                                              : std::string(c.default_unit));
+        const std::optional<QuantityReading> reading = split_quantity(c.value, c.default_unit);
+        ASSERT_TRUE(reading.has_value());
+        const auto unit = parse_unit(reading->unit);
+        ASSERT_TRUE(unit.has_value()) << unit.error();
+        EXPECT_EQ(quantity_si(*reading, *unit, false), c.si);
+    }
 }
 
 // People paste the ohm sign U+2126 as often as the Greek capital omega U+03A9.

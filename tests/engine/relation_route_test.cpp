@@ -65,6 +65,17 @@ TEST(RelationRoute, SolvesForTheOneUnknown) {
     EXPECT_EQ(a.rows[1].text, "4.7 kohm");
 }
 
+// The inputs are the typed decimals: 10 * 1e-6 would be 9.999999999999999e-06 and I R then
+// 4.699999999999999, where python3's Decimal("10e-6") * Decimal("0.47e6") is exactly 4.7.
+TEST(RelationRoute, PrefixedInputsAreTheTypedDecimals) {
+    const Answer a = route(ohm_relation(), texts({{"current", "10 uA"}, {"R", "0.47 Mohm"}}));
+    EXPECT_EQ(a.outcome, "SOLVED");
+    ASSERT_EQ(a.si.size(), 2u);
+    EXPECT_EQ(a.si[0].value, 1e-05);
+    EXPECT_EQ(a.si[1].value, 470000.0);
+    EXPECT_EQ(a.value, 4.7);
+}
+
 TEST(RelationRoute, NamedTarget) {
     const Answer a = route(ohm_relation(), texts({{"V", "12 V"}, {"I", "3 A"}}), "resistance");
     EXPECT_EQ(a.outcome, "SOLVED");

@@ -239,6 +239,17 @@ TEST(Solve, NumberInputsInSi) {
     }
 }
 
+// A prefix folds into the typed decimal, text or number alike. python3: float(Decimal("0.47e-6"))
+// and float(Decimal("10e-6")), where 0.47 * 1e-6 and 10 * 1e-6 are 4.6999999999999995e-07 and
+// 9.999999999999999e-06.
+TEST(Solve, PrefixedInputsAreTheTypedDecimals) {
+    const Answer a = run_solve(model(), "ohm", {{"V", t("0.47 uV")}, {"R", t("10 uohm")}});
+    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    ASSERT_EQ(a.si.size(), 2u);
+    EXPECT_EQ(a.si[0].value, 4.7e-07);
+    EXPECT_EQ(a.si[1].value, 1e-05);
+}
+
 // The solve keeps the quantity texts it last read; one text read before as a
 // resistance is refused as a voltage, and read again after as a resistance.
 TEST(Solve, TextReadAsOneKindIsReadAfreshAsAnother) {

@@ -236,18 +236,14 @@ struct SiCase {
     std::string_view unit;
     double value;
     bool difference;
-    double si;  // python3: value * scale + offset
+    double si;  // python3: float(Decimal(repr(value)) * 10**k) + offset for a scale of 10**k
 };
 
 constexpr SiCase si_cases[] = {
-    {"nF", 100, false, 1.0000000000000001e-07},
-    {"uF", 10, false, 9.999999999999999e-06},
-    {"k\u03A9", 4.7, false, 4700.0},
-    {"k\u2126", 4.7, false, 4700.0},
-    {"\u00B0C", 20, false, 293.15},
-    {"\u00B0C", 20, true, 20},
-    {"degC", -273.15, false, 0},
-    {"K", 5, true, 5},
+    {"nF", 100, false, 1e-07},       {"uF", 10, false, 1e-05},
+    {"k\u03A9", 4.7, false, 4700.0}, {"k\u2126", 4.7, false, 4700.0},
+    {"\u00B0C", 20, false, 293.15},  {"\u00B0C", 20, true, 20},
+    {"degC", -273.15, false, 0},     {"K", 5, true, 5},
     {"mA", 3.3, false, 0.0033},
 };
 

@@ -29,7 +29,7 @@ std::optional<UnitValue> unit_value(const PlacerState& s, std::size_t p) {
     if (p > 0 && s.tokens[p - 1].text == "^") return std::nullopt;
     std::optional<UnitReading> u = unit_after(s, p);
     if (!u || u->unit.dimension == Dimension{}) return std::nullopt;
-    const double si = s.tokens[p].number * u->unit.scale;
+    const double si = unit_convert(s.tokens[p].number, u->unit, Unit{});
     return UnitValue{p, std::move(*u), si};
 }
 

@@ -125,8 +125,8 @@ void place_repeated_values(PlacerState& s) {
             if (input.type != InputType::Vector || s.placed_values.contains(input.symbol)) continue;
             if (context_score(context, input_texts(s, input).kind_words, s.index.word_weights) <= 0.0f)
                 continue;
-            std::vector<JsonValue> items(*length,
-                                         JsonValue::number_or_null(s.tokens[p].number * u->unit.scale));
+            std::vector<JsonValue> items(
+                *length, JsonValue::number_or_null(unit_convert(s.tokens[p].number, u->unit, Unit{})));
             s.placed_values.insert_or_assign(input.symbol,
                                              InputValue::list(JsonValue::array(std::move(items))));
             flag_value(s, p, u->token_count);

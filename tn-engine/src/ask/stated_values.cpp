@@ -126,7 +126,7 @@ std::optional<double> in_meaning_unit(const PlacerState& s, const InputSpec& inp
                                       const UnitReading& u) {
     const std::optional<Unit>& unit = input_texts(s, input).meaning_unit;
     if (!unit || unit->dimension != u.unit.dimension || u.unit.offset != 0.0) return std::nullopt;
-    return x * u.unit.scale / unit->scale;
+    return unit_convert(x, u.unit, *unit);
 }
 
 std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input, std::size_t p) {
@@ -150,7 +150,7 @@ std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input
     }
     if (p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%") {
         flag(s, p + 1, 1);
-        return InputValue::floating(token.number / 100.0);
+        return InputValue::floating(shortest_digits_times_power(token.number, -2));
     }
     return InputValue::floating(token.number);
 }
@@ -291,11 +291,11 @@ JsonValue run_array_in_unit(PlacerState& s, const std::vector<std::size_t>& run,
     if (!units.units.front()) return run_array(s, run);
     const InputSpec* unit_input = unit_text_input(s);
     const UnitReading& last = *units.units.back();
-    const double base = unit_input != nullptr ? last.unit.scale : 1.0;
+    const Unit base = unit_input != nullptr ? last.unit : Unit{};
     std::vector<JsonValue> items;
     for (std::size_t i = 0; i < run.size(); ++i)
         items.push_back(
-            JsonValue::number_or_null(s.tokens[run[i]].number * units.units[i]->unit.scale / base));
+            JsonValue::number_or_null(unit_convert(s.tokens[run[i]].number, units.units[i]->unit, base)));
     if (unit_input != nullptr && !s.placed_values.contains(unit_input->symbol))
         place(s, unit_input->symbol, InputValue::text(last.unit_text));
     return JsonValue::array(std::move(items));
@@ -583,7 +583,7 @@ InputValue number_value(const PlacerState& s, const StatedNumber& n, const Input
         if (const std::optional<double> x = in_meaning_unit(s, input, n.x, *n.unit))
             return InputValue::floating(*x);
     if (n.percent && uni_lower(input.meaning).find("percent") == std::string::npos)
-        return InputValue::floating(n.x / 100.0);
+        return InputValue::floating(shortest_digits_times_power(n.x, -2));
     // The number suits an integer input only when it is whole and within 9e15, so it converts exactly.
     if (input.type == InputType::Integer) return InputValue::integer(static_cast<std::int64_t>(n.x));
     return InputValue::floating(n.x);

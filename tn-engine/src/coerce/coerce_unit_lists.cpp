@@ -25,6 +25,7 @@ struct UnitPiece {
     std::string text;
     double number = 0.0;
     std::string unit_text;
+    std::string number_text;  // the decimal as typed, which a unit's power of ten folds into
 };
 
 // The word "and" between white space (or the text's ends) at byte i.
@@ -66,7 +67,7 @@ std::optional<UnitPiece> read_piece(std::string_view piece, bool resistance) {
     if (resistance) {
         if (const auto code = read_resistor_code(text)) {
             const std::optional<double> x = parse_float_text(code->number);
-            if (x) return UnitPiece{text, *x, std::string(code->unit)};
+            if (x) return UnitPiece{text, *x, std::string(code->unit), code->number};
         }
     }
     std::size_t end = 0;
@@ -82,11 +83,12 @@ std::optional<UnitPiece> read_piece(std::string_view piece, bool resistance) {
         while (e < text.size() && ascii_is_digit(static_cast<unsigned char>(text[e]))) ++e;
         if (e > exponent_from) end = e;
     }
-    const std::optional<double> x = parse_float_text(std::string_view(text).substr(0, end));
+    const std::string_view number = std::string_view(text).substr(0, end);
+    const std::optional<double> x = parse_float_text(number);
     if (!x || !std::isfinite(*x)) return std::nullopt;
     const std::string_view rest = text_trim_white_space(std::string_view(text).substr(end));
     if (!rest.empty() && !parse_unit(rest)) return std::nullopt;
-    return UnitPiece{text, *x, std::string(rest)};
+    return UnitPiece{text, *x, std::string(rest), std::string(number)};
 }
 
 std::string wrong_unit(const InputSpec& spec, std::string_view piece) {
@@ -118,7 +120,8 @@ Result<std::vector<double>, std::string> in_list_unit(const InputSpec& spec, std
         if (!list || !unit || !(unit->dimension == list->dimension) || unit->offset != 0.0 ||
             list->offset != 0.0)
             return tn::unexpected(wrong_unit(spec, p.text));
-        const double x = p.number * (unit->scale / list->scale);
+        const double x = p.number_text.empty() ? unit_convert(p.number, *unit, *list)
+                                               : unit_text_convert(p.number_text, *unit, *list);
         if (!std::isfinite(x))
             return tn::unexpected(fmt::format("{}: {} is not a finite number in {}", spec.symbol,
                                               input_excerpt_repr(p.text), spec.list_unit));

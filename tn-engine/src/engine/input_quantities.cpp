@@ -91,7 +91,7 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
         if (const auto code = read_resistor_code(trim_white_space(text.substr(pos)))) {
             double x = 0.0;
             std::from_chars(code->number.data(), code->number.data() + code->number.size(), x);
-            return QuantityReading{x, std::string(code->unit)};
+            return QuantityReading{x, std::string(code->unit), code->number};
         }
     }
     const std::size_t start = pos;
@@ -123,7 +123,15 @@ std::optional<QuantityReading> split_quantity(const InputValue& value, std::stri
         return std::nullopt;
     }
     std::string_view unit = trim_white_space(text.substr(pos));
-    return QuantityReading{x, unit.empty() ? std::string(default_unit) : std::string(unit)};
+    return QuantityReading{x, unit.empty() ? std::string(default_unit) : std::string(unit),
+                           std::string(number)};
+}
+
+double quantity_si(const QuantityReading& reading, const Unit& unit, bool difference) {
+    // Without a power of ten to fold in, the number already read is the typed decimal, rounded once.
+    if (reading.number_text.empty() || unit.power_of_ten.value_or(0) == 0)
+        return unit_to_si(reading.number, unit, difference);
+    return unit_text_to_si(reading.number_text, unit, difference);
 }
 
 std::optional<double> read_plain_number(const InputValue& value) {

@@ -12,16 +12,20 @@
 namespace tn {
 
 struct Pack;
+struct Unit;
 struct RelationSymbol;
 
 struct QuantityReading {
     double number = 0.0;
-    std::string unit;  // the default unit when the value carries none
+    std::string unit;         // the default unit when the value carries none
+    std::string number_text;  // the decimal as typed ("4.7", "-2.5E-3"); empty for an Integer or Float
     bool operator==(const QuantityReading&) const = default;
 };
 
 // An Integer or Float in the default unit, or a Text "number unit"; none otherwise.
 std::optional<QuantityReading> split_quantity(const InputValue& value, std::string_view default_unit);
+// The reading's SI value in its parsed unit: from the typed decimal where there is one.
+double quantity_si(const QuantityReading& reading, const Unit& unit, bool difference);
 
 // The one symbol the text names, or none; never a guess among several.
 std::optional<std::string> resolve_target(const std::vector<RelationSymbol>& symbols, const Pack& pack,

@@ -74,7 +74,7 @@ std::optional<Answer> read_input(RouteState& state, const Pack& pack, const Rela
     if (!unit) return unreadable_quantity_answer(input.value, kind->second, input.name);
     if (!(unit->dimension == kind->second.dimension))
         return wrong_unit_answer(input.name, kind->second, reading->unit);
-    state.set(*symbol, unit_to_si(reading->number, *unit, kind->second.difference));
+    state.set(*symbol, quantity_si(*reading, *unit, kind->second.difference));
     std::string raw = number_text(reading->number, number_text_value_digits);
     raw += ' ';
     raw += reading->unit;

@@ -46,7 +46,7 @@ Result<double, Answer> read_quantity(const QuantityKind& kind, const NamedInput&
     if (!unit) return tn::unexpected(unreadable_quantity_answer(input.value, kind, input.name));
     if (!(unit->dimension == kind.dimension))
         return tn::unexpected(wrong_unit_answer(input.name, kind, reading->unit));
-    const double x = unit_to_si(reading->number, *unit, kind.difference);
+    const double x = quantity_si(*reading, *unit, kind.difference);
     // A finite number whose prefix or unit takes it past the largest double ("1e308 kV"): the number
     // itself is fine, its size in SI units is not.
     if (std::isfinite(reading->number) && !std::isfinite(x))

@@ -46,7 +46,7 @@ std::optional<double> number_input_si(const Pack& pack, const InputSpec& spec, c
     if (!reading) return std::nullopt;
     auto unit = parse_unit(reading->unit);
     if (!unit || !(unit->dimension == kind.dimension)) return std::nullopt;
-    return unit_to_si(reading->number, *unit, kind.difference);
+    return quantity_si(*reading, *unit, kind.difference);
 }
 
 std::optional<double> member_number(const JsonValue& object, std::string_view key) {

@@ -73,11 +73,11 @@ std::optional<InputValue> slot_value(const QuestionToken& t, const QuestionToken
     const double v = t.number;
     switch (r.kind) {
         case SlotReadingKind::Plain: return plain_value(v, r.integral);
-        case SlotReadingKind::Percent: return InputValue::floating(v / 100);
+        case SlotReadingKind::Percent: return InputValue::floating(shortest_digits_times_power(v, -2));
         case SlotReadingKind::ConvertedUnit: {
             const auto unit = parse_unit(r.unit_text);
             if (!unit) return std::nullopt;
-            return InputValue::floating(v * unit->scale + unit->offset);
+            return InputValue::floating(unit_to_si(v, *unit, false));
         }
         case SlotReadingKind::WrittenUnit: {
             std::string s = written_number(t.text, r.negated);

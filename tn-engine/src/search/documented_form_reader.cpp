@@ -109,10 +109,11 @@ std::optional<SlotReading> number_candidate(const std::vector<QuestionToken>& to
         if (agrees(t.number, *x))
             return SlotReading{.kind = SlotReadingKind::Plain,
                                .integral = is_integer_lexeme(value.number_text())};
-        if (i + 1 < tokens.size() && tokens[i + 1].text == "%" && agrees(t.number / 100, *x))
+        if (i + 1 < tokens.size() && tokens[i + 1].text == "%" &&
+            agrees(shortest_digits_times_power(t.number, -2), *x))
             return SlotReading{.kind = SlotReadingKind::Percent};
         const std::optional<UnitReading>& unit = units.at(i);
-        if (unit && agrees(t.number * unit->unit.scale + unit->unit.offset, *x))
+        if (unit && agrees(unit_to_si(t.number, unit->unit, false), *x))
             return SlotReading{.kind = SlotReadingKind::ConvertedUnit, .unit_text = unit->unit_text};
         return std::nullopt;
     }

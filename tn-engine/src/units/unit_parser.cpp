@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -178,10 +179,23 @@ bool tokenize(std::string_view s, TokenList& tokens) {
 
 // ---- Symbols ----
 
-Unit unit_of_entry(const UnitEntry& entry, double prefix) {
+// Powers of ten are kept within this bound, far past the double range, so that
+// sums and products of them never overflow.
+constexpr std::int64_t largest_power_of_ten = std::int64_t{1} << 20;
+
+std::optional<int> bounded_power(std::int64_t power) {
+    if (power < -largest_power_of_ten || power > largest_power_of_ten) return std::nullopt;
+    return static_cast<int>(power);
+}
+
+// prefix_power is the power of ten of the prefix factor, none when it is not one.
+Unit unit_of_entry(const UnitEntry& entry, double prefix, std::optional<int> prefix_power) {
     Unit u;
     for (std::size_t i = 0; i < base_dim_count; ++i) u.dimension.exponents[i] = Ratio{entry.exponents[i], 1};
     u.scale = prefix * entry.scale;
+    const auto entry_power = entry.scale == 1.0 ? std::optional<int>(0) : scale_power_of_ten(entry.scale);
+    u.power_of_ten =
+        prefix_power && entry_power ? std::optional<int>(*prefix_power + *entry_power) : std::nullopt;
     return u;
 }
 
@@ -189,6 +203,7 @@ Unit angle_unit(double scale) {
     Unit u;
     u.dimension[BaseDim::Rad] = Ratio{1, 1};
     u.scale = scale;
+    u.power_of_ten = std::nullopt;
     return u;
 }
 
@@ -209,12 +224,14 @@ std::optional<Unit> special_form(std::string_view symbol) {
 struct Prefix {
     std::string_view text;
     double factor;
+    int power;  // factor is 10^power
 };
 
 // "T", "h", "d", "a", "P" and "E" are missing on purpose: "T" is the tesla.
 constexpr Prefix prefixes[] = {
-    {"G", 1e9},       {"M", 1e6},       {"k", 1e3},  {"c", 0.01},  {"m", 0.001}, {"u", 1e-6},
-    {"\u00B5", 1e-6}, {"\u03BC", 1e-6}, {"n", 1e-9}, {"p", 1e-12}, {"f", 1e-15},
+    {"G", 1e9, 9},    {"M", 1e6, 6},     {"k", 1e3, 3},        {"c", 0.01, -2},
+    {"m", 0.001, -3}, {"u", 1e-6, -6},   {"\u00B5", 1e-6, -6}, {"\u03BC", 1e-6, -6},
+    {"n", 1e-9, -9},  {"p", 1e-12, -12}, {"f", 1e-15, -15},
 };
 
 std::optional<Unit> prefixed_unit(std::string_view symbol) {
@@ -225,20 +242,20 @@ std::optional<Unit> prefixed_unit(std::string_view symbol) {
         // "kohms": a prefix letter before a unit's name, as "k" before "ohms".
         if (const auto name = unit_name_lookup(rest); !entry && name && name->factor == 1.0)
             entry = unit_lookup(name->symbol);
-        if (entry && entry->prefixable) return unit_of_entry(*entry, prefix.factor);
+        if (entry && entry->prefixable) return unit_of_entry(*entry, prefix.factor, prefix.power);
         return std::nullopt;
     }
     return std::nullopt;
 }
 
 Result<Unit, std::string> symbol_unit(std::string_view symbol) {
-    if (const auto entry = unit_lookup(symbol)) return unit_of_entry(*entry, 1.0);
+    if (const auto entry = unit_lookup(symbol)) return unit_of_entry(*entry, 1.0, 0);
     if (auto special = special_form(symbol)) return *special;
     if (auto prefixed = prefixed_unit(symbol)) return *prefixed;
     if (const auto name = unit_name_lookup(symbol)) {
         std::optional<Unit> named;
         if (const auto entry = unit_lookup(name->symbol))
-            named = unit_of_entry(*entry, name->factor);
+            named = unit_of_entry(*entry, name->factor, scale_power_of_ten(name->factor));
         else
             named = special_form(name->symbol);
         if (named) return *named;
@@ -247,6 +264,17 @@ Result<Unit, std::string> symbol_unit(std::string_view symbol) {
 }
 
 // ---- Powers ----
+
+// (10^k)^(p/q) is a power of ten only when k·p/q is whole: "mm^2" is 10^-6, "cm^(1/2)" 10^-1,
+// "mm^(1/2)" none.
+std::optional<int> raised_power(std::optional<int> power, Ratio ratio) {
+    if (!power) return std::nullopt;
+    if (*power == 0) return 0;
+    if (ratio.num < -largest_power_of_ten || ratio.num > largest_power_of_ten) return std::nullopt;
+    const std::int64_t product = std::int64_t{*power} * ratio.num;
+    if (product % ratio.den != 0) return std::nullopt;
+    return bounded_power(product / ratio.den);
+}
 
 // "^( -3 / 2 )" reads as "-3/2": outer spaces and parentheses dropped, inner spaces removed.
 std::optional<Ratio> power_ratio(std::string_view token) {
@@ -271,6 +299,7 @@ Result<Unit, std::string> apply_power(Unit factor, std::string_view token, std::
     factor.dimension = *dimension;
     factor.scale = std::pow(factor.scale, static_cast<double>(ratio->num) / static_cast<double>(ratio->den));
     factor.offset = 0.0;
+    factor.power_of_ten = raised_power(factor.power_of_ten, *ratio);
     return factor;
 }
 
@@ -295,6 +324,11 @@ Result<Unit, std::string> unit_base_factor(std::span<const UnitToken> tokens, st
         case UnitTokenKind::Power: return tn::unexpected(not_a_unit(whole));
     }
     throw tn::Panic("unit_base_factor: invalid UnitTokenKind");
+}
+
+std::optional<int> combined_power(std::optional<int> a, std::optional<int> b, bool divide) {
+    if (!a || !b) return std::nullopt;
+    return bounded_power(divide ? std::int64_t{*a} - *b : std::int64_t{*a} + *b);
 }
 
 }  // namespace
@@ -331,6 +365,7 @@ Result<Unit, std::string> unit_parse(std::span<const UnitToken> tokens, std::siz
         if (!dimension) return tn::unexpected(not_a_unit(whole));
         running->dimension = *dimension;
         running->scale = divide ? running->scale / factor->scale : running->scale * factor->scale;
+        running->power_of_ten = combined_power(running->power_of_ten, factor->power_of_ten, divide);
     }
     return running;
 }

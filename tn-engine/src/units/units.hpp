@@ -36,10 +36,13 @@ struct Dimension {
 };
 
 // A value v in this unit is v * scale + offset in SI; offset is 273.15 only for the Celsius forms.
+// power_of_ten is k when the scale is exactly 10^k ("kohm", "nF", "mm^2", "%"), none otherwise
+// ("min", "deg", "km/h"); scale is then the double nearest 10^k or a rounding of it.
 struct Unit {
     Dimension dimension;
     double scale = 1.0;
     double offset = 0.0;
+    std::optional<int> power_of_ten = 0;
 };
 
 // One row of the built-in table.
@@ -89,9 +92,19 @@ std::optional<Dimension> dim_pow(const Dimension& d, std::int64_t p, std::int64_
 std::optional<Dimension> dim_mul(const Dimension& a, const Dimension& b);  // exponents added
 std::optional<Dimension> dim_div(const Dimension& a, const Dimension& b);  // exponents subtracted
 
-// SI value of v in unit u; a difference kind (a temperature difference) leaves the offset out.
-inline double unit_to_si(double v, const Unit& u, bool difference) {
-    return difference ? v * u.scale : v * u.scale + u.offset;
-}
+// Conversion to SI. Where the scale is a power of ten the value is the decimal number with the
+// power folded into its exponent, rounded once ("100" in nF is 1e-07, where 100 * 1e-9 is
+// 1.0000000000000001e-07); a number that arrives as a double stands for its shortest round-trip
+// digits. Other scales multiply. A difference kind (a temperature difference) leaves the offset out.
+double unit_to_si(double v, const Unit& u, bool difference);
+double unit_text_to_si(std::string_view number, const Unit& u, bool difference);  // "2.2", "-1e3", ".5"
+// v in `from` as a number in `to`, for two units of one dimension without offsets.
+double unit_convert(double v, const Unit& from, const Unit& to);
+double unit_text_convert(std::string_view number, const Unit& from, const Unit& to);
+
+// The powers of ten themselves: the decimal digits times 10^power, rounded once.
+double decimal_text_times_power(std::string_view number, std::int64_t power);  // text as above
+double shortest_digits_times_power(double x, std::int64_t power);              // x's repr digits
+std::optional<int> scale_power_of_ten(double scale);  // k when scale is the double nearest 10^k
 
 }  // namespace tn

@@ -330,12 +330,10 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
         if (element.field(1) == element.field(2))
             return tn::unexpected(refusal("element '" + name() + "' connects node " +
                                           std::string(element.field(1)) + " to itself"));
-        NetlistElement& e = elements.emplace_back();  // built in place: no element is moved
-        e.kind = *kind;
-        e.name = name_text;
-        e.first = element.field(1);
-        e.second = element.field(2);
-        e.value = *value;
+        // Each string constructed from its view, which for a short name only copies its bytes, rather
+        // than assigned to an empty one, which goes through the general replace.
+        elements.push_back({*kind, std::string(name_text), std::string(element.field(1)),
+                            std::string(element.field(2)), *value});
     }
     if (std::ranges::none_of(elements,
                              [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))

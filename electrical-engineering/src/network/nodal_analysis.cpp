@@ -51,9 +51,11 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     std::vector<std::size_t> numbers_met;
     NameIndex first_seen;
     met.names.reserve(elements.size() + 1);  // enough for any circuit in one piece
-    met.terminals.reserve(elements.size());
-    for (const NetlistElement& e : elements) {
-        std::array<std::optional<std::size_t>, 2> ids;
+    // Sized at once and written in place: a push per element, not inlined, cost as much as the look-ups.
+    met.terminals.resize(elements.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        std::array<std::optional<std::size_t>, 2>& ids = met.terminals[k];
         for (std::size_t t = 0; t < 2; ++t) {
             const std::string& node = t == 0 ? e.first : e.second;
             if (node == ground_node && !with_ground) continue;
@@ -71,7 +73,6 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
             if (added) met.names.push_back(node);
             ids[t] = id;
         }
-        met.terminals.push_back(ids);
     }
     for (const std::size_t number : numbers_met) by_number[number] = 0;
     return met;
@@ -175,17 +176,16 @@ NodesMet without_ground(const NodesMet& with_ground) {
     met.names.reserve(with_ground.names.size());
     met.names.insert(met.names.end(), with_ground.names.begin(), at);
     if (at != with_ground.names.end()) met.names.insert(met.names.end(), at + 1, with_ground.names.end());
-    met.terminals.reserve(with_ground.terminals.size());
-    for (const auto& ids : with_ground.terminals) {
-        std::array<std::optional<std::size_t>, 2> place;
+    met.terminals.resize(with_ground.terminals.size());
+    for (std::size_t k = 0; k < met.terminals.size(); ++k) {
+        const auto& ids = with_ground.terminals[k];
         for (std::size_t t = 0; t < 2; ++t)
-            if (*ids[t] != ground) place[t] = *ids[t] - (*ids[t] > ground ? 1 : 0);
-        met.terminals.push_back(place);
+            if (*ids[t] != ground) met.terminals[k][t] = *ids[t] - (*ids[t] > ground ? 1 : 0);
     }
     return met;
 }
 
-tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements, const NodesMet& with_ground) {
+tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground) {
     const NodesMet met = without_ground(with_ground);
     std::vector<std::string> owned;
     TN_TRY(auto keys, node_keys(met.names, owned));
@@ -203,13 +203,10 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements, co
         place[order[k]] = k;
         numbering.has_ties = numbering.has_ties || (k > 0 && !less(order[k - 1], order[k]));
     }
-    numbering.terminals.reserve(elements.size());
-    for (const auto& ids : met.terminals) {
-        std::array<std::optional<std::size_t>, 2> at;
+    numbering.terminals.resize(met.terminals.size());
+    for (std::size_t k = 0; k < met.terminals.size(); ++k)
         for (std::size_t t = 0; t < 2; ++t)
-            if (ids[t]) at[t] = place[*ids[t]];
-        numbering.terminals.push_back(at);
-    }
+            if (const auto id = met.terminals[k][t]) numbering.terminals[k][t] = place[*id];
     return numbering;
 }
 
@@ -225,7 +222,7 @@ tn::Result<std::shared_ptr<const NumberingWithPlaces>, RuntimeError> number_node
     thread_local SharedNumbering kept;
     if (kept.netlist.get() == &elements) return kept.numbering;
     NodesMet met = nodes_by_appearance(elements, true);
-    TN_TRY(auto numbering, numbering_of(elements, met));
+    TN_TRY(auto numbering, numbering_of(met));
     auto shared = last_shared_netlist();
     if (shared.get() != &elements) shared.reset();
     // The names view the netlist's strings: they are kept only with the shared netlist they view.
@@ -267,13 +264,14 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
     std::vector<char> met(circuit.nodes.size(), 0);
     std::size_t met_count = 0;
     NodeNumbering numbering{{}, {}, false};  // the nodes are the circuit's, which the caller has
-    numbering.terminals.reserve(variant.size());
+    numbering.terminals.resize(variant.size());
     // Per kind, where the search for the circuit's next element of that kind starts.
     std::array<std::size_t, 3> next_of_kind{};
-    for (const NetlistElement& e : variant) {
+    for (std::size_t v = 0; v < variant.size(); ++v) {
+        const NetlistElement& e = variant[v];
         std::size_t& next = next_of_kind[static_cast<std::size_t>(e.kind)];
         while (next < circuit_elements.size() && circuit_elements[next].kind != e.kind) ++next;
-        std::array<std::optional<std::size_t>, 2> at;
+        std::array<std::optional<std::size_t>, 2>& at = numbering.terminals[v];
         if (next < circuit_elements.size() && same_name(circuit_elements[next].first, e.first) &&
             same_name(circuit_elements[next].second, e.second)) {
             at = circuit.terminals[next++];
@@ -290,7 +288,6 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
                 met[*place] = true;
                 ++met_count;
             }
-        numbering.terminals.push_back(at);
     }
     if (met_count != circuit.nodes.size()) return std::nullopt;
     return numbering;
@@ -656,17 +653,27 @@ bool all_finite(std::span<const double> values) {
 // vectors, allocated afresh each time, cost more in the allocator than the residuals' arithmetic.
 struct RefinementSpace {
     std::vector<WideSumOf<false>> unchecked_rows;
+    // The resistors' currents of the rows without the tests, in the resistors' order: the voltage
+    // across (hi, lo), the ends' size, the resistance, then the quotients.
+    std::vector<double> across_hi, across_lo, ends, ohms, quotient, low_quotient, term_size;
     std::vector<WideSum> rows;
     std::vector<double> size;
     std::vector<double> hi, lo, r, sizes, best_hi, best_lo;
     std::vector<Wide> unknowns;  // hi + lo, and ground's 0 after them
 };
 
+// A resistor's current from its first node to its second and the size it is measured by.
+struct ResistorTerm {
+    Wide current;
+    double size;
+};
+
 // Each row's sum b - A x and the size of its terms, worked element by element; r the sums' values.
-template <bool Checked>
+// resistor_term(e) gives each resistor's that is no current branch, in element order.
+template <bool Checked, class ResistorTerms>
 [[gnu::always_inline]] inline void circuit_rows_at(const CircuitRows& c, std::span<const Wide> x,
                                                    std::span<double> r, std::vector<WideSumOf<Checked>>& rows,
-                                                   std::vector<double>& size) {
+                                                   std::vector<double>& size, ResistorTerms resistor_term) {
     rows.assign(r.size() + 1, WideSumOf<Checked>{});
     size.assign(r.size() + 1, 0.0);
     const auto leave = [&](std::size_t node, Wide current, double term_size) {
@@ -681,18 +688,15 @@ template <bool Checked>
             leave(e.b, {-value, 0.0}, std::fabs(value));
             continue;
         }
+        if (e.current_unknown == no_unknown) {
+            const ResistorTerm term = resistor_term(e);
+            leave(e.a, term.current, term.size);
+            leave(e.b, reversed(term.current), term.size);
+            continue;
+        }
         const Wide va = x[e.a];
         const Wide vb = x[e.b];
         const Wide across = wide_sub<Checked>(va, vb);
-        if (e.current_unknown == no_unknown) {
-            // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
-            // them: a node hung on one resistor has nothing else to measure its row against.
-            const Wide current = wide_div<Checked>(across, value);
-            const double term_size = (std::fabs(va.hi) + std::fabs(vb.hi)) / value;
-            leave(e.a, current, term_size);
-            leave(e.b, reversed(current), term_size);
-            continue;
-        }
         const std::size_t j = e.current_unknown;
         const Wide current = x[j];
         leave(e.a, current, std::fabs(current.hi));
@@ -707,13 +711,73 @@ template <bool Checked>
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = rows[i].value();
 }
 
-// The rows without the tests for an infinity, cloned for processors with fused multiply-add, whose
-// instruction gives the remainders of the divisions without a call into the library; the bits are the
-// same either way.
-__attribute__((target_clones("fma", "default"))) void circuit_rows_unchecked(
-    const CircuitRows& c, std::span<const Wide> x, std::span<double> r, std::vector<WideSumOf<false>>& rows,
-    std::vector<double>& size) {
-    circuit_rows_at<false>(c, x, r, rows, size);
+// The rows with the tests for an infinity, each resistor's current worked where it is met.
+void circuit_rows_checked(const CircuitRows& c, std::span<const Wide> x, std::span<double> r,
+                          std::vector<WideSum>& rows, std::vector<double>& size) {
+    circuit_rows_at<true>(c, x, r, rows, size, [x](const CircuitTerm& e) {
+        const Wide va = x[e.a];
+        const Wide vb = x[e.b];
+        // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
+        // them: a node hung on one resistor has nothing else to measure its row against.
+        return ResistorTerm{wide_div(wide_sub(va, vb), e.value),
+                            (std::fabs(va.hi) + std::fabs(vb.hi)) / e.value};
+    });
+}
+
+// a[k] / b[k] into q[k] for every k below count, four at a time where the processor divides so: the
+// residuals are bound by their divisions, and a division is correctly rounded in every lane alike.
+[[gnu::always_inline]] inline void divide_all(const double* a, const double* b, double* q,
+                                              std::size_t count) {
+    using Four = double __attribute__((vector_size(32)));
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Four x, y;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        const Four z = x / y;
+        std::memcpy(q + k, &z, sizeof z);
+    }
+    for (; k < count; ++k) q[k] = a[k] / b[k];
+}
+
+// The rows without the tests for an infinity, to the bits of the rows with them wherever no infinity is
+// met: the resistors' divisions taken first, all together, then every term in element order. Cloned
+// for processors with fused multiply-add, whose instruction gives the remainders of the divisions
+// without a call into the library, and whose vectors divide four at a time; the bits are the same
+// either way.
+__attribute__((target_clones("fma", "default"))) void circuit_rows_unchecked(const CircuitRows& c,
+                                                                             std::span<const Wide> x,
+                                                                             std::span<double> r,
+                                                                             RefinementSpace& space) {
+    const std::size_t terms = c.terms.size();
+    for (std::vector<double>* v : {&space.across_hi, &space.across_lo, &space.ends, &space.ohms,
+                                   &space.quotient, &space.low_quotient, &space.term_size})
+        v->resize(terms);
+    std::size_t resistors = 0;
+    for (const CircuitTerm& e : c.terms) {
+        if (e.kind == ElementKind::CurrentSource || e.current_unknown != no_unknown) continue;
+        const Wide va = x[e.a];
+        const Wide vb = x[e.b];
+        const Wide across = wide_sub<false>(va, vb);
+        space.across_hi[resistors] = across.hi;
+        space.across_lo[resistors] = across.lo;
+        space.ends[resistors] = std::fabs(va.hi) + std::fabs(vb.hi);
+        space.ohms[resistors] = e.value;
+        ++resistors;
+    }
+    // wide_div's steps, each for all resistors at once: the quotient, the remainder of its rounding
+    // (exact by fma) with the low part of the voltage across, and that over the resistance.
+    divide_all(space.across_hi.data(), space.ohms.data(), space.quotient.data(), resistors);
+    divide_all(space.ends.data(), space.ohms.data(), space.term_size.data(), resistors);
+    for (std::size_t k = 0; k < resistors; ++k)
+        space.across_lo[k] =
+            std::fma(-space.quotient[k], space.ohms[k], space.across_hi[k]) + space.across_lo[k];
+    divide_all(space.across_lo.data(), space.ohms.data(), space.low_quotient.data(), resistors);
+    std::size_t resistor = 0;
+    circuit_rows_at<false>(c, x, r, space.unchecked_rows, space.size, [&](const CircuitTerm&) {
+        const std::size_t k = resistor++;
+        return ResistorTerm{normalized<false>(space.quotient[k], space.low_quotient[k]), space.term_size[k]};
+    });
 }
 
 // b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
@@ -730,8 +794,8 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
     space.unknowns.resize(hi.size() + 1);
     for (std::size_t j = 0; j < hi.size(); ++j) space.unknowns[j] = {hi[j], lo[j]};
     space.unknowns[hi.size()] = {};
-    circuit_rows_unchecked(c, space.unknowns, r, space.unchecked_rows, space.size);
-    if (!all_finite(r)) circuit_rows_at<true>(c, space.unknowns, r, space.rows, space.size);
+    circuit_rows_unchecked(c, space.unknowns, r, space);
+    if (!all_finite(r)) circuit_rows_checked(c, space.unknowns, r, space.rows, space.size);
     const std::vector<double>& size = space.size;
     sizes.resize(r.size(), 0.0);
     for (std::size_t i = 0; i < r.size(); ++i) sizes[i] = std::max(sizes[i], size[i]);

@@ -151,13 +151,26 @@ struct NodeNumbering {
     bool has_ties = false;
 };
 
+// What a circuit's structure and values decide for every solve of it: found once with its numbering,
+// where the body and its check solve the one circuit, and each of them in a pair beside a variant.
+struct CircuitFacts {
+    bool grounded = false;              // every node reaches ground, and no loop is of voltage sources alone
+    std::vector<std::size_t> sources;   // the voltage sources, in netlist order
+    std::vector<std::size_t> branches;  // the resistors stamped as current branches
+    bool far_apart = false;             // values further apart than a double's digits
+    // Per node, a representative of its connected part: the nodes that resistors and voltage sources
+    // join without passing through ground.
+    std::vector<std::size_t> part;
+};
+
 // A numbering with each node's place by name, for the variants numbered like it: its names view the
 // numbering's own strings, so it is shared and never copied.
 struct NumberingWithPlaces {
     NodeNumbering numbering;
     NameIndex places;
-    std::shared_ptr<const Netlist> netlist;  // the shared netlist numbered, if it is one
-    NodesMet met;                            // its nodes by appearance, ground among them
+    std::shared_ptr<const Netlist> netlist;     // the shared netlist numbered, if it is one
+    NodesMet met;                               // its nodes by appearance, ground among them
+    mutable std::optional<CircuitFacts> facts;  // taken on first use, on the thread that numbered it
     NumberingWithPlaces(NodeNumbering n, std::shared_ptr<const Netlist> shared, NodesMet with_ground)
         : numbering(std::move(n)),
           places(numbering.nodes.size()),
@@ -247,6 +260,7 @@ void keep_numbering(NodalSolution& solution, const std::shared_ptr<const Numberi
     if (!numbered->netlist) return;
     solution.solved = numbered->netlist.get();
     solution.terminals = &numbered->numbering.terminals;
+    if (numbered->facts) solution.parts = &numbered->facts->part;
     solution.numbering = numbered;
 }
 
@@ -380,13 +394,10 @@ std::vector<std::size_t> voltage_sources(const Netlist& elements) {
 // structure, exactly: where a resistor is stamped as a branch of its own the elimination can meet no
 // zero pivot there and would publish the floating nodes at whatever voltages its rounding left, and a
 // circuit of resistances far apart can look singular to a pivot measured in numbers alone.
-tn::Result<void, RuntimeError> require_grounded(const Netlist& elements, const NodeNumbering& numbering) {
+bool is_grounded(const Netlist& elements, const NodeNumbering& numbering) {
     const std::size_t ground = numbering.nodes.size();
     thread_local NodeGroups groups;
     groups.reset(ground + 1);
-    const auto singular = [] {
-        return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
-    };
     // The voltage sources first: one whose nodes they already join closes a loop of them.
     for (ElementKind kind : {ElementKind::VoltageSource, ElementKind::Resistor})
         for (std::size_t k = 0; k < elements.size(); ++k) {
@@ -394,12 +405,12 @@ tn::Result<void, RuntimeError> require_grounded(const Netlist& elements, const N
             const auto [a, b] = numbering.terminals[k];
             const std::size_t ra = groups.of(a.value_or(ground));
             const std::size_t rb = groups.of(b.value_or(ground));
-            if (ra == rb && kind == ElementKind::VoltageSource) return singular();
+            if (ra == rb && kind == ElementKind::VoltageSource) return false;
             groups.parent[ra] = rb;
         }
     for (std::size_t k = 0; k < ground; ++k)
-        if (groups.of(k) != groups.of(ground)) return singular();
-    return {};
+        if (groups.of(k) != groups.of(ground)) return false;
+    return true;
 }
 
 // The resistors more than 1e15 times smaller than the largest. Their conductances would swamp every
@@ -489,20 +500,36 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
 // that meets the rest only at ground, or only through current sources (which fix no voltage and
 // stamp no coefficient), has voltages of its own, which no other part's rounding touches: -1e6 V
 // across 1e-6 ohm is no residue beside a 1e30 V source elsewhere.
-std::vector<double> part_largest(const std::vector<double>& voltages, const Netlist& elements,
-                                 const Terminals& terminals) {
-    const std::size_t n = voltages.size();
+// Each node's part as a representative of it.
+std::vector<std::size_t> connected_parts(std::size_t nodes, const Netlist& elements,
+                                         const Terminals& terminals) {
     thread_local NodeGroups groups;
-    groups.reset(n);
+    groups.reset(nodes);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (const auto [a, b] = terminals[k]; a && b && elements[k].kind != ElementKind::CurrentSource)
             groups.join(*a, *b);
+    std::vector<std::size_t> part(nodes);
+    for (std::size_t k = 0; k < nodes; ++k) part[k] = groups.of(k);
+    return part;
+}
+
+// parts: the circuit's connected parts where they are known, which a variant with its resistors and
+// voltage sources on the same nodes shares.
+std::vector<double> part_largest(const std::vector<double>& voltages, const Netlist& elements,
+                                 const Terminals& terminals, const std::vector<std::size_t>* parts) {
+    const std::size_t n = voltages.size();
+    thread_local std::vector<std::size_t> found;
+    if (parts == nullptr) {
+        found = connected_parts(n, elements, terminals);
+        parts = &found;
+    }
+    const std::vector<std::size_t>& part = *parts;
     std::vector<double> largest(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
-        double& best = largest[groups.of(k)];
+        double& best = largest[part[k]];
         if (best < std::fabs(voltages[k]) || std::isnan(voltages[k])) best = std::fabs(voltages[k]);
     }
-    for (std::size_t k = 0; k < n; ++k) largest[k] = largest[groups.of(k)];
+    for (std::size_t k = 0; k < n; ++k) largest[k] = largest[part[k]];
     return largest;
 }
 
@@ -512,9 +539,9 @@ std::vector<double> part_largest(const std::vector<double>& voltages, const Netl
 // elsewhere is the source's own value, not a rounding residue, even where a 1e301 V source also meets
 // the node; 0.1 + 0.2 - 0.3 beside 0.3 is a residue, and so is the far end of a deep ladder.
 void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals,
-                         const std::vector<std::size_t>& branches) {
+                         const std::vector<std::size_t>& branches, const std::vector<std::size_t>* parts) {
     if (!std::isfinite(largest_magnitude(voltages))) return;
-    const std::vector<double> part = part_largest(voltages, elements, terminals);
+    const std::vector<double> part = part_largest(voltages, elements, terminals, parts);
     thread_local std::vector<double> held;
     held.assign(voltages.size(), INFINITY);
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
@@ -993,10 +1020,11 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
 
 // A solution's node voltages, held and cleaned, with their low parts.
 // places: the numbering's index of the nodes, which the solution then takes in place of names of its own.
+// node_parts: the connected parts, where they are known (see part_largest).
 NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameIndex* places,
                             std::span<const double> x, std::span<const double> lows, const Netlist& elements,
-                            const Terminals& terminals, const std::vector<std::size_t>& branches,
-                            bool exact) {
+                            const Terminals& terminals, const std::vector<std::size_t>& branches, bool exact,
+                            const std::vector<std::size_t>* node_parts) {
     NodalSolution solution;
     if (places != nullptr) {
         solution.places = places;
@@ -1012,7 +1040,7 @@ NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameInd
     thread_local std::vector<double> refined;
     refined.assign(solution.voltages.begin(), solution.voltages.end());
     hold_source_nodes(solution.voltages, elements, terminals);
-    clean_node_voltages(solution.voltages, elements, terminals, branches);
+    clean_node_voltages(solution.voltages, elements, terminals, branches, node_parts);
     // A held voltage keeps the whole value hi + lo, and so does a cleaned one, in its low part alone:
     // the voltage it publishes is 0.0, but the power of a current source on it is what that voltage
     // drives (2.3e-16 A into 5300 ohm beside a 620 V source), not nothing.
@@ -1050,9 +1078,11 @@ NodalSolution solution_from(const std::vector<std::string>& nodes, std::span<con
                             const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
                             const std::vector<double>* resistor_currents = nullptr,
                             SolvedParts parts = SolvedParts::VoltagesAndCurrents,
-                            const NameIndex* places = nullptr) {
-    NodalSolution solution = voltages_from(nodes, parts == SolvedParts::Voltages ? places : nullptr, x, lows,
-                                           elements, terminals, branches, resistor_currents != nullptr);
+                            const NameIndex* places = nullptr,
+                            const std::vector<std::size_t>* node_parts = nullptr) {
+    NodalSolution solution =
+        voltages_from(nodes, parts == SolvedParts::Voltages ? places : nullptr, x, lows, elements, terminals,
+                      branches, resistor_currents != nullptr, node_parts);
     if (parts == SolvedParts::VoltagesAndCurrents)
         take_source_currents(solution, x, lows, elements, terminals, sources, resistor_currents);
     return solution;
@@ -1147,27 +1177,47 @@ bool values_far_apart(const Netlist& elements) {
     return largest > 1e15 * smallest;
 }
 
+// The circuit's facts, taken the first time they are asked for.
+const CircuitFacts& facts_of(const NumberingWithPlaces& numbered, const Netlist& elements) {
+    if (!numbered.facts) {
+        const NodeNumbering& numbering = numbered.numbering;
+        CircuitFacts& facts = numbered.facts.emplace();
+        facts.grounded = is_grounded(elements, numbering);
+        facts.sources = voltage_sources(elements);
+        facts.branches = current_branches(elements);
+        facts.far_apart = values_far_apart(elements);
+        facts.part = connected_parts(numbering.nodes.size(), elements, numbering.terminals);
+    }
+    return *numbered.facts;
+}
+
+tn::Result<void, RuntimeError> require_grounded(const CircuitFacts& facts) {
+    if (facts.grounded) return {};
+    return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
+}
+
 }  // namespace
 
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(const auto numbered, number_nodes(elements));
     const NodeNumbering& numbering = numbered->numbering;
-    TN_TRY(require_grounded(elements, numbering));
-    const std::vector<std::size_t> sources = voltage_sources(elements);
-    const std::vector<std::size_t> branches = current_branches(elements);
+    const CircuitFacts& facts = facts_of(*numbered, elements);
+    TN_TRY(require_grounded(facts));
+    const std::vector<std::size_t>& sources = facts.sources;
+    const std::vector<std::size_t>& branches = facts.branches;
     const auto exactly = [&]() -> tn::Result<std::optional<NodalSolution>, RuntimeError> {
         TN_TRY(auto exact, exact_nodal_solve(elements, numbering.terminals, numbering.nodes.size()));
         if (!exact || exact->vanished) return std::optional<NodalSolution>();
-        NodalSolution solution =
-            solution_from(numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals, sources,
-                          branches, &exact->resistor_currents);
+        NodalSolution solution = solution_from(
+            numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals, sources, branches,
+            &exact->resistor_currents, SolvedParts::VoltagesAndCurrents, nullptr, &facts.part);
         solution.exact_power = exact->power;
         return std::optional<NodalSolution>(std::move(solution));
     };
     // Values further apart than a double's digits: the currents of the smallest resistors, or what a
     // small source adds beside a large one, are lost in the rounding of any elimination in doubles,
     // and only exact fractions keep them.
-    if (!branches.empty() || values_far_apart(elements)) {
+    if (!branches.empty() || facts.far_apart) {
         TN_TRY(auto exact, exactly());
         if (exact) return std::move(*exact);
     }
@@ -1214,8 +1264,9 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     if (!solved) return tn::unexpected(solved.error());
-    NodalSolution solution = solution_from(numbering.nodes, solved->x, solved->lows, elements,
-                                           numbering.terminals, sources, branches);
+    NodalSolution solution =
+        solution_from(numbering.nodes, solved->x, solved->lows, elements, numbering.terminals, sources,
+                      branches, nullptr, SolvedParts::VoltagesAndCurrents, nullptr, &facts.part);
     keep_numbering(solution, numbered);
     return solution;
 }
@@ -1240,11 +1291,12 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     };
     if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering, numbered_like))
         return separately();
-    TN_TRY(require_grounded(elements, numbering));
-    const std::vector<std::size_t> sources = voltage_sources(elements);
+    const CircuitFacts& facts = facts_of(*numbered, elements);
+    TN_TRY(require_grounded(facts));
+    const std::vector<std::size_t>& sources = facts.sources;
     const std::vector<std::size_t> variant_sources = voltage_sources(variant);
-    const std::vector<std::size_t> branches = current_branches(elements);
-    if (!branches.empty() || values_far_apart(elements) || values_far_apart(variant)) return separately();
+    const std::vector<std::size_t>& branches = facts.branches;
+    if (!branches.empty() || facts.far_apart || values_far_apart(variant)) return separately();
     MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 2);
     TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources);
@@ -1281,11 +1333,11 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     // Both have the circuit's nodes, in its order, which its numbering's index names.
     NodalSolution first =
         solution_from(numbering.nodes, all.first(size), first_refined.lows, elements, numbering.terminals,
-                      sources, branches, nullptr, parts, &numbered->places);
+                      sources, branches, nullptr, parts, &numbered->places, &facts.part);
     keep_numbering(first, numbered);
     NodalSolution second = solution_from(numbering.nodes, all.subspan(size), second_refined.lows, variant,
                                          variant_numbering->terminals, variant_sources, branches, nullptr,
-                                         parts, &numbered->places);
+                                         parts, &numbered->places, &facts.part);
     first.numbering = numbered;
     second.numbering = numbered;
     return std::pair(std::move(first), std::move(second));
@@ -1386,21 +1438,30 @@ bool currents_from_current_law(const Netlist& elements, NodalSolution& solution)
 double part_voltage_scale(const Netlist& elements, const NodalSolution& solution, std::string_view a,
                           std::string_view b) {
     const std::size_t n = solution.voltages.size();
-    thread_local NodeGroups groups;
-    groups.reset(n);
-    const bool numbered = solution.solved == &elements;
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-        const NetlistElement& e = elements[k];
-        if (e.kind == ElementKind::CurrentSource) continue;
-        const auto [p, q] = numbered ? (*solution.terminals)[k]
-                                     : std::array{solution.place_of(e.first), solution.place_of(e.second)};
-        if (p && q) groups.join(*p, *q);
+    const std::vector<std::size_t>* parts = solution.solved == &elements ? solution.parts : nullptr;
+    thread_local std::vector<std::size_t> found;
+    if (parts == nullptr) {
+        thread_local NodeGroups groups;
+        groups.reset(n);
+        const bool numbered = solution.solved == &elements;
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            const NetlistElement& e = elements[k];
+            if (e.kind == ElementKind::CurrentSource) continue;
+            const auto [p, q] = numbered
+                                    ? (*solution.terminals)[k]
+                                    : std::array{solution.place_of(e.first), solution.place_of(e.second)};
+            if (p && q) groups.join(*p, *q);
+        }
+        found.resize(n);
+        for (std::size_t k = 0; k < n; ++k) found[k] = groups.of(k);
+        parts = &found;
     }
+    const std::vector<std::size_t>& part = *parts;
     const auto pa = solution.place_of(a);
     const auto pb = solution.place_of(b);
     double largest = 0.0;
     for (std::size_t k = 0; k < n; ++k)
-        if ((pa && groups.of(k) == groups.of(*pa)) || (pb && groups.of(k) == groups.of(*pb)))
+        if ((pa && part[k] == part[*pa]) || (pb && part[k] == part[*pb]))
             largest = std::max(largest, std::fabs(solution.voltages[k]));
     return largest;
 }

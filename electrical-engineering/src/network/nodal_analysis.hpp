@@ -52,6 +52,8 @@ struct NodalSolution {
     // the solver numbered a netlist that the reader shared; held alive by `numbering`. Otherwise null.
     const Netlist* solved = nullptr;
     const std::vector<std::array<std::optional<std::size_t>, 2>>* terminals = nullptr;
+    // There too, each node's connected part as a representative of it (see part_voltage_scale).
+    const std::vector<std::size_t>* parts = nullptr;
     std::shared_ptr<const void> numbering;
 
     NodalSolution() = default;

@@ -137,8 +137,12 @@ struct GivenSystem {
     std::vector<std::size_t> row_start;  // n + 1 places
     std::vector<double> rhs;             // row after row, rhs_count each
 
-    GivenSystem(std::span<const double> m, std::size_t n, std::size_t w, const RowBounds* bounds)
-        : row_start(n + 1, 0) {
+    // Read afresh into the space already held.
+    void assign(std::span<const double> m, std::size_t n, std::size_t w, const RowBounds* bounds) {
+        row_start.assign(n + 1, 0);
+        value.clear();
+        column.clear();
+        rhs.clear();
         rhs.reserve(n * (w - n));
         // Room for every entry the bounds allow, or a few per row, so that the entries seldom move.
         std::size_t room = 4 * n;
@@ -184,7 +188,13 @@ class Extents {
   public:
     std::vector<std::size_t> row_end;  // one past the row's last such column among the unknowns'
 
-    Extents(const GivenSystem& given, std::size_t n) : row_end(n, 0), head_(n, none), seen_(n, none) {
+    // Taken afresh of another system, in the space already held.
+    void reset(const GivenSystem& given, std::size_t n) {
+        row_end.assign(n, 0);
+        head_.assign(n, none);
+        seen_.assign(n, none);
+        listed_.clear();
+        all_filled_ = false;
         listed_.reserve(2 * given.value.size());
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t k = given.row_start[i]; k < given.row_start[i + 1]; ++k) {
@@ -248,7 +258,10 @@ class Extents {
 class MultiplierColumns {
   public:
     // room: the multipliers expected, which a circuit's few per row bound.
-    MultiplierColumns(std::size_t n, std::size_t room) : head_(n, none), tail_(n, none) {
+    void reset(std::size_t n, std::size_t room) {
+        head_.assign(n, none);
+        tail_.assign(n, none);
+        listed_.clear();
         listed_.reserve(room);
     }
     void add(std::size_t row, std::size_t col) {
@@ -368,8 +381,12 @@ constexpr double refine_above = 1e-12;
 constexpr int refinement_steps = 48;
 
 void refine(const Factors& f, std::size_t h, std::span<double> x) {
-    std::vector<double> residual(f.n);
-    WideSolution wide{{x.begin(), x.end()}, std::vector<double>(f.n, 0.0)};
+    // Kept per thread: nearly every solve balances at once, and only measures.
+    thread_local std::vector<double> residual;
+    thread_local WideSolution wide;
+    residual.resize(f.n);
+    wide.hi.assign(x.begin(), x.end());
+    wide.lo.assign(f.n, 0.0);
     const double before = worst_row_residual(f, h, wide, residual);
     if (before <= refine_above) return;
     double last_step = INFINITY;
@@ -513,7 +530,18 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
-    const GivenSystem given(m, n, w, bounds);
+    // The work space of the elimination, kept per thread: a circuit's solve allocated some twenty
+    // vectors afresh, and the allocator cost as much as the arithmetic they hold.
+    struct EliminationSpace {
+        GivenSystem given;
+        Extents extents;
+        MultiplierColumns multipliers;
+        std::vector<std::size_t> rows, columns, row_columns;
+        std::vector<double> products;
+    };
+    thread_local EliminationSpace space;
+    space.given.assign(m, n, w, bounds);
+    const GivenSystem& given = space.given;
     std::vector<std::size_t> pivot_rows(n);
     double scale = coefficient_scale(given, m[0]);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
@@ -533,14 +561,20 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         }
         return *scales;
     };
-    Extents extents(given, n);
-    MultiplierColumns multipliers(n, given.value.size());
-    std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
+    Extents& extents = space.extents;
+    extents.reset(given, n);
+    MultiplierColumns& multipliers = space.multipliers;
+    multipliers.reset(n, given.value.size());
+    std::vector<std::size_t>& rows =
+        space.rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only
     // products of the back substitution that are not 0.0.
-    std::vector<std::size_t> columns;
-    std::vector<std::size_t> row_columns(n + 1, 0);  // where each pivot row's columns start
+    std::vector<std::size_t>& columns = space.columns;
+    std::vector<std::size_t>& row_columns = space.row_columns;  // where each pivot row's columns start
+    rows.clear();
+    columns.clear();
+    row_columns.assign(n + 1, 0);
     rows.reserve(n);
     columns.reserve(4 * w);
     for (std::size_t col = 0; col < n; ++col) {
@@ -619,7 +653,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         take_pattern_values(pattern, m, w);
     }
     std::vector<double> solutions(n * rhs_count, 0.0);
-    std::vector<double> products;
+    std::vector<double>& products = space.products;
     products.reserve(n);
     for (std::size_t h = 0; h < rhs_count; ++h) {
         double* x = solutions.data() + h * n;

@@ -161,6 +161,9 @@ struct CircuitFacts {
     // Per node, a representative of its connected part: the nodes that resistors and voltage sources
     // join without passing through ground.
     std::vector<std::size_t> part;
+    // The circuit's own equations as its refinement reads them, the sources at their values; taken on
+    // first use.
+    mutable std::shared_ptr<const struct CircuitRows> rows;
 };
 
 // A numbering with each node's place by name, for the variants numbered like it: its names view the
@@ -608,8 +611,9 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
 // through 1e-301 ohm), and across such a resistor that ulp would be a current of 1e286 A. A node that
 // the elimination left at exactly the voltage of a held neighbour across a resistor goes with it, so
 // that holding creates no current where the solution had none (12 V and a node hung on it through
-// 1e-300 ohm).
-void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
+// 1e-300 ohm). sources: the voltage sources' places among the elements, in order.
+void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals,
+                       const std::vector<std::size_t>& sources) {
     thread_local std::vector<double> eliminated;
     thread_local std::vector<char> fixed;
     eliminated.assign(voltages.begin(), voltages.end());
@@ -620,19 +624,25 @@ void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, c
         return node ? eliminated[*node] : 0.0;
     };
     // One pass over the elements of a kind; a source's value holds before a neighbour's equality does.
+    // The sources are visited from their list, and an element is looked at only where one of its ends
+    // is known and the other not, which is seldom.
     const auto hold = [&](ElementKind kind) {
         bool changed = false;
-        for (std::size_t k = 0; k < elements.size(); ++k) {
+        const auto take = [&](std::size_t k) {
             const auto [a, b] = terminals[k];
-            if (elements[k].kind != kind || known(a) == known(b)) continue;
-            if (kind == ElementKind::Resistor && as_eliminated(a) != as_eliminated(b)) continue;
+            if (known(a) == known(b) || elements[k].kind != kind) return;
+            if (kind == ElementKind::Resistor && as_eliminated(a) != as_eliminated(b)) return;
             const double offset = kind == ElementKind::VoltageSource ? elements[k].value : 0.0;
             const double held = known(b) ? voltage(b) + offset : voltage(a) - offset;
-            if (!std::isfinite(held)) continue;
+            if (!std::isfinite(held)) return;
             voltages[known(b) ? *a : *b] = held;
             fixed[known(b) ? *a : *b] = true;
             changed = true;
-        }
+        };
+        if (kind == ElementKind::VoltageSource)
+            for (const std::size_t k : sources) take(k);
+        else
+            for (std::size_t k = 0; k < elements.size(); ++k) take(k);
         return changed;
     };
     while (hold(ElementKind::VoltageSource) || hold(ElementKind::Resistor)) {
@@ -945,7 +955,7 @@ class CircuitRefinement {
 // unknown's low part (0.0 where left alone). Two solutions of one elimination are refined side by
 // side, each as it would be alone.
 struct RefinedSolution {
-    CircuitRows rows;
+    const CircuitRows& rows;
     std::span<double> x;
     std::vector<double> lows;
 };
@@ -1023,7 +1033,8 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
 // node_parts: the connected parts, where they are known (see part_largest).
 NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameIndex* places,
                             std::span<const double> x, std::span<const double> lows, const Netlist& elements,
-                            const Terminals& terminals, const std::vector<std::size_t>& branches, bool exact,
+                            const Terminals& terminals, const std::vector<std::size_t>& sources,
+                            const std::vector<std::size_t>& branches, bool exact,
                             const std::vector<std::size_t>* node_parts) {
     NodalSolution solution;
     if (places != nullptr) {
@@ -1039,7 +1050,7 @@ NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameInd
     solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
     thread_local std::vector<double> refined;
     refined.assign(solution.voltages.begin(), solution.voltages.end());
-    hold_source_nodes(solution.voltages, elements, terminals);
+    hold_source_nodes(solution.voltages, elements, terminals, sources);
     clean_node_voltages(solution.voltages, elements, terminals, branches, node_parts);
     // A held voltage keeps the whole value hi + lo, and so does a cleaned one, in its low part alone:
     // the voltage it publishes is 0.0, but the power of a current source on it is what that voltage
@@ -1082,7 +1093,7 @@ NodalSolution solution_from(const std::vector<std::string>& nodes, std::span<con
                             const std::vector<std::size_t>* node_parts = nullptr) {
     NodalSolution solution =
         voltages_from(nodes, parts == SolvedParts::Voltages ? places : nullptr, x, lows, elements, terminals,
-                      branches, resistor_currents != nullptr, node_parts);
+                      sources, branches, resistor_currents != nullptr, node_parts);
     if (parts == SolvedParts::VoltagesAndCurrents)
         take_source_currents(solution, x, lows, elements, terminals, sources, resistor_currents);
     return solution;
@@ -1132,10 +1143,9 @@ tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, c
     EliminatedPattern pattern;
     TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows,
                                              &pattern, &system.row_bounds()));
-    RefinedSolution refined{circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources,
-                                         branches, source_exponent),
-                            x,
-                            {}};
+    const CircuitRows rows = circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources,
+                                          branches, source_exponent);
+    RefinedSolution refined{rows, x, {}};
     refine_by_circuit(pivot_rows, pattern, refined);
     return ScaledUnknowns{std::move(x), std::move(refined.lows)};
 }
@@ -1323,12 +1333,13 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
-    RefinedSolution first_refined{
-        circuit_rows(elements, numbering.terminals, nodes, sources, branches, 0), all.first(size), {}};
-    RefinedSolution second_refined{
-        circuit_rows(variant, variant_numbering->terminals, nodes, variant_sources, branches, 0),
-        all.subspan(size),
-        {}};
+    if (!facts.rows)
+        facts.rows = std::make_shared<const CircuitRows>(
+            circuit_rows(elements, numbering.terminals, nodes, sources, branches, 0));
+    const CircuitRows variant_rows =
+        circuit_rows(variant, variant_numbering->terminals, nodes, variant_sources, branches, 0);
+    RefinedSolution first_refined{*facts.rows, all.first(size), {}};
+    RefinedSolution second_refined{variant_rows, all.subspan(size), {}};
     refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
     // Both have the circuit's nodes, in its order, which its numbering's index names.
     NodalSolution first =

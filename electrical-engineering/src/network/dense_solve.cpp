@@ -323,27 +323,51 @@ struct RowResidual {
     double value;
     double size;
 };
-RowResidual row_residual(const Factors& f, std::size_t i, std::size_t h, const WideSolution& x) {
-    const GivenSystem& a = f.given;
-    double sum = a.rhs[i * (f.w - f.n) + h];
+// One row's residual as it is summed, term by term.
+struct RowSum {
+    double sum;
     double compensation = 0.0;
-    double size = std::fabs(sum);
-    const auto add = [&](double v) {
+    double size;
+    explicit RowSum(double rhs) : sum(rhs), size(std::fabs(rhs)) {}
+    void add(double v) {
         const double t = sum + v;
         const double z = t - sum;
         compensation += (sum - (t - z)) + (v - z);
         sum = t;
-    };
-    for (std::size_t k = a.row_start[i]; k < a.row_start[i + 1]; ++k) {
-        const double coefficient = a.value[k];
-        const std::size_t j = a.column[k];
-        const double product = coefficient * x.hi[j];
+    }
+    // The term coefficient * (hi + lo).
+    void subtract(double coefficient, double hi, double lo) {
+        const double product = coefficient * hi;
         add(-product);
-        compensation -= std::fma(coefficient, x.hi[j], -product);
-        add(-(coefficient * x.lo[j]));
+        compensation -= std::fma(coefficient, hi, -product);
+        add(-(coefficient * lo));
         size += std::fabs(product);
     }
-    return {sum + compensation, size};
+    RowResidual result() const { return {sum + compensation, size}; }
+};
+
+// Rows i and i + 1 (where there is one) side by side, each summed in its own order: a row's sum is one
+// chain of dependent additions, and two chains overlap.
+[[gnu::always_inline]] inline void row_residuals(const Factors& f, std::size_t i, std::size_t h,
+                                                 const WideSolution& x, RowResidual& first,
+                                                 RowResidual& second) {
+    const GivenSystem& a = f.given;
+    const std::size_t rhs_count = f.w - f.n;
+    const bool pair = i + 1 < f.n;
+    RowSum p(a.rhs[i * rhs_count + h]);
+    RowSum q(pair ? a.rhs[(i + 1) * rhs_count + h] : 0.0);
+    std::size_t k = a.row_start[i];
+    const std::size_t k_end = a.row_start[i + 1];
+    std::size_t l = k_end;
+    const std::size_t l_end = pair ? a.row_start[i + 2] : k_end;
+    for (; k < k_end && l < l_end; ++k, ++l) {
+        p.subtract(a.value[k], x.hi[a.column[k]], x.lo[a.column[k]]);
+        q.subtract(a.value[l], x.hi[a.column[l]], x.lo[a.column[l]]);
+    }
+    for (; k < k_end; ++k) p.subtract(a.value[k], x.hi[a.column[k]], x.lo[a.column[k]]);
+    for (; l < l_end; ++l) q.subtract(a.value[l], x.hi[a.column[l]], x.lo[a.column[l]]);
+    first = p.result();
+    second = q.result();
 }
 
 // The largest residual of a row against its own size, the measure by which an
@@ -354,11 +378,16 @@ __attribute__((target_clones("fma", "default"))) double worst_row_residual(const
                                                                            const WideSolution& x,
                                                                            std::span<double> residual) {
     double worst = 0.0;
-    for (std::size_t i = 0; i < f.n; ++i) {
-        const RowResidual r = row_residual(f, i, h, x);
+    const auto judge = [&](std::size_t i, const RowResidual& r) {
         residual[i] = r.value;
         const double relative = r.size == 0.0 ? 0.0 : std::fabs(r.value) / r.size;
         if (!(relative <= worst)) worst = relative;
+    };
+    for (std::size_t i = 0; i < f.n; i += 2) {
+        RowResidual first{}, second{};
+        row_residuals(f, i, h, x, first, second);
+        judge(i, first);
+        if (i + 1 < f.n) judge(i + 1, second);
     }
     return worst;
 }
@@ -653,13 +682,12 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         take_pattern_values(pattern, m, w);
     }
     std::vector<double> solutions(n * rhs_count, 0.0);
-    std::vector<double>& products = space.products;
-    products.reserve(n);
     for (std::size_t h = 0; h < rhs_count; ++h) {
         double* x = solutions.data() + h * n;
         bool x_finite = true;
         for (std::size_t i = n; i-- > 0;) {
             const double* row = m.data() + i * w;
+            std::vector<double>& products = space.products;
             products.clear();
             // A product 0.0 * x (x finite) adds nothing to the compensated sum,
             // which starts at 0.0, so only the row's other columns count; past an
@@ -670,8 +698,12 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
             } else {
                 for (std::size_t j = i + 1; j < n; ++j) products.push_back(row[j] * x[j]);
             }
-            // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0.
-            const double s = products.empty() ? 0.0 : tn::float_sum_compensated(products);
+            // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0. A single
+            // product is its own sum: the compensated sum adds it to 0.0 with no correction, which keeps
+            // its bits but for a -0.0, which becomes 0.0.
+            const double s = products.size() == 1 ? products[0] + 0.0
+                             : products.empty()   ? 0.0
+                                                  : tn::float_sum_compensated(products);
             const double numerator = products.empty() ? row[n + h] : row[n + h] - s;
             if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
             x[i] = numerator / row[i];

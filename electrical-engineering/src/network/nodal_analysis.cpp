@@ -713,7 +713,10 @@ template <bool Checked, class ResistorTerms>
                                                    std::vector<double>& size, ResistorTerms resistor_term) {
     rows.assign(r.size() + 1, WideSumOf<Checked>{});
     size.assign(r.size() + 1, 0.0);
+    // Ground's row is left out: nothing reads it, and every element on ground would add to it in one long
+    // chain of dependent sums.
     const auto leave = [&](std::size_t node, Wide current, double term_size) {
+        if (node == c.ground) return;
         rows[node].subtract(current);
         size[node] += term_size;
     };

@@ -567,6 +567,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         MultiplierColumns multipliers;
         std::vector<std::size_t> rows, columns, row_columns;
         std::vector<double> products;
+        std::vector<char> finite;  // per right-hand side, whether its unknowns so far are finite
     };
     thread_local EliminationSpace space;
     space.given.assign(m, n, w, bounds);
@@ -682,17 +683,21 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         take_pattern_values(pattern, m, w);
     }
     std::vector<double> solutions(n * rhs_count, 0.0);
-    for (std::size_t h = 0; h < rhs_count; ++h) {
-        double* x = solutions.data() + h * n;
-        bool x_finite = true;
-        for (std::size_t i = n; i-- > 0;) {
-            const double* row = m.data() + i * w;
-            std::vector<double>& products = space.products;
+    // The right-hand sides side by side, row by row: each is one chain of dependent divisions, and the
+    // chains overlap.
+    std::vector<char>& finite = space.finite;
+    finite.assign(rhs_count, true);
+    std::vector<double>& products = space.products;
+    for (std::size_t i = n; i-- > 0;) {
+        const double* row = m.data() + i * w;
+        if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
+        for (std::size_t h = 0; h < rhs_count; ++h) {
+            double* x = solutions.data() + h * n;
             products.clear();
             // A product 0.0 * x (x finite) adds nothing to the compensated sum,
             // which starts at 0.0, so only the row's other columns count; past an
             // x that is not finite every column does.
-            if (x_finite) {
+            if (finite[h]) {
                 for (std::size_t k = row_columns[i]; k + rhs_count < row_columns[i + 1]; ++k)
                     products.push_back(row[columns[k]] * x[columns[k]]);
             } else {
@@ -705,12 +710,13 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
                              : products.empty()   ? 0.0
                                                   : tn::float_sum_compensated(products);
             const double numerator = products.empty() ? row[n + h] : row[n + h] - s;
-            if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
             x[i] = numerator / row[i];
-            x_finite = x_finite && std::isfinite(x[i]);
+            finite[h] = finite[h] && std::isfinite(x[i]);
         }
-        if (x_finite) refine(Factors{given, m, pivot_rows, n, w}, h, std::span<double>(x, n));
     }
+    for (std::size_t h = 0; h < rhs_count; ++h)
+        if (finite[h])
+            refine(Factors{given, m, pivot_rows, n, w}, h, std::span<double>(solutions.data() + h * n, n));
     if (pivot_rows_out != nullptr) *pivot_rows_out = std::move(pivot_rows);
     return solutions;
 }

@@ -1042,6 +1042,7 @@ NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameInd
     NodalSolution solution;
     if (places != nullptr) {
         solution.places = places;
+        solution.numbered_nodes = &nodes;
     } else {
         solution.nodes = nodes;
         solution.index = NameIndex(solution.nodes.size());
@@ -1086,7 +1087,8 @@ void take_source_currents(NodalSolution& solution, std::span<const double> x, st
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
 }
 
-// With Voltages, places is the numbering's index of the nodes (see voltages_from).
+// places, where given, is the numbering's index of the nodes, which outlives the solution (see
+// voltages_from).
 NodalSolution solution_from(const std::vector<std::string>& nodes, std::span<const double> x,
                             std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
                             const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
@@ -1094,9 +1096,8 @@ NodalSolution solution_from(const std::vector<std::string>& nodes, std::span<con
                             SolvedParts parts = SolvedParts::VoltagesAndCurrents,
                             const NameIndex* places = nullptr,
                             const std::vector<std::size_t>* node_parts = nullptr) {
-    NodalSolution solution =
-        voltages_from(nodes, parts == SolvedParts::Voltages ? places : nullptr, x, lows, elements, terminals,
-                      sources, branches, resistor_currents != nullptr, node_parts);
+    NodalSolution solution = voltages_from(nodes, places, x, lows, elements, terminals, sources, branches,
+                                           resistor_currents != nullptr, node_parts);
     if (parts == SolvedParts::VoltagesAndCurrents)
         take_source_currents(solution, x, lows, elements, terminals, sources, resistor_currents);
     return solution;
@@ -1134,22 +1135,38 @@ struct ScaledUnknowns {
     std::vector<double> x;
     std::vector<double> lows;
 };
+// The circuit's own equations with its sources at their values, laid out once for every solve of it.
+const CircuitRows& unscaled_rows(const CircuitFacts& facts, const Netlist& elements,
+                                 const NodeNumbering& numbering) {
+    if (!facts.rows)
+        facts.rows = std::make_shared<const CircuitRows>(circuit_rows(
+            elements, numbering.terminals, numbering.nodes.size(), facts.sources, facts.branches, 0));
+    return *facts.rows;
+}
+
+// The pivots and the eliminated pattern of a solve, kept per thread for the refinement that follows it.
+struct EliminationRecord {
+    std::vector<std::size_t> pivot_rows;
+    EliminatedPattern pattern;
+};
+
 tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, const NodeNumbering& numbering,
-                                                      const std::vector<std::size_t>& sources,
-                                                      const std::vector<std::size_t>& branches,
-                                                      int source_exponent) {
+                                                      const CircuitFacts& facts, int source_exponent) {
+    const std::vector<std::size_t>& sources = facts.sources;
+    const std::vector<std::size_t>& branches = facts.branches;
     MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 1);
     TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources, source_exponent);
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
-    std::vector<std::size_t> pivot_rows;
-    EliminatedPattern pattern;
-    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows,
-                                             &pattern, &system.row_bounds()));
-    const CircuitRows rows = circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources,
-                                          branches, source_exponent);
-    RefinedSolution refined{rows, x, {}};
-    refine_by_circuit(pivot_rows, pattern, refined);
+    thread_local EliminationRecord record;
+    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &record.pivot_rows,
+                                             &record.pattern, &system.row_bounds()));
+    std::optional<CircuitRows> scaled_rows;
+    if (source_exponent != 0)
+        scaled_rows = circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources, branches,
+                                   source_exponent);
+    RefinedSolution refined{scaled_rows ? *scaled_rows : unscaled_rows(facts, elements, numbering), x, {}};
+    refine_by_circuit(record.pivot_rows, record.pattern, refined);
     return ScaledUnknowns{std::move(x), std::move(refined.lows)};
 }
 
@@ -1234,7 +1251,7 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         TN_TRY(auto exact, exactly());
         if (exact) return std::move(*exact);
     }
-    auto solved = solve_scaled(elements, numbering, sources, branches, 0);
+    auto solved = solve_scaled(elements, numbering, facts, 0);
     // The structure has shown that the circuit has one solution, so a pivot that vanishes beside the
     // others is the spread of its values, not a singularity (6.5e-18 ohm beside 8.7e-4 ohm and a
     // source's unit entries): its equations are solved exactly instead.
@@ -1251,7 +1268,7 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
                      solved.error().kind == tn::ErrorKind::ZeroDivision;
     const std::optional<int> exponent = out_of_range ? unit_source_exponent(elements) : std::nullopt;
     if (exponent) {
-        auto scaled = solve_scaled(elements, numbering, sources, branches, *exponent);
+        auto scaled = solve_scaled(elements, numbering, facts, *exponent);
         if (scaled && all_finite(scaled->x)) {
             for (double& v : scaled->lows) v = std::ldexp(v, -*exponent);
             std::vector<double> back(scaled->x.size());
@@ -1277,9 +1294,9 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     if (!solved) return tn::unexpected(solved.error());
-    NodalSolution solution =
-        solution_from(numbering.nodes, solved->x, solved->lows, elements, numbering.terminals, sources,
-                      branches, nullptr, SolvedParts::VoltagesAndCurrents, nullptr, &facts.part);
+    NodalSolution solution = solution_from(
+        numbering.nodes, solved->x, solved->lows, elements, numbering.terminals, sources, branches, nullptr,
+        SolvedParts::VoltagesAndCurrents, numbered->netlist ? &numbered->places : nullptr, &facts.part);
     keep_numbering(solution, numbered);
     return solution;
 }
@@ -1316,8 +1333,9 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     stamp_sources(system, 1, variant, variant_numbering->terminals, variant_sources);
     const std::size_t size = system.size();
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
-    std::vector<std::size_t> pivot_rows;
-    EliminatedPattern pattern;
+    thread_local EliminationRecord record;
+    std::vector<std::size_t>& pivot_rows = record.pivot_rows;
+    EliminatedPattern& pattern = record.pattern;
     auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern,
                                             &system.row_bounds());
     // A shared solve that overflows, errs or comes back all zero is taken again one circuit at a time,
@@ -1336,12 +1354,9 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
-    if (!facts.rows)
-        facts.rows = std::make_shared<const CircuitRows>(
-            circuit_rows(elements, numbering.terminals, nodes, sources, branches, 0));
     const CircuitRows variant_rows =
         circuit_rows(variant, variant_numbering->terminals, nodes, variant_sources, branches, 0);
-    RefinedSolution first_refined{*facts.rows, all.first(size), {}};
+    RefinedSolution first_refined{unscaled_rows(facts, elements, numbering), all.first(size), {}};
     RefinedSolution second_refined{variant_rows, all.subspan(size), {}};
     refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
     // Both have the circuit's nodes, in its order, which its numbering's index names.
@@ -1359,10 +1374,10 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
 
 bool currents_from_current_law(const Netlist& elements, NodalSolution& solution) {
     constexpr double resolved_factor = 1e-6;
-    const std::size_t ground = solution.nodes.size();
+    const std::size_t ground = solution.node_names().size();
     const auto node_of = [&](const std::string& name) -> std::optional<std::size_t> {
         if (name == ground_node) return ground;
-        return solution.index.find(name);
+        return solution.place_of(name);
     };
     const auto voltage = [&](std::size_t node) { return node == ground ? 0.0 : solution.voltages[node]; };
     // The current each node sends out through the branches known so far, summed with compensation.
@@ -1482,10 +1497,11 @@ double part_voltage_scale(const Netlist& elements, const NodalSolution& solution
 
 RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground) {
     std::vector<tn::DictItem> items;
-    items.reserve(solution.nodes.size() + 1);
+    const std::vector<std::string>& nodes = solution.node_names();
+    items.reserve(nodes.size() + 1);
     if (with_ground) items.emplace_back(tn::make_str(ground_node), RuntimeValue::floating(0.0));
-    for (std::size_t k = 0; k < solution.nodes.size(); ++k)
-        items.emplace_back(tn::make_str(solution.nodes[k]), RuntimeValue::floating(solution.voltages[k]));
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+        items.emplace_back(tn::make_str(nodes[k]), RuntimeValue::floating(solution.voltages[k]));
     return tn::make_dict(std::move(items));
 }
 

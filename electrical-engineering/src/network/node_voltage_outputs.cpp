@@ -247,15 +247,30 @@ std::vector<bool> unresolved_resistors(const Netlist& elements, const ElementCur
 // largest current is itself a rounding residue that cannot measure the
 // others. The resistors marked `left_out` are not counted: the laws of their
 // groups never meet their currents.
+// What the node scales are made of beside the resistors left out, the same for every set of them: the
+// voltages' sizes, the chains of voltage sources and the largest voltage.
+struct ScaleBasis {
+    std::vector<double> size;
+    NodeGroups chains;
+    double largest_voltage = 0.0;
+};
+ScaleBasis scale_basis(const Netlist& elements, const ElementCurrents& flows,
+                       const std::vector<double>& voltage, std::size_t ground) {
+    ScaleBasis basis{voltage_sizes(elements, flows, voltage, ground),
+                     source_chains(elements, flows, voltage.size(), ground), 0.0};
+    for (double v : voltage) basis.largest_voltage = largest({basis.largest_voltage, std::fabs(v)});
+    return basis;
+}
+
+// left_out: none where null.
 std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& flows,
                                 const std::vector<double>& voltage, std::size_t ground,
-                                const std::vector<bool>& left_out) {
+                                const std::vector<bool>* left_out, ScaleBasis& basis) {
     const std::size_t node_count = voltage.size();
-    const std::vector<double> size = voltage_sizes(elements, flows, voltage, ground);
-    double largest_voltage = 0.0;
-    for (double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
+    const std::vector<double>& size = basis.size;
+    const double largest_voltage = basis.largest_voltage;
     const auto cleaned = [&](std::size_t node) { return node != ground && voltage[node] == 0.0; };
-    NodeGroups chains = source_chains(elements, flows, node_count, ground);
+    NodeGroups& chains = basis.chains;
     thread_local std::vector<double> chain_scale;  // space each thread keeps
     chain_scale.assign(node_count, 0.0);
     const auto raise = [&](std::size_t node, double v) {
@@ -267,7 +282,7 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
         const std::size_t b = flows.second[k];
         double v = std::fabs(flows.current[k]);
         if (elements[k].kind == ElementKind::Resistor) {
-            if (left_out[k]) continue;
+            if (left_out != nullptr && (*left_out)[k]) continue;
             v = largest({v, (size[a] + size[b]) / elements[k].value});
             if (cleaned(a) || cleaned(b)) v = largest({v, largest_voltage / elements[k].value});
         }
@@ -323,7 +338,7 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
 // is judged as its nodes are, by `node_scale`.
 double group_law_error(const Netlist& elements, const ElementCurrents& flows,
                        const std::vector<double>& voltage, std::size_t ground,
-                       const std::vector<double>& node_scale) {
+                       const std::vector<double>& node_scale, ScaleBasis& basis) {
     constexpr double residue_factor = 0x1p-40;
     const std::size_t node_count = voltage.size();
     const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
@@ -333,7 +348,7 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     groups.reset(node_count);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (unresolved[k]) groups.join(flows.first[k], flows.second[k]);
-    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, unresolved);
+    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, &unresolved, basis);
     thread_local std::vector<double> group_scale, inner_scale;
     group_scale.assign(node_count, 0.0);
     inner_scale.assign(node_count, 0.0);
@@ -415,26 +430,30 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     const std::shared_ptr<const NodesMet> met_once = nodes_met_with_ground(elements);
     const NodesMet& met = *met_once;
     const std::vector<std::string_view>& nodes = met.names;
-    if (!same_names(*voltages, nodes)) return mismatch;
+    // Each node's published voltage, found once: the names must be the dict's keys, every one of them.
+    if (voltages->names.size() != nodes.size()) return mismatch;
+    std::vector<double> voltage;
+    voltage.reserve(nodes.size());
+    for (std::string_view node : nodes) {
+        const auto place = voltages->names.find(node);
+        if (!place) return mismatch;
+        voltage.push_back(voltages->values[*place]);
+    }
     std::vector<std::string_view> sources;
     sources.reserve(currents->values.size());
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::VoltageSource) sources.push_back(e.name);
     if (!same_names(*currents, sources)) return mismatch;
 
-    std::vector<double> voltage;
-    voltage.reserve(nodes.size());
     double largest_voltage = 0.0;
-    for (std::string_view node : nodes) {
-        voltage.push_back(voltages->at(node));
-        largest_voltage = largest({largest_voltage, std::fabs(voltage.back())});
-    }
+    for (const double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
-    const std::vector<double> scales =
-        node_scales(elements, flows, voltage, ground, std::vector<bool>(elements.size(), false));
-    const double law_error = max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
-                                             group_law_error(elements, flows, voltage, ground, scales));
+    ScaleBasis basis = scale_basis(elements, flows, voltage, ground);
+    const std::vector<double> scales = node_scales(elements, flows, voltage, ground, nullptr, basis);
+    const double law_error =
+        max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
+                        group_law_error(elements, flows, voltage, ground, scales, basis));
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     double current_scale = 0.0;  // the circuit's, for its power

@@ -251,13 +251,15 @@ std::vector<bool> unresolved_resistors(const Netlist& elements, const ElementCur
 // voltages' sizes, the chains of voltage sources and the largest voltage.
 struct ScaleBasis {
     std::vector<double> size;
-    NodeGroups chains;
+    std::vector<std::size_t> chain;  // each node's chain, as a representative of it
     double largest_voltage = 0.0;
 };
 ScaleBasis scale_basis(const Netlist& elements, const ElementCurrents& flows,
                        const std::vector<double>& voltage, std::size_t ground) {
     ScaleBasis basis{voltage_sizes(elements, flows, voltage, ground),
-                     source_chains(elements, flows, voltage.size(), ground), 0.0};
+                     std::vector<std::size_t>(voltage.size()), 0.0};
+    NodeGroups chains = source_chains(elements, flows, voltage.size(), ground);
+    for (std::size_t node = 0; node < voltage.size(); ++node) basis.chain[node] = chains.of(node);
     for (double v : voltage) basis.largest_voltage = largest({basis.largest_voltage, std::fabs(v)});
     return basis;
 }
@@ -265,16 +267,16 @@ ScaleBasis scale_basis(const Netlist& elements, const ElementCurrents& flows,
 // left_out: none where null.
 std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& flows,
                                 const std::vector<double>& voltage, std::size_t ground,
-                                const std::vector<bool>* left_out, ScaleBasis& basis) {
+                                const std::vector<bool>* left_out, const ScaleBasis& basis) {
     const std::size_t node_count = voltage.size();
     const std::vector<double>& size = basis.size;
     const double largest_voltage = basis.largest_voltage;
     const auto cleaned = [&](std::size_t node) { return node != ground && voltage[node] == 0.0; };
-    NodeGroups& chains = basis.chains;
+    const std::vector<std::size_t>& chain = basis.chain;
     thread_local std::vector<double> chain_scale;  // space each thread keeps
     chain_scale.assign(node_count, 0.0);
     const auto raise = [&](std::size_t node, double v) {
-        const std::size_t c = chains.of(node);
+        const std::size_t c = chain[node];
         chain_scale[c] = largest({chain_scale[c], v});
     };
     for (std::size_t k = 0; k < elements.size(); ++k) {
@@ -290,7 +292,7 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
         raise(b, v);
     }
     std::vector<double> scale(node_count);
-    for (std::size_t node = 0; node < node_count; ++node) scale[node] = chain_scale[chains.of(node)];
+    for (std::size_t node = 0; node < node_count; ++node) scale[node] = chain_scale[chain[node]];
     return scale;
 }
 
@@ -338,7 +340,7 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
 // is judged as its nodes are, by `node_scale`.
 double group_law_error(const Netlist& elements, const ElementCurrents& flows,
                        const std::vector<double>& voltage, std::size_t ground,
-                       const std::vector<double>& node_scale, ScaleBasis& basis) {
+                       const std::vector<double>& node_scale, const ScaleBasis& basis) {
     constexpr double residue_factor = 0x1p-40;
     const std::size_t node_count = voltage.size();
     const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
@@ -348,12 +350,16 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     groups.reset(node_count);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (unresolved[k]) groups.join(flows.first[k], flows.second[k]);
+    // Each node's group, looked up once: every loop below reads it per element or per node.
+    thread_local std::vector<std::size_t> group_of;
+    group_of.resize(node_count);
+    for (std::size_t node = 0; node < node_count; ++node) group_of[node] = groups.of(node);
     const std::vector<double> scale = node_scales(elements, flows, voltage, ground, &unresolved, basis);
     thread_local std::vector<double> group_scale, inner_scale;
     group_scale.assign(node_count, 0.0);
     inner_scale.assign(node_count, 0.0);
     for (std::size_t node = 0; node < node_count; ++node) {
-        const std::size_t g = groups.of(node);
+        const std::size_t g = group_of[node];
         group_scale[g] = largest({group_scale[g], scale[node]});
         inner_scale[g] = largest({inner_scale[g], node_scale[node]});
     }
@@ -363,8 +369,8 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     thread_local std::vector<double> leaving, magnitudes;
     start.assign(node_count + 1, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
-        const std::size_t a = groups.of(flows.first[k]);
-        const std::size_t b = groups.of(flows.second[k]);
+        const std::size_t a = group_of[flows.first[k]];
+        const std::size_t b = group_of[flows.second[k]];
         if (a == b) continue;
         ++start[a + 1];
         ++start[b + 1];
@@ -375,8 +381,8 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     thread_local std::vector<char> crossed_for_real;
     crossed_for_real.assign(node_count, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
-        const std::size_t a = groups.of(flows.first[k]);
-        const std::size_t b = groups.of(flows.second[k]);
+        const std::size_t a = group_of[flows.first[k]];
+        const std::size_t b = group_of[flows.second[k]];
         if (a == b) continue;  // within one group: its current cancels
         leaving[next[a]++] = flows.current[k];
         leaving[next[b]++] = -flows.current[k];
@@ -390,10 +396,10 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     }
     for (std::size_t g = 0; g < node_count; ++g)
         if (!crossed_for_real[g]) group_scale[g] = largest({group_scale[g], inner_scale[g]});
-    const std::size_t ground_group = groups.of(ground);
+    const std::size_t ground_group = group_of[ground];
     double worst = 0.0;
     for (std::size_t g = 0; g < node_count; ++g) {
-        if (g == ground_group || groups.of(g) != g || start[g] == start[g + 1]) continue;
+        if (g == ground_group || group_of[g] != g || start[g] == start[g + 1]) continue;
         const std::span<const double> crossing(leaving.data() + start[g], start[g + 1] - start[g]);
         magnitudes.clear();
         for (double c : crossing) magnitudes.push_back(std::fabs(c));
@@ -449,7 +455,7 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     for (const double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
-    ScaleBasis basis = scale_basis(elements, flows, voltage, ground);
+    const ScaleBasis basis = scale_basis(elements, flows, voltage, ground);
     const std::vector<double> scales = node_scales(elements, flows, voltage, ground, nullptr, basis);
     const double law_error =
         max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),

@@ -137,8 +137,12 @@ struct GivenSystem {
     std::vector<std::size_t> row_start;  // n + 1 places
     std::vector<double> rhs;             // row after row, rhs_count each
 
-    GivenSystem(std::span<const double> m, std::size_t n, std::size_t w, const RowBounds* bounds)
-        : row_start(n + 1, 0) {
+    // Read afresh into the space already held.
+    void assign(std::span<const double> m, std::size_t n, std::size_t w, const RowBounds* bounds) {
+        row_start.assign(n + 1, 0);
+        value.clear();
+        column.clear();
+        rhs.clear();
         rhs.reserve(n * (w - n));
         // Room for every entry the bounds allow, or a few per row, so that the entries seldom move.
         std::size_t room = 4 * n;
@@ -184,7 +188,13 @@ class Extents {
   public:
     std::vector<std::size_t> row_end;  // one past the row's last such column among the unknowns'
 
-    Extents(const GivenSystem& given, std::size_t n) : row_end(n, 0), head_(n, none), seen_(n, none) {
+    // Taken afresh of another system, in the space already held.
+    void reset(const GivenSystem& given, std::size_t n) {
+        row_end.assign(n, 0);
+        head_.assign(n, none);
+        seen_.assign(n, none);
+        listed_.clear();
+        all_filled_ = false;
         listed_.reserve(2 * given.value.size());
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t k = given.row_start[i]; k < given.row_start[i + 1]; ++k) {
@@ -248,7 +258,10 @@ class Extents {
 class MultiplierColumns {
   public:
     // room: the multipliers expected, which a circuit's few per row bound.
-    MultiplierColumns(std::size_t n, std::size_t room) : head_(n, none), tail_(n, none) {
+    void reset(std::size_t n, std::size_t room) {
+        head_.assign(n, none);
+        tail_.assign(n, none);
+        listed_.clear();
         listed_.reserve(room);
     }
     void add(std::size_t row, std::size_t col) {
@@ -310,27 +323,51 @@ struct RowResidual {
     double value;
     double size;
 };
-RowResidual row_residual(const Factors& f, std::size_t i, std::size_t h, const WideSolution& x) {
-    const GivenSystem& a = f.given;
-    double sum = a.rhs[i * (f.w - f.n) + h];
+// One row's residual as it is summed, term by term.
+struct RowSum {
+    double sum;
     double compensation = 0.0;
-    double size = std::fabs(sum);
-    const auto add = [&](double v) {
+    double size;
+    explicit RowSum(double rhs) : sum(rhs), size(std::fabs(rhs)) {}
+    void add(double v) {
         const double t = sum + v;
         const double z = t - sum;
         compensation += (sum - (t - z)) + (v - z);
         sum = t;
-    };
-    for (std::size_t k = a.row_start[i]; k < a.row_start[i + 1]; ++k) {
-        const double coefficient = a.value[k];
-        const std::size_t j = a.column[k];
-        const double product = coefficient * x.hi[j];
+    }
+    // The term coefficient * (hi + lo).
+    void subtract(double coefficient, double hi, double lo) {
+        const double product = coefficient * hi;
         add(-product);
-        compensation -= std::fma(coefficient, x.hi[j], -product);
-        add(-(coefficient * x.lo[j]));
+        compensation -= std::fma(coefficient, hi, -product);
+        add(-(coefficient * lo));
         size += std::fabs(product);
     }
-    return {sum + compensation, size};
+    RowResidual result() const { return {sum + compensation, size}; }
+};
+
+// Rows i and i + 1 (where there is one) side by side, each summed in its own order: a row's sum is one
+// chain of dependent additions, and two chains overlap.
+[[gnu::always_inline]] inline void row_residuals(const Factors& f, std::size_t i, std::size_t h,
+                                                 const WideSolution& x, RowResidual& first,
+                                                 RowResidual& second) {
+    const GivenSystem& a = f.given;
+    const std::size_t rhs_count = f.w - f.n;
+    const bool pair = i + 1 < f.n;
+    RowSum p(a.rhs[i * rhs_count + h]);
+    RowSum q(pair ? a.rhs[(i + 1) * rhs_count + h] : 0.0);
+    std::size_t k = a.row_start[i];
+    const std::size_t k_end = a.row_start[i + 1];
+    std::size_t l = k_end;
+    const std::size_t l_end = pair ? a.row_start[i + 2] : k_end;
+    for (; k < k_end && l < l_end; ++k, ++l) {
+        p.subtract(a.value[k], x.hi[a.column[k]], x.lo[a.column[k]]);
+        q.subtract(a.value[l], x.hi[a.column[l]], x.lo[a.column[l]]);
+    }
+    for (; k < k_end; ++k) p.subtract(a.value[k], x.hi[a.column[k]], x.lo[a.column[k]]);
+    for (; l < l_end; ++l) q.subtract(a.value[l], x.hi[a.column[l]], x.lo[a.column[l]]);
+    first = p.result();
+    second = q.result();
 }
 
 // The largest residual of a row against its own size, the measure by which an
@@ -341,11 +378,16 @@ __attribute__((target_clones("fma", "default"))) double worst_row_residual(const
                                                                            const WideSolution& x,
                                                                            std::span<double> residual) {
     double worst = 0.0;
-    for (std::size_t i = 0; i < f.n; ++i) {
-        const RowResidual r = row_residual(f, i, h, x);
+    const auto judge = [&](std::size_t i, const RowResidual& r) {
         residual[i] = r.value;
         const double relative = r.size == 0.0 ? 0.0 : std::fabs(r.value) / r.size;
         if (!(relative <= worst)) worst = relative;
+    };
+    for (std::size_t i = 0; i < f.n; i += 2) {
+        RowResidual first{}, second{};
+        row_residuals(f, i, h, x, first, second);
+        judge(i, first);
+        if (i + 1 < f.n) judge(i + 1, second);
     }
     return worst;
 }
@@ -368,8 +410,12 @@ constexpr double refine_above = 1e-12;
 constexpr int refinement_steps = 48;
 
 void refine(const Factors& f, std::size_t h, std::span<double> x) {
-    std::vector<double> residual(f.n);
-    WideSolution wide{{x.begin(), x.end()}, std::vector<double>(f.n, 0.0)};
+    // Kept per thread: nearly every solve balances at once, and only measures.
+    thread_local std::vector<double> residual;
+    thread_local WideSolution wide;
+    residual.resize(f.n);
+    wide.hi.assign(x.begin(), x.end());
+    wide.lo.assign(f.n, 0.0);
     const double before = worst_row_residual(f, h, wide, residual);
     if (before <= refine_above) return;
     double last_step = INFINITY;
@@ -513,7 +559,19 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
-    const GivenSystem given(m, n, w, bounds);
+    // The work space of the elimination, kept per thread: a circuit's solve allocated some twenty
+    // vectors afresh, and the allocator cost as much as the arithmetic they hold.
+    struct EliminationSpace {
+        GivenSystem given;
+        Extents extents;
+        MultiplierColumns multipliers;
+        std::vector<std::size_t> rows, columns, row_columns;
+        std::vector<double> products;
+        std::vector<char> finite;  // per right-hand side, whether its unknowns so far are finite
+    };
+    thread_local EliminationSpace space;
+    space.given.assign(m, n, w, bounds);
+    const GivenSystem& given = space.given;
     std::vector<std::size_t> pivot_rows(n);
     double scale = coefficient_scale(given, m[0]);
     if (scale == 0.0) scale = 1.0;  // NaN is true, so it stays
@@ -533,14 +591,20 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         }
         return *scales;
     };
-    Extents extents(given, n);
-    MultiplierColumns multipliers(n, given.value.size());
-    std::vector<std::size_t> rows;  // the rows below the pivot whose entry in its column is not 0.0
+    Extents& extents = space.extents;
+    extents.reset(given, n);
+    MultiplierColumns& multipliers = space.multipliers;
+    multipliers.reset(n, given.value.size());
+    std::vector<std::size_t>& rows =
+        space.rows;  // the rows below the pivot whose entry in its column is not 0.0
     // Each pivot row's columns past the pivot that are not 0.0, the right-hand
     // sides last: the columns that can change a row below, and later the only
     // products of the back substitution that are not 0.0.
-    std::vector<std::size_t> columns;
-    std::vector<std::size_t> row_columns(n + 1, 0);  // where each pivot row's columns start
+    std::vector<std::size_t>& columns = space.columns;
+    std::vector<std::size_t>& row_columns = space.row_columns;  // where each pivot row's columns start
+    rows.clear();
+    columns.clear();
+    row_columns.assign(n + 1, 0);
     rows.reserve(n);
     columns.reserve(4 * w);
     for (std::size_t col = 0; col < n; ++col) {
@@ -619,32 +683,40 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         take_pattern_values(pattern, m, w);
     }
     std::vector<double> solutions(n * rhs_count, 0.0);
-    std::vector<double> products;
-    products.reserve(n);
-    for (std::size_t h = 0; h < rhs_count; ++h) {
-        double* x = solutions.data() + h * n;
-        bool x_finite = true;
-        for (std::size_t i = n; i-- > 0;) {
-            const double* row = m.data() + i * w;
+    // The right-hand sides side by side, row by row: each is one chain of dependent divisions, and the
+    // chains overlap.
+    std::vector<char>& finite = space.finite;
+    finite.assign(rhs_count, true);
+    std::vector<double>& products = space.products;
+    for (std::size_t i = n; i-- > 0;) {
+        const double* row = m.data() + i * w;
+        if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
+        for (std::size_t h = 0; h < rhs_count; ++h) {
+            double* x = solutions.data() + h * n;
             products.clear();
             // A product 0.0 * x (x finite) adds nothing to the compensated sum,
             // which starts at 0.0, so only the row's other columns count; past an
             // x that is not finite every column does.
-            if (x_finite) {
+            if (finite[h]) {
                 for (std::size_t k = row_columns[i]; k + rhs_count < row_columns[i + 1]; ++k)
                     products.push_back(row[columns[k]] * x[columns[k]]);
             } else {
                 for (std::size_t j = i + 1; j < n; ++j) products.push_back(row[j] * x[j]);
             }
-            // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0.
-            const double s = products.empty() ? 0.0 : tn::float_sum_compensated(products);
+            // An empty sum is the integer 0 (or, for zero products, 0.0): either keeps a -0.0. A single
+            // product is its own sum: the compensated sum adds it to 0.0 with no correction, which keeps
+            // its bits but for a -0.0, which becomes 0.0.
+            const double s = products.size() == 1 ? products[0] + 0.0
+                             : products.empty()   ? 0.0
+                                                  : tn::float_sum_compensated(products);
             const double numerator = products.empty() ? row[n + h] : row[n + h] - s;
-            if (row[i] == 0.0) return tn::unexpected(RuntimeError::zero_division());
             x[i] = numerator / row[i];
-            x_finite = x_finite && std::isfinite(x[i]);
+            finite[h] = finite[h] && std::isfinite(x[i]);
         }
-        if (x_finite) refine(Factors{given, m, pivot_rows, n, w}, h, std::span<double>(x, n));
     }
+    for (std::size_t h = 0; h < rhs_count; ++h)
+        if (finite[h])
+            refine(Factors{given, m, pivot_rows, n, w}, h, std::span<double>(solutions.data() + h * n, n));
     if (pivot_rows_out != nullptr) *pivot_rows_out = std::move(pivot_rows);
     return solutions;
 }

@@ -298,6 +298,9 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     NameTable names(bound);
     ElementText element;
     const bool all_ascii = tn::ascii_only(netlist);
+    // Whether the circuit has a resistor and a ground node, noted as its elements are read.
+    bool has_resistor = false;
+    bool has_ground = false;
     // The pieces between runs of separators, an empty one included.
     for (std::size_t start = 0; start <= netlist.size();) {
         TN_TRY(const std::size_t end, element.read(netlist, start, all_ascii));
@@ -330,20 +333,15 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
         if (element.field(1) == element.field(2))
             return tn::unexpected(refusal("element '" + name() + "' connects node " +
                                           std::string(element.field(1)) + " to itself"));
-        NetlistElement& e = elements.emplace_back();  // built in place: no element is moved
-        e.kind = *kind;
-        e.name = name_text;
-        e.first = element.field(1);
-        e.second = element.field(2);
-        e.value = *value;
+        // Each string constructed from its view, which for a short name only copies its bytes, rather
+        // than assigned to an empty one, which goes through the general replace.
+        elements.push_back({*kind, std::string(name_text), std::string(element.field(1)),
+                            std::string(element.field(2)), *value});
+        has_resistor = has_resistor || *kind == ElementKind::Resistor;
+        has_ground = has_ground || element.field(1) == ground_node || element.field(2) == ground_node;
     }
-    if (std::ranges::none_of(elements,
-                             [](const NetlistElement& e) { return e.kind == ElementKind::Resistor; }))
-        return tn::unexpected(refusal("the circuit needs at least one resistor"));
-    if (std::ranges::none_of(elements, [](const NetlistElement& e) {
-            return e.first == ground_node || e.second == ground_node;
-        }))
-        return tn::unexpected(refusal("the circuit needs a ground node named 0"));
+    if (!has_resistor) return tn::unexpected(refusal("the circuit needs at least one resistor"));
+    if (!has_ground) return tn::unexpected(refusal("the circuit needs a ground node named 0"));
     return elements;
 }
 

@@ -51,9 +51,11 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     std::vector<std::size_t> numbers_met;
     NameIndex first_seen;
     met.names.reserve(elements.size() + 1);  // enough for any circuit in one piece
-    met.terminals.reserve(elements.size());
-    for (const NetlistElement& e : elements) {
-        std::array<std::optional<std::size_t>, 2> ids;
+    // Sized at once and written in place: a push per element, not inlined, cost as much as the look-ups.
+    met.terminals.resize(elements.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        std::array<std::optional<std::size_t>, 2>& ids = met.terminals[k];
         for (std::size_t t = 0; t < 2; ++t) {
             const std::string& node = t == 0 ? e.first : e.second;
             if (node == ground_node && !with_ground) continue;
@@ -71,7 +73,6 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
             if (added) met.names.push_back(node);
             ids[t] = id;
         }
-        met.terminals.push_back(ids);
     }
     for (const std::size_t number : numbers_met) by_number[number] = 0;
     return met;
@@ -150,13 +151,29 @@ struct NodeNumbering {
     bool has_ties = false;
 };
 
+// What a circuit's structure and values decide for every solve of it: found once with its numbering,
+// where the body and its check solve the one circuit, and each of them in a pair beside a variant.
+struct CircuitFacts {
+    bool grounded = false;              // every node reaches ground, and no loop is of voltage sources alone
+    std::vector<std::size_t> sources;   // the voltage sources, in netlist order
+    std::vector<std::size_t> branches;  // the resistors stamped as current branches
+    bool far_apart = false;             // values further apart than a double's digits
+    // Per node, a representative of its connected part: the nodes that resistors and voltage sources
+    // join without passing through ground.
+    std::vector<std::size_t> part;
+    // The circuit's own equations as its refinement reads them, the sources at their values; taken on
+    // first use.
+    mutable std::shared_ptr<const struct CircuitRows> rows;
+};
+
 // A numbering with each node's place by name, for the variants numbered like it: its names view the
 // numbering's own strings, so it is shared and never copied.
 struct NumberingWithPlaces {
     NodeNumbering numbering;
     NameIndex places;
-    std::shared_ptr<const Netlist> netlist;  // the shared netlist numbered, if it is one
-    NodesMet met;                            // its nodes by appearance, ground among them
+    std::shared_ptr<const Netlist> netlist;     // the shared netlist numbered, if it is one
+    NodesMet met;                               // its nodes by appearance, ground among them
+    mutable std::optional<CircuitFacts> facts;  // taken on first use, on the thread that numbered it
     NumberingWithPlaces(NodeNumbering n, std::shared_ptr<const Netlist> shared, NodesMet with_ground)
         : numbering(std::move(n)),
           places(numbering.nodes.size()),
@@ -175,17 +192,16 @@ NodesMet without_ground(const NodesMet& with_ground) {
     met.names.reserve(with_ground.names.size());
     met.names.insert(met.names.end(), with_ground.names.begin(), at);
     if (at != with_ground.names.end()) met.names.insert(met.names.end(), at + 1, with_ground.names.end());
-    met.terminals.reserve(with_ground.terminals.size());
-    for (const auto& ids : with_ground.terminals) {
-        std::array<std::optional<std::size_t>, 2> place;
+    met.terminals.resize(with_ground.terminals.size());
+    for (std::size_t k = 0; k < met.terminals.size(); ++k) {
+        const auto& ids = with_ground.terminals[k];
         for (std::size_t t = 0; t < 2; ++t)
-            if (*ids[t] != ground) place[t] = *ids[t] - (*ids[t] > ground ? 1 : 0);
-        met.terminals.push_back(place);
+            if (*ids[t] != ground) met.terminals[k][t] = *ids[t] - (*ids[t] > ground ? 1 : 0);
     }
     return met;
 }
 
-tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements, const NodesMet& with_ground) {
+tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground) {
     const NodesMet met = without_ground(with_ground);
     std::vector<std::string> owned;
     TN_TRY(auto keys, node_keys(met.names, owned));
@@ -203,13 +219,10 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const Netlist& elements, co
         place[order[k]] = k;
         numbering.has_ties = numbering.has_ties || (k > 0 && !less(order[k - 1], order[k]));
     }
-    numbering.terminals.reserve(elements.size());
-    for (const auto& ids : met.terminals) {
-        std::array<std::optional<std::size_t>, 2> at;
+    numbering.terminals.resize(met.terminals.size());
+    for (std::size_t k = 0; k < met.terminals.size(); ++k)
         for (std::size_t t = 0; t < 2; ++t)
-            if (ids[t]) at[t] = place[*ids[t]];
-        numbering.terminals.push_back(at);
-    }
+            if (const auto id = met.terminals[k][t]) numbering.terminals[k][t] = place[*id];
     return numbering;
 }
 
@@ -225,7 +238,7 @@ tn::Result<std::shared_ptr<const NumberingWithPlaces>, RuntimeError> number_node
     thread_local SharedNumbering kept;
     if (kept.netlist.get() == &elements) return kept.numbering;
     NodesMet met = nodes_by_appearance(elements, true);
-    TN_TRY(auto numbering, numbering_of(elements, met));
+    TN_TRY(auto numbering, numbering_of(met));
     auto shared = last_shared_netlist();
     if (shared.get() != &elements) shared.reset();
     // The names view the netlist's strings: they are kept only with the shared netlist they view.
@@ -250,6 +263,7 @@ void keep_numbering(NodalSolution& solution, const std::shared_ptr<const Numberi
     if (!numbered->netlist) return;
     solution.solved = numbered->netlist.get();
     solution.terminals = &numbered->numbering.terminals;
+    if (numbered->facts) solution.parts = &numbered->facts->part;
     solution.numbering = numbered;
 }
 
@@ -267,13 +281,14 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
     std::vector<char> met(circuit.nodes.size(), 0);
     std::size_t met_count = 0;
     NodeNumbering numbering{{}, {}, false};  // the nodes are the circuit's, which the caller has
-    numbering.terminals.reserve(variant.size());
+    numbering.terminals.resize(variant.size());
     // Per kind, where the search for the circuit's next element of that kind starts.
     std::array<std::size_t, 3> next_of_kind{};
-    for (const NetlistElement& e : variant) {
+    for (std::size_t v = 0; v < variant.size(); ++v) {
+        const NetlistElement& e = variant[v];
         std::size_t& next = next_of_kind[static_cast<std::size_t>(e.kind)];
         while (next < circuit_elements.size() && circuit_elements[next].kind != e.kind) ++next;
-        std::array<std::optional<std::size_t>, 2> at;
+        std::array<std::optional<std::size_t>, 2>& at = numbering.terminals[v];
         if (next < circuit_elements.size() && same_name(circuit_elements[next].first, e.first) &&
             same_name(circuit_elements[next].second, e.second)) {
             at = circuit.terminals[next++];
@@ -290,7 +305,6 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
                 met[*place] = true;
                 ++met_count;
             }
-        numbering.terminals.push_back(at);
     }
     if (met_count != circuit.nodes.size()) return std::nullopt;
     return numbering;
@@ -383,13 +397,10 @@ std::vector<std::size_t> voltage_sources(const Netlist& elements) {
 // structure, exactly: where a resistor is stamped as a branch of its own the elimination can meet no
 // zero pivot there and would publish the floating nodes at whatever voltages its rounding left, and a
 // circuit of resistances far apart can look singular to a pivot measured in numbers alone.
-tn::Result<void, RuntimeError> require_grounded(const Netlist& elements, const NodeNumbering& numbering) {
+bool is_grounded(const Netlist& elements, const NodeNumbering& numbering) {
     const std::size_t ground = numbering.nodes.size();
     thread_local NodeGroups groups;
     groups.reset(ground + 1);
-    const auto singular = [] {
-        return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
-    };
     // The voltage sources first: one whose nodes they already join closes a loop of them.
     for (ElementKind kind : {ElementKind::VoltageSource, ElementKind::Resistor})
         for (std::size_t k = 0; k < elements.size(); ++k) {
@@ -397,12 +408,12 @@ tn::Result<void, RuntimeError> require_grounded(const Netlist& elements, const N
             const auto [a, b] = numbering.terminals[k];
             const std::size_t ra = groups.of(a.value_or(ground));
             const std::size_t rb = groups.of(b.value_or(ground));
-            if (ra == rb && kind == ElementKind::VoltageSource) return singular();
+            if (ra == rb && kind == ElementKind::VoltageSource) return false;
             groups.parent[ra] = rb;
         }
     for (std::size_t k = 0; k < ground; ++k)
-        if (groups.of(k) != groups.of(ground)) return singular();
-    return {};
+        if (groups.of(k) != groups.of(ground)) return false;
+    return true;
 }
 
 // The resistors more than 1e15 times smaller than the largest. Their conductances would swamp every
@@ -492,20 +503,36 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
 // that meets the rest only at ground, or only through current sources (which fix no voltage and
 // stamp no coefficient), has voltages of its own, which no other part's rounding touches: -1e6 V
 // across 1e-6 ohm is no residue beside a 1e30 V source elsewhere.
-std::vector<double> part_largest(const std::vector<double>& voltages, const Netlist& elements,
-                                 const Terminals& terminals) {
-    const std::size_t n = voltages.size();
+// Each node's part as a representative of it.
+std::vector<std::size_t> connected_parts(std::size_t nodes, const Netlist& elements,
+                                         const Terminals& terminals) {
     thread_local NodeGroups groups;
-    groups.reset(n);
+    groups.reset(nodes);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (const auto [a, b] = terminals[k]; a && b && elements[k].kind != ElementKind::CurrentSource)
             groups.join(*a, *b);
+    std::vector<std::size_t> part(nodes);
+    for (std::size_t k = 0; k < nodes; ++k) part[k] = groups.of(k);
+    return part;
+}
+
+// parts: the circuit's connected parts where they are known, which a variant with its resistors and
+// voltage sources on the same nodes shares.
+std::vector<double> part_largest(const std::vector<double>& voltages, const Netlist& elements,
+                                 const Terminals& terminals, const std::vector<std::size_t>* parts) {
+    const std::size_t n = voltages.size();
+    thread_local std::vector<std::size_t> found;
+    if (parts == nullptr) {
+        found = connected_parts(n, elements, terminals);
+        parts = &found;
+    }
+    const std::vector<std::size_t>& part = *parts;
     std::vector<double> largest(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
-        double& best = largest[groups.of(k)];
+        double& best = largest[part[k]];
         if (best < std::fabs(voltages[k]) || std::isnan(voltages[k])) best = std::fabs(voltages[k]);
     }
-    for (std::size_t k = 0; k < n; ++k) largest[k] = largest[groups.of(k)];
+    for (std::size_t k = 0; k < n; ++k) largest[k] = largest[part[k]];
     return largest;
 }
 
@@ -515,9 +542,9 @@ std::vector<double> part_largest(const std::vector<double>& voltages, const Netl
 // elsewhere is the source's own value, not a rounding residue, even where a 1e301 V source also meets
 // the node; 0.1 + 0.2 - 0.3 beside 0.3 is a residue, and so is the far end of a deep ladder.
 void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals,
-                         const std::vector<std::size_t>& branches) {
+                         const std::vector<std::size_t>& branches, const std::vector<std::size_t>* parts) {
     if (!std::isfinite(largest_magnitude(voltages))) return;
-    const std::vector<double> part = part_largest(voltages, elements, terminals);
+    const std::vector<double> part = part_largest(voltages, elements, terminals, parts);
     thread_local std::vector<double> held;
     held.assign(voltages.size(), INFINITY);
     const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
@@ -584,8 +611,9 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
 // through 1e-301 ohm), and across such a resistor that ulp would be a current of 1e286 A. A node that
 // the elimination left at exactly the voltage of a held neighbour across a resistor goes with it, so
 // that holding creates no current where the solution had none (12 V and a node hung on it through
-// 1e-300 ohm).
-void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals) {
+// 1e-300 ohm). sources: the voltage sources' places among the elements, in order.
+void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals,
+                       const std::vector<std::size_t>& sources) {
     thread_local std::vector<double> eliminated;
     thread_local std::vector<char> fixed;
     eliminated.assign(voltages.begin(), voltages.end());
@@ -596,19 +624,25 @@ void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, c
         return node ? eliminated[*node] : 0.0;
     };
     // One pass over the elements of a kind; a source's value holds before a neighbour's equality does.
+    // The sources are visited from their list, and an element is looked at only where one of its ends
+    // is known and the other not, which is seldom.
     const auto hold = [&](ElementKind kind) {
         bool changed = false;
-        for (std::size_t k = 0; k < elements.size(); ++k) {
+        const auto take = [&](std::size_t k) {
             const auto [a, b] = terminals[k];
-            if (elements[k].kind != kind || known(a) == known(b)) continue;
-            if (kind == ElementKind::Resistor && as_eliminated(a) != as_eliminated(b)) continue;
+            if (known(a) == known(b) || elements[k].kind != kind) return;
+            if (kind == ElementKind::Resistor && as_eliminated(a) != as_eliminated(b)) return;
             const double offset = kind == ElementKind::VoltageSource ? elements[k].value : 0.0;
             const double held = known(b) ? voltage(b) + offset : voltage(a) - offset;
-            if (!std::isfinite(held)) continue;
+            if (!std::isfinite(held)) return;
             voltages[known(b) ? *a : *b] = held;
             fixed[known(b) ? *a : *b] = true;
             changed = true;
-        }
+        };
+        if (kind == ElementKind::VoltageSource)
+            for (const std::size_t k : sources) take(k);
+        else
+            for (std::size_t k = 0; k < elements.size(); ++k) take(k);
         return changed;
     };
     while (hold(ElementKind::VoltageSource) || hold(ElementKind::Resistor)) {
@@ -656,20 +690,33 @@ bool all_finite(std::span<const double> values) {
 // vectors, allocated afresh each time, cost more in the allocator than the residuals' arithmetic.
 struct RefinementSpace {
     std::vector<WideSumOf<false>> unchecked_rows;
+    // The resistors' currents of the rows without the tests, in the resistors' order: the voltage
+    // across (hi, lo), the ends' size, the resistance, then the quotients.
+    std::vector<double> across_hi, across_lo, ends, ohms, quotient, low_quotient, term_size;
     std::vector<WideSum> rows;
     std::vector<double> size;
     std::vector<double> hi, lo, r, sizes, best_hi, best_lo;
     std::vector<Wide> unknowns;  // hi + lo, and ground's 0 after them
 };
 
+// A resistor's current from its first node to its second and the size it is measured by.
+struct ResistorTerm {
+    Wide current;
+    double size;
+};
+
 // Each row's sum b - A x and the size of its terms, worked element by element; r the sums' values.
-template <bool Checked>
+// resistor_term(e) gives each resistor's that is no current branch, in element order.
+template <bool Checked, class ResistorTerms>
 [[gnu::always_inline]] inline void circuit_rows_at(const CircuitRows& c, std::span<const Wide> x,
                                                    std::span<double> r, std::vector<WideSumOf<Checked>>& rows,
-                                                   std::vector<double>& size) {
+                                                   std::vector<double>& size, ResistorTerms resistor_term) {
     rows.assign(r.size() + 1, WideSumOf<Checked>{});
     size.assign(r.size() + 1, 0.0);
+    // Ground's row is left out: nothing reads it, and every element on ground would add to it in one long
+    // chain of dependent sums.
     const auto leave = [&](std::size_t node, Wide current, double term_size) {
+        if (node == c.ground) return;
         rows[node].subtract(current);
         size[node] += term_size;
     };
@@ -681,18 +728,15 @@ template <bool Checked>
             leave(e.b, {-value, 0.0}, std::fabs(value));
             continue;
         }
+        if (e.current_unknown == no_unknown) {
+            const ResistorTerm term = resistor_term(e);
+            leave(e.a, term.current, term.size);
+            leave(e.b, reversed(term.current), term.size);
+            continue;
+        }
         const Wide va = x[e.a];
         const Wide vb = x[e.b];
         const Wide across = wide_sub<Checked>(va, vb);
-        if (e.current_unknown == no_unknown) {
-            // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
-            // them: a node hung on one resistor has nothing else to measure its row against.
-            const Wide current = wide_div<Checked>(across, value);
-            const double term_size = (std::fabs(va.hi) + std::fabs(vb.hi)) / value;
-            leave(e.a, current, term_size);
-            leave(e.b, reversed(current), term_size);
-            continue;
-        }
         const std::size_t j = e.current_unknown;
         const Wide current = x[j];
         leave(e.a, current, std::fabs(current.hi));
@@ -707,13 +751,73 @@ template <bool Checked>
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = rows[i].value();
 }
 
-// The rows without the tests for an infinity, cloned for processors with fused multiply-add, whose
-// instruction gives the remainders of the divisions without a call into the library; the bits are the
-// same either way.
-__attribute__((target_clones("fma", "default"))) void circuit_rows_unchecked(
-    const CircuitRows& c, std::span<const Wide> x, std::span<double> r, std::vector<WideSumOf<false>>& rows,
-    std::vector<double>& size) {
-    circuit_rows_at<false>(c, x, r, rows, size);
+// The rows with the tests for an infinity, each resistor's current worked where it is met.
+void circuit_rows_checked(const CircuitRows& c, std::span<const Wide> x, std::span<double> r,
+                          std::vector<WideSum>& rows, std::vector<double>& size) {
+    circuit_rows_at<true>(c, x, r, rows, size, [x](const CircuitTerm& e) {
+        const Wide va = x[e.a];
+        const Wide vb = x[e.b];
+        // Measured by the terms G Va and G Vb it is the difference of, as the stamped row holds
+        // them: a node hung on one resistor has nothing else to measure its row against.
+        return ResistorTerm{wide_div(wide_sub(va, vb), e.value),
+                            (std::fabs(va.hi) + std::fabs(vb.hi)) / e.value};
+    });
+}
+
+// a[k] / b[k] into q[k] for every k below count, four at a time where the processor divides so: the
+// residuals are bound by their divisions, and a division is correctly rounded in every lane alike.
+[[gnu::always_inline]] inline void divide_all(const double* a, const double* b, double* q,
+                                              std::size_t count) {
+    using Four = double __attribute__((vector_size(32)));
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Four x, y;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        const Four z = x / y;
+        std::memcpy(q + k, &z, sizeof z);
+    }
+    for (; k < count; ++k) q[k] = a[k] / b[k];
+}
+
+// The rows without the tests for an infinity, to the bits of the rows with them wherever no infinity is
+// met: the resistors' divisions taken first, all together, then every term in element order. Cloned
+// for processors with fused multiply-add, whose instruction gives the remainders of the divisions
+// without a call into the library, and whose vectors divide four at a time; the bits are the same
+// either way.
+__attribute__((target_clones("fma", "default"))) void circuit_rows_unchecked(const CircuitRows& c,
+                                                                             std::span<const Wide> x,
+                                                                             std::span<double> r,
+                                                                             RefinementSpace& space) {
+    const std::size_t terms = c.terms.size();
+    for (std::vector<double>* v : {&space.across_hi, &space.across_lo, &space.ends, &space.ohms,
+                                   &space.quotient, &space.low_quotient, &space.term_size})
+        v->resize(terms);
+    std::size_t resistors = 0;
+    for (const CircuitTerm& e : c.terms) {
+        if (e.kind == ElementKind::CurrentSource || e.current_unknown != no_unknown) continue;
+        const Wide va = x[e.a];
+        const Wide vb = x[e.b];
+        const Wide across = wide_sub<false>(va, vb);
+        space.across_hi[resistors] = across.hi;
+        space.across_lo[resistors] = across.lo;
+        space.ends[resistors] = std::fabs(va.hi) + std::fabs(vb.hi);
+        space.ohms[resistors] = e.value;
+        ++resistors;
+    }
+    // wide_div's steps, each for all resistors at once: the quotient, the remainder of its rounding
+    // (exact by fma) with the low part of the voltage across, and that over the resistance.
+    divide_all(space.across_hi.data(), space.ohms.data(), space.quotient.data(), resistors);
+    divide_all(space.ends.data(), space.ohms.data(), space.term_size.data(), resistors);
+    for (std::size_t k = 0; k < resistors; ++k)
+        space.across_lo[k] =
+            std::fma(-space.quotient[k], space.ohms[k], space.across_hi[k]) + space.across_lo[k];
+    divide_all(space.across_lo.data(), space.ohms.data(), space.low_quotient.data(), resistors);
+    std::size_t resistor = 0;
+    circuit_rows_at<false>(c, x, r, space.unchecked_rows, space.size, [&](const CircuitTerm&) {
+        const std::size_t k = resistor++;
+        return ResistorTerm{normalized<false>(space.quotient[k], space.low_quotient[k]), space.term_size[k]};
+    });
 }
 
 // b - A x at x = hi + lo, each row worked from the elements in doubled precision rather than from the
@@ -730,8 +834,8 @@ double circuit_residual(const CircuitRows& c, std::span<const double> hi, std::s
     space.unknowns.resize(hi.size() + 1);
     for (std::size_t j = 0; j < hi.size(); ++j) space.unknowns[j] = {hi[j], lo[j]};
     space.unknowns[hi.size()] = {};
-    circuit_rows_unchecked(c, space.unknowns, r, space.unchecked_rows, space.size);
-    if (!all_finite(r)) circuit_rows_at<true>(c, space.unknowns, r, space.rows, space.size);
+    circuit_rows_unchecked(c, space.unknowns, r, space);
+    if (!all_finite(r)) circuit_rows_checked(c, space.unknowns, r, space.rows, space.size);
     const std::vector<double>& size = space.size;
     sizes.resize(r.size(), 0.0);
     for (std::size_t i = 0; i < r.size(); ++i) sizes[i] = std::max(sizes[i], size[i]);
@@ -854,7 +958,7 @@ class CircuitRefinement {
 // unknown's low part (0.0 where left alone). Two solutions of one elimination are refined side by
 // side, each as it would be alone.
 struct RefinedSolution {
-    CircuitRows rows;
+    const CircuitRows& rows;
     std::span<double> x;
     std::vector<double> lows;
 };
@@ -929,13 +1033,16 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
 
 // A solution's node voltages, held and cleaned, with their low parts.
 // places: the numbering's index of the nodes, which the solution then takes in place of names of its own.
+// node_parts: the connected parts, where they are known (see part_largest).
 NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameIndex* places,
                             std::span<const double> x, std::span<const double> lows, const Netlist& elements,
-                            const Terminals& terminals, const std::vector<std::size_t>& branches,
-                            bool exact) {
+                            const Terminals& terminals, const std::vector<std::size_t>& sources,
+                            const std::vector<std::size_t>& branches, bool exact,
+                            const std::vector<std::size_t>* node_parts) {
     NodalSolution solution;
     if (places != nullptr) {
         solution.places = places;
+        solution.numbered_nodes = &nodes;
     } else {
         solution.nodes = nodes;
         solution.index = NameIndex(solution.nodes.size());
@@ -947,8 +1054,8 @@ NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameInd
     solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
     thread_local std::vector<double> refined;
     refined.assign(solution.voltages.begin(), solution.voltages.end());
-    hold_source_nodes(solution.voltages, elements, terminals);
-    clean_node_voltages(solution.voltages, elements, terminals, branches);
+    hold_source_nodes(solution.voltages, elements, terminals, sources);
+    clean_node_voltages(solution.voltages, elements, terminals, branches, node_parts);
     // A held voltage keeps the whole value hi + lo, and so does a cleaned one, in its low part alone:
     // the voltage it publishes is 0.0, but the power of a current source on it is what that voltage
     // drives (2.3e-16 A into 5300 ohm beside a 620 V source), not nothing.
@@ -980,15 +1087,17 @@ void take_source_currents(NodalSolution& solution, std::span<const double> x, st
     for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
 }
 
-// With Voltages, places is the numbering's index of the nodes (see voltages_from).
+// places, where given, is the numbering's index of the nodes, which outlives the solution (see
+// voltages_from).
 NodalSolution solution_from(const std::vector<std::string>& nodes, std::span<const double> x,
                             std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
                             const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
                             const std::vector<double>* resistor_currents = nullptr,
                             SolvedParts parts = SolvedParts::VoltagesAndCurrents,
-                            const NameIndex* places = nullptr) {
-    NodalSolution solution = voltages_from(nodes, parts == SolvedParts::Voltages ? places : nullptr, x, lows,
-                                           elements, terminals, branches, resistor_currents != nullptr);
+                            const NameIndex* places = nullptr,
+                            const std::vector<std::size_t>* node_parts = nullptr) {
+    NodalSolution solution = voltages_from(nodes, places, x, lows, elements, terminals, sources, branches,
+                                           resistor_currents != nullptr, node_parts);
     if (parts == SolvedParts::VoltagesAndCurrents)
         take_source_currents(solution, x, lows, elements, terminals, sources, resistor_currents);
     return solution;
@@ -1026,23 +1135,38 @@ struct ScaledUnknowns {
     std::vector<double> x;
     std::vector<double> lows;
 };
+// The circuit's own equations with its sources at their values, laid out once for every solve of it.
+const CircuitRows& unscaled_rows(const CircuitFacts& facts, const Netlist& elements,
+                                 const NodeNumbering& numbering) {
+    if (!facts.rows)
+        facts.rows = std::make_shared<const CircuitRows>(circuit_rows(
+            elements, numbering.terminals, numbering.nodes.size(), facts.sources, facts.branches, 0));
+    return *facts.rows;
+}
+
+// The pivots and the eliminated pattern of a solve, kept per thread for the refinement that follows it.
+struct EliminationRecord {
+    std::vector<std::size_t> pivot_rows;
+    EliminatedPattern pattern;
+};
+
 tn::Result<ScaledUnknowns, RuntimeError> solve_scaled(const Netlist& elements, const NodeNumbering& numbering,
-                                                      const std::vector<std::size_t>& sources,
-                                                      const std::vector<std::size_t>& branches,
-                                                      int source_exponent) {
+                                                      const CircuitFacts& facts, int source_exponent) {
+    const std::vector<std::size_t>& sources = facts.sources;
+    const std::vector<std::size_t>& branches = facts.branches;
     MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 1);
     TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources, source_exponent);
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
-    std::vector<std::size_t> pivot_rows;
-    EliminatedPattern pattern;
-    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &pivot_rows,
-                                             &pattern, &system.row_bounds()));
-    RefinedSolution refined{circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources,
-                                         branches, source_exponent),
-                            x,
-                            {}};
-    refine_by_circuit(pivot_rows, pattern, refined);
+    thread_local EliminationRecord record;
+    TN_TRY(auto x, solve_real_augmented_many(system.augmented(), system.size(), 1, &units, &record.pivot_rows,
+                                             &record.pattern, &system.row_bounds()));
+    std::optional<CircuitRows> scaled_rows;
+    if (source_exponent != 0)
+        scaled_rows = circuit_rows(elements, numbering.terminals, numbering.nodes.size(), sources, branches,
+                                   source_exponent);
+    RefinedSolution refined{scaled_rows ? *scaled_rows : unscaled_rows(facts, elements, numbering), x, {}};
+    refine_by_circuit(record.pivot_rows, record.pattern, refined);
     return ScaledUnknowns{std::move(x), std::move(refined.lows)};
 }
 
@@ -1083,31 +1207,51 @@ bool values_far_apart(const Netlist& elements) {
     return largest > 1e15 * smallest;
 }
 
+// The circuit's facts, taken the first time they are asked for.
+const CircuitFacts& facts_of(const NumberingWithPlaces& numbered, const Netlist& elements) {
+    if (!numbered.facts) {
+        const NodeNumbering& numbering = numbered.numbering;
+        CircuitFacts& facts = numbered.facts.emplace();
+        facts.grounded = is_grounded(elements, numbering);
+        facts.sources = voltage_sources(elements);
+        facts.branches = current_branches(elements);
+        facts.far_apart = values_far_apart(elements);
+        facts.part = connected_parts(numbering.nodes.size(), elements, numbering.terminals);
+    }
+    return *numbered.facts;
+}
+
+tn::Result<void, RuntimeError> require_grounded(const CircuitFacts& facts) {
+    if (facts.grounded) return {};
+    return tn::unexpected(RuntimeError::value(std::string(msg_system_singular)));
+}
+
 }  // namespace
 
 tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     TN_TRY(const auto numbered, number_nodes(elements));
     const NodeNumbering& numbering = numbered->numbering;
-    TN_TRY(require_grounded(elements, numbering));
-    const std::vector<std::size_t> sources = voltage_sources(elements);
-    const std::vector<std::size_t> branches = current_branches(elements);
+    const CircuitFacts& facts = facts_of(*numbered, elements);
+    TN_TRY(require_grounded(facts));
+    const std::vector<std::size_t>& sources = facts.sources;
+    const std::vector<std::size_t>& branches = facts.branches;
     const auto exactly = [&]() -> tn::Result<std::optional<NodalSolution>, RuntimeError> {
         TN_TRY(auto exact, exact_nodal_solve(elements, numbering.terminals, numbering.nodes.size()));
         if (!exact || exact->vanished) return std::optional<NodalSolution>();
-        NodalSolution solution =
-            solution_from(numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals, sources,
-                          branches, &exact->resistor_currents);
+        NodalSolution solution = solution_from(
+            numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals, sources, branches,
+            &exact->resistor_currents, SolvedParts::VoltagesAndCurrents, nullptr, &facts.part);
         solution.exact_power = exact->power;
         return std::optional<NodalSolution>(std::move(solution));
     };
     // Values further apart than a double's digits: the currents of the smallest resistors, or what a
     // small source adds beside a large one, are lost in the rounding of any elimination in doubles,
     // and only exact fractions keep them.
-    if (!branches.empty() || values_far_apart(elements)) {
+    if (!branches.empty() || facts.far_apart) {
         TN_TRY(auto exact, exactly());
         if (exact) return std::move(*exact);
     }
-    auto solved = solve_scaled(elements, numbering, sources, branches, 0);
+    auto solved = solve_scaled(elements, numbering, facts, 0);
     // The structure has shown that the circuit has one solution, so a pivot that vanishes beside the
     // others is the spread of its values, not a singularity (6.5e-18 ohm beside 8.7e-4 ohm and a
     // source's unit entries): its equations are solved exactly instead.
@@ -1124,7 +1268,7 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
                      solved.error().kind == tn::ErrorKind::ZeroDivision;
     const std::optional<int> exponent = out_of_range ? unit_source_exponent(elements) : std::nullopt;
     if (exponent) {
-        auto scaled = solve_scaled(elements, numbering, sources, branches, *exponent);
+        auto scaled = solve_scaled(elements, numbering, facts, *exponent);
         if (scaled && all_finite(scaled->x)) {
             for (double& v : scaled->lows) v = std::ldexp(v, -*exponent);
             std::vector<double> back(scaled->x.size());
@@ -1150,8 +1294,9 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     if (!solved) return tn::unexpected(solved.error());
-    NodalSolution solution = solution_from(numbering.nodes, solved->x, solved->lows, elements,
-                                           numbering.terminals, sources, branches);
+    NodalSolution solution = solution_from(
+        numbering.nodes, solved->x, solved->lows, elements, numbering.terminals, sources, branches, nullptr,
+        SolvedParts::VoltagesAndCurrents, numbered->netlist ? &numbered->places : nullptr, &facts.part);
     keep_numbering(solution, numbered);
     return solution;
 }
@@ -1176,19 +1321,21 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     };
     if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering, numbered_like))
         return separately();
-    TN_TRY(require_grounded(elements, numbering));
-    const std::vector<std::size_t> sources = voltage_sources(elements);
+    const CircuitFacts& facts = facts_of(*numbered, elements);
+    TN_TRY(require_grounded(facts));
+    const std::vector<std::size_t>& sources = facts.sources;
     const std::vector<std::size_t> variant_sources = voltage_sources(variant);
-    const std::vector<std::size_t> branches = current_branches(elements);
-    if (!branches.empty() || values_far_apart(elements) || values_far_apart(variant)) return separately();
+    const std::vector<std::size_t>& branches = facts.branches;
+    if (!branches.empty() || facts.far_apart || values_far_apart(variant)) return separately();
     MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 2);
     TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
     stamp_sources(system, 0, elements, numbering.terminals, sources);
     stamp_sources(system, 1, variant, variant_numbering->terminals, variant_sources);
     const std::size_t size = system.size();
     const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
-    std::vector<std::size_t> pivot_rows;
-    EliminatedPattern pattern;
+    thread_local EliminationRecord record;
+    std::vector<std::size_t>& pivot_rows = record.pivot_rows;
+    EliminatedPattern& pattern = record.pattern;
     auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern,
                                             &system.row_bounds());
     // A shared solve that overflows, errs or comes back all zero is taken again one circuit at a time,
@@ -1207,21 +1354,19 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     const std::span<double> all(x);
     const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
-    RefinedSolution first_refined{
-        circuit_rows(elements, numbering.terminals, nodes, sources, branches, 0), all.first(size), {}};
-    RefinedSolution second_refined{
-        circuit_rows(variant, variant_numbering->terminals, nodes, variant_sources, branches, 0),
-        all.subspan(size),
-        {}};
+    const CircuitRows variant_rows =
+        circuit_rows(variant, variant_numbering->terminals, nodes, variant_sources, branches, 0);
+    RefinedSolution first_refined{unscaled_rows(facts, elements, numbering), all.first(size), {}};
+    RefinedSolution second_refined{variant_rows, all.subspan(size), {}};
     refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
     // Both have the circuit's nodes, in its order, which its numbering's index names.
     NodalSolution first =
         solution_from(numbering.nodes, all.first(size), first_refined.lows, elements, numbering.terminals,
-                      sources, branches, nullptr, parts, &numbered->places);
+                      sources, branches, nullptr, parts, &numbered->places, &facts.part);
     keep_numbering(first, numbered);
     NodalSolution second = solution_from(numbering.nodes, all.subspan(size), second_refined.lows, variant,
                                          variant_numbering->terminals, variant_sources, branches, nullptr,
-                                         parts, &numbered->places);
+                                         parts, &numbered->places, &facts.part);
     first.numbering = numbered;
     second.numbering = numbered;
     return std::pair(std::move(first), std::move(second));
@@ -1229,10 +1374,10 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
 
 bool currents_from_current_law(const Netlist& elements, NodalSolution& solution) {
     constexpr double resolved_factor = 1e-6;
-    const std::size_t ground = solution.nodes.size();
+    const std::size_t ground = solution.node_names().size();
     const auto node_of = [&](const std::string& name) -> std::optional<std::size_t> {
         if (name == ground_node) return ground;
-        return solution.index.find(name);
+        return solution.place_of(name);
     };
     const auto voltage = [&](std::size_t node) { return node == ground ? 0.0 : solution.voltages[node]; };
     // The current each node sends out through the branches known so far, summed with compensation.
@@ -1322,31 +1467,41 @@ bool currents_from_current_law(const Netlist& elements, NodalSolution& solution)
 double part_voltage_scale(const Netlist& elements, const NodalSolution& solution, std::string_view a,
                           std::string_view b) {
     const std::size_t n = solution.voltages.size();
-    thread_local NodeGroups groups;
-    groups.reset(n);
-    const bool numbered = solution.solved == &elements;
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-        const NetlistElement& e = elements[k];
-        if (e.kind == ElementKind::CurrentSource) continue;
-        const auto [p, q] = numbered ? (*solution.terminals)[k]
-                                     : std::array{solution.place_of(e.first), solution.place_of(e.second)};
-        if (p && q) groups.join(*p, *q);
+    const std::vector<std::size_t>* parts = solution.solved == &elements ? solution.parts : nullptr;
+    thread_local std::vector<std::size_t> found;
+    if (parts == nullptr) {
+        thread_local NodeGroups groups;
+        groups.reset(n);
+        const bool numbered = solution.solved == &elements;
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            const NetlistElement& e = elements[k];
+            if (e.kind == ElementKind::CurrentSource) continue;
+            const auto [p, q] = numbered
+                                    ? (*solution.terminals)[k]
+                                    : std::array{solution.place_of(e.first), solution.place_of(e.second)};
+            if (p && q) groups.join(*p, *q);
+        }
+        found.resize(n);
+        for (std::size_t k = 0; k < n; ++k) found[k] = groups.of(k);
+        parts = &found;
     }
+    const std::vector<std::size_t>& part = *parts;
     const auto pa = solution.place_of(a);
     const auto pb = solution.place_of(b);
     double largest = 0.0;
     for (std::size_t k = 0; k < n; ++k)
-        if ((pa && groups.of(k) == groups.of(*pa)) || (pb && groups.of(k) == groups.of(*pb)))
+        if ((pa && part[k] == part[*pa]) || (pb && part[k] == part[*pb]))
             largest = std::max(largest, std::fabs(solution.voltages[k]));
     return largest;
 }
 
 RuntimeValue nodal_voltages_dict(const NodalSolution& solution, bool with_ground) {
     std::vector<tn::DictItem> items;
-    items.reserve(solution.nodes.size() + 1);
+    const std::vector<std::string>& nodes = solution.node_names();
+    items.reserve(nodes.size() + 1);
     if (with_ground) items.emplace_back(tn::make_str(ground_node), RuntimeValue::floating(0.0));
-    for (std::size_t k = 0; k < solution.nodes.size(); ++k)
-        items.emplace_back(tn::make_str(solution.nodes[k]), RuntimeValue::floating(solution.voltages[k]));
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+        items.emplace_back(tn::make_str(nodes[k]), RuntimeValue::floating(solution.voltages[k]));
     return tn::make_dict(std::move(items));
 }
 

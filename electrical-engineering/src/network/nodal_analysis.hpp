@@ -45,13 +45,16 @@ struct NodalSolution {
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.
     NameIndex index;
-    // Where set, the numbering's own index of the same nodes, held alive by `numbering`, stands in
-    // for `index`, and `nodes` is left empty: a pair's solutions of the node voltages alone.
+    // Where set, the numbering's own index of the same nodes and their names, held alive by `numbering`,
+    // stand in for `index` and `nodes`, which are left empty: the names are not copied for every solve.
     const NameIndex* places = nullptr;
+    const std::vector<std::string>* numbered_nodes = nullptr;
     // The netlist solved and each of its elements' terminals as places in nodes (none for ground), where
     // the solver numbered a netlist that the reader shared; held alive by `numbering`. Otherwise null.
     const Netlist* solved = nullptr;
     const std::vector<std::array<std::optional<std::size_t>, 2>>* terminals = nullptr;
+    // There too, each node's connected part as a representative of it (see part_voltage_scale).
+    const std::vector<std::size_t>* parts = nullptr;
     std::shared_ptr<const void> numbering;
 
     NodalSolution() = default;
@@ -67,6 +70,10 @@ struct NodalSolution {
     // The node's place among the voltages; nothing for ground and a name that is no node.
     std::optional<std::size_t> place_of(std::string_view node) const {
         return places != nullptr ? places->find(node) : index.find(node);
+    }
+    // Every node but ground, in the order of the voltages.
+    const std::vector<std::string>& node_names() const {
+        return numbered_nodes != nullptr ? *numbered_nodes : nodes;
     }
 };
 

@@ -247,19 +247,36 @@ std::vector<bool> unresolved_resistors(const Netlist& elements, const ElementCur
 // largest current is itself a rounding residue that cannot measure the
 // others. The resistors marked `left_out` are not counted: the laws of their
 // groups never meet their currents.
+// What the node scales are made of beside the resistors left out, the same for every set of them: the
+// voltages' sizes, the chains of voltage sources and the largest voltage.
+struct ScaleBasis {
+    std::vector<double> size;
+    std::vector<std::size_t> chain;  // each node's chain, as a representative of it
+    double largest_voltage = 0.0;
+};
+ScaleBasis scale_basis(const Netlist& elements, const ElementCurrents& flows,
+                       const std::vector<double>& voltage, std::size_t ground) {
+    ScaleBasis basis{voltage_sizes(elements, flows, voltage, ground),
+                     std::vector<std::size_t>(voltage.size()), 0.0};
+    NodeGroups chains = source_chains(elements, flows, voltage.size(), ground);
+    for (std::size_t node = 0; node < voltage.size(); ++node) basis.chain[node] = chains.of(node);
+    for (double v : voltage) basis.largest_voltage = largest({basis.largest_voltage, std::fabs(v)});
+    return basis;
+}
+
+// left_out: none where null.
 std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& flows,
                                 const std::vector<double>& voltage, std::size_t ground,
-                                const std::vector<bool>& left_out) {
+                                const std::vector<bool>* left_out, const ScaleBasis& basis) {
     const std::size_t node_count = voltage.size();
-    const std::vector<double> size = voltage_sizes(elements, flows, voltage, ground);
-    double largest_voltage = 0.0;
-    for (double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
+    const std::vector<double>& size = basis.size;
+    const double largest_voltage = basis.largest_voltage;
     const auto cleaned = [&](std::size_t node) { return node != ground && voltage[node] == 0.0; };
-    NodeGroups chains = source_chains(elements, flows, node_count, ground);
+    const std::vector<std::size_t>& chain = basis.chain;
     thread_local std::vector<double> chain_scale;  // space each thread keeps
     chain_scale.assign(node_count, 0.0);
     const auto raise = [&](std::size_t node, double v) {
-        const std::size_t c = chains.of(node);
+        const std::size_t c = chain[node];
         chain_scale[c] = largest({chain_scale[c], v});
     };
     for (std::size_t k = 0; k < elements.size(); ++k) {
@@ -267,7 +284,7 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
         const std::size_t b = flows.second[k];
         double v = std::fabs(flows.current[k]);
         if (elements[k].kind == ElementKind::Resistor) {
-            if (left_out[k]) continue;
+            if (left_out != nullptr && (*left_out)[k]) continue;
             v = largest({v, (size[a] + size[b]) / elements[k].value});
             if (cleaned(a) || cleaned(b)) v = largest({v, largest_voltage / elements[k].value});
         }
@@ -275,7 +292,7 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
         raise(b, v);
     }
     std::vector<double> scale(node_count);
-    for (std::size_t node = 0; node < node_count; ++node) scale[node] = chain_scale[chains.of(node)];
+    for (std::size_t node = 0; node < node_count; ++node) scale[node] = chain_scale[chain[node]];
     return scale;
 }
 
@@ -323,7 +340,7 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
 // is judged as its nodes are, by `node_scale`.
 double group_law_error(const Netlist& elements, const ElementCurrents& flows,
                        const std::vector<double>& voltage, std::size_t ground,
-                       const std::vector<double>& node_scale) {
+                       const std::vector<double>& node_scale, const ScaleBasis& basis) {
     constexpr double residue_factor = 0x1p-40;
     const std::size_t node_count = voltage.size();
     const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
@@ -333,12 +350,16 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     groups.reset(node_count);
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (unresolved[k]) groups.join(flows.first[k], flows.second[k]);
-    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, unresolved);
+    // Each node's group, looked up once: every loop below reads it per element or per node.
+    thread_local std::vector<std::size_t> group_of;
+    group_of.resize(node_count);
+    for (std::size_t node = 0; node < node_count; ++node) group_of[node] = groups.of(node);
+    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, &unresolved, basis);
     thread_local std::vector<double> group_scale, inner_scale;
     group_scale.assign(node_count, 0.0);
     inner_scale.assign(node_count, 0.0);
     for (std::size_t node = 0; node < node_count; ++node) {
-        const std::size_t g = groups.of(node);
+        const std::size_t g = group_of[node];
         group_scale[g] = largest({group_scale[g], scale[node]});
         inner_scale[g] = largest({inner_scale[g], node_scale[node]});
     }
@@ -348,8 +369,8 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     thread_local std::vector<double> leaving, magnitudes;
     start.assign(node_count + 1, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
-        const std::size_t a = groups.of(flows.first[k]);
-        const std::size_t b = groups.of(flows.second[k]);
+        const std::size_t a = group_of[flows.first[k]];
+        const std::size_t b = group_of[flows.second[k]];
         if (a == b) continue;
         ++start[a + 1];
         ++start[b + 1];
@@ -360,8 +381,8 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     thread_local std::vector<char> crossed_for_real;
     crossed_for_real.assign(node_count, 0);
     for (std::size_t k = 0; k < flows.current.size(); ++k) {
-        const std::size_t a = groups.of(flows.first[k]);
-        const std::size_t b = groups.of(flows.second[k]);
+        const std::size_t a = group_of[flows.first[k]];
+        const std::size_t b = group_of[flows.second[k]];
         if (a == b) continue;  // within one group: its current cancels
         leaving[next[a]++] = flows.current[k];
         leaving[next[b]++] = -flows.current[k];
@@ -375,10 +396,10 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     }
     for (std::size_t g = 0; g < node_count; ++g)
         if (!crossed_for_real[g]) group_scale[g] = largest({group_scale[g], inner_scale[g]});
-    const std::size_t ground_group = groups.of(ground);
+    const std::size_t ground_group = group_of[ground];
     double worst = 0.0;
     for (std::size_t g = 0; g < node_count; ++g) {
-        if (g == ground_group || groups.of(g) != g || start[g] == start[g + 1]) continue;
+        if (g == ground_group || group_of[g] != g || start[g] == start[g + 1]) continue;
         const std::span<const double> crossing(leaving.data() + start[g], start[g + 1] - start[g]);
         magnitudes.clear();
         for (double c : crossing) magnitudes.push_back(std::fabs(c));
@@ -415,26 +436,30 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     const std::shared_ptr<const NodesMet> met_once = nodes_met_with_ground(elements);
     const NodesMet& met = *met_once;
     const std::vector<std::string_view>& nodes = met.names;
-    if (!same_names(*voltages, nodes)) return mismatch;
+    // Each node's published voltage, found once: the names must be the dict's keys, every one of them.
+    if (voltages->names.size() != nodes.size()) return mismatch;
+    std::vector<double> voltage;
+    voltage.reserve(nodes.size());
+    for (std::string_view node : nodes) {
+        const auto place = voltages->names.find(node);
+        if (!place) return mismatch;
+        voltage.push_back(voltages->values[*place]);
+    }
     std::vector<std::string_view> sources;
     sources.reserve(currents->values.size());
     for (const NetlistElement& e : elements)
         if (e.kind == ElementKind::VoltageSource) sources.push_back(e.name);
     if (!same_names(*currents, sources)) return mismatch;
 
-    std::vector<double> voltage;
-    voltage.reserve(nodes.size());
     double largest_voltage = 0.0;
-    for (std::string_view node : nodes) {
-        voltage.push_back(voltages->at(node));
-        largest_voltage = largest({largest_voltage, std::fabs(voltage.back())});
-    }
+    for (const double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
-    const std::vector<double> scales =
-        node_scales(elements, flows, voltage, ground, std::vector<bool>(elements.size(), false));
-    const double law_error = max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
-                                             group_law_error(elements, flows, voltage, ground, scales));
+    const ScaleBasis basis = scale_basis(elements, flows, voltage, ground);
+    const std::vector<double> scales = node_scales(elements, flows, voltage, ground, nullptr, basis);
+    const double law_error =
+        max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
+                        group_law_error(elements, flows, voltage, ground, scales, basis));
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     double current_scale = 0.0;  // the circuit's, for its power

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,83 @@ TEST(NodalAnalysis, PairMatchesTwoSolves) {
                 EXPECT_EQ(got, expected);
             }
         }
+}
+
+// The pair on random circuits as the Thevenin body and its check build their variants: the sources set
+// to zero with a test current between two nodes, and every source kept with one. Ladders up to 40
+// stages deep (whose far nodes need several corrections of the refinement), and circuits of up to 40
+// elements on 20 nodes, values 1e-3 to 1e6, a few of them 1e-12 or 1e12 (beyond what one elimination
+// shares, so solved apart). Bit for bit, each solution as the circuit's or the variant's own solve
+// gives it.
+TEST(NodalAnalysis, PairMatchesTwoSolvesOnRandomCircuits) {
+    std::mt19937_64 random(1712);
+    std::uniform_int_distribution<int> kind(0, 9), exponent(-3, 6), mantissa(10, 99), wide(0, 19);
+    const auto value = [&] {
+        const int e = wide(random) == 0 ? (kind(random) < 5 ? -12 : 12) : exponent(random);
+        return std::to_string(mantissa(random)) + "e" + std::to_string(e - 1);
+    };
+    for (int round = 0; round < 120; ++round) {
+        std::vector<std::array<std::string, 4>> elements;  // name, first, second, value
+        int counts[3] = {0, 0, 0};
+        const auto add = [&](int which, int a, int b) {
+            const char letter = "RVI"[which];
+            elements.push_back({letter + std::to_string(++counts[which]), std::to_string(a),
+                                std::to_string(b), (which == 1 && kind(random) < 3 ? "-" : "") + value()});
+        };
+        int nodes = 0;
+        if (round % 2 == 0) {
+            const int stages = 2 + round % 39;
+            add(1, 1, 0);
+            for (int k = 1; k <= stages; ++k) {
+                add(0, k, k + 1);
+                add(0, k + 1, 0);
+            }
+            nodes = stages + 1;
+        } else {
+            nodes = 2 + round % 19;
+            for (int k = 1; k <= nodes; ++k) add(0, k, k - 1);  // every node reaches ground
+            std::uniform_int_distribution<int> node(0, nodes), count(1, 20);
+            for (int k = count(random); k > 0; --k) {
+                const int pick = kind(random);
+                const int a = node(random);
+                int b = node(random);
+                while (b == a) b = node(random);
+                add(pick < 6 ? 0 : pick < 8 ? 1 : 2, a, b);
+            }
+        }
+        std::uniform_int_distribution<int> terminal(1, nodes);
+        const std::string a = std::to_string(terminal(random));
+        const std::string b = round % 3 == 0 ? "0" : std::to_string(terminal(random));
+        std::string netlist, dead_sources, dead_resistors, kept;
+        for (const auto& [name, first, second, v] : elements) {
+            const std::string element = name + " " + first + " " + second + " ";
+            netlist += (netlist.empty() ? "" : "; ") + element + v;
+            kept += element + v + "; ";
+            if (name[0] == 'V') dead_sources += element + "0; ";
+            if (name[0] == 'R') dead_resistors += element + v + "; ";
+        }
+        const std::string test = "It " + b + " " + a + " 1";
+        for (const std::string& variant_text : {dead_sources + dead_resistors + test, kept + test}) {
+            SCOPED_TRACE(netlist + " / " + variant_text);
+            auto elements_read = ee::read_netlist(tn::make_str(netlist));
+            auto variant = ee::read_netlist(tn::make_str(variant_text));
+            if (!elements_read || !variant) continue;  // a terminal shorted to itself
+            std::string expected = solved_text(*elements_read);
+            if (expected.rfind("refused", 0) != 0) {
+                const std::string second = solved_text(*variant);
+                expected = second.rfind("refused", 0) == 0 ? second : expected + " / " + second;
+            }
+            auto shared_read = ee::read_netlist_shared(tn::make_str(netlist));
+            ASSERT_TRUE(shared_read);
+            const ee::Netlist* alone = &*elements_read;
+            for (const ee::Netlist* circuit : {alone, shared_read->get()}) {
+                auto pair = ee::mna_solve_pair(*circuit, *variant);
+                EXPECT_EQ(pair ? pair_text(pair->first) + " / " + pair_text(pair->second)
+                               : "refused: " + pair.error().message,
+                          expected);
+            }
+        }
+    }
 }
 
 // Numbers without leading zeros are numbered apart from the other names: the order of first

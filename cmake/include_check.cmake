@@ -5,8 +5,8 @@
 # has; this finds it for about a third of what compiling each file alone costs. The C++ standard
 # library's headers come precompiled, which halves the reading again: the check is for this
 # project's headers and the libraries it calls (a standard header that a file lacks shows in the
-# plain build, which compiles every file alone as written). Only clang writes what the launcher
-# needs, so the fuzz build, the one that groups with clang, turns it on.
+# plain build, which compiles every file alone as written). The fuzz build, the one that groups
+# with clang, turns it on; the sanitizer build's groups are read by it there.
 option(TN_INCLUDE_CHECK "Read every library source alone, without code generation (clang)" OFF)
 set(tn_compile_alone "${CMAKE_CURRENT_LIST_DIR}/../scripts/compile-alone")
 set(tn_standard_headers

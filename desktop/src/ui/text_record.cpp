@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <utility>
+
 #include "ui/fonts.hpp"
 #include "ui/toolkit_colour.hpp"
 
@@ -13,6 +15,26 @@ namespace {
 
 // The GUI thread's frame; the self-test's contexts on other threads keep their own.
 thread_local DrawingRecord* frame_record = nullptr;
+
+struct LineCollection {
+    const ImDrawList* list = nullptr;
+    std::vector<std::size_t> texts;
+};
+thread_local LineCollection collection;
+
+DrawnRect current_clip(const ImDrawList* list, const DrawnRect& otherwise) {
+    if (list == nullptr) return otherwise;
+    const ImVec2 low = list->GetClipRectMin(), high = list->GetClipRectMax();
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+void record_into(const ImDrawList* list, std::string_view text, std::string_view family, float size,
+                 Rgba colour, DrawnRect rect) {
+    if (frame_record == nullptr || text.empty()) return;
+    if (list != nullptr && list == collection.list) collection.texts.push_back(frame_record->texts.size());
+    frame_record->texts.push_back(
+        {std::string(text), std::string(family), size, colour, rect, current_clip(list, rect)});
+}
 
 }  // namespace
 
@@ -25,8 +47,17 @@ DrawingRecord* current_text_record() {
 }
 
 void record_text(std::string_view text, std::string_view family, float size, Rgba colour, DrawnRect rect) {
-    if (frame_record == nullptr || text.empty()) return;
-    frame_record->texts.push_back({std::string(text), std::string(family), size, colour, rect});
+    record_into(ImGui::GetCurrentContext() != nullptr ? ImGui::GetWindowDrawList() : nullptr, text, family,
+                size, colour, rect);
+}
+
+void begin_line_collection() {
+    collection = {ImGui::GetWindowDrawList(), {}};
+}
+
+std::vector<std::size_t> end_line_collection() {
+    collection.list = nullptr;
+    return std::exchange(collection.texts, {});
 }
 
 void draw_text(ImDrawList* list, float x, float y, std::string_view text, std::string_view family, float size,
@@ -34,7 +65,8 @@ void draw_text(ImDrawList* list, float x, float y, std::string_view text, std::s
     ImFont* font = family_font(family, size);
     if (font == nullptr || text.empty()) return;
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
-    record_text(text, family == "prose" ? "proportional" : family, size, colour, {x, y, extent.x, extent.y});
+    record_into(list, text, family == "prose" ? "proportional" : family, size, colour,
+                {x, y, extent.x, extent.y});
     list->AddText(font, size, {x, y}, toolkit_u32(colour), text.data(), text.data() + text.size());
 }
 

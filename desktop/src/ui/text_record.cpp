@@ -3,6 +3,7 @@
 #include "ui/text_record.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <utility>
 
@@ -47,8 +48,10 @@ DrawingRecord* current_text_record() {
 }
 
 void record_text(std::string_view text, std::string_view family, float size, Rgba colour, DrawnRect rect) {
-    record_into(ImGui::GetCurrentContext() != nullptr ? ImGui::GetWindowDrawList() : nullptr, text, family,
-                size, colour, rect);
+    if (frame_record == nullptr) return;
+    // Outside a window (between frames, or a context of another thread) no clip is known.
+    const bool in_window = ImGui::GetCurrentContext() != nullptr && ImGui::GetCurrentWindowRead() != nullptr;
+    record_into(in_window ? ImGui::GetWindowDrawList() : nullptr, text, family, size, colour, rect);
 }
 
 void begin_line_collection() {

@@ -1,4 +1,4 @@
-// The answer and explanation cards show whole lines only: a line of text that
+// The answer, inputs and explanation cards show whole lines only: a line of text that
 // the edge of the card's scroll area would cut is hidden. First the trimming of
 // a band on small fixtures, then every capability's worked answer in both
 // themes, at the sizes the window tests use, at the top, scrolled a little and
@@ -41,6 +41,7 @@ struct BandCase {
     const char* name;
     std::vector<DrawnText> texts;
     Band band, expected;
+    std::vector<DrawnRect> items = {};
 };
 
 TEST(WholeLines, TheBandEndsOnTheLinesItDoesNotCut) {
@@ -68,12 +69,17 @@ TEST(WholeLines, TheBandEndsOnTheLinesItDoesNotCut) {
          {10, 25}},
         {"half a point over the edge is no cut", {line_text(0, 15.4f)}, {0, 15}, {0, 15}},
         {"no whole line fits: the band stays", {line_text(-5, 40)}, {0, 30}, {0, 30}},
+        {"an item is hidden whole, and the text inside it with it",
+         {line_text(0, 14), line_text(22, 14)},
+         {0, 40},
+         {0, 18},
+         {{0, 18, 100, 26}}},
     };
     for (const BandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::size_t> all(c.texts.size());
-        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-        const Band got = whole_line_band(c.band, c.texts, all);
+        LineCollection lines{std::vector<std::size_t>(c.texts.size()), c.items};
+        for (std::size_t i = 0; i < c.texts.size(); ++i) lines.texts[i] = i;
+        const Band got = whole_line_band(c.band, c.texts, lines);
         EXPECT_FLOAT_EQ(got.top, c.expected.top);
         EXPECT_FLOAT_EQ(got.bottom, c.expected.bottom);
     }
@@ -87,12 +93,14 @@ bool inside(const DrawnRect& inner, const DrawnRect& outer) {
 }
 
 // Every line of a text clipped inside the card is either seen whole or not at all;
-// a text is `size` high per line. Returns how many texts of the card were looked at.
+// a text is `size` high per line. Only a card too low for any whole line shows
+// part of one, rather than nothing. Returns how many texts of the card were looked at.
 std::size_t expect_whole_lines(const App& app, const std::string& region, const std::string& where) {
     const auto found = app.regions.regions.find(region);
     if (found == app.regions.regions.end()) return 0;
     const DrawnRect card = found->second;
-    std::size_t seen = 0;
+    std::size_t seen = 0, whole = 0;
+    std::vector<std::string> cut;
     for (const DrawnText& t : app.drawn.texts) {
         if (t.clip.height <= 0 || t.size <= 0 || !inside(t.clip, card)) continue;
         // A formula is laid out in a box of its own that clips its runs' line boxes, not their ink.
@@ -103,11 +111,14 @@ std::size_t expect_whole_lines(const App& app, const std::string& region, const 
         for (int k = 0; k < lines; ++k) {
             const float top = t.rect.y + static_cast<float>(k) * height, bottom = top + height;
             const float shown = std::min(bottom, t.clip.y + t.clip.height) - std::max(top, t.clip.y);
-            EXPECT_TRUE(shown <= 0.5f || shown >= height - 0.5f)
-                << where << " " << region << ": line " << k << " of '" << t.text << "' shows " << shown
-                << " of " << height << " points";
+            if (shown >= height - 0.5f)
+                ++whole;
+            else if (shown > 0.5f)
+                cut.push_back(fmt::format("line {} of '{}' shows {} of {} points", k, t.text, shown, height));
         }
     }
+    if (whole > 0)
+        for (const std::string& line : cut) ADD_FAILURE() << where << " " << region << ": " << line;
     return seen;
 }
 
@@ -127,7 +138,7 @@ TEST(WholeLines, EveryCapabilitysCardsEndOnWholeLines) {
     ASSERT_EQ(answers.size(), keys.size());
     const Size sizes[] = {{1320, 860}, {1280, 800}, {1280, 720}, {1000, 700},
                           {900, 650},  {860, 900},  {800, 600},  {640, 480}};
-    std::size_t answer_texts = 0, explanation_texts = 0;
+    std::size_t answer_texts = 0, explanation_texts = 0, input_texts = 0;
     for (const Size size : sizes) {
         for (const bool dark : {false, true}) {
             FrameHarness h(size.width, size.height);
@@ -144,14 +155,21 @@ TEST(WholeLines, EveryCapabilitysCardsEndOnWholeLines) {
                 h.frame();
                 h.frame();
                 answer_texts += expect_whole_lines(*h.app, "answer", where + ", at the top");
+                // In a window 480 points high the inputs list is lower than one editor, which it
+                // then shows in part rather than not at all.
+                const bool editors_fit = size.height >= 600;
+                if (editors_fit) input_texts += expect_whole_lines(*h.app, "inputs", where + ", at the top");
                 explanation_texts += expect_whole_lines(*h.app, "explanation", where + ", at the top");
-                for (const ScrollRequest& request :
-                     {ScrollRequest{"answer", 0, 7.5f}, ScrollRequest{"answer", 2, 0}}) {
-                    h.app->scroll_request = request;
-                    h.frame();
-                    h.frame();
-                    expect_whole_lines(*h.app, "answer",
-                                       where + (request.how == 2 ? ", at the end" : ", scrolled"));
+                for (const std::string area : {"answer", "inputs"}) {
+                    if (area == "inputs" && !editors_fit) continue;
+                    for (const ScrollRequest& request :
+                         {ScrollRequest{area, 0, 7.5f}, ScrollRequest{area, 2, 0}}) {
+                        h.app->scroll_request = request;
+                        h.frame();
+                        h.frame();
+                        expect_whole_lines(*h.app, area,
+                                           where + (request.how == 2 ? ", at the end" : ", scrolled"));
+                    }
                 }
                 // The explanation behind its tab, where the page shows tabs.
                 page->narrow_tab = 2;
@@ -169,6 +187,7 @@ TEST(WholeLines, EveryCapabilitysCardsEndOnWholeLines) {
     // The walk looked at the cards' texts, not at an empty record.
     EXPECT_GT(answer_texts, answers.size() * std::size(sizes) * 2 * 3);
     EXPECT_GT(explanation_texts, answers.size() * std::size(sizes) * 2);
+    EXPECT_GT(input_texts, answers.size() * (std::size(sizes) - 1) * 2);
 }
 
 }  // namespace

@@ -67,42 +67,53 @@ void clip_to_band(ImDrawList* list, int first_command, const ImVec2& low, const 
 
 }  // namespace
 
-Band whole_line_band(Band band, const std::vector<DrawnText>& texts, const std::vector<std::size_t>& which) {
-    Band trimmed = band;
-    // Raising the bottom edge to a cut line's top can make it cut a taller line
-    // beside it: repeat until no line crosses. Likewise for the top edge.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (std::size_t i : which)
-            each_line(texts[i], [&](float top, float height) {
-                if (crosses(trimmed.bottom, top, height)) trimmed.bottom = top, moved = true;
-                if (crosses(trimmed.top, top, height)) trimmed.top = top + height, moved = true;
-            });
-    }
-    return trimmed.bottom > trimmed.top ? trimmed : band;
+Band whole_line_band(Band band, const std::vector<DrawnText>& texts, const LineCollection& lines) {
+    const auto trimmed = [&](bool with_items) {
+        Band b = band;
+        bool moved = true;
+        const auto trim = [&](float top, float height) {
+            if (crosses(b.bottom, top, height)) b.bottom = top, moved = true;
+            if (crosses(b.top, top, height)) b.top = top + height, moved = true;
+        };
+        // Raising the bottom edge to a cut line's top can make it cut a taller line
+        // beside it: repeat until no line crosses. Likewise for the top edge.
+        while (moved) {
+            moved = false;
+            for (std::size_t i : lines.texts) each_line(texts[i], trim);
+            if (with_items)
+                for (const DrawnRect& item : lines.items) trim(item.y, item.height);
+        }
+        return b;
+    };
+    // An area lower than any whole item still shows the whole lines that fit.
+    for (const bool with_items : {true, false})
+        if (const Band b = trimmed(with_items); b.bottom > b.top) return b;
+    return band;
 }
 
-void scroll_area(App& app, std::string_view id, std::string_view name, const Box& box,
+Band scroll_area(App& app, std::string_view id, std::string_view name, const Box& box,
                  const std::function<void()>& content, Edges edges) {
     const auto offset = apply_scroll_request(app, name);
     ImGui::SetCursorScreenPos({box.left, box.top});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
     const std::string child_id(id);
+    Band shown{box.top, box.top};
     if (ImGui::BeginChild(child_id.c_str(), {std::max(box.width(), 1.0f), std::max(box.height(), 1.0f)},
                           false, ImGuiWindowFlags_NoBackground)) {
         if (offset) ImGui::SetScrollY(*offset);
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int first_command = list->CmdBuffer.Size - 1;
+        const ImVec2 low = list->GetClipRectMin(), high = list->GetClipRectMax();
+        shown = {low.y, high.y};
         if (edges == Edges::WholeLines) {
-            ImDrawList* list = ImGui::GetWindowDrawList();
-            const int first_command = list->CmdBuffer.Size - 1;
-            const ImVec2 low = list->GetClipRectMin(), high = list->GetClipRectMax();
             begin_line_collection();
             content();
-            const std::vector<std::size_t> lines = end_line_collection();
+            const LineCollection lines = end_line_collection();
             DrawingRecord* record = current_text_record();
-            if (record != nullptr) {
-                const Band band = whole_line_band({low.y, high.y}, record->texts, lines);
-                clip_to_band(list, first_command, low, high, band, &record->texts, lines);
-            }
+            static const std::vector<DrawnText> no_texts;
+            shown = whole_line_band(shown, record != nullptr ? record->texts : no_texts, lines);
+            clip_to_band(list, first_command, low, high, shown, record != nullptr ? &record->texts : nullptr,
+                         lines.texts);
         } else {
             content();
         }
@@ -110,6 +121,7 @@ void scroll_area(App& app, std::string_view id, std::string_view name, const Box
     }
     ImGui::EndChild();
     ImGui::PopStyleVar();
+    return shown;
 }
 
 }  // namespace torven

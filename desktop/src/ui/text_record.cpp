@@ -17,11 +17,11 @@ namespace {
 // The GUI thread's frame; the self-test's contexts on other threads keep their own.
 thread_local DrawingRecord* frame_record = nullptr;
 
-struct LineCollection {
+struct Collecting {
     const ImDrawList* list = nullptr;
-    std::vector<std::size_t> texts;
+    LineCollection lines;
 };
-thread_local LineCollection collection;
+thread_local Collecting collection;
 
 DrawnRect current_clip(const ImDrawList* list, const DrawnRect& otherwise) {
     if (list == nullptr) return otherwise;
@@ -32,7 +32,8 @@ DrawnRect current_clip(const ImDrawList* list, const DrawnRect& otherwise) {
 void record_into(const ImDrawList* list, std::string_view text, std::string_view family, float size,
                  Rgba colour, DrawnRect rect) {
     if (frame_record == nullptr || text.empty()) return;
-    if (list != nullptr && list == collection.list) collection.texts.push_back(frame_record->texts.size());
+    if (list != nullptr && list == collection.list)
+        collection.lines.texts.push_back(frame_record->texts.size());
     frame_record->texts.push_back(
         {std::string(text), std::string(family), size, colour, rect, current_clip(list, rect)});
 }
@@ -58,9 +59,13 @@ void begin_line_collection() {
     collection = {ImGui::GetWindowDrawList(), {}};
 }
 
-std::vector<std::size_t> end_line_collection() {
+void note_whole_item(const DrawnRect& rect) {
+    if (collection.list != nullptr) collection.lines.items.push_back(rect);
+}
+
+LineCollection end_line_collection() {
     collection.list = nullptr;
-    return std::exchange(collection.texts, {});
+    return std::exchange(collection.lines, {});
 }
 
 void draw_text(ImDrawList* list, float x, float y, std::string_view text, std::string_view family, float size,

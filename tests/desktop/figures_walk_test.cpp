@@ -12,9 +12,8 @@
 #include "bridge/capability_record.hpp"
 #include "bridge/compute.hpp"
 #include "data/model_index.hpp"
-#include "ee/subject.hpp"
 #include "on_worker.hpp"
-#include "tn/json_text.hpp"
+#include "pack_keys.hpp"
 
 namespace {
 
@@ -25,19 +24,11 @@ struct Walked {
     std::vector<torven::FigureImage> images;
 };
 
-std::vector<std::string> procedure_keys() {
-    std::vector<std::string> keys;
-    const auto doc = tn::json_parse(ee::model_pack_text());
-    for (const tn::JsonValue& p : doc->find("procedures")->items())
-        keys.push_back(p.find("key")->as_string());
-    return keys;
-}
-
 TEST(FiguresWalk, EveryWorkedExampleDrawsCleanFigures) {
     const std::vector<Walked> walked = torven_test::on_worker([] {
         std::vector<Walked> out;
         const torven::ModelRow& row = torven::model_rows()[0];
-        for (const std::string& key : procedure_keys()) {
+        for (const std::string& key : torven_test::procedure_keys()) {
             Walked w;
             w.key = key;
             if (const auto record = torven::load_capability(key)) {

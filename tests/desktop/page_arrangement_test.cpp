@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/figure_tab_labels.hpp"
 #include "app/page_arrangement.hpp"
 #include "ui/capability_panels.hpp"
 #include "ui/page_panels.hpp"

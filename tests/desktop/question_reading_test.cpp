@@ -3,6 +3,7 @@
 // ranking, member by member, with the alternatives and the closest matches.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -205,6 +206,29 @@ TEST(ReadQuestion, ReadFormFallsBackMemberByMember) {
         EXPECT_EQ(read->capability.score, c.score);
         EXPECT_TRUE(read->outcome.empty());
         EXPECT_TRUE(read->needs.empty());
+    }
+}
+
+TEST(ReadQuestion, TheAskedOutputIsTheResultsOwnTargetEvenWhenTheRequestNamesNone) {
+    struct Case {
+        const char* result;
+        std::optional<std::string> target, asked;
+    };
+    const Case cases[] = {
+        // A procedure: the request never names a target, the reading does.
+        {R"({"capability":"zener_regulator","target":"IL","request":{"inputs":{},"target":null}})", {}, "IL"},
+        // A formula: both name it.
+        {R"({"capability":"ohms_law","target":"I","request":{"inputs":{},"target":"I"}})", "I", "I"},
+        {R"({"capability":"zener_regulator","target":null,"request":{"inputs":{},"target":null}})", {}, {}},
+        {R"({"capability":"zener_regulator","target":3})", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        const QuestionReading reading = read_canned("asked", c.result);
+        const auto* read = std::get_if<QuestionRead>(&reading);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->target, c.target);
+        EXPECT_EQ(read->asked_output, c.asked);
     }
 }
 

@@ -86,7 +86,9 @@ struct CapabilityPage {
     // The compute generation of the answer that `figures` came with: raster jobs and
     // picture identities carry it, so a redraw of an older list never lands in this one.
     std::uint64_t figures_generation = 0;
-    std::optional<Answer> answer;                // the last result shown; none before the first
+    std::optional<Answer> answer;  // the last result shown; none before the first
+    // The output that the question read into this page asked for: its row leads the answer card.
+    std::optional<std::string> asked_output;
     std::optional<std::string> scroll_to_input;  // taken by the inputs card in the next frame
     std::optional<std::string> marked_input;     // the input that automation named last
     const ModelRow* model_row = nullptr;         // gives the model id

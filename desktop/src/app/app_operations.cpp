@@ -45,6 +45,8 @@ const ReadInput* read_input_for(const QuestionRead& reading, std::string_view sy
 
 void fill_from_reading(App& app, CapabilityPage& page, const QuestionRead& reading, bool own) {
     CapabilityRecord& record = page.record;
+    // Another capability's outputs need not mean what the question's symbol meant.
+    if (own) page.asked_output = reading.asked_output;
     if (record.is_formula && reading.target &&
         std::ranges::any_of(record.inputs, [&](const InputField& f) { return f.symbol == *reading.target; }))
         record.target = *reading.target;
@@ -219,6 +221,8 @@ void reset_to_worked_example(CapabilityPage& page) {
         input.value_unit = input.example_unit;
     }
     page.record.target = page.record.default_target;
+    // The worked example answers no question.
+    page.asked_output.reset();
 }
 
 }  // namespace torven

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 #include "data/model_id.hpp"
 #include "data/model_index.hpp"
@@ -220,6 +221,12 @@ ComputeResult read_answer(std::string_view answer_text, const ModelRow& row, con
             if (a.is_string()) result.assumptions.push_back(a.as_string());
     if (explain != nullptr) result.explanation = fill_explanation(*explain, request.explain_inputs, entries);
     return result;
+}
+
+void lead_with_asked_output(std::vector<ResultRow>& rows, const std::optional<std::string>& asked) {
+    if (!asked) return;
+    const auto found = std::ranges::find(rows, *asked, &ResultRow::symbol);
+    if (found != rows.end()) std::rotate(rows.begin(), found, std::next(found));
 }
 
 std::string_view outcome_title(std::string_view outcome) {

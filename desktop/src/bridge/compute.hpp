@@ -49,6 +49,9 @@ ComputeResult compute_capability(const ModelRow& row, const CapabilityRecord& re
 // The engine's answer text for that request as the result to show (elapsed_ms left 0).
 ComputeResult read_answer(std::string_view answer_text, const ModelRow& row, const CapabilityRecord& record,
                           const BuiltRequest& request);
+// The row of the asked output first, the others in their order; unchanged when
+// nothing was asked or no row has that symbol.
+void lead_with_asked_output(std::vector<ResultRow>& rows, const std::optional<std::string>& asked);
 // The heading of an outcome code: "Answer", "Not computed", ...
 std::string_view outcome_title(std::string_view outcome);
 

@@ -84,6 +84,8 @@ QuestionRead read_form(std::string_view text, const JsonValue& result, Ranking r
     }
     const JsonValue* target = request != nullptr ? member(*request, "target") : nullptr;
     if (target != nullptr && target->is_string()) read.target = target->as_string();
+    if (const JsonValue* asked = member(result, "target"); asked != nullptr && asked->is_string())
+        read.asked_output = asked->as_string();
 
     for (SearchItem& item : offered_items(result)) {
         if (read.alternatives.size() == offered_limit) break;

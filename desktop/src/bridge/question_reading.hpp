@@ -34,7 +34,10 @@ struct QuestionRead {
     std::string outcome;
     std::string message;
     std::vector<std::string> needs;
-    std::optional<std::string> target;
+    std::optional<std::string> target;  // the request's: what a formula solves for
+    // The output the question asks for, whatever the capability: a procedure's
+    // request never names one, so it is taken from the result itself.
+    std::optional<std::string> asked_output;
     bool has_answer = false;
 };
 

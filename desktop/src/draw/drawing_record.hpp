@@ -20,6 +20,9 @@ struct DrawnText {
     float size = 0;      // points
     Rgba colour;         // as the interface means it (premultiplied)
     DrawnRect rect;
+    // What of the text can be seen: the clip rectangle it was drawn within. A text
+    // of several lines is `size` high per line.
+    DrawnRect clip;
 };
 
 struct DrawingRecord {

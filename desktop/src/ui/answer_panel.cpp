@@ -215,11 +215,14 @@ void show_answer_panel(App& app, const Theme& theme, const Box& box, const Capab
             wrapped_label("Assumes: " + joined, theme.text_faint, "proportional", 12.5f, width);
         }
     };
-    scroll_area(app, "answer_scroll", "answer", {inner.left, top, inner.right, inner.bottom}, [&] {
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {8, 2});
-        answer_content();
-        ImGui::PopStyleVar();
-    });
+    scroll_area(
+        app, "answer_scroll", "answer", {inner.left, top, inner.right, inner.bottom},
+        [&] {
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {8, 2});
+            answer_content();
+            ImGui::PopStyleVar();
+        },
+        Edges::WholeLines);
     ImGui::PopID();
     ImGui::PopID();
     if (copy)

@@ -30,7 +30,5 @@ void note_input_edit(App& app, CapabilityPage& page);
 std::string value_text(const std::string& display);
 // "0.42 ms", "12.3 ms", "250 ms"
 std::string elapsed_text(double ms);
-// Tab titles of more than 34 characters: the first 32 and "…".
-std::string figure_tab_title(const std::string& title);
 
 }  // namespace torven

@@ -65,7 +65,8 @@ void show_details_panel(App& app, const Theme& theme, const Box& box, const Capa
     const Box inner{box.left + 18, box.top + 14, box.right - 18, box.bottom - 14};
     ImGui::PushID("details");
     ImGui::PushID(page.key.c_str());
-    scroll_area(app, "details_scroll", "explanation", inner, [&] { details(theme, page); });
+    scroll_area(
+        app, "details_scroll", "explanation", inner, [&] { details(theme, page); }, Edges::WholeLines);
     ImGui::PopID();
     ImGui::PopID();
 }

@@ -7,9 +7,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/figure_tab_labels.hpp"
 #include "app/page_arrangement.hpp"
 #include "log/log.hpp"
-#include "tn/unicode_text.hpp"
 #include "ui/capability_panels.hpp"
 #include "ui/page_helpers.hpp"
 #include "ui/text_record.hpp"
@@ -91,8 +91,11 @@ void tabs(App& app, const Theme& theme, CapabilityPage& page, const Box& area) {
     const std::size_t n = page.figures.size();
     ImGui::SetCursorScreenPos({area.left, area.top});
     float x = area.left, y = area.top, row_bottom = area.top;
+    std::vector<FigureNames> names;
+    for (const ShownFigure& figure : page.figures) names.push_back({figure.title, figure.caption});
+    const std::vector<std::string> labels = figure_tab_labels(names);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string label = figure_tab_title(page.figures[i].title);
+        const std::string& label = labels[i];
         const float width = measure_text("proportional", 13, label) + 2 * ImGui::GetStyle().FramePadding.x;
         if (x > area.left && x + width > area.right) x = area.left, y = row_bottom + 6;
         ImGui::SetCursorScreenPos({x, y});
@@ -110,14 +113,6 @@ void tabs(App& app, const Theme& theme, CapabilityPage& page, const Box& area) {
 }
 
 }  // namespace
-
-std::string figure_tab_title(const std::string& title) {
-    if (tn::utf8_length(title) <= 34) return title;
-    const std::u32string chars = tn::utf8_decode(title);
-    std::string cut;
-    for (std::size_t i = 0; i < 32; ++i) tn::utf8_append(cut, chars[i]);
-    return cut + "…";
-}
 
 void start_figure_raster(App& app, TextureSlot& slot, const ShownFigure& figure, std::uint32_t width_px,
                          bool dark, std::uint64_t generation, std::size_t index, std::uint8_t slot_number) {

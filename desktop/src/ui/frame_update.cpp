@@ -69,6 +69,7 @@ void take_computed(App& app, Computed message) {
     if (page == nullptr || message.generation != app.compute_generation) return;
     page->computing = false;
     page->answer = std::move(message.result);
+    lead_with_asked_output(page->answer->rows, page->asked_output);
     std::vector<ShownFigure> figures;
     for (std::size_t i = 0; i < message.images.size(); ++i)
         figures.push_back(shown_figure(std::move(message.images[i]), message.generation, i, message.dark));

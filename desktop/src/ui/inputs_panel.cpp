@@ -187,37 +187,42 @@ void show_inputs_panel(App& app, const Theme& theme, const Box& box, CapabilityP
     const Box list_box{inner.left, list_top, inner.right, inner.bottom};
     std::vector<std::pair<std::string, DrawnRect>> editors;
     const std::optional<std::string> scroll_to = std::exchange(page.scroll_to_input, std::nullopt);
-    scroll_area(app, "inputs_list", "inputs", list_box, [&] {
-        const float width = ImGui::GetContentRegionAvail().x - 6;
-        std::vector<std::size_t> shown;
-        for (std::size_t i = 0; i < page.record.inputs.size(); ++i)
-            if (page.record.target != page.record.inputs[i].symbol) shown.push_back(i);
-        if (shown.empty()) {
-            text_label("This capability needs no inputs.", theme.text_faint);
-            return;
-        }
-        const std::size_t columns = width >= two_columns_from ? 2 : 1;
-        const float column_width =
-            (width - 12 * static_cast<float>(columns - 1)) / static_cast<float>(columns);
-        const float left = ImGui::GetCursorScreenPos().x;
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            InputField& input = page.record.inputs[shown[k]];
-            const std::size_t column = k % columns;
-            if (column > 0) ImGui::SameLine(0, 0);
-            ImGui::SetCursorScreenPos(
-                {left + static_cast<float>(column) * (column_width + 12), ImGui::GetCursorScreenPos().y});
-            ImGui::BeginGroup();
-            changed |= editor(app, theme, input, shown[k], column_width, focus == input.symbol);
-            ImGui::EndGroup();
-            const DrawnRect rect = last_item_rect();
-            if (scroll_to == input.symbol) ImGui::SetScrollHereY();
-            if (ImGui::IsItemVisible()) editors.emplace_back("input:" + input.symbol, rect);
-            if (column + 1 == columns || k + 1 == shown.size()) ImGui::Dummy({1, 2});
-        }
-    });
+    const Band shown_band = scroll_area(
+        app, "inputs_list", "inputs", list_box,
+        [&] {
+            const float width = ImGui::GetContentRegionAvail().x - 6;
+            std::vector<std::size_t> shown;
+            for (std::size_t i = 0; i < page.record.inputs.size(); ++i)
+                if (page.record.target != page.record.inputs[i].symbol) shown.push_back(i);
+            if (shown.empty()) {
+                text_label("This capability needs no inputs.", theme.text_faint);
+                return;
+            }
+            const std::size_t columns = width >= two_columns_from ? 2 : 1;
+            const float column_width =
+                (width - 12 * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+            const float left = ImGui::GetCursorScreenPos().x;
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                InputField& input = page.record.inputs[shown[k]];
+                const std::size_t column = k % columns;
+                if (column > 0) ImGui::SameLine(0, 0);
+                ImGui::SetCursorScreenPos(
+                    {left + static_cast<float>(column) * (column_width + 12), ImGui::GetCursorScreenPos().y});
+                ImGui::BeginGroup();
+                changed |= editor(app, theme, input, shown[k], column_width, focus == input.symbol);
+                ImGui::EndGroup();
+                const DrawnRect rect = last_item_rect();
+                note_whole_item(rect);
+                if (scroll_to == input.symbol) ImGui::SetScrollHereY();
+                if (ImGui::IsItemVisible()) editors.emplace_back("input:" + input.symbol, rect);
+                if (column + 1 == columns || k + 1 == shown.size()) ImGui::Dummy({1, 2});
+            }
+        },
+        Edges::WholeLines);
     const Box card_inside{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-    const Box visible{list_box.left, list_box.top, list_box.right,
-                      std::min(list_box.bottom, card_inside.bottom)};
+    // An editor the list's edge would cut is hidden whole, and so is its region.
+    const Box visible{list_box.left, std::max(list_box.top, shown_band.top), list_box.right,
+                      std::min({list_box.bottom, card_inside.bottom, shown_band.bottom})};
     for (const auto& [name, rect] : editors) {
         const Box r = box_of(rect);
         const Box cut{std::max(r.left, visible.left), std::max(r.top, visible.top),

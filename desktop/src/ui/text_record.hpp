@@ -3,7 +3,9 @@
 // the toolkit. The record is the frame's: begin_text_record at the frame's
 // start, and what the frame drew is there at its end.
 #pragma once
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "draw/drawing_record.hpp"
 
@@ -17,6 +19,17 @@ DrawingRecord* current_text_record();
 
 // Writes one text to the record; the caller draws it.
 void record_text(std::string_view text, std::string_view family, float size, Rgba colour, DrawnRect rect);
+
+// The texts recorded from now on into the current window's draw list, by their
+// index in the record, and the items noted as wholes, for a scroll area that
+// trims its edges to whole lines; one collection at a time.
+struct LineCollection {
+    std::vector<std::size_t> texts;
+    std::vector<DrawnRect> items;  // each shown whole or not at all, like one line
+};
+void begin_line_collection();
+void note_whole_item(const DrawnRect& rect);
+LineCollection end_line_collection();
 
 // Draws text at (x, y) (top-left, points) in a family and size, and records it.
 void draw_text(ImDrawList* list, float x, float y, std::string_view text, std::string_view family, float size,

@@ -148,7 +148,9 @@ try:
         if "start to first frame" in label and bare_times:
             ratio = statistics.median(measured) / statistics.median(bare_times)
             verdict = "meets" if ratio <= 1.1 else "misses"
-            note = f"  ({ratio:.2f} x the bare window; {verdict} the 1.1 goal)"
+            # The fastest runs, which the machine's other load moves least, beside the medians.
+            fastest = min(measured) / min(bare_times)
+            note = f"  ({ratio:.2f} x the bare window, {fastest:.2f} x at the fastest; {verdict} the 1.1 goal)"
         row(label, measured, note)
 finally:
     server.kill()

@@ -97,14 +97,19 @@ TEST(Program, PrintsItsVersionAndUsageByteForByte) {
 }
 
 // The loader names each file it maps (LD_DEBUG=files): the console modes map none of the
-// window's libraries, and a window's start maps the window's library and SDL with it.
+// window's libraries; a window's start maps the window's library and SDL with it, but not the
+// figures' SVG renderer until something needs it (here the screenshot's PNG).
 TEST(Program, OnlyAWindowsStartLoadsTheWindowsLibraries) {
     struct Case {
         std::vector<std::string> args;
-        bool window;
+        bool window, figures;
     };
-    const Case cases[] = {{{"--version"}, false}, {{"--help"}, false}, {{"--renderer", "opengl"}, true}};
     ProgramRun run("loaded");
+    const fs::path shot = run.folder() / "shot.png";
+    const Case cases[] = {{{"--version"}, false, false},
+                          {{"--help"}, false, false},
+                          {{"--renderer", "opengl"}, true, false},
+                          {{"--headless", "--screenshot", shot.string()}, true, true}};
     run.set("LD_DEBUG", "files");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -117,9 +122,12 @@ TEST(Program, OnlyAWindowsStartLoadsTheWindowsLibraries) {
             });
         };
         EXPECT_TRUE(mapped("libc.so.6")) << "the loader named nothing: " << done.err.substr(0, 400);
-        for (const char* file : {"torven_window.so", "libSDL2", "librsvg", "libvulkan", "libpango"})
+        for (const char* file : {"torven_window.so", "libSDL2", "libvulkan"})
             EXPECT_EQ(mapped(file), c.window) << file;
+        for (const char* file : {"torven_figures.so", "librsvg", "libpango", "libcairo"})
+            EXPECT_EQ(mapped(file), c.figures) << file;
     }
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST(Program, AScriptThatCannotBeReadEndsWithStatusTwo) {

@@ -53,6 +53,9 @@ struct ToolkitLink {
     std::function<void(float width, float height)> set_window_size;
     // Caret blink and other timed effects off, so that pictures do not depend on timing.
     std::function<void()> disable_animations;
+    // Runs a job on the GUI thread once the window's first frame is drawn, so that it does not
+    // delay that frame; at once when the frame is drawn already or there is no window.
+    std::function<void(std::function<void()>)> after_first_frame;
 };
 
 struct TextureSlot {

@@ -281,10 +281,6 @@ ImFontAtlas* bake_fonts(float pixels_per_point) {
         const std::lock_guard lock(libraries_lock);
         (void)bake_into(*atlas, pixels_per_point);
     }
-    // Every renderer uploads the atlas as RGBA; the atlas keeps what it made.
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
     return atlas;
 }
 

@@ -30,6 +30,8 @@
 #include "ui/renderer_backend.hpp"
 #include "ui/theme.hpp"
 #include "ui/video_driver.hpp"
+#include "workers/channel.hpp"
+#include "workers/workers.hpp"
 
 namespace torven {
 
@@ -54,6 +56,10 @@ struct GuiRun {
     // SDL's offscreen driver has no event wait of its own: SDL would poll it every
     // millisecond. It brings no input either, so the loop sleeps on the wake-ups.
     bool sleeps_on_wakeups = false;
+    // What waits for the first frame to be on the screen (none once it is), and the
+    // icon, decoded on a worker after it.
+    std::optional<std::vector<std::function<void()>>> after_first_frame{std::in_place};
+    std::optional<ChannelReceiver<FigureRaster>> icon;
 
     ~GuiRun() {
         app.reset();  // its textures go first, while the renderer can still free them
@@ -162,13 +168,26 @@ tn::Result<void, std::string> start_video(const WindowSettings& settings, GuiRun
     return {};
 }
 
-// The program's icon, decoded at each window start; the window keeps none when it does not decode.
-void set_window_icon(SDL_Window* window) {
-    auto icon = decode_png(tn::embedded::icon());
-    if (!icon) return;
+// The program's icon, decoded at each window start on a worker once the first frame is on the
+// screen: the decoder is the figures' library, which the first frame does not need. The window
+// keeps none when it does not decode.
+void decode_icon_later(GuiRun& run) {
+    auto [sender, receiver] = make_channel<FigureRaster>();
+    run.icon = std::move(receiver);
+    start_worker(
+        [sender] {
+            if (auto icon = decode_png(tn::embedded::icon())) {
+                (void)sender.send(std::move(*icon));
+                request_repaint();
+            }
+        },
+        [] {});
+}
+
+void set_window_icon(SDL_Window* window, FigureRaster& icon) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        icon->pixels.data(), static_cast<int>(icon->width), static_cast<int>(icon->height), 32,
-        static_cast<int>(icon->width * 4), SDL_PIXELFORMAT_RGBA32);
+        icon.pixels.data(), static_cast<int>(icon.width), static_cast<int>(icon.height), 32,
+        static_cast<int>(icon.width * 4), SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) return;
     SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
     SDL_FreeSurface(surface);
@@ -188,7 +207,6 @@ tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun
     if (run.window == nullptr)
         return tn::unexpected(std::string("the window could not be created: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(run.window, pixels(min_width, ppp), pixels(min_height, ppp));
-    set_window_icon(run.window);
     run.fonts = fonts.take();
     run.imgui = ImGui::CreateContext(run.fonts);
     ImGuiIO& io = ImGui::GetIO();
@@ -301,8 +319,31 @@ void filter_events(const App& app, std::vector<SDL_Event>& events) {
     if (input.clear_modifiers) SDL_SetModState(KMOD_NONE);
 }
 
-ToolkitLink window_toolkit(const GuiRun& run) {
+// Once, after the first frame is drawn: what waited for it starts now, in the order asked.
+void first_frame_shown(GuiRun& run) {
+    if (!run.after_first_frame) return;
+    auto jobs = std::move(*run.after_first_frame);
+    run.after_first_frame.reset();
+    decode_icon_later(run);
+    for (const auto& job : jobs) job();
+}
+
+void take_icon(GuiRun& run) {
+    if (!run.icon) return;
+    auto icon = run.icon->try_receive();
+    if (!icon) return;
+    set_window_icon(run.window, *icon);
+    run.icon.reset();
+}
+
+ToolkitLink window_toolkit(GuiRun& run) {
     ToolkitLink link;
+    link.after_first_frame = [&run](std::function<void()> job) {
+        if (run.after_first_frame)
+            run.after_first_frame->push_back(std::move(job));
+        else
+            job();
+    };
     link.set_window_size = [&run](float width, float height) {
         SDL_SetWindowSize(run.window, pixels(width, run.pixels_per_point),
                           pixels(height, run.pixels_per_point));
@@ -356,6 +397,7 @@ tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer r
     std::vector<SDL_Event> events;
     std::optional<WindowPicture> picture;
     while (collect_events(run, frames_left, events)) {
+        take_icon(run);
         // Uncovered, resized, shown again: the window's own pixels may be gone.
         if (std::ranges::any_of(events, [](const SDL_Event& e) { return e.type == SDL_WINDOWEVENT; }))
             run.backend->window_changed();
@@ -372,6 +414,7 @@ tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer r
         // A renderer that cannot read its pixels gives none; the driver then reports it.
         if (run.app->automation && run.app->automation->picture_wanted) picture = read_picture(run);
         TN_TRY(run.backend->draw(run.window, ImGui::GetDrawData()));
+        first_frame_shown(run);
         if (run.app->automation && run.app->automation->close_window) break;
         if (frames_left > 0) --frames_left;
     }

@@ -1,8 +1,9 @@
 // Dear ImGui 1.86's Vulkan renderer backend, as Debian's libimgui-dev ships it,
 // changed for this program: each draw command binds its own texture (a
 // descriptor set made by ImGui_ImplVulkan_AddTexture), the sampler clamps at the
-// edges as the OpenGL renderers do, and the swapchain's images can be copied
-// from, so that the window's pixels can be read back.
+// edges as the OpenGL renderers do, the font atlas goes up at one byte a pixel,
+// and the swapchain's images can be copied from, so that the window's pixels
+// can be read back.
 //
 // Copyright (c) 2014-2021 Omar Cornut
 //
@@ -554,10 +555,12 @@ bool ImGui_ImplVulkan_CreateFontsTexture(VkCommandBuffer command_buffer) {
     ImGui_ImplVulkan_Data* bd = ImGui_ImplVulkan_GetBackendData();
     ImGui_ImplVulkan_InitInfo* v = &bd->VulkanInitInfo;
 
+    // One byte a pixel, the glyphs' coverage: the view reads it as white with that alpha, which is
+    // what the stock backend's RGBA copy holds, at a quarter of the memory to fill and copy.
     unsigned char* pixels;
     int width, height;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    size_t upload_size = width * height * 4 * sizeof(char);
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    size_t upload_size = width * height * sizeof(char);
 
     VkResult err;
 
@@ -566,7 +569,7 @@ bool ImGui_ImplVulkan_CreateFontsTexture(VkCommandBuffer command_buffer) {
         VkImageCreateInfo info = {};
         info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
         info.imageType = VK_IMAGE_TYPE_2D;
-        info.format = VK_FORMAT_R8G8B8A8_UNORM;
+        info.format = VK_FORMAT_R8_UNORM;
         info.extent.width = width;
         info.extent.height = height;
         info.extent.depth = 1;
@@ -598,7 +601,9 @@ bool ImGui_ImplVulkan_CreateFontsTexture(VkCommandBuffer command_buffer) {
         info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
         info.image = bd->FontImage;
         info.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        info.format = VK_FORMAT_R8G8B8A8_UNORM;
+        info.format = VK_FORMAT_R8_UNORM;
+        info.components = {VK_COMPONENT_SWIZZLE_ONE, VK_COMPONENT_SWIZZLE_ONE, VK_COMPONENT_SWIZZLE_ONE,
+                           VK_COMPONENT_SWIZZLE_R};
         info.subresourceRange.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
         info.subresourceRange.levelCount = 1;
         info.subresourceRange.layerCount = 1;

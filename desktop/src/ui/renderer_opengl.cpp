@@ -6,8 +6,11 @@
 // rasteriser is the difference between a caret's blink and the whole window.
 // Where the window's buffer keeps what was drawn into it (one that is never
 // swapped), it is that picture; elsewhere the picture is our own, copied to the
-// window's buffer.
+// window's buffer. The font atlas goes up at one byte a pixel, not as the
+// backend's RGBA copy: on a software rasteriser every page of a texture is a
+// page fault at the first frame.
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include <SDL.h>
@@ -24,6 +27,8 @@ bool ImGui_ImplGLES3_Init(const char* glsl_version);
 void ImGui_ImplGLES3_Shutdown();
 void ImGui_ImplGLES3_NewFrame();
 void ImGui_ImplGLES3_RenderDrawData(ImDrawData* draw_data);
+bool ImGui_ImplGLES3_CreateFontsTexture();
+void ImGui_ImplGLES3_DestroyFontsTexture();
 
 namespace torven {
 
@@ -37,6 +42,8 @@ struct GlFlavour {
     void (*shutdown)();
     void (*new_frame)();
     void (*render)(ImDrawData*);
+    bool (*create_fonts_texture)();
+    void (*destroy_fonts_texture)();
 };
 
 bool desktop_init(const char* version) {
@@ -51,7 +58,9 @@ constexpr GlFlavour desktop_gl = {"OpenGL 3.3",
                                   desktop_init,
                                   ImGui_ImplOpenGL3_Shutdown,
                                   ImGui_ImplOpenGL3_NewFrame,
-                                  ImGui_ImplOpenGL3_RenderDrawData};
+                                  ImGui_ImplOpenGL3_RenderDrawData,
+                                  ImGui_ImplOpenGL3_CreateFontsTexture,
+                                  ImGui_ImplOpenGL3_DestroyFontsTexture};
 constexpr GlFlavour es_gl = {"OpenGL ES 3.0",
                              SDL_GL_CONTEXT_PROFILE_ES,
                              3,
@@ -60,7 +69,9 @@ constexpr GlFlavour es_gl = {"OpenGL ES 3.0",
                              ImGui_ImplGLES3_Init,
                              ImGui_ImplGLES3_Shutdown,
                              ImGui_ImplGLES3_NewFrame,
-                             ImGui_ImplGLES3_RenderDrawData};
+                             ImGui_ImplGLES3_RenderDrawData,
+                             ImGui_ImplGLES3_CreateFontsTexture,
+                             ImGui_ImplGLES3_DestroyFontsTexture};
 
 // The three calls the frame needs beyond the backend, taken from the context itself.
 struct FrameCalls {
@@ -98,6 +109,8 @@ constexpr unsigned gl_texture_2d = 0x0DE1, gl_texture_binding_2d = 0x8069;
 constexpr unsigned gl_min_filter = 0x2801, gl_mag_filter = 0x2800, gl_wrap_s = 0x2802, gl_wrap_t = 0x2803;
 constexpr int gl_linear = 0x2601, gl_clamp_to_edge = 0x812F;
 constexpr unsigned gl_unpack_alignment = 0x0CF5, gl_unpack_row_length = 0x0CF2;
+constexpr unsigned gl_r8 = 0x8229, gl_red = 0x1903, gl_one = 1;
+constexpr unsigned gl_swizzle_r = 0x8E42, gl_swizzle_g = 0x8E43, gl_swizzle_b = 0x8E44, gl_swizzle_a = 0x8E45;
 
 template <class Call>
 void load_call(Call& call, const char* name) {
@@ -166,7 +179,10 @@ class OpenGlBackend final : public RendererBackend {
         return {};
     }
 
-    void new_frame() override { flavour_.new_frame(); }
+    void new_frame() override {
+        if (!drawing_started_) start_drawing();
+        flavour_.new_frame();
+    }
 
     tn::Result<void, std::string> draw(SDL_Window* window, ImDrawData* data) override {
         const auto [width, height] = render(window, data);
@@ -264,6 +280,9 @@ class OpenGlBackend final : public RendererBackend {
 
     void stop() override {
         drop_kept_picture();
+        if (font_texture_ != 0 && context_ != nullptr) calls_.delete_textures(1, &font_texture_);
+        font_texture_ = 0;
+        drawing_started_ = false;
         if (renderer_started_) flavour_.shutdown();
         if (platform_started_) ImGui_ImplSDL2_Shutdown();
         if (context_ != nullptr) SDL_GL_DeleteContext(context_);
@@ -272,6 +291,56 @@ class OpenGlBackend final : public RendererBackend {
     }
 
   private:
+    // The backend makes its shaders and buffers on its first frame, and uploads the atlas then as
+    // RGBA, four bytes a pixel: it is handed a single white texel instead. The atlas goes up here
+    // at one byte a pixel, its coverage read as white with that alpha, which is the backend's RGBA
+    // texel for texel.
+    void start_drawing() {
+        ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        unsigned char* coverage = nullptr;
+        int width = 0, height = 0;
+        atlas.GetTexDataAsAlpha8(&coverage, &width, &height);
+        static unsigned int white_texel = 0xFFFFFFFF;
+        const auto kept = std::tuple(atlas.TexPixelsRGBA32, atlas.TexWidth, atlas.TexHeight);
+        atlas.TexPixelsRGBA32 = &white_texel;
+        atlas.TexWidth = atlas.TexHeight = 1;
+        flavour_.new_frame();
+        std::tie(atlas.TexPixelsRGBA32, atlas.TexWidth, atlas.TexHeight) = kept;
+        drawing_started_ = true;
+        font_texture_ = upload_coverage(coverage, width, height);
+        if (font_texture_ != 0) {
+            atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(font_texture_)));
+            return;
+        }
+        // The white texel would draw every glyph as a box: the atlas goes up as the backend has it.
+        flavour_.destroy_fonts_texture();
+        (void)flavour_.create_fonts_texture();
+    }
+
+    // None (0) when the context lacks a call it takes.
+    unsigned upload_coverage(const unsigned char* coverage, int width, int height) {
+        if (!calls_.gen_textures || !calls_.bind_texture || !calls_.tex_parameteri || !calls_.tex_image_2d ||
+            !calls_.get_integerv || !calls_.pixel_storei || !calls_.delete_textures || coverage == nullptr)
+            return 0;
+        int bound = 0;
+        calls_.get_integerv(gl_texture_binding_2d, &bound);
+        unsigned texture = 0;
+        calls_.gen_textures(1, &texture);
+        if (texture == 0) return 0;
+        calls_.bind_texture(gl_texture_2d, texture);
+        calls_.tex_parameteri(gl_texture_2d, gl_min_filter, gl_linear);
+        calls_.tex_parameteri(gl_texture_2d, gl_mag_filter, gl_linear);
+        for (const unsigned channel : {gl_swizzle_r, gl_swizzle_g, gl_swizzle_b})
+            calls_.tex_parameteri(gl_texture_2d, channel, static_cast<int>(gl_one));
+        calls_.tex_parameteri(gl_texture_2d, gl_swizzle_a, static_cast<int>(gl_red));
+        calls_.pixel_storei(gl_unpack_alignment, 1);
+        calls_.pixel_storei(gl_unpack_row_length, 0);
+        calls_.tex_image_2d(gl_texture_2d, 0, static_cast<int>(gl_r8), width, height, 0, gl_red,
+                            gl_unsigned_byte, coverage);
+        calls_.bind_texture(gl_texture_2d, static_cast<unsigned>(bound));
+        return texture;
+    }
+
     // The window's buffer is the kept picture; a frame can then be cut to its damage.
     bool is_picture_in_window() const {
         return present_.buffer_keeps_picture() && calls_.enable && calls_.disable && calls_.scissor;
@@ -373,6 +442,8 @@ class OpenGlBackend final : public RendererBackend {
     FrameCalls calls_;
     bool platform_started_ = false, renderer_started_ = false;
     unsigned kept_framebuffer_ = 0, kept_colour_ = 0;
+    bool drawing_started_ = false;
+    unsigned font_texture_ = 0;  // the atlas, at one byte a pixel
     int kept_width_ = 0, kept_height_ = 0;
     std::uint64_t texture_epoch_ = 0;
     FrameDamage damage_;

@@ -48,7 +48,7 @@ ToolkitSession::ToolkitSession(float width, float height, float pixels_per_point
     install_fonts(pixels_per_point);
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
     io.Fonts->SetTexID(no_texture);
 }
 

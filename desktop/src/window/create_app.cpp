@@ -167,8 +167,13 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer,
         disable_animations(*app);
     }
     app->focus_ask = !app->automated;
-    // Without warm-up the first question only takes longer.
-    start_worker(warm_up, [] {});
+    // Without warm-up the first question only takes longer. It waits for the first frame, whose
+    // page faults and allocations it would otherwise contend with.
+    const auto start_warm_up = [] { start_worker(warm_up, [] {}); };
+    if (app->toolkit.after_first_frame)
+        app->toolkit.after_first_frame(start_warm_up);
+    else
+        start_warm_up();
     if (options.open) apply_open(*app, *options.open);
     // After the opening: the question's reading then opens the capability it reads.
     if (options.ask) {

@@ -3,32 +3,12 @@
 // the program's forwarding ones of the same names.
 #include "window/window_entries.hpp"
 
-#include <new>
-
 namespace torven {
 
 namespace {
 
 const WindowEntries entries{
     .size = sizeof(WindowEntries),
-    .rasterise_figure = &rasterise_figure,
-    .font_list = &font_list,
-    .warm_up_figure_fonts = &warm_up_figure_fonts,
-    .decode_png = &decode_png,
-    .encode_png = &encode_png,
-    .encode_png_fast = &encode_png_fast,
-    .rasterise_svg_canvas = &rasterise_svg_canvas,
-    .svg_content_right_edge = &svg_content_right_edge,
-    .open_canvas =
-        [](FrameCanvas* canvas, std::vector<std::uint8_t>& frame, std::uint32_t width, std::uint32_t height) {
-            ::new (static_cast<void*>(canvas)) FrameCanvas(frame, width, height);
-        },
-    .close_canvas = [](FrameCanvas* canvas) { canvas->~FrameCanvas(); },
-    .stroke_rounded_rect = &FrameCanvas::stroke_rounded_rect,
-    .stroke_circle = &FrameCanvas::stroke_circle,
-    .fill_polygon = &FrameCanvas::fill_polygon,
-    .stroke_polygon = &FrameCanvas::stroke_polygon,
-    .blend = &FrameCanvas::blend,
     .open_font_measure = &open_font_measure,
     .start_window = &start_window,
 };

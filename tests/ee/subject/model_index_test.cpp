@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ee/subject.hpp"
+#include "example_request.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
+#include "tn/engine.hpp"
 #include "tn/subject_model.hpp"
 
 namespace {
@@ -64,6 +68,58 @@ TEST(ModelIndex, AgreesWithThePackProcedures) {
             EXPECT_EQ(conditions.size(), cond_math->items().size());
         }
         EXPECT_EQ(explain.find(procedure.key) != nullptr, !has_no_explanation(procedure.key));
+    }
+}
+
+// A unit as templates may write it out after a value.
+std::vector<std::string> unit_words(const std::string& unit) {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> words = {
+        {"V", {"volts", "volt"}}, {"A", {"amperes", "ampere", "amps"}},
+        {"W", {"watts"}},         {"ohm", {"ohms"}},
+        {"Hz", {"hertz"}},        {"s", {"seconds"}},
+        {"rad/s", {"radians"}},   {"F", {"farads"}},
+        {"H", {"henries"}},       {"J", {"joules"}},
+        {"deg", {"degrees"}},
+    };
+    std::vector<std::string> all = {unit};
+    for (const auto& [symbol, names] : words)
+        if (symbol == unit) all.insert(all.end(), names.begin(), names.end());
+    return all;
+}
+
+// {out:X} writes X's value with its unit, so a template must not write the unit again after it
+// ("The Zener current is 0.00958 A A"). The units are those of the solved worked example.
+TEST(ModelIndex, NoTemplateRepeatsTheUnitOfAnOutput) {
+    auto index = tn::json_read(ee::model_index_text());
+    ASSERT_TRUE(index);
+    const tn::JsonValue& caps = member(*index, "caps");
+    for (const tn::JsonMember& templates : member(*index, "explain").members()) {
+        SCOPED_TRACE(templates.key);
+        const tn::JsonValue* record = caps.find(templates.key);
+        ASSERT_NE(record, nullptr);
+        auto answer = tn::json_read(tn::solve_json(
+            ee::subject_model(), tn::test::example_request(templates.key, member(*record, "example"))));
+        ASSERT_TRUE(answer);
+        const tn::JsonValue* values = answer->find("values");
+        if (values == nullptr) continue;  // a formula's answer: its templates name no outputs
+        for (const tn::JsonValue& value : values->items()) {
+            const std::string symbol = value.items().at(0).as_string();
+            const tn::JsonValue& unit = value.items().at(2);
+            if (!unit.is_string() || unit.as_string().empty() || unit.as_string() == "1") continue;
+            for (const std::string& written : unit_words(unit.as_string())) {
+                const std::string repeated = "{out:" + symbol + "} " + written;
+                for (const tn::JsonMember& text : templates.value.members()) {
+                    if (!text.value.is_string()) continue;
+                    const std::string& t = text.value.as_string();
+                    for (auto at = t.find(repeated); at != std::string::npos; at = t.find(repeated, at + 1)) {
+                        const std::size_t end = at + repeated.size();
+                        const bool word_ends =
+                            end == t.size() || !std::isalnum(static_cast<unsigned char>(t[end]));
+                        EXPECT_FALSE(word_ends) << text.key << ": " << t.substr(at, repeated.size());
+                    }
+                }
+            }
+        }
     }
 }
 

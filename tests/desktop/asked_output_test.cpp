@@ -52,6 +52,9 @@ const AskedCase asked_cases[] = {
      12.0 * 2000 / 3000},
     {"A zener diode of 5.1 V is fed from a 12 V supply through a 470 Ω resistor with a 1 kΩ load.",
      "zener_regulator", "VL", 5.1},
+    // The reader names I here ("divider" is a word of its meaning), but nothing is asked.
+    {"Voltage divider with Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm.", "voltage_divider", "Vout",
+     12.0 * 2000 / 3000},
 };
 
 void ask(FrameHarness& h, std::string_view question) {

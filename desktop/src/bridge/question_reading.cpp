@@ -9,6 +9,7 @@
 
 #include "data/model_id.hpp"
 #include "ee/subject.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/engine.hpp"
 #include "tn/json_text.hpp"
 
@@ -67,6 +68,25 @@ bool same_capability(const SearchItem& a, const SearchItem& b) {
     return a.model_id == b.model_id && a.key == b.key;
 }
 
+// Whether the question asks for a result at all: a question mark or a word that asks. The reader
+// names an output even for a bare list of values (by the words it shares with one: "divider" with
+// "current through the divider"), which must not move the card's rows.
+bool asks_for_a_result(std::string_view text) {
+    if (text.find('?') != std::string_view::npos) return true;
+    static constexpr std::string_view asking[] = {
+        "what",     "which", "find",  "calculate", "compute", "determine", "obtain", "evaluate",
+        "estimate", "how",   "solve", "work out",  "give",    "express",   "convert"};
+    const std::string lower = tn::ascii_lower(text);
+    const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    for (std::string_view word : asking)
+        for (auto at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if ((at == 0 || !is_letter(lower[at - 1])) && (end == lower.size() || !is_letter(lower[end])))
+                return true;
+        }
+    return false;
+}
+
 QuestionRead read_form(std::string_view text, const JsonValue& result, Ranking ranking) {
     QuestionRead read;
     const std::string& key = result.find("capability")->as_string();
@@ -84,7 +104,8 @@ QuestionRead read_form(std::string_view text, const JsonValue& result, Ranking r
     }
     const JsonValue* target = request != nullptr ? member(*request, "target") : nullptr;
     if (target != nullptr && target->is_string()) read.target = target->as_string();
-    if (const JsonValue* asked = member(result, "target"); asked != nullptr && asked->is_string())
+    if (const JsonValue* asked = member(result, "target");
+        asked != nullptr && asked->is_string() && asks_for_a_result(text))
         read.asked_output = asked->as_string();
 
     for (SearchItem& item : offered_items(result)) {

@@ -211,20 +211,42 @@ TEST(ReadQuestion, ReadFormFallsBackMemberByMember) {
 
 TEST(ReadQuestion, TheAskedOutputIsTheResultsOwnTargetEvenWhenTheRequestNamesNone) {
     struct Case {
+        const char* question;
         const char* result;
         std::optional<std::string> target, asked;
     };
     const Case cases[] = {
         // A procedure: the request never names a target, the reading does.
-        {R"({"capability":"zener_regulator","target":"IL","request":{"inputs":{},"target":null}})", {}, "IL"},
+        {"Find the load current.",
+         R"({"capability":"zener_regulator","target":"IL","request":{"inputs":{},"target":null}})",
+         {},
+         "IL"},
         // A formula: both name it.
-        {R"({"capability":"ohms_law","target":"I","request":{"inputs":{},"target":"I"}})", "I", "I"},
-        {R"({"capability":"zener_regulator","target":null,"request":{"inputs":{},"target":null}})", {}, {}},
-        {R"({"capability":"zener_regulator","target":3})", {}, {}},
+        {"What is I?", R"({"capability":"ohms_law","target":"I","request":{"inputs":{},"target":"I"}})", "I",
+         "I"},
+        {"Find it.",
+         R"({"capability":"zener_regulator","target":null,"request":{"inputs":{},"target":null}})",
+         {},
+         {}},
+        {"Find it.", R"({"capability":"zener_regulator","target":3})", {}, {}},
+        // A bare list of values asks for nothing, whatever output the reader names.
+        {"Zener with Vin = 12 V.",
+         R"({"capability":"zener_regulator","target":"IL","request":{"inputs":{},"target":null}})",
+         {},
+         {}},
+        {"Calculate.",
+         R"({"capability":"zener_regulator","target":"IL","request":{"inputs":{},"target":null}})",
+         {},
+         "IL"},
+        {"Recalculated values.",
+         R"({"capability":"zener_regulator","target":"IL","request":{"inputs":{},"target":null}})",
+         {},
+         {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
         SCOPED_TRACE(c.result);
-        const QuestionReading reading = read_canned("asked", c.result);
+        const QuestionReading reading = read_canned(c.question, c.result);
         const auto* read = std::get_if<QuestionRead>(&reading);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->target, c.target);

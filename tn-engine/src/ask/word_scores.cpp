@@ -62,10 +62,10 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
 
 std::vector<std::string> context_words_of(const QuestionToken& token) {
     std::vector<std::string> words;
-    for (std::string_view piece : split_at(token.lower, '-')) {
+    for_each_piece(token.lower, '-', [&](std::string_view piece) {
         std::string w = normalise_word(without_apostrophes(piece));
         if (!is_stop_word(w)) words.push_back(std::move(w));
-    }
+    });
     return words;
 }
 

@@ -186,6 +186,8 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     insert_content_words(texts.named_words, procedure.topic);
     texts.named_words.insert(texts.keyword_words.begin(), texts.keyword_words.end());
     texts.result_words = result_words(procedure);
+    texts.sorted_result_words.assign(texts.result_words.begin(), texts.result_words.end());
+    std::ranges::sort(texts.sorted_result_words);
     texts.siblings = same_signature_capabilities(index, procedure.inputs);
     return texts;
 }

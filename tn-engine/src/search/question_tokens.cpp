@@ -280,7 +280,14 @@ std::optional<int> ones_value(std::string_view w) {
     return std::nullopt;
 }
 
+// Every number word opens with one of these letters and has three or more: most words are no number
+// word at the first look.
+bool may_be_number_word(std::string_view w) {
+    return w.size() >= 3 && std::string_view("zotfsen").find(w[0]) != std::string_view::npos;
+}
+
 std::optional<int> whole_value(std::string_view w) {
+    if (!may_be_number_word(w)) return std::nullopt;
     if (const auto ones = ones_value(w)) return ones;
     for (std::size_t i = 0; i < std::size(tens_words); ++i) {
         if (!w.starts_with(tens_words[i])) continue;

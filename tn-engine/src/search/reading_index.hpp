@@ -110,14 +110,15 @@ struct ProcedureTexts {
     std::vector<InputTexts> inputs{};                    // parallel to the procedure's inputs
     std::vector<OutputTexts> outputs{};                  // parallel to its outputs
     std::vector<QuestionToken> name_tokens{};
-    std::vector<std::string> name_words{};        // the name's content words
-    std::optional<std::string> name_head_last{};  // as an output's head_last
-    std::vector<NounTerm> name_terms{};           // noun_terms of the name
-    WordSet name_term_words{};                    // their terms
-    WordSet keyword_words{};                      // the keywords' content words
-    WordSet named_words{};                        // the name's, the topic's and the keywords'
-    WordSet result_words{};                       // what the capability's results are named by
-    std::vector<std::string> siblings{};          // same_signature_capabilities
+    std::vector<std::string> name_words{};           // the name's content words
+    std::optional<std::string> name_head_last{};     // as an output's head_last
+    std::vector<NounTerm> name_terms{};              // noun_terms of the name
+    WordSet name_term_words{};                       // their terms
+    WordSet keyword_words{};                         // the keywords' content words
+    WordSet named_words{};                           // the name's, the topic's and the keywords'
+    WordSet result_words{};                          // what the capability's results are named by
+    std::vector<std::string> sorted_result_words{};  // the same ascending by bytes, to find words by a prefix
+    std::vector<std::string> siblings{};             // same_signature_capabilities
     // Parallel to siblings once the index holds every procedure: name_term_difference from each
     // sibling of the index's pack, none for a key it does not hold.
     std::vector<std::vector<NounTerm>> sibling_differences{};

@@ -200,8 +200,10 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     std::vector<CandidateReading> readings = std::move(wording.readings);
     const QuestionWords words = question_words_of(tokens, &index);
     const NamedOperations named = named_operations(index, pack, words);
-    for (CandidateReading& r : procedure_readings(model, index, tokens, words, scored, wording.notes, named))
-        readings.push_back(std::move(r));
+    std::vector<CandidateReading> read =
+        procedure_readings(model, index, tokens, words, scored, wording.notes, named);
+    readings.reserve(readings.size() + read.size());
+    for (CandidateReading& r : read) readings.push_back(std::move(r));
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
     add_negation_doubt(tokens, words.said, readings);

@@ -81,15 +81,19 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
 }
 
 void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    std::vector<std::string> unhyphened;
+    std::vector<std::string> hyphened;
     for (const QuestionToken& t : tokens) {
         if (t.kind != TokenKind::Word) continue;
         std::string w = without_apostrophes(t.lower);
         if (t.lower.find('-') == std::string::npos) {
-            q.unhyphened.insert(normalise_word(w));
+            unhyphened.push_back(normalise_word(w));
         } else {
-            q.hyphened.insert(std::move(w));
+            hyphened.push_back(std::move(w));
         }
     }
+    q.unhyphened = QuestionWordSet(unhyphened);
+    q.hyphened = QuestionWordSet(hyphened);
 }
 
 void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -147,7 +151,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     q.said = token_words(tokens, tokens.size());
     q.normalised.reserve(q.said.size());
     for (const std::string& w : q.said) q.normalised.push_back(normalise_word(w));
-    q.normalised_set = WordSet(q.normalised.begin(), q.normalised.end());
+    q.normalised_set = QuestionWordSet(q.normalised);
     add_written_forms(tokens, q);
     q.request = question_request(tokens);
     q.asked_phrase = phrase_of_asked(tokens, q);
@@ -155,7 +159,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     read_units(tokens, q);
     read_word_tokens(tokens, q);
     read_number_contexts(tokens, q);
-    q.said_set = WordSet(q.said.begin(), q.said.end());
+    q.said_set = QuestionWordSet(q.said);
     read_asked_words(q);
     if (index != nullptr) read_postings(*index, tokens, q);
     return q;

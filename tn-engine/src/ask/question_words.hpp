@@ -19,9 +19,9 @@ namespace tn {
 struct QuestionWords {
     std::vector<std::string> said{};        // token_words of every token
     std::vector<std::string> normalised{};  // the normal form of each said word
-    WordSet normalised_set{};
-    WordSet unhyphened{};  // the words written without "-", normalised
-    WordSet hyphened{};    // the words written with "-", in lower case as written
+    QuestionWordSet normalised_set{};
+    QuestionWordSet unhyphened{};  // the words written without "-", normalised
+    QuestionWordSet hyphened{};    // the words written with "-", in lower case as written
     QuestionRequest request{};
     NounPhrase asked_phrase{};             // the phrase the asked words open; empty without them
     bool complement_is_condition = false;  // the asked phrase goes on with "for"
@@ -43,7 +43,7 @@ struct QuestionWords {
     // Per token, for the Number tokens: the words around the value (value_context_words), past its
     // unit or its "%".
     std::vector<std::vector<ContextWord>> number_contexts{};
-    WordSet said_set{};  // said as a set
+    QuestionWordSet said_set{};  // said as a set
     // The asked phrase's specific words (add_specific_word): of its head and complement, of its head.
     WordSet asked_specific{};
     WordSet head_specific{};

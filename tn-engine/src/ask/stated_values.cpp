@@ -642,6 +642,7 @@ ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, ScoreMatrix sc
 
 void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
+    if (numbers.empty()) return;  // every number went to an assignment or a list: nothing to pair
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
     ScoreMatrix own = scores;
@@ -684,9 +685,10 @@ void place_choices(PlacerState& s) {
 }
 
 void collect_reading(PlacerState& s) {
-    const WordSet& question = s.words.normalised_set;
+    const QuestionWordSet& question = s.words.normalised_set;
     // "closed-loop poles": a word of the capability's own name says which capability, not which input.
     const std::vector<std::string>& name = s.texts.name_words;
+    s.reading.inputs.reserve(s.placed_values.size());
     for (const InputSpec& input : s.procedure.inputs) {
         if (const auto placed = s.placed_values.find(input.symbol); placed != s.placed_values.end()) {
             s.reading.inputs.push_back(NamedInput{input.symbol, std::move(placed->second)});

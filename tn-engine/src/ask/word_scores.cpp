@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "ask/question_phrases.hpp"
 #include "pack/pack.hpp"
@@ -59,6 +61,33 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
 }
 
 }  // namespace
+
+QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
+    std::size_t capacity = 8;
+    while (capacity < 2 * words.size()) capacity *= 2;
+    slots_.assign(capacity, 0);
+    words_.reserve(words.size());
+    hashes_.reserve(words.size());
+    for (const std::string& w : words) {
+        const std::size_t hash = std::hash<std::string_view>{}(w);
+        std::size_t slot = hash & (capacity - 1);
+        for (; slots_[slot] != 0; slot = (slot + 1) & (capacity - 1))
+            if (hashes_[slots_[slot] - 1] == hash && words_[slots_[slot] - 1] == w) break;
+        if (slots_[slot] != 0) continue;
+        words_.push_back(w);
+        hashes_.push_back(hash);
+        slots_[slot] = static_cast<std::uint32_t>(words_.size());
+    }
+}
+
+bool QuestionWordSet::contains(std::string_view word) const {
+    if (words_.empty()) return false;
+    const std::size_t hash = std::hash<std::string_view>{}(word);
+    for (std::size_t slot = hash & (slots_.size() - 1); slots_[slot] != 0;
+         slot = (slot + 1) & (slots_.size() - 1))
+        if (hashes_[slots_[slot] - 1] == hash && words_[slots_[slot] - 1] == word) return true;
+    return false;
+}
 
 std::vector<std::string> context_words_of(const QuestionToken& token) {
     std::vector<std::string> words;
@@ -120,15 +149,21 @@ bool entry_has_word(const std::vector<ReadingIndexEntry>& entries, std::size_t e
 ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
     const std::size_t m = scores.size();
     const std::size_t n = m == 0 ? 0 : scores[0].size();
-    std::vector<bool> row_open(m, true), row_held(m, false), column_open(n, true), column_held(n, false);
     ScoreAssignment result;
+    if (m == 0) return result;
+    // Each row's and then each column's state, in one block: every value is read against every
+    // candidate procedure, most of them with few values and few inputs.
+    enum : std::uint8_t { open, held, paired };
+    std::vector<std::uint8_t> state(m + n, open);
+    const auto row = [&](std::size_t r) -> std::uint8_t& { return state[r]; };
+    const auto column = [&](std::size_t c) -> std::uint8_t& { return state[m + c]; };
     for (std::size_t pass = 0; pass < m + n && n > 0; ++pass) {
         float best = 0.0f;
         std::optional<std::pair<std::size_t, std::size_t>> cell;
         for (std::size_t r = 0; r < m; ++r) {
-            if (!row_open[r] || row_held[r]) continue;
+            if (row(r) != open) continue;
             for (std::size_t c = 0; c < n; ++c)
-                if (column_open[c] && !column_held[c] && scores[r][c] > best) {
+                if (column(c) == open && scores[r][c] > best) {
                     best = scores[r][c];
                     cell = {r, c};
                 }
@@ -142,19 +177,19 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
         for (std::size_t i = 0; i < m; ++i)
             if (i != r && scores[i][c] > column_rival) column_rival = scores[i][c];
         if (row_rival * ratio > best) {
-            row_held[r] = true;
+            row(r) = held;
         } else if (column_rival * ratio > best) {
-            column_held[c] = true;
+            column(c) = held;
         } else {
             result.pairs.emplace_back(r, c);
-            row_open[r] = false;
-            column_open[c] = false;
+            row(r) = paired;
+            column(c) = paired;
         }
     }
     for (std::size_t r = 0; r < m; ++r)
-        if (row_open[r]) result.open_rows.push_back(r);
+        if (row(r) != paired) result.open_rows.push_back(r);
     for (std::size_t c = 0; c < n; ++c)
-        if (column_open[c]) result.open_columns.push_back(c);
+        if (column(c) != paired) result.open_columns.push_back(c);
     return result;
 }
 
@@ -173,7 +208,8 @@ std::vector<std::string> find_stated_choices(const std::vector<std::string>& cho
     return stated;
 }
 
-std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid) {
+std::optional<std::string> first_specific_word(const std::vector<std::string>& words,
+                                               const QuestionWordSet& avoid) {
     for (const std::string& w : words)
         if (is_specific_word(w) && !avoid.contains(w)) return w;
     return std::nullopt;

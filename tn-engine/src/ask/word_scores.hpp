@@ -4,6 +4,7 @@
 // the tests that set specific words apart from generic ones.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,24 @@ namespace tn {
 
 struct InputSpec;
 struct Pack;
+
+// The words of a question, read once and then only looked up: kept in one block in the order first
+// given, each once, with an open table of their hashes, where a hash set would hold each word in a
+// node of its own.
+class QuestionWordSet {
+  public:
+    QuestionWordSet() = default;
+    explicit QuestionWordSet(const std::vector<std::string>& words);
+    bool contains(std::string_view word) const;
+    std::vector<std::string>::const_iterator begin() const { return words_.begin(); }
+    std::vector<std::string>::const_iterator end() const { return words_.end(); }
+    std::size_t size() const { return words_.size(); }
+
+  private:
+    std::vector<std::string> words_{};
+    std::vector<std::size_t> hashes_{};   // parallel to words_
+    std::vector<std::uint32_t> slots_{};  // a word's place plus one, 0 for an empty slot; a power of two
+};
 
 struct ContextWord {
     std::string word{};  // in normal form
@@ -56,7 +75,8 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio);
 std::vector<std::string> find_stated_choices(const std::vector<std::string>& choices,
                                              const std::vector<std::string>& question_words);
 bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run);
-std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid);
+std::optional<std::string> first_specific_word(const std::vector<std::string>& words,
+                                               const QuestionWordSet& avoid);
 void add_specific_word(WordSet& set, std::string_view word);
 
 }  // namespace tn

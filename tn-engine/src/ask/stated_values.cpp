@@ -75,9 +75,7 @@ bool is_dimensionless(const Dimension& d) {
 
 // The dimension of a dimensional input's kind; none for a pure number.
 const Dimension* input_dimension(const PlacerState& s, const InputSpec& input) {
-    const auto kind = s.pack.kinds.find(input.kind);
-    if (kind == s.pack.kinds.end() || is_dimensionless(kind->second.dimension)) return nullptr;
-    return &kind->second.dimension;
+    return input_texts(s, input).dimension();
 }
 
 bool is_whole_integer(double x) {

@@ -114,6 +114,7 @@ std::optional<Unit> unit_of_meaning(std::string_view meaning) {
 InputTexts input_texts(const InputSpec& input, const Pack& pack) {
     InputTexts texts{input_words(input), input_words(input, pack), uni_lower(input.symbol)};
     const auto kind = pack.kinds.find(input.kind);
+    if (kind != pack.kinds.end()) texts.kind_dimension = kind->second.dimension;
     if ((input.type == InputType::Number || input.type == InputType::Integer) &&
         (kind == pack.kinds.end() || kind->second.dimension == Dimension{}))
         texts.meaning_unit = unit_of_meaning(input.meaning);

@@ -83,6 +83,12 @@ struct InputTexts {
     WordSet choice_name_words{};  // the normal forms of the phrase_words of every choice name
     // A pure number's unit that its meaning names ("... in A/V^2"), when that unit has a dimension.
     std::optional<Unit> meaning_unit{};
+    // The dimension of the input's quantity kind, none of one the pack does not know; the dimension
+    // of its kind is asked of every input for every number, so it is looked up once, here.
+    std::optional<Dimension> kind_dimension{};
+    const Dimension* dimension() const {  // none for a pure number as for an unknown kind
+        return kind_dimension && *kind_dimension != Dimension{} ? &*kind_dimension : nullptr;
+    }
     WordSet distinct_words{};  // the words that no other input of the procedure has
 };
 struct OutputTexts {

@@ -45,12 +45,19 @@ constexpr std::string_view negation_words[] = {
 std::vector<FormMatch> documented_matches(const ReadingIndex& index,
                                           const std::vector<QuestionToken>& slice) {
     std::vector<FormMatch> matches;
-    for (const DocumentedQuestion& form : index.documented_forms) {
+    const auto match = [&](const DocumentedQuestion& form) {
         std::optional<std::vector<NamedInput>> inputs = match_documented_form(form, slice);
-        if (!inputs) continue;
-        matches.push_back(FormMatch{&form, std::move(*inputs)});
-        if (matches.size() == documented_matches_max) break;
+        if (inputs) matches.push_back(FormMatch{&form, std::move(*inputs)});
+        return matches.size() == documented_matches_max;
+    };
+    if (index.forms_by_length.empty()) {  // an index put together by hand, without the forms filed
+        for (const DocumentedQuestion& form : index.documented_forms)
+            if (match(form)) break;
+        return matches;
     }
+    if (slice.size() >= index.forms_by_length.size()) return matches;
+    for (std::size_t place : index.forms_by_length[slice.size()])
+        if (match(index.documented_forms[place])) break;
     return matches;
 }
 

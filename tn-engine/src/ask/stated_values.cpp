@@ -616,9 +616,10 @@ namespace {
 // diode" is the Zener voltage, "raises the power factor to 0.95" the target); the values and
 // inputs they leave are then paired with all the words, the inputs already taken no longer rivals
 // ("a 12 V supply" is then the input voltage). Without a pair by such words, all are paired at once.
-ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, ScoreMatrix scores) {
+ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, const ScoreMatrix& all) {
     ScoreAssignment first = assign_by_score(own, number_margin);
-    if (first.pairs.empty()) return assign_by_score(scores, number_margin);
+    if (first.pairs.empty()) return assign_by_score(all, number_margin);
+    ScoreMatrix scores = all;
     for (const auto& [r, c] : first.pairs) {
         std::ranges::fill(scores[r], 0.0f);
         for (std::vector<float>& row : scores) row[c] = 0.0f;

@@ -4,9 +4,11 @@
 #include "ask/word_scores.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "ask/question_phrases.hpp"
 #include "pack/pack.hpp"
@@ -151,10 +153,14 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
     const std::size_t n = m == 0 ? 0 : scores[0].size();
     ScoreAssignment result;
     if (m == 0) return result;
-    // Each row's and then each column's state, in one block: every value is read against every
-    // candidate procedure, most of them with few values and few inputs.
+    // Each row's and then each column's state, on the stack for the usual few: every value is read
+    // against every candidate procedure, most of them with few values and few inputs.
     enum : std::uint8_t { open, held, paired };
-    std::vector<std::uint8_t> state(m + n, open);
+    constexpr std::size_t kept_states = 64;
+    std::array<std::uint8_t, kept_states> kept{};
+    std::vector<std::uint8_t> more(m + n > kept_states ? m + n : 0, open);
+    const std::span<std::uint8_t> state =
+        m + n > kept_states ? std::span<std::uint8_t>(more) : std::span<std::uint8_t>(kept.data(), m + n);
     const auto row = [&](std::size_t r) -> std::uint8_t& { return state[r]; };
     const auto column = [&](std::size_t c) -> std::uint8_t& { return state[m + c]; };
     for (std::size_t pass = 0; pass < m + n && n > 0; ++pass) {

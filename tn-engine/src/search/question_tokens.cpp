@@ -498,6 +498,10 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
 }
 
 std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tokens) {
+    // Most questions write their numbers in digits: they keep their tokens where they are.
+    bool any = false;
+    for (std::size_t i = 0; i < tokens.size() && !any; ++i) any = number_in_words(tokens, i).has_value();
+    if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size();) {

@@ -143,6 +143,9 @@ struct ReadingIndex {
     std::vector<std::string> vocabulary{};           // the keys of word_weights, ascending by bytes
     std::vector<std::u32string> vocabulary_chars{};  // the first 40 characters of each, for the edit distance
     std::vector<DocumentedQuestion> documented_forms{};
+    // By token count, the places of the forms of that many tokens, ascending: a question matches only
+    // a form of its own length.
+    std::vector<std::vector<std::size_t>> forms_by_length{};
     std::vector<NameWords> name_words{};  // parallel to entries
     std::vector<std::size_t>
         key_ranks{};  // parallel to entries: the key's place in byte order, equal keys equal

@@ -63,12 +63,14 @@ std::vector<FormMatch> documented_matches(const ReadingIndex& index,
 
 std::vector<WordGroup> query_word_groups(const std::vector<QuestionToken>& slice) {
     std::vector<WordGroup> groups;
-    std::vector<std::string> seen;
+    // Each group holds one word, in the order first said.
+    const auto seen = [&](const std::string& word) {
+        return std::ranges::any_of(groups, [&](const WordGroup& g) { return g.front().word == word; });
+    };
     for (const QuestionToken& token : slice) {
         if (token.kind != TokenKind::Word) continue;
         std::string word = normalise_word(without_apostrophes(token.lower));
-        if (is_stop_word(word) || std::ranges::find(seen, word) != seen.end()) continue;
-        seen.push_back(word);
+        if (is_stop_word(word) || seen(word)) continue;
         groups.push_back(WordGroup{WordAlternative{std::move(word), 1.0f}});
         if (groups.size() == query_words_max) break;
     }

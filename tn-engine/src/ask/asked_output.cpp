@@ -162,7 +162,7 @@ std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings)
 // Without an asked word: the output whose plain words the request shares most.
 std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure& procedure,
                                       const ProcedureTexts& texts) {
-    const WordSet& request = q.request_words;
+    const QuestionWordSet& request = q.request_words;
     std::size_t best = 0;
     std::size_t best_count = 0;
     const std::string* best_symbol = nullptr;
@@ -187,12 +187,13 @@ std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure&
 void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q) {
     q.terms = target_terms(q.asked);
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
-    q.request_words.clear();
+    std::vector<std::string> words;
     for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
         std::string w = normalise_word(without_apostrophes(tokens[i].lower));
-        if (is_kept_term(w)) q.request_words.insert(std::move(w));
+        if (is_kept_term(w)) words.push_back(std::move(w));
     }
+    q.request_words = QuestionWordSet(words);
 }
 
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,

@@ -34,8 +34,8 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
 
 // The units after the numbers; the "/" of "1 rad/s" divides no values.
 void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
-    q.unit_tokens.assign(tokens.size(), false);
-    q.value_nouns.assign(tokens.size(), false);
+    q.unit_tokens.assign(tokens.size(), 0);
+    q.value_nouns.assign(tokens.size(), 0);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Number) continue;
         std::optional<UnitReading> u = read_unit_tokens(tokens, i);
@@ -62,8 +62,8 @@ bool is_symbol_word(std::string_view text) {
 }
 
 void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
-    q.symbol_tokens.assign(tokens.size(), false);
-    q.number_words.assign(tokens.size(), false);
+    q.symbol_tokens.assign(tokens.size(), 0);
+    q.number_words.assign(tokens.size(), 0);
     q.normal_forms.assign(tokens.size(), std::string{});
     q.pieces.assign(tokens.size(), {});
     q.context_words.assign(tokens.size(), {});

@@ -25,18 +25,18 @@ struct QuestionWords {
     QuestionRequest request{};
     NounPhrase asked_phrase{};             // the phrase the asked words open; empty without them
     bool complement_is_condition = false;  // the asked phrase goes on with "for"
-    std::vector<bool> unit_tokens{};       // the tokens of a unit written after a number
+    TokenFlags unit_tokens{};              // the tokens of a unit written after a number
     // The word just after such a unit, which names what the value is of ("a 5.1 V Zener diode"): the
     // words before a later value stop there, so that "Zener" is no word of "fed from a 15 V supply".
-    std::vector<bool> value_nouns{};
+    TokenFlags value_nouns{};
     // read_unit_tokens after each Number token that has a unit, by position: few numbers of a long
     // question have one, so they are not kept per token.
     std::vector<std::pair<std::size_t, UnitReading>> units{};
     // Per token, for the Word tokens: whether it is written as a symbol ("VCC", "R1"), the normal form
     // of its lower case, and the normal forms of its pieces between hyphens, without apostrophes, stop
     // words or single characters.
-    std::vector<bool> symbol_tokens{};
-    std::vector<bool> number_words{};  // the Word tokens that write a number ("three", "hundred")
+    TokenFlags symbol_tokens{};
+    TokenFlags number_words{};  // the Word tokens that write a number ("three", "hundred")
     std::vector<std::string> normal_forms{};
     std::vector<std::vector<std::string>> pieces{};
     std::vector<std::vector<std::string>> context_words{};  // context_words_of each Word token

@@ -107,7 +107,7 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const WordSet& operation = said_operation_words(s);
-    const std::vector<bool>& unit = s.words.unit_tokens;
+    const TokenFlags& unit = s.words.unit_tokens;
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
@@ -489,7 +489,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
                   tokens,
                   words,
                   texts_of(index, pack, procedure),
-                  std::vector<bool>(tokens.size(), false)};
+                  TokenFlags(tokens.size(), 0)};
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);

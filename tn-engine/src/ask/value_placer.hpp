@@ -39,7 +39,7 @@ struct PlacerState {
     const std::vector<QuestionToken>& tokens;
     const QuestionWords& words;
     const ProcedureTexts& texts;  // the procedure's own, from the index
-    std::vector<bool> used_tokens;
+    TokenFlags used_tokens;
     std::map<std::string, InputValue, std::less<>> placed_values{};
     CandidateReading reading{};
     float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use

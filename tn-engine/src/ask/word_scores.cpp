@@ -40,8 +40,7 @@ bool is_assigned(const std::vector<QuestionToken>& tokens, std::size_t p) {
 // A flagged token in `stops` ends the words before the value there.
 template <typename Append>
 std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens, std::size_t first,
-                                        std::size_t extra, Append append,
-                                        const std::vector<bool>* stops = nullptr) {
+                                        std::size_t extra, Append append, const TokenFlags* stops = nullptr) {
     std::vector<ContextWord> out;
     std::size_t taken = 0;
     for (std::size_t p = first; p > 0 && taken < backward_words_max; --p) {
@@ -112,7 +111,7 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
                                              const std::vector<std::vector<std::string>>& token_words,
                                              std::size_t first, std::size_t extra,
-                                             const std::vector<bool>* value_nouns) {
+                                             const TokenFlags* value_nouns) {
     return context_around(
         tokens, first, extra,
         [&](std::size_t p, float weight, std::vector<ContextWord>& out) {

@@ -20,6 +20,10 @@ namespace tn {
 struct InputSpec;
 struct Pack;
 
+// One flag per token, a byte each: the readers test them token by token for every reading, where
+// packed bits cost a shift and a mask at every test.
+using TokenFlags = std::vector<std::uint8_t>;
+
 // The words of a question, read once and then only looked up: kept in one block in the order first
 // given, each once, with an open table of their hashes, where a hash set would hold each word in a
 // node of its own.
@@ -59,7 +63,7 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
                                              const std::vector<std::vector<std::string>>& token_words,
                                              std::size_t first, std::size_t extra,
-                                             const std::vector<bool>* value_nouns = nullptr);
+                                             const TokenFlags* value_nouns = nullptr);
 // A token's words as a context: its pieces between hyphens in normal form, stop words left out.
 std::vector<std::string> context_words_of(const QuestionToken& token);
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -63,14 +65,21 @@ std::vector<FormMatch> documented_matches(const ReadingIndex& index,
 
 std::vector<WordGroup> query_word_groups(const std::vector<QuestionToken>& slice) {
     std::vector<WordGroup> groups;
-    // Each group holds one word, in the order first said.
-    const auto seen = [&](const std::string& word) {
-        return std::ranges::any_of(groups, [&](const WordGroup& g) { return g.front().word == word; });
+    // Each group holds one word, in the order first said; a long question says most words often, so
+    // a word is compared with the groups' words only where their hashes agree.
+    std::vector<std::size_t> hashes;
+    const auto seen = [&](const std::string& word, std::size_t hash) {
+        for (std::size_t k = 0; k < hashes.size(); ++k)
+            if (hashes[k] == hash && groups[k].front().word == word) return true;
+        return false;
     };
     for (const QuestionToken& token : slice) {
         if (token.kind != TokenKind::Word) continue;
         std::string word = normalise_word(without_apostrophes(token.lower));
-        if (is_stop_word(word) || seen(word)) continue;
+        if (is_stop_word(word)) continue;
+        const std::size_t hash = std::hash<std::string_view>{}(word);
+        if (seen(word, hash)) continue;
+        hashes.push_back(hash);
         groups.push_back(WordGroup{WordAlternative{std::move(word), 1.0f}});
         if (groups.size() == query_words_max) break;
     }

@@ -61,10 +61,39 @@ bool is_symbol_word(std::string_view text) {
     return count >= 2 && letter;
 }
 
+// A word written without "-" and without an apostrophe, as most are: it is its only piece, so each of
+// its forms is its lower case or its normal form, read once.
+bool is_one_piece_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.lower.empty() && t.lower.find_first_of("-'") == std::string::npos;
+}
+
+void read_normal_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.normal_forms.assign(tokens.size(), std::string{});
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Word) q.normal_forms[i] = normalise_word(tokens[i].lower);
+}
+
+// token_words of every token, and the normal form of each.
+void read_said_words(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind != TokenKind::Word) continue;
+        if (is_one_piece_word(t)) {
+            q.said.push_back(t.lower);
+            q.normalised.push_back(q.normal_forms[i]);
+            continue;
+        }
+        for_each_piece(t.lower, '-', [&](std::string_view piece) {
+            if (piece.empty()) return;
+            q.said.push_back(without_apostrophes(piece));
+            q.normalised.push_back(normalise_word(q.said.back()));
+        });
+    }
+}
+
 void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.symbol_tokens.assign(tokens.size(), 0);
     q.number_words.assign(tokens.size(), 0);
-    q.normal_forms.assign(tokens.size(), std::string{});
     q.pieces.assign(tokens.size(), {});
     q.context_words.assign(tokens.size(), {});
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -72,8 +101,11 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
         if (t.kind != TokenKind::Word) continue;
         q.symbol_tokens[i] = is_symbol_word(t.text);
         q.number_words[i] = is_number_word(t.lower);
-        q.normal_forms[i] = normalise_word(t.lower);
-        q.context_words[i] = context_words_of(t);
+        if (!is_one_piece_word(t)) {
+            q.context_words[i] = context_words_of(t);
+        } else if (!is_stop_word(q.normal_forms[i])) {
+            q.context_words[i].push_back(q.normal_forms[i]);
+        }
         // The pieces are the context words of two characters or more.
         for (const std::string& p : q.context_words[i])
             if (utf8_length(p) >= 2) q.pieces[i].push_back(p);
@@ -83,8 +115,13 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
 void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     std::vector<std::string> unhyphened;
     std::vector<std::string> hyphened;
-    for (const QuestionToken& t : tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
         if (t.kind != TokenKind::Word) continue;
+        if (is_one_piece_word(t)) {
+            unhyphened.push_back(q.normal_forms[i]);
+            continue;
+        }
         std::string w = without_apostrophes(t.lower);
         if (t.lower.find('-') == std::string::npos) {
             unhyphened.push_back(normalise_word(w));
@@ -148,9 +185,8 @@ bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry) {
 
 QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const ReadingIndex* index) {
     QuestionWords q;
-    q.said = token_words(tokens, tokens.size());
-    q.normalised.reserve(q.said.size());
-    for (const std::string& w : q.said) q.normalised.push_back(normalise_word(w));
+    read_normal_forms(tokens, q);
+    read_said_words(tokens, q);
     q.normalised_set = QuestionWordSet(q.normalised);
     add_written_forms(tokens, q);
     q.request = question_request(tokens);

@@ -542,6 +542,7 @@ void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (s.used_tokens[i] || tokens[i].kind != TokenKind::Word ||
+            tokens[i + 1].kind != TokenKind::Symbol ||
             (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
             continue;
         std::string written = latin_symbol(tokens[i].lower);

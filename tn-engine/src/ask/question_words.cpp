@@ -64,7 +64,8 @@ bool is_symbol_word(std::string_view text) {
 // A word written without "-" and without an apostrophe, as most are: it is its only piece, so each of
 // its forms is its lower case or its normal form, read once.
 bool is_one_piece_word(const QuestionToken& t) {
-    return t.kind == TokenKind::Word && !t.lower.empty() && t.lower.find_first_of("-'") == std::string::npos;
+    return t.kind == TokenKind::Word && !t.lower.empty() &&
+           std::ranges::none_of(t.lower, [](char c) { return c == '-' || c == '\''; });
 }
 
 void read_normal_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -75,6 +76,8 @@ void read_normal_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
 
 // token_words of every token, and the normal form of each.
 void read_said_words(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.said.reserve(tokens.size());
+    q.normalised.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind != TokenKind::Word) continue;
@@ -115,6 +118,7 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
 void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     std::vector<std::string> unhyphened;
     std::vector<std::string> hyphened;
+    unhyphened.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind != TokenKind::Word) continue;

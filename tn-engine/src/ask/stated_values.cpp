@@ -406,6 +406,8 @@ StatedNumber stated_number(const PlacerState& s, std::size_t p) {
 
 std::vector<StatedNumber> stated_numbers(const PlacerState& s) {
     std::vector<StatedNumber> numbers;
+    numbers.reserve(
+        static_cast<std::size_t>(std::ranges::count(s.tokens, TokenKind::Number, &QuestionToken::kind)));
     for (std::size_t p = 0; p < s.tokens.size(); ++p) {
         if (s.tokens[p].kind != TokenKind::Number || s.used_tokens[p]) continue;
         if (p > 0 && s.tokens[p - 1].text == "^") continue;  // an exponent, not a value

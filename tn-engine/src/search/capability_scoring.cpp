@@ -205,9 +205,9 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
     add_name_bonus(index, groups, scored);
     // One sort in the score order, with the order before the name bonus (the score order of the
     // totals, entries ascending) for the ties: that is the order that sorting before and after the
-    // bonus gives. The entries break the last ties, so the order is total and needs no stable sort.
+    // bonus gives.
     const bool ranked = index.key_ranks.size() == index.entries.size();
-    std::ranges::sort(scored, [&](const ScoredEntry& a, const ScoredEntry& b) {
+    std::ranges::stable_sort(scored, [&](const ScoredEntry& a, const ScoredEntry& b) {
         if (a.score != b.score) return a.score > b.score;
         if (ranked ? index.key_ranks[a.entry] != index.key_ranks[b.entry]
                    : index.entries[a.entry].key != index.entries[b.entry].key)

@@ -229,10 +229,15 @@ std::vector<std::string_view> other_result_words(const PlacerState& s) {
 
 std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p) {
     if (p >= s.tokens.size() || s.tokens[p].kind != TokenKind::Number) return read_unit_tokens(s.tokens, p);
+    const UnitReading* unit = unit_of_number(s, p);
+    if (unit == nullptr) return std::nullopt;
+    return *unit;
+}
+
+const UnitReading* unit_of_number(const PlacerState& s, std::size_t p) {
     const auto found =
         std::ranges::lower_bound(s.words.units, p, {}, &std::pair<std::size_t, UnitReading>::first);
-    if (found == s.words.units.end() || found->first != p) return std::nullopt;
-    return found->second;
+    return found == s.words.units.end() || found->first != p ? nullptr : &found->second;
 }
 
 const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output) {

@@ -390,14 +390,14 @@ bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
 struct StatedNumber {
     std::size_t position = 0;
     double x = 0.0;
-    std::optional<UnitReading> unit{};
+    const UnitReading* unit = nullptr;  // the question's own reading, none without a unit
     bool percent = false;
     bool plain = true;                                  // no unit, or a dimensionless one
     const std::vector<ContextWord>* context = nullptr;  // the question's own, never none once stated
 };
 
 StatedNumber stated_number(const PlacerState& s, std::size_t p) {
-    StatedNumber n{p, s.tokens[p].number, unit_after(s, p)};
+    StatedNumber n{p, s.tokens[p].number, unit_of_number(s, p)};
     n.percent = p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%";
     n.context = &s.words.number_contexts[p];  // past the unit or the "%", read once per question
     n.plain = !n.unit || is_dimensionless(n.unit->unit.dimension);

@@ -57,6 +57,8 @@ struct PlacerState {
 void add_doubt(PlacerState& s, std::string doubt);
 // read_unit_tokens(s.tokens, p), read once per question after a number.
 std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p);
+// The same after the Number token at p, as the question's own reading; none without a unit.
+const UnitReading* unit_of_number(const PlacerState& s, std::size_t p);
 // The texts of one of the procedure's inputs and outputs.
 const InputTexts& input_texts(const PlacerState& s, const InputSpec& input);
 const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output);

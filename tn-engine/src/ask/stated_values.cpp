@@ -185,6 +185,10 @@ struct StatedList {
 
 // The tokens of the unit written after the number at p: none, or those of its unit.
 std::size_t unit_token_count(const PlacerState& s, std::size_t p) {
+    if (p < s.tokens.size() && s.tokens[p].kind == TokenKind::Number) {
+        const UnitReading* u = unit_of_number(s, p);
+        return u != nullptr ? u->token_count : 0;
+    }
     const std::optional<UnitReading> u = unit_after(s, p);
     return u ? u->token_count : 0;
 }
@@ -213,7 +217,7 @@ std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
         std::size_t p = run.back() + 1 + unit_token_count(s, run.back());
         // "a 12 ohm resistor and a 6 ohm resistor", "a 4 uF and a 12 uF capacitor": each value may
         // name its component and take an article, when its unit is of a list the capability takes.
-        const bool with_unit = p != run.back() + 1 && takes_list_of(s, *unit_after(s, run.back()));
+        const bool with_unit = p != run.back() + 1 && takes_list_of(s, *unit_of_number(s, run.back()));
         if (with_unit && p < tokens.size() && s.words.value_nouns[p] && p + 1 < tokens.size() &&
             (tokens[p + 1].text == "," || tokens[p + 1].lower == "and"))
             ++p;
@@ -250,14 +254,14 @@ JsonValue run_array(const PlacerState& s, const std::vector<std::size_t>& run) {
 // unit; a run with units of several dimensions, or with some numbers bare, is no list of values.
 struct RunUnits {
     bool consistent = true;
-    std::vector<std::optional<UnitReading>> units{};
+    std::vector<const UnitReading*> units{};  // the question's own readings; none for a bare number
 };
 
 RunUnits run_units(const PlacerState& s, const std::vector<std::size_t>& run) {
     RunUnits out;
-    for (std::size_t p : run) out.units.push_back(unit_after(s, p));
+    for (std::size_t p : run) out.units.push_back(unit_of_number(s, p));
     const std::size_t with_unit =
-        std::ranges::count_if(out.units, [](const auto& u) { return u.has_value(); });
+        std::ranges::count_if(out.units, [](const UnitReading* u) { return u != nullptr; });
     if (with_unit == 0) return out;
     if (with_unit == 1 && out.units.back()) {
         for (auto& u : out.units) u = out.units.back();
@@ -330,7 +334,7 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             const std::vector<std::size_t> run = comma_run(s, t);
             const RunUnits units = run_units(s, run);
             // Two values make a list only when their units say they are of one kind.
-            const bool with_units = units.consistent && units.units.front().has_value();
+            const bool with_units = units.consistent && units.units.front() != nullptr;
             if (!units.consistent || run.size() < (with_units ? 2 : 3) || !some_list_input_takes(s, units))
                 continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));

@@ -369,7 +369,7 @@ void place_lists_in_order(PlacerState& s, std::vector<StatedList>& lists,
 // Several lists for several inputs: the words before each list say which is which.
 bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
                           const std::vector<const InputSpec*>& inputs) {
-    ScoreMatrix scores(lists.size(), std::vector<float>(inputs.size(), 0.0f));
+    ScoreMatrix scores(lists.size(), inputs.size());
     bool any_score = false;
     for (std::size_t r = 0; r < lists.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
@@ -629,7 +629,7 @@ ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, const ScoreMat
     ScoreMatrix scores = all;
     for (const auto& [r, c] : first.pairs) {
         std::ranges::fill(scores[r], 0.0f);
-        for (std::vector<float>& row : scores) row[c] = 0.0f;
+        for (std::size_t row = 0; row < scores.size(); ++row) scores[row][c] = 0.0f;
     }
     ScoreAssignment second = assign_by_score(scores, number_margin);
     second.pairs.insert(second.pairs.begin(), first.pairs.begin(), first.pairs.end());
@@ -650,7 +650,7 @@ void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
     if (numbers.empty()) return;  // every number went to an assignment or a list: nothing to pair
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
-    ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+    ScoreMatrix scores(numbers.size(), inputs.size());
     ScoreMatrix own = scores;
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {

@@ -147,9 +147,21 @@ bool entry_has_word(const std::vector<ReadingIndexEntry>& entries, std::size_t e
                                [&](const WordField& f) { return f.words.contains(word); });
 }
 
+ScoreMatrix::ScoreMatrix(std::initializer_list<std::initializer_list<float>> rows)
+    : rows_(rows.size()),
+      columns_(rows.size() == 0 ? 0 : rows.begin()->size()),
+      cells_(rows_ * columns_, 0.0f) {
+    std::size_t r = 0;
+    for (const std::initializer_list<float>& row : rows) {
+        std::ranges::copy_n(row.begin(), static_cast<std::ptrdiff_t>(std::min(row.size(), columns_)),
+                            (*this)[r].begin());
+        ++r;
+    }
+}
+
 ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
     const std::size_t m = scores.size();
-    const std::size_t n = m == 0 ? 0 : scores[0].size();
+    const std::size_t n = scores.columns();
     ScoreAssignment result;
     if (m == 0) return result;
     // Each row's and then each column's state, on the stack for the usual few: every value is read

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,7 +54,26 @@ struct ScoreAssignment {
     std::vector<std::size_t> open_rows{};
     std::vector<std::size_t> open_columns{};
 };
-using ScoreMatrix = std::vector<std::vector<float>>;
+// The scores of values (rows) against inputs (columns), in one block: every reading makes a few.
+class ScoreMatrix {
+  public:
+    ScoreMatrix() = default;
+    ScoreMatrix(std::size_t rows, std::size_t columns)
+        : rows_(rows), columns_(columns), cells_(rows * columns, 0.0f) {}
+    // Rows written out, as many columns as the first has; a shorter row is filled with zeros.
+    ScoreMatrix(std::initializer_list<std::initializer_list<float>> rows);
+    std::size_t size() const { return rows_; }
+    std::size_t columns() const { return columns_; }
+    std::span<float> operator[](std::size_t row) { return {cells_.data() + row * columns_, columns_}; }
+    std::span<const float> operator[](std::size_t row) const {
+        return {cells_.data() + row * columns_, columns_};
+    }
+
+  private:
+    std::size_t rows_ = 0;
+    std::size_t columns_ = 0;
+    std::vector<float> cells_{};
+};
 
 // Context scores (the words of an input are the reading index's input_words)
 // The words before the value (at most 6) and after its `extra` tokens (at most 3), nearest first.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -44,8 +45,7 @@ constexpr std::string_view negation_words[] = {
     "neglecting", "anticlockwise", "counterclockwise",
 };
 
-std::vector<FormMatch> documented_matches(const ReadingIndex& index,
-                                          const std::vector<QuestionToken>& slice) {
+std::vector<FormMatch> documented_matches(const ReadingIndex& index, std::span<const QuestionToken> slice) {
     std::vector<FormMatch> matches;
     const auto match = [&](const DocumentedQuestion& form) {
         std::optional<std::vector<NamedInput>> inputs = match_documented_form(form, slice);
@@ -63,7 +63,7 @@ std::vector<FormMatch> documented_matches(const ReadingIndex& index,
     return matches;
 }
 
-std::vector<WordGroup> query_word_groups(const std::vector<QuestionToken>& slice) {
+std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice) {
     std::vector<WordGroup> groups;
     // Each group holds one word, in the order first said; a long question says most words often, so
     // a word is compared with the groups' words only where their hashes agree.
@@ -203,9 +203,13 @@ std::vector<QuestionToken> without_part_markers(const std::vector<QuestionToken>
 }
 
 AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
-                        const std::vector<QuestionToken>& all_tokens,
-                        const std::vector<QuestionToken>& slice) {
-    const std::vector<QuestionToken> tokens = without_part_markers(all_tokens);
+                        const std::vector<QuestionToken>& all_tokens, std::span<const QuestionToken> slice) {
+    // Most questions have no part markers: their tokens are read as they are.
+    std::vector<QuestionToken> unmarked;
+    bool marked = false;
+    for (std::size_t i = 0; i < all_tokens.size() && !marked; ++i) marked = is_part_marker(all_tokens, i);
+    if (marked) unmarked = without_part_markers(all_tokens);
+    const std::vector<QuestionToken>& tokens = marked ? unmarked : all_tokens;
     const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice));
     if (scored.empty())
         return outcome_record(
@@ -242,8 +246,7 @@ AskResult ask(const SubjectModel& model, std::string_view question) {
                               "Type a question, e.g. one of the documented examples.");
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
     const auto [first, last] = strip_request_words(tokens);
-    const std::vector<QuestionToken> slice(tokens.begin() + static_cast<std::ptrdiff_t>(first),
-                                           tokens.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::span<const QuestionToken> slice(tokens.data() + first, last - first);
     const std::vector<FormMatch> matches = documented_matches(*index, slice);
     if (!matches.empty()) return documented_form_answer(model, *index, matches, slice, tokens);
     return read_question(model, *index, tokens, slice);

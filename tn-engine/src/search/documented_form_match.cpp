@@ -128,7 +128,7 @@ bool looks_like_symbol(const QuestionToken& token) {
 }
 
 std::optional<std::vector<NamedInput>> match_documented_form(const DocumentedQuestion& form,
-                                                             const std::vector<QuestionToken>& q) {
+                                                             std::span<const QuestionToken> q) {
     if (q.size() != form.tokens.size()) return std::nullopt;
     std::vector<std::vector<const SlotReading*>> slots_at(q.size());
     for (const FormInput& in : form.inputs)

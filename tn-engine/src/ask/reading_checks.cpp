@@ -93,6 +93,7 @@ bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p)
 const WordSet& said_operation_words(PlacerState& s) {
     if (s.operation_words) return *s.operation_words;
     WordSet& words = s.operation_words.emplace();
+    if (!s.operation_named) return words;  // the question says none of the operations
     for (const std::vector<std::string>& operation : s.texts.operations)
         if (says_run(s.words, operation))
             for (const std::string& w : operation) words.insert(normalise_word(w));

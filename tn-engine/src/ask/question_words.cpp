@@ -97,21 +97,24 @@ void read_said_words(const std::vector<QuestionToken>& tokens, QuestionWords& q)
 void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.symbol_tokens.assign(tokens.size(), 0);
     q.number_words.assign(tokens.size(), 0);
-    q.pieces.assign(tokens.size(), {});
-    q.context_words.assign(tokens.size(), {});
+    q.pieces.clear();
+    q.context_words.clear();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
-        if (t.kind != TokenKind::Word) continue;
-        q.symbol_tokens[i] = is_symbol_word(t.text);
-        q.number_words[i] = is_number_word(t.lower);
-        if (!is_one_piece_word(t)) {
-            q.context_words[i] = context_words_of(t);
-        } else if (!is_stop_word(q.normal_forms[i])) {
-            q.context_words[i].push_back(q.normal_forms[i]);
+        if (t.kind == TokenKind::Word) {
+            q.symbol_tokens[i] = is_symbol_word(t.text);
+            q.number_words[i] = is_number_word(t.lower);
+            if (!is_one_piece_word(t)) {
+                for (std::string& w : context_words_of(t)) q.context_words.push(std::move(w));
+            } else if (!is_stop_word(q.normal_forms[i])) {
+                q.context_words.push(q.normal_forms[i]);
+            }
         }
+        q.context_words.end_token();
         // The pieces are the context words of two characters or more.
         for (const std::string& p : q.context_words[i])
-            if (utf8_length(p) >= 2) q.pieces[i].push_back(p);
+            if (utf8_length(p) >= 2) q.pieces.push(p);
+        q.pieces.end_token();
     }
 }
 
@@ -166,11 +169,13 @@ const std::vector<WordPosting>* postings_of(const ReadingIndex& index, std::stri
 void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.index = &index;
     q.normal_form_postings.assign(tokens.size(), nullptr);
-    q.piece_postings.assign(tokens.size(), {});
+    q.piece_postings.clear();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);
-        for (const std::string& p : q.pieces[i]) q.piece_postings[i].push_back(postings_of(index, p));
+        if (tokens[i].kind == TokenKind::Word) {
+            q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);
+            for (const std::string& p : q.pieces[i]) q.piece_postings.push(postings_of(index, p));
+        }
+        q.piece_postings.end_token();
     }
 }
 

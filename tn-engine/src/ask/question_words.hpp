@@ -38,8 +38,8 @@ struct QuestionWords {
     TokenFlags symbol_tokens{};
     TokenFlags number_words{};  // the Word tokens that write a number ("three", "hundred")
     std::vector<std::string> normal_forms{};
-    std::vector<std::vector<std::string>> pieces{};
-    std::vector<std::vector<std::string>> context_words{};  // context_words_of each Word token
+    PerToken<std::string> pieces{};
+    PerToken<std::string> context_words{};  // context_words_of each Word token
     // Per token, for the Number tokens: the words around the value (value_context_words), past its
     // unit or its "%".
     std::vector<std::vector<ContextWord>> number_contexts{};
@@ -52,7 +52,7 @@ struct QuestionWords {
     // holds a word is a search among its holders, never another hash of the word per capability.
     const ReadingIndex* index = nullptr;
     std::vector<const std::vector<WordPosting>*> normal_form_postings{};
-    std::vector<std::vector<const std::vector<WordPosting>*>> piece_postings{};
+    PerToken<const std::vector<WordPosting>*> piece_postings{};
 };
 
 // index: the reading index the question is read against, or none.

@@ -121,7 +121,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (t.kind != TokenKind::Word || after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
             is_own_symbol(s, t.lower))
             continue;
-        const std::vector<std::string>& pieces = s.words.pieces[i];
+        const std::span<const std::string> pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k)
             if (!entry_has_piece(s, entry, i, k) && !operation.contains(pieces[k]) &&
                 is_telling_piece(s, i, pieces[k]))

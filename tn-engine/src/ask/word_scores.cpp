@@ -109,9 +109,8 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 }
 
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
-                                             const std::vector<std::vector<std::string>>& token_words,
-                                             std::size_t first, std::size_t extra,
-                                             const TokenFlags* value_nouns) {
+                                             const PerToken<std::string>& token_words, std::size_t first,
+                                             std::size_t extra, const TokenFlags* value_nouns) {
     return context_around(
         tokens, first, extra,
         [&](std::size_t p, float weight, std::vector<ContextWord>& out) {

@@ -26,6 +26,28 @@ struct Pack;
 // packed bits cost a shift and a mask at every test.
 using TokenFlags = std::vector<std::uint8_t>;
 
+// A list of items for each token, all in one block: a question's word tokens have a few words each,
+// which a list per token would hold in as many allocations. Filled token by token, in order.
+template <typename T>
+class PerToken {
+  public:
+    void clear() {
+        items_.clear();
+        ends_.clear();
+    }
+    void push(T item) { items_.push_back(std::move(item)); }
+    void end_token() { ends_.push_back(items_.size()); }  // the next token's items follow
+    std::size_t size() const { return ends_.size(); }     // the tokens ended
+    std::span<const T> operator[](std::size_t token) const {
+        const std::size_t begin = token == 0 ? 0 : ends_[token - 1];
+        return {items_.data() + begin, ends_[token] - begin};
+    }
+
+  private:
+    std::vector<T> items_{};
+    std::vector<std::size_t> ends_{};  // per token, one past its last item
+};
+
 // The words of a question, read once and then only looked up: kept in one block in the order first
 // given, each once, with an open table of their hashes, where a hash set would hold each word in a
 // node of its own.
@@ -82,9 +104,8 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 // The same from each token's context words, read once per question. The words before the value
 // end at a flagged token of value_nouns, when given: the noun of a value before ("5.1 V Zener").
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
-                                             const std::vector<std::vector<std::string>>& token_words,
-                                             std::size_t first, std::size_t extra,
-                                             const TokenFlags* value_nouns = nullptr);
+                                             const PerToken<std::string>& token_words, std::size_t first,
+                                             std::size_t extra, const TokenFlags* value_nouns = nullptr);
 // A token's words as a context: its pieces between hyphens in normal form, stop words left out.
 std::vector<std::string> context_words_of(const QuestionToken& token);
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,

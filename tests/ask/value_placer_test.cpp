@@ -332,6 +332,26 @@ TEST(ValuePlacer, QuestionWordSetHoldsWhatASetHolds) {
     }
 }
 
+// The per-token lists in one block hold what a list per token holds, empty tokens included, at the
+// first, between and at the last.
+TEST(ValuePlacer, PerTokenListsHoldWhatListsPerTokenHold) {
+    const std::vector<std::vector<std::vector<std::string>>> cases = {
+        {}, {{}}, {{"a"}}, {{}, {"r1", "r2"}, {}, {"x"}, {}}, {{"v", "in"}, {}, {}, {"a", "b", "c"}}};
+    for (const auto& lists : cases) {
+        SCOPED_TRACE(fmt::format("{} tokens", lists.size()));
+        PerToken<std::string> held;
+        held.push("left from before");
+        held.clear();
+        for (const std::vector<std::string>& list : lists) {
+            for (const std::string& item : list) held.push(item);
+            held.end_token();
+        }
+        ASSERT_EQ(held.size(), lists.size());
+        for (std::size_t t = 0; t < lists.size(); ++t)
+            EXPECT_EQ(std::vector<std::string>(held[t].begin(), held[t].end()), lists[t]) << t;
+    }
+}
+
 TEST(ValuePlacer, ContextWords) {
     const auto tokens = tokenize_question("R1 = 10 ohm and R2 = 20 ohm, the 5 V source, the load of 10 ohm");
     const auto words = [](const std::vector<ContextWord>& context) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "py/unicode_props.hpp"
 #include "pymath/number_readers.hpp"
@@ -280,10 +282,26 @@ std::optional<int> ones_value(std::string_view w) {
     return std::nullopt;
 }
 
-// Every number word opens with one of these letters and has three or more: most words are no number
-// word at the first look.
+// The first three bytes of a word as one number.
+std::uint32_t opening_of(std::string_view w) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(w[i]));
+    };
+    return byte(0) | byte(1) << 8 | byte(2) << 16;
+}
+
+// Every number word has three letters or more and opens as one of the words of the tables: most
+// words are no number word at the first look, without a comparison with every word of the tables.
 bool may_be_number_word(std::string_view w) {
-    return w.size() >= 3 && std::string_view("zotfsen").find(w[0]) != std::string_view::npos;
+    static const std::vector<std::uint32_t> openings = [] {
+        std::vector<std::uint32_t> all;
+        for (std::string_view n : ones_words) all.push_back(opening_of(n));
+        for (std::string_view n : tens_words) all.push_back(opening_of(n));
+        std::ranges::sort(all);
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }();
+    return w.size() >= 3 && std::ranges::binary_search(openings, opening_of(w));
 }
 
 std::optional<int> whole_value(std::string_view w) {

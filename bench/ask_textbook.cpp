@@ -84,7 +84,10 @@ void ask_question_of_length(benchmark::State& state) {
     const SubjectModel& model = ee::subject_model();
     const std::string question = question_of_length(static_cast<std::size_t>(state.range(0)));
     benchmark::DoNotOptimize(ask_json(model, question));
-    for (auto _ : state) benchmark::DoNotOptimize(ask_json(model, question));
+    if (RUNNING_ON_VALGRIND)
+        bench::collect_questions(state, model, {question});
+    else
+        for (auto _ : state) benchmark::DoNotOptimize(ask_json(model, question));
     state.counters["chars"] = static_cast<double>(question.size());
 }
 BENCHMARK(ask_question_of_length)->Arg(160)->Arg(400)->Arg(800)->Arg(1700)->Unit(benchmark::kMicrosecond);

@@ -2,11 +2,16 @@
 // `rounds` times; each question's time is the least of its rounds, in CPU time of the calling
 // thread, so that a busy machine's preemptions do not count as the reader's own time. The
 // counters give the median and the slowest question in microseconds, CPU and wall clock.
+// Under callgrind (bench/ask_instructions.sh) the rounds give way to one collected ask per
+// question after the warm-up, each dumped on its own when TN_ASK_DUMP_EACH is set, so that
+// every question's instructions can be read from its dump.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -22,9 +27,26 @@ inline double thread_cpu_us() {
     return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
+// One collected ask per question, with the collection off elsewhere (--collect-atstart=no).
+inline void collect_questions(benchmark::State& state, const SubjectModel& model,
+                              const std::vector<std::string>& questions) {
+    const bool dump_each = std::getenv("TN_ASK_DUMP_EACH") != nullptr;
+    for (auto _ : state)
+        for (const std::string& q : questions) {
+            CALLGRIND_TOGGLE_COLLECT;
+            benchmark::DoNotOptimize(ask_json(model, q));
+            CALLGRIND_TOGGLE_COLLECT;
+            if (dump_each) CALLGRIND_DUMP_STATS;
+        }
+}
+
 inline void time_questions(benchmark::State& state, const SubjectModel& model,
                            const std::vector<std::string>& questions, int rounds) {
     for (const std::string& q : questions) benchmark::DoNotOptimize(ask_json(model, q));
+    if (RUNNING_ON_VALGRIND) {
+        collect_questions(state, model, questions);
+        return;
+    }
     std::vector<double> cpu_us(questions.size(), 1e300);
     std::vector<double> wall_us(questions.size(), 1e300);
     for (auto _ : state)

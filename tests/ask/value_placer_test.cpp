@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/named_operations.hpp"
@@ -293,6 +295,8 @@ TEST(ValuePlacer, AssignByScore) {
         {"more rows", {{3.0f}, {0.0f}, {1.0f}}, 1.5f, {{0, 0}}, {1, 2}, {}},
         {"empty", {}, 1.5f, {}, {}, {}},
         {"rows of length 0", {{}, {}}, 1.5f, {}, {0, 1}, {}},
+        // Row 0 is held by its near rival while row 1 pairs: a held row stays open, its columns too.
+        {"held beside paired", {{2.0f, 1.9f, 0.0f}, {0.0f, 0.0f, 3.0f}}, 1.25f, {{1, 2}}, {0}, {0, 1}},
     };
     for (const AssignCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +304,51 @@ TEST(ValuePlacer, AssignByScore) {
         EXPECT_EQ(a.pairs, c.pairs);
         EXPECT_EQ(a.open_rows, c.open_rows);
         EXPECT_EQ(a.open_columns, c.open_columns);
+    }
+}
+
+// The question's word set against std::set: each word once, in the order first given, found
+// whatever its length or its neighbours in the table, across the sizes at which the table grows.
+TEST(ValuePlacer, QuestionWordSetHoldsWhatASetHolds) {
+    std::vector<std::vector<std::string>> lists = {
+        {}, {"a"}, {"voltage", "voltage", "divider"}, {"", "x", ""}, {"R1", "r1", "\xce\xb1"}};
+    for (std::size_t n : {7U, 8U, 9U, 64U, 300U}) {
+        std::vector<std::string> words;
+        for (std::size_t i = 0; i < n; ++i) words.push_back(fmt::format("w{}", (i * 37) % (n / 2 + 1)));
+        lists.push_back(words);
+    }
+    for (const std::vector<std::string>& words : lists) {
+        SCOPED_TRACE(fmt::format("{} words", words.size()));
+        const QuestionWordSet set(words);
+        const std::set<std::string> expected(words.begin(), words.end());
+        std::vector<std::string> first_seen;
+        for (const std::string& w : words)
+            if (std::ranges::find(first_seen, w) == first_seen.end()) first_seen.push_back(w);
+        EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()), first_seen);
+        EXPECT_EQ(set.size(), expected.size());
+        for (const std::string& w : expected) EXPECT_TRUE(set.contains(w)) << w;
+        for (std::string_view absent : {"w", "w1x", "voltages", "A", "\xce\xb2", "R"})
+            EXPECT_EQ(set.contains(absent), expected.contains(std::string(absent))) << absent;
+    }
+}
+
+// The per-token lists in one block hold what a list per token holds, empty tokens included, at the
+// first, between and at the last.
+TEST(ValuePlacer, PerTokenListsHoldWhatListsPerTokenHold) {
+    const std::vector<std::vector<std::vector<std::string>>> cases = {
+        {}, {{}}, {{"a"}}, {{}, {"r1", "r2"}, {}, {"x"}, {}}, {{"v", "in"}, {}, {}, {"a", "b", "c"}}};
+    for (const auto& lists : cases) {
+        SCOPED_TRACE(fmt::format("{} tokens", lists.size()));
+        PerToken<std::string> held;
+        held.push("left from before");
+        held.clear();
+        for (const std::vector<std::string>& list : lists) {
+            for (const std::string& item : list) held.push(item);
+            held.end_token();
+        }
+        ASSERT_EQ(held.size(), lists.size());
+        for (std::size_t t = 0; t < lists.size(); ++t)
+            EXPECT_EQ(std::vector<std::string>(held[t].begin(), held[t].end()), lists[t]) << t;
     }
 }
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <span>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -42,26 +45,41 @@ constexpr std::string_view negation_words[] = {
     "neglecting", "anticlockwise", "counterclockwise",
 };
 
-std::vector<FormMatch> documented_matches(const ReadingIndex& index,
-                                          const std::vector<QuestionToken>& slice) {
+std::vector<FormMatch> documented_matches(const ReadingIndex& index, std::span<const QuestionToken> slice) {
     std::vector<FormMatch> matches;
-    for (const DocumentedQuestion& form : index.documented_forms) {
+    const auto match = [&](const DocumentedQuestion& form) {
         std::optional<std::vector<NamedInput>> inputs = match_documented_form(form, slice);
-        if (!inputs) continue;
-        matches.push_back(FormMatch{&form, std::move(*inputs)});
-        if (matches.size() == documented_matches_max) break;
+        if (inputs) matches.push_back(FormMatch{&form, std::move(*inputs)});
+        return matches.size() == documented_matches_max;
+    };
+    if (index.forms_by_length.empty()) {  // an index put together by hand, without the forms filed
+        for (const DocumentedQuestion& form : index.documented_forms)
+            if (match(form)) break;
+        return matches;
     }
+    if (slice.size() >= index.forms_by_length.size()) return matches;
+    for (std::size_t place : index.forms_by_length[slice.size()])
+        if (match(index.documented_forms[place])) break;
     return matches;
 }
 
-std::vector<WordGroup> query_word_groups(const std::vector<QuestionToken>& slice) {
+std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice) {
     std::vector<WordGroup> groups;
-    std::vector<std::string> seen;
+    // Each group holds one word, in the order first said; a long question says most words often, so
+    // a word is compared with the groups' words only where their hashes agree.
+    std::vector<std::size_t> hashes;
+    const auto seen = [&](const std::string& word, std::size_t hash) {
+        for (std::size_t k = 0; k < hashes.size(); ++k)
+            if (hashes[k] == hash && groups[k].front().word == word) return true;
+        return false;
+    };
     for (const QuestionToken& token : slice) {
         if (token.kind != TokenKind::Word) continue;
         std::string word = normalise_word(without_apostrophes(token.lower));
-        if (is_stop_word(word) || std::ranges::find(seen, word) != seen.end()) continue;
-        seen.push_back(word);
+        if (is_stop_word(word)) continue;
+        const std::size_t hash = std::hash<std::string_view>{}(word);
+        if (seen(word, hash)) continue;
+        hashes.push_back(hash);
         groups.push_back(WordGroup{WordAlternative{std::move(word), 1.0f}});
         if (groups.size() == query_words_max) break;
     }
@@ -185,9 +203,13 @@ std::vector<QuestionToken> without_part_markers(const std::vector<QuestionToken>
 }
 
 AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
-                        const std::vector<QuestionToken>& all_tokens,
-                        const std::vector<QuestionToken>& slice) {
-    const std::vector<QuestionToken> tokens = without_part_markers(all_tokens);
+                        const std::vector<QuestionToken>& all_tokens, std::span<const QuestionToken> slice) {
+    // Most questions have no part markers: their tokens are read as they are.
+    std::vector<QuestionToken> unmarked;
+    bool marked = false;
+    for (std::size_t i = 0; i < all_tokens.size() && !marked; ++i) marked = is_part_marker(all_tokens, i);
+    if (marked) unmarked = without_part_markers(all_tokens);
+    const std::vector<QuestionToken>& tokens = marked ? unmarked : all_tokens;
     const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice));
     if (scored.empty())
         return outcome_record(
@@ -200,8 +222,10 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     std::vector<CandidateReading> readings = std::move(wording.readings);
     const QuestionWords words = question_words_of(tokens, &index);
     const NamedOperations named = named_operations(index, pack, words);
-    for (CandidateReading& r : procedure_readings(model, index, tokens, words, scored, wording.notes, named))
-        readings.push_back(std::move(r));
+    std::vector<CandidateReading> read =
+        procedure_readings(model, index, tokens, words, scored, wording.notes, named);
+    readings.reserve(readings.size() + read.size());
+    for (CandidateReading& r : read) readings.push_back(std::move(r));
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
     add_negation_doubt(tokens, words.said, readings);
@@ -222,8 +246,7 @@ AskResult ask(const SubjectModel& model, std::string_view question) {
                               "Type a question, e.g. one of the documented examples.");
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
     const auto [first, last] = strip_request_words(tokens);
-    const std::vector<QuestionToken> slice(tokens.begin() + static_cast<std::ptrdiff_t>(first),
-                                           tokens.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::span<const QuestionToken> slice(tokens.data() + first, last - first);
     const std::vector<FormMatch> matches = documented_matches(*index, slice);
     if (!matches.empty()) return documented_form_answer(model, *index, matches, slice, tokens);
     return read_question(model, *index, tokens, slice);

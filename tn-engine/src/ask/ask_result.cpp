@@ -82,6 +82,10 @@ const std::string* AskResult::find(std::string_view name) const {
 
 std::string AskResult::text() const {
     std::string out;
+    // The members' texts with their quoted names, a colon and a comma each, and the braces.
+    std::size_t size = 2;
+    for (const auto& [name, json_text] : members_) size += name.size() + json_text.size() + 4;
+    out.reserve(size);
     JsonStream json(out);
     json.begin_object();
     for (const auto& [name, json_text] : members_) json.key(name).raw(json_text);

@@ -2,6 +2,7 @@
 // that a question matched, or by choosing among the question reader's
 // readings. Each gives the whole ask result.
 #pragma once
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +26,7 @@ inline constexpr std::size_t documented_matches_max = 17;
 // Position by position the same names and the same JSON values.
 bool same_named_inputs(const std::vector<NamedInput>& a, const std::vector<NamedInput>& b);
 AskResult documented_form_answer(const SubjectModel& model, const ReadingIndex& index,
-                                 const std::vector<FormMatch>& matches,
-                                 const std::vector<QuestionToken>& slice,
+                                 const std::vector<FormMatch>& matches, std::span<const QuestionToken> slice,
                                  const std::vector<QuestionToken>& tokens);
 
 // readings: in reading order; scored: never empty.

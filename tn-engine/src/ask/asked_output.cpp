@@ -35,17 +35,19 @@ std::optional<std::string> choose_head_word(const std::vector<std::string>& term
     return std::nullopt;
 }
 
-std::vector<std::size_t> outputs_named_by(const ProcedureTexts& texts, std::string_view head_word) {
-    std::vector<std::size_t> named;
-    for (std::size_t i = 0; i < texts.outputs.size(); ++i) {
-        const OutputTexts& output = texts.outputs[i];
-        const bool by_meaning = output.head_last == head_word;
-        if (by_meaning || std::ranges::find(output.symbol_pieces, head_word) != output.symbol_pieces.end())
-            named.push_back(i);
-    }
-    if (named.empty())
-        for (std::size_t i = 0; i < texts.outputs.size(); ++i) named.push_back(i);
-    return named;
+bool is_named_by(const OutputTexts& output, std::string_view head_word) {
+    return output.head_last == head_word ||
+           std::ranges::find(output.symbol_pieces, head_word) != output.symbol_pieces.end();
+}
+
+// The outputs whose meaning ends in the head word or whose symbol has it as a piece, in order; every
+// output when none has. Read for every candidate procedure, so no list of them is made.
+template <typename Each>
+void for_each_named_output(const ProcedureTexts& texts, std::string_view head_word, Each each) {
+    const bool any =
+        std::ranges::any_of(texts.outputs, [&](const OutputTexts& o) { return is_named_by(o, head_word); });
+    for (std::size_t i = 0; i < texts.outputs.size(); ++i)
+        if (!any || is_named_by(texts.outputs[i], head_word)) each(i);
 }
 
 struct OutputRating {
@@ -62,19 +64,19 @@ std::size_t extra_word_count(const OutputTexts& output, const std::vector<std::s
     return static_cast<std::size_t>(unasked) + output.label_count;
 }
 
+// The outputs named by the head word (for_each_named_output) that hold it among their words.
 std::vector<OutputRating> rate_candidate_outputs(const std::vector<OutputSpec>& outputs,
                                                  const ProcedureTexts& texts,
-                                                 const std::vector<std::size_t>& candidates,
                                                  const std::vector<std::string>& terms,
                                                  std::string_view head_word) {
     std::vector<OutputRating> ratings;
-    for (std::size_t i : candidates) {
+    for_each_named_output(texts, head_word, [&](std::size_t i) {
         const WordSet& words = texts.outputs[i].all_words;
-        if (!words.contains(head_word)) continue;
+        if (!words.contains(head_word)) return;
         OutputRating rating{0, extra_word_count(texts.outputs[i], terms), outputs[i].symbol};
         for (const std::string& t : terms) rating.overlap += words.contains(t) ? 1 : 0;
         ratings.push_back(std::move(rating));
-    }
+    });
     return ratings;
 }
 
@@ -162,7 +164,7 @@ std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings)
 // Without an asked word: the output whose plain words the request shares most.
 std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure& procedure,
                                       const ProcedureTexts& texts) {
-    const WordSet& request = q.request_words;
+    const QuestionWordSet& request = q.request_words;
     std::size_t best = 0;
     std::size_t best_count = 0;
     const std::string* best_symbol = nullptr;
@@ -187,12 +189,13 @@ std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure&
 void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q) {
     q.terms = target_terms(q.asked);
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
-    q.request_words.clear();
+    std::vector<std::string> words;
     for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
         std::string w = normalise_word(without_apostrophes(tokens[i].lower));
-        if (is_kept_term(w)) q.request_words.insert(std::move(w));
+        if (is_kept_term(w)) words.push_back(std::move(w));
     }
+    q.request_words = QuestionWordSet(words);
 }
 
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
@@ -207,9 +210,8 @@ std::optional<std::string> infer_target(const QuestionRequest& q, const Procedur
     const std::vector<std::string>& terms = q.terms;
     const std::optional<std::string>& head_word = q.head_word;
     if (!head_word) return by_overlap(q, procedure, texts);
-    const std::vector<std::size_t> candidates = outputs_named_by(texts, *head_word);
     const std::vector<OutputRating> ratings =
-        rate_candidate_outputs(procedure.outputs, texts, candidates, terms, *head_word);
+        rate_candidate_outputs(procedure.outputs, texts, terms, *head_word);
     if (ratings.empty()) return by_capability_name(procedure, texts, *head_word);
     if (std::optional<std::string> best = best_rating(ratings)) return best;
     return worded_as_asked(ratings, procedure, texts, q.asked);
@@ -218,9 +220,8 @@ std::optional<std::string> infer_target(const QuestionRequest& q, const Procedur
 std::optional<std::string> infer_target_further(const QuestionRequest& q, const Procedure& procedure,
                                                 const ProcedureTexts& texts) {
     if (procedure.outputs.empty() || !q.head_word) return std::nullopt;
-    const std::vector<std::size_t> candidates = outputs_named_by(texts, *q.head_word);
     const std::vector<OutputRating> ratings =
-        rate_candidate_outputs(procedure.outputs, texts, candidates, q.terms, *q.head_word);
+        rate_candidate_outputs(procedure.outputs, texts, q.terms, *q.head_word);
     if (ratings.empty()) return by_kind(procedure, texts, *q.head_word);
     return tie_broken(ratings, procedure, texts, *q.head_word);
 }

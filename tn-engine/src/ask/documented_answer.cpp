@@ -2,6 +2,7 @@
 // alone: the matched form's reading when the matches agree, the documented
 // outcome of a question the pack does not answer, or a request to choose.
 #include <algorithm>
+#include <span>
 
 #include "ask/ask_stages.hpp"
 #include "ask/question_phrases.hpp"
@@ -49,7 +50,7 @@ AskResult not_answered(std::string_view outcome) {
     return r;
 }
 
-bool is_verbatim(const FormMatch& m, const std::vector<QuestionToken>& slice) {
+bool is_verbatim(const FormMatch& m, std::span<const QuestionToken> slice) {
     return std::ranges::equal(m.form->tokens, slice, {}, &QuestionToken::text, &QuestionToken::text);
 }
 
@@ -80,7 +81,7 @@ std::optional<AskResult> refusal_confirmed(const SubjectModel& model, const Read
 
 std::optional<AskResult> verbatim_answer(const SubjectModel& model, const ReadingIndex& index,
                                          const std::vector<FormMatch>& matches,
-                                         const std::vector<QuestionToken>& slice,
+                                         std::span<const QuestionToken> slice,
                                          const std::vector<QuestionToken>& tokens) {
     std::vector<const FormMatch*> verbatim;
     for (const FormMatch& m : matches)
@@ -117,8 +118,7 @@ bool same_named_inputs(const std::vector<NamedInput>& a, const std::vector<Named
 }
 
 AskResult documented_form_answer(const SubjectModel& model, const ReadingIndex& index,
-                                 const std::vector<FormMatch>& matches,
-                                 const std::vector<QuestionToken>& slice,
+                                 const std::vector<FormMatch>& matches, std::span<const QuestionToken> slice,
                                  const std::vector<QuestionToken>& tokens) {
     std::vector<std::string> labels;
     for (const FormMatch& m : matches) labels.push_back(match_label(m));

@@ -49,9 +49,24 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     return {q, tokens.size()};
 }
 
+namespace {
+
+// asked_words with the request span [q, e) read already.
+std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens, std::size_t q,
+                                        std::size_t e) {
+    if (asks_how_long(tokens, q)) return {"time"};
+    if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))
+        return read_noun_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
+    if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
+        return {};
+    return read_noun_phrase(tokens, 0, e).head;
+}
+
+}  // namespace
+
 QuestionRequest question_request(const std::vector<QuestionToken>& tokens) {
     const auto [first, end] = request_span(tokens);
-    QuestionRequest request{first, end, asked_words(tokens)};
+    QuestionRequest request{first, end, asked_words_in(tokens, first, end)};
     read_request_terms(tokens, request);
     return request;
 }
@@ -76,12 +91,7 @@ bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q) {
 
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {
     const auto [q, e] = request_span(tokens);
-    if (asks_how_long(tokens, q)) return {"time"};
-    if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))
-        return read_noun_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
-    if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
-        return {};
-    return read_noun_phrase(tokens, 0, e).head;
+    return asked_words_in(tokens, q, e);
 }
 
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key) {

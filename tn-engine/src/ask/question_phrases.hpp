@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/word_scores.hpp"
 #include "search/noun_phrases.hpp"
 #include "search/question_tokens.hpp"
 #include "search/reading_index.hpp"
@@ -38,7 +39,7 @@ struct QuestionRequest {
     // the one of them that names the quantity, and the request's kept words.
     std::vector<std::string> terms{};
     std::optional<std::string> head_word{};
-    WordSet request_words{};
+    QuestionWordSet request_words{};
 };
 QuestionRequest question_request(const std::vector<QuestionToken>& tokens);
 // "What capacitance corrects the power factor": a word in -s before "the", "a" or "an" is the

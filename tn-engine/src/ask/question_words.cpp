@@ -34,8 +34,8 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
 
 // The units after the numbers; the "/" of "1 rad/s" divides no values.
 void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
-    q.unit_tokens.assign(tokens.size(), false);
-    q.value_nouns.assign(tokens.size(), false);
+    q.unit_tokens.assign(tokens.size(), 0);
+    q.value_nouns.assign(tokens.size(), 0);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Number) continue;
         std::optional<UnitReading> u = read_unit_tokens(tokens, i);
@@ -61,35 +61,83 @@ bool is_symbol_word(std::string_view text) {
     return count >= 2 && letter;
 }
 
-void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
-    q.symbol_tokens.assign(tokens.size(), false);
-    q.number_words.assign(tokens.size(), false);
+// A word written without "-" and without an apostrophe, as most are: it is its only piece, so each of
+// its forms is its lower case or its normal form, read once.
+bool is_one_piece_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.lower.empty() &&
+           std::ranges::none_of(t.lower, [](char c) { return c == '-' || c == '\''; });
+}
+
+void read_normal_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.normal_forms.assign(tokens.size(), std::string{});
-    q.pieces.assign(tokens.size(), {});
-    q.context_words.assign(tokens.size(), {});
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Word) q.normal_forms[i] = normalise_word(tokens[i].lower);
+}
+
+// token_words of every token, and the normal form of each.
+void read_said_words(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.said.reserve(tokens.size());
+    q.normalised.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind != TokenKind::Word) continue;
-        q.symbol_tokens[i] = is_symbol_word(t.text);
-        q.number_words[i] = is_number_word(t.lower);
-        q.normal_forms[i] = normalise_word(t.lower);
-        q.context_words[i] = context_words_of(t);
+        if (is_one_piece_word(t)) {
+            q.said.push_back(t.lower);
+            q.normalised.push_back(q.normal_forms[i]);
+            continue;
+        }
+        for_each_piece(t.lower, '-', [&](std::string_view piece) {
+            if (piece.empty()) return;
+            q.said.push_back(without_apostrophes(piece));
+            q.normalised.push_back(normalise_word(q.said.back()));
+        });
+    }
+}
+
+void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    q.symbol_tokens.assign(tokens.size(), 0);
+    q.number_words.assign(tokens.size(), 0);
+    q.pieces.clear();
+    q.context_words.clear();
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind == TokenKind::Word) {
+            q.symbol_tokens[i] = is_symbol_word(t.text);
+            q.number_words[i] = is_number_word(t.lower);
+            if (!is_one_piece_word(t)) {
+                for (std::string& w : context_words_of(t)) q.context_words.push(std::move(w));
+            } else if (!is_stop_word(q.normal_forms[i])) {
+                q.context_words.push(q.normal_forms[i]);
+            }
+        }
+        q.context_words.end_token();
         // The pieces are the context words of two characters or more.
         for (const std::string& p : q.context_words[i])
-            if (utf8_length(p) >= 2) q.pieces[i].push_back(p);
+            if (utf8_length(p) >= 2) q.pieces.push(p);
+        q.pieces.end_token();
     }
 }
 
 void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
-    for (const QuestionToken& t : tokens) {
+    std::vector<std::string> unhyphened;
+    std::vector<std::string> hyphened;
+    unhyphened.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
         if (t.kind != TokenKind::Word) continue;
+        if (is_one_piece_word(t)) {
+            unhyphened.push_back(q.normal_forms[i]);
+            continue;
+        }
         std::string w = without_apostrophes(t.lower);
         if (t.lower.find('-') == std::string::npos) {
-            q.unhyphened.insert(normalise_word(w));
+            unhyphened.push_back(normalise_word(w));
         } else {
-            q.hyphened.insert(std::move(w));
+            hyphened.push_back(std::move(w));
         }
     }
+    q.unhyphened = QuestionWordSet(unhyphened);
+    q.hyphened = QuestionWordSet(hyphened);
 }
 
 void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -121,11 +169,13 @@ const std::vector<WordPosting>* postings_of(const ReadingIndex& index, std::stri
 void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.index = &index;
     q.normal_form_postings.assign(tokens.size(), nullptr);
-    q.piece_postings.assign(tokens.size(), {});
+    q.piece_postings.clear();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != TokenKind::Word) continue;
-        q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);
-        for (const std::string& p : q.pieces[i]) q.piece_postings[i].push_back(postings_of(index, p));
+        if (tokens[i].kind == TokenKind::Word) {
+            q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);
+            for (const std::string& p : q.pieces[i]) q.piece_postings.push(postings_of(index, p));
+        }
+        q.piece_postings.end_token();
     }
 }
 
@@ -144,10 +194,9 @@ bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry) {
 
 QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const ReadingIndex* index) {
     QuestionWords q;
-    q.said = token_words(tokens, tokens.size());
-    q.normalised.reserve(q.said.size());
-    for (const std::string& w : q.said) q.normalised.push_back(normalise_word(w));
-    q.normalised_set = WordSet(q.normalised.begin(), q.normalised.end());
+    read_normal_forms(tokens, q);
+    read_said_words(tokens, q);
+    q.normalised_set = QuestionWordSet(q.normalised);
     add_written_forms(tokens, q);
     q.request = question_request(tokens);
     q.asked_phrase = phrase_of_asked(tokens, q);
@@ -155,7 +204,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     read_units(tokens, q);
     read_word_tokens(tokens, q);
     read_number_contexts(tokens, q);
-    q.said_set = WordSet(q.said.begin(), q.said.end());
+    q.said_set = QuestionWordSet(q.said);
     read_asked_words(q);
     if (index != nullptr) read_postings(*index, tokens, q);
     return q;

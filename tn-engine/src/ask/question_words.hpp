@@ -19,31 +19,31 @@ namespace tn {
 struct QuestionWords {
     std::vector<std::string> said{};        // token_words of every token
     std::vector<std::string> normalised{};  // the normal form of each said word
-    WordSet normalised_set{};
-    WordSet unhyphened{};  // the words written without "-", normalised
-    WordSet hyphened{};    // the words written with "-", in lower case as written
+    QuestionWordSet normalised_set{};
+    QuestionWordSet unhyphened{};  // the words written without "-", normalised
+    QuestionWordSet hyphened{};    // the words written with "-", in lower case as written
     QuestionRequest request{};
     NounPhrase asked_phrase{};             // the phrase the asked words open; empty without them
     bool complement_is_condition = false;  // the asked phrase goes on with "for"
-    std::vector<bool> unit_tokens{};       // the tokens of a unit written after a number
+    TokenFlags unit_tokens{};              // the tokens of a unit written after a number
     // The word just after such a unit, which names what the value is of ("a 5.1 V Zener diode"): the
     // words before a later value stop there, so that "Zener" is no word of "fed from a 15 V supply".
-    std::vector<bool> value_nouns{};
+    TokenFlags value_nouns{};
     // read_unit_tokens after each Number token that has a unit, by position: few numbers of a long
     // question have one, so they are not kept per token.
     std::vector<std::pair<std::size_t, UnitReading>> units{};
     // Per token, for the Word tokens: whether it is written as a symbol ("VCC", "R1"), the normal form
     // of its lower case, and the normal forms of its pieces between hyphens, without apostrophes, stop
     // words or single characters.
-    std::vector<bool> symbol_tokens{};
-    std::vector<bool> number_words{};  // the Word tokens that write a number ("three", "hundred")
+    TokenFlags symbol_tokens{};
+    TokenFlags number_words{};  // the Word tokens that write a number ("three", "hundred")
     std::vector<std::string> normal_forms{};
-    std::vector<std::vector<std::string>> pieces{};
-    std::vector<std::vector<std::string>> context_words{};  // context_words_of each Word token
+    PerToken<std::string> pieces{};
+    PerToken<std::string> context_words{};  // context_words_of each Word token
     // Per token, for the Number tokens: the words around the value (value_context_words), past its
     // unit or its "%".
     std::vector<std::vector<ContextWord>> number_contexts{};
-    WordSet said_set{};  // said as a set
+    QuestionWordSet said_set{};  // said as a set
     // The asked phrase's specific words (add_specific_word): of its head and complement, of its head.
     WordSet asked_specific{};
     WordSet head_specific{};
@@ -52,7 +52,7 @@ struct QuestionWords {
     // holds a word is a search among its holders, never another hash of the word per capability.
     const ReadingIndex* index = nullptr;
     std::vector<const std::vector<WordPosting>*> normal_form_postings{};
-    std::vector<std::vector<const std::vector<WordPosting>*>> piece_postings{};
+    PerToken<const std::vector<WordPosting>*> piece_postings{};
 };
 
 // index: the reading index the question is read against, or none.

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -89,6 +93,7 @@ bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p)
 const WordSet& said_operation_words(PlacerState& s) {
     if (s.operation_words) return *s.operation_words;
     WordSet& words = s.operation_words.emplace();
+    if (!s.operation_named) return words;  // the question says none of the operations
     for (const std::vector<std::string>& operation : s.texts.operations)
         if (says_run(s.words, operation))
             for (const std::string& w : operation) words.insert(normalise_word(w));
@@ -103,7 +108,7 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const WordSet& operation = said_operation_words(s);
-    const std::vector<bool>& unit = s.words.unit_tokens;
+    const TokenFlags& unit = s.words.unit_tokens;
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
@@ -116,7 +121,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (t.kind != TokenKind::Word || after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
             is_own_symbol(s, t.lower))
             continue;
-        const std::vector<std::string>& pieces = s.words.pieces[i];
+        const std::span<const std::string> pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k)
             if (!entry_has_piece(s, entry, i, k) && !operation.contains(pieces[k]) &&
                 is_telling_piece(s, i, pieces[k]))
@@ -186,31 +191,54 @@ void check_asked_words(PlacerState& s, const std::vector<std::string>& head, con
 }
 
 // "a sine wave": a word of four letters or more that begins a result word ("waveform") is that word's.
-bool begins_a_word(const WordSet& words, std::string_view piece) {
+// sorted: ascending by bytes, where the words that begin with the piece follow the piece's own place.
+bool begins_a_word(const std::vector<std::string>& sorted, std::string_view piece) {
     if (utf8_length(piece) < 4) return false;
-    return std::ranges::any_of(
-        words, [&](const std::string& w) { return w.size() > piece.size() && w.starts_with(piece); });
+    auto found = std::ranges::lower_bound(sorted, piece, std::less<>{});
+    if (found != sorted.end() && *found == piece) ++found;
+    return found != sorted.end() && found->starts_with(piece);
 }
 
-// "a sinusoidal voltage": the words that stated a choice describe what is given, not a result.
-void insert_stated_choice_names(WordSet& words, const PlacerState& s) {
+bool begins_a_word(const std::vector<std::string_view>& words, std::string_view piece) {
+    if (utf8_length(piece) < 4) return false;
+    return std::ranges::any_of(
+        words, [&](std::string_view w) { return w.size() > piece.size() && w.starts_with(piece); });
+}
+
+// The words besides a capability's own result words that name no result asked: the names of the
+// choices stated ("a sinusoidal voltage" describes what is given), the counts ("a delta of three 30 Ω
+// resistors" says how many are given) and the results' own quantities ("the rms of a sinusoidal
+// voltage"). Views into the procedure's texts, looked through only for a word that needs them.
+std::vector<std::string_view> other_result_words(const PlacerState& s) {
+    std::vector<std::string_view> words;
     for (const InputSpec& input : s.procedure.inputs) {
         if (input.type != InputType::Choice) continue;
         const auto placed = std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name);
         if (placed == s.reading.inputs.end()) continue;
         const WordSet& names = input_texts(s, input).choice_name_words;
-        words.insert(names.begin(), names.end());
+        words.insert(words.end(), names.begin(), names.end());
     }
+    for (std::string_view count : {"two", "three", "four", "five", "six"}) words.push_back(count);
+    for (const OutputSpec& output : s.procedure.outputs) {
+        const std::vector<std::string>& kind = output_texts(s, output).kind_words;
+        words.insert(words.end(), kind.begin(), kind.end());
+    }
+    return words;
 }
 
 }  // namespace
 
 std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p) {
     if (p >= s.tokens.size() || s.tokens[p].kind != TokenKind::Number) return read_unit_tokens(s.tokens, p);
+    const UnitReading* unit = unit_of_number(s, p);
+    if (unit == nullptr) return std::nullopt;
+    return *unit;
+}
+
+const UnitReading* unit_of_number(const PlacerState& s, std::size_t p) {
     const auto found =
         std::ranges::lower_bound(s.words.units, p, {}, &std::pair<std::size_t, UnitReading>::first);
-    if (found == s.words.units.end() || found->first != p) return std::nullopt;
-    return found->second;
+    return found == s.words.units.end() || found->first != p ? nullptr : &found->second;
 }
 
 const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output) {
@@ -431,21 +459,15 @@ void check_asked_phrase(PlacerState& s) {
 void check_result_words(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.complement.empty()) return;
-    // The capability's own result words, and these besides.
+    // The capability's own result words, and the others besides.
     const WordSet& results = s.texts.result_words;
-    WordSet words;
-    insert_stated_choice_names(words, s);
-    // "a delta of three 30 Ω resistors": a count says how many are given, no result.
-    for (std::string_view count : {"two", "three", "four", "five", "six"}) words.insert(std::string(count));
-    // "the rms of a sinusoidal voltage": a result's own quantity names it.
-    for (const OutputSpec& output : s.procedure.outputs) {
-        const std::vector<std::string>& kind = output_texts(s, output).kind_words;
-        words.insert(kind.begin(), kind.end());
-    }
+    std::optional<std::vector<std::string_view>> others;
     for (const std::string& w : phrase.complement)
         for (const std::string& piece : hyphen_parts(w)) {
-            if (!is_plain_word(piece) || results.contains(piece) || words.contains(piece) ||
-                begins_a_word(results, piece) || begins_a_word(words, piece) ||
+            if (!is_plain_word(piece) || results.contains(piece)) continue;
+            if (!others) others = other_result_words(s);
+            if (std::ranges::find(*others, piece) != others->end() ||
+                begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||
                 s.written_words.contains(piece))
                 continue;
             // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
@@ -473,7 +495,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
                   tokens,
                   words,
                   texts_of(index, pack, procedure),
-                  std::vector<bool>(tokens.size(), false)};
+                  TokenFlags(tokens.size(), 0)};
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);

@@ -43,9 +43,10 @@ const InputSpec* named_input(const PlacerState& s, const OutputSpec& output, con
     const InputSpec* found = nullptr;
     for (const std::string& word : output_texts(s, output).meaning_phrase_words)
         for (const InputSpec& input : s.procedure.inputs) {
-            if (uni_lower(input.symbol) != word || s.placed_values.contains(input.symbol)) continue;
-            const auto kind = s.pack.kinds.find(input.kind);
-            if (kind == s.pack.kinds.end() || kind->second.dimension != v.unit.unit.dimension) continue;
+            if (input_texts(s, input).symbol_lower != word || s.placed_values.contains(input.symbol))
+                continue;
+            const std::optional<Dimension>& kind = input_texts(s, input).kind_dimension;
+            if (!kind || *kind != v.unit.unit.dimension) continue;
             if (found != nullptr && found != &input) return nullptr;
             found = &input;
         }

@@ -43,9 +43,7 @@ std::optional<std::size_t> stated_count(const PlacerState& s, std::size_t p) {
 }
 
 const Dimension* kind_dimension(const PlacerState& s, const InputSpec& input) {
-    const auto kind = s.pack.kinds.find(input.kind);
-    if (kind == s.pack.kinds.end() || kind->second.dimension == Dimension{}) return nullptr;
-    return &kind->second.dimension;
+    return input_texts(s, input).dimension();
 }
 
 // Every open number input of the value's dimension, when there are exactly `count` of them.

@@ -75,9 +75,7 @@ bool is_dimensionless(const Dimension& d) {
 
 // The dimension of a dimensional input's kind; none for a pure number.
 const Dimension* input_dimension(const PlacerState& s, const InputSpec& input) {
-    const auto kind = s.pack.kinds.find(input.kind);
-    if (kind == s.pack.kinds.end() || is_dimensionless(kind->second.dimension)) return nullptr;
-    return &kind->second.dimension;
+    return input_texts(s, input).dimension();
 }
 
 bool is_whole_integer(double x) {
@@ -192,6 +190,10 @@ struct StatedList {
 
 // The tokens of the unit written after the number at p: none, or those of its unit.
 std::size_t unit_token_count(const PlacerState& s, std::size_t p) {
+    if (p < s.tokens.size() && s.tokens[p].kind == TokenKind::Number) {
+        const UnitReading* u = unit_of_number(s, p);
+        return u != nullptr ? u->token_count : 0;
+    }
     const std::optional<UnitReading> u = unit_after(s, p);
     return u ? u->token_count : 0;
 }
@@ -220,7 +222,7 @@ std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
         std::size_t p = run.back() + 1 + unit_token_count(s, run.back());
         // "a 12 ohm resistor and a 6 ohm resistor", "a 4 uF and a 12 uF capacitor": each value may
         // name its component and take an article, when its unit is of a list the capability takes.
-        const bool with_unit = p != run.back() + 1 && takes_list_of(s, *unit_after(s, run.back()));
+        const bool with_unit = p != run.back() + 1 && takes_list_of(s, *unit_of_number(s, run.back()));
         if (with_unit && p < tokens.size() && s.words.value_nouns[p] && p + 1 < tokens.size() &&
             (tokens[p + 1].text == "," || tokens[p + 1].lower == "and"))
             ++p;
@@ -257,14 +259,14 @@ JsonValue run_array(const PlacerState& s, const std::vector<std::size_t>& run) {
 // unit; a run with units of several dimensions, or with some numbers bare, is no list of values.
 struct RunUnits {
     bool consistent = true;
-    std::vector<std::optional<UnitReading>> units{};
+    std::vector<const UnitReading*> units{};  // the question's own readings; none for a bare number
 };
 
 RunUnits run_units(const PlacerState& s, const std::vector<std::size_t>& run) {
     RunUnits out;
-    for (std::size_t p : run) out.units.push_back(unit_after(s, p));
+    for (std::size_t p : run) out.units.push_back(unit_of_number(s, p));
     const std::size_t with_unit =
-        std::ranges::count_if(out.units, [](const auto& u) { return u.has_value(); });
+        std::ranges::count_if(out.units, [](const UnitReading* u) { return u != nullptr; });
     if (with_unit == 0) return out;
     if (with_unit == 1 && out.units.back()) {
         for (auto& u : out.units) u = out.units.back();
@@ -383,7 +385,7 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             const std::vector<std::size_t> run = comma_run(s, t);
             const RunUnits units = run_units(s, run);
             // Two values make a list only when their units say they are of one kind.
-            const bool with_units = units.consistent && units.units.front().has_value();
+            const bool with_units = units.consistent && units.units.front() != nullptr;
             if (!units.consistent || run.size() < (with_units ? 2 : 3) || !some_list_input_takes(s, units))
                 continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
@@ -418,7 +420,7 @@ void place_lists_in_order(PlacerState& s, std::vector<StatedList>& lists,
 // Several lists for several inputs: the words before each list say which is which.
 bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
                           const std::vector<const InputSpec*>& inputs) {
-    ScoreMatrix scores(lists.size(), std::vector<float>(inputs.size(), 0.0f));
+    ScoreMatrix scores(lists.size(), inputs.size());
     bool any_score = false;
     for (std::size_t r = 0; r < lists.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
@@ -443,14 +445,14 @@ bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
 struct StatedNumber {
     std::size_t position = 0;
     double x = 0.0;
-    std::optional<UnitReading> unit{};
+    const UnitReading* unit = nullptr;  // the question's own reading, none without a unit
     bool percent = false;
     bool plain = true;                                  // no unit, or a dimensionless one
     const std::vector<ContextWord>* context = nullptr;  // the question's own, never none once stated
 };
 
 StatedNumber stated_number(const PlacerState& s, std::size_t p) {
-    StatedNumber n{p, s.tokens[p].number, unit_after(s, p)};
+    StatedNumber n{p, s.tokens[p].number, unit_of_number(s, p)};
     n.percent = p + 1 < s.tokens.size() && s.tokens[p + 1].text == "%";
     n.context = &s.words.number_contexts[p];  // past the unit or the "%", read once per question
     n.plain = !n.unit || is_dimensionless(n.unit->unit.dimension);
@@ -459,6 +461,8 @@ StatedNumber stated_number(const PlacerState& s, std::size_t p) {
 
 std::vector<StatedNumber> stated_numbers(const PlacerState& s) {
     std::vector<StatedNumber> numbers;
+    numbers.reserve(
+        static_cast<std::size_t>(std::ranges::count(s.tokens, TokenKind::Number, &QuestionToken::kind)));
     for (std::size_t p = 0; p < s.tokens.size(); ++p) {
         if (s.tokens[p].kind != TokenKind::Number || s.used_tokens[p]) continue;
         if (p > 0 && s.tokens[p - 1].text == "^") continue;  // an exponent, not a value
@@ -595,6 +599,7 @@ void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (s.used_tokens[i] || tokens[i].kind != TokenKind::Word ||
+            tokens[i + 1].kind != TokenKind::Symbol ||
             (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
             continue;
         std::string written = latin_symbol(tokens[i].lower);
@@ -669,12 +674,13 @@ namespace {
 // diode" is the Zener voltage, "raises the power factor to 0.95" the target); the values and
 // inputs they leave are then paired with all the words, the inputs already taken no longer rivals
 // ("a 12 V supply" is then the input voltage). Without a pair by such words, all are paired at once.
-ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, ScoreMatrix scores) {
+ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, const ScoreMatrix& all) {
     ScoreAssignment first = assign_by_score(own, number_margin);
-    if (first.pairs.empty()) return assign_by_score(scores, number_margin);
+    if (first.pairs.empty()) return assign_by_score(all, number_margin);
+    ScoreMatrix scores = all;
     for (const auto& [r, c] : first.pairs) {
         std::ranges::fill(scores[r], 0.0f);
-        for (std::vector<float>& row : scores) row[c] = 0.0f;
+        for (std::size_t row = 0; row < scores.size(); ++row) scores[row][c] = 0.0f;
     }
     ScoreAssignment second = assign_by_score(scores, number_margin);
     second.pairs.insert(second.pairs.begin(), first.pairs.begin(), first.pairs.end());
@@ -693,8 +699,9 @@ ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, ScoreMatrix sc
 
 void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
+    if (numbers.empty()) return;  // every number went to an assignment or a list: nothing to pair
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
-    ScoreMatrix scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+    ScoreMatrix scores(numbers.size(), inputs.size());
     ScoreMatrix own = scores;
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
@@ -735,9 +742,10 @@ void place_choices(PlacerState& s) {
 }
 
 void collect_reading(PlacerState& s) {
-    const WordSet& question = s.words.normalised_set;
+    const QuestionWordSet& question = s.words.normalised_set;
     // "closed-loop poles": a word of the capability's own name says which capability, not which input.
     const std::vector<std::string>& name = s.texts.name_words;
+    s.reading.inputs.reserve(s.placed_values.size());
     for (const InputSpec& input : s.procedure.inputs) {
         if (const auto placed = s.placed_values.find(input.symbol); placed != s.placed_values.end()) {
             s.reading.inputs.push_back(NamedInput{input.symbol, std::move(placed->second)});

@@ -39,7 +39,7 @@ struct PlacerState {
     const std::vector<QuestionToken>& tokens;
     const QuestionWords& words;
     const ProcedureTexts& texts;  // the procedure's own, from the index
-    std::vector<bool> used_tokens;
+    TokenFlags used_tokens;
     std::map<std::string, InputValue, std::less<>> placed_values{};
     CandidateReading reading{};
     float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use
@@ -57,6 +57,8 @@ struct PlacerState {
 void add_doubt(PlacerState& s, std::string doubt);
 // read_unit_tokens(s.tokens, p), read once per question after a number.
 std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p);
+// The same after the Number token at p, as the question's own reading; none without a unit.
+const UnitReading* unit_of_number(const PlacerState& s, std::size_t p);
 // The texts of one of the procedure's inputs and outputs.
 const InputTexts& input_texts(const PlacerState& s, const InputSpec& input);
 const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output);

@@ -4,7 +4,11 @@
 #include "ask/word_scores.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <span>
 
 #include "ask/question_phrases.hpp"
 #include "pack/pack.hpp"
@@ -36,8 +40,7 @@ bool is_assigned(const std::vector<QuestionToken>& tokens, std::size_t p) {
 // A flagged token in `stops` ends the words before the value there.
 template <typename Append>
 std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens, std::size_t first,
-                                        std::size_t extra, Append append,
-                                        const std::vector<bool>* stops = nullptr) {
+                                        std::size_t extra, Append append, const TokenFlags* stops = nullptr) {
     std::vector<ContextWord> out;
     std::size_t taken = 0;
     for (std::size_t p = first; p > 0 && taken < backward_words_max; --p) {
@@ -60,12 +63,39 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
 
 }  // namespace
 
+QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
+    std::size_t capacity = 8;
+    while (capacity < 2 * words.size()) capacity *= 2;
+    slots_.assign(capacity, 0);
+    words_.reserve(words.size());
+    hashes_.reserve(words.size());
+    for (const std::string& w : words) {
+        const std::size_t hash = std::hash<std::string_view>{}(w);
+        std::size_t slot = hash & (capacity - 1);
+        for (; slots_[slot] != 0; slot = (slot + 1) & (capacity - 1))
+            if (hashes_[slots_[slot] - 1] == hash && words_[slots_[slot] - 1] == w) break;
+        if (slots_[slot] != 0) continue;
+        words_.push_back(w);
+        hashes_.push_back(hash);
+        slots_[slot] = static_cast<std::uint32_t>(words_.size());
+    }
+}
+
+bool QuestionWordSet::contains(std::string_view word) const {
+    if (words_.empty()) return false;
+    const std::size_t hash = std::hash<std::string_view>{}(word);
+    for (std::size_t slot = hash & (slots_.size() - 1); slots_[slot] != 0;
+         slot = (slot + 1) & (slots_.size() - 1))
+        if (hashes_[slots_[slot] - 1] == hash && words_[slots_[slot] - 1] == word) return true;
+    return false;
+}
+
 std::vector<std::string> context_words_of(const QuestionToken& token) {
     std::vector<std::string> words;
-    for (std::string_view piece : split_at(token.lower, '-')) {
+    for_each_piece(token.lower, '-', [&](std::string_view piece) {
         std::string w = normalise_word(without_apostrophes(piece));
         if (!is_stop_word(w)) words.push_back(std::move(w));
-    }
+    });
     return words;
 }
 
@@ -79,9 +109,8 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 }
 
 std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& tokens,
-                                             const std::vector<std::vector<std::string>>& token_words,
-                                             std::size_t first, std::size_t extra,
-                                             const std::vector<bool>* value_nouns) {
+                                             const PerToken<std::string>& token_words, std::size_t first,
+                                             std::size_t extra, const TokenFlags* value_nouns) {
     return context_around(
         tokens, first, extra,
         [&](std::size_t p, float weight, std::vector<ContextWord>& out) {
@@ -117,18 +146,40 @@ bool entry_has_word(const std::vector<ReadingIndexEntry>& entries, std::size_t e
                                [&](const WordField& f) { return f.words.contains(word); });
 }
 
+ScoreMatrix::ScoreMatrix(std::initializer_list<std::initializer_list<float>> rows)
+    : rows_(rows.size()),
+      columns_(rows.size() == 0 ? 0 : rows.begin()->size()),
+      cells_(rows_ * columns_, 0.0f) {
+    std::size_t r = 0;
+    for (const std::initializer_list<float>& row : rows) {
+        std::ranges::copy_n(row.begin(), static_cast<std::ptrdiff_t>(std::min(row.size(), columns_)),
+                            (*this)[r].begin());
+        ++r;
+    }
+}
+
 ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
     const std::size_t m = scores.size();
-    const std::size_t n = m == 0 ? 0 : scores[0].size();
-    std::vector<bool> row_open(m, true), row_held(m, false), column_open(n, true), column_held(n, false);
+    const std::size_t n = scores.columns();
     ScoreAssignment result;
+    if (m == 0) return result;
+    // Each row's and then each column's state, on the stack for the usual few: every value is read
+    // against every candidate procedure, most of them with few values and few inputs.
+    enum : std::uint8_t { open, held, paired };
+    constexpr std::size_t kept_states = 64;
+    std::array<std::uint8_t, kept_states> kept{};
+    std::vector<std::uint8_t> more(m + n > kept_states ? m + n : 0, open);
+    const std::span<std::uint8_t> state =
+        m + n > kept_states ? std::span<std::uint8_t>(more) : std::span<std::uint8_t>(kept.data(), m + n);
+    const auto row = [&](std::size_t r) -> std::uint8_t& { return state[r]; };
+    const auto column = [&](std::size_t c) -> std::uint8_t& { return state[m + c]; };
     for (std::size_t pass = 0; pass < m + n && n > 0; ++pass) {
         float best = 0.0f;
         std::optional<std::pair<std::size_t, std::size_t>> cell;
         for (std::size_t r = 0; r < m; ++r) {
-            if (!row_open[r] || row_held[r]) continue;
+            if (row(r) != open) continue;
             for (std::size_t c = 0; c < n; ++c)
-                if (column_open[c] && !column_held[c] && scores[r][c] > best) {
+                if (column(c) == open && scores[r][c] > best) {
                     best = scores[r][c];
                     cell = {r, c};
                 }
@@ -142,19 +193,19 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
         for (std::size_t i = 0; i < m; ++i)
             if (i != r && scores[i][c] > column_rival) column_rival = scores[i][c];
         if (row_rival * ratio > best) {
-            row_held[r] = true;
+            row(r) = held;
         } else if (column_rival * ratio > best) {
-            column_held[c] = true;
+            column(c) = held;
         } else {
             result.pairs.emplace_back(r, c);
-            row_open[r] = false;
-            column_open[c] = false;
+            row(r) = paired;
+            column(c) = paired;
         }
     }
     for (std::size_t r = 0; r < m; ++r)
-        if (row_open[r]) result.open_rows.push_back(r);
+        if (row(r) != paired) result.open_rows.push_back(r);
     for (std::size_t c = 0; c < n; ++c)
-        if (column_open[c]) result.open_columns.push_back(c);
+        if (column(c) != paired) result.open_columns.push_back(c);
     return result;
 }
 
@@ -173,7 +224,8 @@ std::vector<std::string> find_stated_choices(const std::vector<std::string>& cho
     return stated;
 }
 
-std::optional<std::string> first_specific_word(const std::vector<std::string>& words, const WordSet& avoid) {
+std::optional<std::string> first_specific_word(const std::vector<std::string>& words,
+                                               const QuestionWordSet& avoid) {
     for (const std::string& w : words)
         if (is_specific_word(w) && !avoid.contains(w)) return w;
     return std::nullopt;

@@ -221,7 +221,7 @@ std::optional<std::map<std::string, InputValue>> place_quantities(
     std::map<std::string, InputValue> values;
     if (w.quantities.empty()) return values;
     if (others.empty()) return std::nullopt;
-    ScoreMatrix scores(w.quantities.size(), std::vector<float>(others.size(), 0.0f));
+    ScoreMatrix scores(w.quantities.size(), others.size());
     for (std::size_t r = 0; r < w.quantities.size(); ++r) {
         const Dimension& d = w.quantities[r].dimension;
         const auto fits = [&](const RelationSymbol* s) {

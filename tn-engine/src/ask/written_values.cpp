@@ -454,6 +454,9 @@ void place_phasor_lists(PlacerState& s) {
 // "V = 230∠0° V and I = 10∠-30° A": each phasor on the input its symbol names, its angle on the
 // input written as that input's angle, its unit kept with the magnitude.
 void place_named_phasors(PlacerState& s) {
+    // Most capabilities take no phasor: the question's values need not be read as phasors for them.
+    if (std::ranges::find(s.procedure.inputs, "phasor", &InputSpec::written_as) == s.procedure.inputs.end())
+        return;
     for (std::size_t p = 2; p < s.tokens.size(); ++p) {
         if (!is_symbol(s.tokens[p - 1], "=") || s.tokens[p - 2].kind != TokenKind::Word) continue;
         const std::optional<ComplexNumber> z = polar_at(s.tokens, p);

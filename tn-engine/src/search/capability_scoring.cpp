@@ -118,7 +118,8 @@ void add_name_bonus(const ReadingIndex& index, const std::vector<WordGroup>& gro
         return name.places.size() == name.words.size() && name.weights.size() == name.words.size();
     });
     const std::vector<std::string>& vocabulary = index.vocabulary;
-    std::vector<bool> exact(placed ? vocabulary.size() : 0, false);
+    // A byte per word, which the loop over every scored name reads once per name word.
+    std::vector<std::uint8_t> exact(placed ? vocabulary.size() : 0, 0);
     std::unordered_set<std::string_view> exact_words;  // for names read without their places
     for (const WordGroup& group : groups)
         for (const WordAlternative& a : group) {
@@ -129,7 +130,7 @@ void add_name_bonus(const ReadingIndex& index, const std::vector<WordGroup>& gro
             }
             const auto place = std::ranges::lower_bound(vocabulary, a.word);
             if (place != vocabulary.end() && *place == a.word)
-                exact[static_cast<std::size_t>(place - vocabulary.begin())] = true;
+                exact[static_cast<std::size_t>(place - vocabulary.begin())] = 1;
         }
     for (ScoredEntry& s : scored) {
         const NameWords& name = index.name_words[s.entry];

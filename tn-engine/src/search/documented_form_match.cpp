@@ -114,15 +114,21 @@ bool same_wording(const QuestionToken& a, const QuestionToken& b, bool unit_mark
 
 bool looks_like_symbol(const QuestionToken& token) {
     if (token.kind != TokenKind::Word || is_stop_word(token.lower)) return false;
-    const std::u32string chars = utf8_decode(token.text);
-    if (chars.size() < 3) return true;
-    for (std::size_t i = 1; i < chars.size(); ++i)
-        if (uni_is_upper(chars[i])) return true;
-    return false;
+    // Fewer than three characters, or a capital after the first: read in place, as every word of
+    // a question of a form's length is.
+    std::size_t pos = 0;
+    std::size_t count = 0;
+    bool capital = false;
+    while (pos < token.text.size()) {
+        const char32_t c = utf8_next(token.text, pos);
+        capital = capital || (count > 0 && uni_is_upper(c));
+        ++count;
+    }
+    return count < 3 || capital;
 }
 
 std::optional<std::vector<NamedInput>> match_documented_form(const DocumentedQuestion& form,
-                                                             const std::vector<QuestionToken>& q) {
+                                                             std::span<const QuestionToken> q) {
     if (q.size() != form.tokens.size()) return std::nullopt;
     std::vector<std::vector<const SlotReading*>> slots_at(q.size());
     for (const FormInput& in : form.inputs)

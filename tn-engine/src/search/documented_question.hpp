@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -67,7 +68,7 @@ std::optional<DocumentedQuestion> read_documented_form(const JsonValue& form, co
 
 // The form's inputs with the values read from q at its slots; none when q is worded otherwise.
 std::optional<std::vector<NamedInput>> match_documented_form(const DocumentedQuestion& form,
-                                                             const std::vector<QuestionToken>& q);
+                                                             std::span<const QuestionToken> q);
 bool looks_like_symbol(const QuestionToken& token);
 
 }  // namespace tn

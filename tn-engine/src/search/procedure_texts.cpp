@@ -114,6 +114,7 @@ std::optional<Unit> unit_of_meaning(std::string_view meaning) {
 InputTexts input_texts(const InputSpec& input, const Pack& pack) {
     InputTexts texts{input_words(input), input_words(input, pack), uni_lower(input.symbol)};
     const auto kind = pack.kinds.find(input.kind);
+    if (kind != pack.kinds.end()) texts.kind_dimension = kind->second.dimension;
     if ((input.type == InputType::Number || input.type == InputType::Integer) &&
         (kind == pack.kinds.end() || kind->second.dimension == Dimension{}))
         texts.meaning_unit = unit_of_meaning(input.meaning);
@@ -186,6 +187,8 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     insert_content_words(texts.named_words, procedure.topic);
     texts.named_words.insert(texts.keyword_words.begin(), texts.keyword_words.end());
     texts.result_words = result_words(procedure);
+    texts.sorted_result_words.assign(texts.result_words.begin(), texts.result_words.end());
+    std::ranges::sort(texts.sorted_result_words);
     texts.siblings = same_signature_capabilities(index, procedure.inputs);
     return texts;
 }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "py/unicode_props.hpp"
 #include "pymath/number_readers.hpp"
@@ -280,7 +282,30 @@ std::optional<int> ones_value(std::string_view w) {
     return std::nullopt;
 }
 
+// The first three bytes of a word as one number.
+std::uint32_t opening_of(std::string_view w) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(w[i]));
+    };
+    return byte(0) | byte(1) << 8 | byte(2) << 16;
+}
+
+// Every number word has three letters or more and opens as one of the words of the tables: most
+// words are no number word at the first look, without a comparison with every word of the tables.
+bool may_be_number_word(std::string_view w) {
+    static const std::vector<std::uint32_t> openings = [] {
+        std::vector<std::uint32_t> all;
+        for (std::string_view n : ones_words) all.push_back(opening_of(n));
+        for (std::string_view n : tens_words) all.push_back(opening_of(n));
+        std::ranges::sort(all);
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }();
+    return w.size() >= 3 && std::ranges::binary_search(openings, opening_of(w));
+}
+
 std::optional<int> whole_value(std::string_view w) {
+    if (!may_be_number_word(w)) return std::nullopt;
     if (const auto ones = ones_value(w)) return ones;
     for (std::size_t i = 0; i < std::size(tens_words); ++i) {
         if (!w.starts_with(tens_words[i])) continue;
@@ -491,6 +516,10 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
 }
 
 std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tokens) {
+    // Most questions write their numbers in digits: they keep their tokens where they are.
+    bool any = false;
+    for (std::size_t i = 0; i < tokens.size() && !any; ++i) any = number_in_words(tokens, i).has_value();
+    if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size();) {

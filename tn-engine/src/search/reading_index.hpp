@@ -83,6 +83,12 @@ struct InputTexts {
     WordSet choice_name_words{};  // the normal forms of the phrase_words of every choice name
     // A pure number's unit that its meaning names ("... in A/V^2"), when that unit has a dimension.
     std::optional<Unit> meaning_unit{};
+    // The dimension of the input's quantity kind, none of one the pack does not know; the dimension
+    // of its kind is asked of every input for every number, so it is looked up once, here.
+    std::optional<Dimension> kind_dimension{};
+    const Dimension* dimension() const {  // none for a pure number as for an unknown kind
+        return kind_dimension && *kind_dimension != Dimension{} ? &*kind_dimension : nullptr;
+    }
     WordSet distinct_words{};  // the words that no other input of the procedure has
 };
 struct OutputTexts {
@@ -110,14 +116,15 @@ struct ProcedureTexts {
     std::vector<InputTexts> inputs{};                    // parallel to the procedure's inputs
     std::vector<OutputTexts> outputs{};                  // parallel to its outputs
     std::vector<QuestionToken> name_tokens{};
-    std::vector<std::string> name_words{};        // the name's content words
-    std::optional<std::string> name_head_last{};  // as an output's head_last
-    std::vector<NounTerm> name_terms{};           // noun_terms of the name
-    WordSet name_term_words{};                    // their terms
-    WordSet keyword_words{};                      // the keywords' content words
-    WordSet named_words{};                        // the name's, the topic's and the keywords'
-    WordSet result_words{};                       // what the capability's results are named by
-    std::vector<std::string> siblings{};          // same_signature_capabilities
+    std::vector<std::string> name_words{};           // the name's content words
+    std::optional<std::string> name_head_last{};     // as an output's head_last
+    std::vector<NounTerm> name_terms{};              // noun_terms of the name
+    WordSet name_term_words{};                       // their terms
+    WordSet keyword_words{};                         // the keywords' content words
+    WordSet named_words{};                           // the name's, the topic's and the keywords'
+    WordSet result_words{};                          // what the capability's results are named by
+    std::vector<std::string> sorted_result_words{};  // the same ascending by bytes, to find words by a prefix
+    std::vector<std::string> siblings{};             // same_signature_capabilities
     // Parallel to siblings once the index holds every procedure: name_term_difference from each
     // sibling of the index's pack, none for a key it does not hold.
     std::vector<std::vector<NounTerm>> sibling_differences{};
@@ -136,6 +143,9 @@ struct ReadingIndex {
     std::vector<std::string> vocabulary{};           // the keys of word_weights, ascending by bytes
     std::vector<std::u32string> vocabulary_chars{};  // the first 40 characters of each, for the edit distance
     std::vector<DocumentedQuestion> documented_forms{};
+    // By token count, the places of the forms of that many tokens, ascending: a question matches only
+    // a form of its own length.
+    std::vector<std::vector<std::size_t>> forms_by_length{};
     std::vector<NameWords> name_words{};  // parallel to entries
     std::vector<std::size_t>
         key_ranks{};  // parallel to entries: the key's place in byte order, equal keys equal

@@ -192,6 +192,11 @@ ReadingIndex build_reading_index(const Pack& pack) {
     for (const std::string& w : index.vocabulary) index.vocabulary_chars.push_back(first_chars(w));
     for (const JsonValue& form : pack.forms)
         if (auto read = read_documented_form(form, pack)) index.documented_forms.push_back(std::move(*read));
+    for (std::size_t i = 0; i < index.documented_forms.size(); ++i) {
+        const std::size_t length = index.documented_forms[i].tokens.size();
+        if (index.forms_by_length.size() <= length) index.forms_by_length.resize(length + 1);
+        index.forms_by_length[length].push_back(i);
+    }
     for (const Relation& r : pack.relations)
         for (const RelationSymbol& s : r.symbols) index.known_symbols.insert(uni_lower(s.name));
     for (const Procedure& p : pack.procedures)

@@ -127,20 +127,17 @@ std::vector<std::string_view> hyphen_segments(std::string_view word) {
 
 std::vector<std::string_view> split_at(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
-    while (true) {
-        const std::size_t cut = text.find(separator);
-        pieces.push_back(text.substr(0, cut));
-        if (cut == std::string_view::npos) return pieces;
-        text.remove_prefix(cut + 1);
-    }
+    for_each_piece(text, separator, [&](std::string_view piece) { pieces.push_back(piece); });
+    return pieces;
 }
 
 std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, std::size_t count) {
     std::vector<std::string> words;
     for (std::size_t i = 0; i < count && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
-        for (std::string_view piece : split_at(tokens[i].lower, '-'))
+        for_each_piece(tokens[i].lower, '-', [&](std::string_view piece) {
             if (!piece.empty()) words.push_back(without_apostrophes(piece));
+        });
     }
     return words;
 }

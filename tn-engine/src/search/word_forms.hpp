@@ -3,6 +3,7 @@
 // sides call these and nothing else, so that equal meanings give equal bytes.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,16 @@ std::vector<std::string_view> hyphen_segments(std::string_view word);
 std::string without_apostrophes(std::string_view lower);
 // The pieces of a text between the separators, empty ones included: "a--b" at '-' gives a, "", b.
 std::vector<std::string_view> split_at(std::string_view text, char separator);
+// The same pieces handed to `each` in turn, with no list made.
+template <typename Each>
+void for_each_piece(std::string_view text, char separator, Each each) {
+    while (true) {
+        const std::size_t cut = text.find(separator);
+        each(text.substr(0, cut));
+        if (cut == std::string_view::npos) return;
+        text.remove_prefix(cut + 1);
+    }
+}
 // The Word tokens' lower texts split at "-", apostrophes removed, not normalised.
 std::vector<std::string> token_words(const std::vector<QuestionToken>& tokens, std::size_t count);
 // The words of a pack's phrase ("in series", "to_gray"): lower case, "-" and "_" as blanks.

@@ -72,11 +72,14 @@ tn::Result<SpokenClip, std::string> speak(const std::vector<std::string>& comman
         return tn::unexpected(
             fmt::format("could not start the text-to-speech program {}: {}", command.front(), child.error()));
     const auto deadline = std::chrono::steady_clock::now() + speech_limit;
-    if (auto fed = child->write_input(spoken + "\n", speech_limit); !fed)
-        return tn::unexpected("the text-to-speech program did not take the text: " + fed.error());
+    auto fed = child->write_input(spoken + "\n", speech_limit);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     auto ended = child->finish("", std::max(left, std::chrono::milliseconds(0)));
+    // A program that ended before it read the text is reported by how it ended, as when it ends
+    // after: which of the two comes first is the system's timing, not the program's fault.
+    if (!fed && (!ended || ended->timed_out || ended->status.success()))
+        return tn::unexpected("the text-to-speech program did not take the text: " + fed.error());
     if (!ended) return tn::unexpected("text-to-speech: " + ended.error());
     if (ended->timed_out)
         return tn::unexpected(fmt::format(

@@ -167,10 +167,12 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, Renderer renderer,
         disable_animations(*app);
     }
     app->focus_ask = !app->automated;
-    // Without warm-up the first question only takes longer. It waits for the first frame, whose
-    // page faults and allocations it would otherwise contend with.
+    // Without warm-up the first question only takes longer. A window a person looks at starts it
+    // after the first frame, whose page faults and allocations it would otherwise contend with;
+    // an automated run at once, since a short one could otherwise end while it still runs, and
+    // the leak check's stop at exit can fault on a thread that is on its way out.
     const auto start_warm_up = [] { start_worker(warm_up, [] {}); };
-    if (app->toolkit.after_first_frame)
+    if (app->toolkit.after_first_frame && !app->automated)
         app->toolkit.after_first_frame(start_warm_up);
     else
         start_warm_up();

@@ -79,6 +79,13 @@ const tn::JsonValue* text(const Shot& shot, std::string_view wanted) {
     return nullptr;
 }
 
+// The figures the page shows, as its figures tab counts them: "Figures (3)".
+std::string figures_planned(const Shot& shot) {
+    for (const tn::JsonValue& t : shot.record.find("texts")->items())
+        if (t.find("text")->as_string().starts_with("Figures (")) return t.find("text")->as_string();
+    return {};
+}
+
 torven::Rgba pixel(const Shot& shot, double x, double y, float ppp) {
     const auto px = static_cast<std::uint32_t>(x * ppp), py = static_cast<std::uint32_t>(y * ppp);
     const std::uint8_t* p = &shot.image.pixels[(std::size_t{py} * shot.image.width + px) * 4];
@@ -231,19 +238,28 @@ TEST(WindowPages, EveryRendererDrawsTheSamePage) {
             std::string renderer;
             Shot shot;
         };
+        // The figures' planner stops on a wall clock, so a loaded machine may plan fewer figures in
+        // one run than in another: the renderers are compared on runs that planned alike.
         std::vector<Drawn> drawn;
-        for (const char* renderer : {"opengl", "gl", "vulkan"}) {
-            PageCase c{page.name + "-renderer-" + renderer, page.args, page.dark};
-            c.renderer = renderer;
-            std::string why;
-            auto shot = screenshot(c, why);
-            ASSERT_TRUE(shot) << renderer << ": " << why;
-            // The renderer asked for drew it: a failed start would have fallen through to another.
-            EXPECT_NE(shot->out.find(std::string("\"renderer\":\"") + renderer + "\""), std::string::npos)
-                << shot->out;
-            EXPECT_EQ(text(*shot, "This figure could not be drawn."), nullptr) << renderer;
-            ASSERT_NE(region(*shot, page.figure_region), nullptr) << renderer;
-            drawn.push_back({renderer, std::move(*shot)});
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            drawn.clear();
+            for (const char* renderer : {"opengl", "gl", "vulkan"}) {
+                PageCase c{page.name + "-renderer-" + renderer, page.args, page.dark};
+                c.renderer = renderer;
+                std::string why;
+                auto shot = screenshot(c, why);
+                ASSERT_TRUE(shot) << renderer << ": " << why;
+                // The renderer asked for drew it: a failed start would have fallen through to another.
+                EXPECT_NE(shot->out.find(std::string("\"renderer\":\"") + renderer + "\""), std::string::npos)
+                    << shot->out;
+                EXPECT_EQ(text(*shot, "This figure could not be drawn."), nullptr) << renderer;
+                ASSERT_NE(region(*shot, page.figure_region), nullptr) << renderer;
+                drawn.push_back({renderer, std::move(*shot)});
+            }
+            const bool planned_alike = std::ranges::all_of(drawn, [&](const Drawn& d) {
+                return figures_planned(d.shot) == figures_planned(drawn.front().shot);
+            });
+            if (planned_alike) break;
         }
         const torven::FigureRaster& reference = drawn.front().shot.image;
         // With a figure enlarged, the comparison is of the enlarged view itself: the page under its

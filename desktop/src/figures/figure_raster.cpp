@@ -9,7 +9,9 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "embed/font_dejavu_sans.hpp"
@@ -87,6 +89,14 @@ std::uint8_t unpremultiply(std::uint32_t c, std::uint32_t a) {
     return static_cast<std::uint8_t>(std::min(255.0, std::max(0.0, straight)));
 }
 
+// R G B A in memory order, as one word: a pixel is one store, not four.
+std::uint32_t rgba_word(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    if constexpr (std::endian::native == std::endian::little)
+        return r | g << 8 | b << 16 | a << 24;
+    else
+        return r << 24 | g << 16 | b << 8 | a;
+}
+
 // cairo's ARGB32 is premultiplied, one native-endian word a pixel.
 void copy_straight_rgba(cairo_surface_t* surface, FigureRaster& raster) {
     cairo_surface_flush(surface);
@@ -100,18 +110,12 @@ void copy_straight_rgba(cairo_surface_t* surface, FigureRaster& raster) {
         for (std::uint32_t x = 0; x < raster.width; ++x, out += 4) {
             const std::uint32_t p = row[x];
             const std::uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            out[3] = static_cast<std::uint8_t>(a);
-            if (a == 255) {
-                out[0] = static_cast<std::uint8_t>(r);
-                out[1] = static_cast<std::uint8_t>(g);
-                out[2] = static_cast<std::uint8_t>(b);
-            } else if (a == 0) {
-                out[0] = out[1] = out[2] = 0;
-            } else {
-                out[0] = unpremultiply(r, a);
-                out[1] = unpremultiply(g, a);
-                out[2] = unpremultiply(b, a);
-            }
+            std::uint32_t word = 0;  // a transparent pixel has no colour
+            if (a == 255)
+                word = rgba_word(r, g, b, a);
+            else if (a != 0)
+                word = rgba_word(unpremultiply(r, a), unpremultiply(g, a), unpremultiply(b, a), a);
+            std::memcpy(out, &word, 4);
         }
     }
 }

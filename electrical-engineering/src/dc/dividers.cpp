@@ -28,16 +28,51 @@ ValueResult share_of(const V& source, const V& r, const V& r1, const V& r2) {
     return source * (r / (r1 + r2));
 }
 
+// Two resistors of 1.7e308 ohm add up past the largest double: no share can be taken of their sum.
+tn::Result<void, tn::RuntimeError> require_finite_sum(const V& r1, const V& r2) {
+    TN_TRY(const V sum, r1 + r2);
+    if (is_float_infinite(*sum)) return tn::unexpected(tn::RuntimeError::value(overflow_sentence("R1 + R2")));
+    return {};
+}
+
+bool is_normal_number(const V& v) {
+    if (!v.has_value()) return false;
+    const auto x = tn::value_to_f64(*v);
+    return x.has_value() && std::isnormal(*x);
+}
+
+// The voltages across the two branches, compared in units of R1 + R2, whose products with the currents
+// underflow at 1e-300 A through 1e-300 ohm. Where a branch's share of that sum is not a normal number
+// (1e-310 ohm beside 1e5 ohm), it has lost its digits, and the plain products i1 * r1 and i2 * r2 are
+// compared: both are then about I * R of the smaller resistor.
+V branch_voltages_apart(const V& i1, const V& i2, const V& r1, const V& r2) {
+    const V loop = r1 + r2;
+    const V share1 = r1 / loop, share2 = r2 / loop;
+    if (is_normal_number(share1) && is_normal_number(share2)) return rel_diff(i1 * share1, i2 * share2);
+    return rel_diff(i1 * r1, i2 * r2);
+}
+
 }  // namespace
 
 ValueResult voltage_divider_body(V vin, V r1, V r2) {
     TN_TRY(require_positive(named_dict({{"R1", r1}, {"R2", r2}})));
-    return named_dict({{"Vout", share_of(vin, r2, r1, r2)}, {"I", vin / (r1 + r2)}});
+    TN_TRY(require_finite_sum(r1, r2));
+    const V vout = share_of(vin, r2, r1, r2), current = vin / (r1 + r2);
+    // Below every double they come out as 0, which Kirchhoff's law around the divider calls a fault
+    // (1e-300 V across 1e-300 ohm and 1e300 ohm drives 1e-600 A): refused, as past the largest.
+    TN_TRY(require_not_underflowed("Vout", vout, {vin, r2}, {r1 + r2}));
+    TN_TRY(require_not_underflowed("I", current, {vin}, {r1 + r2}));
+    return named_dict({{"Vout", vout}, {"I", current}});
 }
 
 ValueResult current_divider_body(V i, V r1, V r2) {
     TN_TRY(require_positive(named_dict({{"R1", r1}, {"R2", r2}})));
-    return named_dict({{"I1", share_of(i, r2, r1, r2)}, {"I2", share_of(i, r1, r1, r2)}});
+    TN_TRY(require_finite_sum(r1, r2));
+    const V i1 = share_of(i, r2, r1, r2), i2 = share_of(i, r1, r1, r2);
+    // A branch current below every double comes out as 0, and the check could not tell it from a fault.
+    TN_TRY(require_not_underflowed("I1", i1, {i, r2}, {r1 + r2}));
+    TN_TRY(require_not_underflowed("I2", i2, {i, r1}, {r1 + r2}));
+    return named_dict({{"I1", i1}, {"I2", i2}});
 }
 
 // Kirchhoff's voltage law around the divider, against the supply, and Ohm's law on R2, against the
@@ -53,16 +88,14 @@ ValueResult voltage_divider_check(const RuntimeValue& inputs, const RuntimeValue
 }
 
 // Kirchhoff's current law at the pair, against the total, and one voltage across both branches,
-// against its own size, which sees the smaller branch current as well. The voltage is taken in units of
-// R1 + R2, whose products with currents underflow at 1e-300 A through 1e-300 ohm.
+// against its own size, which sees the smaller branch current as well.
 ValueResult current_divider_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     TN_TRY(const V i1, dict_item(outputs, "I1"));
     TN_TRY(const V i2, dict_item(outputs, "I2"));
     TN_TRY(const V total, dict_item(inputs, "I"));
     TN_TRY(const V r1, dict_item(inputs, "R1"));
     TN_TRY(const V r2, dict_item(inputs, "R2"));
-    const V loop = r1 + r2;
-    return relative_to(i1 + i2 - total, total) + rel_diff(i1 * (r1 / loop), i2 * (r2 / loop));
+    return relative_to(i1 + i2 - total, total) + branch_voltages_apart(i1, i2, r1, r2);
 }
 
 }  // namespace ee

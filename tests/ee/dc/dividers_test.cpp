@@ -142,6 +142,45 @@ TEST(Dividers, ExtremeInputsKeepTheShare) {
         // 1e-300 * 2 / 3 and 1e-300 / 3
         {"uneven pair at 1e-300", "current_divider", R"({"I":1e-300,"R1":1e-300,"R2":2e-300})", "SOLVED",
          "I1=6.666666666666667e-301; I2=3.333333333333333e-301"},
+        // A share of R1 + R2 below the normal doubles: the branch voltages compared as plain products
+        {"5e-324 ohm beside 7 ohm", "current_divider", R"({"I":1e308,"R1":5e-324,"R2":7})", "SOLVED",
+         "I1=1e+308; I2=7.058080654874951e-17"},
+        {"1e-310 ohm beside 1e5 ohm", "current_divider", R"({"I":1e308,"R1":1e-310,"R2":1e5})", "SOLVED",
+         "I1=1e+308; I2=9.999999999999969e-08"},
+        // 1e-310 A: subnormal, and still as close to Vin / (R1 + R2) as its digits allow
+        {"a current of 1e-310 A", "voltage_divider", R"({"Vin":1e-300,"R1":1e-300,"R2":1e10})", "SOLVED",
+         "Vout=1e-300; I=1e-310"},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+// Results below every double come out as 0, and a sum of resistors past the largest as infinity; the
+// checks would call either a fault. They are refused in the words of any result out of range.
+TEST(Dividers, ResultsOutOfRangeAreRefused) {
+    const SolveCase cases[] = {
+        {"1e-600 A", "voltage_divider", R"({"Vin":1e-300,"R1":1e-300,"R2":1e300})", "INVALID_INPUT",
+         "Voltage divider: with these inputs, I comes out at about 1e-600, smaller than the smallest number "
+         "this program can represent (about 1e-308): it is effectively zero."},
+        {"1e-900 V", "voltage_divider", R"({"Vin":1e-300,"R1":1e300,"R2":1e-300})", "INVALID_INPUT",
+         "Voltage divider: with these inputs, Vout comes out at about 1e-900, smaller than the smallest number "
+         "this program can represent (about 1e-308): it is effectively zero."},
+        {"3.4e308 ohm in series", "voltage_divider", R"({"Vin":1,"R1":1.7e308,"R2":1.7e308})",
+         "INVALID_INPUT",
+         "Voltage divider: with these inputs, R1 + R2 is beyond the range of numbers this program can "
+         "represent (about 1.8e308)."},
+        {"I1 of 1e-900 A", "current_divider", R"({"I":1e-300,"R1":1e300,"R2":1e-300})", "INVALID_INPUT",
+         "Current divider: with these inputs, I1 comes out at about 1e-900, smaller than the smallest number "
+         "this program can represent (about 1e-308): it is effectively zero."},
+        {"I2 below every double", "current_divider", R"({"I":1e300,"R1":5e-324,"R2":1.7e308})",
+         "INVALID_INPUT",
+         "Current divider: with these inputs, I2 comes out at about 1e-332, smaller than the smallest number "
+         "this program can represent (about 1e-308): it is effectively zero."},
+        {"3.4e308 ohm in parallel", "current_divider", R"({"I":1,"R1":1.7e308,"R2":1.7e308})",
+         "INVALID_INPUT",
+         "Current divider: with these inputs, R1 + R2 is beyond the range of numbers this program can "
+         "represent (about 1.8e308)."},
+        // no supply: nothing is below range
+        {"no supply", "voltage_divider", R"({"Vin":0,"R1":1e300,"R2":1e-300})", "SOLVED", "Vout=0.0; I=0.0"},
     };
     for (const auto& c : cases) expect_solve(c);
 }

@@ -296,11 +296,13 @@ std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& 
     return scale;
 }
 
-// Kirchhoff's current law at every node but ground: the exact sum of the
-// currents leaving it, against their total size or the node's scale.
-double current_law_error(const ElementCurrents& flows, std::size_t node_count, std::size_t ground,
-                         const std::vector<double>& scale) {
-    // The currents leaving each node, in element order, node after node, in space each thread keeps.
+// The currents leaving each node, in element order, and their exact sum and the exact sum of their
+// sizes: what the current law of every node is judged by, and that of a group of one node too.
+struct NodeSums {
+    std::vector<double> spread, net;
+};
+NodeSums node_sums(const ElementCurrents& flows, std::size_t node_count, std::size_t ground) {
+    // The currents leaving each node, node after node, in space each thread keeps.
     thread_local std::vector<std::size_t> start, next;
     thread_local std::vector<double> leaving, magnitudes;
     start.assign(node_count + 1, 0);
@@ -315,15 +317,26 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
         leaving[next[flows.first[k]]++] = flows.current[k];
         leaving[next[flows.second[k]]++] = -flows.current[k];
     }
-    double worst = 0.0;
+    NodeSums sums{std::vector<double>(node_count, 0.0), std::vector<double>(node_count, 0.0)};
     for (std::size_t node = 0; node < node_count; ++node) {
         if (node == ground) continue;
         const std::span<const double> currents(leaving.data() + start[node], start[node + 1] - start[node]);
         magnitudes.clear();
         for (double c : currents) magnitudes.push_back(std::fabs(c));
-        const double spread = tn::float_sum_exact(magnitudes);
-        const double net = tn::float_sum_exact(currents);
-        worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, scale[node], 1e-300}));
+        sums.spread[node] = tn::float_sum_exact(magnitudes);
+        sums.net[node] = tn::float_sum_exact(currents);
+    }
+    return sums;
+}
+
+// Kirchhoff's current law at every node but ground: the exact sum of the
+// currents leaving it, against their total size or the node's scale.
+double current_law_error(const NodeSums& sums, std::size_t ground, const std::vector<double>& scale) {
+    double worst = 0.0;
+    for (std::size_t node = 0; node < scale.size(); ++node) {
+        if (node == ground) continue;
+        worst = max_keeping_nan(
+            worst, std::fabs(sums.net[node]) / largest({sums.spread[node], scale[node], 1e-300}));
     }
     return worst;
 }
@@ -338,9 +351,11 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
 // currents at the rounding of the currents inside (a branch hung on a
 // source, no current flowing): such residues measure nothing, and the group
 // is judged as its nodes are, by `node_scale`.
+// node_sums: each node's, which a group of that node alone crosses with the same currents in the same order.
 double group_law_error(const Netlist& elements, const ElementCurrents& flows,
                        const std::vector<double>& voltage, std::size_t ground,
-                       const std::vector<double>& node_scale, const ScaleBasis& basis) {
+                       const std::vector<double>& node_scale, const ScaleBasis& basis,
+                       const NodeSums& node_sums) {
     constexpr double residue_factor = 0x1p-40;
     const std::size_t node_count = voltage.size();
     const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
@@ -353,7 +368,9 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     // Each node's group, looked up once: every loop below reads it per element or per node.
     thread_local std::vector<std::size_t> group_of;
     group_of.resize(node_count);
-    for (std::size_t node = 0; node < node_count; ++node) group_of[node] = groups.of(node);
+    thread_local std::vector<std::size_t> members;  // per group, how many nodes it has
+    members.assign(node_count, 0);
+    for (std::size_t node = 0; node < node_count; ++node) ++members[group_of[node] = groups.of(node)];
     const std::vector<double> scale = node_scales(elements, flows, voltage, ground, &unresolved, basis);
     thread_local std::vector<double> group_scale, inner_scale;
     group_scale.assign(node_count, 0.0);
@@ -400,11 +417,15 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     double worst = 0.0;
     for (std::size_t g = 0; g < node_count; ++g) {
         if (g == ground_group || group_of[g] != g || start[g] == start[g + 1]) continue;
-        const std::span<const double> crossing(leaving.data() + start[g], start[g + 1] - start[g]);
-        magnitudes.clear();
-        for (double c : crossing) magnitudes.push_back(std::fabs(c));
-        const double spread = tn::float_sum_exact(magnitudes);
-        const double net = tn::float_sum_exact(crossing);
+        double spread = node_sums.spread[g];
+        double net = node_sums.net[g];
+        if (members[g] > 1) {
+            const std::span<const double> crossing(leaving.data() + start[g], start[g + 1] - start[g]);
+            magnitudes.clear();
+            for (double c : crossing) magnitudes.push_back(std::fabs(c));
+            spread = tn::float_sum_exact(magnitudes);
+            net = tn::float_sum_exact(crossing);
+        }
         worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, group_scale[g], 1e-300}));
     }
     return worst;
@@ -457,9 +478,10 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
     const ScaleBasis basis = scale_basis(elements, flows, voltage, ground);
     const std::vector<double> scales = node_scales(elements, flows, voltage, ground, nullptr, basis);
+    const NodeSums sums = node_sums(flows, nodes.size(), ground);
     const double law_error =
-        max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
-                        group_law_error(elements, flows, voltage, ground, scales, basis));
+        max_keeping_nan(current_law_error(sums, ground, scales),
+                        group_law_error(elements, flows, voltage, ground, scales, basis, sums));
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     double current_scale = 0.0;  // the circuit's, for its power

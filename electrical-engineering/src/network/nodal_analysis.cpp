@@ -421,9 +421,7 @@ bool is_grounded(const Netlist& elements, const NodeNumbering& numbering) {
 // not), so each is stamped as a branch of its own: its current an unknown, its row Va - Vb - R I = 0.
 std::vector<std::size_t> current_branches(const Netlist& elements) {
     constexpr double spread = 1e15;
-    double largest = 0.0;
-    for (const NetlistElement& e : elements)
-        if (e.kind == ElementKind::Resistor) largest = std::max(largest, e.value);
+    const double largest = largest_resistance(elements);
     std::vector<std::size_t> branches;
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (elements[k].kind == ElementKind::Resistor && elements[k].value * spread < largest)
@@ -1516,6 +1514,15 @@ tn::Result<SolutionPair, RuntimeError> mna_solve_with_test(const Netlist& elemen
            solve_shared(elements, numbered, facts, variant_rows, variant_sources, SolvedParts::Voltages, {}));
     if (!shared) return built();
     return std::move(*shared);
+}
+
+// Not inlined: within a caller that calls out after it, the compiler keeps the running maximum in
+// memory, one store and load per element.
+[[gnu::noinline]] double largest_resistance(const Netlist& elements) {
+    double largest = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor && largest < e.value) largest = e.value;
+    return largest;
 }
 
 bool currents_from_current_law(const Netlist& elements, NodalSolution& solution) {

@@ -141,6 +141,9 @@ const Netlist& test_variant(const Netlist& elements, TestVariant kind, const Tes
 tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_with_test(
     const Netlist& elements, TestVariant kind, const TestCurrent& test);
 
+// The largest resistance, 0.0 without resistors.
+double largest_resistance(const Netlist& elements);
+
 // The voltage sources' currents again, from the current law and the node voltages alone: a resistor
 // whose voltage is resolved (more than 1e-6 of its larger end) carries (Va - Vb) / R, and the others and
 // the sources take what the law leaves them, node by node from the leaves of the graph they form. Where

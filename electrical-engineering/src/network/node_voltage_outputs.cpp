@@ -94,6 +94,16 @@ double largest(std::initializer_list<double> values) {
     return best;
 }
 
+// The largest |v|, 0.0 for none, a NaN passed over as largest() passes it over after the first place.
+// Not inlined: within a caller that calls out after it, the compiler keeps the running maximum in
+// memory, one store and load per value.
+[[gnu::noinline]] double largest_size(const std::vector<double>& values) {
+    double best = 0.0;
+    for (const double v : values)
+        if (best < std::fabs(v)) best = std::fabs(v);
+    return best;
+}
+
 // A published dict by name: the values as doubles under views of the dict's
 // own keys, which the kept pairs hold alive.
 struct Published {
@@ -220,9 +230,7 @@ NodeGroups source_chains(const Netlist& elements, const ElementCurrents& flows, 
 std::vector<bool> unresolved_resistors(const Netlist& elements, const ElementCurrents& flows,
                                        const std::vector<double>& voltage) {
     constexpr double resolved_factor = 1e-6;
-    double largest_resistance = 0.0;
-    for (const NetlistElement& e : elements)
-        if (e.kind == ElementKind::Resistor) largest_resistance = largest({largest_resistance, e.value});
+    const double largest_resistance = ee::largest_resistance(elements);
     std::vector<bool> unresolved(elements.size(), false);
     for (std::size_t k = 0; k < elements.size(); ++k) {
         if (elements[k].kind != ElementKind::Resistor) continue;
@@ -260,7 +268,7 @@ ScaleBasis scale_basis(const Netlist& elements, const ElementCurrents& flows,
                      std::vector<std::size_t>(voltage.size()), 0.0};
     NodeGroups chains = source_chains(elements, flows, voltage.size(), ground);
     for (std::size_t node = 0; node < voltage.size(); ++node) basis.chain[node] = chains.of(node);
-    for (double v : voltage) basis.largest_voltage = largest({basis.largest_voltage, std::fabs(v)});
+    basis.largest_voltage = largest_size(voltage);
     return basis;
 }
 
@@ -472,8 +480,7 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
         if (e.kind == ElementKind::VoltageSource) sources.push_back(e.name);
     if (!same_names(*currents, sources)) return mismatch;
 
-    double largest_voltage = 0.0;
-    for (const double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
+    const double largest_voltage = largest_size(voltage);
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
     const ScaleBasis basis = scale_basis(elements, flows, voltage, ground);

@@ -32,8 +32,14 @@ std::string terminal_text(const RuntimeValue& node) {
 bool has_node(const Netlist& elements, const RuntimeValue& node) {
     if (!node.is(tn::ValueKind::Str)) return false;
     const std::string_view name = tn::str_view(node);
-    return std::ranges::any_of(elements,
-                               [&](const NetlistElement& e) { return e.first == name || e.second == name; });
+    if (name.empty()) return false;  // no node is named by nothing
+    // Names are short, and most differ in their first character: that is looked at before the call
+    // that compares the whole names.
+    const auto is_name = [&](const std::string& n) {
+        return n.size() == name.size() && n[0] == name[0] && n == name;
+    };
+    return std::ranges::any_of(
+        elements, [&](const NetlistElement& e) { return is_name(e.first) || is_name(e.second); });
 }
 
 // With the voltages' parts below their last digits: 2.8e-25 V across 1.3e-23 ohm between two nodes at

@@ -272,35 +272,47 @@ ScaleBasis scale_basis(const Netlist& elements, const ElementCurrents& flows,
     return basis;
 }
 
-// left_out: none where null.
+// Without left_out (null), the scales of every resistor counted. With it, the scales of all again, and
+// in `without` those of the resistors not left out, from the same terms in the one pass.
 std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& flows,
                                 const std::vector<double>& voltage, std::size_t ground,
-                                const std::vector<bool>* left_out, const ScaleBasis& basis) {
+                                const ScaleBasis& basis, const std::vector<bool>* left_out = nullptr,
+                                std::vector<double>* without = nullptr) {
     const std::size_t node_count = voltage.size();
     const std::vector<double>& size = basis.size;
     const double largest_voltage = basis.largest_voltage;
     const auto cleaned = [&](std::size_t node) { return node != ground && voltage[node] == 0.0; };
     const std::vector<std::size_t>& chain = basis.chain;
-    thread_local std::vector<double> chain_scale;  // space each thread keeps
+    thread_local std::vector<double> chain_scale, chain_scale_without;  // space each thread keeps
     chain_scale.assign(node_count, 0.0);
-    const auto raise = [&](std::size_t node, double v) {
+    if (left_out != nullptr) chain_scale_without.assign(node_count, 0.0);
+    const auto raise = [&](std::vector<double>& scales, std::size_t node, double v) {
         const std::size_t c = chain[node];
-        chain_scale[c] = largest({chain_scale[c], v});
+        scales[c] = largest({scales[c], v});
     };
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const std::size_t a = flows.first[k];
         const std::size_t b = flows.second[k];
         double v = std::fabs(flows.current[k]);
-        if (elements[k].kind == ElementKind::Resistor) {
-            if (left_out != nullptr && (*left_out)[k]) continue;
+        const bool resistor = elements[k].kind == ElementKind::Resistor;
+        if (resistor) {
             v = largest({v, (size[a] + size[b]) / elements[k].value});
             if (cleaned(a) || cleaned(b)) v = largest({v, largest_voltage / elements[k].value});
         }
-        raise(a, v);
-        raise(b, v);
+        raise(chain_scale, a, v);
+        raise(chain_scale, b, v);
+        if (left_out != nullptr && !(resistor && (*left_out)[k])) {
+            raise(chain_scale_without, a, v);
+            raise(chain_scale_without, b, v);
+        }
     }
     std::vector<double> scale(node_count);
     for (std::size_t node = 0; node < node_count; ++node) scale[node] = chain_scale[chain[node]];
+    if (left_out != nullptr) {
+        without->resize(node_count);
+        for (std::size_t node = 0; node < node_count; ++node)
+            (*without)[node] = chain_scale_without[chain[node]];
+    }
     return scale;
 }
 
@@ -360,14 +372,13 @@ double current_law_error(const NodeSums& sums, std::size_t ground, const std::ve
 // source, no current flowing): such residues measure nothing, and the group
 // is judged as its nodes are, by `node_scale`.
 // node_sums: each node's, which a group of that node alone crosses with the same currents in the same order.
-double group_law_error(const Netlist& elements, const ElementCurrents& flows,
-                       const std::vector<double>& voltage, std::size_t ground,
-                       const std::vector<double>& node_scale, const ScaleBasis& basis,
-                       const NodeSums& node_sums) {
+// unresolved: the resistors unresolved_resistors finds, some of them; scale: the node scales without
+// them.
+double group_law_error(const Netlist& elements, const ElementCurrents& flows, std::size_t ground,
+                       const std::vector<bool>& unresolved, const std::vector<double>& node_scale,
+                       const std::vector<double>& scale, const NodeSums& node_sums) {
     constexpr double residue_factor = 0x1p-40;
-    const std::size_t node_count = voltage.size();
-    const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
-    if (std::ranges::find(unresolved, true) == unresolved.end()) return 0.0;
+    const std::size_t node_count = node_scale.size();
     // Its work space is kept per thread.
     thread_local NodeGroups groups;
     groups.reset(node_count);
@@ -379,7 +390,6 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     thread_local std::vector<std::size_t> members;  // per group, how many nodes it has
     members.assign(node_count, 0);
     for (std::size_t node = 0; node < node_count; ++node) ++members[group_of[node] = groups.of(node)];
-    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, &unresolved, basis);
     thread_local std::vector<double> group_scale, inner_scale;
     group_scale.assign(node_count, 0.0);
     inner_scale.assign(node_count, 0.0);
@@ -484,11 +494,16 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
     const ScaleBasis basis = scale_basis(elements, flows, voltage, ground);
-    const std::vector<double> scales = node_scales(elements, flows, voltage, ground, nullptr, basis);
+    const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
+    const bool any_unresolved = std::ranges::find(unresolved, true) != unresolved.end();
+    std::vector<double> scales_without;  // the node scales without the unresolved resistors, where some are
+    const std::vector<double> scales = node_scales(elements, flows, voltage, ground, basis,
+                                                   any_unresolved ? &unresolved : nullptr, &scales_without);
     const NodeSums sums = node_sums(flows, nodes.size(), ground);
-    const double law_error =
-        max_keeping_nan(current_law_error(sums, ground, scales),
-                        group_law_error(elements, flows, voltage, ground, scales, basis, sums));
+    const double group_error =
+        any_unresolved ? group_law_error(elements, flows, ground, unresolved, scales, scales_without, sums)
+                       : 0.0;
+    const double law_error = max_keeping_nan(current_law_error(sums, ground, scales), group_error);
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     double current_scale = 0.0;  // the circuit's, for its power

@@ -49,6 +49,7 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     const std::size_t bound = 4 * elements.size() + 16;
     if (by_number.size() < bound) by_number.resize(bound, 0);
     std::vector<std::size_t> numbers_met;
+    numbers_met.reserve(elements.size() + 1);
     NameIndex first_seen;
     met.names.reserve(elements.size() + 1);  // enough for any circuit in one piece
     // Sized at once and written in place: a push per element, not inlined, cost as much as the look-ups.
@@ -183,26 +184,14 @@ struct NumberingWithPlaces {
     }
 };
 
-// The nodes by appearance without ground from those with it: ground left out, the places after it one
-// lower.
-NodesMet without_ground(const NodesMet& with_ground) {
+tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground) {
+    // The nodes by appearance without ground: ground left out, the places after it one lower.
     const auto at = std::ranges::find(with_ground.names, ground_node);
-    const std::size_t ground = static_cast<std::size_t>(at - with_ground.names.begin());
+    const auto ground = static_cast<std::size_t>(at - with_ground.names.begin());
     NodesMet met;
     met.names.reserve(with_ground.names.size());
     met.names.insert(met.names.end(), with_ground.names.begin(), at);
     if (at != with_ground.names.end()) met.names.insert(met.names.end(), at + 1, with_ground.names.end());
-    met.terminals.resize(with_ground.terminals.size());
-    for (std::size_t k = 0; k < met.terminals.size(); ++k) {
-        const auto& ids = with_ground.terminals[k];
-        for (std::size_t t = 0; t < 2; ++t)
-            if (*ids[t] != ground) met.terminals[k][t] = *ids[t] - (*ids[t] > ground ? 1 : 0);
-    }
-    return met;
-}
-
-tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground) {
-    const NodesMet met = without_ground(with_ground);
     std::vector<std::string> owned;
     TN_TRY(auto keys, node_keys(met.names, owned));
     std::vector<std::size_t> order(met.names.size());
@@ -219,10 +208,11 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground
         place[order[k]] = k;
         numbering.has_ties = numbering.has_ties || (k > 0 && !less(order[k - 1], order[k]));
     }
-    numbering.terminals.resize(met.terminals.size());
-    for (std::size_t k = 0; k < met.terminals.size(); ++k)
+    numbering.terminals.resize(with_ground.terminals.size());
+    for (std::size_t k = 0; k < with_ground.terminals.size(); ++k)
         for (std::size_t t = 0; t < 2; ++t)
-            if (const auto id = met.terminals[k][t]) numbering.terminals[k][t] = place[*id];
+            if (const std::size_t id = *with_ground.terminals[k][t]; id != ground)
+                numbering.terminals[k][t] = place[id - (id > ground ? 1 : 0)];
     return numbering;
 }
 

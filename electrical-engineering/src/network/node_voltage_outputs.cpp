@@ -123,6 +123,7 @@ tn::Result<std::optional<Published>, RuntimeError> published(const RuntimeValue&
     if (!dict.is(tn::ValueKind::Dict)) return tn::unexpected(RuntimeError::type("a dict is required"));
     Published p{tn::dict_pairs(dict), {}, {}};
     p.names = NameIndex(p.pairs.size() + 1);
+    p.values.reserve(p.pairs.size() + 1);  // ground may join them
     for (const auto& [key, value] : p.pairs) {
         if (!key.is(tn::ValueKind::Str)) return std::optional<Published>();
         TN_TRY(auto v, tn::value_to_f64(value));

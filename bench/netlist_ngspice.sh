@@ -83,7 +83,7 @@ for _ in range(rounds):
 shutil.rmtree(folder, ignore_errors=True)
 
 print(f"CPU µs per operation, {rounds} alternated rounds, load {load:.1f} at the start")
-print(f"{'row':<38} {'ours min':>9} {'median':>9} {'ngspice min':>12} {'median':>9} {'ratio':>6}")
+print(f"{'row':<38} {'ours min':>9} {'median':>9} {'ngspice min':>12} {'median':>9} {'ratio':>6} {'of mins':>8}")
 for name, analysis in peer_rows.items():
     for n in sizes:
         key = f"{name}/{n}"
@@ -92,10 +92,19 @@ for name, analysis in peer_rows.items():
         if ngspice:
             peer = samples_peer[key]
             line += (f" {min(peer):12.1f} {statistics.median(peer):9.1f}"
-                     f" {statistics.median(mine) / statistics.median(peer):6.2f}")
+                     f" {statistics.median(mine) / statistics.median(peer):6.2f}"
+                     f" {min(mine) / min(peer):8.2f}")
         print(line)
+# How each row's time grows from the shortest ladder to the longest, by medians.
+for name in peer_rows:
+    small, large = (f"{name}/{n}" for n in (sizes[0], sizes[-1]))
+    growth = f"growth {name} {sizes[0]} -> {sizes[-1]}: ours x{statistics.median(samples_ours[large]) / statistics.median(samples_ours[small]):.2f}"
+    if ngspice:
+        growth += f", ngspice x{statistics.median(samples_peer[large]) / statistics.median(samples_peer[small]):.2f}"
+    print(growth)
+print(f"load {os.getloadavg()[0]:.1f} at the end")
 if not ngspice:
     print("ngspice is not installed (scripts/install-deps installs it): the comparison is skipped")
 else:
-    print("ratio: our median over ngspice's; thevenin beside tf, node voltages beside op")
+    print("ratio: our median over ngspice's, and our min over ngspice's min; thevenin beside tf, node voltages beside op")
 PY

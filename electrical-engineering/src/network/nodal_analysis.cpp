@@ -49,6 +49,7 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
     const std::size_t bound = 4 * elements.size() + 16;
     if (by_number.size() < bound) by_number.resize(bound, 0);
     std::vector<std::size_t> numbers_met;
+    numbers_met.reserve(elements.size() + 1);
     NameIndex first_seen;
     met.names.reserve(elements.size() + 1);  // enough for any circuit in one piece
     // Sized at once and written in place: a push per element, not inlined, cost as much as the look-ups.
@@ -183,26 +184,14 @@ struct NumberingWithPlaces {
     }
 };
 
-// The nodes by appearance without ground from those with it: ground left out, the places after it one
-// lower.
-NodesMet without_ground(const NodesMet& with_ground) {
+tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground) {
+    // The nodes by appearance without ground: ground left out, the places after it one lower.
     const auto at = std::ranges::find(with_ground.names, ground_node);
-    const std::size_t ground = static_cast<std::size_t>(at - with_ground.names.begin());
+    const auto ground = static_cast<std::size_t>(at - with_ground.names.begin());
     NodesMet met;
     met.names.reserve(with_ground.names.size());
     met.names.insert(met.names.end(), with_ground.names.begin(), at);
     if (at != with_ground.names.end()) met.names.insert(met.names.end(), at + 1, with_ground.names.end());
-    met.terminals.resize(with_ground.terminals.size());
-    for (std::size_t k = 0; k < met.terminals.size(); ++k) {
-        const auto& ids = with_ground.terminals[k];
-        for (std::size_t t = 0; t < 2; ++t)
-            if (*ids[t] != ground) met.terminals[k][t] = *ids[t] - (*ids[t] > ground ? 1 : 0);
-    }
-    return met;
-}
-
-tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground) {
-    const NodesMet met = without_ground(with_ground);
     std::vector<std::string> owned;
     TN_TRY(auto keys, node_keys(met.names, owned));
     std::vector<std::size_t> order(met.names.size());
@@ -219,10 +208,11 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground
         place[order[k]] = k;
         numbering.has_ties = numbering.has_ties || (k > 0 && !less(order[k - 1], order[k]));
     }
-    numbering.terminals.resize(met.terminals.size());
-    for (std::size_t k = 0; k < met.terminals.size(); ++k)
+    numbering.terminals.resize(with_ground.terminals.size());
+    for (std::size_t k = 0; k < with_ground.terminals.size(); ++k)
         for (std::size_t t = 0; t < 2; ++t)
-            if (const auto id = met.terminals[k][t]) numbering.terminals[k][t] = place[*id];
+            if (const std::size_t id = *with_ground.terminals[k][t]; id != ground)
+                numbering.terminals[k][t] = place[id - (id > ground ? 1 : 0)];
     return numbering;
 }
 
@@ -421,9 +411,7 @@ bool is_grounded(const Netlist& elements, const NodeNumbering& numbering) {
 // not), so each is stamped as a branch of its own: its current an unknown, its row Va - Vb - R I = 0.
 std::vector<std::size_t> current_branches(const Netlist& elements) {
     constexpr double spread = 1e15;
-    double largest = 0.0;
-    for (const NetlistElement& e : elements)
-        if (e.kind == ElementKind::Resistor) largest = std::max(largest, e.value);
+    const double largest = largest_resistance(elements);
     std::vector<std::size_t> branches;
     for (std::size_t k = 0; k < elements.size(); ++k)
         if (elements[k].kind == ElementKind::Resistor && elements[k].value * spread < largest)
@@ -498,6 +486,39 @@ void stamp_sources(MnaSystem& system, std::size_t h, const Netlist& elements, co
         system.rhs(system.source_row(k), h) = std::ldexp(elements[sources[k]].value, source_exponent);
 }
 
+// The circuit's own equations, as the rows of its system: each element's terminals and value as the
+// residuals read them, ground as the place after the unknowns (a row of its own that nothing reads, and
+// a voltage of 0), and which unknown carries the current of each voltage source and current branch.
+struct CircuitTerm {
+    ElementKind kind;
+    std::size_t a, b;
+    std::size_t current_unknown;  // `no_unknown` for the other elements
+    double value;                 // ohms, or the source's value as stamped
+};
+constexpr std::size_t no_unknown = static_cast<std::size_t>(-1);
+
+struct CircuitRows {
+    std::vector<CircuitTerm> terms;
+    std::size_t ground;  // the place after every unknown
+};
+
+CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
+                         const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
+                         int source_exponent) {
+    CircuitRows rows{{}, nodes + sources.size() + branches.size()};
+    rows.terms.reserve(elements.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const NetlistElement& e = elements[k];
+        const auto [a, b] = terminals[k];
+        const double value = e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, source_exponent);
+        rows.terms.push_back({e.kind, a.value_or(rows.ground), b.value_or(rows.ground), no_unknown, value});
+    }
+    for (std::size_t k = 0; k < sources.size(); ++k) rows.terms[sources[k]].current_unknown = nodes + k;
+    for (std::size_t j = 0; j < branches.size(); ++j)
+        rows.terms[branches[j]].current_unknown = nodes + sources.size() + j;
+    return rows;
+}
+
 // The largest voltage of each node's connected part: the nodes that resistors and voltage sources join
 // to it without passing through ground, as the equations' coefficients join their unknowns. A part
 // that meets the rest only at ground, or only through current sources (which fix no voltage and
@@ -518,12 +539,18 @@ std::vector<std::size_t> connected_parts(std::size_t nodes, const Netlist& eleme
 
 // parts: the circuit's connected parts where they are known, which a variant with its resistors and
 // voltage sources on the same nodes shares.
-std::vector<double> part_largest(const std::vector<double>& voltages, const Netlist& elements,
-                                 const Terminals& terminals, const std::vector<std::size_t>* parts) {
+std::vector<double> part_largest(const std::vector<double>& voltages, const CircuitRows& rows,
+                                 const std::vector<std::size_t>* parts) {
     const std::size_t n = voltages.size();
     thread_local std::vector<std::size_t> found;
     if (parts == nullptr) {
-        found = connected_parts(n, elements, terminals);
+        thread_local NodeGroups groups;
+        groups.reset(n);
+        for (const CircuitTerm& e : rows.terms)
+            if (e.a != rows.ground && e.b != rows.ground && e.kind != ElementKind::CurrentSource)
+                groups.join(e.a, e.b);
+        found.resize(n);
+        for (std::size_t k = 0; k < n; ++k) found[k] = groups.of(k);
         parts = &found;
     }
     const std::vector<std::size_t>& part = *parts;
@@ -541,20 +568,20 @@ std::vector<double> part_largest(const std::vector<double>& voltages, const Netl
 // node at its other end as well, for every source on it. 12 V held by a source beside 2e13 V
 // elsewhere is the source's own value, not a rounding residue, even where a 1e301 V source also meets
 // the node; 0.1 + 0.2 - 0.3 beside 0.3 is a residue, and so is the far end of a deep ladder.
-void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals,
+void clean_node_voltages(std::vector<double>& voltages, const CircuitRows& rows,
                          const std::vector<std::size_t>& branches, const std::vector<std::size_t>* parts) {
     if (!std::isfinite(largest_magnitude(voltages))) return;
-    const std::vector<double> part = part_largest(voltages, elements, terminals, parts);
+    const std::vector<double> part = part_largest(voltages, rows, parts);
     thread_local std::vector<double> held;
     held.assign(voltages.size(), INFINITY);
-    const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-        if (elements[k].kind != ElementKind::VoltageSource) continue;
-        const auto [a, b] = terminals[k];
+    const std::size_t ground = rows.ground;
+    const auto voltage = [&](std::size_t node) { return node != ground ? voltages[node] : 0.0; };
+    for (const CircuitTerm& e : rows.terms) {
+        if (e.kind != ElementKind::VoltageSource) continue;
         const double size =
-            std::max(std::fabs(elements[k].value), std::max(std::fabs(voltage(a)), std::fabs(voltage(b))));
-        for (const auto node : {a, b})
-            if (node) held[*node] = std::min(held[*node], size);
+            std::max(std::fabs(e.value), std::max(std::fabs(voltage(e.a)), std::fabs(voltage(e.b))));
+        for (const std::size_t node : {e.a, e.b})
+            if (node != ground) held[node] = std::min(held[node], size);
     }
     // The two ends of a resistor far smaller than the rest, or of one with next to no voltage across
     // it (below a millionth of its ends'), stand at one voltage but for its tiny drop: cleaning one end
@@ -564,13 +591,12 @@ void clean_node_voltages(std::vector<double>& voltages, const Netlist& elements,
     thread_local NodeGroups groups;
     groups.reset(n);
     for (std::size_t k : branches)
-        if (const auto [a, b] = terminals[k]; a && b) groups.join(*a, *b);
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-        const auto [a, b] = terminals[k];
-        if (elements[k].kind != ElementKind::Resistor || !a || !b) continue;
-        const double va = voltages[*a];
-        const double vb = voltages[*b];
-        if (std::fabs(va - vb) <= 1e-6 * std::max(std::fabs(va), std::fabs(vb))) groups.join(*a, *b);
+        if (const CircuitTerm& e = rows.terms[k]; e.a != ground && e.b != ground) groups.join(e.a, e.b);
+    for (const CircuitTerm& e : rows.terms) {
+        if (e.kind != ElementKind::Resistor || e.a == ground || e.b == ground) continue;
+        const double va = voltages[e.a];
+        const double vb = voltages[e.b];
+        if (std::fabs(va - vb) <= 1e-6 * std::max(std::fabs(va), std::fabs(vb))) groups.join(e.a, e.b);
     }
     thread_local std::vector<char> negligible;  // chars, not bits: read and written once per node each
     thread_local std::vector<char> group_negligible;
@@ -612,74 +638,42 @@ bool carries_no_current(const Netlist& elements, const Terminals& terminals,
 // the elimination left at exactly the voltage of a held neighbour across a resistor goes with it, so
 // that holding creates no current where the solution had none (12 V and a node hung on it through
 // 1e-300 ohm). sources: the voltage sources' places among the elements, in order.
-void hold_source_nodes(std::vector<double>& voltages, const Netlist& elements, const Terminals& terminals,
+void hold_source_nodes(std::vector<double>& voltages, const CircuitRows& rows,
                        const std::vector<std::size_t>& sources) {
     thread_local std::vector<double> eliminated;
     thread_local std::vector<char> fixed;
+    // Ground's place is known and at 0 V, as the last of each.
+    const std::size_t ground = rows.ground;
     eliminated.assign(voltages.begin(), voltages.end());
     fixed.assign(voltages.size(), false);
-    const auto known = [&](std::optional<std::size_t> node) { return !node || fixed[*node]; };
-    const auto voltage = [&](std::optional<std::size_t> node) { return node ? voltages[*node] : 0.0; };
-    const auto as_eliminated = [&](std::optional<std::size_t> node) {
-        return node ? eliminated[*node] : 0.0;
-    };
+    const auto known = [&](std::size_t node) { return node == ground || fixed[node]; };
+    const auto voltage = [&](std::size_t node) { return node != ground ? voltages[node] : 0.0; };
+    const auto as_eliminated = [&](std::size_t node) { return node != ground ? eliminated[node] : 0.0; };
     // One pass over the elements of a kind; a source's value holds before a neighbour's equality does.
     // The sources are visited from their list, and an element is looked at only where one of its ends
     // is known and the other not, which is seldom.
     const auto hold = [&](ElementKind kind) {
         bool changed = false;
-        const auto take = [&](std::size_t k) {
-            const auto [a, b] = terminals[k];
-            if (known(a) == known(b) || elements[k].kind != kind) return;
+        const auto take = [&](const CircuitTerm& e) {
+            const std::size_t a = e.a;
+            const std::size_t b = e.b;
+            if (known(a) == known(b) || e.kind != kind) return;
             if (kind == ElementKind::Resistor && as_eliminated(a) != as_eliminated(b)) return;
-            const double offset = kind == ElementKind::VoltageSource ? elements[k].value : 0.0;
+            const double offset = kind == ElementKind::VoltageSource ? e.value : 0.0;
             const double held = known(b) ? voltage(b) + offset : voltage(a) - offset;
             if (!std::isfinite(held)) return;
-            voltages[known(b) ? *a : *b] = held;
-            fixed[known(b) ? *a : *b] = true;
+            voltages[known(b) ? a : b] = held;
+            fixed[known(b) ? a : b] = true;
             changed = true;
         };
         if (kind == ElementKind::VoltageSource)
-            for (const std::size_t k : sources) take(k);
+            for (const std::size_t k : sources) take(rows.terms[k]);
         else
-            for (std::size_t k = 0; k < elements.size(); ++k) take(k);
+            for (const CircuitTerm& e : rows.terms) take(e);
         return changed;
     };
     while (hold(ElementKind::VoltageSource) || hold(ElementKind::Resistor)) {
     }
-}
-
-// The circuit's own equations, as the rows of its system: each element's terminals and value as the
-// residuals read them, ground as the place after the unknowns (a row of its own that nothing reads, and
-// a voltage of 0), and which unknown carries the current of each voltage source and current branch.
-struct CircuitTerm {
-    ElementKind kind;
-    std::size_t a, b;
-    std::size_t current_unknown;  // `no_unknown` for the other elements
-    double value;                 // ohms, or the source's value as stamped
-};
-constexpr std::size_t no_unknown = static_cast<std::size_t>(-1);
-
-struct CircuitRows {
-    std::vector<CircuitTerm> terms;
-    std::size_t ground;  // the place after every unknown
-};
-
-CircuitRows circuit_rows(const Netlist& elements, const Terminals& terminals, std::size_t nodes,
-                         const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
-                         int source_exponent) {
-    CircuitRows rows{{}, nodes + sources.size() + branches.size()};
-    rows.terms.reserve(elements.size());
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-        const NetlistElement& e = elements[k];
-        const auto [a, b] = terminals[k];
-        const double value = e.kind == ElementKind::Resistor ? e.value : std::ldexp(e.value, source_exponent);
-        rows.terms.push_back({e.kind, a.value_or(rows.ground), b.value_or(rows.ground), no_unknown, value});
-    }
-    for (std::size_t k = 0; k < sources.size(); ++k) rows.terms[sources[k]].current_unknown = nodes + k;
-    for (std::size_t j = 0; j < branches.size(); ++j)
-        rows.terms[branches[j]].current_unknown = nodes + sources.size() + j;
-    return rows;
 }
 
 bool all_finite(std::span<const double> values) {
@@ -1035,10 +1029,9 @@ void clean_source_currents(std::vector<double>& currents, const std::vector<doub
 // places: the numbering's index of the nodes, which the solution then takes in place of names of its own.
 // node_parts: the connected parts, where they are known (see part_largest).
 NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameIndex* places,
-                            std::span<const double> x, std::span<const double> lows, const Netlist& elements,
-                            const Terminals& terminals, const std::vector<std::size_t>& sources,
-                            const std::vector<std::size_t>& branches, bool exact,
-                            const std::vector<std::size_t>* node_parts) {
+                            std::span<const double> x, std::span<const double> lows, const CircuitRows& rows,
+                            const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
+                            bool exact, const std::vector<std::size_t>* node_parts) {
     NodalSolution solution;
     if (places != nullptr) {
         solution.places = places;
@@ -1054,8 +1047,8 @@ NodalSolution voltages_from(const std::vector<std::string>& nodes, const NameInd
     solution.voltage_lows.assign(lows.begin(), lows.begin() + static_cast<std::ptrdiff_t>(n));
     thread_local std::vector<double> refined;
     refined.assign(solution.voltages.begin(), solution.voltages.end());
-    hold_source_nodes(solution.voltages, elements, terminals, sources);
-    clean_node_voltages(solution.voltages, elements, terminals, branches, node_parts);
+    hold_source_nodes(solution.voltages, rows, sources);
+    clean_node_voltages(solution.voltages, rows, branches, node_parts);
     // A held voltage keeps the whole value hi + lo, and so does a cleaned one, in its low part alone:
     // the voltage it publishes is 0.0, but the power of a current source on it is what that voltage
     // drives (2.3e-16 A into 5300 ohm beside a 620 V source), not nothing.
@@ -1089,14 +1082,16 @@ void take_source_currents(NodalSolution& solution, std::span<const double> x, st
 
 // places, where given, is the numbering's index of the nodes, which outlives the solution (see
 // voltages_from).
+// rows: the circuit's own equations at its sources' values, whose terms the holding and cleaning read.
 NodalSolution solution_from(const std::vector<std::string>& nodes, std::span<const double> x,
                             std::span<const double> lows, const Netlist& elements, const Terminals& terminals,
-                            const std::vector<std::size_t>& sources, const std::vector<std::size_t>& branches,
+                            const CircuitRows& rows, const std::vector<std::size_t>& sources,
+                            const std::vector<std::size_t>& branches,
                             const std::vector<double>* resistor_currents = nullptr,
                             SolvedParts parts = SolvedParts::VoltagesAndCurrents,
                             const NameIndex* places = nullptr,
                             const std::vector<std::size_t>* node_parts = nullptr) {
-    NodalSolution solution = voltages_from(nodes, places, x, lows, elements, terminals, sources, branches,
+    NodalSolution solution = voltages_from(nodes, places, x, lows, rows, sources, branches,
                                            resistor_currents != nullptr, node_parts);
     if (parts == SolvedParts::VoltagesAndCurrents)
         take_source_currents(solution, x, lows, elements, terminals, sources, resistor_currents);
@@ -1238,9 +1233,10 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     const auto exactly = [&]() -> tn::Result<std::optional<NodalSolution>, RuntimeError> {
         TN_TRY(auto exact, exact_nodal_solve(elements, numbering.terminals, numbering.nodes.size()));
         if (!exact || exact->vanished) return std::optional<NodalSolution>();
-        NodalSolution solution = solution_from(
-            numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals, sources, branches,
-            &exact->resistor_currents, SolvedParts::VoltagesAndCurrents, nullptr, &facts.part);
+        NodalSolution solution =
+            solution_from(numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals,
+                          unscaled_rows(facts, elements, numbering), sources, branches,
+                          &exact->resistor_currents, SolvedParts::VoltagesAndCurrents, nullptr, &facts.part);
         solution.exact_power = exact->power;
         return std::optional<NodalSolution>(std::move(solution));
     };
@@ -1294,16 +1290,95 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
         }
     }
     if (!solved) return tn::unexpected(solved.error());
-    NodalSolution solution = solution_from(
-        numbering.nodes, solved->x, solved->lows, elements, numbering.terminals, sources, branches, nullptr,
-        SolvedParts::VoltagesAndCurrents, numbered->netlist ? &numbered->places : nullptr, &facts.part);
+    NodalSolution solution = solution_from(numbering.nodes, solved->x, solved->lows, elements,
+                                           numbering.terminals, unscaled_rows(facts, elements, numbering),
+                                           sources, branches, nullptr, SolvedParts::VoltagesAndCurrents,
+                                           numbered->netlist ? &numbered->places : nullptr, &facts.part);
     keep_numbering(solution, numbered);
     return solution;
 }
 
-tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair(const Netlist& elements,
-                                                                                 const Netlist& variant,
-                                                                                 SolvedParts parts) {
+namespace {
+
+using SolutionPair = std::pair<NodalSolution, NodalSolution>;
+
+// A variant's current sources into their nodes and its voltage sources' values, in right-hand side h, read
+// from its equations' terms as stamp_sources reads them from its elements: the same sums in the same order.
+void stamp_sources_of(MnaSystem& system, std::size_t h, const CircuitRows& rows) {
+    for (const CircuitTerm& e : rows.terms) {
+        if (e.kind != ElementKind::CurrentSource) continue;
+        if (e.a != rows.ground) system.rhs(e.a, h) = system.rhs(e.a, h) - e.value;
+        if (e.b != rows.ground) system.rhs(e.b, h) = system.rhs(e.b, h) + e.value;
+    }
+    for (const CircuitTerm& e : rows.terms)
+        if (e.kind == ElementKind::VoltageSource) system.rhs(e.current_unknown, h) = e.value;
+}
+
+// The variant whose own elements the second solution's currents are taken from, where they are wanted.
+struct VariantElements {
+    const Netlist* elements = nullptr;
+    const Terminals* terminals = nullptr;
+};
+
+// The circuit and a variant with its matrix in one elimination, each refined against its own equations
+// (`variant_rows`, its voltage sources `variant_sources` among them). Nothing where the shared solve
+// overflows, errs or comes back all zero: the pair is then taken one circuit at a time.
+tn::Result<std::optional<SolutionPair>, RuntimeError> solve_shared(
+    const Netlist& elements, const std::shared_ptr<const NumberingWithPlaces>& numbered,
+    const CircuitFacts& facts, const CircuitRows& variant_rows,
+    const std::vector<std::size_t>& variant_sources, SolvedParts parts, VariantElements variant) {
+    const NodeNumbering& numbering = numbered->numbering;
+    const std::vector<std::size_t>& sources = facts.sources;
+    const std::vector<std::size_t>& branches = facts.branches;
+    MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 2);
+    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
+    stamp_sources(system, 0, elements, numbering.terminals, sources);
+    stamp_sources_of(system, 1, variant_rows);
+    const std::size_t size = system.size();
+    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
+    thread_local EliminationRecord record;
+    std::vector<std::size_t>& pivot_rows = record.pivot_rows;
+    EliminatedPattern& pattern = record.pattern;
+    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern,
+                                            &system.row_bounds());
+    // Taken again one circuit at a time, each with the sources scaled to about 1 where it needs it, or
+    // exactly where a pivot vanished.
+    if (!solved) {
+        const tn::ErrorKind kind = solved.error().kind;
+        if (kind == tn::ErrorKind::Overflow || kind == tn::ErrorKind::ZeroDivision ||
+            kind == tn::ErrorKind::Value)
+            return std::optional<SolutionPair>();
+        return tn::unexpected(solved.error());
+    }
+    std::vector<double>& x = *solved;
+    if (!all_finite(x) || all_zero(std::span<const double>(x).first(size)) ||
+        all_zero(std::span<const double>(x).subspan(size)))
+        return std::optional<SolutionPair>();
+    const std::span<double> all(x);
+    RefinedSolution first_refined{unscaled_rows(facts, elements, numbering), all.first(size), {}};
+    RefinedSolution second_refined{variant_rows, all.subspan(size), {}};
+    refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
+    // Both have the circuit's nodes, in its order, which its numbering's index names.
+    NodalSolution first =
+        solution_from(numbering.nodes, all.first(size), first_refined.lows, elements, numbering.terminals,
+                      first_refined.rows, sources, branches, nullptr, parts, &numbered->places, &facts.part);
+    keep_numbering(first, numbered);
+    NodalSolution second =
+        parts == SolvedParts::Voltages || variant.elements == nullptr
+            ? voltages_from(numbering.nodes, &numbered->places, all.subspan(size), second_refined.lows,
+                            variant_rows, variant_sources, branches, false, &facts.part)
+            : solution_from(numbering.nodes, all.subspan(size), second_refined.lows, *variant.elements,
+                            *variant.terminals, variant_rows, variant_sources, branches, nullptr, parts,
+                            &numbered->places, &facts.part);
+    first.numbering = numbered;
+    second.numbering = numbered;
+    return std::optional<SolutionPair>(SolutionPair(std::move(first), std::move(second)));
+}
+
+}  // namespace
+
+tn::Result<SolutionPair, RuntimeError> mna_solve_pair(const Netlist& elements, const Netlist& variant,
+                                                      SolvedParts parts) {
     TN_TRY(const auto numbered, number_nodes(elements));
     const NodeNumbering& numbering = numbered->numbering;
     std::optional<NodeNumbering> variant_numbering = numbering_like(*numbered, elements, variant);
@@ -1314,62 +1389,130 @@ tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> mna_solve_pair
     }
     // Each circuit on its own, as mna_solve solves it: exactly, or scaled again where its numbers leave
     // doubles.
-    const auto separately = [&]() -> tn::Result<std::pair<NodalSolution, NodalSolution>, RuntimeError> {
+    const auto separately = [&]() -> tn::Result<SolutionPair, RuntimeError> {
         TN_TRY(auto first, mna_solve(elements));
         TN_TRY(auto second, mna_solve(variant));
-        return std::pair(std::move(first), std::move(second));
+        return SolutionPair(std::move(first), std::move(second));
     };
     if (!variant_numbering || !same_matrix(elements, numbering, variant, *variant_numbering, numbered_like))
         return separately();
     const CircuitFacts& facts = facts_of(*numbered, elements);
     TN_TRY(require_grounded(facts));
-    const std::vector<std::size_t>& sources = facts.sources;
     const std::vector<std::size_t> variant_sources = voltage_sources(variant);
     const std::vector<std::size_t>& branches = facts.branches;
     if (!branches.empty() || facts.far_apart || values_far_apart(variant)) return separately();
-    MnaSystem system(numbering.nodes.size(), sources.size() + branches.size(), 2);
-    TN_TRY(stamp_matrix(system, elements, numbering.terminals, sources, branches));
-    stamp_sources(system, 0, elements, numbering.terminals, sources);
-    stamp_sources(system, 1, variant, variant_numbering->terminals, variant_sources);
-    const std::size_t size = system.size();
-    const SystemUnits units = nodal_units(elements, numbering.nodes.size(), sources.size() + branches.size());
-    thread_local EliminationRecord record;
-    std::vector<std::size_t>& pivot_rows = record.pivot_rows;
-    EliminatedPattern& pattern = record.pattern;
-    auto solved = solve_real_augmented_many(system.augmented(), size, 2, &units, &pivot_rows, &pattern,
-                                            &system.row_bounds());
-    // A shared solve that overflows, errs or comes back all zero is taken again one circuit at a time,
-    // each with the sources scaled to about 1 where it needs it, or exactly where a pivot vanished.
-    if (!solved) {
-        const tn::ErrorKind kind = solved.error().kind;
-        if (kind == tn::ErrorKind::Overflow || kind == tn::ErrorKind::ZeroDivision ||
-            kind == tn::ErrorKind::Value)
-            return separately();
-        return tn::unexpected(solved.error());
-    }
-    std::vector<double>& x = *solved;
-    if (!all_finite(x) || all_zero(std::span<const double>(x).first(size)) ||
-        all_zero(std::span<const double>(x).subspan(size)))
-        return separately();
-    const std::span<double> all(x);
-    const std::size_t nodes = numbering.nodes.size();
     // The variant has the circuit's resistors in the circuit's order, so the same ones (none) are branches.
-    const CircuitRows variant_rows =
-        circuit_rows(variant, variant_numbering->terminals, nodes, variant_sources, branches, 0);
-    RefinedSolution first_refined{unscaled_rows(facts, elements, numbering), all.first(size), {}};
-    RefinedSolution second_refined{variant_rows, all.subspan(size), {}};
-    refine_by_circuit(pivot_rows, pattern, first_refined, &second_refined);
-    // Both have the circuit's nodes, in its order, which its numbering's index names.
-    NodalSolution first =
-        solution_from(numbering.nodes, all.first(size), first_refined.lows, elements, numbering.terminals,
-                      sources, branches, nullptr, parts, &numbered->places, &facts.part);
-    keep_numbering(first, numbered);
-    NodalSolution second = solution_from(numbering.nodes, all.subspan(size), second_refined.lows, variant,
-                                         variant_numbering->terminals, variant_sources, branches, nullptr,
-                                         parts, &numbered->places, &facts.part);
-    first.numbering = numbered;
-    second.numbering = numbered;
-    return std::pair(std::move(first), std::move(second));
+    const CircuitRows variant_rows = circuit_rows(variant, variant_numbering->terminals,
+                                                  numbering.nodes.size(), variant_sources, branches, 0);
+    TN_TRY(auto shared, solve_shared(elements, numbered, facts, variant_rows, variant_sources, parts,
+                                     {&variant, &variant_numbering->terminals}));
+    if (!shared) return separately();
+    return std::move(*shared);
+}
+
+const Netlist& test_variant(const Netlist& elements, TestVariant kind, const TestCurrent& test,
+                            Netlist& variant) {
+    const bool dead = kind == TestVariant::SourcesDead;
+    variant.resize(
+        dead ? std::ranges::count_if(
+                   elements, [](const NetlistElement& e) { return e.kind != ElementKind::CurrentSource; }) +
+                   1
+             : elements.size() + 1);
+    if (dead) {
+        std::size_t k = 0;
+        for (const NetlistElement& e : elements)
+            if (e.kind == ElementKind::VoltageSource) variant[k++] = {e.kind, e.name, e.first, e.second, 0.0};
+        for (const NetlistElement& e : elements)
+            if (e.kind == ElementKind::Resistor) variant[k++] = e;
+    } else {
+        std::ranges::copy(elements, variant.begin());
+    }
+    variant.back() = {ElementKind::CurrentSource, std::string(test.name), std::string(test.from),
+                      std::string(test.into), test.amperes};
+    return variant;
+}
+
+tn::Result<SolutionPair, RuntimeError> mna_solve_with_test(const Netlist& elements, TestVariant kind,
+                                                           const TestCurrent& test) {
+    // Where the variant is not one the shared elimination takes as it stands, it is built and solved as any.
+    const auto built = [&] {
+        thread_local Netlist variant;
+        return mna_solve_pair(elements, test_variant(elements, kind, test, variant), SolvedParts::Voltages);
+    };
+    TN_TRY(const auto numbered, number_nodes(elements));
+    const NodeNumbering& numbering = numbered->numbering;
+    // As numbering_like numbers the variant: its resistors and voltage sources are the circuit's, on
+    // their nodes; the test's nodes by name.
+    if (numbering.has_ties) return built();
+    const CircuitFacts& facts = facts_of(*numbered, elements);
+    const CircuitRows& rows = unscaled_rows(facts, elements, numbering);
+    const auto place_of = [&](std::string_view node) -> std::optional<std::size_t> {
+        if (node == ground_node) return rows.ground;
+        return numbered->places.find(node);
+    };
+    const auto from = place_of(test.from);
+    const auto into = place_of(test.into);
+    if (!from || !into) return built();
+    const bool dead = kind == TestVariant::SourcesDead;
+    if (dead) {
+        // Every node of the circuit must be one of the variant's, which has no current sources but the test.
+        const std::size_t nodes = numbering.nodes.size();
+        thread_local std::vector<char> met;
+        met.assign(nodes + 1, 0);
+        for (const CircuitTerm& e : rows.terms)
+            if (e.kind != ElementKind::CurrentSource)
+                met[std::min(e.a, nodes)] = met[std::min(e.b, nodes)] = 1;
+        met[std::min(*from, nodes)] = met[std::min(*into, nodes)] = 1;
+        if (std::count(met.begin(), met.begin() + static_cast<std::ptrdiff_t>(nodes), 1) !=
+            static_cast<std::ptrdiff_t>(nodes))
+            return built();
+    }
+    TN_TRY(require_grounded(facts));
+    // The variant's values as values_far_apart reads them: its sources' 0.0 count for nothing.
+    double smallest = std::fabs(test.amperes);
+    double largest = std::fabs(test.amperes);
+    for (const CircuitTerm& e : rows.terms) {
+        const bool counted = dead ? e.kind == ElementKind::Resistor : true;
+        if (counted && e.value != 0.0) {
+            smallest = std::min(smallest, std::fabs(e.value));
+            largest = std::max(largest, std::fabs(e.value));
+        }
+    }
+    if (test.amperes == 0.0) return built();
+    if (!facts.branches.empty() || facts.far_apart || largest > 1e15 * smallest) return built();
+    // The variant's own equations: the circuit's terms, its sources at 0 and its current sources left out
+    // where they are dead, then the test current.
+    thread_local CircuitRows variant_rows;
+    thread_local std::vector<std::size_t> variant_sources;
+    variant_rows.ground = rows.ground;
+    variant_rows.terms.clear();
+    variant_sources.clear();
+    if (dead) {
+        for (const CircuitTerm& e : rows.terms)
+            if (e.kind == ElementKind::VoltageSource) {
+                variant_sources.push_back(variant_rows.terms.size());
+                variant_rows.terms.push_back({e.kind, e.a, e.b, e.current_unknown, 0.0});
+            }
+        for (const CircuitTerm& e : rows.terms)
+            if (e.kind == ElementKind::Resistor) variant_rows.terms.push_back(e);
+    } else {
+        variant_rows.terms = rows.terms;
+        variant_sources = facts.sources;
+    }
+    variant_rows.terms.push_back({ElementKind::CurrentSource, *from, *into, no_unknown, test.amperes});
+    TN_TRY(auto shared,
+           solve_shared(elements, numbered, facts, variant_rows, variant_sources, SolvedParts::Voltages, {}));
+    if (!shared) return built();
+    return std::move(*shared);
+}
+
+// Not inlined: within a caller that calls out after it, the compiler keeps the running maximum in
+// memory, one store and load per element.
+[[gnu::noinline]] double largest_resistance(const Netlist& elements) {
+    double largest = 0.0;
+    for (const NetlistElement& e : elements)
+        if (e.kind == ElementKind::Resistor && largest < e.value) largest = e.value;
+    return largest;
 }
 
 bool currents_from_current_law(const Netlist& elements, NodalSolution& solution) {

@@ -125,6 +125,25 @@ enum class SolvedParts : std::uint8_t { VoltagesAndCurrents, Voltages };
 tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_pair(
     const Netlist& elements, const Netlist& variant, SolvedParts parts = SolvedParts::VoltagesAndCurrents);
 
+// A circuit's variant with a test current: `amperes` from node `from` through the source into `into`,
+// named `name`, after the circuit's own elements (SourcesKept), or after its voltage sources set to 0 V
+// and its resistors, its current sources left open (SourcesDead).
+enum class TestVariant : std::uint8_t { SourcesKept, SourcesDead };
+struct TestCurrent {
+    std::string_view name, from, into;
+    double amperes;
+};
+// That variant as a netlist, built in `variant`.
+const Netlist& test_variant(const Netlist& elements, TestVariant kind, const TestCurrent& test,
+                            Netlist& variant);
+// mna_solve_pair(elements, test_variant(...), SolvedParts::Voltages), to the bit, without building the
+// variant where the shared elimination takes it: its equations are the circuit's own, read again.
+tn::Result<std::pair<NodalSolution, NodalSolution>, tn::RuntimeError> mna_solve_with_test(
+    const Netlist& elements, TestVariant kind, const TestCurrent& test);
+
+// The largest resistance, 0.0 without resistors.
+double largest_resistance(const Netlist& elements);
+
 // The voltage sources' currents again, from the current law and the node voltages alone: a resistor
 // whose voltage is resolved (more than 1e-6 of its larger end) carries (Va - Vb) / R, and the others and
 // the sources take what the law leaves them, node by node from the leaves of the graph they form. Where

@@ -94,6 +94,16 @@ double largest(std::initializer_list<double> values) {
     return best;
 }
 
+// The largest |v|, 0.0 for none, a NaN passed over as largest() passes it over after the first place.
+// Not inlined: within a caller that calls out after it, the compiler keeps the running maximum in
+// memory, one store and load per value.
+[[gnu::noinline]] double largest_size(const std::vector<double>& values) {
+    double best = 0.0;
+    for (const double v : values)
+        if (best < std::fabs(v)) best = std::fabs(v);
+    return best;
+}
+
 // A published dict by name: the values as doubles under views of the dict's
 // own keys, which the kept pairs hold alive.
 struct Published {
@@ -113,6 +123,7 @@ tn::Result<std::optional<Published>, RuntimeError> published(const RuntimeValue&
     if (!dict.is(tn::ValueKind::Dict)) return tn::unexpected(RuntimeError::type("a dict is required"));
     Published p{tn::dict_pairs(dict), {}, {}};
     p.names = NameIndex(p.pairs.size() + 1);
+    p.values.reserve(p.pairs.size() + 1);  // ground may join them
     for (const auto& [key, value] : p.pairs) {
         if (!key.is(tn::ValueKind::Str)) return std::optional<Published>();
         TN_TRY(auto v, tn::value_to_f64(value));
@@ -220,9 +231,7 @@ NodeGroups source_chains(const Netlist& elements, const ElementCurrents& flows, 
 std::vector<bool> unresolved_resistors(const Netlist& elements, const ElementCurrents& flows,
                                        const std::vector<double>& voltage) {
     constexpr double resolved_factor = 1e-6;
-    double largest_resistance = 0.0;
-    for (const NetlistElement& e : elements)
-        if (e.kind == ElementKind::Resistor) largest_resistance = largest({largest_resistance, e.value});
+    const double largest_resistance = ee::largest_resistance(elements);
     std::vector<bool> unresolved(elements.size(), false);
     for (std::size_t k = 0; k < elements.size(); ++k) {
         if (elements[k].kind != ElementKind::Resistor) continue;
@@ -260,47 +269,61 @@ ScaleBasis scale_basis(const Netlist& elements, const ElementCurrents& flows,
                      std::vector<std::size_t>(voltage.size()), 0.0};
     NodeGroups chains = source_chains(elements, flows, voltage.size(), ground);
     for (std::size_t node = 0; node < voltage.size(); ++node) basis.chain[node] = chains.of(node);
-    for (double v : voltage) basis.largest_voltage = largest({basis.largest_voltage, std::fabs(v)});
+    basis.largest_voltage = largest_size(voltage);
     return basis;
 }
 
-// left_out: none where null.
+// Without left_out (null), the scales of every resistor counted. With it, the scales of all again, and
+// in `without` those of the resistors not left out, from the same terms in the one pass.
 std::vector<double> node_scales(const Netlist& elements, const ElementCurrents& flows,
                                 const std::vector<double>& voltage, std::size_t ground,
-                                const std::vector<bool>* left_out, const ScaleBasis& basis) {
+                                const ScaleBasis& basis, const std::vector<bool>* left_out = nullptr,
+                                std::vector<double>* without = nullptr) {
     const std::size_t node_count = voltage.size();
     const std::vector<double>& size = basis.size;
     const double largest_voltage = basis.largest_voltage;
     const auto cleaned = [&](std::size_t node) { return node != ground && voltage[node] == 0.0; };
     const std::vector<std::size_t>& chain = basis.chain;
-    thread_local std::vector<double> chain_scale;  // space each thread keeps
+    thread_local std::vector<double> chain_scale, chain_scale_without;  // space each thread keeps
     chain_scale.assign(node_count, 0.0);
-    const auto raise = [&](std::size_t node, double v) {
+    if (left_out != nullptr) chain_scale_without.assign(node_count, 0.0);
+    const auto raise = [&](std::vector<double>& scales, std::size_t node, double v) {
         const std::size_t c = chain[node];
-        chain_scale[c] = largest({chain_scale[c], v});
+        scales[c] = largest({scales[c], v});
     };
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const std::size_t a = flows.first[k];
         const std::size_t b = flows.second[k];
         double v = std::fabs(flows.current[k]);
-        if (elements[k].kind == ElementKind::Resistor) {
-            if (left_out != nullptr && (*left_out)[k]) continue;
+        const bool resistor = elements[k].kind == ElementKind::Resistor;
+        if (resistor) {
             v = largest({v, (size[a] + size[b]) / elements[k].value});
             if (cleaned(a) || cleaned(b)) v = largest({v, largest_voltage / elements[k].value});
         }
-        raise(a, v);
-        raise(b, v);
+        raise(chain_scale, a, v);
+        raise(chain_scale, b, v);
+        if (left_out != nullptr && !(resistor && (*left_out)[k])) {
+            raise(chain_scale_without, a, v);
+            raise(chain_scale_without, b, v);
+        }
     }
     std::vector<double> scale(node_count);
     for (std::size_t node = 0; node < node_count; ++node) scale[node] = chain_scale[chain[node]];
+    if (left_out != nullptr) {
+        without->resize(node_count);
+        for (std::size_t node = 0; node < node_count; ++node)
+            (*without)[node] = chain_scale_without[chain[node]];
+    }
     return scale;
 }
 
-// Kirchhoff's current law at every node but ground: the exact sum of the
-// currents leaving it, against their total size or the node's scale.
-double current_law_error(const ElementCurrents& flows, std::size_t node_count, std::size_t ground,
-                         const std::vector<double>& scale) {
-    // The currents leaving each node, in element order, node after node, in space each thread keeps.
+// The currents leaving each node, in element order, and their exact sum and the exact sum of their
+// sizes: what the current law of every node is judged by, and that of a group of one node too.
+struct NodeSums {
+    std::vector<double> spread, net;
+};
+NodeSums node_sums(const ElementCurrents& flows, std::size_t node_count, std::size_t ground) {
+    // The currents leaving each node, node after node, in space each thread keeps.
     thread_local std::vector<std::size_t> start, next;
     thread_local std::vector<double> leaving, magnitudes;
     start.assign(node_count + 1, 0);
@@ -315,15 +338,26 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
         leaving[next[flows.first[k]]++] = flows.current[k];
         leaving[next[flows.second[k]]++] = -flows.current[k];
     }
-    double worst = 0.0;
+    NodeSums sums{std::vector<double>(node_count, 0.0), std::vector<double>(node_count, 0.0)};
     for (std::size_t node = 0; node < node_count; ++node) {
         if (node == ground) continue;
         const std::span<const double> currents(leaving.data() + start[node], start[node + 1] - start[node]);
         magnitudes.clear();
         for (double c : currents) magnitudes.push_back(std::fabs(c));
-        const double spread = tn::float_sum_exact(magnitudes);
-        const double net = tn::float_sum_exact(currents);
-        worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, scale[node], 1e-300}));
+        sums.spread[node] = tn::float_sum_exact(magnitudes);
+        sums.net[node] = tn::float_sum_exact(currents);
+    }
+    return sums;
+}
+
+// Kirchhoff's current law at every node but ground: the exact sum of the
+// currents leaving it, against their total size or the node's scale.
+double current_law_error(const NodeSums& sums, std::size_t ground, const std::vector<double>& scale) {
+    double worst = 0.0;
+    for (std::size_t node = 0; node < scale.size(); ++node) {
+        if (node == ground) continue;
+        worst = max_keeping_nan(
+            worst, std::fabs(sums.net[node]) / largest({sums.spread[node], scale[node], 1e-300}));
     }
     return worst;
 }
@@ -338,13 +372,14 @@ double current_law_error(const ElementCurrents& flows, std::size_t node_count, s
 // currents at the rounding of the currents inside (a branch hung on a
 // source, no current flowing): such residues measure nothing, and the group
 // is judged as its nodes are, by `node_scale`.
-double group_law_error(const Netlist& elements, const ElementCurrents& flows,
-                       const std::vector<double>& voltage, std::size_t ground,
-                       const std::vector<double>& node_scale, const ScaleBasis& basis) {
+// node_sums: each node's, which a group of that node alone crosses with the same currents in the same order.
+// unresolved: the resistors unresolved_resistors finds, some of them; scale: the node scales without
+// them.
+double group_law_error(const Netlist& elements, const ElementCurrents& flows, std::size_t ground,
+                       const std::vector<bool>& unresolved, const std::vector<double>& node_scale,
+                       const std::vector<double>& scale, const NodeSums& node_sums) {
     constexpr double residue_factor = 0x1p-40;
-    const std::size_t node_count = voltage.size();
-    const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
-    if (std::ranges::find(unresolved, true) == unresolved.end()) return 0.0;
+    const std::size_t node_count = node_scale.size();
     // Its work space is kept per thread.
     thread_local NodeGroups groups;
     groups.reset(node_count);
@@ -353,8 +388,9 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     // Each node's group, looked up once: every loop below reads it per element or per node.
     thread_local std::vector<std::size_t> group_of;
     group_of.resize(node_count);
-    for (std::size_t node = 0; node < node_count; ++node) group_of[node] = groups.of(node);
-    const std::vector<double> scale = node_scales(elements, flows, voltage, ground, &unresolved, basis);
+    thread_local std::vector<std::size_t> members;  // per group, how many nodes it has
+    members.assign(node_count, 0);
+    for (std::size_t node = 0; node < node_count; ++node) ++members[group_of[node] = groups.of(node)];
     thread_local std::vector<double> group_scale, inner_scale;
     group_scale.assign(node_count, 0.0);
     inner_scale.assign(node_count, 0.0);
@@ -400,11 +436,15 @@ double group_law_error(const Netlist& elements, const ElementCurrents& flows,
     double worst = 0.0;
     for (std::size_t g = 0; g < node_count; ++g) {
         if (g == ground_group || group_of[g] != g || start[g] == start[g + 1]) continue;
-        const std::span<const double> crossing(leaving.data() + start[g], start[g + 1] - start[g]);
-        magnitudes.clear();
-        for (double c : crossing) magnitudes.push_back(std::fabs(c));
-        const double spread = tn::float_sum_exact(magnitudes);
-        const double net = tn::float_sum_exact(crossing);
+        double spread = node_sums.spread[g];
+        double net = node_sums.net[g];
+        if (members[g] > 1) {
+            const std::span<const double> crossing(leaving.data() + start[g], start[g + 1] - start[g]);
+            magnitudes.clear();
+            for (double c : crossing) magnitudes.push_back(std::fabs(c));
+            spread = tn::float_sum_exact(magnitudes);
+            net = tn::float_sum_exact(crossing);
+        }
         worst = max_keeping_nan(worst, std::fabs(net) / largest({spread, group_scale[g], 1e-300}));
     }
     return worst;
@@ -451,15 +491,20 @@ tn::ValueResult dc_node_voltages_check(const RuntimeValue& inputs, const Runtime
         if (e.kind == ElementKind::VoltageSource) sources.push_back(e.name);
     if (!same_names(*currents, sources)) return mismatch;
 
-    double largest_voltage = 0.0;
-    for (const double v : voltage) largest_voltage = largest({largest_voltage, std::fabs(v)});
+    const double largest_voltage = largest_size(voltage);
     const ElementCurrents flows = element_currents(elements, met, voltage, *currents);
     const auto ground = static_cast<std::size_t>(std::ranges::find(nodes, ground_node) - nodes.begin());
     const ScaleBasis basis = scale_basis(elements, flows, voltage, ground);
-    const std::vector<double> scales = node_scales(elements, flows, voltage, ground, nullptr, basis);
-    const double law_error =
-        max_keeping_nan(current_law_error(flows, nodes.size(), ground, scales),
-                        group_law_error(elements, flows, voltage, ground, scales, basis));
+    const std::vector<bool> unresolved = unresolved_resistors(elements, flows, voltage);
+    const bool any_unresolved = std::ranges::find(unresolved, true) != unresolved.end();
+    std::vector<double> scales_without;  // the node scales without the unresolved resistors, where some are
+    const std::vector<double> scales = node_scales(elements, flows, voltage, ground, basis,
+                                                   any_unresolved ? &unresolved : nullptr, &scales_without);
+    const NodeSums sums = node_sums(flows, nodes.size(), ground);
+    const double group_error =
+        any_unresolved ? group_law_error(elements, flows, ground, unresolved, scales, scales_without, sums)
+                       : 0.0;
+    const double law_error = max_keeping_nan(current_law_error(sums, ground, scales), group_error);
     TN_TRY(auto power_value, dict_item(outputs, "power_delivered"));
     TN_TRY(auto power, tn::value_to_f64(power_value));
     double current_scale = 0.0;  // the circuit's, for its power

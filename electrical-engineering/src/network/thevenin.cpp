@@ -32,8 +32,14 @@ std::string terminal_text(const RuntimeValue& node) {
 bool has_node(const Netlist& elements, const RuntimeValue& node) {
     if (!node.is(tn::ValueKind::Str)) return false;
     const std::string_view name = tn::str_view(node);
-    return std::ranges::any_of(elements,
-                               [&](const NetlistElement& e) { return e.first == name || e.second == name; });
+    if (name.empty()) return false;  // no node is named by nothing
+    // Names are short, and most differ in their first character: that is looked at before the call
+    // that compares the whole names.
+    const auto is_name = [&](const std::string& n) {
+        return n.size() == name.size() && n[0] == name[0] && n == name;
+    };
+    return std::ranges::any_of(
+        elements, [&](const NetlistElement& e) { return is_name(e.first) || is_name(e.second); });
 }
 
 // With the voltages' parts below their last digits: 2.8e-25 V across 1.3e-23 ohm between two nodes at
@@ -58,31 +64,10 @@ double published_voltage(double voc, const Netlist& elements, const NodalSolutio
     return voc;
 }
 
-NetlistElement test_current(std::string name, const std::string& a, const std::string& b,
-                            double amperes = 1.0) {
-    return {ElementKind::CurrentSource, std::move(name), b, a, amperes};  // out of b into a
-}
-
-// A netlist to build a variant in, kept per thread: its elements' strings keep their space from one
-// question to the next, where a netlist made afresh allocates it all again.
-Netlist& variant_space() {
-    thread_local Netlist variant;
-    return variant;
-}
-
-// The sources set to zero: voltage sources as 0 V, current sources open; then the test current.
-const Netlist& dead_circuit(const Netlist& elements, const std::string& a, const std::string& b) {
-    Netlist& dead = variant_space();
-    dead.resize(std::ranges::count_if(
-                    elements, [](const NetlistElement& e) { return e.kind != ElementKind::CurrentSource; }) +
-                1);
-    std::size_t k = 0;
-    for (const NetlistElement& e : elements)
-        if (e.kind == ElementKind::VoltageSource) dead[k++] = {e.kind, e.name, e.first, e.second, 0.0};
-    for (const NetlistElement& e : elements)
-        if (e.kind == ElementKind::Resistor) dead[k++] = e;
-    dead[k] = test_current("Itest", a, b);
-    return dead;
+// The test current, out of b into a.
+TestCurrent test_current(std::string_view name, const std::string& a, const std::string& b,
+                         double amperes = 1.0) {
+    return {name, b, a, amperes};
 }
 
 // Terminals joined by a path of voltage sources alone see no resistance: with
@@ -126,7 +111,9 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     const std::string a(tn::str_view(node_a));
     const std::string b(tn::str_view(node_b));
     if (a == b) return tn::unexpected(refusal("the two terminals must be different nodes"));
-    TN_TRY(auto solutions, mna_solve_pair(elements, dead_circuit(elements, a, b), SolvedParts::Voltages));
+    // The sources set to zero (voltage sources as 0 V, current sources open), then the test current.
+    TN_TRY(auto solutions,
+           mna_solve_with_test(elements, TestVariant::SourcesDead, test_current("Itest", a, b)));
     const auto& [open, dead] = solutions;
     TN_TRY(const double voc, difference(open, a, b));
     TN_TRY(auto rth, difference(dead, a, b));
@@ -182,16 +169,14 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto netlist, dict_item(inputs, "netlist"));
     TN_TRY(auto read, read_netlist_shared(netlist));
     const Netlist& elements = *read;
-    Netlist& with_test = variant_space();
-    with_test.resize(elements.size() + 1);
-    std::ranges::copy(elements, with_test.begin());
-    with_test.back() = test_current("Itest_check", a, b);
-    TN_TRY(auto solutions, mna_solve_pair(elements, with_test, SolvedParts::Voltages));
+    TN_TRY(auto solutions,
+           mna_solve_with_test(elements, TestVariant::SourcesKept, test_current("Itest_check", a, b)));
     auto& [kept, driven] = solutions;
     const double amperes = test_amperes(rth, largest_voltage(kept));
     if (amperes != 1.0) {
-        with_test.back().value = amperes;
-        TN_TRY(driven, mna_solve(with_test));
+        thread_local Netlist with_test;
+        TN_TRY(driven, mna_solve(test_variant(elements, TestVariant::SourcesKept,
+                                              test_current("Itest_check", a, b, amperes), with_test)));
     }
     TN_TRY(auto voc, difference(kept, a, b));
     TN_TRY(auto vtest, difference(driven, a, b));

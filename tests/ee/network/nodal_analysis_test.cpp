@@ -3,6 +3,7 @@
 // and a circuit solved with a variant that gives bit for bit what two separate solves give.
 #include "network/nodal_analysis.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -141,6 +142,22 @@ TEST(NodalAnalysis, PairMatchesTwoSolves) {
         }
 }
 
+// A random circuit's elements on nodes 0 to `nodes`: a resistor from each node to the one before, so that
+// every node reaches ground, then 1 to 20 elements between random nodes, six in ten resistors, two in ten
+// voltage sources and two current sources. add(kind, a, b) takes each, kind 0, 1, 2 for R, V, I.
+template <class Add>
+void add_random_mesh(std::mt19937_64& random, int nodes, const Add& add) {
+    std::uniform_int_distribution<int> kind(0, 9), node(0, nodes), count(1, 20);
+    for (int k = 1; k <= nodes; ++k) add(0, k, k - 1);
+    for (int k = count(random); k > 0; --k) {
+        const int pick = kind(random);
+        const int a = node(random);
+        int b = node(random);
+        while (b == a) b = node(random);
+        add(pick < 6 ? 0 : pick < 8 ? 1 : 2, a, b);
+    }
+}
+
 // The pair on random circuits as the Thevenin body and its check build their variants: the sources set
 // to zero with a test current between two nodes, and every source kept with one. Ladders up to 40
 // stages deep (whose far nodes need several corrections of the refinement), and circuits of up to 40
@@ -173,15 +190,7 @@ TEST(NodalAnalysis, PairMatchesTwoSolvesOnRandomCircuits) {
             nodes = stages + 1;
         } else {
             nodes = 2 + round % 19;
-            for (int k = 1; k <= nodes; ++k) add(0, k, k - 1);  // every node reaches ground
-            std::uniform_int_distribution<int> node(0, nodes), count(1, 20);
-            for (int k = count(random); k > 0; --k) {
-                const int pick = kind(random);
-                const int a = node(random);
-                int b = node(random);
-                while (b == a) b = node(random);
-                add(pick < 6 ? 0 : pick < 8 ? 1 : 2, a, b);
-            }
+            add_random_mesh(random, nodes, add);
         }
         std::uniform_int_distribution<int> terminal(1, nodes);
         const std::string a = std::to_string(terminal(random));
@@ -214,6 +223,80 @@ TEST(NodalAnalysis, PairMatchesTwoSolvesOnRandomCircuits) {
                                : "refused: " + pair.error().message,
                           expected);
             }
+        }
+    }
+}
+
+// A solution's voltages and their low parts, bit for bit.
+std::string voltage_bits(const ee::NodalSolution& s) {
+    std::string text;
+    for (std::size_t k = 0; k < s.voltages.size(); ++k)
+        text += fmt::format("{}={:a}+{:a} ", s.node_names()[k], s.voltages[k], s.voltage_lows[k]);
+    return text;
+}
+
+// The circuit beside its test variant, solved without building the variant, gives bit for bit what the
+// pair gives on the variant built: both variants, terminals on ground, on nodes of no element but a
+// current source, on names that are no node, and on nodes that sort alike ("1" and "01"), with ladders
+// and random circuits of values 1e-3 to 1e6, a few 1e-12 or 1e12.
+TEST(NodalAnalysis, TestCurrentPairMatchesTheBuiltVariant) {
+    struct TestCase {
+        std::string netlist, a, b;
+    };
+    std::vector<TestCase> cases = {
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "2", "0"},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "0", "2"},
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "2", "7"},
+        {"R1 1 2 1000; I1 0 1 0.5; R2 2 0 2000; I2 3 0 1; R3 3 0 5", "2", "0"},
+        {"R1 1 2 1000; I1 0 1 0.5; R2 2 0 2000; I2 3 0 1; R3 3 2 5", "3", "0"},
+        {"R1 1 2 1000; I1 0 4 0.5; R2 2 0 2000; R3 4 0 5", "2", "0"},
+        {"R1 1 0 5; R2 01 0 5; V1 01 0 3; R3 1 01 2", "1", "01"},
+        {"V1 1 0 0.1; V2 2 1 0.2; V3 2 3 0.3; R1 3 0 1", "3", "1"},
+        {"V1 1 0 12; R1 1 2 1e-13; R2 2 0 2000", "2", "0"},
+        {"V1 1 0 1e308; R1 1 2 1e-308; R2 2 0 1", "2", "0"},
+        {"V1 a 0 5; R1 a b 10; R2 b 0 10; I1 b a 1e-3", "b", "a"},
+        {"V1 1 0 12; R1 1 2 1000; R2 3 4 2000", "2", "0"},
+    };
+    std::mt19937_64 random(1217);
+    std::uniform_int_distribution<int> kind(0, 9), exponent(-3, 6), mantissa(10, 99), wide(0, 19);
+    for (int round = 0; round < 60; ++round) {
+        int counts[3] = {0, 0, 0};
+        std::string netlist;
+        const auto add = [&](int which, int a, int b) {
+            const int e = wide(random) == 0 ? (kind(random) < 5 ? -12 : 12) : exponent(random);
+            const bool negative = which != 0 && kind(random) < 3;
+            netlist += fmt::format("{}{}{} {} {} {}{}e{}", netlist.empty() ? "" : "; ", "RVI"[which],
+                                   ++counts[which], a, b, negative ? "-" : "", mantissa(random), e - 1);
+        };
+        const int nodes = 2 + round % 23;
+        if (round % 2 == 0) {
+            add(1, 1, 0);
+            for (int k = 1; k < nodes; ++k) {
+                add(0, k, k + 1);
+                add(kind(random) < 8 ? 0 : 2, k + 1, 0);
+            }
+        } else {
+            add_random_mesh(random, nodes, add);
+        }
+        std::uniform_int_distribution<int> terminal(1, nodes);
+        const std::string a = std::to_string(terminal(random));
+        cases.push_back({netlist, a, round % 3 == 0 ? "0" : std::to_string(terminal(random))});
+    }
+    const auto text = [](const auto& pair) {
+        return pair ? voltage_bits(pair->first) + "/ " + voltage_bits(pair->second)
+                    : "refused: " + pair.error().message;
+    };
+    for (const TestCase& c : cases) {
+        auto shared = ee::read_netlist_shared(tn::make_str(c.netlist));
+        ASSERT_TRUE(shared);
+        const ee::Netlist& circuit = **shared;
+        for (const ee::TestVariant variant : {ee::TestVariant::SourcesDead, ee::TestVariant::SourcesKept}) {
+            SCOPED_TRACE(c.netlist + " between " + c.a + " and " + c.b);
+            const ee::TestCurrent test{"Itest", c.b, c.a, 1.0};
+            ee::Netlist built;
+            auto expected = ee::mna_solve_pair(circuit, ee::test_variant(circuit, variant, test, built),
+                                               ee::SolvedParts::Voltages);
+            EXPECT_EQ(text(ee::mna_solve_with_test(circuit, variant, test)), text(expected));
         }
     }
 }

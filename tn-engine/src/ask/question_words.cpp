@@ -99,6 +99,8 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
     q.number_words.assign(tokens.size(), 0);
     q.pieces.clear();
     q.context_words.clear();
+    q.pieces.reserve(tokens.size(), tokens.size());
+    q.context_words.reserve(tokens.size(), tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::Word) {
@@ -170,6 +172,7 @@ void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& 
     q.index = &index;
     q.normal_form_postings.assign(tokens.size(), nullptr);
     q.piece_postings.clear();
+    q.piece_postings.reserve(tokens.size(), tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::Word) {
             q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);

@@ -184,6 +184,7 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
     std::vector<float> totals(n, 0.0f);
     std::vector<float> best(n, 0.0f);
     std::vector<std::size_t> touched;
+    touched.reserve(n);
     for (const WordGroup& group : groups) {
         for (const WordAlternative& a : group) {
             const auto postings = index.postings.find(a.word);
@@ -201,6 +202,7 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
         }
         touched.clear();
     }
+    scored.reserve(static_cast<std::size_t>(std::ranges::count_if(totals, [](float t) { return t > 0.0f; })));
     for (std::size_t i = 0; i < n; ++i)
         if (totals[i] > 0.0f) scored.push_back({i, totals[i]});
     add_name_bonus(index, groups, scored);

@@ -77,7 +77,7 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice) {
         if (token.kind != TokenKind::Word) continue;
         std::string word = normalise_word(without_apostrophes(token.lower));
         if (is_stop_word(word)) continue;
-        const std::size_t hash = std::hash<std::string_view>{}(word);
+        const std::size_t hash = text_hash(word);
         if (seen(word, hash)) continue;
         hashes.push_back(hash);
         groups.push_back(WordGroup{WordAlternative{std::move(word), 1.0f}});

@@ -72,7 +72,7 @@ QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
     table_.reserve(capacity + words.size());
     words_.reserve(words.size());
     for (const std::string& w : words) {
-        const std::size_t hash = std::hash<std::string_view>{}(w);
+        const std::size_t hash = text_hash(w);
         std::size_t slot = hash & (capacity - 1);
         for (; table_[slot] != 0; slot = (slot + 1) & (capacity - 1))
             if (table_[capacity + table_[slot] - 1] == hash && words_[table_[slot] - 1] == w) break;
@@ -85,7 +85,7 @@ QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
 
 bool QuestionWordSet::contains(std::string_view word) const {
     if (words_.empty()) return false;
-    const std::size_t hash = std::hash<std::string_view>{}(word);
+    const std::size_t hash = text_hash(word);
     const std::size_t mask = slot_count_ - 1;
     for (std::size_t slot = hash & mask; table_[slot] != 0; slot = (slot + 1) & mask)
         if (table_[slot_count_ + table_[slot] - 1] == hash && words_[table_[slot] - 1] == word) return true;

@@ -182,7 +182,7 @@ constexpr std::size_t spare_slots = 64;
 
 struct TextHashView {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept { return text_hash(s); }
 };
 
 template <typename Value, typename Read>

@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,36 @@ namespace tn {
 // 110 lower-case words that carry no meaning for search; compared byte for byte.
 extern const std::array<std::string_view, 110> stop_words;
 bool is_stop_word(std::string_view lower_word);
+
+// The hash of a word of the reader's tables: every word of a question is looked up in several,
+// and the words are short, so eight bytes are mixed at a time instead of the library's byte hash.
+// Its low bits serve an open table whose size is a power of two.
+inline std::size_t text_hash(std::string_view s) noexcept {
+    const auto load = [&](std::size_t at, std::size_t bytes) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, s.data() + at, bytes);
+        return chunk;
+    };
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ s.size();
+    const auto mix = [&](std::uint64_t chunk) {
+        h = (h ^ chunk) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    };
+    const std::size_t n = s.size();
+    // The last chunk overlaps the one before it, and a short word is read in two overlapping
+    // halves or by three of its bytes: the length in the seed keeps such words apart.
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) mix(load(i, 8));
+        if (n % 8 != 0) mix(load(n - 8, 8));
+    } else if (n >= 4) {
+        mix(load(0, 4) | (load(n - 4, 4) << 32));
+    } else if (n > 0) {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(s[i])}; };
+        mix(byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
+    }
+    h = (h ^ (h >> 29)) * 0x94D049BB133111EBULL;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
 
 std::string normalise_word(std::string_view word);
 // The content words of a text, in order, repeats kept; a hyphenated word adds its segments after itself.

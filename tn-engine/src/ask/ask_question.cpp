@@ -100,7 +100,7 @@ void add_negation_doubt(const std::vector<QuestionToken>& tokens, const std::vec
         without_not = token_words(kept, kept.size());
     }
     for (const std::string& word : has_not ? without_not : said) {
-        if (std::ranges::find(negation_words, word) == std::end(negation_words)) continue;
+        if (!is_one_of(negation_words, word)) continue;
         const std::string doubt =
             fmt::format("the word '{}' changes the meaning in a way this reader does not read", word);
         for (CandidateReading& r : readings) r.doubts.push_back(doubt);

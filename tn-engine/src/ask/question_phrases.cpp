@@ -24,11 +24,6 @@ constexpr std::string_view opening_words[] = {
     "imagine",  "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three",
 };
 
-template <std::size_t N>
-bool is_one_of(const std::string_view (&table)[N], std::string_view word) {
-    return std::ranges::find(table, word) != std::end(table);
-}
-
 bool is_sentence_end(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && t.text.size() == 1 &&
            std::string_view(".?!;").find(t.text[0]) != std::string_view::npos;

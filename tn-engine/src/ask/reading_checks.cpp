@@ -82,8 +82,7 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 }
 
 bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p) {
-    if (s.words.symbol_tokens[i] || std::ranges::find(operation_words, p) != std::end(operation_words))
-        return true;
+    if (s.words.symbol_tokens[i] || is_one_of(operation_words, p)) return true;
     const auto weight = s.index.word_weights.find(p);
     return weight != s.index.word_weights.end() && weight->second >= s.rare_word_threshold;
 }
@@ -170,9 +169,7 @@ void check_asked_words(PlacerState& s, const std::vector<std::string>& head, con
     const WordSet& operation = said_operation_words(s);
     for (const std::string& h : head) {
         const std::string w = normalise_word(h);
-        if (!is_plain_word(w) || operation.contains(w) ||
-            std::ranges::find(request_verbs, w) != std::end(request_verbs))
-            continue;
+        if (!is_plain_word(w) || operation.contains(w) || is_one_of(request_verbs, w)) continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
@@ -295,7 +292,7 @@ bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
     const std::string& verb = s.tokens.front().lower;
-    if (std::ranges::find(name_verbs, verb) == std::end(name_verbs)) return false;
+    if (!is_one_of(name_verbs, verb)) return false;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
     return verb == name.front().lower ||
            std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end();

@@ -59,9 +59,6 @@ void place_referred_values(PlacerState& s) {
     const std::size_t request = s.words.request.first;
     const std::size_t end = s.words.request.end;
     if (request == 0 || s.procedure.outputs.empty()) return;
-    std::vector<UnitValue> stated;
-    for (std::size_t p = 0; p < request; ++p)
-        if (std::optional<UnitValue> v = unit_value(s, p)) stated.push_back(std::move(*v));
     std::optional<UnitValue> repeat;
     for (std::size_t p = request; p < end && p < s.tokens.size(); ++p) {
         std::optional<UnitValue> v = unit_value(s, p);
@@ -70,10 +67,13 @@ void place_referred_values(PlacerState& s) {
         if (repeat) return;
         repeat = std::move(v);
     }
+    // Most requests name no value: the values stated before are read only for one that does.
     if (!repeat) return;
-    const auto earlier =
-        std::ranges::find_if(stated, [&](const UnitValue& v) { return same_value(v, *repeat); });
-    if (earlier == stated.end()) return;
+    std::optional<UnitValue> earlier;
+    for (std::size_t p = 0; p < request && !earlier; ++p)
+        if (std::optional<UnitValue> v = unit_value(s, p); v && same_value(*v, *repeat))
+            earlier = std::move(v);
+    if (!earlier) return;
     const std::optional<std::string> target = infer_target(s.words.request, s.procedure, s.texts);
     const OutputSpec* output = nullptr;
     const InputSpec* input = nullptr;

@@ -37,15 +37,6 @@ constexpr std::string_view generic_nouns[] = {
     "reading", "following", "collection", "observation", "measurement",
 };
 
-// Most words differ from every word of a table in their length or their first letter, which are
-// compared before the bytes.
-template <std::size_t N>
-bool is_one_of(const std::string_view (&table)[N], std::string_view word) {
-    if (word.empty()) return std::ranges::find(table, word) != std::end(table);
-    return std::ranges::any_of(
-        table, [&](std::string_view w) { return w.size() == word.size() && w[0] == word[0] && w == word; });
-}
-
 // Phase 1: the head words from i; i is left on the token that ended them.
 void read_head(const std::vector<QuestionToken>& tokens, std::size_t& i, std::size_t limit,
                NounPhrase& phrase) {

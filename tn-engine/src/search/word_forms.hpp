@@ -2,6 +2,7 @@
 // meet: plurals cut, single Greek letters named, stop words dropped. Both
 // sides call these and nothing else, so that equal meanings give equal bytes.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,15 @@ inline std::size_t text_hash(std::string_view s) noexcept {
     }
     h = (h ^ (h >> 29)) * 0x94D049BB133111EBULL;
     return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+// Whether a word is one of a table's: most words differ from each in their length or their first
+// letter, which are compared before the bytes.
+template <std::size_t N>
+bool is_one_of(const std::string_view (&table)[N], std::string_view word) {
+    if (word.empty()) return std::ranges::find(table, word) != std::end(table);
+    return std::ranges::any_of(
+        table, [&](std::string_view w) { return w.size() == word.size() && w[0] == word[0] && w == word; });
 }
 
 std::string normalise_word(std::string_view word);

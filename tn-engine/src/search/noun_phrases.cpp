@@ -75,7 +75,8 @@ void read_complement(const std::vector<QuestionToken>& tokens, std::size_t i, st
 }  // namespace
 
 bool is_generic_noun(std::string_view word) {
-    return is_one_of(generic_nouns, word);
+    static const WordTable table(generic_nouns);
+    return table.contains(word);
 }
 
 NounPhrase read_noun_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,20 @@ namespace tn {
 // 110 lower-case words that carry no meaning for search; compared byte for byte.
 extern const std::array<std::string_view, 110> stop_words;
 bool is_stop_word(std::string_view lower_word);
+
+// A fixed table of words that every word of a question meets: an open table keyed by the length
+// and three bytes finds a word in one or two probes, without hashing it whole.
+class WordTable {
+  public:
+    explicit WordTable(std::span<const std::string_view> words);
+    bool contains(std::string_view word) const noexcept;
+
+  private:
+    std::size_t slot_of(std::string_view word) const noexcept;
+    std::vector<std::string_view> slots_{};  // a power of two, at least four per word; "" is free
+    std::size_t longest_ = 0;
+    bool has_empty_ = false;
+};
 
 // The hash of a word of the reader's tables: every word of a question is looked up in several,
 // and the words are short, so eight bytes are mixed at a time instead of the library's byte hash.

@@ -61,16 +61,34 @@ std::u32string normalised_characters(std::string_view text) {
     std::u32string out;
     out.reserve(std::min(text.size(), question_chars_max) + 8);
     std::size_t pos = 0;
-    for (std::size_t n = 0; n < question_chars_max && pos < text.size(); ++n)
+    for (std::size_t n = 0; n < question_chars_max && pos < text.size(); ++n) {
+        // ASCII stays as it is.
+        if (const auto b = static_cast<unsigned char>(text[pos]); b < 0x80) {
+            out.push_back(b);
+            ++pos;
+            continue;
+        }
         append_normalised(out, utf8_next(text, pos));
+    }
     return out;
 }
 
 std::string encode(std::u32string_view chars) {
+    if (std::ranges::all_of(chars, [](char32_t c) { return c < 0x80; })) {
+        std::string out(chars.size(), '\0');
+        for (std::size_t i = 0; i < chars.size(); ++i) out[i] = static_cast<char>(chars[i]);
+        return out;
+    }
     std::string out;
     out.reserve(chars.size());
     for (char32_t c : chars) utf8_append(out, c);
     return out;
+}
+
+// The white space of uni_is_white_space, with ASCII told without a call.
+bool is_blank(char32_t c) {
+    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return uni_is_white_space(c);
 }
 
 std::u32string_view trim(std::u32string_view s) {
@@ -86,9 +104,9 @@ class Scanner {
     std::vector<QuestionToken> run() {
         out_.reserve(std::min(s_.size() / 3 + 4, question_tokens_max));
         while (out_.size() < question_tokens_max) {
-            while (k_ < s_.size() && uni_is_white_space(s_[k_])) ++k_;
+            while (k_ < s_.size() && is_blank(s_[k_])) ++k_;
             if (k_ >= s_.size()) break;
-            space_before_ = k_ == 0 || uni_is_white_space(s_[k_ - 1]);
+            space_before_ = k_ == 0 || is_blank(s_[k_ - 1]);
             scan_one();
         }
         return std::move(out_);
@@ -162,7 +180,7 @@ class Scanner {
         if (!digit_follows) return false;
         if (k_ == 0) return true;
         const char32_t before = s_[k_ - 1];
-        return uni_is_white_space(before) ||
+        return is_blank(before) ||
                std::u32string_view(U"([{,=:;<>").find(before) != std::u32string_view::npos;
     }
 
@@ -230,7 +248,7 @@ class Scanner {
         const auto code = read_resistor_code(encode(std::u32string_view(s_.data() + k_, end - k_)));
         if (!code) return false;
         std::size_t next = end;
-        while (next < s_.size() && uni_is_white_space(s_[next])) ++next;
+        while (next < s_.size() && is_blank(s_[next])) ++next;
         std::size_t word_end = next;
         while (word_end < s_.size() && is_word_inner(s_[word_end])) ++word_end;
         if (word_end > next && parse_unit(encode(std::u32string_view(s_.data() + next, word_end - next))))

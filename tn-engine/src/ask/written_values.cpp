@@ -540,6 +540,9 @@ void place_implied_base(PlacerState& s) {
 }
 
 void place_written_values(PlacerState& s) {
+    // Every stage fills an input written in a form of its own: most capabilities have none.
+    if (std::ranges::all_of(s.procedure.inputs, [](const InputSpec& i) { return i.written_as.empty(); }))
+        return;
     place_netlists(s);
     place_nodes(s);
     place_networks(s);

@@ -63,7 +63,9 @@ std::vector<FormMatch> documented_matches(const ReadingIndex& index, std::span<c
     return matches;
 }
 
-std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice) {
+// normal_forms: normalise_word of each slice token's lower case, where the question's words have them.
+std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
+                                         const std::string* normal_forms) {
     std::vector<WordGroup> groups;
     // Each group holds one word, in the order first said; a long question says most words often, so
     // a word is compared with the groups' words only where their hashes agree.
@@ -73,9 +75,12 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice) {
             if (hashes[k] == hash && groups[k].front().word == word) return true;
         return false;
     };
-    for (const QuestionToken& token : slice) {
+    for (std::size_t i = 0; i < slice.size(); ++i) {
+        const QuestionToken& token = slice[i];
         if (token.kind != TokenKind::Word) continue;
-        std::string word = normalise_word(without_apostrophes(token.lower));
+        // Without an apostrophe the word's normal form is the one the question's words hold.
+        const bool read = normal_forms != nullptr && token.lower.find('\'') == std::string::npos;
+        std::string word = read ? normal_forms[i] : normalise_word(without_apostrophes(token.lower));
         if (is_stop_word(word)) continue;
         const std::size_t hash = text_hash(word);
         if (seen(word, hash)) continue;
@@ -210,7 +215,11 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     for (std::size_t i = 0; i < all_tokens.size() && !marked; ++i) marked = is_part_marker(all_tokens, i);
     if (marked) unmarked = without_part_markers(all_tokens);
     const std::vector<QuestionToken>& tokens = marked ? unmarked : all_tokens;
-    const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice));
+    const QuestionWords words = question_words_of(tokens, &index);
+    // The slice's tokens are the question's own unless part markers were taken out.
+    const std::string* slice_forms =
+        marked ? nullptr : words.normal_forms.data() + (slice.data() - all_tokens.data());
+    const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice, slice_forms));
     if (scored.empty())
         return outcome_record(
             outcome::unrecognized_format,
@@ -220,7 +229,6 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     WordingResult wording;
     if (!pack.relations.empty()) wording = read_wording(index, pack, tokens, scored);
     std::vector<CandidateReading> readings = std::move(wording.readings);
-    const QuestionWords words = question_words_of(tokens, &index);
     const NamedOperations named = named_operations(index, pack, words);
     std::vector<CandidateReading> read =
         procedure_readings(model, index, tokens, words, scored, wording.notes, named);

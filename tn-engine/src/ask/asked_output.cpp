@@ -188,13 +188,16 @@ std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure&
 
 }  // namespace
 
-void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q) {
+void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q,
+                        const std::vector<std::string>* normal_forms) {
     q.terms = target_terms(q.asked);
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
     std::vector<std::string> words;
     for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
-        std::string w = normalise_word(without_apostrophes(tokens[i].lower));
+        // Without an apostrophe the word's normal form is the one the caller read.
+        const bool read = normal_forms != nullptr && tokens[i].lower.find('\'') == std::string::npos;
+        std::string w = read ? (*normal_forms)[i] : normalise_word(without_apostrophes(tokens[i].lower));
         if (is_kept_term(w)) words.push_back(std::move(w));
     }
     q.request_words = QuestionWordSet(words);

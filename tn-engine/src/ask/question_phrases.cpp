@@ -59,10 +59,11 @@ std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens
 
 }  // namespace
 
-QuestionRequest question_request(const std::vector<QuestionToken>& tokens) {
+QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
+                                 const std::vector<std::string>* normal_forms) {
     const auto [first, end] = request_span(tokens);
     QuestionRequest request{first, end, asked_words_in(tokens, first, end)};
-    read_request_terms(tokens, request);
+    read_request_terms(tokens, request, normal_forms);
     return request;
 }
 

@@ -201,8 +201,10 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     read_said_words(tokens, q);
     q.normalised_set = QuestionWordSet(q.normalised);
     add_written_forms(tokens, q);
-    q.request = question_request(tokens);
+    q.request = question_request(tokens, &q.normal_forms);
     q.asked_phrase = phrase_of_asked(tokens, q);
+    q.asked_head_forms.reserve(q.asked_phrase.head.size());
+    for (const std::string& h : q.asked_phrase.head) q.asked_head_forms.push_back(normalise_word(h));
     q.complement_is_condition = is_condition_complement(tokens, q);
     read_units(tokens, q);
     read_word_tokens(tokens, q);

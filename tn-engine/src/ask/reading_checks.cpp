@@ -165,10 +165,12 @@ bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_vie
     return false;
 }
 
-void check_asked_words(PlacerState& s, const std::vector<std::string>& head, const OutputSpec* output) {
+void check_asked_words(PlacerState& s, const OutputSpec* output) {
     const WordSet& operation = said_operation_words(s);
-    for (const std::string& h : head) {
-        const std::string w = normalise_word(h);
+    const std::vector<std::string>& head = s.words.asked_phrase.head;
+    for (std::size_t k = 0; k < head.size(); ++k) {
+        const std::string& h = head[k];
+        const std::string& w = s.words.asked_head_forms[k];
         if (!is_plain_word(w) || operation.contains(w) || is_one_of(request_verbs, w)) continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
@@ -450,7 +452,7 @@ void check_asked_phrase(PlacerState& s) {
     }
     // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked.
     if (!s.reading.target && says_operation(s)) return;
-    check_asked_words(s, phrase.head, output);
+    check_asked_words(s, output);
 }
 
 void check_result_words(PlacerState& s) {

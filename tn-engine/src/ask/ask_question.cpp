@@ -168,6 +168,7 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
                                                  const std::vector<std::string>& notes,
                                                  const NamedOperations& named) {
     std::vector<CandidateReading> readings;
+    readings.reserve(std::min(scored.size(), candidate_entries_max) + named.keys.size());
     const float threshold = scored.front().score * candidate_threshold;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         const std::string& key = index.entries[scored[i].entry].key;
@@ -232,8 +233,12 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     const NamedOperations named = named_operations(index, pack, words);
     std::vector<CandidateReading> read =
         procedure_readings(model, index, tokens, words, scored, wording.notes, named);
-    readings.reserve(readings.size() + read.size());
-    for (CandidateReading& r : read) readings.push_back(std::move(r));
+    if (readings.empty()) {
+        readings = std::move(read);
+    } else {
+        readings.reserve(readings.size() + read.size());
+        for (CandidateReading& r : read) readings.push_back(std::move(r));
+    }
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
     add_negation_doubt(tokens, words.said, readings);

@@ -11,10 +11,18 @@ bool is_complete(const CandidateReading& reading) {
 }
 
 void sort_readings(std::vector<CandidateReading>& readings) {
-    std::ranges::stable_sort(readings, [](const CandidateReading& a, const CandidateReading& b) {
-        if (a.score != b.score) return a.score > b.score;
-        return a.key < b.key;
+    // Their places are sorted, and each reading moved once to its own.
+    std::vector<std::size_t> order(readings.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+        if (readings[a].score != readings[b].score) return readings[a].score > readings[b].score;
+        return readings[a].key < readings[b].key;
     });
+    if (std::ranges::is_sorted(order)) return;
+    std::vector<CandidateReading> sorted;
+    sorted.reserve(readings.size());
+    for (std::size_t i : order) sorted.push_back(std::move(readings[i]));
+    readings = std::move(sorted);
 }
 
 }  // namespace tn

@@ -112,6 +112,8 @@ std::string latin_symbol(const std::string& lower) {
     static constexpr std::pair<std::string_view, std::string_view> letters[] = {
         {"ω", "w"}, {"ζ", "zeta"}, {"τ", "tau"}, {"β", "beta"}, {"θ", "theta"}, {"φ", "phi"}};
     std::string out = lower;
+    // Every Greek letter is written in bytes past ASCII.
+    if (std::ranges::all_of(lower, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return out;
     for (const auto& [greek, latin] : letters)
         for (std::size_t at = out.find(greek); at != std::string::npos;
              at = out.find(greek, at + latin.size()))
@@ -702,7 +704,7 @@ void place_numbers(PlacerState& s) {
     if (numbers.empty()) return;  // every number went to an assignment or a list: nothing to pair
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), inputs.size());
-    ScoreMatrix own = scores;
+    ScoreMatrix own(numbers.size(), inputs.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (!number_suits(s, numbers[r], *inputs[c])) continue;

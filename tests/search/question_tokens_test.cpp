@@ -208,6 +208,22 @@ TEST(QuestionTokens, Limits) {
     EXPECT_EQ(shape(tokenize_question(wide)), "S:< ~S:= ~N:9");
 }
 
+// Storage given back serves the next question with none of the tokens read into it before: the
+// table's shapes again after a long list whose tokens were rewritten ("4k7", "1,000") was recycled.
+TEST(QuestionTokens, RecycledStorageReadsAsNew) {
+    std::string long_text;
+    for (int i = 0; i < 150; ++i) long_text += "R1 = 4k7 and 1,000 ohm ";
+    for (const TokenCase& c : token_cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<QuestionToken> before = tokenize_question(long_text);
+        ASSERT_FALSE(before.empty());
+        recycle_tokens(std::move(before));
+        const std::vector<QuestionToken> tokens = tokenize_question(c.text);
+        EXPECT_EQ(shape(tokens), c.shape);
+        for (const QuestionToken& t : tokens) EXPECT_TRUE(t.typed.empty() && !t.implied) << t.text;
+    }
+}
+
 TEST(QuestionTokens, InvalidBytesAreReplacementCharacters) {
     const auto tokens = tokenize_question(
         "ab\xff\xfe"

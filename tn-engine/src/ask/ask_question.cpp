@@ -251,7 +251,12 @@ AskResult ask(const SubjectModel& model, std::string_view question) {
     if (utf8_length(question) > question_chars_max)
         return outcome_record(outcome::invalid_input,
                               fmt::format("The question is longer than {} characters.", question_chars_max));
-    const std::vector<QuestionToken> tokens = tokenize_question(question);
+    std::vector<QuestionToken> tokens = tokenize_question(question);
+    // Their storage serves the next question once this one is answered.
+    struct Recycled {
+        std::vector<QuestionToken>& tokens;
+        ~Recycled() { recycle_tokens(std::move(tokens)); }
+    } recycled{tokens};
     if (tokens.size() > question_tokens_read_max)
         return outcome_record(outcome::invalid_input, "The question is too long to read.");
     if (tokens.empty())

@@ -97,11 +97,17 @@ std::u32string_view trim(std::u32string_view s) {
     return s;
 }
 
+// The storage of a question's tokens once read (recycle_tokens), kept for the next question on the
+// thread: a list of tokens is large, and the heap is slow to give and take back large blocks.
+thread_local std::vector<QuestionToken> spare_tokens;
+
 class Scanner {
   public:
     explicit Scanner(std::u32string chars) : s_(std::move(chars)) {}
 
     std::vector<QuestionToken> run() {
+        out_ = std::exchange(spare_tokens, {});
+        out_.clear();
         out_.reserve(std::min(s_.size() / 3 + 4, question_tokens_max));
         while (out_.size() < question_tokens_max) {
             while (k_ < s_.size() && is_blank(s_[k_])) ++k_;
@@ -588,6 +594,11 @@ double decimal_number_value(std::string_view text) {
     // Python's float() reading: the nearest double, infinity past the range.
     const std::optional<double> x = parse_float_text(text);
     return x ? *x : quiet_nan;
+}
+
+void recycle_tokens(std::vector<QuestionToken>&& tokens) {
+    tokens.clear();
+    if (tokens.capacity() > spare_tokens.capacity()) spare_tokens = std::move(tokens);
 }
 
 std::vector<QuestionToken> tokenize_question(std::string_view text) {

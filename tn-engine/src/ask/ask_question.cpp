@@ -176,7 +176,7 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
         if (!best && !is_named(named, key)) continue;
         const Procedure* procedure = procedure_of(index, *model.pack, key);
         if (procedure == nullptr) continue;
-        CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words);
+        CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words, &named);
         reading.score = scored[i].score + reading.placement_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) reading.doubts.push_back(note);

@@ -49,11 +49,13 @@ std::vector<bool> operation_candidates(const ReadingIndex& index, const Pack& pa
 
 NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, const QuestionWords& words) {
     NamedOperations named;
+    named.by_place.assign(pack.procedures.size(), false);
     const std::vector<bool> candidates = operation_candidates(index, pack, words);
     for (std::size_t place = 0; place < pack.procedures.size(); ++place) {
         const Procedure& procedure = pack.procedures[place];
         if (!candidates[place] || !operation_named(texts_of(index, pack, procedure), words)) continue;
         named.keys.push_back(procedure.key);
+        named.by_place[place] = true;
         const std::string_view f = family(procedure.topic);
         if (std::ranges::find(named.families, f) == named.families.end()) named.families.emplace_back(f);
     }

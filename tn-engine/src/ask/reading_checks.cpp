@@ -39,6 +39,17 @@ constexpr std::string_view operation_words[] = {
     "percent", "percentage", "fraction", "proportion",  "total",      "combined",
 };
 
+// Whether the question says one of the procedure's operation phrases: read once per question for
+// every procedure of the pack, where the caller read them.
+bool says_operation_of(const PlacerState& s, const Procedure& p, const ProcedureTexts& texts) {
+    const std::vector<Procedure>& all = s.pack.procedures;
+    const std::less<const Procedure*> before;
+    if (s.named != nullptr && s.named->by_place.size() == all.size() && !before(&p, all.data()) &&
+        before(&p, all.data() + all.size()))
+        return s.named->by_place[static_cast<std::size_t>(&p - all.data())];
+    return operation_named(texts, s.words);
+}
+
 const OutputSpec* target_output(const PlacerState& s) {
     if (!s.reading.target) return nullptr;
     const auto found = std::ranges::find(s.procedure.outputs, *s.reading.target, &OutputSpec::symbol);
@@ -418,7 +429,7 @@ void check_siblings(PlacerState& s) {
         if (sibling == nullptr) continue;
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
-        if (named && !operation_named(theirs, q)) continue;
+        if (named && !says_operation_of(s, *sibling, theirs)) continue;
         const std::optional<std::string> term =
             read ? unsaid_difference(s.texts.sibling_differences[k], q)
                  : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
@@ -487,14 +498,12 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
 }
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
-                              const std::vector<QuestionToken>& tokens, const QuestionWords& words) {
-    PlacerState s{index,
-                  pack,
-                  procedure,
-                  tokens,
-                  words,
-                  texts_of(index, pack, procedure),
-                  TokenFlags(tokens.size(), 0)};
+                              const std::vector<QuestionToken>& tokens, const QuestionWords& words,
+                              const NamedOperations* named) {
+    PlacerState s{index,     pack,
+                  procedure, tokens,
+                  words,     texts_of(index, pack, procedure),
+                  named,     TokenFlags(tokens.size(), 0)};
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);
@@ -506,7 +515,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_numbers(s);
     place_choices(s);
     collect_reading(s);
-    s.operation_named = operation_named(s.texts, words);
+    s.operation_named = says_operation_of(s, procedure, s.texts);
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);
     check_mentions(s);

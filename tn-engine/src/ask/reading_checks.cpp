@@ -100,14 +100,18 @@ bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p)
 
 // The words of the operation phrases the question says: "connected" of "connected in series".
 // Two checks ask; they are read on the first.
-const WordSet& said_operation_words(PlacerState& s) {
+const std::vector<std::string>& said_operation_words(PlacerState& s) {
     if (s.operation_words) return *s.operation_words;
-    WordSet& words = s.operation_words.emplace();
+    std::vector<std::string>& words = s.operation_words.emplace();
     if (!s.operation_named) return words;  // the question says none of the operations
     for (const std::vector<std::string>& operation : s.texts.operations)
         if (says_run(s.words, operation))
-            for (const std::string& w : operation) words.insert(normalise_word(w));
+            for (const std::string& w : operation) words.push_back(normalise_word(w));
     return words;
+}
+
+bool holds(const std::vector<std::string>& words, std::string_view w) {
+    return std::ranges::find(words, w) != words.end();
 }
 
 // Whether the entry holds the k-th piece of token i.
@@ -117,7 +121,7 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
-    const WordSet& operation = said_operation_words(s);
+    const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
@@ -133,7 +137,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k)
-            if (!entry_has_piece(s, entry, i, k) && !operation.contains(pieces[k]) &&
+            if (!entry_has_piece(s, entry, i, k) && !holds(operation, pieces[k]) &&
                 is_telling_piece(s, i, pieces[k]))
                 return pieces[k];
     }
@@ -177,12 +181,12 @@ bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_vie
 }
 
 void check_asked_words(PlacerState& s, const OutputSpec* output) {
-    const WordSet& operation = said_operation_words(s);
+    const std::vector<std::string>& operation = said_operation_words(s);
     const std::vector<std::string>& head = s.words.asked_phrase.head;
     for (std::size_t k = 0; k < head.size(); ++k) {
         const std::string& h = head[k];
         const std::string& w = s.words.asked_head_forms[k];
-        if (!is_plain_word(w) || operation.contains(w) || is_one_of(request_verbs, w)) continue;
+        if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w)) continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
@@ -317,6 +321,7 @@ bool says_operation(const PlacerState& s) {
 
 // "to decimal": a said operation that ends in the symbol of a result names that result.
 std::optional<std::string> operation_output(const PlacerState& s) {
+    if (!s.operation_named) return std::nullopt;  // no operation of the procedure is said
     for (const std::vector<std::string>& words : s.texts.operations) {
         if (words.empty() || !says_run(s.words, words)) continue;
         for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
@@ -331,8 +336,8 @@ bool asks_by_keywords(const PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     const WordSet& keywords = s.texts.keyword_words;
     bool any = false;
-    for (const std::string& h : phrase.head) {
-        const std::string w = normalise_word(h);
+    for (std::size_t k = 0; k < phrase.head.size(); ++k) {
+        const std::string& w = s.words.asked_head_forms[k];
         if (!is_plain_word(w)) continue;
         if (!keywords.contains(w)) return false;
         any = true;

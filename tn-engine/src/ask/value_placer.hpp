@@ -49,7 +49,8 @@ struct PlacerState {
     float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use
     // The result asked of a component that the request names by its stated value.
     std::optional<std::string> referred_target{};
-    std::optional<WordSet> operation_words{};  // the words of the operations said, once asked for
+    // The words of the operations said, once asked for: a few, looked for in turn.
+    std::optional<std::vector<std::string>> operation_words{};
     // The question says one of the procedure's operations; or that, or opens with its name's verb.
     // Read once, before the checks, which ask it often.
     bool operation_named = false;

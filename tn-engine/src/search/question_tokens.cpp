@@ -131,13 +131,12 @@ class Scanner {
     }
 
     void emit(std::string text, TokenKind kind, double number, std::size_t next, bool keep_lower = false) {
-        QuestionToken t;
-        t.lower = keep_lower ? text : uni_lower(text);
+        QuestionToken& t = out_.emplace_back();
         t.text = std::move(text);
+        t.lower = keep_lower ? t.text : uni_lower(t.text);
         t.kind = kind;
         t.number = number;
         t.space_before = space_before_;
-        out_.push_back(std::move(t));
         k_ = next;
     }
 

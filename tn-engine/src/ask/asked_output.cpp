@@ -231,4 +231,21 @@ std::optional<std::string> infer_target_further(const QuestionRequest& q, const 
     return tie_broken(ratings, procedure, texts, *q.head_word);
 }
 
+std::optional<std::string> infer_target_or_further(const QuestionRequest& q, const Procedure& procedure,
+                                                   const ProcedureTexts& texts) {
+    if (procedure.outputs.empty()) return std::nullopt;
+    if (!q.head_word) return by_overlap(q, procedure, texts);
+    const std::vector<OutputRating> ratings =
+        rate_candidate_outputs(procedure.outputs, texts, q.terms, *q.head_word);
+    if (ratings.empty()) {
+        if (std::optional<std::string> named = by_capability_name(procedure, texts, *q.head_word))
+            return named;
+        return by_kind(procedure, texts, *q.head_word);
+    }
+    if (std::optional<std::string> best = best_rating(ratings)) return best;
+    if (std::optional<std::string> worded = worded_as_asked(ratings, procedure, texts, q.asked))
+        return worded;
+    return tie_broken(ratings, procedure, texts, *q.head_word);
+}
+
 }  // namespace tn

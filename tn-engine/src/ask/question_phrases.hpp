@@ -70,5 +70,8 @@ std::optional<std::string> infer_target(const QuestionRequest& request, const Pr
 // names, the one output of the asked quantity.
 std::optional<std::string> infer_target_further(const QuestionRequest& request, const Procedure& procedure,
                                                 const ProcedureTexts& texts);
+// infer_target, else infer_target_further, with the outputs rated once for both.
+std::optional<std::string> infer_target_or_further(const QuestionRequest& request, const Procedure& procedure,
+                                                   const ProcedureTexts& texts);
 
 }  // namespace tn

@@ -360,8 +360,7 @@ void check_target(PlacerState& s) {
         s.reading.target = s.referred_target;
         return;
     }
-    s.reading.target = infer_target(s.words.request, s.procedure, s.texts);
-    if (!s.reading.target) s.reading.target = infer_target_further(s.words.request, s.procedure, s.texts);
+    s.reading.target = infer_target_or_further(s.words.request, s.procedure, s.texts);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");

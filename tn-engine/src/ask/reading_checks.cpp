@@ -6,12 +6,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "ask/named_operations.hpp"
 #include "ask/question_phrases.hpp"
@@ -60,8 +60,19 @@ bool is_operator_symbol(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
 }
 
+// Texts joined in one piece, sized once: the doubts are written for every reading, most of which
+// are not the answer.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view p : parts) size += p.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string_view p : parts) out += p;
+    return out;
+}
+
 std::string unmentioned(std::string_view what) {
-    return fmt::format("the question asks about '{}', which this capability does not mention", what);
+    return joined({"the question asks about '", what, "', which this capability does not mention"});
 }
 
 // "Find I1 and I2", "Find Vout": the capability's own symbols name what it takes and gives.
@@ -193,12 +204,12 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
             if (output != nullptr && output_texts(s, *output).symbol_word == w &&
                 std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }))
                 continue;
-            add_doubt(s, fmt::format("the asked quantity is written as the symbol '{}'", w));
+            add_doubt(s, joined({"the asked quantity is written as the symbol '", w, "'"}));
             return;
         }
         const bool lacking = h.find('-') != std::string::npos ? lacks_piece(s, output, h) : true;
         if (lacking && !is_capability_word(s, output, w)) {
-            add_doubt(s, fmt::format("the asked '{}' is not a word of this capability", w));
+            add_doubt(s, joined({"the asked '", w, "' is not a word of this capability"}));
             return;
         }
     }
@@ -391,7 +402,7 @@ void check_target(PlacerState& s) {
         s.reading.target.reset();
         return;
     }
-    add_doubt(s, fmt::format("the result is the '{}' one, which the question does not say", *word));
+    add_doubt(s, joined({"the result is the '", *word, "' one, which the question does not say"}));
 }
 
 void check_mentions(PlacerState& s) {
@@ -438,8 +449,8 @@ void check_siblings(PlacerState& s) {
             read ? unsaid_difference(s.texts.sibling_differences[k], q)
                  : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
         if (term) {
-            add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
-                                     *term, sibling->name));
+            add_doubt(s, joined({"the question does not say '", *term, "', which tells this capability from ",
+                                 sibling->name}));
             return;
         }
     }
@@ -461,7 +472,7 @@ void check_asked_phrase(PlacerState& s) {
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             if (shared_word_count(named, input_texts(s, input).words) <= overlap) continue;
-            add_doubt(s, fmt::format("the asked quantity is the input {}", input.symbol));
+            add_doubt(s, joined({"the asked quantity is the input ", input.symbol}));
             break;
         }
     }
@@ -489,9 +500,8 @@ void check_result_words(PlacerState& s) {
                     return input_texts(s, input).symbol_lower == piece;
                 }))
                 continue;
-            add_doubt(s, fmt::format(
-                             "the question asks about a result of '{}', which this capability does not name",
-                             piece));
+            add_doubt(s, joined({"the question asks about a result of '", piece,
+                                 "', which this capability does not name"}));
             return;
         }
 }

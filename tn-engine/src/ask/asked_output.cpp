@@ -200,7 +200,7 @@ void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionReques
         std::string w = read ? (*normal_forms)[i] : normalise_word(without_apostrophes(tokens[i].lower));
         if (is_kept_term(w)) words.push_back(std::move(w));
     }
-    q.request_words = QuestionWordSet(words);
+    q.request_words = QuestionWordSet(std::move(words));
 }
 
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,

@@ -138,8 +138,8 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
             hyphened.push_back(std::move(w));
         }
     }
-    q.unhyphened = QuestionWordSet(unhyphened);
-    q.hyphened = QuestionWordSet(hyphened);
+    q.unhyphened = QuestionWordSet(std::move(unhyphened));
+    q.hyphened = QuestionWordSet(std::move(hyphened));
 }
 
 void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWords& q) {

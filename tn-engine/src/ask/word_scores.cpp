@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <type_traits>
 
 #include "ask/question_phrases.hpp"
 #include "pack/pack.hpp"
@@ -63,7 +64,8 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
 
 }  // namespace
 
-QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
+template <typename Words>
+void QuestionWordSet::fill(Words&& words) {
     if (words.empty()) return;  // most questions write no hyphened word: no table for them
     std::size_t capacity = 8;
     while (capacity < 2 * words.size()) capacity *= 2;
@@ -71,16 +73,27 @@ QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
     table_.assign(capacity, 0);
     table_.reserve(capacity + words.size());
     words_.reserve(words.size());
-    for (const std::string& w : words) {
+    for (auto& w : words) {
         const std::size_t hash = text_hash(w);
         std::size_t slot = hash & (capacity - 1);
         for (; table_[slot] != 0; slot = (slot + 1) & (capacity - 1))
             if (table_[capacity + table_[slot] - 1] == hash && words_[table_[slot] - 1] == w) break;
         if (table_[slot] != 0) continue;
-        words_.push_back(w);
+        if constexpr (std::is_const_v<std::remove_reference_t<decltype(w)>>)
+            words_.push_back(w);
+        else
+            words_.push_back(std::move(w));
         table_.push_back(hash);
         table_[slot] = words_.size();
     }
+}
+
+QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
+    fill(words);
+}
+
+QuestionWordSet::QuestionWordSet(std::vector<std::string>&& words) {
+    fill(words);
 }
 
 bool QuestionWordSet::contains(std::string_view word) const {

@@ -60,12 +60,15 @@ class QuestionWordSet {
   public:
     QuestionWordSet() = default;
     explicit QuestionWordSet(const std::vector<std::string>& words);
+    explicit QuestionWordSet(std::vector<std::string>&& words);  // the words are moved in
     bool contains(std::string_view word) const;
     std::vector<std::string>::const_iterator begin() const { return words_.begin(); }
     std::vector<std::string>::const_iterator end() const { return words_.end(); }
     std::size_t size() const { return words_.size(); }
 
   private:
+    template <typename Words>
+    void fill(Words&& words);
     std::vector<std::string> words_{};
     // The open table's slot_count_ slots (a power of two), each a word's place plus one or 0 for an
     // empty slot, then the words' hashes, parallel to words_: one block for both.

@@ -352,6 +352,37 @@ TEST(ValuePlacer, PerTokenListsHoldWhatListsPerTokenHold) {
     }
 }
 
+// The places of the values and of the assignments that the stages go through, by the texts there.
+TEST(ValuePlacer, ValueAndAssignmentPlaces) {
+    struct Case {
+        std::string question;
+        std::vector<std::string> numbers;
+        std::vector<std::string> values;       // numbers and lists, in order
+        std::vector<std::string> assignments;  // the word before "=" or ":"
+    };
+    const std::vector<Case> cases = {
+        {"R1 = 10 ohm and R2: 20 ohm", {"10", "20"}, {"10", "20"}, {"R1", "R2"}},
+        {"the mean of [1, 2, 3] and 4", {"4"}, {"[1, 2, 3]", "4"}, {}},
+        {"gain = A, then x =", {}, {}, {"gain"}},             // nothing after the last "=": no assignment
+        {"3 ^ 2 = 9", {"3", "2", "9"}, {"3", "2", "9"}, {}},  // "2" is a number, not a word
+        {"What is it?", {}, {}, {}},
+        {"", {}, {}, {}},
+    };
+    const auto texts = [](const std::vector<QuestionToken>& tokens, const std::vector<std::size_t>& places) {
+        std::vector<std::string> out;
+        for (std::size_t p : places) out.push_back(tokens.at(p).text);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        const QuestionWords words = question_words_of(tokens);
+        EXPECT_EQ(texts(tokens, words.number_places), c.numbers);
+        EXPECT_EQ(texts(tokens, words.value_places), c.values);
+        EXPECT_EQ(texts(tokens, words.assignment_places), c.assignments);
+    }
+}
+
 TEST(ValuePlacer, ContextWords) {
     const auto tokens = tokenize_question("R1 = 10 ohm and R2 = 20 ohm, the 5 V source, the load of 10 ohm");
     const auto words = [](const std::vector<ContextWord>& context) {

@@ -32,12 +32,20 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
     return false;
 }
 
-// The units after the numbers; the "/" of "1 rad/s" divides no values.
-void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+// The places of the values and of the assignments, and the units after the numbers; the "/" of
+// "1 rad/s" divides no values.
+void read_value_places(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.unit_tokens.assign(tokens.size(), 0);
     q.value_nouns.assign(tokens.size(), 0);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == TokenKind::List) q.value_places.push_back(i);
+        if (i + 2 < tokens.size() && tokens[i].kind == TokenKind::Word &&
+            tokens[i + 1].kind == TokenKind::Symbol &&
+            (tokens[i + 1].text == "=" || tokens[i + 1].text == ":"))
+            q.assignment_places.push_back(i);
         if (tokens[i].kind != TokenKind::Number) continue;
+        q.number_places.push_back(i);
+        q.value_places.push_back(i);
         std::optional<UnitReading> u = read_unit_tokens(tokens, i);
         if (!u) continue;
         for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k)
@@ -206,7 +214,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     q.asked_head_forms.reserve(q.asked_phrase.head.size());
     for (const std::string& h : q.asked_phrase.head) q.asked_head_forms.push_back(normalise_word(h));
     q.complement_is_condition = is_condition_complement(tokens, q);
-    read_units(tokens, q);
+    read_value_places(tokens, q);
     read_word_tokens(tokens, q);
     read_number_contexts(tokens, q);
     q.said_set = QuestionWordSet(q.said);

@@ -33,6 +33,12 @@ struct QuestionWords {
     // read_unit_tokens after each Number token that has a unit, by position: few numbers of a long
     // question have one, so they are not kept per token.
     std::vector<std::pair<std::size_t, UnitReading>> units{};
+    // The places of the Number tokens, and of the Number and List tokens, in order: the stages that
+    // look at values alone go through these rather than through every token, once per procedure.
+    std::vector<std::size_t> number_places{};
+    std::vector<std::size_t> value_places{};
+    // The places of the Word tokens written before "=" or ":" with a token after it: "R1 = 10".
+    std::vector<std::size_t> assignment_places{};
     // Per token, for the Word tokens: whether it is written as a symbol ("VCC", "R1"), the normal form
     // of its lower case, and the normal forms of its pieces between hyphens, without apostrophes, stop
     // words or single characters.

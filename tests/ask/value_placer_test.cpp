@@ -352,21 +352,24 @@ TEST(ValuePlacer, PerTokenListsHoldWhatListsPerTokenHold) {
     }
 }
 
-// The places of the values and of the assignments that the stages go through, by the texts there.
-TEST(ValuePlacer, ValueAndAssignmentPlaces) {
+// The places of the values, assignments and symbols that the stages go through, by the texts there.
+TEST(ValuePlacer, ValueAssignmentAndSymbolPlaces) {
     struct Case {
         std::string question;
         std::vector<std::string> numbers;
         std::vector<std::string> values;       // numbers and lists, in order
         std::vector<std::string> assignments;  // the word before "=" or ":"
+        std::vector<std::string> symbols;      // the words written as symbols
     };
     const std::vector<Case> cases = {
-        {"R1 = 10 ohm and R2: 20 ohm", {"10", "20"}, {"10", "20"}, {"R1", "R2"}},
-        {"the mean of [1, 2, 3] and 4", {"4"}, {"[1, 2, 3]", "4"}, {}},
-        {"gain = A, then x =", {}, {}, {"gain"}},             // nothing after the last "=": no assignment
-        {"3 ^ 2 = 9", {"3", "2", "9"}, {"3", "2", "9"}, {}},  // "2" is a number, not a word
-        {"What is it?", {}, {}, {}},
-        {"", {}, {}, {}},
+        {"R1 = 10 ohm and R2: 20 ohm", {"10", "20"}, {"10", "20"}, {"R1", "R2"}, {"R1", "R2"}},
+        {"the mean of [1, 2, 3] and 4", {"4"}, {"[1, 2, 3]", "4"}, {}, {}},
+        // Nothing after the last "=": no assignment. "A" alone is one letter, no symbol.
+        {"gain = A, then x =", {}, {}, {"gain"}, {}},
+        {"3 ^ 2 = 9", {"3", "2", "9"}, {"3", "2", "9"}, {}, {}},  // "2" is a number, not a word
+        {"VCC feeds Q1 through RC; Vin is low", {}, {}, {}, {"VCC", "Q1", "RC"}},
+        {"What is it?", {}, {}, {}, {}},
+        {"", {}, {}, {}, {}},
     };
     const auto texts = [](const std::vector<QuestionToken>& tokens, const std::vector<std::size_t>& places) {
         std::vector<std::string> out;
@@ -380,6 +383,7 @@ TEST(ValuePlacer, ValueAndAssignmentPlaces) {
         EXPECT_EQ(texts(tokens, words.number_places), c.numbers);
         EXPECT_EQ(texts(tokens, words.value_places), c.values);
         EXPECT_EQ(texts(tokens, words.assignment_places), c.assignments);
+        EXPECT_EQ(texts(tokens, words.symbol_places), c.symbols);
     }
 }
 

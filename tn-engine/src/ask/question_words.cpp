@@ -113,6 +113,7 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::Word) {
             q.symbol_tokens[i] = is_symbol_word(t.text);
+            if (q.symbol_tokens[i]) q.symbol_places.push_back(i);
             q.number_words[i] = is_number_word(t.lower);
             if (!is_one_piece_word(t)) {
                 for (std::string& w : context_words_of(t)) q.context_words.push(std::move(w));

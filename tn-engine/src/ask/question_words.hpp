@@ -43,7 +43,8 @@ struct QuestionWords {
     // of its lower case, and the normal forms of its pieces between hyphens, without apostrophes, stop
     // words or single characters.
     TokenFlags symbol_tokens{};
-    TokenFlags number_words{};  // the Word tokens that write a number ("three", "hundred")
+    std::vector<std::size_t> symbol_places{};  // the places of those written as a symbol, in order
+    TokenFlags number_words{};                 // the Word tokens that write a number ("three", "hundred")
     std::vector<std::string> normal_forms{};
     PerToken<std::string> pieces{};
     PerToken<std::string> context_words{};  // context_words_of each Word token

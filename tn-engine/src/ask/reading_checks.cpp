@@ -86,12 +86,10 @@ bool is_own_symbol(const PlacerState& s, std::string_view lower) {
 // Tokens read as part of a written value (a netlist's "R1", an expression's "+") say nothing of the
 // capability.
 std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
-    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+    for (std::size_t i : s.words.symbol_places) {
         const QuestionToken& t = s.tokens[i];
         // "a 10 V DC source": the word after a value's unit says what the value is of.
-        if (s.used_tokens[i] || t.kind != TokenKind::Word || !s.words.symbol_tokens[i] ||
-            s.words.value_nouns[i] || is_own_symbol(s, t.lower))
-            continue;
+        if (s.used_tokens[i] || s.words.value_nouns[i] || is_own_symbol(s, t.lower)) continue;
         const std::string& w = s.words.normal_forms[i];
         if (s.words.index == &s.index) {
             const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];

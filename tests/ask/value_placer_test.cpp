@@ -387,6 +387,21 @@ TEST(ValuePlacer, ValueAssignmentAndSymbolPlaces) {
     }
 }
 
+// The asked phrase's complement, piece by piece between hyphens, in normal form.
+TEST(ValuePlacer, ComplementPieces) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"Find the voltage of the closed-loop systems", {"closed", "loop", "system"}},
+        {"What is the gain of the op-amp stage?", {"op", "amp", "stage"}},
+        {"Find the current", {}},
+        {"", {}},
+    };
+    for (const auto& [question, pieces] : cases) {
+        SCOPED_TRACE(question);
+        const QuestionWords words = question_words_of(tokenize_question(question));
+        EXPECT_EQ(words.complement_pieces, pieces);
+    }
+}
+
 TEST(ValuePlacer, ContextWords) {
     const auto tokens = tokenize_question("R1 = 10 ohm and R2 = 20 ohm, the 5 V source, the load of 10 ohm");
     const auto words = [](const std::vector<ContextWord>& context) {

@@ -5,6 +5,7 @@
 
 #include "ask/word_scores.hpp"
 #include "py/unicode_props.hpp"
+#include "search/noun_phrases.hpp"
 #include "search/number_scanners.hpp"
 #include "search/word_forms.hpp"
 
@@ -214,6 +215,8 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     q.asked_phrase = phrase_of_asked(tokens, q);
     q.asked_head_forms.reserve(q.asked_phrase.head.size());
     for (const std::string& h : q.asked_phrase.head) q.asked_head_forms.push_back(normalise_word(h));
+    for (const std::string& w : q.asked_phrase.complement)
+        for (std::string& piece : hyphen_parts(w)) q.complement_pieces.push_back(std::move(piece));
     q.complement_is_condition = is_condition_complement(tokens, q);
     read_value_places(tokens, q);
     read_word_tokens(tokens, q);

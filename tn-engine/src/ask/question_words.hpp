@@ -23,10 +23,11 @@ struct QuestionWords {
     QuestionWordSet unhyphened{};  // the words written without "-", normalised
     QuestionWordSet hyphened{};    // the words written with "-", in lower case as written
     QuestionRequest request{};
-    NounPhrase asked_phrase{};                    // the phrase the asked words open; empty without them
-    std::vector<std::string> asked_head_forms{};  // normalise_word of each of its head words
-    bool complement_is_condition = false;         // the asked phrase goes on with "for"
-    TokenFlags unit_tokens{};                     // the tokens of a unit written after a number
+    NounPhrase asked_phrase{};                     // the phrase the asked words open; empty without them
+    std::vector<std::string> asked_head_forms{};   // normalise_word of each of its head words
+    std::vector<std::string> complement_pieces{};  // hyphen_parts of its complement's words, in turn
+    bool complement_is_condition = false;          // the asked phrase goes on with "for"
+    TokenFlags unit_tokens{};                      // the tokens of a unit written after a number
     // The word just after such a unit, which names what the value is of ("a 5.1 V Zener diode"): the
     // words before a later value stop there, so that "Zener" is no word of "fed from a 15 V supply".
     TokenFlags value_nouns{};

@@ -485,23 +485,22 @@ void check_result_words(PlacerState& s) {
     // The capability's own result words, and the others besides.
     const WordSet& results = s.texts.result_words;
     std::optional<std::vector<std::string_view>> others;
-    for (const std::string& w : phrase.complement)
-        for (const std::string& piece : hyphen_parts(w)) {
-            if (!is_plain_word(piece) || results.contains(piece)) continue;
-            if (!others) others = other_result_words(s);
-            if (std::ranges::find(*others, piece) != others->end() ||
-                begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||
-                s.written_words.contains(piece))
-                continue;
-            // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
-            if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
-                    return input_texts(s, input).symbol_lower == piece;
-                }))
-                continue;
-            add_doubt(s, joined({"the question asks about a result of '", piece,
-                                 "', which this capability does not name"}));
-            return;
-        }
+    for (const std::string& piece : s.words.complement_pieces) {
+        if (!is_plain_word(piece) || results.contains(piece)) continue;
+        if (!others) others = other_result_words(s);
+        if (std::ranges::find(*others, piece) != others->end() ||
+            begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||
+            s.written_words.contains(piece))
+            continue;
+        // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
+        if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+                return input_texts(s, input).symbol_lower == piece;
+            }))
+            continue;
+        add_doubt(s, joined({"the question asks about a result of '", piece,
+                             "', which this capability does not name"}));
+        return;
+    }
 }
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,

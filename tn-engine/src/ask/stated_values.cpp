@@ -366,8 +366,8 @@ std::optional<JsonValue> list_in_written_unit(PlacerState& s, std::size_t p, Jso
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
-    const auto pairs = std::ranges::count_if(s.tokens, [](const QuestionToken& t) {
-        return t.kind == TokenKind::List && t.text.starts_with('(');
+    const auto pairs = std::ranges::count_if(s.words.value_places, [&](std::size_t p) {
+        return s.tokens[p].kind == TokenKind::List && s.tokens[p].text.starts_with('(');
     });
     std::vector<StatedList> lists;
     std::size_t past = 0;  // the first place not taken by a run read already

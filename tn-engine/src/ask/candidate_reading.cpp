@@ -11,18 +11,27 @@ bool is_complete(const CandidateReading& reading) {
 }
 
 void sort_readings(std::vector<CandidateReading>& readings) {
-    // Their places are sorted, and each reading moved once to its own.
+    // Their places are sorted, and the readings moved along each cycle of places, in their own list:
+    // place j takes the reading at order[j].
     std::vector<std::size_t> order(readings.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
         if (readings[a].score != readings[b].score) return readings[a].score > readings[b].score;
         return readings[a].key < readings[b].key;
     });
-    if (std::ranges::is_sorted(order)) return;
-    std::vector<CandidateReading> sorted;
-    sorted.reserve(readings.size());
-    for (std::size_t i : order) sorted.push_back(std::move(readings[i]));
-    readings = std::move(sorted);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i) continue;
+        CandidateReading first = std::move(readings[i]);
+        std::size_t j = i;
+        while (order[j] != i) {
+            const std::size_t from = order[j];
+            readings[j] = std::move(readings[from]);
+            order[j] = j;
+            j = from;
+        }
+        readings[j] = std::move(first);
+        order[j] = j;
+    }
 }
 
 }  // namespace tn

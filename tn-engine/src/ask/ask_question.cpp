@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -159,6 +160,15 @@ void trace_readings(const std::vector<CandidateReading>& readings) {
     }
 }
 
+// The storage of a question's readings once it is answered, kept for the next question on the
+// thread: a list of readings is a large block, which the heap is slow to give and take back.
+thread_local std::vector<CandidateReading> spare_readings;
+
+void recycle_readings(std::vector<CandidateReading>&& readings) {
+    readings.clear();
+    if (readings.capacity() > spare_readings.capacity()) spare_readings = std::move(readings);
+}
+
 // The best-scored procedures, at most 12 and none below 0.3 of the best score, each read by the
 // value placer; a procedure whose operation the question names is read wherever it scored.
 std::vector<CandidateReading> procedure_readings(const SubjectModel& model, const ReadingIndex& index,
@@ -167,7 +177,8 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
                                                  const std::vector<ScoredEntry>& scored,
                                                  const std::vector<std::string>& notes,
                                                  const NamedOperations& named) {
-    std::vector<CandidateReading> readings;
+    std::vector<CandidateReading> readings = std::exchange(spare_readings, {});
+    readings.clear();
     readings.reserve(std::min(scored.size(), candidate_entries_max) + named.keys.size());
     const float threshold = scored.front().score * candidate_threshold;
     for (std::size_t i = 0; i < scored.size(); ++i) {
@@ -244,7 +255,10 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     add_negation_doubt(tokens, words.said, readings);
     keep_formulas_when_one_is_complete(pack, readings);
     trace_readings(readings);
-    return choose_answer(model, index, readings, scored, wording.notes);
+    AskResult result = choose_answer(model, index, readings, scored, wording.notes);
+    recycle_readings(std::move(readings));
+    recycle_readings(std::move(read));
+    return result;
 }
 
 AskResult ask(const SubjectModel& model, std::string_view question) {

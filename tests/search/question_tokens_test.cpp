@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+
+#include "py/unicode_props.hpp"
 
 namespace tn {
 namespace {
@@ -191,6 +194,15 @@ TEST(QuestionTokens, LowerCaseIsTheFullMapping) {
     EXPECT_EQ(tokens[0].lower, "strasse");
     EXPECT_EQ(tokens[1].lower, "i\u0307stanbul");  // python3: 'İstanbul'.lower()
     EXPECT_EQ(tokens[2].lower, "[ab]");
+    // Every token but a written pair list is lowered as uni_lower lowers its text, ASCII or not.
+    for (const std::string_view text : {"Find VCC, R1 and the \u03a9-Meter's \u00c9CART of 12 k\u03a9",
+                                        "MiXeD-Case words [A, b] @#$ 1E3", "\u00c0B cD \u0130\u0130 ZZ"}) {
+        SCOPED_TRACE(text);
+        for (const QuestionToken& t : tokenize_question(text)) {
+            if (t.kind == TokenKind::List && t.text.starts_with('(')) continue;
+            EXPECT_EQ(t.lower, uni_lower(t.text)) << t.text;
+        }
+    }
 }
 
 TEST(QuestionTokens, Limits) {

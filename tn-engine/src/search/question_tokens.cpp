@@ -133,7 +133,14 @@ class Scanner {
     void emit(std::string text, TokenKind kind, double number, std::size_t next, bool keep_lower = false) {
         QuestionToken& t = out_.emplace_back();
         t.text = std::move(text);
-        t.lower = keep_lower ? t.text : uni_lower(t.text);
+        if (keep_lower) {
+            t.lower = t.text;
+        } else if (ascii_only(t.text)) {  // most tokens: lowered here, byte by byte
+            t.lower.resize(t.text.size());
+            for (std::size_t i = 0; i < t.text.size(); ++i) t.lower[i] = ascii_lower(t.text[i]);
+        } else {
+            t.lower = uni_lower(t.text);
+        }
         t.kind = kind;
         t.number = number;
         t.space_before = space_before_;

@@ -547,8 +547,12 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
 
 std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tokens) {
     // Most questions write their numbers in digits: they keep their tokens where they are.
+    // A number in words opens with a word that may be one (may_be_number_word): the others are passed
+    // at a look.
     bool any = false;
-    for (std::size_t i = 0; i < tokens.size() && !any; ++i) any = number_in_words(tokens, i).has_value();
+    for (std::size_t i = 0; i < tokens.size() && !any; ++i)
+        any = is_word(tokens[i]) && may_be_number_word(tokens[i].lower) &&
+              number_in_words(tokens, i).has_value();
     if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());

@@ -518,8 +518,9 @@ std::optional<std::string_view> spaced_prefix(const std::vector<QuestionToken>& 
 std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tokens) {
     // Most questions hold neither form: they keep their tokens where they are.
     bool any = false;
-    for (std::size_t i = 0; i < tokens.size() && !any; ++i)
-        any = times_power_of_ten(tokens, i) || spaced_prefix(tokens, i);
+    for (std::size_t i = 0; i < tokens.size() && !any; ++i)  // both open with a number
+        any = tokens[i].kind == TokenKind::Number &&
+              (times_power_of_ten(tokens, i) || spaced_prefix(tokens, i));
     if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());

@@ -186,7 +186,10 @@ void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& 
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::Word) {
             q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);
-            for (const std::string& p : q.pieces[i]) q.piece_postings.push(postings_of(index, p));
+            // A word of one piece is its own piece: its postings are looked up once.
+            for (const std::string& p : q.pieces[i])
+                q.piece_postings.push(p == q.normal_forms[i] ? q.normal_form_postings[i]
+                                                             : postings_of(index, p));
         }
         q.piece_postings.end_token();
     }

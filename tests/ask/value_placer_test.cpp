@@ -19,6 +19,7 @@
 #include "placed_inputs.hpp"
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
 
 namespace tn {
 namespace {
@@ -349,6 +350,36 @@ TEST(ValuePlacer, PerTokenListsHoldWhatListsPerTokenHold) {
         ASSERT_EQ(held.size(), lists.size());
         for (std::size_t t = 0; t < lists.size(); ++t)
             EXPECT_EQ(std::vector<std::string>(held[t].begin(), held[t].end()), lists[t]) << t;
+    }
+}
+
+// The words written without "-": the normal form of each, without its apostrophes, and no other; the
+// words written with one, in lower case. Questions of one-piece words and of others alike.
+TEST(ValuePlacer, WrittenForms) {
+    const std::vector<std::string> questions = {
+        "Find the currents in R1 and R2",
+        "What is the op-amp's closed-loop gain?",
+        "Find the Thevenin's equivalent",
+        "Two resistors of 4 ohm, the loads' powers",
+        "",
+    };
+    for (const std::string& question : questions) {
+        SCOPED_TRACE(question);
+        const std::vector<QuestionToken> tokens = tokenize_question(question);
+        const QuestionWords words = question_words_of(tokens);
+        std::set<std::string> unhyphened;
+        std::set<std::string> hyphened;
+        for (const QuestionToken& t : tokens) {
+            if (t.kind != TokenKind::Word) continue;
+            if (t.lower.find('-') == std::string::npos)
+                unhyphened.insert(normalise_word(without_apostrophes(t.lower)));
+            else
+                hyphened.insert(without_apostrophes(t.lower));
+        }
+        EXPECT_EQ(std::set<std::string>(words.unhyphened.begin(), words.unhyphened.end()), unhyphened);
+        EXPECT_EQ(std::set<std::string>(words.hyphened.begin(), words.hyphened.end()), hyphened);
+        for (const std::string& w : unhyphened) EXPECT_TRUE(words.unhyphened.contains(w)) << w;
+        for (const std::string& w : hyphened) EXPECT_TRUE(words.hyphened.contains(w)) << w;
     }
 }
 

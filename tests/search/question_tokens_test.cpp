@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "py/unicode_props.hpp"
 
@@ -186,6 +187,27 @@ TEST(QuestionTokens, NumbersReadAsPythonFloats) {
     EXPECT_EQ(tokenize_question("1E3")[0].lower, "1e3");
     EXPECT_EQ(tokenize_question("(1E3, 2)")[0].lower, "(1E3, 2)");
     EXPECT_TRUE(std::isnan(tokenize_question("word")[0].number));
+}
+
+// The words that write a whole number: every word of the tables and the tens joined to a unit by
+// "-", and nothing that merely opens or ends like one.
+TEST(QuestionTokens, NumberWords) {
+    const std::vector<std::string> ones = {"zero",    "one",     "two",       "three",    "four",
+                                           "five",    "six",     "seven",     "eight",    "nine",
+                                           "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    const std::vector<std::string> tens = {"twenty", "thirty",  "forty",  "fifty",
+                                           "sixty",  "seventy", "eighty", "ninety"};
+    std::vector<std::string> numbers = ones;
+    numbers.insert(numbers.end(), tens.begin(), tens.end());
+    for (const std::string& t : tens)
+        for (std::size_t u = 1; u <= 9; ++u) numbers.push_back(t + "-" + ones[u]);
+    numbers.push_back("hundred");
+    numbers.push_back("thousand");
+    for (const std::string& n : numbers) EXPECT_TRUE(is_number_word(n)) << n;
+    for (const std::string_view w : {"", "on", "the", "fort", "sixth", "tens", "twenty-", "twenty-zero",
+                                     "twenty-ten", "Twelve", "ninety-nine-one", "eighth", "z", "thousands"})
+        EXPECT_FALSE(is_number_word(w)) << w;
 }
 
 TEST(QuestionTokens, LowerCaseIsTheFullMapping) {

@@ -323,6 +323,14 @@ std::uint32_t opening_of(std::string_view w) {
 // Every number word has three letters or more and opens as one of the words of the tables: most
 // words are no number word at the first look, without a comparison with every word of the tables.
 bool may_be_number_word(std::string_view w) {
+    // The letters that open a number word, one bit each: most words open with another.
+    static constexpr std::uint32_t first_letters = [] {
+        std::uint32_t letters = 0;
+        for (std::string_view n : ones_words) letters |= std::uint32_t{1} << (n[0] - 'a');
+        for (std::string_view n : tens_words) letters |= std::uint32_t{1} << (n[0] - 'a');
+        return letters;
+    }();
+    if (w.size() < 3 || w[0] < 'a' || w[0] > 'z' || (first_letters >> (w[0] - 'a') & 1) == 0) return false;
     static const std::vector<std::uint32_t> openings = [] {
         std::vector<std::uint32_t> all;
         for (std::string_view n : ones_words) all.push_back(opening_of(n));

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -242,6 +243,35 @@ TEST(AskEntry, EveryDocumentedQuestionOfTheBuiltInPack) {
         if (const JsonValue* checks = form.find("checks"); checks != nullptr && checks->is_array())
             for (const JsonValue& check : checks->items()) expect_check_read(form, check);
     }
+}
+
+// The storage a question's reading leaves for the next on its thread: each answer is the one a thread
+// that asked nothing before gives, whatever was asked before it, a long question or a short one.
+TEST(AskEntry, AnAnswerDoesNotDependOnTheQuestionBefore) {
+    std::string setting;
+    for (int i = 0; i < 20; ++i) setting += "The supply is a bench unit that holds its output steady. ";
+    const std::vector<std::string> questions = {
+        setting +
+            "Find the output voltage of the voltage divider with Vin = 12 V, R1 = 1 kohm and R2 = 2 kohm.",
+        "What is the equivalent resistance of 4 ohm and 12 ohm in parallel?",
+        "Find the current",
+        "What's the zorblax of the quux-probe?",
+        "",
+    };
+    const SubjectModel& model = ee::subject_model();
+    std::vector<std::string> first(questions.size());
+    for (std::size_t i = 0; i < questions.size(); ++i)
+        std::thread([&] { first[i] = ask_json(model, questions[i]); }).join();
+    for (std::size_t before = 0; before < questions.size(); ++before)
+        for (std::size_t i = 0; i < questions.size(); ++i) {
+            SCOPED_TRACE(questions[before] + " | " + questions[i]);
+            std::string answer;
+            std::thread([&] {
+                (void)ask_json(model, questions[before]);
+                answer = ask_json(model, questions[i]);
+            }).join();
+            EXPECT_EQ(answer, first[i]);
+        }
 }
 
 // Transfer functions and polynomials written in s are multiplied out into coefficient lists, highest

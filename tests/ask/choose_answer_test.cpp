@@ -3,6 +3,7 @@
 // when a rival or a better-ranked incomplete reading leaves the user to choose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,36 @@ TEST(AskChoice, ReadingOrder) {
     CandidateReading unplaced = complete("k", 1.0f);
     unplaced.unplaced = 1;
     EXPECT_FALSE(is_complete(unplaced));
+}
+
+// Every arrangement of scores with ties and keys: the readings come out as a stable sort by score
+// descending, then key, puts them, each whole (its needs name where it stood).
+TEST(AskChoice, ReadingOrderIsAStableSortOfEveryArrangement) {
+    struct Item {
+        float score;
+        std::string key;
+    };
+    std::vector<std::size_t> arrangement = {0, 1, 2, 3, 4, 5};
+    const std::vector<Item> items = {{3.0f, "a"}, {2.0f, "b"}, {2.0f, "b"},
+                                     {2.0f, "a"}, {1.0f, "c"}, {3.0f, "a"}};
+    do {
+        std::vector<CandidateReading> readings;
+        for (std::size_t place = 0; place < arrangement.size(); ++place) {
+            const Item& item = items[arrangement[place]];
+            readings.push_back(needing(item.key, item.score, {std::to_string(place)}));
+        }
+        std::vector<CandidateReading> expected = readings;
+        std::ranges::stable_sort(expected, [](const CandidateReading& a, const CandidateReading& b) {
+            return a.score != b.score ? a.score > b.score : a.key < b.key;
+        });
+        sort_readings(readings);
+        ASSERT_EQ(readings.size(), expected.size());
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            EXPECT_EQ(readings[i].key, expected[i].key) << i;
+            EXPECT_EQ(readings[i].score, expected[i].score) << i;
+            EXPECT_EQ(readings[i].needs, expected[i].needs) << i;
+        }
+    } while (std::ranges::next_permutation(arrangement).found);
 }
 
 }  // namespace

@@ -167,7 +167,13 @@ TEST(QuestionPhrases, InferTarget) {
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Procedure procedure = procedure_of(c);
-        EXPECT_EQ(infer_target(tokenize_question(c.question), procedure), c.target);
+        const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        EXPECT_EQ(infer_target(tokens, procedure), c.target);
+        // In one step with the further reading where this one finds none.
+        const ProcedureTexts texts = procedure_texts(ReadingIndex{}, Pack{}, procedure);
+        const std::optional<std::string> two_steps =
+            c.target ? c.target : infer_target_further(question_request(tokens), procedure, texts);
+        EXPECT_EQ(infer_target_or_further(question_request(tokens), procedure, texts), two_steps);
     }
 }
 
@@ -211,11 +217,12 @@ TEST(QuestionPhrases, InferTargetFurther) {
         SCOPED_TRACE(c.name);
         const Procedure procedure = procedure_of(c);
         const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        const ProcedureTexts texts = procedure_texts(ReadingIndex{}, Pack{}, procedure);
         std::optional<std::string> target = infer_target(tokens, procedure);
-        if (!target)
-            target = infer_target_further(question_request(tokens), procedure,
-                                          procedure_texts(ReadingIndex{}, Pack{}, procedure));
+        if (!target) target = infer_target_further(question_request(tokens), procedure, texts);
         EXPECT_EQ(target, c.target);
+        // The two steps in one, the outputs rated once, tell the same output.
+        EXPECT_EQ(infer_target_or_further(question_request(tokens), procedure, texts), c.target);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "placed_inputs.hpp"
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
 
 namespace tn {
 namespace {
@@ -349,6 +350,86 @@ TEST(ValuePlacer, PerTokenListsHoldWhatListsPerTokenHold) {
         ASSERT_EQ(held.size(), lists.size());
         for (std::size_t t = 0; t < lists.size(); ++t)
             EXPECT_EQ(std::vector<std::string>(held[t].begin(), held[t].end()), lists[t]) << t;
+    }
+}
+
+// The words written without "-": the normal form of each, without its apostrophes, and no other; the
+// words written with one, in lower case. Questions of one-piece words and of others alike.
+TEST(ValuePlacer, WrittenForms) {
+    const std::vector<std::string> questions = {
+        "Find the currents in R1 and R2",
+        "What is the op-amp's closed-loop gain?",
+        "Find the Thevenin's equivalent",
+        "Two resistors of 4 ohm, the loads' powers",
+        "",
+    };
+    for (const std::string& question : questions) {
+        SCOPED_TRACE(question);
+        const std::vector<QuestionToken> tokens = tokenize_question(question);
+        const QuestionWords words = question_words_of(tokens);
+        std::set<std::string> unhyphened;
+        std::set<std::string> hyphened;
+        for (const QuestionToken& t : tokens) {
+            if (t.kind != TokenKind::Word) continue;
+            if (t.lower.find('-') == std::string::npos)
+                unhyphened.insert(normalise_word(without_apostrophes(t.lower)));
+            else
+                hyphened.insert(without_apostrophes(t.lower));
+        }
+        EXPECT_EQ(std::set<std::string>(words.unhyphened.begin(), words.unhyphened.end()), unhyphened);
+        EXPECT_EQ(std::set<std::string>(words.hyphened.begin(), words.hyphened.end()), hyphened);
+        for (const std::string& w : unhyphened) EXPECT_TRUE(words.unhyphened.contains(w)) << w;
+        for (const std::string& w : hyphened) EXPECT_TRUE(words.hyphened.contains(w)) << w;
+    }
+}
+
+// The places of the values, assignments and symbols that the stages go through, by the texts there.
+TEST(ValuePlacer, ValueAssignmentAndSymbolPlaces) {
+    struct Case {
+        std::string question;
+        std::vector<std::string> numbers;
+        std::vector<std::string> values;       // numbers and lists, in order
+        std::vector<std::string> assignments;  // the word before "=" or ":"
+        std::vector<std::string> symbols;      // the words written as symbols
+    };
+    const std::vector<Case> cases = {
+        {"R1 = 10 ohm and R2: 20 ohm", {"10", "20"}, {"10", "20"}, {"R1", "R2"}, {"R1", "R2"}},
+        {"the mean of [1, 2, 3] and 4", {"4"}, {"[1, 2, 3]", "4"}, {}, {}},
+        // Nothing after the last "=": no assignment. "A" alone is one letter, no symbol.
+        {"gain = A, then x =", {}, {}, {"gain"}, {}},
+        {"3 ^ 2 = 9", {"3", "2", "9"}, {"3", "2", "9"}, {}, {}},  // "2" is a number, not a word
+        {"VCC feeds Q1 through RC; Vin is low", {}, {}, {}, {"VCC", "Q1", "RC"}},
+        {"What is it?", {}, {}, {}, {}},
+        {"", {}, {}, {}, {}},
+    };
+    const auto texts = [](const std::vector<QuestionToken>& tokens, const std::vector<std::size_t>& places) {
+        std::vector<std::string> out;
+        for (std::size_t p : places) out.push_back(tokens.at(p).text);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        const QuestionWords words = question_words_of(tokens);
+        EXPECT_EQ(texts(tokens, words.number_places), c.numbers);
+        EXPECT_EQ(texts(tokens, words.value_places), c.values);
+        EXPECT_EQ(texts(tokens, words.assignment_places), c.assignments);
+        EXPECT_EQ(texts(tokens, words.symbol_places), c.symbols);
+    }
+}
+
+// The asked phrase's complement, piece by piece between hyphens, in normal form.
+TEST(ValuePlacer, ComplementPieces) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"Find the voltage of the closed-loop systems", {"closed", "loop", "system"}},
+        {"What is the gain of the op-amp stage?", {"op", "amp", "stage"}},
+        {"Find the current", {}},
+        {"", {}},
+    };
+    for (const auto& [question, pieces] : cases) {
+        SCOPED_TRACE(question);
+        const QuestionWords words = question_words_of(tokenize_question(question));
+        EXPECT_EQ(words.complement_pieces, pieces);
     }
 }
 

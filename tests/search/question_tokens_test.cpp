@@ -7,6 +7,10 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "py/unicode_props.hpp"
 
 namespace tn {
 namespace {
@@ -185,12 +189,42 @@ TEST(QuestionTokens, NumbersReadAsPythonFloats) {
     EXPECT_TRUE(std::isnan(tokenize_question("word")[0].number));
 }
 
+// The words that write a whole number: every word of the tables and the tens joined to a unit by
+// "-", and nothing that merely opens or ends like one.
+TEST(QuestionTokens, NumberWords) {
+    const std::vector<std::string> ones = {"zero",    "one",     "two",       "three",    "four",
+                                           "five",    "six",     "seven",     "eight",    "nine",
+                                           "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    const std::vector<std::string> tens = {"twenty", "thirty",  "forty",  "fifty",
+                                           "sixty",  "seventy", "eighty", "ninety"};
+    std::vector<std::string> numbers = ones;
+    numbers.insert(numbers.end(), tens.begin(), tens.end());
+    for (const std::string& t : tens)
+        for (std::size_t u = 1; u <= 9; ++u) numbers.push_back(t + "-" + ones[u]);
+    numbers.push_back("hundred");
+    numbers.push_back("thousand");
+    for (const std::string& n : numbers) EXPECT_TRUE(is_number_word(n)) << n;
+    for (const std::string_view w : {"", "on", "the", "fort", "sixth", "tens", "twenty-", "twenty-zero",
+                                     "twenty-ten", "Twelve", "ninety-nine-one", "eighth", "z", "thousands"})
+        EXPECT_FALSE(is_number_word(w)) << w;
+}
+
 TEST(QuestionTokens, LowerCaseIsTheFullMapping) {
     const auto tokens = tokenize_question("STRASSE \u0130stanbul [AB]");
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].lower, "strasse");
     EXPECT_EQ(tokens[1].lower, "i\u0307stanbul");  // python3: 'İstanbul'.lower()
     EXPECT_EQ(tokens[2].lower, "[ab]");
+    // Every token but a written pair list is lowered as uni_lower lowers its text, ASCII or not.
+    for (const std::string_view text : {"Find VCC, R1 and the \u03a9-Meter's \u00c9CART of 12 k\u03a9",
+                                        "MiXeD-Case words [A, b] @#$ 1E3", "\u00c0B cD \u0130\u0130 ZZ"}) {
+        SCOPED_TRACE(text);
+        for (const QuestionToken& t : tokenize_question(text)) {
+            if (t.kind == TokenKind::List && t.text.starts_with('(')) continue;
+            EXPECT_EQ(t.lower, uni_lower(t.text)) << t.text;
+        }
+    }
 }
 
 TEST(QuestionTokens, Limits) {
@@ -206,6 +240,22 @@ TEST(QuestionTokens, Limits) {
     // "≤" counts as one character although it becomes two.
     const std::string wide = std::string(1998, ' ') + "\u2264" + "9";
     EXPECT_EQ(shape(tokenize_question(wide)), "S:< ~S:= ~N:9");
+}
+
+// Storage given back serves the next question with none of the tokens read into it before: the
+// table's shapes again after a long list whose tokens were rewritten ("4k7", "1,000") was recycled.
+TEST(QuestionTokens, RecycledStorageReadsAsNew) {
+    std::string long_text;
+    for (int i = 0; i < 150; ++i) long_text += "R1 = 4k7 and 1,000 ohm ";
+    for (const TokenCase& c : token_cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<QuestionToken> before = tokenize_question(long_text);
+        ASSERT_FALSE(before.empty());
+        recycle_tokens(std::move(before));
+        const std::vector<QuestionToken> tokens = tokenize_question(c.text);
+        EXPECT_EQ(shape(tokens), c.shape);
+        for (const QuestionToken& t : tokens) EXPECT_TRUE(t.typed.empty() && !t.implied) << t.text;
+    }
 }
 
 TEST(QuestionTokens, InvalidBytesAreReplacementCharacters) {

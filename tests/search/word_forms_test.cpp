@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tn {
 namespace {
@@ -92,6 +95,38 @@ TEST(WordForms, StopWordTable) {
     for (std::string_view w : {"th", "thee", "thes", "an'", "whats'", "determines", "calculated", "considers",
                                "determinex", "b", "z", "wo", "amongst", "x\xffy", "answers", "resultant"})
         EXPECT_FALSE(is_stop_word(w)) << w;
+}
+
+// A word table holds its words and no other: checked against a search of the word list itself,
+// for tables whose words share their length and the bytes the slots are chosen by ("abcd", "aXcd"),
+// hold the empty word, repeat a word, or hold none.
+TEST(WordForms, WordTableHoldsItsWordsAlone) {
+    const std::vector<std::vector<std::string_view>> tables = {
+        {stop_words.begin(), stop_words.end()},
+        {"abcd", "aXcd", "aYcd", "abcd", "aZcd", "abXd"},
+        {"", "x"},
+        {},
+        {"set", "data", "list", "item", "value", "measurement", "observation"},
+    };
+    for (const std::vector<std::string_view>& words : tables) {
+        const WordTable table(words);
+        std::set<std::string> probes = {"", "q", "zzzzzzzzzzzzzzzzzzzz", "x\xffy"};
+        for (std::string_view w : words) {
+            const std::string word(w);
+            probes.insert(word);
+            probes.insert(word + "s");
+            for (std::size_t i = 0; i < word.size(); ++i) {
+                probes.insert(word.substr(0, i));
+                std::string changed = word;
+                changed[i] = changed[i] == 'Q' ? 'R' : 'Q';
+                probes.insert(changed);
+            }
+        }
+        for (const std::string& p : probes) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(table.contains(p), std::ranges::find(words, p) != words.end());
+        }
+    }
 }
 
 }  // namespace

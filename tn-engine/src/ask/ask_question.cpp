@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -63,7 +64,9 @@ std::vector<FormMatch> documented_matches(const ReadingIndex& index, std::span<c
     return matches;
 }
 
-std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice) {
+// normal_forms: normalise_word of each slice token's lower case, where the question's words have them.
+std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
+                                         const std::string* normal_forms) {
     std::vector<WordGroup> groups;
     // Each group holds one word, in the order first said; a long question says most words often, so
     // a word is compared with the groups' words only where their hashes agree.
@@ -73,11 +76,14 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice) {
             if (hashes[k] == hash && groups[k].front().word == word) return true;
         return false;
     };
-    for (const QuestionToken& token : slice) {
+    for (std::size_t i = 0; i < slice.size(); ++i) {
+        const QuestionToken& token = slice[i];
         if (token.kind != TokenKind::Word) continue;
-        std::string word = normalise_word(without_apostrophes(token.lower));
+        // Without an apostrophe the word's normal form is the one the question's words hold.
+        const bool read = normal_forms != nullptr && token.lower.find('\'') == std::string::npos;
+        std::string word = read ? normal_forms[i] : normalise_word(without_apostrophes(token.lower));
         if (is_stop_word(word)) continue;
-        const std::size_t hash = std::hash<std::string_view>{}(word);
+        const std::size_t hash = text_hash(word);
         if (seen(word, hash)) continue;
         hashes.push_back(hash);
         groups.push_back(WordGroup{WordAlternative{std::move(word), 1.0f}});
@@ -100,7 +106,7 @@ void add_negation_doubt(const std::vector<QuestionToken>& tokens, const std::vec
         without_not = token_words(kept, kept.size());
     }
     for (const std::string& word : has_not ? without_not : said) {
-        if (std::ranges::find(negation_words, word) == std::end(negation_words)) continue;
+        if (!is_one_of(negation_words, word)) continue;
         const std::string doubt =
             fmt::format("the word '{}' changes the meaning in a way this reader does not read", word);
         for (CandidateReading& r : readings) r.doubts.push_back(doubt);
@@ -154,6 +160,15 @@ void trace_readings(const std::vector<CandidateReading>& readings) {
     }
 }
 
+// The storage of a question's readings once it is answered, kept for the next question on the
+// thread: a list of readings is a large block, which the heap is slow to give and take back.
+thread_local std::vector<CandidateReading> spare_readings;
+
+void recycle_readings(std::vector<CandidateReading>&& readings) {
+    readings.clear();
+    if (readings.capacity() > spare_readings.capacity()) spare_readings = std::move(readings);
+}
+
 // The best-scored procedures, at most 12 and none below 0.3 of the best score, each read by the
 // value placer; a procedure whose operation the question names is read wherever it scored.
 std::vector<CandidateReading> procedure_readings(const SubjectModel& model, const ReadingIndex& index,
@@ -162,7 +177,9 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
                                                  const std::vector<ScoredEntry>& scored,
                                                  const std::vector<std::string>& notes,
                                                  const NamedOperations& named) {
-    std::vector<CandidateReading> readings;
+    std::vector<CandidateReading> readings = std::exchange(spare_readings, {});
+    readings.clear();
+    readings.reserve(std::min(scored.size(), candidate_entries_max) + named.keys.size());
     const float threshold = scored.front().score * candidate_threshold;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         const std::string& key = index.entries[scored[i].entry].key;
@@ -170,7 +187,7 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
         if (!best && !is_named(named, key)) continue;
         const Procedure* procedure = procedure_of(index, *model.pack, key);
         if (procedure == nullptr) continue;
-        CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words);
+        CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words, &named);
         reading.score = scored[i].score + reading.placement_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) reading.doubts.push_back(note);
@@ -210,7 +227,11 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     for (std::size_t i = 0; i < all_tokens.size() && !marked; ++i) marked = is_part_marker(all_tokens, i);
     if (marked) unmarked = without_part_markers(all_tokens);
     const std::vector<QuestionToken>& tokens = marked ? unmarked : all_tokens;
-    const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice));
+    const QuestionWords words = question_words_of(tokens, &index);
+    // The slice's tokens are the question's own unless part markers were taken out.
+    const std::string* slice_forms =
+        marked ? nullptr : words.normal_forms.data() + (slice.data() - all_tokens.data());
+    const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice, slice_forms));
     if (scored.empty())
         return outcome_record(
             outcome::unrecognized_format,
@@ -220,25 +241,36 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     WordingResult wording;
     if (!pack.relations.empty()) wording = read_wording(index, pack, tokens, scored);
     std::vector<CandidateReading> readings = std::move(wording.readings);
-    const QuestionWords words = question_words_of(tokens, &index);
     const NamedOperations named = named_operations(index, pack, words);
     std::vector<CandidateReading> read =
         procedure_readings(model, index, tokens, words, scored, wording.notes, named);
-    readings.reserve(readings.size() + read.size());
-    for (CandidateReading& r : read) readings.push_back(std::move(r));
+    if (readings.empty()) {
+        readings = std::move(read);
+    } else {
+        readings.reserve(readings.size() + read.size());
+        for (CandidateReading& r : read) readings.push_back(std::move(r));
+    }
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
     add_negation_doubt(tokens, words.said, readings);
     keep_formulas_when_one_is_complete(pack, readings);
     trace_readings(readings);
-    return choose_answer(model, index, readings, scored, wording.notes);
+    AskResult result = choose_answer(model, index, readings, scored, wording.notes);
+    recycle_readings(std::move(readings));
+    recycle_readings(std::move(read));
+    return result;
 }
 
 AskResult ask(const SubjectModel& model, std::string_view question) {
     if (utf8_length(question) > question_chars_max)
         return outcome_record(outcome::invalid_input,
                               fmt::format("The question is longer than {} characters.", question_chars_max));
-    const std::vector<QuestionToken> tokens = tokenize_question(question);
+    std::vector<QuestionToken> tokens = tokenize_question(question);
+    // Their storage serves the next question once this one is answered.
+    struct Recycled {
+        std::vector<QuestionToken>& tokens;
+        ~Recycled() { recycle_tokens(std::move(tokens)); }
+    } recycled{tokens};
     if (tokens.size() > question_tokens_read_max)
         return outcome_record(outcome::invalid_input, "The question is too long to read.");
     if (tokens.empty())

@@ -60,6 +60,10 @@ std::string incomplete_clauses(const CandidateReading& reading) {
     return text_join(clauses, "; ");
 }
 
+// An answer's members: capability, name, kind, inputs, target, request, reading, alternatives,
+// outcome, needs or answer, message.
+constexpr std::size_t members_usual = 12;
+
 }  // namespace
 
 void AskResult::set(std::string_view name, std::string json_text) {
@@ -67,6 +71,7 @@ void AskResult::set(std::string_view name, std::string json_text) {
     if (found != members_.end()) {
         found->second = std::move(json_text);
     } else {
+        if (members_.empty()) members_.reserve(members_usual);
         members_.emplace_back(std::string(name), std::move(json_text));
     }
 }
@@ -95,6 +100,7 @@ std::string AskResult::text() const {
 
 std::string json_string(std::string_view text) {
     std::string out;
+    out.reserve(text.size() + 2);  // the quotes; an escape grows it further
     JsonStream(out).string(text);
     return out;
 }

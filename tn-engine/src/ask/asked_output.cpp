@@ -53,7 +53,7 @@ void for_each_named_output(const ProcedureTexts& texts, std::string_view head_wo
 struct OutputRating {
     std::size_t overlap = 0;
     std::size_t extra = 0;
-    std::string symbol{};
+    const std::string* symbol = nullptr;  // the output's own
 };
 
 // The distinct words of the meaning that are no asked term nor generic noun, and its labels ("label A"
@@ -73,7 +73,7 @@ std::vector<OutputRating> rate_candidate_outputs(const std::vector<OutputSpec>& 
     for_each_named_output(texts, head_word, [&](std::size_t i) {
         const WordSet& words = texts.outputs[i].all_words;
         if (!words.contains(head_word)) return;
-        OutputRating rating{0, extra_word_count(texts.outputs[i], terms), outputs[i].symbol};
+        OutputRating rating{0, extra_word_count(texts.outputs[i], terms), &outputs[i].symbol};
         for (const std::string& t : terms) rating.overlap += words.contains(t) ? 1 : 0;
         ratings.push_back(std::move(rating));
     });
@@ -99,14 +99,14 @@ std::optional<std::string> worded_as_asked(const std::vector<OutputRating>& rati
     std::optional<std::string> found;
     for (const OutputRating& r : ratings) {
         if (r.overlap != best) continue;
-        const auto output = std::ranges::find(procedure.outputs, r.symbol, &OutputSpec::symbol);
+        const auto output = std::ranges::find(procedure.outputs, *r.symbol, &OutputSpec::symbol);
         const std::vector<std::string>& head =
             texts.outputs[static_cast<std::size_t>(output - procedure.outputs.begin())].head;
         if (asked.size() < 2 || head.size() < asked.size() ||
             !std::equal(asked.begin(), asked.end(), head.begin()))
             continue;
         if (found) return std::nullopt;
-        found = r.symbol;
+        found = *r.symbol;
     }
     return found;
 }
@@ -127,15 +127,17 @@ std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, 
     const std::vector<const OutputRating*> tied = best_overlap(ratings);
     const OutputRating* named = nullptr;
     for (const OutputRating* r : tied) {
-        const auto i = static_cast<std::size_t>(
-            std::ranges::find(procedure.outputs, r->symbol, &OutputSpec::symbol) - procedure.outputs.begin());
+        const auto i =
+            static_cast<std::size_t>(std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol) -
+                                     procedure.outputs.begin());
         if (texts.outputs[i].symbol_word != head_word) continue;
         if (named != nullptr) return std::nullopt;
         named = r;
     }
-    if (named != nullptr) return named->symbol;
-    const auto primary = std::ranges::find(tied, procedure.primary, &OutputRating::symbol);
-    if (primary != tied.end()) return (*primary)->symbol;
+    if (named != nullptr) return *named->symbol;
+    const auto primary =
+        std::ranges::find_if(tied, [&](const OutputRating* r) { return *r->symbol == procedure.primary; });
+    if (primary != tied.end()) return *(*primary)->symbol;
     return std::nullopt;
 }
 
@@ -155,9 +157,9 @@ std::optional<std::string> by_kind(const Procedure& procedure, const ProcedureTe
 
 std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings) {
     std::vector<const OutputRating*> tied = best_overlap(ratings);
-    if (tied.size() == 1) return tied[0]->symbol;
+    if (tied.size() == 1) return *tied[0]->symbol;
     std::erase_if(tied, [](const OutputRating* r) { return r->extra != 0; });
-    if (tied.size() == 1) return tied[0]->symbol;
+    if (tied.size() == 1) return *tied[0]->symbol;
     return std::nullopt;
 }
 
@@ -186,16 +188,19 @@ std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure&
 
 }  // namespace
 
-void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q) {
+void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q,
+                        const std::vector<std::string>* normal_forms) {
     q.terms = target_terms(q.asked);
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
     std::vector<std::string> words;
     for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
-        std::string w = normalise_word(without_apostrophes(tokens[i].lower));
+        // Without an apostrophe the word's normal form is the one the caller read.
+        const bool read = normal_forms != nullptr && tokens[i].lower.find('\'') == std::string::npos;
+        std::string w = read ? (*normal_forms)[i] : normalise_word(without_apostrophes(tokens[i].lower));
         if (is_kept_term(w)) words.push_back(std::move(w));
     }
-    q.request_words = QuestionWordSet(words);
+    q.request_words = QuestionWordSet(std::move(words));
 }
 
 std::optional<std::string> infer_target(const std::vector<QuestionToken>& tokens,
@@ -223,6 +228,23 @@ std::optional<std::string> infer_target_further(const QuestionRequest& q, const 
     const std::vector<OutputRating> ratings =
         rate_candidate_outputs(procedure.outputs, texts, q.terms, *q.head_word);
     if (ratings.empty()) return by_kind(procedure, texts, *q.head_word);
+    return tie_broken(ratings, procedure, texts, *q.head_word);
+}
+
+std::optional<std::string> infer_target_or_further(const QuestionRequest& q, const Procedure& procedure,
+                                                   const ProcedureTexts& texts) {
+    if (procedure.outputs.empty()) return std::nullopt;
+    if (!q.head_word) return by_overlap(q, procedure, texts);
+    const std::vector<OutputRating> ratings =
+        rate_candidate_outputs(procedure.outputs, texts, q.terms, *q.head_word);
+    if (ratings.empty()) {
+        if (std::optional<std::string> named = by_capability_name(procedure, texts, *q.head_word))
+            return named;
+        return by_kind(procedure, texts, *q.head_word);
+    }
+    if (std::optional<std::string> best = best_rating(ratings)) return best;
+    if (std::optional<std::string> worded = worded_as_asked(ratings, procedure, texts, q.asked))
+        return worded;
     return tie_broken(ratings, procedure, texts, *q.head_word);
 }
 

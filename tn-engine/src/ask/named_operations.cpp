@@ -32,28 +32,34 @@ bool operation_named(const ProcedureTexts& texts, const QuestionWords& words) {
 
 namespace {
 
-// The procedures that may name an operation the question says: with the index of this pack, those with
-// a phrase opening with a word said; else every one.
-std::vector<bool> operation_candidates(const ReadingIndex& index, const Pack& pack,
-                                       const QuestionWords& words) {
-    const bool own = index.procedure_keys.size() == pack.procedures.size();
-    std::vector<bool> candidates(pack.procedures.size(), !own);
-    if (!own) return candidates;
+// The places of the procedures that may name an operation the question says, ascending: with the
+// index of this pack, those with a phrase opening with a word said; else every one.
+std::vector<std::size_t> operation_candidates(const ReadingIndex& index, const Pack& pack,
+                                              const QuestionWords& words) {
+    std::vector<std::size_t> places;
+    if (index.procedure_keys.size() != pack.procedures.size()) {
+        places.resize(pack.procedures.size());
+        for (std::size_t place = 0; place < places.size(); ++place) places[place] = place;
+        return places;
+    }
     for (const std::string& w : words.said_set)
         if (const auto found = index.operation_openers.find(w); found != index.operation_openers.end())
-            for (std::size_t place : found->second) candidates[place] = true;
-    return candidates;
+            places.insert(places.end(), found->second.begin(), found->second.end());
+    std::ranges::sort(places);
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
 }
 
 }  // namespace
 
 NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, const QuestionWords& words) {
     NamedOperations named;
-    const std::vector<bool> candidates = operation_candidates(index, pack, words);
-    for (std::size_t place = 0; place < pack.procedures.size(); ++place) {
+    named.by_place.assign(pack.procedures.size(), false);
+    for (const std::size_t place : operation_candidates(index, pack, words)) {
         const Procedure& procedure = pack.procedures[place];
-        if (!candidates[place] || !operation_named(texts_of(index, pack, procedure), words)) continue;
+        if (!operation_named(texts_of(index, pack, procedure), words)) continue;
         named.keys.push_back(procedure.key);
+        named.by_place[place] = true;
         const std::string_view f = family(procedure.topic);
         if (std::ranges::find(named.families, f) == named.families.end()) named.families.emplace_back(f);
     }

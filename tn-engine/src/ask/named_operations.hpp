@@ -18,6 +18,7 @@ struct ReadingIndex;
 struct NamedOperations {
     std::vector<std::string> keys{};      // the capabilities whose operation the question says
     std::vector<std::string> families{};  // their topics' first parts, each once
+    std::vector<bool> by_place{};         // per procedure of the pack, by its place: whether it is one
 };
 
 NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, const QuestionWords& words);

@@ -24,11 +24,6 @@ constexpr std::string_view opening_words[] = {
     "imagine",  "assess", "tell", "say",   "on",     "at",    "after",   "when",  "two",     "three",
 };
 
-template <std::size_t N>
-bool is_one_of(const std::string_view (&table)[N], std::string_view word) {
-    return std::ranges::find(table, word) != std::end(table);
-}
-
 bool is_sentence_end(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && t.text.size() == 1 &&
            std::string_view(".?!;").find(t.text[0]) != std::string_view::npos;
@@ -64,10 +59,11 @@ std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens
 
 }  // namespace
 
-QuestionRequest question_request(const std::vector<QuestionToken>& tokens) {
+QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
+                                 const std::vector<std::string>* normal_forms) {
     const auto [first, end] = request_span(tokens);
     QuestionRequest request{first, end, asked_words_in(tokens, first, end)};
-    read_request_terms(tokens, request);
+    read_request_terms(tokens, request, normal_forms);
     return request;
 }
 

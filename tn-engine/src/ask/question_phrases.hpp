@@ -41,7 +41,9 @@ struct QuestionRequest {
     std::optional<std::string> head_word{};
     QuestionWordSet request_words{};
 };
-QuestionRequest question_request(const std::vector<QuestionToken>& tokens);
+// normal_forms: normalise_word of each token's lower case, where the caller has them.
+QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
+                                 const std::vector<std::string>* normal_forms = nullptr);
 // "What capacitance corrects the power factor": a word in -s before "the", "a" or "an" is the
 // verb that ends the asked phrase begun at first, as "needed" and "required" end "the capacitance
 // needed to ...". The end of the phrase: that word, else end.
@@ -49,7 +51,8 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
 // "How long does it take ...": the question at q asks for a time, whatever its words name.
 bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q);
 // Fills the request's terms, head word and request words from its span and asked words.
-void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& request);
+void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& request,
+                        const std::vector<std::string>* normal_forms = nullptr);
 
 // Capabilities
 const Procedure* find_procedure(const std::vector<Procedure>& procedures, std::string_view key);
@@ -67,5 +70,8 @@ std::optional<std::string> infer_target(const QuestionRequest& request, const Pr
 // names, the one output of the asked quantity.
 std::optional<std::string> infer_target_further(const QuestionRequest& request, const Procedure& procedure,
                                                 const ProcedureTexts& texts);
+// infer_target, else infer_target_further, with the outputs rated once for both.
+std::optional<std::string> infer_target_or_further(const QuestionRequest& request, const Procedure& procedure,
+                                                   const ProcedureTexts& texts);
 
 }  // namespace tn

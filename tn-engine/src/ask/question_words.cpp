@@ -5,6 +5,7 @@
 
 #include "ask/word_scores.hpp"
 #include "py/unicode_props.hpp"
+#include "search/noun_phrases.hpp"
 #include "search/number_scanners.hpp"
 #include "search/word_forms.hpp"
 
@@ -32,12 +33,20 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
     return false;
 }
 
-// The units after the numbers; the "/" of "1 rad/s" divides no values.
-void read_units(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+// The places of the values and of the assignments, and the units after the numbers; the "/" of
+// "1 rad/s" divides no values.
+void read_value_places(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.unit_tokens.assign(tokens.size(), 0);
     q.value_nouns.assign(tokens.size(), 0);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == TokenKind::List) q.value_places.push_back(i);
+        if (i + 2 < tokens.size() && tokens[i].kind == TokenKind::Word &&
+            tokens[i + 1].kind == TokenKind::Symbol &&
+            (tokens[i + 1].text == "=" || tokens[i + 1].text == ":"))
+            q.assignment_places.push_back(i);
         if (tokens[i].kind != TokenKind::Number) continue;
+        q.number_places.push_back(i);
+        q.value_places.push_back(i);
         std::optional<UnitReading> u = read_unit_tokens(tokens, i);
         if (!u) continue;
         for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k)
@@ -99,10 +108,13 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
     q.number_words.assign(tokens.size(), 0);
     q.pieces.clear();
     q.context_words.clear();
+    q.pieces.reserve(tokens.size(), tokens.size());
+    q.context_words.reserve(tokens.size(), tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::Word) {
             q.symbol_tokens[i] = is_symbol_word(t.text);
+            if (q.symbol_tokens[i]) q.symbol_places.push_back(i);
             q.number_words[i] = is_number_word(t.lower);
             if (!is_one_piece_word(t)) {
                 for (std::string& w : context_words_of(t)) q.context_words.push(std::move(w));
@@ -119,6 +131,14 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
 }
 
 void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    // Words of one piece alone, as most questions write, are normalised as they are said: their set is
+    // the set of the normalised words.
+    if (std::ranges::all_of(tokens, [](const QuestionToken& t) {
+            return t.kind != TokenKind::Word || is_one_piece_word(t);
+        })) {
+        q.unhyphened = q.normalised_set;
+        return;
+    }
     std::vector<std::string> unhyphened;
     std::vector<std::string> hyphened;
     unhyphened.reserve(tokens.size());
@@ -136,8 +156,8 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
             hyphened.push_back(std::move(w));
         }
     }
-    q.unhyphened = QuestionWordSet(unhyphened);
-    q.hyphened = QuestionWordSet(hyphened);
+    q.unhyphened = QuestionWordSet(std::move(unhyphened));
+    q.hyphened = QuestionWordSet(std::move(hyphened));
 }
 
 void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -170,10 +190,14 @@ void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& 
     q.index = &index;
     q.normal_form_postings.assign(tokens.size(), nullptr);
     q.piece_postings.clear();
+    q.piece_postings.reserve(tokens.size(), tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::Word) {
             q.normal_form_postings[i] = postings_of(index, q.normal_forms[i]);
-            for (const std::string& p : q.pieces[i]) q.piece_postings.push(postings_of(index, p));
+            // A word of one piece is its own piece: its postings are looked up once.
+            for (const std::string& p : q.pieces[i])
+                q.piece_postings.push(p == q.normal_forms[i] ? q.normal_form_postings[i]
+                                                             : postings_of(index, p));
         }
         q.piece_postings.end_token();
     }
@@ -198,10 +222,14 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     read_said_words(tokens, q);
     q.normalised_set = QuestionWordSet(q.normalised);
     add_written_forms(tokens, q);
-    q.request = question_request(tokens);
+    q.request = question_request(tokens, &q.normal_forms);
     q.asked_phrase = phrase_of_asked(tokens, q);
+    q.asked_head_forms.reserve(q.asked_phrase.head.size());
+    for (const std::string& h : q.asked_phrase.head) q.asked_head_forms.push_back(normalise_word(h));
+    for (const std::string& w : q.asked_phrase.complement)
+        for (std::string& piece : hyphen_parts(w)) q.complement_pieces.push_back(std::move(piece));
     q.complement_is_condition = is_condition_complement(tokens, q);
-    read_units(tokens, q);
+    read_value_places(tokens, q);
     read_word_tokens(tokens, q);
     read_number_contexts(tokens, q);
     q.said_set = QuestionWordSet(q.said);

@@ -23,20 +23,29 @@ struct QuestionWords {
     QuestionWordSet unhyphened{};  // the words written without "-", normalised
     QuestionWordSet hyphened{};    // the words written with "-", in lower case as written
     QuestionRequest request{};
-    NounPhrase asked_phrase{};             // the phrase the asked words open; empty without them
-    bool complement_is_condition = false;  // the asked phrase goes on with "for"
-    TokenFlags unit_tokens{};              // the tokens of a unit written after a number
+    NounPhrase asked_phrase{};                     // the phrase the asked words open; empty without them
+    std::vector<std::string> asked_head_forms{};   // normalise_word of each of its head words
+    std::vector<std::string> complement_pieces{};  // hyphen_parts of its complement's words, in turn
+    bool complement_is_condition = false;          // the asked phrase goes on with "for"
+    TokenFlags unit_tokens{};                      // the tokens of a unit written after a number
     // The word just after such a unit, which names what the value is of ("a 5.1 V Zener diode"): the
     // words before a later value stop there, so that "Zener" is no word of "fed from a 15 V supply".
     TokenFlags value_nouns{};
     // read_unit_tokens after each Number token that has a unit, by position: few numbers of a long
     // question have one, so they are not kept per token.
     std::vector<std::pair<std::size_t, UnitReading>> units{};
+    // The places of the Number tokens, and of the Number and List tokens, in order: the stages that
+    // look at values alone go through these rather than through every token, once per procedure.
+    std::vector<std::size_t> number_places{};
+    std::vector<std::size_t> value_places{};
+    // The places of the Word tokens written before "=" or ":" with a token after it: "R1 = 10".
+    std::vector<std::size_t> assignment_places{};
     // Per token, for the Word tokens: whether it is written as a symbol ("VCC", "R1"), the normal form
     // of its lower case, and the normal forms of its pieces between hyphens, without apostrophes, stop
     // words or single characters.
     TokenFlags symbol_tokens{};
-    TokenFlags number_words{};  // the Word tokens that write a number ("three", "hundred")
+    std::vector<std::size_t> symbol_places{};  // the places of those written as a symbol, in order
+    TokenFlags number_words{};                 // the Word tokens that write a number ("three", "hundred")
     std::vector<std::string> normal_forms{};
     PerToken<std::string> pieces{};
     PerToken<std::string> context_words{};  // context_words_of each Word token

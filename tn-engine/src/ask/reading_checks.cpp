@@ -6,12 +6,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "ask/named_operations.hpp"
 #include "ask/question_phrases.hpp"
@@ -39,6 +39,17 @@ constexpr std::string_view operation_words[] = {
     "percent", "percentage", "fraction", "proportion",  "total",      "combined",
 };
 
+// Whether the question says one of the procedure's operation phrases: read once per question for
+// every procedure of the pack, where the caller read them.
+bool says_operation_of(const PlacerState& s, const Procedure& p, const ProcedureTexts& texts) {
+    const std::vector<Procedure>& all = s.pack.procedures;
+    const std::less<const Procedure*> before;
+    if (s.named != nullptr && s.named->by_place.size() == all.size() && !before(&p, all.data()) &&
+        before(&p, all.data() + all.size()))
+        return s.named->by_place[static_cast<std::size_t>(&p - all.data())];
+    return operation_named(texts, s.words);
+}
+
 const OutputSpec* target_output(const PlacerState& s) {
     if (!s.reading.target) return nullptr;
     const auto found = std::ranges::find(s.procedure.outputs, *s.reading.target, &OutputSpec::symbol);
@@ -49,8 +60,19 @@ bool is_operator_symbol(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
 }
 
+// Texts joined in one piece, sized once: the doubts are written for every reading, most of which
+// are not the answer.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view p : parts) size += p.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string_view p : parts) out += p;
+    return out;
+}
+
 std::string unmentioned(std::string_view what) {
-    return fmt::format("the question asks about '{}', which this capability does not mention", what);
+    return joined({"the question asks about '", what, "', which this capability does not mention"});
 }
 
 // "Find I1 and I2", "Find Vout": the capability's own symbols name what it takes and gives.
@@ -64,12 +86,10 @@ bool is_own_symbol(const PlacerState& s, std::string_view lower) {
 // Tokens read as part of a written value (a netlist's "R1", an expression's "+") say nothing of the
 // capability.
 std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
-    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+    for (std::size_t i : s.words.symbol_places) {
         const QuestionToken& t = s.tokens[i];
         // "a 10 V DC source": the word after a value's unit says what the value is of.
-        if (s.used_tokens[i] || t.kind != TokenKind::Word || !s.words.symbol_tokens[i] ||
-            s.words.value_nouns[i] || is_own_symbol(s, t.lower))
-            continue;
+        if (s.used_tokens[i] || s.words.value_nouns[i] || is_own_symbol(s, t.lower)) continue;
         const std::string& w = s.words.normal_forms[i];
         if (s.words.index == &s.index) {
             const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];
@@ -82,22 +102,25 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 }
 
 bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p) {
-    if (s.words.symbol_tokens[i] || std::ranges::find(operation_words, p) != std::end(operation_words))
-        return true;
+    if (s.words.symbol_tokens[i] || is_one_of(operation_words, p)) return true;
     const auto weight = s.index.word_weights.find(p);
     return weight != s.index.word_weights.end() && weight->second >= s.rare_word_threshold;
 }
 
 // The words of the operation phrases the question says: "connected" of "connected in series".
 // Two checks ask; they are read on the first.
-const WordSet& said_operation_words(PlacerState& s) {
+const std::vector<std::string>& said_operation_words(PlacerState& s) {
     if (s.operation_words) return *s.operation_words;
-    WordSet& words = s.operation_words.emplace();
+    std::vector<std::string>& words = s.operation_words.emplace();
     if (!s.operation_named) return words;  // the question says none of the operations
     for (const std::vector<std::string>& operation : s.texts.operations)
         if (says_run(s.words, operation))
-            for (const std::string& w : operation) words.insert(normalise_word(w));
+            for (const std::string& w : operation) words.push_back(normalise_word(w));
     return words;
+}
+
+bool holds(const std::vector<std::string>& words, std::string_view w) {
+    return std::ranges::find(words, w) != words.end();
 }
 
 // Whether the entry holds the k-th piece of token i.
@@ -107,7 +130,7 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
-    const WordSet& operation = said_operation_words(s);
+    const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
@@ -123,7 +146,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k)
-            if (!entry_has_piece(s, entry, i, k) && !operation.contains(pieces[k]) &&
+            if (!entry_has_piece(s, entry, i, k) && !holds(operation, pieces[k]) &&
                 is_telling_piece(s, i, pieces[k]))
                 return pieces[k];
     }
@@ -166,25 +189,25 @@ bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_vie
     return false;
 }
 
-void check_asked_words(PlacerState& s, const std::vector<std::string>& head, const OutputSpec* output) {
-    const WordSet& operation = said_operation_words(s);
-    for (const std::string& h : head) {
-        const std::string w = normalise_word(h);
-        if (!is_plain_word(w) || operation.contains(w) ||
-            std::ranges::find(request_verbs, w) != std::end(request_verbs))
-            continue;
+void check_asked_words(PlacerState& s, const OutputSpec* output) {
+    const std::vector<std::string>& operation = said_operation_words(s);
+    const std::vector<std::string>& head = s.words.asked_phrase.head;
+    for (std::size_t k = 0; k < head.size(); ++k) {
+        const std::string& h = head[k];
+        const std::string& w = s.words.asked_head_forms[k];
+        if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w)) continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
             if (output != nullptr && output_texts(s, *output).symbol_word == w &&
                 std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }))
                 continue;
-            add_doubt(s, fmt::format("the asked quantity is written as the symbol '{}'", w));
+            add_doubt(s, joined({"the asked quantity is written as the symbol '", w, "'"}));
             return;
         }
         const bool lacking = h.find('-') != std::string::npos ? lacks_piece(s, output, h) : true;
         if (lacking && !is_capability_word(s, output, w)) {
-            add_doubt(s, fmt::format("the asked '{}' is not a word of this capability", w));
+            add_doubt(s, joined({"the asked '", w, "' is not a word of this capability"}));
             return;
         }
     }
@@ -295,7 +318,7 @@ bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
     const std::string& verb = s.tokens.front().lower;
-    if (std::ranges::find(name_verbs, verb) == std::end(name_verbs)) return false;
+    if (!is_one_of(name_verbs, verb)) return false;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
     return verb == name.front().lower ||
            std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end();
@@ -307,6 +330,7 @@ bool says_operation(const PlacerState& s) {
 
 // "to decimal": a said operation that ends in the symbol of a result names that result.
 std::optional<std::string> operation_output(const PlacerState& s) {
+    if (!s.operation_named) return std::nullopt;  // no operation of the procedure is said
     for (const std::vector<std::string>& words : s.texts.operations) {
         if (words.empty() || !says_run(s.words, words)) continue;
         for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
@@ -321,8 +345,8 @@ bool asks_by_keywords(const PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     const WordSet& keywords = s.texts.keyword_words;
     bool any = false;
-    for (const std::string& h : phrase.head) {
-        const std::string w = normalise_word(h);
+    for (std::size_t k = 0; k < phrase.head.size(); ++k) {
+        const std::string& w = s.words.asked_head_forms[k];
         if (!is_plain_word(w)) continue;
         if (!keywords.contains(w)) return false;
         any = true;
@@ -345,8 +369,7 @@ void check_target(PlacerState& s) {
         s.reading.target = s.referred_target;
         return;
     }
-    s.reading.target = infer_target(s.words.request, s.procedure, s.texts);
-    if (!s.reading.target) s.reading.target = infer_target_further(s.words.request, s.procedure, s.texts);
+    s.reading.target = infer_target_or_further(s.words.request, s.procedure, s.texts);
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -377,7 +400,7 @@ void check_target(PlacerState& s) {
         s.reading.target.reset();
         return;
     }
-    add_doubt(s, fmt::format("the result is the '{}' one, which the question does not say", *word));
+    add_doubt(s, joined({"the result is the '", *word, "' one, which the question does not say"}));
 }
 
 void check_mentions(PlacerState& s) {
@@ -419,13 +442,13 @@ void check_siblings(PlacerState& s) {
         if (sibling == nullptr) continue;
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
-        if (named && !operation_named(theirs, q)) continue;
+        if (named && !says_operation_of(s, *sibling, theirs)) continue;
         const std::optional<std::string> term =
             read ? unsaid_difference(s.texts.sibling_differences[k], q)
                  : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
         if (term) {
-            add_doubt(s, fmt::format("the question does not say '{}', which tells this capability from {}",
-                                     *term, sibling->name));
+            add_doubt(s, joined({"the question does not say '", *term, "', which tells this capability from ",
+                                 sibling->name}));
             return;
         }
     }
@@ -447,13 +470,13 @@ void check_asked_phrase(PlacerState& s) {
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             if (shared_word_count(named, input_texts(s, input).words) <= overlap) continue;
-            add_doubt(s, fmt::format("the asked quantity is the input {}", input.symbol));
+            add_doubt(s, joined({"the asked quantity is the input ", input.symbol}));
             break;
         }
     }
     // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked.
     if (!s.reading.target && says_operation(s)) return;
-    check_asked_words(s, phrase.head, output);
+    check_asked_words(s, output);
 }
 
 void check_result_words(PlacerState& s) {
@@ -462,24 +485,22 @@ void check_result_words(PlacerState& s) {
     // The capability's own result words, and the others besides.
     const WordSet& results = s.texts.result_words;
     std::optional<std::vector<std::string_view>> others;
-    for (const std::string& w : phrase.complement)
-        for (const std::string& piece : hyphen_parts(w)) {
-            if (!is_plain_word(piece) || results.contains(piece)) continue;
-            if (!others) others = other_result_words(s);
-            if (std::ranges::find(*others, piece) != others->end() ||
-                begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||
-                s.written_words.contains(piece))
-                continue;
-            // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
-            if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
-                    return input_texts(s, input).symbol_lower == piece;
-                }))
-                continue;
-            add_doubt(s, fmt::format(
-                             "the question asks about a result of '{}', which this capability does not name",
-                             piece));
-            return;
-        }
+    for (const std::string& piece : s.words.complement_pieces) {
+        if (!is_plain_word(piece) || results.contains(piece)) continue;
+        if (!others) others = other_result_words(s);
+        if (std::ranges::find(*others, piece) != others->end() ||
+            begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||
+            s.written_words.contains(piece))
+            continue;
+        // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
+        if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+                return input_texts(s, input).symbol_lower == piece;
+            }))
+            continue;
+        add_doubt(s, joined({"the question asks about a result of '", piece,
+                             "', which this capability does not name"}));
+        return;
+    }
 }
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
@@ -488,14 +509,12 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
 }
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
-                              const std::vector<QuestionToken>& tokens, const QuestionWords& words) {
-    PlacerState s{index,
-                  pack,
-                  procedure,
-                  tokens,
-                  words,
-                  texts_of(index, pack, procedure),
-                  TokenFlags(tokens.size(), 0)};
+                              const std::vector<QuestionToken>& tokens, const QuestionWords& words,
+                              const NamedOperations* named) {
+    PlacerState s{index,     pack,
+                  procedure, tokens,
+                  words,     texts_of(index, pack, procedure),
+                  named,     TokenFlags(tokens.size(), 0)};
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);
@@ -507,7 +526,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_numbers(s);
     place_choices(s);
     collect_reading(s);
-    s.operation_named = operation_named(s.texts, words);
+    s.operation_named = says_operation_of(s, procedure, s.texts);
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);
     check_mentions(s);

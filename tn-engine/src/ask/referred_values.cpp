@@ -20,21 +20,21 @@ namespace {
 
 struct UnitValue {
     std::size_t position = 0;
-    UnitReading unit{};
+    const UnitReading* unit = nullptr;
     double si = 0.0;
 };
 
 std::optional<UnitValue> unit_value(const PlacerState& s, std::size_t p) {
     if (s.tokens[p].kind != TokenKind::Number || s.used_tokens[p]) return std::nullopt;
     if (p > 0 && s.tokens[p - 1].text == "^") return std::nullopt;
-    std::optional<UnitReading> u = unit_after(s, p);
-    if (!u || u->unit.dimension == Dimension{}) return std::nullopt;
+    const UnitReading* u = unit_of_number(s, p);
+    if (u == nullptr || u->unit.dimension == Dimension{}) return std::nullopt;
     const double si = unit_convert(s.tokens[p].number, u->unit, Unit{});
-    return UnitValue{p, std::move(*u), si};
+    return UnitValue{p, u, si};
 }
 
 bool same_value(const UnitValue& a, const UnitValue& b) {
-    return a.unit.unit.dimension == b.unit.unit.dimension &&
+    return a.unit->unit.dimension == b.unit->unit.dimension &&
            std::fabs(a.si - b.si) <= 1e-12 * std::max(std::fabs(a.si), std::fabs(b.si));
 }
 
@@ -46,7 +46,7 @@ const InputSpec* named_input(const PlacerState& s, const OutputSpec& output, con
             if (input_texts(s, input).symbol_lower != word || s.placed_values.contains(input.symbol))
                 continue;
             const std::optional<Dimension>& kind = input_texts(s, input).kind_dimension;
-            if (!kind || *kind != v.unit.unit.dimension) continue;
+            if (!kind || *kind != v.unit->unit.dimension) continue;
             if (found != nullptr && found != &input) return nullptr;
             found = &input;
         }
@@ -59,9 +59,6 @@ void place_referred_values(PlacerState& s) {
     const std::size_t request = s.words.request.first;
     const std::size_t end = s.words.request.end;
     if (request == 0 || s.procedure.outputs.empty()) return;
-    std::vector<UnitValue> stated;
-    for (std::size_t p = 0; p < request; ++p)
-        if (std::optional<UnitValue> v = unit_value(s, p)) stated.push_back(std::move(*v));
     std::optional<UnitValue> repeat;
     for (std::size_t p = request; p < end && p < s.tokens.size(); ++p) {
         std::optional<UnitValue> v = unit_value(s, p);
@@ -70,10 +67,13 @@ void place_referred_values(PlacerState& s) {
         if (repeat) return;
         repeat = std::move(v);
     }
+    // Most requests name no value: the values stated before are read only for one that does.
     if (!repeat) return;
-    const auto earlier =
-        std::ranges::find_if(stated, [&](const UnitValue& v) { return same_value(v, *repeat); });
-    if (earlier == stated.end()) return;
+    std::optional<UnitValue> earlier;
+    for (std::size_t p = 0; p < request && !earlier; ++p)
+        if (std::optional<UnitValue> v = unit_value(s, p); v && same_value(*v, *repeat))
+            earlier = std::move(v);
+    if (!earlier) return;
     const std::optional<std::string> target = infer_target(s.words.request, s.procedure, s.texts);
     const OutputSpec* output = nullptr;
     const InputSpec* input = nullptr;
@@ -86,9 +86,9 @@ void place_referred_values(PlacerState& s) {
     }
     if (output == nullptr) return;
     s.placed_values.insert_or_assign(
-        input->symbol, InputValue::text(s.tokens[earlier->position].text + " " + earlier->unit.unit_text));
-    for (std::size_t i = 0; i <= earlier->unit.token_count; ++i) s.used_tokens[earlier->position + i] = true;
-    for (std::size_t i = 0; i <= repeat->unit.token_count; ++i) s.used_tokens[repeat->position + i] = true;
+        input->symbol, InputValue::text(s.tokens[earlier->position].text + " " + earlier->unit->unit_text));
+    for (std::size_t i = 0; i <= earlier->unit->token_count; ++i) s.used_tokens[earlier->position + i] = true;
+    for (std::size_t i = 0; i <= repeat->unit->token_count; ++i) s.used_tokens[repeat->position + i] = true;
     s.referred_target = output->symbol;
 }
 

@@ -59,10 +59,10 @@ std::vector<const InputSpec*> open_inputs_of(const PlacerState& s, const Dimensi
 
 // Any other stated value of the dimension would be a rival for the same inputs.
 bool has_rival(const PlacerState& s, std::size_t p, const Dimension& dimension) {
-    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
-        if (i == p || s.used_tokens[i] || s.tokens[i].kind != TokenKind::Number) continue;
+    for (std::size_t i : s.words.number_places) {
+        if (i == p || s.used_tokens[i]) continue;
         if (i > 0 && s.tokens[i - 1].text == "^") continue;
-        const std::optional<UnitReading> u = unit_after(s, i);
+        const UnitReading* u = unit_of_number(s, i);
         if (u && u->unit.dimension == dimension) return true;
     }
     return false;
@@ -87,9 +87,9 @@ void flag_value(PlacerState& s, std::size_t p, std::size_t unit_tokens) {
 }  // namespace
 
 void place_repeated_values(PlacerState& s) {
-    for (std::size_t p = 0; p < s.tokens.size(); ++p) {
-        if (s.used_tokens[p] || s.tokens[p].kind != TokenKind::Number) continue;
-        const std::optional<UnitReading> u = unit_after(s, p);
+    for (std::size_t p : s.words.number_places) {
+        if (s.used_tokens[p]) continue;
+        const UnitReading* u = unit_of_number(s, p);
         if (!u || u->unit.dimension == Dimension{} || u->unit.offset != 0.0) continue;
         const std::size_t after = p + 1 + u->token_count;
         const bool each = after < s.tokens.size() && s.tokens[after].lower == "each";

@@ -112,6 +112,8 @@ std::string latin_symbol(const std::string& lower) {
     static constexpr std::pair<std::string_view, std::string_view> letters[] = {
         {"ω", "w"}, {"ζ", "zeta"}, {"τ", "tau"}, {"β", "beta"}, {"θ", "theta"}, {"φ", "phi"}};
     std::string out = lower;
+    // Every Greek letter is written in bytes past ASCII.
+    if (std::ranges::all_of(lower, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return out;
     for (const auto& [greek, latin] : letters)
         for (std::size_t at = out.find(greek); at != std::string::npos;
              at = out.find(greek, at + latin.size()))
@@ -364,12 +366,13 @@ std::optional<JsonValue> list_in_written_unit(PlacerState& s, std::size_t p, Jso
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
-    const auto pairs = std::ranges::count_if(s.tokens, [](const QuestionToken& t) {
-        return t.kind == TokenKind::List && t.text.starts_with('(');
+    const auto pairs = std::ranges::count_if(s.words.value_places, [&](std::size_t p) {
+        return s.tokens[p].kind == TokenKind::List && s.tokens[p].text.starts_with('(');
     });
     std::vector<StatedList> lists;
-    for (std::size_t t = 0; t < s.tokens.size(); ++t) {
-        if (s.used_tokens[t]) continue;
+    std::size_t past = 0;  // the first place not taken by a run read already
+    for (std::size_t t : s.words.value_places) {
+        if (t < past || s.used_tokens[t]) continue;
         const QuestionToken& token = s.tokens[t];
         if (token.kind == TokenKind::List) {
             if (token.text.starts_with('(') && pairs >= 2)
@@ -390,7 +393,7 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
                 continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
             lists.push_back(StatedList{t, run_array_in_unit(s, run, units)});
-            t = run.back() + unit_token_count(s, run.back());
+            past = run.back() + unit_token_count(s, run.back()) + 1;
         }
     }
     return lists;
@@ -461,10 +464,9 @@ StatedNumber stated_number(const PlacerState& s, std::size_t p) {
 
 std::vector<StatedNumber> stated_numbers(const PlacerState& s) {
     std::vector<StatedNumber> numbers;
-    numbers.reserve(
-        static_cast<std::size_t>(std::ranges::count(s.tokens, TokenKind::Number, &QuestionToken::kind)));
-    for (std::size_t p = 0; p < s.tokens.size(); ++p) {
-        if (s.tokens[p].kind != TokenKind::Number || s.used_tokens[p]) continue;
+    numbers.reserve(s.words.number_places.size());
+    for (std::size_t p : s.words.number_places) {
+        if (s.used_tokens[p]) continue;
         if (p > 0 && s.tokens[p - 1].text == "^") continue;  // an exponent, not a value
         numbers.push_back(stated_number(s, p));
     }
@@ -597,11 +599,8 @@ InputValue number_value(const PlacerState& s, const StatedNumber& n, const Input
 
 void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
-    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
-        if (s.used_tokens[i] || tokens[i].kind != TokenKind::Word ||
-            tokens[i + 1].kind != TokenKind::Symbol ||
-            (tokens[i + 1].text != "=" && tokens[i + 1].text != ":"))
-            continue;
+    for (std::size_t i : s.words.assignment_places) {
+        if (s.used_tokens[i]) continue;
         std::string written = latin_symbol(tokens[i].lower);
         const auto input_named = [&](std::string_view symbol) {
             return std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
@@ -702,7 +701,7 @@ void place_numbers(PlacerState& s) {
     if (numbers.empty()) return;  // every number went to an assignment or a list: nothing to pair
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), inputs.size());
-    ScoreMatrix own = scores;
+    ScoreMatrix own(numbers.size(), inputs.size());
     for (std::size_t r = 0; r < numbers.size(); ++r)
         for (std::size_t c = 0; c < inputs.size(); ++c) {
             if (!number_suits(s, numbers[r], *inputs[c])) continue;

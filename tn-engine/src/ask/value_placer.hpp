@@ -18,6 +18,7 @@ namespace tn {
 
 struct InputSpec;
 struct InputTexts;
+struct NamedOperations;
 struct OutputSpec;
 struct OutputTexts;
 struct Pack;
@@ -25,9 +26,11 @@ struct Procedure;
 struct ProcedureTexts;
 struct ReadingIndex;
 
-// The reading's placement_score is set; its score is left for the caller. words: the tokens' own.
+// The reading's placement_score is set; its score is left for the caller. words: the tokens' own;
+// named: the operations those words say (named_operations of this index and pack), where read.
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
-                              const std::vector<QuestionToken>& tokens, const QuestionWords& words);
+                              const std::vector<QuestionToken>& tokens, const QuestionWords& words,
+                              const NamedOperations* named = nullptr);
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens);
 
@@ -38,14 +41,16 @@ struct PlacerState {
     const Procedure& procedure;
     const std::vector<QuestionToken>& tokens;
     const QuestionWords& words;
-    const ProcedureTexts& texts;  // the procedure's own, from the index
+    const ProcedureTexts& texts;             // the procedure's own, from the index
+    const NamedOperations* named = nullptr;  // the operations the question says, where read
     TokenFlags used_tokens;
     std::map<std::string, InputValue, std::less<>> placed_values{};
     CandidateReading reading{};
     float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use
     // The result asked of a component that the request names by its stated value.
     std::optional<std::string> referred_target{};
-    std::optional<WordSet> operation_words{};  // the words of the operations said, once asked for
+    // The words of the operations said, once asked for: a few, looked for in turn.
+    std::optional<std::vector<std::string>> operation_words{};
     // The question says one of the procedure's operations; or that, or opens with its name's verb.
     // Read once, before the checks, which ask it often.
     bool operation_named = false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <type_traits>
 
 #include "ask/question_phrases.hpp"
 #include "pack/pack.hpp"
@@ -63,30 +64,44 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
 
 }  // namespace
 
-QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
+template <typename Words>
+void QuestionWordSet::fill(Words&& words) {
+    if (words.empty()) return;  // most questions write no hyphened word: no table for them
     std::size_t capacity = 8;
     while (capacity < 2 * words.size()) capacity *= 2;
-    slots_.assign(capacity, 0);
+    slot_count_ = capacity;
+    table_.assign(capacity, 0);
+    table_.reserve(capacity + words.size());
     words_.reserve(words.size());
-    hashes_.reserve(words.size());
-    for (const std::string& w : words) {
-        const std::size_t hash = std::hash<std::string_view>{}(w);
+    for (auto& w : words) {
+        const std::size_t hash = text_hash(w);
         std::size_t slot = hash & (capacity - 1);
-        for (; slots_[slot] != 0; slot = (slot + 1) & (capacity - 1))
-            if (hashes_[slots_[slot] - 1] == hash && words_[slots_[slot] - 1] == w) break;
-        if (slots_[slot] != 0) continue;
-        words_.push_back(w);
-        hashes_.push_back(hash);
-        slots_[slot] = static_cast<std::uint32_t>(words_.size());
+        for (; table_[slot] != 0; slot = (slot + 1) & (capacity - 1))
+            if (table_[capacity + table_[slot] - 1] == hash && words_[table_[slot] - 1] == w) break;
+        if (table_[slot] != 0) continue;
+        if constexpr (std::is_const_v<std::remove_reference_t<decltype(w)>>)
+            words_.push_back(w);
+        else
+            words_.push_back(std::move(w));
+        table_.push_back(hash);
+        table_[slot] = words_.size();
     }
+}
+
+QuestionWordSet::QuestionWordSet(const std::vector<std::string>& words) {
+    fill(words);
+}
+
+QuestionWordSet::QuestionWordSet(std::vector<std::string>&& words) {
+    fill(words);
 }
 
 bool QuestionWordSet::contains(std::string_view word) const {
     if (words_.empty()) return false;
-    const std::size_t hash = std::hash<std::string_view>{}(word);
-    for (std::size_t slot = hash & (slots_.size() - 1); slots_[slot] != 0;
-         slot = (slot + 1) & (slots_.size() - 1))
-        if (hashes_[slots_[slot] - 1] == hash && words_[slots_[slot] - 1] == word) return true;
+    const std::size_t hash = text_hash(word);
+    const std::size_t mask = slot_count_ - 1;
+    for (std::size_t slot = hash & mask; table_[slot] != 0; slot = (slot + 1) & mask)
+        if (table_[slot_count_ + table_[slot] - 1] == hash && words_[table_[slot] - 1] == word) return true;
     return false;
 }
 
@@ -197,11 +212,15 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio) {
         } else if (column_rival * ratio > best) {
             column(c) = held;
         } else {
+            if (result.pairs.empty()) result.pairs.reserve(std::min(m, n));
             result.pairs.emplace_back(r, c);
             row(r) = paired;
             column(c) = paired;
         }
     }
+    // Each list is sized once: every reading makes several assignments.
+    result.open_rows.reserve(m - result.pairs.size());
+    result.open_columns.reserve(n - result.pairs.size());
     for (std::size_t r = 0; r < m; ++r)
         if (row(r) != paired) result.open_rows.push_back(r);
     for (std::size_t c = 0; c < n; ++c)

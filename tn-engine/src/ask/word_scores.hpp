@@ -35,6 +35,11 @@ class PerToken {
         items_.clear();
         ends_.clear();
     }
+    // Room for that many tokens and items, which a question's lists would otherwise reach by growing.
+    void reserve(std::size_t tokens, std::size_t items) {
+        ends_.reserve(tokens);
+        items_.reserve(items);
+    }
     void push(T item) { items_.push_back(std::move(item)); }
     void end_token() { ends_.push_back(items_.size()); }  // the next token's items follow
     std::size_t size() const { return ends_.size(); }     // the tokens ended
@@ -55,15 +60,20 @@ class QuestionWordSet {
   public:
     QuestionWordSet() = default;
     explicit QuestionWordSet(const std::vector<std::string>& words);
+    explicit QuestionWordSet(std::vector<std::string>&& words);  // the words are moved in
     bool contains(std::string_view word) const;
     std::vector<std::string>::const_iterator begin() const { return words_.begin(); }
     std::vector<std::string>::const_iterator end() const { return words_.end(); }
     std::size_t size() const { return words_.size(); }
 
   private:
+    template <typename Words>
+    void fill(Words&& words);
     std::vector<std::string> words_{};
-    std::vector<std::size_t> hashes_{};   // parallel to words_
-    std::vector<std::uint32_t> slots_{};  // a word's place plus one, 0 for an empty slot; a power of two
+    // The open table's slot_count_ slots (a power of two), each a word's place plus one or 0 for an
+    // empty slot, then the words' hashes, parallel to words_: one block for both.
+    std::vector<std::size_t> table_{};
+    std::size_t slot_count_ = 0;
 };
 
 struct ContextWord {

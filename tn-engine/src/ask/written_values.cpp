@@ -13,6 +13,7 @@
 #include "ask/value_placer.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
+#include "search/word_forms.hpp"
 #include "tn/ascii_text.hpp"
 
 namespace tn {
@@ -211,7 +212,7 @@ void place_networks(PlacerState& s) {
 constexpr std::string_view operator_words[] = {"AND", "OR", "NOT", "XOR", "NAND", "NOR", "XNOR"};
 
 bool is_operator_word(const QuestionToken& t) {
-    return t.kind == TokenKind::Word && std::ranges::find(operator_words, t.text) != std::end(operator_words);
+    return t.kind == TokenKind::Word && is_one_of(operator_words, t.text);
 }
 
 // "A", "B'", "A'B": capital letters, each maybe complemented; "AND" is an operator.
@@ -539,6 +540,9 @@ void place_implied_base(PlacerState& s) {
 }
 
 void place_written_values(PlacerState& s) {
+    // Every stage fills an input written in a form of its own: most capabilities have none.
+    if (std::ranges::all_of(s.procedure.inputs, [](const InputSpec& i) { return i.written_as.empty(); }))
+        return;
     place_netlists(s);
     place_nodes(s);
     place_networks(s);

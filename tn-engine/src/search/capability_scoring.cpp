@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 
@@ -184,6 +185,7 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
     std::vector<float> totals(n, 0.0f);
     std::vector<float> best(n, 0.0f);
     std::vector<std::size_t> touched;
+    touched.reserve(n);
     for (const WordGroup& group : groups) {
         for (const WordAlternative& a : group) {
             const auto postings = index.postings.find(a.word);
@@ -201,6 +203,7 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
         }
         touched.clear();
     }
+    scored.reserve(static_cast<std::size_t>(std::ranges::count_if(totals, [](float t) { return t > 0.0f; })));
     for (std::size_t i = 0; i < n; ++i)
         if (totals[i] > 0.0f) scored.push_back({i, totals[i]});
     add_name_bonus(index, groups, scored);
@@ -208,6 +211,28 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
     // totals, entries ascending) for the ties: that is the order that sorting before and after the
     // bonus gives.
     const bool ranked = index.key_ranks.size() == index.entries.size();
+    const auto positive = [](float x) { return x > 0.0f && x <= std::numeric_limits<float>::max(); };
+    if (ranked && n <= std::numeric_limits<std::uint32_t>::max() &&
+        std::ranges::all_of(scored, [&](const ScoredEntry& e) { return positive(e.score); })) {
+        // The same order as two numbers each: a positive float's bits rise with it, so the bits
+        // complemented fall, and the key's rank and the entry fill the low halves.
+        struct Keyed {
+            std::uint64_t high;
+            std::uint64_t low;
+            ScoredEntry entry;
+        };
+        const auto falling = [](float x) { return std::uint64_t{~std::bit_cast<std::uint32_t>(x)} << 32; };
+        std::vector<Keyed> keyed;
+        keyed.reserve(scored.size());
+        for (const ScoredEntry& e : scored)
+            keyed.push_back(
+                {falling(e.score) | index.key_ranks[e.entry], falling(totals[e.entry]) | e.entry, e});
+        std::ranges::sort(keyed, [](const Keyed& a, const Keyed& b) {
+            return a.high != b.high ? a.high < b.high : a.low < b.low;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i) scored[i] = keyed[i].entry;
+        return scored;
+    }
     std::ranges::stable_sort(scored, [&](const ScoredEntry& a, const ScoredEntry& b) {
         if (a.score != b.score) return a.score > b.score;
         if (ranked ? index.key_ranks[a.entry] != index.key_ranks[b.entry]

@@ -1,5 +1,6 @@
 // Matching a question against a documented form: the same tokens outside the
 // slots, and a readable value of the right kind at every slot.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -104,8 +105,12 @@ bool list_elements_fit(const QuestionToken& a, const QuestionToken& b,
 }
 
 bool same_wording(const QuestionToken& a, const QuestionToken& b, bool unit_mark) {
-    const bool exact = unit_mark || looks_like_symbol(a) || looks_like_symbol(b);
-    if (exact ? a.text == b.text : a.kind == b.kind && a.lower == b.lower) return true;
+    // Equal texts are of one kind and one lower case; only tokens equal in lower case alone ask
+    // whether the case counts.
+    if (a.text == b.text) return true;
+    if (a.kind == b.kind && a.lower == b.lower &&
+        !(unit_mark || looks_like_symbol(a) || looks_like_symbol(b)))
+        return true;
     return a.kind == TokenKind::List && b.kind == TokenKind::List &&
            remove_white_space(a.lower) == remove_white_space(b.lower);
 }
@@ -130,6 +135,18 @@ bool looks_like_symbol(const QuestionToken& token) {
 std::optional<std::vector<NamedInput>> match_documented_form(const DocumentedQuestion& form,
                                                              std::span<const QuestionToken> q) {
     if (q.size() != form.tokens.size()) return std::nullopt;
+    // Most forms of the question's length differ from it in a word outside the slots, which is
+    // found before anything is gathered for the slots.
+    const auto is_slot = [&](std::size_t i) {
+        return std::ranges::any_of(form.inputs, [&](const FormInput& in) {
+            const FormSlot* slot = std::get_if<FormSlot>(&in.source);
+            return slot != nullptr && slot->token == i;
+        });
+    };
+    for (std::size_t i = 0; i < q.size(); ++i)
+        if (!is_slot(i) &&
+            !same_wording(form.tokens[i], q[i], i < form.unit_marks.size() && form.unit_marks[i]))
+            return std::nullopt;
     std::vector<std::vector<const SlotReading*>> slots_at(q.size());
     for (const FormInput& in : form.inputs)
         if (const FormSlot* slot = std::get_if<FormSlot>(&in.source);
@@ -138,10 +155,7 @@ std::optional<std::vector<NamedInput>> match_documented_form(const DocumentedQue
     for (std::size_t i = 0; i < q.size(); ++i) {
         const QuestionToken& a = form.tokens[i];
         const QuestionToken& b = q[i];
-        if (slots_at[i].empty()) {
-            if (!same_wording(a, b, i < form.unit_marks.size() && form.unit_marks[i])) return std::nullopt;
-            continue;
-        }
+        if (slots_at[i].empty()) continue;  // compared above
         if (a.kind != b.kind) return std::nullopt;
         std::set<std::size_t> elements;
         for (const SlotReading* r : slots_at[i])

@@ -18,6 +18,12 @@ constexpr std::string_view phrase_end_words[] = {
     "versus", "vs",      "into",  "onto",  "through",
 };
 
+// Every word of a phrase meets this table.
+bool is_phrase_end(std::string_view word) {
+    static const WordTable table(phrase_end_words);
+    return table.contains(word);
+}
+
 constexpr std::string_view leading_filler_words[] = {
     "a",        "is",        "an",        "be",          "are",           "was",    "the",    "its",
     "new",      "were",      "this",      "that",        "will",          "much",   "many",   "their",
@@ -37,11 +43,6 @@ constexpr std::string_view generic_nouns[] = {
     "reading", "following", "collection", "observation", "measurement",
 };
 
-template <std::size_t N>
-bool is_one_of(const std::string_view (&table)[N], std::string_view word) {
-    return std::ranges::find(table, word) != std::end(table);
-}
-
 // Phase 1: the head words from i; i is left on the token that ended them.
 void read_head(const std::vector<QuestionToken>& tokens, std::size_t& i, std::size_t limit,
                NounPhrase& phrase) {
@@ -58,7 +59,7 @@ void read_head(const std::vector<QuestionToken>& tokens, std::size_t& i, std::si
             ++i;
             if (!is_one_of(leading_filler_words, w)) phrase.head.push_back(std::move(w));
         } else {
-            if (is_one_of(phrase_end_words, w)) return;
+            if (is_phrase_end(w)) return;
             ++i;
             phrase.head.push_back(std::move(w));
         }
@@ -72,7 +73,7 @@ void read_complement(const std::vector<QuestionToken>& tokens, std::size_t i, st
         if (tokens[i].kind != TokenKind::Word) return;
         std::string w = without_apostrophes(tokens[i].lower);
         if (is_one_of(complement_filler_words, w)) continue;
-        if (is_one_of(phrase_end_words, w)) return;
+        if (is_phrase_end(w)) return;
         phrase.complement.push_back(std::move(w));
     }
 }
@@ -80,7 +81,8 @@ void read_complement(const std::vector<QuestionToken>& tokens, std::size_t i, st
 }  // namespace
 
 bool is_generic_noun(std::string_view word) {
-    return is_one_of(generic_nouns, word);
+    static const WordTable table(generic_nouns);
+    return table.contains(word);
 }
 
 NounPhrase read_noun_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end) {

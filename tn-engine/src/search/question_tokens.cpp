@@ -61,16 +61,34 @@ std::u32string normalised_characters(std::string_view text) {
     std::u32string out;
     out.reserve(std::min(text.size(), question_chars_max) + 8);
     std::size_t pos = 0;
-    for (std::size_t n = 0; n < question_chars_max && pos < text.size(); ++n)
+    for (std::size_t n = 0; n < question_chars_max && pos < text.size(); ++n) {
+        // ASCII stays as it is.
+        if (const auto b = static_cast<unsigned char>(text[pos]); b < 0x80) {
+            out.push_back(b);
+            ++pos;
+            continue;
+        }
         append_normalised(out, utf8_next(text, pos));
+    }
     return out;
 }
 
 std::string encode(std::u32string_view chars) {
+    if (std::ranges::all_of(chars, [](char32_t c) { return c < 0x80; })) {
+        std::string out(chars.size(), '\0');
+        for (std::size_t i = 0; i < chars.size(); ++i) out[i] = static_cast<char>(chars[i]);
+        return out;
+    }
     std::string out;
     out.reserve(chars.size());
     for (char32_t c : chars) utf8_append(out, c);
     return out;
+}
+
+// The white space of uni_is_white_space, with ASCII told without a call.
+bool is_blank(char32_t c) {
+    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return uni_is_white_space(c);
 }
 
 std::u32string_view trim(std::u32string_view s) {
@@ -79,16 +97,22 @@ std::u32string_view trim(std::u32string_view s) {
     return s;
 }
 
+// The storage of a question's tokens once read (recycle_tokens), kept for the next question on the
+// thread: a list of tokens is large, and the heap is slow to give and take back large blocks.
+thread_local std::vector<QuestionToken> spare_tokens;
+
 class Scanner {
   public:
     explicit Scanner(std::u32string chars) : s_(std::move(chars)) {}
 
     std::vector<QuestionToken> run() {
+        out_ = std::exchange(spare_tokens, {});
+        out_.clear();
         out_.reserve(std::min(s_.size() / 3 + 4, question_tokens_max));
         while (out_.size() < question_tokens_max) {
-            while (k_ < s_.size() && uni_is_white_space(s_[k_])) ++k_;
+            while (k_ < s_.size() && is_blank(s_[k_])) ++k_;
             if (k_ >= s_.size()) break;
-            space_before_ = k_ == 0 || uni_is_white_space(s_[k_ - 1]);
+            space_before_ = k_ == 0 || is_blank(s_[k_ - 1]);
             scan_one();
         }
         return std::move(out_);
@@ -107,13 +131,19 @@ class Scanner {
     }
 
     void emit(std::string text, TokenKind kind, double number, std::size_t next, bool keep_lower = false) {
-        QuestionToken t;
-        t.lower = keep_lower ? text : uni_lower(text);
+        QuestionToken& t = out_.emplace_back();
         t.text = std::move(text);
+        if (keep_lower) {
+            t.lower = t.text;
+        } else if (ascii_only(t.text)) {  // most tokens: lowered here, byte by byte
+            t.lower.resize(t.text.size());
+            for (std::size_t i = 0; i < t.text.size(); ++i) t.lower[i] = ascii_lower(t.text[i]);
+        } else {
+            t.lower = uni_lower(t.text);
+        }
         t.kind = kind;
         t.number = number;
         t.space_before = space_before_;
-        out_.push_back(std::move(t));
         k_ = next;
     }
 
@@ -162,7 +192,7 @@ class Scanner {
         if (!digit_follows) return false;
         if (k_ == 0) return true;
         const char32_t before = s_[k_ - 1];
-        return uni_is_white_space(before) ||
+        return is_blank(before) ||
                std::u32string_view(U"([{,=:;<>").find(before) != std::u32string_view::npos;
     }
 
@@ -230,7 +260,7 @@ class Scanner {
         const auto code = read_resistor_code(encode(std::u32string_view(s_.data() + k_, end - k_)));
         if (!code) return false;
         std::size_t next = end;
-        while (next < s_.size() && uni_is_white_space(s_[next])) ++next;
+        while (next < s_.size() && is_blank(s_[next])) ++next;
         std::size_t word_end = next;
         while (word_end < s_.size() && is_word_inner(s_[word_end])) ++word_end;
         if (word_end > next && parse_unit(encode(std::u32string_view(s_.data() + next, word_end - next))))
@@ -293,6 +323,14 @@ std::uint32_t opening_of(std::string_view w) {
 // Every number word has three letters or more and opens as one of the words of the tables: most
 // words are no number word at the first look, without a comparison with every word of the tables.
 bool may_be_number_word(std::string_view w) {
+    // The letters that open a number word, one bit each: most words open with another.
+    static constexpr std::uint32_t first_letters = [] {
+        std::uint32_t letters = 0;
+        for (std::string_view n : ones_words) letters |= std::uint32_t{1} << (n[0] - 'a');
+        for (std::string_view n : tens_words) letters |= std::uint32_t{1} << (n[0] - 'a');
+        return letters;
+    }();
+    if (w.size() < 3 || w[0] < 'a' || w[0] > 'z' || (first_letters >> (w[0] - 'a') & 1) == 0) return false;
     static const std::vector<std::uint32_t> openings = [] {
         std::vector<std::uint32_t> all;
         for (std::string_view n : ones_words) all.push_back(opening_of(n));
@@ -488,8 +526,9 @@ std::optional<std::string_view> spaced_prefix(const std::vector<QuestionToken>& 
 std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tokens) {
     // Most questions hold neither form: they keep their tokens where they are.
     bool any = false;
-    for (std::size_t i = 0; i < tokens.size() && !any; ++i)
-        any = times_power_of_ten(tokens, i) || spaced_prefix(tokens, i);
+    for (std::size_t i = 0; i < tokens.size() && !any; ++i)  // both open with a number
+        any = tokens[i].kind == TokenKind::Number &&
+              (times_power_of_ten(tokens, i) || spaced_prefix(tokens, i));
     if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
@@ -517,8 +556,12 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
 
 std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tokens) {
     // Most questions write their numbers in digits: they keep their tokens where they are.
+    // A number in words opens with a word that may be one (may_be_number_word): the others are passed
+    // at a look.
     bool any = false;
-    for (std::size_t i = 0; i < tokens.size() && !any; ++i) any = number_in_words(tokens, i).has_value();
+    for (std::size_t i = 0; i < tokens.size() && !any; ++i)
+        any = is_word(tokens[i]) && may_be_number_word(tokens[i].lower) &&
+              number_in_words(tokens, i).has_value();
     if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
@@ -570,6 +613,11 @@ double decimal_number_value(std::string_view text) {
     // Python's float() reading: the nearest double, infinity past the range.
     const std::optional<double> x = parse_float_text(text);
     return x ? *x : quiet_nan;
+}
+
+void recycle_tokens(std::vector<QuestionToken>&& tokens) {
+    tokens.clear();
+    if (tokens.capacity() > spare_tokens.capacity()) spare_tokens = std::move(tokens);
 }
 
 std::vector<QuestionToken> tokenize_question(std::string_view text) {

@@ -31,6 +31,8 @@ inline constexpr std::size_t question_tokens_max = 400;  // scanning stops at th
 
 // Any text, valid UTF-8 or not (bad bytes read as U+FFFD); never fails.
 std::vector<QuestionToken> tokenize_question(std::string_view text);
+// Gives the tokens' storage back for the thread's next tokenize_question, once they are read.
+void recycle_tokens(std::vector<QuestionToken>&& tokens);
 
 // "twelve", "twenty-four", "hundred": a word of a whole number, in lower case.
 bool is_number_word(std::string_view lower);

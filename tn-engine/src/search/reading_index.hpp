@@ -16,6 +16,7 @@
 #include "search/documented_question.hpp"
 #include "search/noun_phrases.hpp"
 #include "search/question_tokens.hpp"
+#include "search/word_forms.hpp"
 #include "units/units.hpp"
 
 namespace tn {
@@ -28,7 +29,7 @@ struct SubjectModel;
 // Hash tables looked up by string_view without a copy.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept { return text_hash(s); }
 };
 using WordSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 using WordWeights = std::unordered_map<std::string, float, TextHash, std::equal_to<>>;

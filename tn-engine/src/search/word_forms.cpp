@@ -29,41 +29,42 @@ const std::array<std::string_view, 110> stop_words = {
     "result", "answer",
 };
 
-namespace {
+WordTable::WordTable(std::span<const std::string_view> words) {
+    std::size_t size = 16;
+    while (size < 4 * words.size()) size *= 2;
+    slots_.assign(size, std::string_view{});
+    for (std::string_view w : words) {
+        if (w.empty()) {
+            has_empty_ = true;
+            continue;
+        }
+        longest_ = std::max(longest_, w.size());
+        std::size_t slot = slot_of(w);
+        while (!slots_[slot].empty() && slots_[slot] != w) slot = (slot + 1) & (slots_.size() - 1);
+        slots_[slot] = w;
+    }
+}
 
-// Every word of every text meets this test, most of them more than once: an open table keyed by
-// the length and three bytes finds a word in one or two probes, without hashing it whole.
-constexpr std::size_t stop_slots = 512;
-constexpr std::size_t stop_length_max = 9;
-
-constexpr std::size_t stop_slot(std::string_view w) {
+std::size_t WordTable::slot_of(std::string_view w) const noexcept {
     const auto byte = [&](std::size_t i) {
         return static_cast<std::size_t>(static_cast<unsigned char>(w[i]));
     };
-    return (w.size() * 131 + byte(0) * 31 + byte(w.size() - 1) * 7 + byte(w.size() / 2)) % stop_slots;
+    return (w.size() * 131 + byte(0) * 31 + byte(w.size() - 1) * 7 + byte(w.size() / 2)) &
+           (slots_.size() - 1);
 }
 
-using StopTable = std::array<std::string_view, stop_slots>;
-
-StopTable stop_table() {
-    StopTable table{};
-    for (std::string_view w : stop_words) {
-        std::size_t slot = stop_slot(w);
-        while (!table[slot].empty()) slot = (slot + 1) % stop_slots;
-        table[slot] = w;
+bool WordTable::contains(std::string_view word) const noexcept {
+    if (word.empty()) return has_empty_;
+    if (word.size() > longest_) return false;
+    for (std::size_t slot = slot_of(word);; slot = (slot + 1) & (slots_.size() - 1)) {
+        if (slots_[slot].empty()) return false;
+        if (slots_[slot] == word) return true;
     }
-    return table;
 }
-
-}  // namespace
 
 bool is_stop_word(std::string_view lower_word) {
-    static const StopTable table = stop_table();
-    if (lower_word.empty() || lower_word.size() > stop_length_max) return false;
-    for (std::size_t slot = stop_slot(lower_word);; slot = (slot + 1) % stop_slots) {
-        if (table[slot].empty()) return false;
-        if (table[slot] == lower_word) return true;
-    }
+    static const WordTable table(stop_words);
+    return table.contains(lower_word);
 }
 
 namespace {
@@ -94,10 +95,13 @@ std::string_view greek_letter_name(std::string_view word) {
 }  // namespace
 
 std::string normalise_word(std::string_view word) {
-    if (const std::string_view name = greek_letter_name(word); !name.empty()) return std::string(name);
+    // Most words are ASCII: no Greek letter, and as many characters as bytes.
+    const bool ascii = std::ranges::all_of(word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii)
+        if (const std::string_view name = greek_letter_name(word); !name.empty()) return std::string(name);
     // "times" is a word of its own, not a plural of "time".
     if (word == "times") return std::string(word);
-    const std::size_t n = utf8_length(word);
+    const std::size_t n = ascii ? word.size() : utf8_length(word);
     if (n < 4) return std::string(word);
     if (n > 4 && word.ends_with("ies")) return std::string(word.substr(0, word.size() - 3)) + "y";
     if (word.ends_with("s") && !word.ends_with("ss") && !word.ends_with("us") && !word.ends_with("is"))
@@ -182,7 +186,7 @@ constexpr std::size_t spare_slots = 64;
 
 struct TextHashView {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept { return text_hash(s); }
 };
 
 template <typename Value, typename Read>

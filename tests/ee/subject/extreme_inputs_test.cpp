@@ -32,6 +32,37 @@ constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300
 // Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
 const std::set<std::string, std::less<>> pending_cases = {};
 
+// Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
+const std::set<std::string, std::less<>> pair_walk_waits = {
+    "bjt_divider_bias",
+    "bode_point",
+    "closed_loop_poles",
+    "dc_motor",
+    "delta_to_wye",
+    "difference_amplifier",
+    "diode_circuit",
+    "first_order_time_to_value",
+    "gain_margin",
+    "inverting_amplifier",
+    "lead_compensator",
+    "max_power_transfer",
+    "mesh_currents",
+    "nodal_voltages",
+    "noninverting_amplifier",
+    "parallel_rlc_impedance",
+    "parallel_rlc_resonance",
+    "power_factor_correction",
+    "rc_filter",
+    "series_rlc_resonance",
+    "series_rlc_step",
+    "state_space_to_tf",
+    "three_phase_load",
+    "transformer",
+    "wheatstone_bridge",
+    "wye_to_delta",
+    "zener_regulator",
+};
+
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the
 // family's own tests confirm them at 50 digits (exact fractions, Sturm counts, exact ranks). Here the
 // walk asks of them what it asks of every capability: no defect, and only the sentences it knows.
@@ -315,6 +346,34 @@ void walk_case(const tn::Procedure& procedure, std::vector<ExampleArgument> argu
     for (const std::string& fault : faults) ADD_FAILURE() << fault << "\n" << tn::json_write(*answer);
 }
 
+// Two numbers moved: where each stands (argument, entry) and its new value.
+void walk_pair(const tn::Procedure& procedure, std::vector<ExampleArgument> arguments,
+               std::pair<std::size_t, std::size_t> first, std::string_view first_value,
+               std::pair<std::size_t, std::size_t> second, std::string_view second_value) {
+    const auto place_label = [&](std::pair<std::size_t, std::size_t> place, std::string_view value) {
+        const ExampleArgument& original = arguments[place.first];
+        const bool in_list = number_count(original) > 1 || original.text.starts_with('[');
+        return original.name + (in_list ? fmt::format("[{}]", place.second) : std::string()) + "=" +
+               std::string(value);
+    };
+    const std::string label =
+        procedure.key + " " + place_label(first, first_value) + " " + place_label(second, second_value);
+    SCOPED_TRACE(label);
+    // The second place is found in the text as the first move left it: a moved number may be longer.
+    arguments[first.first] = moved_argument(arguments[first.first], first_value, first.second);
+    arguments[second.first] = moved_argument(arguments[second.first], second_value, second.second);
+    const std::string request = request_json(procedure.key, arguments);
+    const auto answer = tn::json_read(tn::solve_json(ee::subject_model(), request));
+    ASSERT_TRUE(answer) << request;
+    const std::vector<std::string> faults =
+        answer_faults(procedure, *answer, reference_inputs(*answer, procedure, arguments));
+    if (pending_cases.contains(label)) {
+        EXPECT_FALSE(faults.empty()) << "passes now: take it off the pending cases";
+        return;
+    }
+    for (const std::string& fault : faults) ADD_FAILURE() << fault << "\n" << tn::json_write(*answer);
+}
+
 // Numbers, each entry of a list or matrix of numbers, and each element's value in a netlist; whole-number
 // inputs (bits, minterms) are not moved, since the values walked are no whole numbers or lie far past
 // any count.
@@ -335,6 +394,25 @@ TEST(ExtremeInputs, EveryWorkedExampleAtTheEndsOfTheRange) {
                 for (const std::string_view value : extreme_values)
                     walk_case(procedure, arguments, k, entry, value);
         }
+    }
+}
+
+// Two numbers moved at once, each pair of places and each pair of ends: a small current through a huge
+// resistance, a tiny source beside a vast one, where one number alone stays in range.
+TEST(ExtremeInputs, EveryPairOfNumbersAtTheEndsOfTheRange) {
+    for (const tn::Procedure& procedure : ee::subject_model().pack->procedures) {
+        if (pair_walk_waits.contains(procedure.key)) continue;
+        const std::vector<ExampleArgument> arguments = example_arguments(procedure.structured_example);
+        std::vector<std::pair<std::size_t, std::size_t>> places;
+        for (std::size_t k = 0; k < arguments.size(); ++k)
+            if (is_walked(procedure, arguments[k].name))
+                for (std::size_t entry = 0; entry < number_count(arguments[k]); ++entry)
+                    places.emplace_back(k, entry);
+        for (std::size_t a = 0; a < places.size(); ++a)
+            for (std::size_t b = a + 1; b < places.size(); ++b)
+                for (const std::string_view first : extreme_values)
+                    for (const std::string_view second : extreme_values)
+                        walk_pair(procedure, arguments, places[a], first, places[b], second);
     }
 }
 

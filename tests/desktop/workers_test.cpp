@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/line_reader.hpp"
 #include "platform/threads.hpp"
 #include "tn/panic.hpp"
 #include "workers/workers.hpp"
@@ -114,7 +118,7 @@ std::vector<ControlLine> control_lines_of(const std::string& input, bool keep_re
         kept.emplace(std::move(receiver));
     else
         ChannelReceiver<ControlLine> dropped = std::move(receiver);
-    stdin_reader(pipe_ends[0], sender, [&] { ++repaints; });
+    stdin_reader(pipe_ends[0], -1, sender, [&] { ++repaints; });
     close(pipe_ends[0]);
     std::vector<ControlLine> lines;
     if (kept)
@@ -141,6 +145,33 @@ TEST(ControlInput, SendsEachLineThenOneEndMarker) {
         EXPECT_EQ(control_lines_of(c.input), c.lines);
     }
     EXPECT_TRUE(control_lines_of("a\nb\n", false).empty()) << "stops at once when the window is gone";
+}
+
+// A parent may keep the input open after the run ends; the reader's wait must still end, so that its
+// thread can be joined.
+TEST(ControlInput, AStopEndsAWaitThatNoInputWouldEnd) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const std::string first = "open x\nhalf a li";
+    ASSERT_EQ(write(pipe_ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    auto stop = ReadStop::make();
+    ASSERT_TRUE(stop);
+    auto [sender, receiver] = make_channel<ControlLine>();
+    std::thread reader(
+        [&, stop_fd = stop->wait_fd()] { stdin_reader(pipe_ends[0], stop_fd, sender, [] {}); });
+    stop->stop();
+    reader.join();  // hangs here when the stop does not end the wait
+    std::vector<ControlLine> lines;
+    while (auto line = receiver.try_receive()) lines.push_back(*line);
+    // The whole line may or may not have been read before the stop; the half line is dropped.
+    if (lines.size() == 2) {
+        EXPECT_EQ(lines[0], ControlLine("open x"));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), std::nullopt);
+    EXPECT_LE(lines.size(), 2U);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/crash_test.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/environment.hpp"
+#include "platform/line_reader.hpp"
 #include "platform/threads.hpp"
 #include "program/exit_status.hpp"
 #include "program/identity.hpp"
@@ -99,33 +100,55 @@ AutomationHandle script_automation(const AutomationScript& script, const std::st
     return run;
 }
 
-// Standard input's lines come through a channel from a thread of their own. The
-// run may end while that thread still waits for input, so nothing waits for it
-// then; but once its end of input has come, the thread is joined where the run
-// takes it, so that it is gone before the program can exit: the leak check's
-// stop-the-world at exit can fault on a thread that is on its way out.
+// Standard input's lines come through a channel from a thread of their own, which
+// is always joined before the program can exit: the leak check's stop-the-world at
+// exit can fault on a thread that is on its way out. It is joined where the run
+// takes its end of input, or when the run is gone, after its wait for input is
+// stopped (a parent may keep the input open after "quit").
+class ControlInput {
+  public:
+    ControlInput(ChannelSender<ControlLine> sender, const Repaint& wake) {
+        auto stop = ReadStop::make();
+        const int stop_fd = stop ? stop->wait_fd() : -1;
+        if (stop) stop_.emplace(std::move(*stop));
+        auto started = start_joinable_thread("control-input", default_stack_bytes, [sender, wake, stop_fd] {
+            stdin_reader(0, stop_fd, sender, wake);
+        });
+        if (started) {
+            thread_ = *started;
+        } else {
+            append_log(fmt::format("standard input cannot be read: {}", started.error()));
+            (void)sender.send(std::nullopt);
+        }
+    }
+    ControlInput(const ControlInput&) = delete;
+    ControlInput& operator=(const ControlInput&) = delete;
+    ~ControlInput() {
+        if (stop_) stop_->stop();
+        join();
+    }
+
+    void join() {
+        if (thread_) join_thread(*thread_);
+        thread_.reset();
+    }
+
+  private:
+    std::optional<ReadStop> stop_;
+    std::optional<ThreadHandle> thread_;
+};
+
 AutomationHandle control_automation(const std::string& out, const Repaint& wake) {
     auto [sender, receiver] = make_channel<ControlLine>();
     auto lines = std::make_shared<ChannelReceiver<ControlLine>>(std::move(receiver));
-    auto reader = std::make_shared<std::optional<ThreadHandle>>();
-    auto run = control_run(ControlChannel{[lines, reader] {
+    auto input = std::make_shared<ControlInput>(std::move(sender), wake);
+    auto run = control_run(ControlChannel{[lines, input] {
                                auto line = lines->try_receive();
-                               if (line && !*line && *reader) {
-                                   join_thread(**reader);
-                                   reader->reset();
-                               }
+                               if (line && !*line) input->join();
                                return line;
                            }},
                            out);
     keep_frame_record(*run);
-    auto started = start_joinable_thread("control-input", default_stack_bytes,
-                                         [sender, wake] { stdin_reader(0, sender, wake); });
-    if (started) {
-        *reader = *started;
-    } else {
-        append_log(fmt::format("standard input cannot be read: {}", started.error()));
-        (void)sender.send(std::nullopt);
-    }
     return run;
 }
 

@@ -106,8 +106,8 @@ void warm_up() {
     (void)tn::rank_capabilities(ee::subject_model(), "energy", 1);
 }
 
-void stdin_reader(int fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint) {
-    LineReader reader(fd);
+void stdin_reader(int fd, int stop_fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint) {
+    LineReader reader(fd, stop_fd);
     while (auto line = reader.next_line()) {
         if (!line->empty() && line->back() == '\n') line->pop_back();
         if (!line->empty() && line->back() == '\r') line->pop_back();

@@ -67,9 +67,9 @@ struct ControlText {
 };
 // A line, or none for the end of input.
 using ControlLine = std::optional<ControlText>;
-// Reads lines from the descriptor until its end or a read error, sends each, then
-// the end marker; stops at once when the receiver is gone. Requests a repaint after
-// each message.
-void stdin_reader(int fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint);
+// Reads lines from the descriptor until its end, a read error or a stop on stop_fd
+// (a ReadStop's, or -1 for none), sends each, then the end marker; stops at once
+// when the receiver is gone. Requests a repaint after each message.
+void stdin_reader(int fd, int stop_fd, const ChannelSender<ControlLine>& lines, const Repaint& repaint);
 
 }  // namespace torven

@@ -35,6 +35,12 @@ V larger(const V& a, const V& b) {
     return V::apply(larger_value, a, b);
 }
 
+bool is_normal_value(const V& v) {
+    if (!v.has_value()) return false;
+    const auto x = tn::value_to_f64(*v);
+    return x.has_value() && std::isnormal(*x);
+}
+
 V list_value(Coefficients items) {
     return tn::make_list(std::move(items));
 }

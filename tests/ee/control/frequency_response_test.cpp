@@ -43,6 +43,17 @@ TEST(FrequencyResponse, BodePoint) {
         {"zero of G on the axis", "bode_point", R"({"num":[1,0,1],"den":[1,1],"w":1})", "INVALID_INPUT",
          "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
          "magnitude in decibels is minus infinity."},
+        // |G| is 1e-300 / |1e30 j + 1| and 10 / |1e330 j + 1|: below every double, yet not zero.
+        {"a magnitude below every double", "bode_point", R"({"num":[1e-300],"den":[1e30,1],"w":1})",
+         "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: with these inputs, magnitude comes out "
+         "at about 1e-330, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        {"a denominator past the largest double", "bode_point", R"({"num":[10],"den":[1e30,1],"w":1e300})",
+         "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: with these inputs, magnitude comes out "
+         "at about 1e-329, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         {"zero numerator", "bode_point", R"({"num":[0],"den":[1,1],"w":1})", "INVALID_INPUT",
          "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
          "magnitude in decibels is minus infinity."},
@@ -62,6 +73,13 @@ TEST(FrequencyResponse, LeadCompensator) {
          "phase_max_deg=41.8103148957786; w_max=4.47213595499958; gain_at_w_max_db=-6.989700043360188", 1},
         {"p = 11", "lead_compensator", R"({"z":1,"p":11})", "SOLVED",
          "phase_max_deg=56.442690238079285; w_max=3.3166247903554; gain_at_w_max_db=-10.41392685158225", 1},
+        // z p and z / p leave the range where the mean of the corners and the decibels do not.
+        {"corners whose product underflows", "lead_compensator", R"({"z":1e-300,"p":1e-30})", "SOLVED",
+         "phase_max_deg=90.0; w_max=1e-165; gain_at_w_max_db=-2700.0", 1},
+        {"corners whose product overflows", "lead_compensator", R"({"z":1e30,"p":1e300})", "SOLVED",
+         "phase_max_deg=90.0; w_max=1.0000000000000001e165; gain_at_w_max_db=-2700.0", 1},
+        {"corners whose ratio underflows", "lead_compensator", R"({"z":1e-300,"p":1e30})", "SOLVED",
+         "phase_max_deg=90.0; w_max=1e-135; gain_at_w_max_db=-3300.0", 1},
         {"zero above the pole", "lead_compensator", R"({"z":10,"p":1})", "INVALID_INPUT",
          "Maximum phase lead of a lead compensator: a lead compensator has its zero below its pole (p > z)."},
         {"equal corners", "lead_compensator", R"({"z":5,"p":5})", "INVALID_INPUT",

@@ -35,7 +35,6 @@ const std::set<std::string, std::less<>> pending_cases = {};
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {
     "bjt_divider_bias",
-    "bode_point",
     "closed_loop_poles",
     "dc_motor",
     "delta_to_wye",
@@ -44,7 +43,6 @@ const std::set<std::string, std::less<>> pair_walk_waits = {
     "first_order_time_to_value",
     "gain_margin",
     "inverting_amplifier",
-    "lead_compensator",
     "max_power_transfer",
     "mesh_currents",
     "nodal_voltages",

@@ -265,6 +265,15 @@ TEST(DcMotor, OperatingPoints) {
          R"({"V":12,"R":1,"Kt":1e-30,"Ke":0.05,"T":0.02,"b":0.0001})", "SOLVED",
          "speed=-200; rpm=-1909.859317102744; current=22; input_power=264; output_power=-4; "
          "efficiency=-0.015151515151515152"},
+        // Kt Ke + R b is 1e330 in both, past the largest double, where the speed and current are not.
+        {"a friction whose product with R leaves the range", "dc_motor",
+         R"({"V":12,"R":1e30,"Kt":0.05,"Ke":0.05,"T":0.02,"b":1e300})", "SOLVED",
+         "speed=-2e-302; rpm=-1.909859317102744e-301; current=1.2e-29; input_power=1.44e-28; "
+         "output_power=-4e-304; efficiency=-2.777777777777778e-276"},
+        {"motor constants whose product leaves the range", "dc_motor",
+         R"({"V":12,"R":1,"Kt":1e300,"Ke":1e30,"T":0.02,"b":0.0001})", "SOLVED",
+         "speed=1.2e-29; rpm=1.1459155902616464e-28; current=2e-302; input_power=2.4e-301; output_power=2.4e-31; "
+         "efficiency=1e270"},
         {"a divisor below every double", "dc_motor",
          R"({"V":12,"R":1,"Kt":1e-200,"Ke":1e-200,"T":0.02,"b":0})", "INVALID_INPUT",
          "Steady-state speed and current of a permanent-magnet DC motor: with these inputs, a value in the "

@@ -36,7 +36,6 @@ const std::set<std::string, std::less<>> pending_cases = {};
 const std::set<std::string, std::less<>> pair_walk_waits = {
     "bjt_divider_bias",
     "closed_loop_poles",
-    "dc_motor",
     "delta_to_wye",
     "difference_amplifier",
     "diode_circuit",

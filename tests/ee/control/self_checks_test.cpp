@@ -176,6 +176,22 @@ TEST(ControlSelfChecks, StateSpaceOfPolesManyDecadesApart) {
     EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 1e13}, {1, 2e13, 0}))), 0.4);
 }
 
+// B = [0, 1e300] beside A's 1e-300: solving (sI - A) x = B in doubles cancels x[0] = 1/det(sI - A) out of
+// terms of 1e300, and called the sound G = 1/(s^2 + 3s) wrong by 2e11.
+TEST(ControlSelfChecks, StateSpaceOfEntriesAtBothEndsOfTheRange) {
+    const RuntimeValue inputs = dict({{"A", tn::make_list({float_list({0, 1e-300}), float_list({-2, -3})})},
+                                      {"B", float_list({0, 1e300})},
+                                      {"C", float_list({1, 0})},
+                                      {"D", number(0)}});
+    const auto outputs = [](std::vector<double> num, std::vector<double> den) {
+        return dict(
+            {{"num", float_list(std::move(num))}, {"den", float_list(std::move(den))}, {"order", number(2)}});
+    };
+    EXPECT_LE(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 1}, {1, 3, 0}))), 1e-9);
+    EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 2}, {1, 3, 0}))), 0.4);
+    EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 1}, {1, 3, 1}))), 0.1);
+}
+
 TEST(ControlSelfChecks, DcMotorAtZeroSupply) {
     const RuntimeValue inputs = dict({{"V", number(0)},
                                       {"R", number(1)},

@@ -33,6 +33,20 @@ TEST(StateSpaceToTf, Coefficients) {
         // The leading 1 of a monic denominator stays, however large the other coefficients.
         {"large diagonal", "state_space_to_tf", R"({"A":[[1e6,0],[0,1e6]],"B":[1,0],"C":[1,0],"D":0})",
          "SOLVED", "num=[0.0,1.0,-1000000.0]; den=[1.0,-2000000.0,1000000000000.0]; order=2.0"},
+        // det(sI - A) = s^2 - (1e30 - 3) s - 1e30: the recursion in doubles cancelled its constant to 5e29.
+        {"entries many decades apart", "state_space_to_tf",
+         R"({"A":[[1e30,1e30],[-2,-3]],"B":[0,1],"C":[1,0],"D":0})", "SOLVED",
+         "num=[0.0,0.0,1e+30]; den=[1.0,-1e+30,-1e+30]; order=2.0"},
+        // C adj(sI - A) B = 1e-300 * 1e-300, below every double although A, B and C are not.
+        {"a numerator below every double", "state_space_to_tf",
+         R"({"A":[[0,1e-300],[-2,-3]],"B":[0,1e-300],"C":[1,0],"D":0})", "INVALID_INPUT",
+         "Transfer function of a single-input single-output state-space model: with these inputs, num comes out "
+         "at about 1e-600, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        {"a numerator past the largest double", "state_space_to_tf",
+         R"({"A":[[0,1],[-2,-3]],"B":[1e30,1],"C":[1e300,0],"D":0})", "INVALID_INPUT",
+         "Transfer function of a single-input single-output state-space model: with these inputs, num is beyond "
+         "the range of numbers this program can represent (about 1.8e308)."},
         {"B too long", "state_space_to_tf", R"({"A":[[0,1],[-2,-3]],"B":[0,1,2],"C":[1,0],"D":0})",
          "INVALID_INPUT",
          "Transfer function of a single-input single-output state-space model: A must be n x n and B, C must "

@@ -52,7 +52,6 @@ const std::set<std::string, std::less<>> pair_walk_waits = {
     "rc_filter",
     "series_rlc_resonance",
     "series_rlc_step",
-    "state_space_to_tf",
     "three_phase_load",
     "transformer",
     "wheatstone_bridge",

@@ -148,6 +148,17 @@ TEST(FrequencyResponse, GainMargin) {
         // The crossover at sqrt(5e300), whose cube leaves the range: the margin 6 w^2 / 10.
         {"a crossover at 2.2e150", "gain_margin", R"({"num":[10],"den":[1e-300,6,5,0]})", "SOLVED",
          "gain_margin=3e300; gain_margin_db=6009.542425094393; phase_crossover=2.2360679774997896e150"},
+        // Re(N conj D) at the crossing is 1e-300 times -5e-30, below every double, and 1e300 times the
+        // crossing condition's 1e-30 w^3 passes the largest: the margins are 5e270 and 6 w^2 / 1e300.
+        {"a numerator of 1e-300", "gain_margin", R"({"num":[1e-300],"den":[1,1e-30,5,0]})", "SOLVED",
+         "gain_margin=5.000000000000001e270; gain_margin_db=5413.9794000867205; phase_crossover=2.23606797749979"},
+        {"a numerator of 1e300", "gain_margin", R"({"num":[1e300],"den":[1e-30,6,5,0]})", "SOLVED",
+         "gain_margin=2.9999999999999995e-269; gain_margin_db=-5370.457574905607; "
+         "phase_crossover=2236067977499789.5"},
+        {"a margin below every double", "gain_margin", R"({"num":[1e30],"den":[1,1e-300,5,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"no phase crossover", "gain_margin", R"({"num":[4],"den":[1,2,0]})", "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: the phase never reaches -180 degrees, so the gain margin is "
          "infinite: this capability needs exactly one phase crossover."},

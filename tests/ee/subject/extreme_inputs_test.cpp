@@ -40,7 +40,6 @@ const std::set<std::string, std::less<>> pair_walk_waits = {
     "difference_amplifier",
     "diode_circuit",
     "first_order_time_to_value",
-    "gain_margin",
     "inverting_amplifier",
     "max_power_transfer",
     "mesh_currents",

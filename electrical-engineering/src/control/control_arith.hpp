@@ -18,7 +18,7 @@ V list_value(Coefficients items);                                               
 CoefficientsResult items_of(const V& sequence);         // the items of a List or any iterable
 CoefficientsResult coefficients_of(const V& sequence);  // coefficient_items of the formula's value
 // |p(z)| over the sum of the magnitudes of p's terms at z, with every term scaled by |z|^-degree so that
-// none leaves the range (z = -3e300 in a quadratic); NaN where a coefficient is no number.
+// none leaves the range (z = -3e300 or -3.8e-301 in a quadratic); NaN where a coefficient is no number.
 double scaled_relative_residual(const Coefficients& p, double re, double im);
 
 }  // namespace ee

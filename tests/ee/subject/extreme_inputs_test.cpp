@@ -35,7 +35,6 @@ const std::set<std::string, std::less<>> pending_cases = {};
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {
     "bjt_divider_bias",
-    "closed_loop_poles",
     "delta_to_wye",
     "difference_amplifier",
     "diode_circuit",

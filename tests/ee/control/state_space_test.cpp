@@ -33,6 +33,11 @@ TEST(StateSpaceToTf, Coefficients) {
         // The leading 1 of a monic denominator stays, however large the other coefficients.
         {"large diagonal", "state_space_to_tf", R"({"A":[[1e6,0],[0,1e6]],"B":[1,0],"C":[1,0],"D":0})",
          "SOLVED", "num=[0.0,1.0,-1000000.0]; den=[1.0,-2000000.0,1000000000000.0]; order=2.0"},
+        // Each coefficient the double nearest its exact value over the doubles given (python3's fractions).
+        {"decimal entries, each coefficient rounded once", "state_space_to_tf",
+         R"({"A":[[0.1,0.2],[0.3,0.4]],"B":[0.5,0.6],"C":[0.7,0.8],"D":0.9})", "SOLVED",
+         "num=[0.9,0.37999999999999995,-0.0020000000000000013]; den=[1.0,-0.5,-0.019999999999999997]; "
+         "order=2.0"},
         // det(sI - A) = s^2 - (1e30 - 3) s - 1e30: the recursion in doubles cancelled its constant to 5e29.
         {"entries many decades apart", "state_space_to_tf",
          R"({"A":[[1e30,1e30],[-2,-3]],"B":[0,1],"C":[1,0],"D":0})", "SOLVED",

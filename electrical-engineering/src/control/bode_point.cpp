@@ -2,6 +2,11 @@
 // G(jw) by Horner's rule, its magnitude, decibels, principal phase and parts.
 // The check evaluates G again and compares each output, the phase modulo a
 // whole turn.
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <optional>
+
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -9,6 +14,38 @@
 namespace ee {
 
 using tn::RuntimeError;
+
+namespace {
+
+// p(jw) by Horner's rule in long double, whose range reaches past 1e4900; nothing for a coefficient
+// that is no number.
+std::optional<std::complex<long double>> wide_value_at(const Coefficients& p, double w) {
+    const std::complex<long double> s(0.0L, w);
+    std::complex<long double> acc = 0.0L;
+    for (const tn::RuntimeValue& c : p) {
+        const auto x = tn::value_to_f64(c);
+        if (!x) return std::nullopt;
+        acc = acc * s + static_cast<long double>(*x);
+    }
+    return acc;
+}
+
+// The power of ten of |G(jw)| where G comes out as 0 in doubles although it is not 0 (1e-300 over
+// 1e30 j + 1, or 10 over a denominator past the largest double): nothing where it is 0 in the wider
+// range too, where it lies within the doubles there (a zero of the numerator that the doubles' rounding
+// made exact), or where the wider range does not reach.
+std::optional<long> underflowed_magnitude_exponent(const Coefficients& num, const Coefficients& den,
+                                                   double w) {
+    const auto n = wide_value_at(num, w);
+    const auto d = wide_value_at(den, w);
+    if (!n || !d) return std::nullopt;
+    const long double size = std::abs(*n) / std::abs(*d);
+    if (!std::isfinite(size) || size == 0.0L || size >= std::numeric_limits<double>::min())
+        return std::nullopt;
+    return std::lround(std::log10(size));
+}
+
+}  // namespace
 
 tn::ValueResult bode_point_body(V num, V den, V w) {
     TN_TRY(auto n, coefficients_of(num));
@@ -20,9 +57,13 @@ tn::ValueResult bode_point_body(V num, V den, V w) {
     }
     if (!positive) return tn::unexpected(RuntimeError::value("the frequency must be positive"));
     TN_TRY(auto g, eval_transfer_at(n, d, *w));
-    if (tn::value_eq(g, tn::RuntimeValue::integer(0)))
+    if (tn::value_eq(g, tn::RuntimeValue::integer(0))) {
+        TN_TRY(const double frequency, tn::value_to_f64(*w));
+        if (const auto exponent = underflowed_magnitude_exponent(n, d, frequency))
+            return tn::unexpected(RuntimeError::value(underflow_sentence_at("magnitude", *exponent)));
         return tn::unexpected(
             RuntimeError::value("G(jw) = 0 at this frequency: the magnitude in decibels is minus infinity"));
+    }
     const V magnitude = tn::abs(g);
     // + 0.0 first: a negative zero imaginary part would put a negative real G at -180, outside (-180, 180].
     const V phase = phase_degrees(complex_parts(tn::real(g), tn::imag(g) + 0.0));

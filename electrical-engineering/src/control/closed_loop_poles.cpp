@@ -43,6 +43,32 @@ tn::ValueResult largest_real_part(const Coefficients& poles) {
     return tn::builtin_min_max(std::span(&list, 1), true);
 }
 
+// Roots that come out as 0 where the characteristic's constant is not 0 lie below every double (s^2 +
+// 1e300 s + 1e-300 has -1e300 and -1e-600): refused, with their size from the product of all the roots,
+// which is the constant over the leading coefficient. A pole of 0 would read as a loop on the edge of
+// stability.
+tn::Result<void, RuntimeError> require_poles_in_range(const Coefficients& characteristic,
+                                                      const Coefficients& roots) {
+    const auto size_log10 = [](const RuntimeValue& x) {
+        const auto parts = tn::value_as_complex(x);
+        return parts ? std::log10(std::hypot(parts->re, parts->im)) : NAN;
+    };
+    const double constant_log10 = size_log10(characteristic.back());
+    if (!std::isfinite(constant_log10)) return {};
+    double rest = constant_log10 - size_log10(characteristic.front());
+    int underflowed = 0;
+    for (const RuntimeValue& r : roots) {
+        const double log10_size = size_log10(r);
+        if (std::isinf(log10_size) && log10_size < 0)
+            ++underflowed;
+        else
+            rest -= log10_size;
+    }
+    if (underflowed == 0 || !std::isfinite(rest)) return {};
+    return tn::unexpected(
+        RuntimeError::value(underflow_sentence_at("poles", std::lround(rest / underflowed))));
+}
+
 }  // namespace
 
 tn::ValueResult closed_loop_poles_body(V num, V den, V k) {
@@ -55,6 +81,7 @@ tn::ValueResult closed_loop_poles_body(V num, V den, V k) {
     if (characteristic.size() < 2)
         return tn::unexpected(RuntimeError::value("the closed-loop characteristic polynomial has no roots"));
     TN_TRY(auto roots, coefficient_roots(tn::make_list(characteristic)));
+    TN_TRY(require_poles_in_range(characteristic, roots));
     TN_TRY(auto poles, tidy_poles(roots, 1e-9));
     TN_TRY(auto max_real, largest_real_part(poles));
     return named_dict({{"poles", list_value(std::move(poles))},
@@ -76,11 +103,13 @@ tn::ValueResult closed_loop_poles_check(const RuntimeValue& inputs, const Runtim
     V worst = 0.0;
     for (const RuntimeValue& p : poles) {
         TN_TRY(auto z, tn::builtin_complex(p));
-        // A pole whose powers leave the range (-3e300 of 1e-300 s^2 + 3 s + 1) is measured on terms
-        // scaled by its own size.
+        // A pole whose powers leave the range (-3e300 of 1e-300 s^2 + 3 s + 1, or -3.8e-301 of 1e300 s^2
+        // + 3 s + 1e-300, whose square is 0 in doubles) is measured on terms scaled by its own size.
         const auto parts = tn::value_as_complex(z);
-        if (parts && std::isfinite(parts->re) && std::isfinite(parts->im) &&
-            !std::isfinite(std::pow(std::hypot(parts->re, parts->im), static_cast<double>(degree)))) {
+        const double size = parts ? std::hypot(parts->re, parts->im) : 0.0;
+        const double power = std::pow(size, static_cast<double>(degree));
+        if (parts && std::isfinite(parts->re) && std::isfinite(parts->im) && size != 0.0 &&
+            !std::isnormal(power)) {
             worst = max_keeping_nan(worst, scaled_relative_residual(ch, parts->re, parts->im));
             continue;
         }

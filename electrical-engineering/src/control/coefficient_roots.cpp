@@ -66,19 +66,18 @@ CoefficientsResult starting_points(const Coefficients& a, std::int64_t n) {
     return z;
 }
 
-// Starting points on the circles that the upper convex hull of log|a[k]| gives (the Newton polygon): an
-// edge from k = i to k = j holds j - i roots near the radius (|a[j]| / |a[i]|)^(1 / (j - i)). For roots
-// of very different sizes (-3 and -3.3e-301) the one circle of the roots' mean lies far from each, and
-// the iterates meet there before they part.
-CoefficientsResult starting_points_on_hull(const Coefficients& a, std::int64_t n) {
-    std::vector<std::pair<double, double>> points;  // (k, log2 |a[k]|) for the nonzero coefficients
+using HullPoints = std::vector<std::pair<double, double>>;  // (k, log2 |a[k]|)
+
+// The upper convex hull of (k, log2 |a[k]|) over the nonzero coefficients.
+tn::Result<HullPoints, tn::RuntimeError> upper_hull(const Coefficients& a, std::int64_t n) {
+    HullPoints points;
     for (std::int64_t k = 0; k <= n; ++k) {
         const auto parts = tn::value_as_complex(a[static_cast<std::size_t>(k)]);
         if (!parts) return tn::unexpected(tn::RuntimeError::type("a number is required"));
         const double size = std::hypot(parts->re, parts->im);
         if (size > 0.0 && std::isfinite(size)) points.emplace_back(static_cast<double>(k), std::log2(size));
     }
-    std::vector<std::pair<double, double>> hull;
+    HullPoints hull;
     for (const auto& p : points) {
         while (hull.size() >= 2) {
             const auto& [x1, y1] = hull[hull.size() - 2];
@@ -91,6 +90,15 @@ CoefficientsResult starting_points_on_hull(const Coefficients& a, std::int64_t n
         }
         hull.push_back(p);
     }
+    return hull;
+}
+
+// Starting points on the circles that the upper convex hull of log|a[k]| gives (the Newton polygon): an
+// edge from k = i to k = j holds j - i roots near the radius (|a[j]| / |a[i]|)^(1 / (j - i)). For roots
+// of very different sizes (-3 and -3.3e-301) the one circle of the roots' mean lies far from each, and
+// the iterates meet there before they part.
+CoefficientsResult starting_points_on_hull(const Coefficients& a, std::int64_t n) {
+    TN_TRY(const HullPoints hull, upper_hull(a, n));
     constexpr double two_pi = 6.283185307179586;
     Coefficients z;
     z.reserve(static_cast<std::size_t>(n));
@@ -142,46 +150,74 @@ ValueResult sweep(const Coefficients& a, const Coefficients& b, Coefficients& z)
     return largest;
 }
 
-// The power of two near the roots' geometric mean |a[n]|^(1/n) where that mean lies beyond 2^20 or
+// The power of two near the roots' geometric mean |c[n] / c[0]|^(1/n) where that mean lies beyond 2^20 or
 // below 2^-20: the steps are measured against max(1, |z|), which sees nothing of roots near 1e-150,
 // and the evaluations of such roots underflow (the real part -1.5e-300 of the pair +-1e-150j of
 // 1e300 s^2 + 3 s + 1 is lost in z^2). 0 where the mean is nearer 1, or where a scaled coefficient
-// would leave the range of numbers.
-int scale_exponent(const Coefficients& a, std::int64_t n) {
+// would leave the range of numbers. The mean is taken from the logarithms of c's own ends, since
+// c[n] / c[0] itself may lie below every double (1e-300 over 1e30).
+int scale_exponent(const Coefficients& c, std::int64_t n) {
     constexpr int far_from_one = 20;
-    const auto size_of = [](const RuntimeValue& c) -> double {
-        const auto parts = tn::value_as_complex(c);
+    const auto size_of = [](const RuntimeValue& x) -> double {
+        const auto parts = tn::value_as_complex(x);
         return parts ? std::hypot(parts->re, parts->im) : 0.0;
     };
-    const double last = size_of(a[static_cast<std::size_t>(n)]);
-    if (!(last > 0.0) || !std::isfinite(last)) return 0;
-    const double mean_log = std::log2(last) / static_cast<double>(n);
+    const double first = size_of(c[0]);
+    const double last = size_of(c[static_cast<std::size_t>(n)]);
+    if (!(last > 0.0) || !std::isfinite(last) || !(first > 0.0) || !std::isfinite(first)) return 0;
+    const double first_log = std::log2(first);
+    const double mean_log = (std::log2(last) - first_log) / static_cast<double>(n);
     if (std::abs(mean_log) <= far_from_one) return 0;
     const int e = static_cast<int>(std::lround(mean_log));
     for (std::int64_t k = 1; k <= n; ++k) {
-        const double size = size_of(a[static_cast<std::size_t>(k)]);
+        const double size = size_of(c[static_cast<std::size_t>(k)]);
         if (size == 0.0) continue;
         if (!std::isfinite(size)) return 0;
-        const double scaled_log = std::log2(size) - static_cast<double>(k) * e;
+        const double scaled_log = std::log2(size) - first_log - static_cast<double>(k) * e;
         if (scaled_log > 1000.0) return 0;
     }
     return e;
 }
 
-// a[k] * 2^(-k e): the coefficients of the polynomial in t = z / 2^e, exact while they stay normal
-// (each product by the power of two moves the value one way, so no step leaves the range first).
-CoefficientsResult scaled_coefficients(const Coefficients& a, int e) {
-    const RuntimeValue factor = RuntimeValue::floating(std::ldexp(1.0, -e));
-    Coefficients b;
-    b.reserve(a.size());
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        RuntimeValue c = a[k];
+// c[k] / c[0] * 2^(-k e): the monic polynomial in t = z / 2^e. The quotient first, as it always was;
+// where it leaves the normal range although its scaled value need not (1e-300 over 1e30), the power of
+// two first, then the quotient.
+ValueResult monic_scaled(const RuntimeValue& ck, const RuntimeValue& c0, std::size_t k, int e) {
+    TN_TRY(auto quotient, tn::value_truediv(ck, c0));
+    if (e == 0) return quotient;
+    const auto q = tn::value_as_complex(quotient);
+    const auto parts = tn::value_as_complex(ck);
+    const bool quotient_sound =
+        !q || !parts || tn::value_eq(ck, zero) || std::isnormal(std::hypot(q->re, q->im));
+    if (quotient_sound) {
+        // a product by 2^-e at a time, each exact while the value stays normal
+        const RuntimeValue factor = RuntimeValue::floating(std::ldexp(1.0, -e));
         for (std::size_t j = 0; j < k; ++j) {
-            TN_TRY(c, tn::value_mul(c, factor));
+            TN_TRY(quotient, tn::value_mul(quotient, factor));
         }
-        b.push_back(std::move(c));
+        return quotient;
     }
-    return b;
+    const int shift = -static_cast<int>(k) * e;
+    const RuntimeValue scaled =
+        parts->im == 0.0 ? RuntimeValue::floating(std::ldexp(parts->re, shift))
+                         : RuntimeValue::complex(std::ldexp(parts->re, shift), std::ldexp(parts->im, shift));
+    return tn::value_truediv(scaled, c0);
+}
+
+// Whether the circles of the coefficients' hull lie more than 2^40 apart (1e-300 s^2 + 3 s + 1e-300
+// has roots at 3e300 and 3.3e-301 about a mean of 1): the iterates from the one circle of the mean
+// do not reach such roots.
+bool spread_far_apart(const Coefficients& z) {
+    double smallest = INFINITY;
+    double largest = 0.0;
+    for (const RuntimeValue& x : z) {
+        const auto parts = tn::value_as_complex(x);
+        if (!parts) return false;
+        const double size = std::hypot(parts->re, parts->im);
+        smallest = std::min(smallest, size);
+        largest = std::max(largest, size);
+    }
+    return largest > std::ldexp(smallest, 40);
 }
 
 }  // namespace
@@ -202,6 +238,90 @@ CoefficientsResult differentiate_coefficients(const Coefficients& a) {
     return b;
 }
 
+namespace {
+
+// Where two neighbouring edges of the hull differ in slope by more than this, in log2 of the radius,
+// their roots lie so far apart that no one scaling of z evaluates the polynomial at both (1e-300 s^2 +
+// 3 s + 1e-300: roots at 3e300 and 3.3e-301, whose squares leave the range either way). Each group is
+// then the root set of its edge's coefficients alone: the terms left out count less than 2^-300 there.
+constexpr double split_log_gap = 300.0;
+
+CoefficientsResult roots_of_nonzero_constant(const Coefficients& c);
+
+// The indices of the hull's vertices at which the polynomial splits; empty where it does not.
+tn::Result<std::vector<std::size_t>, tn::RuntimeError> split_points(const Coefficients& c, std::int64_t n) {
+    TN_TRY(const HullPoints hull, upper_hull(c, n));
+    std::vector<std::size_t> points;
+    for (std::size_t v = 1; v + 1 < hull.size(); ++v) {
+        const double before = (hull[v].second - hull[v - 1].second) / (hull[v].first - hull[v - 1].first);
+        const double after = (hull[v + 1].second - hull[v].second) / (hull[v + 1].first - hull[v].first);
+        if (before - after > split_log_gap) points.push_back(static_cast<std::size_t>(hull[v].first));
+    }
+    return points;
+}
+
+// The Aberth-Ehrlich iteration on c, whose last coefficient is not 0.
+CoefficientsResult iterated_roots(const Coefficients& c) {
+    const auto n = static_cast<std::int64_t>(c.size()) - 1;
+    // Where the roots' mean size is far from 1 the iteration runs on t = z / 2^e, whose roots lie
+    // about the unit circle, from starting points on the circles of the coefficients' hull; the
+    // roots are scaled back at the end, exactly. The hull's circles serve too where they lie far
+    // apart about a mean near 1.
+    const int e = scale_exponent(c, n);
+    Coefficients a;
+    a.reserve(c.size());
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        TN_TRY(auto monic, monic_scaled(c[k], c[0], k, e));
+        a.push_back(std::move(monic));
+    }
+    TN_TRY(auto b, differentiate_coefficients(a));
+    TN_TRY(auto hull_points, starting_points_on_hull(a, n));
+    const bool on_hull = e != 0 || spread_far_apart(hull_points);
+    TN_TRY(auto z, on_hull ? std::move(hull_points) : starting_points(a, n));
+    std::array<double, stalled_sweeps> recent{};
+    for (int k = 0; k < most_sweeps; ++k) {
+        TN_TRY(auto m, sweep(a, b, z));
+        sweeps_made = k + 1;
+        TN_TRY(double step, tn::value_to_f64(m));
+        if (step < stop_step) break;
+        const double before = recent[static_cast<std::size_t>(k % stalled_sweeps)];
+        if (k >= stalled_sweeps && step < rounding_step && !(step < 0.5 * before)) break;
+        recent[static_cast<std::size_t>(k % stalled_sweeps)] = step;
+    }
+    Coefficients roots;
+    roots.reserve(c.size() - 1);
+    for (RuntimeValue& zi : z) {
+        for (int step = 0; step < 2; ++step) {
+            TN_TRY(zi, newton_step(a, b, zi));
+        }
+        if (e != 0) {
+            TN_TRY(zi, tn::value_mul(zi, RuntimeValue::floating(std::ldexp(1.0, e))));
+        }
+        roots.push_back(std::move(zi));
+    }
+    return roots;
+}
+
+CoefficientsResult roots_of_nonzero_constant(const Coefficients& c) {
+    const auto n = static_cast<std::int64_t>(c.size()) - 1;
+    if (n <= 0) return Coefficients{};
+    TN_TRY(const auto splits, split_points(c, n));
+    if (splits.empty()) return iterated_roots(c);
+    Coefficients roots;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k <= splits.size(); ++k) {
+        const std::size_t to = k < splits.size() ? splits[k] : c.size() - 1;
+        const Coefficients part(c.begin() + static_cast<std::ptrdiff_t>(from),
+                                c.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+        TN_TRY(auto part_roots, roots_of_nonzero_constant(part));
+        for (RuntimeValue& z : part_roots) roots.push_back(std::move(z));
+        from = to;
+    }
+    return roots;
+}
+
+}  // namespace
+
 CoefficientsResult coefficient_roots(const RuntimeValue& coefficients) {
     sweeps_made = 0;
     TN_TRY(auto c, coefficient_items(coefficients));
@@ -211,45 +331,7 @@ CoefficientsResult coefficient_roots(const RuntimeValue& coefficients) {
         c.pop_back();
         ++zero_roots;
     }
-    const auto n = static_cast<std::int64_t>(c.size()) - 1;
-    Coefficients roots;
-    if (n > 0) {
-        Coefficients a;
-        a.reserve(c.size());
-        for (const RuntimeValue& x : c) {
-            TN_TRY(auto monic, tn::value_truediv(x, c[0]));
-            a.push_back(std::move(monic));
-        }
-        // Where the roots' mean size is far from 1 the iteration runs on t = z / 2^e, whose roots lie
-        // about the unit circle, from starting points on the circles of the coefficients' hull; the
-        // roots are scaled back at the end, exactly.
-        const int e = scale_exponent(a, n);
-        if (e != 0) {
-            TN_TRY(a, scaled_coefficients(a, e));
-        }
-        TN_TRY(auto b, differentiate_coefficients(a));
-        TN_TRY(auto z, e != 0 ? starting_points_on_hull(a, n) : starting_points(a, n));
-        std::array<double, stalled_sweeps> recent{};
-        for (int k = 0; k < most_sweeps; ++k) {
-            TN_TRY(auto m, sweep(a, b, z));
-            sweeps_made = k + 1;
-            TN_TRY(double step, tn::value_to_f64(m));
-            if (step < stop_step) break;
-            const double before = recent[static_cast<std::size_t>(k % stalled_sweeps)];
-            if (k >= stalled_sweeps && step < rounding_step && !(step < 0.5 * before)) break;
-            recent[static_cast<std::size_t>(k % stalled_sweeps)] = step;
-        }
-        roots.reserve(c.size() - 1 + zero_roots);
-        for (RuntimeValue& zi : z) {
-            for (int step = 0; step < 2; ++step) {
-                TN_TRY(zi, newton_step(a, b, zi));
-            }
-            if (e != 0) {
-                TN_TRY(zi, tn::value_mul(zi, RuntimeValue::floating(std::ldexp(1.0, e))));
-            }
-            roots.push_back(std::move(zi));
-        }
-    }
+    TN_TRY(auto roots, roots_of_nonzero_constant(c));
     for (std::size_t k = 0; k < zero_roots; ++k) roots.push_back(RuntimeValue::floating(0.0));
     return roots;
 }

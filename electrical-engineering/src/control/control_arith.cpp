@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <limits>
+#include <vector>
 
 #include "tn/builtins.hpp"
 
@@ -35,6 +37,12 @@ V larger(const V& a, const V& b) {
     return V::apply(larger_value, a, b);
 }
 
+bool is_normal_value(const V& v) {
+    if (!v.has_value()) return false;
+    const auto x = tn::value_to_f64(*v);
+    return x.has_value() && std::isnormal(*x);
+}
+
 V list_value(Coefficients items) {
     return tn::make_list(std::move(items));
 }
@@ -52,17 +60,29 @@ CoefficientsResult coefficients_of(const V& sequence) {
 double scaled_relative_residual(const Coefficients& p, double re, double im) {
     const auto degree = static_cast<int>(p.size()) - 1;
     const double size = std::hypot(re, im);
-    const int m = size > 1.0 && std::isfinite(size) ? std::ilogb(size) : 0;
+    const int m = size > 0.0 && std::isfinite(size) ? std::ilogb(size) : 0;
     const std::complex<double> u(std::ldexp(re, -m), std::ldexp(im, -m));
-    std::complex<double> sum = 0.0;
-    double scale = 0.0;
+    std::vector<std::complex<double>> coefficients;
+    coefficients.reserve(p.size());
+    // the binary exponent of the largest term, which every term is scaled by: for a small z the powers
+    // of 2^m grow from the leading term to the constant, for a large one they shrink
+    int top = std::numeric_limits<int>::min();
     for (int i = 0; i <= degree; ++i) {
         const auto c = tn::value_as_complex(p[static_cast<std::size_t>(i)]);
         if (!c) return NAN;
-        std::complex<double> term(c->re, c->im);
+        coefficients.emplace_back(c->re, c->im);
+        const double c_size = std::hypot(c->re, c->im);
+        if (c_size > 0.0 && std::isfinite(c_size)) top = std::max(top, std::ilogb(c_size) + m * (degree - i));
+    }
+    if (top == std::numeric_limits<int>::min()) top = 0;
+    std::complex<double> sum = 0.0;
+    double scale = 0.0;
+    for (int i = 0; i <= degree; ++i) {
+        std::complex<double> term = coefficients[static_cast<std::size_t>(i)];
         for (int k = 0; k < degree - i; ++k) term *= u;
         // the power of two last, so that a term too small beside the others underflows alone
-        term = std::complex<double>(std::ldexp(term.real(), -m * i), std::ldexp(term.imag(), -m * i));
+        const int shift = m * (degree - i) - top;
+        term = std::complex<double>(std::ldexp(term.real(), shift), std::ldexp(term.imag(), shift));
         sum += term;
         scale += std::abs(term);
     }

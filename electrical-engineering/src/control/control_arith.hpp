@@ -12,12 +12,13 @@ V unit_j();                                 // 1j
 V complex_parts(const V& re, const V& im);  // complex(re, im), the zeros' signs kept
 V phase_degrees(const V& z);                // degrees(cmath.phase(z))
 V larger(const V& a, const V& b);           // max(a, b), the first kept on ties
+bool is_normal_value(const V& v);           // a number, finite, not 0 and not below the normal doubles
 tn::ValueResult larger_value(const tn::RuntimeValue& a, const tn::RuntimeValue& b);  // the same on values
 V list_value(Coefficients items);                                                    // a new List
 CoefficientsResult items_of(const V& sequence);         // the items of a List or any iterable
 CoefficientsResult coefficients_of(const V& sequence);  // coefficient_items of the formula's value
 // |p(z)| over the sum of the magnitudes of p's terms at z, with every term scaled by |z|^-degree so that
-// none leaves the range (z = -3e300 in a quadratic); NaN where a coefficient is no number.
+// none leaves the range (z = -3e300 or -3.8e-301 in a quadratic); NaN where a coefficient is no number.
 double scaled_relative_residual(const Coefficients& p, double re, double im);
 
 }  // namespace ee

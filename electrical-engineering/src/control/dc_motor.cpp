@@ -12,16 +12,34 @@ using tn::RuntimeError;
 
 namespace {
 
+// The two equations' determinant Kt Ke + R b, and the numerators over it, each divided by m = max(Kt, R)
+// where the determinant leaves the range although the speed and current do not (R = 1e30 ohm beside
+// b = 1e300 makes it 1e330, and the speed -2e-302 rad/s came out as 0).
+struct MotorSolution {
+    V determinant;
+    V speed_numerator;    // Kt V - R T
+    V current_numerator;  // b V + Ke T
+};
+
+tn::Result<MotorSolution, RuntimeError> motor_solution(const V& v, const V& r, const V& kt, const V& ke,
+                                                       const V& t, const V& b) {
+    MotorSolution plain{kt * ke + r * b, kt * v - r * t, b * v + ke * t};
+    TN_TRY(const V determinant, plain.determinant);
+    if (!is_float_infinite(*determinant)) return plain;
+    const V m = larger(kt, r);
+    return MotorSolution{(kt / m) * ke + (r / m) * b, (kt / m) * v - (r / m) * t, (b / m) * v + (ke / m) * t};
+}
+
 // The current the torque balance requires, (T + b w) / Kt. Where T and b w cancel to a few of their
 // digits (R = 1e30 ohm leaves I about 2e-29 A from T = 0.02 N*m and b w = -0.02 N*m; Kt = 1e-30 divides
 // the residue by almost nothing), the same current from Cramer's rule, (b V + Ke T) / (Kt Ke + R b),
 // which does not take the speed's rounding with it.
-tn::ValueResult motor_current(const V& v, const V& r, const V& kt, const V& ke, const V& t, const V& b,
+tn::ValueResult motor_current(const MotorSolution& solution, const V& kt, const V& t, const V& b,
                               const V& w) {
     const V balance = t + b * w;
     TN_TRY(bool cancelled, tn::truth(tn::abs(balance) < 1e-6 * larger(tn::abs(t), tn::abs(b * w))));
     if (!cancelled) return balance / kt;
-    return (b * v + ke * t) / (kt * ke + r * b);
+    return solution.current_numerator / solution.determinant;
 }
 
 }  // namespace
@@ -30,8 +48,9 @@ tn::ValueResult dc_motor_body(V v, V r, V kt, V ke, V t, V b) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"Kt", kt}, {"Ke", ke}})));
     TN_TRY(bool negative, tn::truth(b < 0));
     if (negative) return tn::unexpected(RuntimeError::value("the friction coefficient must not be negative"));
-    TN_TRY(V w, (kt * v - r * t) / (kt * ke + r * b));
-    TN_TRY(V i, motor_current(v, r, kt, ke, t, b, w));
+    TN_TRY(const MotorSolution solution, motor_solution(v, r, kt, ke, t, b));
+    TN_TRY(V w, solution.speed_numerator / solution.determinant);
+    TN_TRY(V i, motor_current(solution, kt, t, b, w));
     TN_TRY(bool drawing, tn::truth(0 < v * i));
     const V efficiency = drawing ? (t * w) / (v * i) : V(0.0);
     return named_dict({{"speed", w},

@@ -10,14 +10,34 @@ namespace ee {
 
 using tn::RuntimeError;
 
+namespace {
+
+// sqrt(z p), or sqrt(z) sqrt(p) where the product leaves the range although its root does not
+// (1e-300 by 1e-30 rad/s underflows to 0, 1e30 by 1e300 rad/s overflows; the mean is 1e-165 or 1e165).
+V geometric_mean(const V& z, const V& p) {
+    const V product = z * p;
+    if (is_normal_value(product)) return tn::math("sqrt", product);
+    return tn::math("sqrt", z) * tn::math("sqrt", p);
+}
+
+// 10 log10(z / p), or 10 (log10 z - log10 p) where the ratio underflows (1e-300 over 1e30 rad/s is
+// -3300 dB, not a logarithm of 0).
+V gain_db(const V& z, const V& p) {
+    const V ratio = z / p;
+    if (is_normal_value(ratio)) return 10 * tn::math("log10", ratio);
+    return 10 * (tn::math("log10", z) - tn::math("log10", p));
+}
+
+}  // namespace
+
 tn::ValueResult lead_compensator_body(V z, V p) {
     TN_TRY(require_positive(named_dict({{"z", z}, {"p", p}})));
     TN_TRY(bool ordered, tn::truth(z < p));
     if (!ordered)
         return tn::unexpected(RuntimeError::value("a lead compensator has its zero below its pole (p > z)"));
     return named_dict({{"phase_max_deg", tn::math("degrees", tn::math("asin", (p - z) / (p + z)))},
-                       {"w_max", tn::math("sqrt", z * p)},
-                       {"gain_at_w_max_db", 10 * tn::math("log10", z / p)}});
+                       {"w_max", geometric_mean(z, p)},
+                       {"gain_at_w_max_db", gain_db(z, p)}});
 }
 
 // Lead over a quarter turn, the slope of the phase times w, and the gain against max(1, |dB|), added.

@@ -3,6 +3,7 @@
 // crossover the one of Im(N(jw) conj D(jw)) where G is negative real; each is
 // polished on G itself. Zero or several crossings are refused with their count.
 // The checks evaluate G at the reported frequency.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -106,20 +107,77 @@ tn::ValueResult relative_residual(const Coefficients& p, const RuntimeValue& w) 
     return tn::abs(sum) / scale;
 }
 
+// p times 2^-e, e the binary exponent of its largest coefficient: exact, and no product of two such
+// polynomials' coefficients leaves the range where the margin does not (num 1e-300 over den 1 1e-30 5 0
+// makes Re(N conj D) -5e-330 at the crossing, though the margin is 5e270).
+struct NormalisedPolynomial {
+    Coefficients p;
+    int exponent = 0;
+};
+
+tn::Result<NormalisedPolynomial, RuntimeError> normalised(const Coefficients& p) {
+    double largest = 0.0;
+    for (const RuntimeValue& c : p) {
+        TN_TRY(double x, tn::value_to_f64(c));
+        largest = std::max(largest, std::fabs(x));
+    }
+    if (!(largest > 0.0) || !std::isfinite(largest)) return NormalisedPolynomial{p, 0};
+    const int e = std::ilogb(largest);
+    NormalisedPolynomial out{{}, e};
+    out.p.reserve(p.size());
+    for (const RuntimeValue& c : p) {
+        TN_TRY(double x, tn::value_to_f64(c));
+        out.p.push_back(RuntimeValue::floating(std::ldexp(x, -e)));
+    }
+    return out;
+}
+
+// A margin as a value of normal size times a power of two, which may lie outside the doubles.
+struct ScaledMargin {
+    V mantissa;
+    int exponent = 0;
+};
+
 // 1/|G| at the phase crossing w, where G resolves as real there. Where it does not (den 1 1e-30 5 0:
 // at the double nearest sqrt(5), Im D cancels to its rounding of 1e-15 beside Re D = -5e-30), the
 // margin is |D|/|N| at the true crossing within that rounding: |Re(N conj D)(w)| / |N(jw)|^2, whose
-// terms do not cancel.
-tn::ValueResult margin_at(const TransferFunction& g, const V& at_crossing, const RuntimeValue& w) {
+// terms do not cancel, on N and D normalised; likewise |D(jw)| / |N(jw)| normalised where |G| itself
+// is past the range of doubles or below it.
+tn::Result<ScaledMargin, RuntimeError> margin_at(const TransferFunction& g, const V& at_crossing,
+                                                 const RuntimeValue& w) {
     TN_TRY(bool resolved, tn::truth(tn::abs(tn::imag(at_crossing)) <= 1e-8 * tn::abs(at_crossing)));
-    if (resolved) return 1.0 / tn::abs(at_crossing);
-    TN_TRY(auto x, crossing_product(g));
+    const V size_of_g = tn::abs(at_crossing);
+    if (resolved && is_normal_value(size_of_g) && is_normal_value(1.0 / size_of_g))
+        return ScaledMargin{1.0 / size_of_g, 0};
+    TN_TRY(auto num, normalised(g.num));
+    TN_TRY(auto den, normalised(g.den));
+    const int exponent = den.exponent - num.exponent;
+    TN_TRY(auto s, tn::value_mul(RuntimeValue::complex(0.0, 1.0), w));
+    TN_TRY(auto n, poly_eval(num.p, s));
+    const V size = tn::abs(n);
+    if (resolved) {
+        TN_TRY(auto d, poly_eval(den.p, s));
+        return ScaledMargin{tn::abs(d) / size, exponent};
+    }
+    TN_TRY(auto x, crossing_product(TransferFunction{num.p, den.p}));
     TN_TRY(auto real_part, parts(x, false));
     TN_TRY(auto re, poly_eval(real_part, w));
-    TN_TRY(auto s, tn::value_mul(RuntimeValue::complex(0.0, 1.0), w));
-    TN_TRY(auto n, poly_eval(g.num, s));
-    const V size = tn::abs(n);
-    return tn::abs(re) / size / size;
+    return ScaledMargin{tn::abs(re) / size / size, exponent};
+}
+
+// The margin's double. A margin below every double is refused with its size: 0 would read as a crossing
+// on a pole.
+tn::ValueResult margin_value(const ScaledMargin& margin) {
+    TN_TRY(auto mantissa_value, margin.mantissa);
+    TN_TRY(double mantissa, tn::value_to_f64(mantissa_value));
+    const double value = std::ldexp(mantissa, margin.exponent);
+    if (value == 0.0 && mantissa != 0.0) {
+        const double log10_size = std::log10(mantissa) + margin.exponent * std::log10(2.0);
+        return tn::unexpected(
+            RuntimeError::value(underflow_sentence_at("gain_margin", std::lround(log10_size))));
+    }
+    if (margin.exponent == 0) return mantissa_value;
+    return RuntimeValue::floating(value);
 }
 
 // Whether N(jw) is zero within the rounding of its terms: there G passes
@@ -191,7 +249,8 @@ tn::ValueResult gain_margin_body(V num, V den) {
             RuntimeError::value("the phase crosses -180 degrees " + std::to_string(crossings.size()) +
                                 " times: this capability needs exactly one phase crossover"));
     TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
-    TN_TRY(auto margin, margin_at(g, at_crossing, crossings[0]));
+    TN_TRY(auto scaled_margin, margin_at(g, at_crossing, crossings[0]));
+    TN_TRY(auto margin, margin_value(scaled_margin));
     // A margin of 0 is D(jw) = 0 where N(jw) is not: the crossing sits on a pole of the imaginary axis
     // (den 1 1 5 5 at sqrt(5)), where G is infinite and has no margin in decibels.
     TN_TRY(bool on_pole, tn::truth(V(margin) == 0));
@@ -226,7 +285,11 @@ tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto w, dict_item(outputs, "phase_crossover"));
     TN_TRY(auto g_value, eval_transfer_at(n, d, w));
     const V g = g_value;
-    TN_TRY(auto x, crossing_product(TransferFunction{n, d}));
+    // the condition is measured on N and D normalised, whose product's terms stay in range where the
+    // inputs' would not (num 1e300 over den 1e-30 6 5 0: 1e270 w^3 at w = 2.2e15)
+    TN_TRY(auto num_normalised, normalised(n));
+    TN_TRY(auto den_normalised, normalised(d));
+    TN_TRY(auto x, crossing_product(TransferFunction{num_normalised.p, den_normalised.p}));
     TN_TRY(auto imaginary, parts(x, true));
     TN_TRY(auto condition, relative_residual(imaginary, w));
     const V gm = dict_item(outputs, "gain_margin");

@@ -1,13 +1,15 @@
 // The transfer function of a single-input single-output state-space model,
 // G(s) = C (sI - A)^-1 B + D, as a numerator over the monic det(sI - A), both
-// from the Faddeev-LeVerrier recursion. The check evaluates the model itself
-// at two complex test points by solving (sI - A) x = B.
+// from the Faddeev-LeVerrier recursion on exact fractions, then rounded once.
+// The check compares both polynomials, exactly, with determinants at two
+// complex test points on the unit circle.
 #include <cmath>
+#include <limits>
 
+#include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
 #include "control/state_matrices.hpp"
-#include "network/dense_solve.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -18,29 +20,37 @@ using tn::RuntimeValue;
 
 namespace {
 
+using FractionMatrix = std::vector<std::vector<V>>;
+
+// The recursion in doubles cancels to nothing where A's entries differ by many decades (A = [[1e30,
+// 1e30], [-2, -3]] gave det(sI - A) a constant of 5e29 for -1e30); on fractions it is exact.
 struct Characteristic {
-    std::vector<double> coefficients;  // 1, c1, ..., cn of det(sI - A)
-    std::vector<Matrix> adjugate;      // N0 = I, N1, ..., N(n-1) of adj(sI - A)
+    std::vector<V> coefficients;           // 1, c1, ..., cn of det(sI - A)
+    std::vector<FractionMatrix> adjugate;  // N0 = I, N1, ..., N(n-1) of adj(sI - A)
 };
 
 Characteristic faddeev_leverrier(const Matrix& a) {
     const std::size_t n = a.size();
-    Matrix identity(n, std::vector<double>(n, 0.0));
-    for (std::size_t i = 0; i < n; ++i) identity[i][i] = 1.0;
-    Characteristic out{{1.0}, {}};
-    Matrix m = identity;
-    std::vector<double> products(n);
+    FractionMatrix exact_a(n, std::vector<V>(n, exact_fraction(0)));
+    FractionMatrix identity = exact_a;
+    for (std::size_t i = 0; i < n; ++i) {
+        identity[i][i] = exact_fraction(1);
+        for (std::size_t j = 0; j < n; ++j) exact_a[i][j] = exact_fraction(a[i][j]);
+    }
+    Characteristic out{{exact_fraction(1)}, {}};
+    FractionMatrix m = identity;
     for (std::size_t k = 1; k <= n; ++k) {
         out.adjugate.push_back(m);
-        Matrix am(n, std::vector<double>(n));
+        FractionMatrix am = identity;
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < n; ++j) {
-                for (std::size_t l = 0; l < n; ++l) products[l] = a[i][l] * m[l][j];
-                am[i][j] = runtime_sum(products);
+                V sum = exact_fraction(0);
+                for (std::size_t l = 0; l < n; ++l) sum = sum + exact_a[i][l] * m[l][j];
+                am[i][j] = sum;
             }
-        std::vector<double> diagonal(n);
-        for (std::size_t i = 0; i < n; ++i) diagonal[i] = am[i][i];
-        const double c = -runtime_sum(diagonal) / static_cast<double>(k);
+        V trace = exact_fraction(0);
+        for (std::size_t i = 0; i < n; ++i) trace = trace + am[i][i];
+        const V c = -trace / static_cast<std::int64_t>(k);
         out.coefficients.push_back(c);
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < n; ++j) m[i][j] = am[i][j] + c * identity[i][j];
@@ -48,12 +58,62 @@ Characteristic faddeev_leverrier(const Matrix& a) {
     return out;
 }
 
+// The double nearest a fraction; past the largest double an infinity of its sign, which the answer
+// refuses as out of range.
+tn::Result<double, RuntimeError> nearest_double(const V& x) {
+    TN_TRY(auto value, x);
+    auto rounded = tn::builtin_float(value);
+    if (rounded) return rounded->float_value();
+    if (rounded.error().kind != tn::ErrorKind::Overflow) return tn::unexpected(rounded.error());
+    TN_TRY(bool negative, tn::truth(x < 0));
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+
+tn::Result<std::vector<double>, RuntimeError> nearest_doubles(const std::vector<V>& xs) {
+    std::vector<double> out;
+    out.reserve(xs.size());
+    for (const V& x : xs) {
+        TN_TRY(double d, nearest_double(x));
+        out.push_back(d);
+    }
+    return out;
+}
+
+// The power of ten nearest |x| for a fraction that is not 0 and lies below the doubles: it is scaled up
+// by 1e300, exactly, until its double is far from the subnormal range, whose few digits lose the size.
+tn::Result<long, RuntimeError> decimal_exponent(V x) {
+    const V step = tn::pow(V(10), V(300));
+    long shift = 0;
+    for (;;) {
+        TN_TRY(double size, nearest_double(tn::abs(x)));
+        if (size >= 1e-200) return std::lround(std::log10(size)) - shift;
+        x = x * step;
+        shift += 300;
+    }
+}
+
+// A numerator whose every coefficient lies below the doubles although it is not 0 (B = [0, 1e-300]
+// and C = [1e-300, 0] give 1e-600) would read as G = 0: refused, with the size of its largest.
+tn::Result<void, RuntimeError> require_numerator_in_range(const std::vector<V>& exact,
+                                                          const std::vector<double>& rounded) {
+    for (double x : rounded)
+        if (x != 0.0) return {};
+    V largest = exact_fraction(0);
+    for (const V& x : exact) largest = larger(largest, tn::abs(x));
+    TN_TRY(bool zero, tn::truth(largest == 0));
+    if (zero) return {};
+    TN_TRY(long exponent, decimal_exponent(largest));
+    return tn::unexpected(RuntimeError::value(underflow_sentence_at("num", exponent)));
+}
+
 // Entries at or below 1e-12 of the list's largest magnitude written as 0.0. The leading entry of a monic
 // denominator is kept: zeroed, it would turn every answer with coefficients of 1e12 or more into a
-// withheld one although nothing is wrong with it.
+// withheld one although nothing is wrong with it. A list with an entry past the largest double stays as
+// it is, to be refused as out of range: beside an infinity every other entry would be written as 0.
 std::vector<double> zero_small_coefficients(std::vector<double> xs, bool keep_leading) {
     double big = 0.0;
     for (double x : xs) big = std::max(big, std::abs(x));
+    if (!std::isfinite(big)) return xs;
     for (std::size_t i = keep_leading ? 1 : 0; i < xs.size(); ++i)
         if (std::abs(xs[i]) <= 1e-12 * big) xs[i] = 0.0;
     return xs;
@@ -67,62 +127,88 @@ tn::ValueResult state_space_to_tf_body(V a, V b, V c, V d) {
     TN_TRY(double feedthrough, tn::value_to_f64(d_value));
     const std::size_t n = model.a.size();
     const Characteristic ch = faddeev_leverrier(model.a);
-    std::vector<double> num;
+    const V exact_d = exact_fraction(feedthrough);
+    std::vector<V> num;
     num.reserve(n + 1);
-    for (double x : ch.coefficients) num.push_back(feedthrough * x);
-    std::vector<double> products;
-    products.reserve(n * n);
+    for (const V& x : ch.coefficients) num.push_back(exact_d * x);
     for (std::size_t k = 0; k < n; ++k) {
-        products.clear();
+        V sum = exact_fraction(0);
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < n; ++j)
-                products.push_back((model.c[i] * ch.adjugate[k][i][j]) * model.b[j]);
-        num[k + 1] = num[k + 1] + runtime_sum(products);
+                sum = sum + exact_fraction(model.c[i]) * ch.adjugate[k][i][j] * exact_fraction(model.b[j]);
+        num[k + 1] = num[k + 1] + sum;
     }
-    return named_dict({{"num", float_list(zero_small_coefficients(std::move(num), false))},
-                       {"den", float_list(zero_small_coefficients(ch.coefficients, true))},
+    TN_TRY(auto rounded_num, nearest_doubles(num));
+    TN_TRY(auto rounded_den, nearest_doubles(ch.coefficients));
+    TN_TRY(require_numerator_in_range(num, rounded_num));
+    return named_dict({{"num", float_list(zero_small_coefficients(std::move(rounded_num), false))},
+                       {"den", float_list(zero_small_coefficients(std::move(rounded_den), true))},
                        {"order", static_cast<double>(n)}});
 }
 
-// The largest |g - h| / max(|g|, 1e-12) of the model's value g against num/den at 0.37 + 1.3j and
-// -2.1 + 0.7j (a point that is a pole of the model is skipped), then the leading denominator coefficient,
-// the order and the numerator's length.
+namespace {
+
+// sI - A, with B C added where with_feedback: det(sI - A + B C) - det(sI - A) is C adj(sI - A) B, so
+// that the numerator is checked by determinants alone, none of which needs sI - A to be invertible.
+tn::Result<ComplexFractionMatrix, RuntimeError> shifted_matrix(const Coefficients& a, const Coefficients& b,
+                                                               const Coefficients& c,
+                                                               const ComplexFraction& s, bool with_feedback) {
+    const std::size_t n = a.size();
+    ComplexFractionMatrix m;
+    m.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        TN_TRY(auto row, items_of(a[i]));
+        if (row.size() != n) return tn::unexpected(RuntimeError::index());
+        std::vector<ComplexFraction> shifted;
+        shifted.reserve(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            ComplexFraction entry = (i == j ? s : exact_real(0)) - exact_real(row[j]);
+            if (with_feedback) entry = entry + exact_real(exact_fraction(b.at(i)) * exact_fraction(c.at(j)));
+            shifted.push_back(std::move(entry));
+        }
+        m.push_back(std::move(shifted));
+    }
+    return m;
+}
+
+// |p(s) - exact| over the sum of |p_k|, exactly: with |s| = 1 that sum is the sum of the terms' sizes,
+// so each coefficient's rounding counts about 1e-16 and one written as 0 at most 1e-12.
+V polynomial_error(const Coefficients& p, const ComplexFraction& s, const ComplexFraction& exact) {
+    V scale = exact_fraction(0);
+    for (const RuntimeValue& x : p) scale = scale + tn::abs(exact_fraction(x));
+    const V deviation = taxicab_size(polynomial_at(p, s) - exact);
+    const auto scale_is_zero = tn::truth(scale == 0);
+    if (!scale_is_zero) return scale_is_zero.error();
+    // a reported 0 is right only where the exact value is 0 too
+    if (*scale_is_zero) return V::apply(tn::builtin_float, deviation != 0);
+    return V::apply(tn::builtin_float, deviation / scale);
+}
+
+}  // namespace
+
+// At (3 + 4j)/5 and (-12 + 5j)/13, both on the unit circle: the reported denominator against
+// det(sI - A) and the numerator against det(sI - A + B C) + (D - 1) det(sI - A), each as
+// polynomial_error measures it, then the leading denominator coefficient, the order and the
+// numerator's length.
 tn::ValueResult state_space_to_tf_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     TN_TRY(auto a, items_of(dict_item(inputs, "A")));
     TN_TRY(auto b, items_of(dict_item(inputs, "B")));
     TN_TRY(auto c, items_of(dict_item(inputs, "C")));
-    const V d = dict_item(inputs, "D");
+    const V d = exact_fraction(dict_item(inputs, "D"));
     TN_TRY(auto num, items_of(dict_item(outputs, "num")));
     TN_TRY(auto den, items_of(dict_item(outputs, "den")));
     const std::size_t n = a.size();
+    if (b.size() != n || c.size() != n) return RuntimeValue::floating(1.0);
     V worst = 0.0;
-    for (const RuntimeValue& s : {RuntimeValue::complex(0.37, 1.3), RuntimeValue::complex(-2.1, 0.7)}) {
-        Coefficients rows;
-        for (std::size_t i = 0; i < n; ++i) {
-            TN_TRY(auto row, items_of(a[i]));
-            Coefficients shifted;
-            for (std::size_t j = 0; j < row.size(); ++j) {
-                TN_TRY(auto x, (i == j ? V(s) : V(0)) - row[j]);
-                shifted.push_back(std::move(x));
-            }
-            rows.push_back(tn::make_list(std::move(shifted)));
-        }
-        Coefficients rhs;
-        for (const RuntimeValue& x : b) {
-            TN_TRY(auto z, tn::builtin_complex(x));
-            rhs.push_back(std::move(z));
-        }
-        auto solution = solve_linear_system(tn::make_list(std::move(rows)), tn::make_list(std::move(rhs)));
-        if (!solution && solution.error().kind == tn::ErrorKind::Value) continue;
-        TN_TRY(auto x, std::move(solution));
-        TN_TRY(auto xs, items_of(x));
-        V sum = 0;
-        for (std::size_t i = 0; i < std::min(c.size(), xs.size()); ++i) sum = sum + V(c[i]) * xs[i];
-        const V g = sum + d;
-        TN_TRY(auto top, poly_eval(num, s));
-        TN_TRY(auto bottom, poly_eval(den, s));
-        const V h = V(top) / bottom;
-        worst = max_keeping_nan(worst, tn::abs(g - h) / larger(tn::abs(g), 1e-12));
+    for (const ComplexFraction& s : {exact_ratio(3, 4, 5), exact_ratio(-12, 5, 13)}) {
+        TN_TRY(auto plain, shifted_matrix(a, b, c, s, false));
+        TN_TRY(auto fed_back, shifted_matrix(a, b, c, s, true));
+        TN_TRY(auto det_plain, determinant(std::move(plain)));
+        TN_TRY(auto det_fed_back, determinant(std::move(fed_back)));
+        const ComplexFraction exact_num =
+            det_fed_back + ComplexFraction{d - 1, exact_fraction(0)} * det_plain;
+        worst = max_keeping_nan(worst, polynomial_error(den, s, det_plain));
+        worst = max_keeping_nan(worst, polynomial_error(num, s, exact_num));
     }
     const V length_term = RuntimeValue::floating(num.size() != n + 1 ? 1.0 : 0.0);
     const V leading = den.empty() ? V(RuntimeError::index()) : V(den[0]);

@@ -43,6 +43,17 @@ TEST(FrequencyResponse, BodePoint) {
         {"zero of G on the axis", "bode_point", R"({"num":[1,0,1],"den":[1,1],"w":1})", "INVALID_INPUT",
          "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
          "magnitude in decibels is minus infinity."},
+        // |G| is 1e-300 / |1e30 j + 1| and 10 / |1e330 j + 1|: below every double, yet not zero.
+        {"a magnitude below every double", "bode_point", R"({"num":[1e-300],"den":[1e30,1],"w":1})",
+         "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: with these inputs, magnitude comes out "
+         "at about 1e-330, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        {"a denominator past the largest double", "bode_point", R"({"num":[10],"den":[1e30,1],"w":1e300})",
+         "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: with these inputs, magnitude comes out "
+         "at about 1e-329, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         {"zero numerator", "bode_point", R"({"num":[0],"den":[1,1],"w":1})", "INVALID_INPUT",
          "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
          "magnitude in decibels is minus infinity."},
@@ -62,6 +73,13 @@ TEST(FrequencyResponse, LeadCompensator) {
          "phase_max_deg=41.8103148957786; w_max=4.47213595499958; gain_at_w_max_db=-6.989700043360188", 1},
         {"p = 11", "lead_compensator", R"({"z":1,"p":11})", "SOLVED",
          "phase_max_deg=56.442690238079285; w_max=3.3166247903554; gain_at_w_max_db=-10.41392685158225", 1},
+        // z p and z / p leave the range where the mean of the corners and the decibels do not.
+        {"corners whose product underflows", "lead_compensator", R"({"z":1e-300,"p":1e-30})", "SOLVED",
+         "phase_max_deg=90.0; w_max=1e-165; gain_at_w_max_db=-2700.0", 1},
+        {"corners whose product overflows", "lead_compensator", R"({"z":1e30,"p":1e300})", "SOLVED",
+         "phase_max_deg=90.0; w_max=1.0000000000000001e165; gain_at_w_max_db=-2700.0", 1},
+        {"corners whose ratio underflows", "lead_compensator", R"({"z":1e-300,"p":1e30})", "SOLVED",
+         "phase_max_deg=90.0; w_max=1e-135; gain_at_w_max_db=-3300.0", 1},
         {"zero above the pole", "lead_compensator", R"({"z":10,"p":1})", "INVALID_INPUT",
          "Maximum phase lead of a lead compensator: a lead compensator has its zero below its pole (p > z)."},
         {"equal corners", "lead_compensator", R"({"z":5,"p":5})", "INVALID_INPUT",
@@ -130,6 +148,17 @@ TEST(FrequencyResponse, GainMargin) {
         // The crossover at sqrt(5e300), whose cube leaves the range: the margin 6 w^2 / 10.
         {"a crossover at 2.2e150", "gain_margin", R"({"num":[10],"den":[1e-300,6,5,0]})", "SOLVED",
          "gain_margin=3e300; gain_margin_db=6009.542425094393; phase_crossover=2.2360679774997896e150"},
+        // Re(N conj D) at the crossing is 1e-300 times -5e-30, below every double, and 1e300 times the
+        // crossing condition's 1e-30 w^3 passes the largest: the margins are 5e270 and 6 w^2 / 1e300.
+        {"a numerator of 1e-300", "gain_margin", R"({"num":[1e-300],"den":[1,1e-30,5,0]})", "SOLVED",
+         "gain_margin=5.000000000000001e270; gain_margin_db=5413.9794000867205; phase_crossover=2.23606797749979"},
+        {"a numerator of 1e300", "gain_margin", R"({"num":[1e300],"den":[1e-30,6,5,0]})", "SOLVED",
+         "gain_margin=2.9999999999999995e-269; gain_margin_db=-5370.457574905607; "
+         "phase_crossover=2236067977499789.5"},
+        {"a margin below every double", "gain_margin", R"({"num":[1e30],"den":[1,1e-300,5,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"no phase crossover", "gain_margin", R"({"num":[4],"den":[1,2,0]})", "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: the phase never reaches -180 degrees, so the gain margin is "
          "infinite: this capability needs exactly one phase crossover."},

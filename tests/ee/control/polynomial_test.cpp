@@ -124,6 +124,30 @@ TEST(CoefficientRoots, EdgeCases) {
     EXPECT_EQ(tn::value_repr(roots->back()), "0.0");
 }
 
+// Groups of roots so far apart that no one scaling of s evaluates the polynomial at all of them: each
+// root to 1e-15 of its own size. The cubic is (s + 1e200)(s + 1)(s + 1e-200), whose coefficients round
+// to 1, 1e200, 1e200, 1; the quadratic's roots are -3e300 and -1e-300 / 3 to double precision.
+TEST(CoefficientRoots, GroupsOutOfOneScalingsReach) {
+    const struct {
+        std::vector<double> coefficients;
+        std::vector<double> roots;
+    } cases[] = {
+        {{1e-300, 3, 1e-300}, {-3e300, -3.3333333333333334e-301}},
+        {{1, 1e200, 1e200, 1}, {-1e200, -1, -1e-200}},
+    };
+    for (const auto& c : cases) {
+        auto found = ee::coefficient_roots(floats(c.coefficients));
+        ASSERT_TRUE(found);
+        ASSERT_EQ(found->size(), c.roots.size()) << text_of(*found);
+        for (std::size_t k = 0; k < c.roots.size(); ++k) {
+            const auto z = tn::value_as_complex((*found)[k]);
+            ASSERT_TRUE(z);
+            EXPECT_NEAR(z->re, c.roots[k], 1e-15 * std::abs(c.roots[k])) << text_of(*found);
+            EXPECT_LE(std::abs(z->im), 1e-15 * std::abs(c.roots[k])) << text_of(*found);
+        }
+    }
+}
+
 using Complex = std::complex<double>;
 
 // Coefficients of a0 * prod(s - r), highest power first, for roots closed under conjugation.

@@ -159,21 +159,54 @@ TEST(ControlSelfChecks, StateSpaceLeadingCoefficientAndOrder) {
     EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({1, 3, 2.001}, 2))), 1e-4);
 }
 
-// Poles at -1e-13 and -1e13: sI - A holds 1.4 beside 1e13, small only in the
-// units of the other pole, and the check's complex solves must still see a
-// transfer function off by a factor of two.
-TEST(ControlSelfChecks, StateSpaceOfPolesManyDecadesApart) {
-    const RuntimeValue inputs = dict({{"A", tn::make_list({float_list({-1e-13, 0}), float_list({0, -1e13})})},
-                                      {"B", float_list({1, 1})},
-                                      {"C", float_list({1, 1})},
-                                      {"D", number(0)}});
-    const auto outputs = [](std::vector<double> num, std::vector<double> den) {
-        return dict(
-            {{"num", float_list(std::move(num))}, {"den", float_list(std::move(den))}, {"order", number(2)}});
+// A two-state model with D = 0, and a second-order answer to check against it.
+RuntimeValue two_state_model(std::vector<double> a0, std::vector<double> a1, std::vector<double> b,
+                             std::vector<double> c) {
+    return dict({{"A", tn::make_list({float_list(std::move(a0)), float_list(std::move(a1))})},
+                 {"B", float_list(std::move(b))},
+                 {"C", float_list(std::move(c))},
+                 {"D", number(0)}});
+}
+
+RuntimeValue second_order_answer(std::vector<double> num, std::vector<double> den) {
+    return dict(
+        {{"num", float_list(std::move(num))}, {"den", float_list(std::move(den))}, {"order", number(2)}});
+}
+
+// Each model's sound answer passes and its wrong ones fail by at least their bound. Poles at -1e-13 and
+// -1e13: sI - A holds 1.4 beside 1e13, small only in the units of the other pole, and the check must
+// still see a transfer function off by a factor of two. B = [0, 1e300] beside A's 1e-300: solving
+// (sI - A) x = B in doubles cancels x[0] = 1/det(sI - A) out of terms of 1e300, and called the sound
+// G = 1/(s^2 + 3s) wrong by 2e11.
+TEST(ControlSelfChecks, StateSpaceOfEntriesManyDecadesApart) {
+    struct Answer {
+        std::vector<double> num;
+        std::vector<double> den;
+        double least_residual;
     };
-    EXPECT_LE(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 1e13}, {1, 1e13, 0}))), 1e-9);
-    EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 2e13}, {1, 1e13, 0}))), 0.4);
-    EXPECT_GT(residual(ee::state_space_to_tf_check(inputs, outputs({0, 0, 1e13}, {1, 2e13, 0}))), 0.4);
+    const struct {
+        const char* name;
+        RuntimeValue model;
+        Answer sound;
+        std::vector<Answer> wrong;
+    } cases[] = {
+        {"poles at -1e-13 and -1e13",
+         two_state_model({-1e-13, 0}, {0, -1e13}, {1, 1}, {1, 1}),
+         {{0, 0, 1e13}, {1, 1e13, 0}, 0},
+         {{{0, 0, 2e13}, {1, 1e13, 0}, 0.4}, {{0, 0, 1e13}, {1, 2e13, 0}, 0.4}}},
+        {"B of 1e300 beside A of 1e-300",
+         two_state_model({0, 1e-300}, {-2, -3}, {0, 1e300}, {1, 0}),
+         {{0, 0, 1}, {1, 3, 0}, 0},
+         {{{0, 0, 2}, {1, 3, 0}, 0.4}, {{0, 0, 1}, {1, 3, 1}, 0.1}}},
+    };
+    const auto check = [](const RuntimeValue& model, const Answer& answer) {
+        return residual(ee::state_space_to_tf_check(model, second_order_answer(answer.num, answer.den)));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(check(c.model, c.sound), 1e-9);
+        for (const Answer& answer : c.wrong) EXPECT_GT(check(c.model, answer), answer.least_residual);
+    }
 }
 
 TEST(ControlSelfChecks, DcMotorAtZeroSupply) {

@@ -106,6 +106,13 @@ TEST(ClosedLoopPoles, PolesFarFromOne) {
         {R"({"num":[1e-300],"den":[1,3,0]})", {{-3.0, 0}, {-3.3333333333333333e-301, 0}}, true},
         {R"({"num":[1],"den":[1e-300,3,0]})", {{-3e300, 0}, {-0.3333333333333333, 0}}, true},
         {R"({"num":[1],"den":[1,3,0],"K":1e-300})", {{-3.0, 0}, {-3.3333333333333333e-301, 0}}, true},
+        // Roots 1e601 apart, which no one scaling of s evaluates together; then roots whose monic
+        // constant 1e-330 and 1e-600 underflows, and whose squares underflow in the check.
+        {R"({"num":[1e-300],"den":[1e-300,3,0]})", {{-3e300, 0}, {-3.3333333333333334e-301, 0}}, true},
+        {R"({"num":[1e-300],"den":[1e30,3,0]})", {{-3e-30, 0}, {-3.3333333333333334e-301, 0}}, true},
+        {R"({"num":[1e-300],"den":[1e300,3,0]})",
+         {{-2.6180339887498948e-300, 0}, {-3.819660112501052e-301, 0}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.inputs);
@@ -150,6 +157,11 @@ TEST(ClosedLoopPoles, Refusals) {
          "Closed-loop poles with unity negative feedback: the denominator must not be zero."},
         {"zero numerator", "closed_loop_poles", R"({"num":[0],"den":[1,1]})", "INVALID_INPUT",
          "Closed-loop poles with unity negative feedback: the numerator must not be zero."},
+        // s^2 + 1e300 s + 1e-300: -1e300 and -1e-600, which would read as a pole at 0.
+        {"a pole below every double", "closed_loop_poles", R"({"num":[1e-300],"den":[1,1e300,0]})",
+         "INVALID_INPUT",
+         "Closed-loop poles with unity negative feedback: with these inputs, poles comes out at about 1e-600, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
     };
     for (const auto& c : cases) expect_solve(c);
 }

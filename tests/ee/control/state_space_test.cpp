@@ -33,6 +33,25 @@ TEST(StateSpaceToTf, Coefficients) {
         // The leading 1 of a monic denominator stays, however large the other coefficients.
         {"large diagonal", "state_space_to_tf", R"({"A":[[1e6,0],[0,1e6]],"B":[1,0],"C":[1,0],"D":0})",
          "SOLVED", "num=[0.0,1.0,-1000000.0]; den=[1.0,-2000000.0,1000000000000.0]; order=2.0"},
+        // Each coefficient the double nearest its exact value over the doubles given (python3's fractions).
+        {"decimal entries, each coefficient rounded once", "state_space_to_tf",
+         R"({"A":[[0.1,0.2],[0.3,0.4]],"B":[0.5,0.6],"C":[0.7,0.8],"D":0.9})", "SOLVED",
+         "num=[0.9,0.37999999999999995,-0.0020000000000000013]; den=[1.0,-0.5,-0.019999999999999997]; "
+         "order=2.0"},
+        // det(sI - A) = s^2 - (1e30 - 3) s - 1e30: the recursion in doubles cancelled its constant to 5e29.
+        {"entries many decades apart", "state_space_to_tf",
+         R"({"A":[[1e30,1e30],[-2,-3]],"B":[0,1],"C":[1,0],"D":0})", "SOLVED",
+         "num=[0.0,0.0,1e+30]; den=[1.0,-1e+30,-1e+30]; order=2.0"},
+        // C adj(sI - A) B = 1e-300 * 1e-300, below every double although A, B and C are not.
+        {"a numerator below every double", "state_space_to_tf",
+         R"({"A":[[0,1e-300],[-2,-3]],"B":[0,1e-300],"C":[1,0],"D":0})", "INVALID_INPUT",
+         "Transfer function of a single-input single-output state-space model: with these inputs, num comes out "
+         "at about 1e-600, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        {"a numerator past the largest double", "state_space_to_tf",
+         R"({"A":[[0,1],[-2,-3]],"B":[1e30,1],"C":[1e300,0],"D":0})", "INVALID_INPUT",
+         "Transfer function of a single-input single-output state-space model: with these inputs, num is beyond "
+         "the range of numbers this program can represent (about 1.8e308)."},
         {"B too long", "state_space_to_tf", R"({"A":[[0,1],[-2,-3]],"B":[0,1,2],"C":[1,0],"D":0})",
          "INVALID_INPUT",
          "Transfer function of a single-input single-output state-space model: A must be n x n and B, C must "
@@ -265,6 +284,15 @@ TEST(DcMotor, OperatingPoints) {
          R"({"V":12,"R":1,"Kt":1e-30,"Ke":0.05,"T":0.02,"b":0.0001})", "SOLVED",
          "speed=-200; rpm=-1909.859317102744; current=22; input_power=264; output_power=-4; "
          "efficiency=-0.015151515151515152"},
+        // Kt Ke + R b is 1e330 in both, past the largest double, where the speed and current are not.
+        {"a friction whose product with R leaves the range", "dc_motor",
+         R"({"V":12,"R":1e30,"Kt":0.05,"Ke":0.05,"T":0.02,"b":1e300})", "SOLVED",
+         "speed=-2e-302; rpm=-1.909859317102744e-301; current=1.2e-29; input_power=1.44e-28; "
+         "output_power=-4e-304; efficiency=-2.777777777777778e-276"},
+        {"motor constants whose product leaves the range", "dc_motor",
+         R"({"V":12,"R":1,"Kt":1e300,"Ke":1e30,"T":0.02,"b":0.0001})", "SOLVED",
+         "speed=1.2e-29; rpm=1.1459155902616464e-28; current=2e-302; input_power=2.4e-301; output_power=2.4e-31; "
+         "efficiency=1e270"},
         {"a divisor below every double", "dc_motor",
          R"({"V":12,"R":1,"Kt":1e-200,"Ke":1e-200,"T":0.02,"b":0})", "INVALID_INPUT",
          "Steady-state speed and current of a permanent-magnet DC motor: with these inputs, a value in the "

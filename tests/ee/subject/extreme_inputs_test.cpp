@@ -38,14 +38,12 @@ const std::set<std::string, std::less<>> pair_walk_waits = {
     "bode_point",
     "closed_loop_poles",
     "dc_motor",
-    "delta_to_wye",
     "difference_amplifier",
     "diode_circuit",
     "first_order_time_to_value",
     "gain_margin",
     "inverting_amplifier",
     "lead_compensator",
-    "max_power_transfer",
     "mesh_currents",
     "nodal_voltages",
     "noninverting_amplifier",
@@ -58,8 +56,6 @@ const std::set<std::string, std::less<>> pair_walk_waits = {
     "state_space_to_tf",
     "three_phase_load",
     "transformer",
-    "wheatstone_bridge",
-    "wye_to_delta",
     "zener_regulator",
 };
 

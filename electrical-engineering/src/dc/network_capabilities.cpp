@@ -6,7 +6,11 @@
 // the user's matrix, checked row by row against the equations.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dc/network_procedures.hpp"
@@ -18,6 +22,7 @@
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
 #include "tn/operators.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee {
 
@@ -77,19 +82,6 @@ tn::Result<bool, tn::RuntimeError> has_row_of_other_length(const RuntimeValue& a
     return std::ranges::find(differs, true) != differs.end();
 }
 
-ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeValue& a,
-                                 const RuntimeValue& b) {
-    TN_TRY(auto n, tn::builtin_len(a));
-    TN_TRY(const bool not_square, has_row_of_other_length(a, n));
-    if (not_square) return tn::unexpected(tn::RuntimeError::value("the matrix must be square"));
-    TN_TRY(auto entries, tn::builtin_len(b));
-    if (!tn::value_eq(entries, n))
-        return tn::unexpected(tn::RuntimeError::value("the vector needs " + tn::value_str(n) +
-                                                      " entries, one per row of the matrix"));
-    const V x = solve_linear_system(a, b);
-    return named_dict({{solution_key, x}, {"first", item_at(x, 0)}});
-}
-
 // abs(fsum(terms) - bi) / (fsum(abs(t) for t in terms) + abs(bi)), the scale 1.0 when it is zero.
 ValueResult row_violation(const RuntimeValue& row, const RuntimeValue& bi, const RuntimeValue& x) {
     const std::array<RuntimeValue, 2> pairs_of{row, x};
@@ -130,6 +122,75 @@ ValueResult matrix_equation_residual(std::string_view solution_key, const Runtim
     TN_TRY(auto first, dict_item(outputs, "first"));
     if (tn::value_eq(x0, first)) return worst;
     return worst + rel_diff(first, x0);
+}
+
+// A real system as doubles, A row after row; nothing where an entry is of another kind (a Complex).
+std::optional<std::pair<std::vector<double>, std::vector<double>>> real_system(const RuntimeValue& a,
+                                                                               const RuntimeValue& b) {
+    std::vector<double> matrix, rhs;
+    const auto append = [](const RuntimeValue& values, std::vector<double>& out) {
+        const auto items = tn::value_collect(values);
+        if (!items) return false;
+        for (const RuntimeValue& v : *items) {
+            if (v.is(tn::ValueKind::Complex)) return false;
+            const auto d = tn::value_to_f64(v);
+            if (!d) return false;
+            out.push_back(*d);
+        }
+        return true;
+    };
+    const auto rows = tn::value_collect(a);
+    if (!rows) return std::nullopt;
+    for (const RuntimeValue& row : *rows)
+        if (!append(row, matrix)) return std::nullopt;
+    if (!append(b, rhs)) return std::nullopt;
+    return std::pair{std::move(matrix), std::move(rhs)};
+}
+
+// An unknown below every double comes out as 0.0, and where its terms in the equations are not
+// negligible the rows cannot balance (1e300 x1 = 0.25 x0 with x0 = 2e-30 wants x1 = 5e-331): the check
+// would call a sound solve a fault. Such an unknown is refused as below the range, its size from the
+// system solved in its own units. Where the rows balance, a 0.0 stands for what it is effectively.
+tn::Result<void, tn::RuntimeError> require_unknowns_in_range(std::string_view solution_key,
+                                                             const RuntimeValue& a, const RuntimeValue& b,
+                                                             const RuntimeValue& outputs) {
+    TN_TRY(auto x, dict_item(outputs, solution_key));
+    TN_TRY(auto unknowns, tn::value_collect(x));
+    const auto is_zero = [](const RuntimeValue& v) {
+        return v.is(tn::ValueKind::Float) && v.float_value() == 0.0;
+    };
+    if (std::ranges::none_of(unknowns, is_zero)) return {};
+    TN_TRY(auto inputs, named_dict({{"A", a}, {"b", b}}));
+    TN_TRY(auto residual, matrix_equation_residual(solution_key, inputs, outputs));
+    if (!residual.is(tn::ValueKind::Float) || residual.float_value() <= tn::solved_residual_limit) return {};
+    const auto system = real_system(a, b);
+    if (!system || system->second.size() != unknowns.size()) return {};
+    const auto sizes = solve_real_scaled(system->first, system->second, unknowns.size());
+    if (!sizes) return {};
+    for (std::size_t j = 0; j < unknowns.size(); ++j) {
+        // below 2**-1022, the smallest normal double, as a fraction in [0.5, 1) times 2**-1022 or less
+        if (!is_zero(unknowns[j]) || sizes->fraction[j] == 0.0 || sizes->exponent[j] > -1022) continue;
+        const double decimal =
+            std::log10(std::fabs(sizes->fraction[j])) + sizes->exponent[j] * std::log10(2.0);
+        return tn::unexpected(tn::RuntimeError::value(underflow_sentence_at(
+            std::string(solution_key) + "[" + std::to_string(j) + "]", std::lround(decimal))));
+    }
+    return {};
+}
+
+ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeValue& a,
+                                 const RuntimeValue& b) {
+    TN_TRY(auto n, tn::builtin_len(a));
+    TN_TRY(const bool not_square, has_row_of_other_length(a, n));
+    if (not_square) return tn::unexpected(tn::RuntimeError::value("the matrix must be square"));
+    TN_TRY(auto entries, tn::builtin_len(b));
+    if (!tn::value_eq(entries, n))
+        return tn::unexpected(tn::RuntimeError::value("the vector needs " + tn::value_str(n) +
+                                                      " entries, one per row of the matrix"));
+    const V x = solve_linear_system(a, b);
+    TN_TRY(auto outputs, named_dict({{solution_key, x}, {"first", item_at(x, 0)}}));
+    TN_TRY(require_unknowns_in_range(solution_key, a, b, outputs));
+    return outputs;
 }
 
 }  // namespace

@@ -223,6 +223,8 @@ const MatrixCase matrix_cases[] = {
      "[0, 0, 12]",
      "[12.0,6.000000000000001,-6.000000000000001e-13]",
      {12.0, 6.0, -6e-13}},
+    // x0 of 1.6e-599 falls below every double, and its terms below the rows' other terms with it
+    {"nodal_voltages", "[[0.5, -0.25], [-0.25, 1e-300]]", "[1e-300, 0]", "[0.0,-4e-300]", {0.0, -4e-300}},
     // a four-node ladder of conductances, and a dense five-by-five
     {"nodal_voltages",
      "[[0.0011, -0.0001, 0, -0.001], [-0.0001, 0.00035, -0.00025, 0], [0, -0.00025, 0.00125, -0.001], "
@@ -289,6 +291,20 @@ constexpr MatrixRefusal matrix_refusals[] = {
      "Mesh currents from the mesh equations (Kirchhoff's voltage law): the system is singular: the equations "
      "do not "
      "determine every unknown."},
+    // An unknown below every double, whose terms the rows need: 1e300 x1 = 0.25 x0 at x0 = 2e-30 V
+    // (python3: fractions, x1 = 5.0e-331 V), and 1e30 x1 = -1e-300 x0 at x0 = 1.2 A (x1 = -1.2e-330 A)
+    {"nodal_voltages", "[[1e30, -0.25], [-0.25, 1e300]]", "[2, 0]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): with these inputs, voltages[1] comes "
+     "out at about 1e-330, smaller than the smallest number this program can represent (about 1e-308): it is "
+     "effectively zero."},
+    {"mesh_currents", "[[10, -4], [1e-300, 1e30]]", "[12, 0]",
+     "Mesh currents from the mesh equations (Kirchhoff's voltage law): with these inputs, currents[1] comes "
+     "out at about 1e-330, smaller than the smallest number this program can represent (about 1e-308): it is "
+     "effectively zero."},
+    {"nodal_voltages", "[[1e300, -0.25], [-0.25, 0.75]]", "[1e-300, 0]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): with these inputs, voltages[0] comes "
+     "out at about 1e-600, smaller than the smallest number this program can represent (about 1e-308): it is "
+     "effectively zero."},
     {"nodal_voltages", "[[0]]", "[5]",
      "Node voltages from the nodal equations (Kirchhoff's current law): the system is singular: the "
      "equations do "

@@ -44,8 +44,6 @@ const std::set<std::string, std::less<>> pair_walk_waits = {
     "gain_margin",
     "inverting_amplifier",
     "lead_compensator",
-    "mesh_currents",
-    "nodal_voltages",
     "noninverting_amplifier",
     "parallel_rlc_impedance",
     "parallel_rlc_resonance",

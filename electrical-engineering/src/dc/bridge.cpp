@@ -23,7 +23,7 @@ constexpr double cancelling_ratios = 0x1p-16;
 
 namespace {
 
-// vs * (r2 / (r1 + r2) - r4 / (r3 + r4)), in this order, shared by body and check
+// vs * (r2 / (r1 + r2) - r4 / (r3 + r4)), in this order
 V bridge_output(const V& vs, const V& r1, const V& r2, const V& r3, const V& r4) {
     return vs * (r2 / (r1 + r2) - r4 / (r3 + r4));
 }
@@ -67,6 +67,12 @@ bool is_balanced(const Arms& a) {
     return std::fabs(unscaled(off)) <= balance_tolerance;
 }
 
+// A divider's share lower / (upper + lower), its sum in scaled form: two arms of 1e308 ohm pass the
+// largest double together.
+double divider_share(double upper, double lower) {
+    return unscaled(scaled(lower) / positive_sum({upper, lower}));
+}
+
 }  // namespace
 
 ValueResult wheatstone_bridge_body(V vs, V r1, V r2, V r3, V r4) {
@@ -81,9 +87,9 @@ ValueResult wheatstone_bridge_body(V vs, V r1, V r2, V r3, V r4) {
                        {"R4_balance", r4_balance}});
 }
 
-// Vout recomputed against the supply, R4_balance by the balance condition R4 R1 = R2 R3 (its products
-// compared in scaled form: at 1e300 ohm both pass the largest double), and "balanced" against the
-// tolerance test on the inputs.
+// Vout recomputed from the two shares, against the supply, R4_balance by the balance condition R4 R1 = R2 R3
+// (its products compared in scaled form: at 1e300 ohm both pass the largest double), and "balanced" against
+// the tolerance test on the inputs.
 ValueResult wheatstone_bridge_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     TN_TRY(const V vout, dict_item(outputs, "Vout"));
     TN_TRY(const V r4_balance, dict_item(outputs, "R4_balance"));
@@ -97,7 +103,8 @@ ValueResult wheatstone_bridge_check(const RuntimeValue& inputs, const RuntimeVal
     TN_TRY(const double balance_value, tn::value_to_f64(*r4_balance));
     const double balance_term = tn::value_eq(*balanced, RuntimeValue::boolean(is_balanced(arms))) ? 0.0 : 1.0;
     const double r4_term = products_apart(balance_value, arms.r1, arms.r2, arms.r3);
-    return relative_to(vout - bridge_output(vs, r1, r2, r3, r4), vs) + r4_term + balance_term;
+    const V recomputed = vs * (divider_share(arms.r1, arms.r2) - divider_share(arms.r3, arms.r4));
+    return relative_to(vout - recomputed, vs) + r4_term + balance_term;
 }
 
 }  // namespace ee

@@ -64,6 +64,9 @@ TEST(WheatstoneBridge, OutputsAgainstExactValues) {
         {"R1 and R4 past the range together", "wheatstone_bridge",
          R"({"Vs":10,"R1":1e300,"R2":200,"R3":150,"R4":1e300})", "SOLVED",
          "Vout=-10.0; balanced=false; R4_balance=3e-296"},
+        {"left arms adding past the range", "wheatstone_bridge",
+         R"({"Vs":10,"R1":1e308,"R2":1e308,"R3":150,"R4":250})", "SOLVED",
+         "Vout=-1.25; balanced=false; R4_balance=150.0"},
         {"R4_balance below every double", "wheatstone_bridge",
          R"({"Vs":10,"R1":1e30,"R2":1e-300,"R3":150,"R4":250})", "INVALID_INPUT",
          "Wheatstone bridge output: with these inputs, R4_balance comes out at about 1e-328, smaller than the "

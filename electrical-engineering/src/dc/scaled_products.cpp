@@ -46,6 +46,23 @@ Scaled operator/(Scaled a, Scaled b) {
     return normalized(a.fraction / b.fraction, a.exponent - b.exponent);
 }
 
+Scaled operator+(Scaled a, Scaled b) {
+    // A zero would lend its meaningless exponent to the alignment.
+    if (is_zero(a)) return b;
+    if (is_zero(b)) return a;
+    const int top = std::max(a.exponent, b.exponent);
+    return normalized(std::ldexp(a.fraction, a.exponent - top) + std::ldexp(b.fraction, b.exponent - top),
+                      top);
+}
+
+Scaled operator-(Scaled a, Scaled b) {
+    return a + Scaled{-b.fraction, b.exponent};
+}
+
+bool magnitude_below(Scaled a, Scaled b) {
+    return !not_smaller(a, b);
+}
+
 Scaled positive_sum(std::initializer_list<double> terms) {
     double sum = 0.0;
     for (const double t : terms) sum += t;

@@ -16,6 +16,9 @@ Scaled scaled(double x);
 double unscaled(Scaled s);  // an infinity past the range, a subnormal or 0 below it
 Scaled operator*(Scaled a, Scaled b);
 Scaled operator/(Scaled a, Scaled b);
+Scaled operator+(Scaled a, Scaled b);  // a part far below the other's last bit is lost, as in doubles
+Scaled operator-(Scaled a, Scaled b);
+bool magnitude_below(Scaled a, Scaled b);  // |a| < |b|
 
 // The sum of positive terms, left to right as plain doubles add them; past the largest double, the
 // same sum taken in quarters.

@@ -1047,44 +1047,6 @@ ValueResult solve_linear_system(const RuntimeValue& a, const RuntimeValue& b) {
     return tn::make_float_list(x);
 }
 
-tn::Result<ScaledSolution, RuntimeError> solve_real_scaled(std::span<const double> a,
-                                                           std::span<const double> b, std::size_t n) {
-    if (n == 0 || a.size() != n * n || b.size() != n)
-        return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
-    // Each column in units of its largest coefficient, the right-hand side in units of its largest
-    // value: an unknown then measures a term of the equations against the size of its row. The rows
-    // keep their scales, as a row scaled to its largest coefficient takes its small terms below the
-    // doubles with it (1e-300 x0 + 1e30 x1 = 0 at x0 = 4).
-    const auto exponent_of = [](double v) { return std::ilogb(v) + 1; };  // frexp's, for a finite v != 0
-    std::vector<int> column(n, 0);
-    for (std::size_t j = 0; j < n; ++j) {
-        std::optional<int> largest;
-        for (std::size_t i = 0; i < n; ++i)
-            if (const double v = a[i * n + j]; v != 0.0 && std::isfinite(v))
-                largest = std::max(largest.value_or(exponent_of(v)), exponent_of(v));
-        column[j] = largest.value_or(0);
-    }
-    std::optional<int> top;
-    for (const double v : b)
-        if (v != 0.0 && std::isfinite(v)) top = std::max(top.value_or(exponent_of(v)), exponent_of(v));
-    const int shift = -top.value_or(0);
-    std::vector<double> augmented;
-    augmented.reserve(n * (n + 1));
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) augmented.push_back(std::ldexp(a[i * n + j], -column[j]));
-        augmented.push_back(std::ldexp(b[i], shift));
-    }
-    // A x = b is A' z = b' with A'_ij = A_ij 2**-c_j and b' = b 2**shift: z_j = x_j 2**(c_j + shift).
-    TN_TRY(auto z, solve_real_augmented(std::move(augmented), n));
-    ScaledSolution x{std::vector<double>(n), std::vector<int>(n)};
-    for (std::size_t j = 0; j < n; ++j) {
-        int e = 0;
-        x.fraction[j] = std::frexp(z[j], &e);
-        x.exponent[j] = z[j] == 0.0 ? 0 : e - column[j] - shift;
-    }
-    return x;
-}
-
 tn::Result<void, RuntimeError> solve_work_tick() {
     if (tn::work_tick_passed()) return {};
     return tn::unexpected(tn::work_tick_failed().error());

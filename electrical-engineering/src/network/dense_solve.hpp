@@ -29,17 +29,6 @@ tn::Result<void, tn::RuntimeError> solve_work_tick();
 // scaled to its largest entry (the system in units of its own).
 tn::ValueResult solve_linear_system(const tn::RuntimeValue& a, const tn::RuntimeValue& b);
 
-// The unknowns of a real system of n rows of n doubles (a, row after row) and n right-hand values,
-// each as fraction * 2**exponent (the fraction 0 or of a magnitude in [0.5, 1)): solved with every
-// column and the right-hand side scaled by powers of two to their largest entries, so that an unknown
-// below or past the doubles (1e-331 V beside 2e-30 V) keeps its digits. Refuses as solve_real_augmented.
-struct ScaledSolution {
-    std::vector<double> fraction;
-    std::vector<int> exponent;
-};
-tn::Result<ScaledSolution, tn::RuntimeError> solve_real_scaled(std::span<const double> a,
-                                                               std::span<const double> b, std::size_t n);
-
 // Powers of two, one per unknown, by which a caller that knows its units
 // measures the unknowns before the scaled test: an entry of column j counts
 // as |a| / 2**column_exponent[j] (a nodal system's currents in volts over a

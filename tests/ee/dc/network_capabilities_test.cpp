@@ -225,6 +225,25 @@ const MatrixCase matrix_cases[] = {
      {12.0, 6.0, -6e-13}},
     // x0 of 1.6e-599 falls below every double, and its terms below the rows' other terms with it
     {"nodal_voltages", "[[0.5, -0.25], [-0.25, 1e-300]]", "[1e-300, 0]", "[0.0,-4e-300]", {0.0, -4e-300}},
+    // A row of 1e-300 S that ties the unknowns together: its products fall below every double, and the
+    // double solver lost it (x1 came out 0.0); solved again on fractions and powers of two, to within
+    // a unit or two of the exact solution
+    {"nodal_voltages",
+     "[[1e30, -0.25], [1e-300, 1e-300]]",
+     "[2, 0]",
+     "[2e-30,-2e-30]",
+     {1.9999999999999998e-30, -1.9999999999999998e-30}},
+    {"mesh_currents",
+     "[[10, 1e300], [1e-300, 1e-300]]",
+     "[12, 0]",
+     "[-1.1999999999999998e-299,1.1999999999999998e-299]",
+     {-1.1999999999999998e-299, 1.1999999999999998e-299}},
+    // sums of the rows' terms past the largest double
+    {"mesh_currents",
+     "[[10, -4], [-4, 8]]",
+     "[1e308, 1e308]",
+     "[1.875e+307,2.1875e+307]",
+     {1.875e307, 2.1875e307}},
     // a four-node ladder of conductances, and a dense five-by-five
     {"nodal_voltages",
      "[[0.0011, -0.0001, 0, -0.001], [-0.0001, 0.00035, -0.00025, 0], [0, -0.00025, 0.00125, -0.001], "
@@ -304,6 +323,11 @@ constexpr MatrixRefusal matrix_refusals[] = {
     {"nodal_voltages", "[[1e300, -0.25], [-0.25, 0.75]]", "[1e-300, 0]",
      "Node voltages from the nodal equations (Kirchhoff's current law): with these inputs, voltages[0] comes "
      "out at about 1e-600, smaller than the smallest number this program can represent (about 1e-308): it is "
+     "effectively zero."},
+    // x0 of -7.5e-571 V, which the row of 1e300 S needs beside x1 = 1e-270 V
+    {"nodal_voltages", "[[0.5, 1e-30], [1e300, 0.75]]", "[1e-300, 0]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): with these inputs, voltages[0] comes "
+     "out at about 1e-570, smaller than the smallest number this program can represent (about 1e-308): it is "
      "effectively zero."},
     {"nodal_voltages", "[[0]]", "[5]",
      "Node voltages from the nodal equations (Kirchhoff's current law): the system is singular: the "

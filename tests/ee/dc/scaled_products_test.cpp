@@ -5,8 +5,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "dc/scaled_products.hpp"
+#include "dc/scaled_solve.hpp"
 
 namespace {
 
@@ -63,6 +65,52 @@ TEST(ScaledProducts, DifferencesOfProducts) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(ee::products_apart(c.a, c.b, c.c, c.d), c.expected, 1e-30);
     }
+}
+
+// Unknowns below and past the doubles keep their digits: each against the exact solution (python3's
+// fractions on the same doubles) as fraction * 2**exponent.
+TEST(ScaledSolve, UnknownsBeyondTheDoubles) {
+    struct Part {
+        double fraction;
+        int exponent;
+    };
+    struct SystemCase {
+        const char* name;
+        std::vector<double> a, b;
+        std::vector<Part> exact;
+    };
+    const SystemCase cases[] = {
+        {"5e-331 beside 2e-30",
+         {1e30, -0.25, -0.25, 1e300},
+         {2, 0},
+         {{0.6338253001141146, -98}, {0.8489365806558661, -1097}}},
+        {"a coupling of 1e-300 beside 1e30",
+         {0.5, -0.25, 1e-300, 1e30},
+         {2, 0},
+         {{1.0, 2}, {-0.8489365806558662, -1094}}},
+        {"a row of 1e-300 under a row of 1e30",
+         {1e30, -0.25, 1e-300, 1e-300},
+         {2, 0},
+         {{0.6338253001141146, -98}, {-0.6338253001141146, -98}}},
+        {"both below",
+         {1e300, -0.25, -0.25, 0.75},
+         {1e-300, 0},
+         {{0.8969771056830114, -1993}, {0.5979847371220075, -1994}}},
+        {"one past the largest", {1e-300, 0, 0, 1}, {1e300, 1}, {{0.5574278282379019, 1994}, {0.5, 1}}},
+        {"rows exchanged", {0, 1, 1, 0}, {2, 3}, {{0.75, 2}, {0.5, 2}}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const auto x = ee::solve_scaled(t.a, t.b, t.exact.size());
+        ASSERT_TRUE(x);
+        for (std::size_t k = 0; k < t.exact.size(); ++k) {
+            const double fraction = std::ldexp((*x)[k].fraction, (*x)[k].exponent - t.exact[k].exponent);
+            EXPECT_NEAR(fraction, t.exact[k].fraction, 1e-15) << k;
+        }
+    }
+    EXPECT_FALSE(ee::solve_scaled(std::vector<double>{1, 2, 2, 4}, std::vector<double>{1, 1}, 2));
+    EXPECT_FALSE(ee::solve_scaled(std::vector<double>{1, 2, 3}, std::vector<double>{1, 1}, 2));
+    EXPECT_FALSE(ee::solve_scaled(std::vector<double>{1, 0, 0, INFINITY}, std::vector<double>{1, 1}, 2));
 }
 
 }  // namespace

@@ -201,44 +201,6 @@ TEST(DenseSolve, AgreesWithExactRationals) {
     }
 }
 
-// Unknowns below and past the doubles keep their digits in the system's own units: each against the
-// exact solution (python3's fractions on the same doubles) as fraction * 2**exponent.
-TEST(DenseSolve, ScaledUnknownsBeyondTheDoubles) {
-    struct Part {
-        double fraction;
-        int exponent;
-    };
-    struct ScaledCase {
-        const char* name;
-        std::vector<double> a, b;
-        std::vector<Part> exact;
-    };
-    const ScaledCase cases[] = {
-        {"5e-331 beside 2e-30",
-         {1e30, -0.25, -0.25, 1e300},
-         {2, 0},
-         {{0.6338253001141146, -98}, {0.8489365806558661, -1097}}},
-        // scaled by rows as well, the 1e-300 beside 1e30 would fall below the doubles
-        {"a small coupling", {0.5, -0.25, 1e-300, 1e30}, {2, 0}, {{1.0, 2}, {-0.8489365806558662, -1094}}},
-        {"both below",
-         {1e300, -0.25, -0.25, 0.75},
-         {1e-300, 0},
-         {{0.8969771056830114, -1993}, {0.5979847371220075, -1994}}},
-        {"one past the largest", {1e-300, 0, 0, 1}, {1e300, 1}, {{0.5574278282379019, 1994}, {0.5, 1}}},
-    };
-    for (const auto& t : cases) {
-        SCOPED_TRACE(t.name);
-        const auto x = ee::solve_real_scaled(t.a, t.b, t.exact.size());
-        ASSERT_TRUE(x);
-        for (std::size_t k = 0; k < t.exact.size(); ++k) {
-            const double fraction = std::ldexp(x->fraction[k], x->exponent[k] - t.exact[k].exponent);
-            EXPECT_NEAR(fraction, t.exact[k].fraction, 1e-15) << k;
-        }
-    }
-    EXPECT_FALSE(ee::solve_real_scaled(std::vector<double>{1, 2, 2, 4}, std::vector<double>{1, 1}, 2));
-    EXPECT_FALSE(ee::solve_real_scaled(std::vector<double>{1, 2, 3}, std::vector<double>{1, 1}, 2));
-}
-
 // The double path and the runtime-value path are one algorithm: a real system
 // given with one zero imaginary part must come out with the same digits.
 // The pivot threshold follows the largest |coefficient| wherever it sits,

@@ -1,10 +1,12 @@
 // Delta (triangle) and wye (star) networks of three resistors, converted into
 // each other. Both directions share one check: the resistance between each
 // pair of terminals, the third open, must be the same in both shapes.
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/scaled_products.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/format.hpp"
@@ -38,58 +40,73 @@ tn::Result<void, RuntimeError> require_positive_resistances(std::initializer_lis
     return {};
 }
 
+struct Resistances {
+    double first, second, third;
+};
+
+tn::Result<Resistances, RuntimeError> doubles_of(const V& x, const V& y, const V& z) {
+    TN_TRY(const double a, tn::value_to_f64(*x));
+    TN_TRY(const double b, tn::value_to_f64(*y));
+    TN_TRY(const double c, tn::value_to_f64(*z));
+    return Resistances{a, b, c};
+}
+
 }  // namespace
 
 ValueResult wye_to_delta_body(V ra, V rb, V rc) {
     TN_TRY(require_positive_resistances({{"Ra", ra}, {"Rb", rb}, {"Rc", rc}}));
     // Each delta resistance is the sum of the pairwise products over the opposite arm.
     const V products = ra * rb + rb * rc + rc * ra;
-    return named_dict({{"Rab", products / rc}, {"Rbc", products / ra}, {"Rca", products / rb}});
+    TN_TRY(const double size, tn::value_to_f64(*products));
+    if (std::isnormal(size))
+        return named_dict({{"Rab", products / rc}, {"Rbc", products / ra}, {"Rca", products / rb}});
+    // The sum left the normal doubles where the sides need not (1e300 ohm beside 1e30 ohm passes
+    // 1.8e308, arms of 1e-300 ohm fall below 2.2e-308): each side as the two arms it joins and their
+    // product over the third, Rab = Ra + Rb + Ra Rb / Rc.
+    TN_TRY(const Resistances wye, doubles_of(ra, rb, rc));
+    const auto& [a, b, c] = wye;
+    return named_dict({{"Rab", a + b + product_over(a, b, c)},
+                       {"Rbc", b + c + product_over(b, c, a)},
+                       {"Rca", c + a + product_over(c, a, b)}});
 }
 
 ValueResult delta_to_wye_body(V rab, V rbc, V rca) {
     TN_TRY(require_positive_resistances({{"Rab", rab}, {"Rbc", rbc}, {"Rca", rca}}));
-    // Each arm is the product of the two adjacent sides over the sum of all three.
-    TN_TRY(const V total, rab + rbc + rca);
-    return named_dict({{"Ra", rab * rca / total}, {"Rb", rab * rbc / total}, {"Rc", rbc * rca / total}});
+    // Each arm is the product of the two adjacent sides over the sum of all three; a product past the
+    // largest double (1e300 ohm beside 1e30 ohm) is taken in scaled form, as a sum past it is.
+    TN_TRY(const Resistances delta, doubles_of(rab, rbc, rca));
+    const auto& [ab, bc, ca] = delta;
+    const Scaled total = positive_sum({ab, bc, ca});
+    return named_dict({{"Ra", product_over(ab, ca, total)},
+                       {"Rb", product_over(ab, bc, total)},
+                       {"Rc", product_over(bc, ca, total)}});
 }
 
 namespace {
 
-// x y / (x + y): the product, the sum, their quotient. Two resistances near
-// 1e200 have a product past the double range although their combination is
-// not; then x (y / (x + y)), so that the check does not fail a right answer.
-ValueResult parallel_of_two(const V& x, const V& y) {
-    const V product = x * y;
-    const V sum = x + y;
-    TN_TRY(const bool finite, tn::truth(tn::math("isfinite", product)));
-    if (finite) return product / sum;
-    return x * (y / sum);
+tn::Result<Resistances, RuntimeError> triple_of(const RuntimeValue& dict, std::string_view k1,
+                                                std::string_view k2, std::string_view k3) {
+    TN_TRY(const V a, dict_item(dict, k1));
+    TN_TRY(const V b, dict_item(dict, k2));
+    TN_TRY(const V c, dict_item(dict, k3));
+    return doubles_of(a, b, c);
 }
 
-struct Triple {
-    RuntimeValue first, second, third;
-};
-
-tn::Result<Triple, RuntimeError> triple_of(const RuntimeValue& dict, std::string_view k1, std::string_view k2,
-                                           std::string_view k3) {
-    TN_TRY(auto a, dict_item(dict, k1));
-    TN_TRY(auto b, dict_item(dict, k2));
-    TN_TRY(auto c, dict_item(dict, k3));
-    return Triple{std::move(a), std::move(b), std::move(c)};
-}
-
-// rel_diff of the delta's and the wye's resistance between one pair of terminals. Between two
-// terminals of a delta the side that joins them lies in parallel with the path through the third.
-V pair_term(const V& direct, const V& side1, const V& side2, const V& arm1, const V& arm2) {
-    return rel_diff(parallel_of_two(direct, side1 + side2), arm1 + arm2);
+// How far the delta's resistance between two terminals, P, lies from the wye's, S: |P - S| / max(P, S).
+// In the delta the side that joins them lies in parallel with the path through the third, direct
+// (side1 + side2) / (direct + side1 + side2); in the wye two arms are in series. Both in scaled form:
+// at 1e300 ohm the products pass the largest double, at 1e-300 ohm they fall below the smallest.
+double pair_term(double direct, double side1, double side2, double arm1, double arm2) {
+    const Scaled delta = scaled(direct) * positive_sum({side1, side2}) / positive_sum({direct, side1, side2});
+    const double ratio = unscaled(delta / positive_sum({arm1, arm2}));
+    return ratio <= 1.0 ? 1.0 - ratio : 1.0 - 1.0 / ratio;
 }
 
 }  // namespace
 
 ValueResult delta_wye_check(const RuntimeValue& inputs, const RuntimeValue& outputs,
                             const RuntimeValue& from_delta) {
-    Triple delta, wye;
+    Resistances delta{}, wye{};
     if (tn::value_truthy(from_delta)) {
         TN_TRY(delta, triple_of(inputs, "Rab", "Rbc", "Rca"));
         TN_TRY(wye, triple_of(outputs, "Ra", "Rb", "Rc"));
@@ -100,9 +117,9 @@ ValueResult delta_wye_check(const RuntimeValue& inputs, const RuntimeValue& outp
     const auto& [rab, rbc, rca] = delta;
     const auto& [ra, rb, rc] = wye;
     // A NaN term is a pair the check could not confirm, wherever it stands.
-    return max_keeping_nan(
-        max_keeping_nan(pair_term(rab, rbc, rca, ra, rb), pair_term(rbc, rab, rca, rb, rc)),
-        pair_term(rca, rab, rbc, rc, ra));
+    return RuntimeValue::floating(
+        max_keeping_nan(max_keeping_nan(pair_term(rab, rbc, rca, ra, rb), pair_term(rbc, rab, rca, rb, rc)),
+                        pair_term(rca, rab, rbc, rc, ra)));
 }
 
 ValueResult wye_to_delta_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {

@@ -16,11 +16,13 @@ constexpr double matched_efficiency = 0.5;
 namespace {
 
 // Vth**2 / (4 Rth). Where the square leaves the normal doubles (Vth = 1e155 V passes 1.8e308 although the
-// power at Rth = 1e10 ohm is 2.5e299 W), the voltage is divided by Rth before the second factor.
+// power at Rth = 1e10 ohm is 2.5e299 W, and 1e-300 V squares to 0 although across 1e-300 ohm it gives
+// 2.5e-301 W), the voltage is divided by Rth before the second factor. Only a voltage of 0 squares to 0.
 ValueResult matched_power(const V& vth, const V& rth) {
     TN_TRY(auto square, vth* vth);
     TN_TRY(const double size, tn::value_to_f64(square));
-    if (size == 0.0 || std::isnormal(size)) return V(square) / (4 * rth);
+    TN_TRY(const double voltage, tn::value_to_f64(*vth));
+    if (voltage == 0.0 || std::isnormal(size)) return V(square) / (4 * rth);
     return vth / rth * vth / 4;
 }
 

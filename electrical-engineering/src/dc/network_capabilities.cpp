@@ -3,13 +3,21 @@
 // its check reads the text again and tests, in every parallel group, that the
 // members' shares of the current (R_eq / R_k) add up to one. nodal_voltages
 // and mesh_currents are one code under two solution keys: the dense solver on
-// the user's matrix, checked row by row against the equations.
+// the user's matrix, checked row by row against the equations, and where a
+// row's terms lie far apart in the double range, the same system solved on
+// fractions and powers of two.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "dc/network_procedures.hpp"
+#include "dc/scaled_products.hpp"
+#include "dc/scaled_solve.hpp"
 #include "network/dense_solve.hpp"
 #include "network/list_formulas.hpp"
 #include "network/resistor_network_expression.hpp"
@@ -18,6 +26,7 @@
 #include "tn/builtins.hpp"
 #include "tn/format.hpp"
 #include "tn/operators.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee {
 
@@ -77,19 +86,6 @@ tn::Result<bool, tn::RuntimeError> has_row_of_other_length(const RuntimeValue& a
     return std::ranges::find(differs, true) != differs.end();
 }
 
-ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeValue& a,
-                                 const RuntimeValue& b) {
-    TN_TRY(auto n, tn::builtin_len(a));
-    TN_TRY(const bool not_square, has_row_of_other_length(a, n));
-    if (not_square) return tn::unexpected(tn::RuntimeError::value("the matrix must be square"));
-    TN_TRY(auto entries, tn::builtin_len(b));
-    if (!tn::value_eq(entries, n))
-        return tn::unexpected(tn::RuntimeError::value("the vector needs " + tn::value_str(n) +
-                                                      " entries, one per row of the matrix"));
-    const V x = solve_linear_system(a, b);
-    return named_dict({{solution_key, x}, {"first", item_at(x, 0)}});
-}
-
 // abs(fsum(terms) - bi) / (fsum(abs(t) for t in terms) + abs(bi)), the scale 1.0 when it is zero.
 ValueResult row_violation(const RuntimeValue& row, const RuntimeValue& bi, const RuntimeValue& x) {
     const std::array<RuntimeValue, 2> pairs_of{row, x};
@@ -110,26 +106,158 @@ ValueResult row_violation(const RuntimeValue& row, const RuntimeValue& bi, const
     return tn::abs(fsum_of(tn::make_list(std::move(terms))) - bi) / scale;
 }
 
+// Numbers as doubles; nothing where one is of another kind (a Complex) or the values are no sequence.
+std::optional<std::vector<double>> doubles_of(const RuntimeValue& values) {
+    const auto items = tn::value_collect(values);
+    if (!items) return std::nullopt;
+    std::vector<double> out;
+    out.reserve(items->size());
+    for (const RuntimeValue& v : *items) {
+        if (v.is(tn::ValueKind::Complex)) return std::nullopt;
+        const auto d = tn::value_to_f64(v);
+        if (!d) return std::nullopt;
+        out.push_back(*d);
+    }
+    return out;
+}
+
+// A square real system as doubles, A row after row, with its right-hand side.
+struct RealSystem {
+    std::vector<double> a, b;
+};
+std::optional<RealSystem> real_system(const RuntimeValue& a, const RuntimeValue& b) {
+    auto rhs = doubles_of(b);
+    const auto rows = tn::value_collect(a);
+    if (!rhs || !rows || rows->size() != rhs->size()) return std::nullopt;
+    RealSystem system{{}, std::move(*rhs)};
+    for (const RuntimeValue& row : *rows) {
+        const auto entries = doubles_of(row);
+        if (!entries || entries->size() != system.b.size()) return std::nullopt;
+        system.a.insert(system.a.end(), entries->begin(), entries->end());
+    }
+    return system;
+}
+
+// How a row whose every term lies below the normal doubles counts. The doubles hold such terms as 0 or
+// with a few digits, and the check, as they do, takes the row as balanced; the body's own test, which
+// decides whether to solve again in scaled form, judges it (at 1e-300 x0 + 1e-300 x1 = 0 with x0 =
+// 2e-30 V, x1 = 0 does not balance it).
+enum class RowsBelowRange { Balanced, Judged };
+
+// The violation of a real row in the row's own units: every term a_ij x_j and b_i taken as a fraction and
+// a power of two, and all of them brought to the power of the largest, so that terms past 1.8e308 or
+// below every double keep their sizes against each other.
+double real_row_violation(std::span<const double> row, double bi, std::span<const double> x,
+                          RowsBelowRange below) {
+    std::vector<Scaled> terms;
+    terms.reserve(row.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) terms.push_back(scaled(row[j]) * scaled(x[j]));
+    terms.push_back(scaled(-bi));
+    std::optional<int> top;
+    for (const Scaled& t : terms)
+        if (t.fraction != 0.0) top = std::max(top.value_or(t.exponent), t.exponent);
+    // the largest term below 2**-1022, the smallest normal double, as a fraction in [0.5, 1) times 2**-1022
+    if (!top || (below == RowsBelowRange::Balanced && *top <= -1022)) return 0.0;
+    std::vector<double> parts;
+    parts.reserve(terms.size());
+    double size = 0.0;
+    for (const Scaled& t : terms) {
+        parts.push_back(std::ldexp(t.fraction, t.exponent - *top));
+        size += std::fabs(parts.back());
+    }
+    return std::fabs(tn::float_sum_compensated(parts)) / size;
+}
+
 ValueResult matrix_equation_residual(std::string_view solution_key, const RuntimeValue& inputs,
-                                     const RuntimeValue& outputs) {
+                                     const RuntimeValue& outputs,
+                                     RowsBelowRange below = RowsBelowRange::Balanced) {
     TN_TRY(auto a, dict_item(inputs, "A"));
     TN_TRY(auto b, dict_item(inputs, "b"));
     TN_TRY(auto x, dict_item(outputs, solution_key));
     TN_TRY(const bool same_length, tn::truth(length_of(x) == length_of(b)));
     if (!same_length) return RuntimeValue::floating(1.0);
     RuntimeValue worst = RuntimeValue::floating(0.0);
-    const std::array<RuntimeValue, 2> rows_of{a, b};
-    TN_TRY(auto rows, tn::builtin_zip(rows_of));
-    TN_TRY(auto row_items, tn::value_collect(rows));
-    for (const RuntimeValue& pair : row_items) {
-        TN_TRY(auto row, item_at(pair, 0));
-        TN_TRY(auto bi, item_at(pair, 1));
-        TN_TRY(worst, max_keeping_nan(worst, row_violation(row, bi, x)));
+    const auto system = real_system(a, b);
+    const auto unknowns = doubles_of(x);
+    if (system && unknowns) {
+        const std::size_t n = system->b.size();
+        double largest = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            largest = max_keeping_nan(largest, real_row_violation(std::span(system->a).subspan(i * n, n),
+                                                                  system->b[i], *unknowns, below));
+        worst = RuntimeValue::floating(largest);
+    } else {
+        const std::array<RuntimeValue, 2> rows_of{a, b};
+        TN_TRY(auto rows, tn::builtin_zip(rows_of));
+        TN_TRY(auto row_items, tn::value_collect(rows));
+        for (const RuntimeValue& pair : row_items) {
+            TN_TRY(auto row, item_at(pair, 0));
+            TN_TRY(auto bi, item_at(pair, 1));
+            TN_TRY(worst, max_keeping_nan(worst, row_violation(row, bi, x)));
+        }
     }
     TN_TRY(auto x0, item_at(x, 0));
     TN_TRY(auto first, dict_item(outputs, "first"));
     if (tn::value_eq(x0, first)) return worst;
     return worst + rel_diff(first, x0);
+}
+
+bool rows_balance(std::string_view solution_key, const RuntimeValue& a, const RuntimeValue& b,
+                  const RuntimeValue& outputs, RowsBelowRange below) {
+    const auto inputs = named_dict({{"A", a}, {"b", b}});
+    if (!inputs.has_value()) return false;
+    const auto residual = matrix_equation_residual(solution_key, *inputs, outputs, below);
+    if (!residual) return false;
+    const auto value = tn::value_to_f64(*residual);
+    return value && *value <= tn::solved_residual_limit;
+}
+
+ValueResult solution_dict(std::string_view solution_key, const V& x) {
+    return named_dict({{solution_key, x}, {"first", item_at(x, 0)}});
+}
+
+// The double solver's answer wherever its rows balance term by term, as a system in the middle of the
+// range always does. Where they do not, an entry of A, b or x lay far from the others (a coupling of
+// 1e-300 beside 1e30, an unknown of 5e-331 V), and the system is solved again on fractions and powers
+// of two: that answer is given where its rows balance, or where the first does not even as the check
+// counts, an unknown of it past the largest double or below every double is refused by name and size.
+ValueResult answer_in_range(std::string_view solution_key, const RuntimeValue& a, const RuntimeValue& b,
+                            RuntimeValue outputs) {
+    if (rows_balance(solution_key, a, b, outputs, RowsBelowRange::Judged)) return outputs;
+    const auto system = real_system(a, b);
+    if (!system) return outputs;
+    const auto solution = solve_scaled(system->a, system->b, system->b.size());
+    if (!solution) return outputs;
+    std::vector<double> x;
+    for (const Scaled& part : *solution) x.push_back(unscaled(part));
+    const auto name = [&](std::size_t j) {
+        return std::string(solution_key) + "[" + std::to_string(j) + "]";
+    };
+    for (std::size_t j = 0; j < x.size(); ++j)
+        if (!std::isfinite(x[j])) return tn::unexpected(tn::RuntimeError::value(overflow_sentence(name(j))));
+    TN_TRY(auto rescued, solution_dict(solution_key, tn::make_float_list(x)));
+    if (rows_balance(solution_key, a, b, rescued, RowsBelowRange::Balanced)) return rescued;
+    for (std::size_t j = 0; j < x.size(); ++j) {
+        // below 2**-1022, the smallest normal double: a fraction in [0.5, 1) times 2**-1022 or less
+        const Scaled& part = (*solution)[j];
+        if (part.fraction == 0.0 || part.exponent > -1022) continue;
+        const double decimal = std::log10(std::fabs(part.fraction)) + part.exponent * std::log10(2.0);
+        return tn::unexpected(tn::RuntimeError::value(underflow_sentence_at(name(j), std::lround(decimal))));
+    }
+    return outputs;
+}
+
+ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeValue& a,
+                                 const RuntimeValue& b) {
+    TN_TRY(auto n, tn::builtin_len(a));
+    TN_TRY(const bool not_square, has_row_of_other_length(a, n));
+    if (not_square) return tn::unexpected(tn::RuntimeError::value("the matrix must be square"));
+    TN_TRY(auto entries, tn::builtin_len(b));
+    if (!tn::value_eq(entries, n))
+        return tn::unexpected(tn::RuntimeError::value("the vector needs " + tn::value_str(n) +
+                                                      " entries, one per row of the matrix"));
+    TN_TRY(auto outputs, solution_dict(solution_key, solve_linear_system(a, b)));
+    return answer_in_range(solution_key, a, b, std::move(outputs));
 }
 
 }  // namespace

@@ -47,6 +47,30 @@ TEST(WheatstoneBridge, OutputsAgainstExactValues) {
         {"supply near the top of the range", "wheatstone_bridge",
          R"({"Vs":1e300,"R1":1,"R2":2,"R3":3,"R4":4})", "SOLVED",
          "Vout=9.523809523809525e+298; balanced=false; R4_balance=6.0", 1e300},
+        // The divider ratios agree in 35 of their bits: their difference kept only 18 (Vout was
+        // -7.4074080e-11)
+        {"near balance", "wheatstone_bridge", R"({"Vs":10,"R1":100,"R2":200,"R3":150,"R4":300.00000001})",
+         "SOLVED", "Vout=-7.40741328341396e-11; balanced=false; R4_balance=300.0"},
+        // Both ratios round to 1, or sums and products pass 1e308, where Vout and R4_balance do not
+        {"R1 and R3 of 1e-300 ohm", "wheatstone_bridge",
+         R"({"Vs":10,"R1":1e-300,"R2":200,"R3":1e-300,"R4":250})", "SOLVED",
+         "Vout=-1e-302; balanced=false; R4_balance=200.0"},
+        {"R2 and R4 of 1e300 ohm", "wheatstone_bridge",
+         R"({"Vs":10,"R1":100,"R2":1e300,"R3":150,"R4":1e300})", "SOLVED",
+         "Vout=4.999999999999999e-298; balanced=false; R4_balance=1.5e+300"},
+        {"every arm 1e300 ohm", "wheatstone_bridge",
+         R"({"Vs":10,"R1":1e300,"R2":1e300,"R3":1e300,"R4":1e300})", "SOLVED",
+         "Vout=0.0; balanced=true; R4_balance=1e+300"},
+        {"R1 and R4 past the range together", "wheatstone_bridge",
+         R"({"Vs":10,"R1":1e300,"R2":200,"R3":150,"R4":1e300})", "SOLVED",
+         "Vout=-10.0; balanced=false; R4_balance=3e-296"},
+        {"left arms adding past the range", "wheatstone_bridge",
+         R"({"Vs":10,"R1":1e308,"R2":1e308,"R3":150,"R4":250})", "SOLVED",
+         "Vout=-1.25; balanced=false; R4_balance=150.0"},
+        {"R4_balance below every double", "wheatstone_bridge",
+         R"({"Vs":10,"R1":1e30,"R2":1e-300,"R3":150,"R4":250})", "INVALID_INPUT",
+         "Wheatstone bridge output: with these inputs, R4_balance comes out at about 1e-328, smaller than the "
+         "smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"no supply", "wheatstone_bridge", R"({"Vs":0,"R1":100,"R2":200,"R3":150,"R4":250})", "SOLVED",
          "Vout=0.0; balanced=false; R4_balance=300.0", 0},
         {"R3 zero", "wheatstone_bridge", R"({"Vs":10,"R1":100,"R2":200,"R3":0,"R4":250})", "INVALID_INPUT",
@@ -91,6 +115,9 @@ TEST(MaxPowerTransfer, OutputsAgainstExactValues) {
          "RL=1e+10; Pmax=2.5e+299; efficiency=0.5"},
         {"a square below the normal doubles", "max_power_transfer", R"({"Vth":1e-160,"Rth":1e-160})",
          "SOLVED", "RL=1e-160; Pmax=2.5e-161; efficiency=0.5"},
+        // Vth**2 falls below every double, and the power of 2.5e-301 W is normal
+        {"a square below every double", "max_power_transfer", R"({"Vth":1e-300,"Rth":1e-300})", "SOLVED",
+         "RL=1e-300; Pmax=2.5e-301; efficiency=0.5"},
         {"power past the range", "max_power_transfer", R"({"Vth":1e200,"Rth":1})", "INVALID_INPUT",
          "Maximum power transfer: with these inputs, Pmax is beyond the range of numbers this program can "
          "represent (about 1.8e308)."},

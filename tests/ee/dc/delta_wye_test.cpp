@@ -44,10 +44,23 @@ TEST(DeltaWye, ConversionsAgainstExactValues) {
          "Rab=2.0; Rbc=2e+200; Rca=2e+200"},
         {"one huge arm first", "wye_to_delta", R"({"Ra":1e200,"Rb":1,"Rc":1})", "SOLVED",
          "Rab=2e+200; Rbc=2.0; Rca=2e+200"},
-        {"products past the range", "wye_to_delta", R"({"Ra":1e200,"Rb":1e200,"Rc":1e200})", "INVALID_INPUT",
-         "Wye-to-delta (T-to-Pi) resistor transformation: with these inputs, Rab is beyond the range of "
-         "numbers "
-         "this program can represent (about 1.8e308)."},
+        // The sum of products passes 1e308 or falls below the normal doubles; the sides do neither.
+        {"products past the range", "wye_to_delta", R"({"Ra":1e200,"Rb":1e200,"Rc":1e200})", "SOLVED",
+         "Rab=3e+200; Rbc=3e+200; Rca=3e+200"},
+        {"arms of 1e-160 ohm", "wye_to_delta", R"({"Ra":1e-160,"Rb":2e-160,"Rc":3e-160})", "SOLVED",
+         "Rab=3.6666666666666664e-160; Rbc=1.1e-159; Rca=5.5e-160"},
+        {"arms of 1e-300 ohm", "wye_to_delta", R"({"Ra":1e-300,"Rb":1e-300,"Rc":1e-300})", "SOLVED",
+         "Rab=3e-300; Rbc=3e-300; Rca=3e-300"},
+        {"one side past the range", "wye_to_delta", R"({"Ra":1e30,"Rb":10,"Rc":1e300})", "INVALID_INPUT",
+         "Wye-to-delta (T-to-Pi) resistor transformation: with these inputs, Rca is beyond the range of "
+         "numbers this program can represent (about 1.8e308)."},
+        // Products of two sides pass 1e308 where no arm does, and the sum of 1e308 ohm sides as well.
+        {"sides of 1e30 and 1e300 ohm", "delta_to_wye", R"({"Rab":1e30,"Rbc":1e300,"Rca":30})", "SOLVED",
+         "Ra=3e-269; Rb=1e+30; Rc=30.0"},
+        {"two sides of 1e300 ohm", "delta_to_wye", R"({"Rab":1e300,"Rbc":20,"Rca":1e300})", "SOLVED",
+         "Ra=5e+299; Rb=10.0; Rc=10.0"},
+        {"sides of 1e308 ohm", "delta_to_wye", R"({"Rab":1e308,"Rbc":1e308,"Rca":1e308})", "SOLVED",
+         "Ra=3.333333333333333e+307; Rb=3.333333333333333e+307; Rc=3.333333333333333e+307"},
         {"Rb zero", "wye_to_delta", R"({"Ra":5,"Rb":0,"Rc":20})", "INVALID_INPUT",
          "Wye-to-delta (T-to-Pi) resistor transformation: Rb must be a positive resistance."},
         {"only the first fault is named", "wye_to_delta", R"({"Ra":-1,"Rb":10,"Rc":0})", "INVALID_INPUT",

@@ -223,6 +223,27 @@ const MatrixCase matrix_cases[] = {
      "[0, 0, 12]",
      "[12.0,6.000000000000001,-6.000000000000001e-13]",
      {12.0, 6.0, -6e-13}},
+    // x0 of 1.6e-599 falls below every double, and its terms below the rows' other terms with it
+    {"nodal_voltages", "[[0.5, -0.25], [-0.25, 1e-300]]", "[1e-300, 0]", "[0.0,-4e-300]", {0.0, -4e-300}},
+    // A row of 1e-300 S that ties the unknowns together: its products fall below every double, and the
+    // double solver lost it (x1 came out 0.0); solved again on fractions and powers of two, to within
+    // a unit or two of the exact solution
+    {"nodal_voltages",
+     "[[1e30, -0.25], [1e-300, 1e-300]]",
+     "[2, 0]",
+     "[2e-30,-2e-30]",
+     {1.9999999999999998e-30, -1.9999999999999998e-30}},
+    {"mesh_currents",
+     "[[10, 1e300], [1e-300, 1e-300]]",
+     "[12, 0]",
+     "[-1.1999999999999998e-299,1.1999999999999998e-299]",
+     {-1.1999999999999998e-299, 1.1999999999999998e-299}},
+    // sums of the rows' terms past the largest double
+    {"mesh_currents",
+     "[[10, -4], [-4, 8]]",
+     "[1e308, 1e308]",
+     "[1.875e+307,2.1875e+307]",
+     {1.875e307, 2.1875e307}},
     // a four-node ladder of conductances, and a dense five-by-five
     {"nodal_voltages",
      "[[0.0011, -0.0001, 0, -0.001], [-0.0001, 0.00035, -0.00025, 0], [0, -0.00025, 0.00125, -0.001], "
@@ -289,6 +310,25 @@ constexpr MatrixRefusal matrix_refusals[] = {
      "Mesh currents from the mesh equations (Kirchhoff's voltage law): the system is singular: the equations "
      "do not "
      "determine every unknown."},
+    // An unknown below every double, whose terms the rows need: 1e300 x1 = 0.25 x0 at x0 = 2e-30 V
+    // (python3: fractions, x1 = 5.0e-331 V), and 1e30 x1 = -1e-300 x0 at x0 = 1.2 A (x1 = -1.2e-330 A)
+    {"nodal_voltages", "[[1e30, -0.25], [-0.25, 1e300]]", "[2, 0]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): with these inputs, voltages[1] comes "
+     "out at about 1e-330, smaller than the smallest number this program can represent (about 1e-308): it is "
+     "effectively zero."},
+    {"mesh_currents", "[[10, -4], [1e-300, 1e30]]", "[12, 0]",
+     "Mesh currents from the mesh equations (Kirchhoff's voltage law): with these inputs, currents[1] comes "
+     "out at about 1e-330, smaller than the smallest number this program can represent (about 1e-308): it is "
+     "effectively zero."},
+    {"nodal_voltages", "[[1e300, -0.25], [-0.25, 0.75]]", "[1e-300, 0]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): with these inputs, voltages[0] comes "
+     "out at about 1e-600, smaller than the smallest number this program can represent (about 1e-308): it is "
+     "effectively zero."},
+    // x0 of -7.5e-571 V, which the row of 1e300 S needs beside x1 = 1e-270 V
+    {"nodal_voltages", "[[0.5, 1e-30], [1e300, 0.75]]", "[1e-300, 0]",
+     "Node voltages from the nodal equations (Kirchhoff's current law): with these inputs, voltages[0] comes "
+     "out at about 1e-570, smaller than the smallest number this program can represent (about 1e-308): it is "
+     "effectively zero."},
     {"nodal_voltages", "[[0]]", "[5]",
      "Node voltages from the nodal equations (Kirchhoff's current law): the system is singular: the "
      "equations do "

@@ -35,14 +35,10 @@ const std::set<std::string, std::less<>> pending_cases = {};
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {
     "bjt_divider_bias",
-    "delta_to_wye",
     "difference_amplifier",
     "diode_circuit",
     "first_order_time_to_value",
     "inverting_amplifier",
-    "max_power_transfer",
-    "mesh_currents",
-    "nodal_voltages",
     "noninverting_amplifier",
     "parallel_rlc_impedance",
     "parallel_rlc_resonance",
@@ -52,8 +48,6 @@ const std::set<std::string, std::less<>> pair_walk_waits = {
     "series_rlc_step",
     "three_phase_load",
     "transformer",
-    "wheatstone_bridge",
-    "wye_to_delta",
     "zener_regulator",
 };
 

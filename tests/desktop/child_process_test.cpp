@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "platform/child_process.hpp"
@@ -94,7 +95,9 @@ TEST(ChildProcess, AChildPastItsLimitIsKilledAndReaped) {
 TEST(ChildProcess, NoChildHoldsAnothersPipe) {
     auto first = ChildProcess::start(piped({"cat"}));
     ASSERT_TRUE(first) << first.error();
-    auto second = ChildProcess::start({{"sleep", "30"}});
+    // Its error stream is not this test's: a child left running would hold the test runner's pipe.
+    auto second =
+        ChildProcess::start({{"sleep", "30"}, ChildStream::Null, ChildStream::Null, ChildStream::Null});
     ASSERT_TRUE(second) << second.error();
     auto fds =
         run_child(piped({"python3", "-c", "import os; print(sorted(os.listdir('/proc/self/fd')))"}), "", 20s);
@@ -133,13 +136,29 @@ TEST(ChildProcess, WritesFailWithTheirReason) {
     EXPECT_EQ(written.error(), "Broken pipe");
 
     // A child that takes nothing: the write gives up after its limit.
-    auto stalled = ChildProcess::start({{"sleep", "30"}, ChildStream::Pipe});
+    auto stalled =
+        ChildProcess::start({{"sleep", "30"}, ChildStream::Pipe, ChildStream::Null, ChildStream::Null});
     ASSERT_TRUE(stalled) << stalled.error();
     auto stuck = stalled->write_input(sent, 300ms);
     ASSERT_FALSE(stuck);
     EXPECT_EQ(stuck.error(), "no progress for 0 s");
     stalled->close_input();
     EXPECT_EQ(stalled->write_input("x", 1s).error(), "the input is closed");
+}
+
+// Where nothing ignores SIGPIPE (a test program, a window without a script), a speech program or an
+// encoder that ends before it has read everything must not end this process with it.
+TEST(ChildProcessDeathTest, AWriteToAnEndedChildLeavesThisProcessRunning) {
+    const auto write_to_ended_child = [] {
+        std::signal(SIGPIPE, SIG_DFL);
+        auto gone = ChildProcess::start({{"true"}, ChildStream::Pipe});
+        if (!gone) std::_Exit(2);
+        const std::string sent(1 << 20, 'x');
+        tn::Result<void, std::string> written;
+        for (int i = 0; i < 200 && written; ++i) written = gone->write_input(sent, 10s);
+        std::_Exit(!written && written.error() == "Broken pipe" ? 0 : 3);
+    };
+    EXPECT_EXIT(write_to_ended_child(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -489,6 +489,12 @@ TEST(SpokenClips, FailingPrograms) {
         EXPECT_TRUE(entry.path().string().ends_with(".part.wav")) << entry.path();
     // Nor does a program that writes nothing get the broken part of the run before.
     EXPECT_EQ(failure(""), "the text-to-speech program failed (exit code: 0): ");
+    // One that leaves a clip without reading its text is told so, whatever the clip holds.
+    auto unread =
+        synthesise_clip(with_command(d, d.script("tts", "exec 0<&-\necho clip > \"$1\"\n"), {"{wav}"}),
+                        std::string(1 << 20, 'a'));
+    EXPECT_EQ(unread ? std::string("(spoken)") : unread.error(),
+              "the text-to-speech program did not take the text: Broken pipe");
     auto missing = synthesise_clip(with_command(d, d.path / "nothing"), "text");
     EXPECT_EQ(missing.error(),
               fmt::format("could not start the text-to-speech program {}: No such file or directory",

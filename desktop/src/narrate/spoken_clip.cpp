@@ -77,8 +77,9 @@ tn::Result<SpokenClip, std::string> speak(const std::vector<std::string>& comman
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     auto ended = child->finish("", std::max(left, std::chrono::milliseconds(0)));
     // A program that ended before it read the text is reported by how it ended, as when it ends
-    // after: which of the two comes first is the system's timing, not the program's fault.
-    if (!fed && (!ended || ended->timed_out || ended->status.success()))
+    // after: which of the two comes first is the system's timing, not the program's fault. Only one
+    // that left a clip without reading the text is told so.
+    if (!fed && (!ended || ended->timed_out || (ended->status.success() && entry_exists(part))))
         return tn::unexpected("the text-to-speech program did not take the text: " + fed.error());
     if (!ended) return tn::unexpected("text-to-speech: " + ended.error());
     if (ended->timed_out)

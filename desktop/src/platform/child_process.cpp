@@ -4,6 +4,7 @@
 #include "platform/child_process.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/poll.h>
 #include <sys/wait.h>
@@ -35,6 +36,40 @@ void close_fd(int& fd) {
     if (fd >= 0) (void)::close(fd);
     fd = -1;
 }
+
+// A write into the input of a child that has ended raises SIGPIPE, whose default ends this whole
+// process, whatever the caller ignores or not; the write's EPIPE already says it. The signal is held
+// back on this thread for the write, and one that the write raised is taken before it is let through.
+class BrokenPipeHeld {
+  public:
+    BrokenPipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+    BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+    ~BrokenPipeHeld() {
+        const int error = errno;
+        sigset_t pending;
+        sigpending(&pending);
+        if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        errno = error;
+    }
+
+  private:
+    sigset_t pipe_{};
+    sigset_t before_{};
+    bool was_pending_ = false;
+};
 
 ExitStatus status_of(int raw) {
     if (WIFSIGNALED(raw)) return {0, WTERMSIG(raw)};
@@ -218,6 +253,7 @@ void ChildProcess::drain_ready(int timeout_ms) {
 tn::Result<void, std::string> ChildProcess::write_input(std::string_view bytes,
                                                         std::chrono::milliseconds stall_limit) {
     if (in_ < 0) return tn::unexpected(std::string("the input is closed"));
+    const BrokenPipeHeld held;
     auto last_progress = Clock::now();
     while (!bytes.empty()) {
         const ssize_t put = ::write(in_, bytes.data(), bytes.size());

@@ -2,8 +2,8 @@
 // readers must answer without crashing, and an action read from text must come
 // back equal through its written form, except where the written form cannot
 // carry it (quotes in a caption or title, blanks in a file name or an input
-// name, a value that begins with "=", a zoom region whose blanks made a word),
-// and for the UTF-8 texts that the program lets in.
+// name, a value that begins with "="), and for the UTF-8 texts that the program
+// lets in.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -33,9 +33,6 @@ bool text_survives(const Action& action) {
     if (const auto* shot = std::get_if<act::Screenshot>(&action)) return !has_white_space(shot->file);
     if (const auto* set = std::get_if<act::Set>(&action))
         return !has_white_space(set->input) && (set->value.empty() || set->value.front() != '=');
-    if (const auto* zoom = std::get_if<act::Zoom>(&action))
-        return !zoom->region ||
-               (*zoom->region != "out" && *zoom->region != "reset" && *zoom->region != "window");
     return true;
 }
 

@@ -105,6 +105,7 @@ TEST(ActionText, EveryRowOfTheReader) {
         {"zoom reset", act::Zoom{std::nullopt, std::nullopt}},
         {"zoom window", act::Zoom{std::nullopt, std::nullopt}},
         {"zoom Answer Box", act::Zoom{std::string("answerbox"), std::nullopt}},
+        {"zoom \"o u t\"", act::Zoom{std::nullopt, std::nullopt}},
         {"highlight Answer Box 1.5s", act::Highlight{"AnswerBox", 1.5f}},
     };
     for (const Case& c : cases) {
@@ -160,7 +161,9 @@ TEST(ActionText, EveryRefusalOfTheReader) {
         {"title", "title <text> [| <line under it>] [seconds, e.g. 3s]"},
         {"chapter", "give the chapter's title"},
         {"zoom", "zoom <region> [seconds], or zoom out [seconds]"},
+        {"zoom \"  \"", "zoom <region> [seconds], or zoom out [seconds]"},
         {"highlight", "highlight <region> [seconds]"},
+        {"highlight \" \" 2s", "highlight <region> [seconds]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

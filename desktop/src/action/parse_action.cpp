@@ -77,16 +77,18 @@ ActionResult read_title(std::string_view arg) {
 
 ActionResult read_zoom(std::string_view arg) {
     TN_TRY(const TextWithSeconds read, parse_text_with_seconds(arg));
-    const std::string text = ascii_lower(read.text);
+    // A quoted region of blanks alone names no region, as an empty one does.
+    const std::string text = remove_white_space(ascii_lower(read.text));
     if (text.empty()) return tn::unexpected(std::string("zoom <region> [seconds], or zoom out [seconds]"));
     if (text == "out" || text == "reset" || text == "window") return act::Zoom{std::nullopt, read.seconds};
-    return act::Zoom{remove_white_space(text), read.seconds};
+    return act::Zoom{text, read.seconds};
 }
 
 ActionResult read_highlight(std::string_view arg) {
     TN_TRY(const TextWithSeconds read, parse_text_with_seconds(arg));
-    if (read.text.empty()) return tn::unexpected(std::string("highlight <region> [seconds]"));
-    return act::Highlight{remove_white_space(read.text), read.seconds};
+    std::string region = remove_white_space(read.text);
+    if (region.empty()) return tn::unexpected(std::string("highlight <region> [seconds]"));
+    return act::Highlight{std::move(region), read.seconds};
 }
 
 template <class Made>

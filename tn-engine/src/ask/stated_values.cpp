@@ -702,14 +702,24 @@ void place_numbers(PlacerState& s) {
     const std::vector<const InputSpec*> inputs = open_inputs(s, is_number_type);
     ScoreMatrix scores(numbers.size(), inputs.size());
     ScoreMatrix own(numbers.size(), inputs.size());
-    for (std::size_t r = 0; r < numbers.size(); ++r)
-        for (std::size_t c = 0; c < inputs.size(); ++c) {
-            if (!number_suits(s, numbers[r], *inputs[c])) continue;
+    // An input's own words are told apart from those of the inputs the same number could be:
+    // "500 turns on the primary" is the primary turns, whatever the primary voltage says.
+    std::vector<std::size_t> suited;
+    std::vector<const WordSet*> rivals;
+    for (std::size_t r = 0; r < numbers.size(); ++r) {
+        suited.clear();
+        for (std::size_t c = 0; c < inputs.size(); ++c)
+            if (number_suits(s, numbers[r], *inputs[c])) suited.push_back(c);
+        for (const std::size_t c : suited) {
             scores[r][c] = context_score(*numbers[r].context, input_texts(s, *inputs[c]).kind_words,
                                          s.index.word_weights);
-            own[r][c] = context_score(*numbers[r].context, input_texts(s, *inputs[c]).distinct_words,
-                                      s.index.word_weights);
+            rivals.clear();
+            for (const std::size_t other : suited)
+                if (other != c) rivals.push_back(&input_texts(s, *inputs[other]).words);
+            own[r][c] = context_score_apart(*numbers[r].context, input_texts(s, *inputs[c]).words, rivals,
+                                            s.index.word_weights);
         }
+    }
     ScoreAssignment assigned = assign_by_own_words_first(own, scores);
     if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {
         assigned.pairs.emplace_back(assigned.open_rows[0], *column);

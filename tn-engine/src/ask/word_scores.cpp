@@ -51,13 +51,19 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
         append(p - 1, taken < 2 ? 1.0f : 0.8f, out);
         ++taken;
     }
+    // After the value, only words that say something count towards the reach: in "500 turns on the
+    // primary" the winding is named past two stop words.
+    // The word just after weighs most, a stop word or not.
     taken = 0;
+    bool just_after = true;
     for (std::size_t p = first + extra + 1; p < tokens.size() && taken < forward_words_max; ++p) {
         const QuestionToken& t = tokens[p];
         if (ends_context(t) || is_assigned(tokens, p)) break;
         if (t.kind != TokenKind::Word) continue;
-        append(p, taken == 0 ? 1.5f : 0.5f, out);
-        ++taken;
+        const std::size_t before = out.size();
+        append(p, just_after ? 1.5f : 0.5f, out);
+        just_after = false;
+        if (out.size() > before) ++taken;
     }
     return out;
 }
@@ -134,14 +140,16 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
         value_nouns);
 }
 
-float context_score(const std::vector<ContextWord>& context, const WordSet& words,
-                    const WordWeights& weights) {
+namespace {
+
+template <typename Holds>
+float score_of_held(const std::vector<ContextWord>& context, Holds holds, const WordWeights& weights) {
     float score = 0.0f;
     for (std::size_t i = 0; i < context.size(); ++i) {
         const ContextWord& c = context[i];
         // A word counts once: an earlier equal word was held by the words as well.
         const auto earlier = context.begin() + static_cast<std::ptrdiff_t>(i);
-        if (!words.contains(c.word) ||
+        if (!holds(c.word) ||
             std::any_of(context.begin(), earlier, [&](const ContextWord& e) { return e.word == c.word; }))
             continue;
         const auto weight = weights.find(c.word);
@@ -149,6 +157,25 @@ float context_score(const std::vector<ContextWord>& context, const WordSet& word
         score += factor * c.weight;
     }
     return score;
+}
+
+}  // namespace
+
+float context_score(const std::vector<ContextWord>& context, const WordSet& words,
+                    const WordWeights& weights) {
+    return score_of_held(
+        context, [&](const std::string& w) { return words.contains(w); }, weights);
+}
+
+float context_score_apart(const std::vector<ContextWord>& context, const WordSet& words,
+                          std::span<const WordSet* const> rivals, const WordWeights& weights) {
+    return score_of_held(
+        context,
+        [&](const std::string& w) {
+            return words.contains(w) &&
+                   std::ranges::none_of(rivals, [&](const WordSet* r) { return r->contains(w); });
+        },
+        weights);
 }
 
 std::size_t shared_word_count(const WordSet& a, const WordSet& b) {

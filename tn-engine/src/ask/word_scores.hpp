@@ -120,6 +120,9 @@ std::vector<ContextWord> value_context_words(const std::vector<QuestionToken>& t
 std::vector<std::string> context_words_of(const QuestionToken& token);
 float context_score(const std::vector<ContextWord>& context, const WordSet& words,
                     const WordWeights& weights);
+// The same over the words that none of the rivals holds.
+float context_score_apart(const std::vector<ContextWord>& context, const WordSet& words,
+                          std::span<const WordSet* const> rivals, const WordWeights& weights);
 std::size_t shared_word_count(const WordSet& a, const WordSet& b);
 bool entry_has_word(const std::vector<ReadingIndexEntry>& entries, std::size_t entry, std::string_view word);
 

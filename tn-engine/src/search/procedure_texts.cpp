@@ -170,12 +170,6 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     for (const std::string& operation : procedure.operations)
         texts.operations.push_back(phrase_words(operation));
     for (const InputSpec& input : procedure.inputs) texts.inputs.push_back(input_texts(input, pack));
-    for (InputTexts& input : texts.inputs)
-        for (const std::string& w : input.words)
-            if (std::ranges::none_of(texts.inputs, [&](const InputTexts& other) {
-                    return &other != &input && other.words.contains(w);
-                }))
-                input.distinct_words.insert(w);
     for (const OutputSpec& output : procedure.outputs) texts.outputs.push_back(output_texts(output));
     texts.name_tokens = pack_text_tokens(procedure.name);
     texts.name_words = pack_text_words(procedure.name);

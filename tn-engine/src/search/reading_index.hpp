@@ -90,7 +90,6 @@ struct InputTexts {
     const Dimension* dimension() const {  // none for a pure number as for an unknown kind
         return kind_dimension && *kind_dimension != Dimension{} ? &*kind_dimension : nullptr;
     }
-    WordSet distinct_words{};  // the words that no other input of the procedure has
 };
 struct OutputTexts {
     std::vector<std::string> meaning_words{};  // the meaning's content words

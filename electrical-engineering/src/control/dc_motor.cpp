@@ -39,7 +39,10 @@ tn::ValueResult motor_current(const MotorSolution& solution, const V& kt, const 
     const V balance = t + b * w;
     TN_TRY(bool cancelled, tn::truth(tn::abs(balance) < 1e-6 * larger(tn::abs(t), tn::abs(b * w))));
     if (!cancelled) return balance / kt;
-    return solution.current_numerator / solution.determinant;
+    // R = 1e30 ohm beside b = 1e300 at V = 0: I = Ke T / (R b) is about 1e-333 A, below every double.
+    TN_TRY(V current, solution.current_numerator / solution.determinant);
+    TN_TRY(require_not_underflowed("current", current, {solution.current_numerator}, {solution.determinant}));
+    return current;
 }
 
 }  // namespace
@@ -50,6 +53,7 @@ tn::ValueResult dc_motor_body(V v, V r, V kt, V ke, V t, V b) {
     if (negative) return tn::unexpected(RuntimeError::value("the friction coefficient must not be negative"));
     TN_TRY(const MotorSolution solution, motor_solution(v, r, kt, ke, t, b));
     TN_TRY(V w, solution.speed_numerator / solution.determinant);
+    TN_TRY(require_not_underflowed("speed", w, {solution.speed_numerator}, {solution.determinant}));
     TN_TRY(V i, motor_current(solution, kt, t, b, w));
     TN_TRY(bool drawing, tn::truth(0 < v * i));
     const V efficiency = drawing ? (t * w) / (v * i) : V(0.0);

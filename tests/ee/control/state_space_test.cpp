@@ -289,6 +289,12 @@ TEST(DcMotor, OperatingPoints) {
          R"({"V":12,"R":1e30,"Kt":0.05,"Ke":0.05,"T":0.02,"b":1e300})", "SOLVED",
          "speed=-2e-302; rpm=-1.909859317102744e-301; current=1.2e-29; input_power=1.44e-28; "
          "output_power=-4e-304; efficiency=-2.777777777777778e-276"},
+        // With no supply, I = Ke T / (Kt Ke + R b) is 1e-333 A, below every double: not 0 A.
+        {"no supply and a current below every double", "dc_motor",
+         R"({"V":0,"R":1e30,"Kt":0.05,"Ke":0.05,"T":0.02,"b":1e300})", "INVALID_INPUT",
+         "Steady-state speed and current of a permanent-magnet DC motor: with these inputs, current comes out "
+         "at about 1e-333, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         {"motor constants whose product leaves the range", "dc_motor",
          R"({"V":12,"R":1,"Kt":1e300,"Ke":1e30,"T":0.02,"b":0.0001})", "SOLVED",
          "speed=1.2e-29; rpm=1.1459155902616464e-28; current=2e-302; input_power=2.4e-301; output_power=2.4e-31; "

@@ -663,7 +663,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"A capacitor charges from V0 = 0 V towards Vf = 5 V with a time constant of 1 ms. What is its voltage after "
      "3 ms?",
      "first_order_transient",
-     Read::not_yet,
+     Read::solved,
      {{"v", "4.75106465816068"}, {"fraction_complete", "0.950212931632136"}}},
     {"In a first-order circuit the voltage starts at V0 = 0 V and settles at Vf = 12 V with tau = 1 s. Find the "
      "voltage at t = 1 s.",

@@ -95,6 +95,10 @@ AskResult choose_complete(const SubjectModel& model, const ReadingIndex& index,
     if (top.key == best.key) return answer_record(model, best, "reader", {});
     if (best.score * incomplete_lead_factor > top.score && !related_readings(pack, index, best, top))
         return answer_record(model, best, "reader", {});
+    // A reading that places every stated value is not set aside for one that leaves some of them
+    // over: those values say the question is not about the other capability.
+    if (best.unplaced == 0 && top.unplaced > 0 && !related_readings(pack, index, best, top))
+        return answer_record(model, best, "reader", {});
     return make_ambiguous(
         answer_record(model, top, "reader", {best.key}),
         fmt::format("This could be {} or {}: choose one.", capability_name_kind(pack, top.key).name,

@@ -59,6 +59,12 @@ TEST(SymPow, Rules) {
         {"Abs(x)**2", [] { return pw(f(SymFunc::Abs, x()), num(2)); }, "Pow(x, 2)"},
         {"Abs(x)**-2", [] { return pw(f(SymFunc::Abs, x()), num(-2)); }, "Pow(x, -2)"},
         {"Abs(x)**3", [] { return pw(f(SymFunc::Abs, x()), num(3)); }, "Pow(Abs(x), 3)"},
+        // The merged Abs(x)**2 is x**2, which meets the x**4 beside it.
+        {"Abs(x)*(Abs(x)*x**4)",
+         [] { return f(SymFunc::Abs, x()) * (f(SymFunc::Abs, x()) * pw(x(), num(4))); }, "Pow(x, 6)"},
+        {"Abs(x)*(Abs(x)*x**4*y)*y",
+         [] { return f(SymFunc::Abs, x()) * (f(SymFunc::Abs, x()) * pw(x(), num(4)) * y()) * y(); },
+         "Mul(Pow(x, 6), Pow(y, 2))"},
         {"(x**y)**2", [] { return pw(pw(x(), y()), num(2)); }, "Pow(x, Mul(2, y))"},
         {"(x**2)**y", [] { return pw(pw(x(), num(2)), y()); }, "Pow(Pow(x, 2), y)"},
         {"(x + 1)**2", [] { return pw(x() + 1, num(2)); }, "Pow(Add(1, x), 2)"},

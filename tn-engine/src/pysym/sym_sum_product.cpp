@@ -3,6 +3,8 @@
 // on the canonical order followed by merging runs of equal keys: the same
 // result as an ordered map, with one allocation instead of one per key.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "py/operators.hpp"
 #include "pysym/sym_canonical.hpp"
@@ -187,6 +189,16 @@ BasePower as_base_power(SymExpr f) {
     return {std::move(f), sym_integer(1)};
 }
 
+bool has_repeated_base(const std::vector<SymExpr>& factors) {
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        if (factors[i].is_number()) continue;
+        const SymExpr base = as_base_power(factors[i]).base;
+        for (std::size_t j = i + 1; j < factors.size(); ++j)
+            if (!factors[j].is_number() && sym_eq(as_base_power(factors[j]).base, base)) return true;
+    }
+    return false;
+}
+
 SymExpr combined_exponent(std::span<BasePower> run) {
     if (run.size() == 1) return std::move(run[0].exponent);
     std::vector<SymExpr> exponents;
@@ -208,18 +220,11 @@ SymExpr assemble_product(Rational coefficient, std::vector<SymExpr> factors) {
     return list_with_coefficient(std::move(coefficient), factors);
 }
 
-}  // namespace
-
-SymExpr sym_product(std::vector<SymExpr> factors) {
-    std::vector<SymExpr> flat = flatten(std::move(factors), SymKind::Mul);
-    switch (absorbing_product(flat)) {
-        case ProductAbsorb::NaN: return sym_nan();
-        case ProductAbsorb::Infinity: return sym_complex_infinity();
-        case ProductAbsorb::Zero: return sym_integer(0);
-        case ProductAbsorb::None: break;
-    }
-
-    Rational coefficient = rational_from_i64(1);
+// One pass of merging the factors' powers of one base into `out`, the numbers into the coefficient;
+// a factor that absorbs the whole product (complex infinity, nan) is returned instead. `rebased` says
+// whether a merged power came out in a base of its own.
+std::optional<SymExpr> merge_powers(std::vector<SymExpr>& flat, Rational& coefficient,
+                                    std::vector<SymExpr>& out, bool& rebased) {
     std::vector<BasePower> powers;
     powers.reserve(flat.size());
     for (SymExpr& f : flat) {
@@ -231,14 +236,16 @@ SymExpr sym_product(std::vector<SymExpr> factors) {
     flat.clear();
     std::ranges::stable_sort(powers, SymLess{}, &BasePower::base);
 
-    std::vector<SymExpr> out;
     out.reserve(powers.size());
     for (std::size_t i = 0; i < powers.size();) {
         std::size_t j = i + 1;
         while (j < powers.size() && sym_eq(powers[j].base, powers[i].base)) ++j;
         SymExpr exponent = combined_exponent(std::span(powers).subspan(i, j - i));
+        const SymExpr base = powers[i].base;
         SymExpr power = sym_pow(std::move(powers[i].base), std::move(exponent));
         i = j;
+        if (!power.is_number())
+            rebased = rebased || power.is(SymKind::Mul) || !sym_eq(as_base_power(power).base, base);
         switch (power.kind()) {
             case SymKind::Number:
                 if (!fold_into(coefficient, power.number())) out.push_back(unfolded_number(power.number()));
@@ -252,7 +259,7 @@ SymExpr sym_product(std::vector<SymExpr> factors) {
                 }
                 break;
             case SymKind::ComplexInfinity: return sym_complex_infinity();
-            // Merged exponents can make nan (x**zoo * x**zoo), which absorbs the product as a factor would.
+            // Merged exponents can make nan (x**zoo * x**zoo), which absorbs the product.
             case SymKind::NaN: return sym_nan();
             case SymKind::Pi:
             case SymKind::E:
@@ -261,6 +268,31 @@ SymExpr sym_product(std::vector<SymExpr> factors) {
             case SymKind::Pow:
             case SymKind::Func: out.push_back(std::move(power)); break;
         }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+SymExpr sym_product(std::vector<SymExpr> factors) {
+    std::vector<SymExpr> flat = flatten(std::move(factors), SymKind::Mul);
+    switch (absorbing_product(flat)) {
+        case ProductAbsorb::NaN: return sym_nan();
+        case ProductAbsorb::Infinity: return sym_complex_infinity();
+        case ProductAbsorb::Zero: return sym_integer(0);
+        case ProductAbsorb::None: break;
+    }
+
+    Rational coefficient = rational_from_i64(1);
+    std::vector<SymExpr> out;
+    // A merged power can come out in another base (Abs(x)*Abs(x) is x**2), which may meet a power
+    // of that base merged apart (x**4): the factors are merged again, a pass or two at most.
+    for (int pass = 0;; ++pass) {
+        bool rebased = false;
+        if (std::optional<SymExpr> absorbed = merge_powers(flat, coefficient, out, rebased))
+            return std::move(*absorbed);
+        if (pass == 2 || !rebased || !has_repeated_base(out)) break;
+        flat = std::exchange(out, {});
     }
     if (coefficient.is_zero()) return sym_integer(0);
     if (out.size() >= 2) sort_canonical(out);

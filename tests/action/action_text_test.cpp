@@ -127,6 +127,8 @@ TEST(ActionText, EveryRefusalOfTheReader) {
         {"choose 0", "choose <n>: the number of a search result, from 1"},
         {"choose two", "choose <n>: the number of a search result, from 1"},
         {"open", "give a model, or model/capability"},
+        {"open /", "give a model, or model/capability"},
+        {"open  / voltage_divider", "give a model, or model/capability"},
         {"ask", "give a question"},
         {"set R1", "set <input> <value> [unit]"},
         {"set R1 =", "set <input> <value> [unit]"},

@@ -22,6 +22,8 @@ ActionResult read_open(std::string_view arg) {
     const auto slash = text.find('/');
     if (slash == std::string::npos) return act::Open{text, std::nullopt};
     std::string model(trim_white(std::string_view(text).substr(0, slash)));
+    // "open /" or "open /key" names no model to open it in.
+    if (model.empty()) return tn::unexpected(std::string("give a model, or model/capability"));
     const std::string_view key = trim_white(std::string_view(text).substr(slash + 1));
     return act::Open{std::move(model), key.empty() ? std::nullopt : std::optional<std::string>(key)};
 }

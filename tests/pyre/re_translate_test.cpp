@@ -1,6 +1,10 @@
 // The translation of Python patterns into the engine's dialect, text for text.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "pyre/re_translate.hpp"
 
 namespace tn {
@@ -41,6 +45,10 @@ constexpr Translation translations[] = {
     {"\\é", false, "\\é"},
     {"(?P<n>a)(?P=n)\\1", false, "(?P<n>a)(?P=n)\\1"},
     {"é{2}$", false, "é{2}(?:\\z|(?=\\n\\z))"},
+    // The groups Python knows after "(?" pass as written.
+    {"(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?i)(?-s:a)", false,
+     "(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?i)(?-s:a)"},
+    {"[(?0)]\\(?0)", false, "[(?0)]\\(?0)"},
 };
 
 TEST(ReTranslate, WritesTheEngineDialect) {
@@ -60,6 +68,27 @@ TEST(ReTranslate, RefusesAFinalBackslash) {
         EXPECT_EQ(text.error(), RuntimeError::other("re.error: bad escape (end of pattern)"));
     }
     EXPECT_TRUE(re_translate("ab\\\\", false));
+}
+
+// The engine would run recursion, callouts and branch resets, which Python refuses: a recursive
+// pattern of alternatives took minutes to search a short text. Messages as python3 gives them.
+TEST(ReTranslate, RefusesTheGroupExtensionsPythonDoesNotKnow) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"\xc3\x82|(?0)||\xc3\x82", "unknown extension ?0 at position 3"},
+        {"(?R)", "unknown extension ?R at position 1"},
+        {"a(?&n)", "unknown extension ?& at position 2"},
+        {"(?P>n)", "unknown extension ?P> at position 1"},
+        {"(?<n>a)", "unknown extension ?<n at position 1"},
+        {"(?|a|b)", "unknown extension ?| at position 1"},
+        {"(?C1)", "unknown extension ?C at position 1"},
+        {"é(?é)", "unknown extension ?é at position 2"},
+    };
+    for (const auto& [pattern, message] : cases) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_FALSE(text) << *text;
+        EXPECT_EQ(text.error(), RuntimeError::other("re.error: " + std::string(message)));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // specially is ASCII, and the bytes of any other code point, escaped or not,
 // are copied unchanged, which is the same as copying the code point.
 #include "pyre/re_translate.hpp"
+
+#include <optional>
+#include <string>
+
 #include "tn/ascii_text.hpp"
 
 namespace tn {
@@ -45,6 +49,7 @@ class Translator {
                 outside_char(c);
             }
         }
+        if (error_) return tn::unexpected(RuntimeError::other(std::move(*error_)));
         return std::move(out_);
     }
 
@@ -81,11 +86,47 @@ class Translator {
                 out_ += "\\}";
                 ++i_;
                 return;
+            case '(':
+                if (auto unknown = unknown_extension()) {
+                    error_ = std::move(*unknown);
+                    i_ = in_.size();
+                    return;
+                }
+                out_ += c;
+                ++i_;
+                return;
             default:
                 out_ += c;
                 ++i_;
                 return;
         }
+    }
+
+    // Python knows these groups after "(?"; the engine knows more, such as recursion ("(?0)", "(?R)",
+    // "(?&name)"), callouts and branch resets, which Python refuses and which must not run here.
+    std::optional<std::string> unknown_extension() const {
+        if (i_ + 2 >= in_.size() || in_[i_ + 1] != '?') return std::nullopt;
+        const char kind = in_[i_ + 2];
+        if (std::string_view(":#=!(>aiLmsux-").find(kind) != std::string_view::npos) return std::nullopt;
+        std::size_t length = 1;
+        if (kind == '<' || kind == 'P') {
+            if (i_ + 3 >= in_.size()) return std::nullopt;
+            const char second = in_[i_ + 3];
+            if (kind == '<' ? (second == '=' || second == '!') : (second == '<' || second == '='))
+                return std::nullopt;
+            length = 2;
+        }
+        // The extension's characters are whole code points, as Python names them.
+        std::size_t end = i_ + 2;
+        for (std::size_t n = 0; n < length && end < in_.size(); ++n) {
+            ++end;
+            while (end < in_.size() && (static_cast<unsigned char>(in_[end]) & 0xC0) == 0x80) ++end;
+        }
+        std::size_t position = 0;
+        for (std::size_t k = 0; k <= i_; ++k)
+            if ((static_cast<unsigned char>(in_[k]) & 0xC0) != 0x80) ++position;
+        return "re.error: unknown extension " + std::string(in_.substr(i_ + 1, end - i_ - 1)) +
+               " at position " + std::to_string(position);
     }
 
     // A "]" right after "[" or "[^" belongs to the class.
@@ -136,6 +177,7 @@ class Translator {
     bool in_class_ = false;
     std::size_t close_ = std::string_view::npos;
     bool close_known_ = false;
+    std::optional<std::string> error_;
 };
 
 }  // namespace

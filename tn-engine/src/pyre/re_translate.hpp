@@ -1,7 +1,8 @@
 // Python's pattern language to the engine's dialect: "\Z" becomes "\z", "$"
 // without MULTILINE becomes "end, or before a final newline", brackets inside
 // a class are escaped, and braces that are not a counted repetition become
-// literals ("{,n}" gains its 0). Everything else reaches the engine as written.
+// literals ("{,n}" gains its 0), and a group extension that Python does not know is refused with
+// Python's message. Everything else reaches the engine as written.
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 
 namespace tn {
 
-// Fails only on a pattern that ends in one backslash.
+// Fails on a pattern that ends in one backslash and on an unknown group extension.
 Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline);
 
 }  // namespace tn

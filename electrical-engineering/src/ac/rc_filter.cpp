@@ -1,6 +1,8 @@
 // A first-order RC low-pass or high-pass filter with an unloaded output: the
 // cutoff, and the gain and phase at one frequency. The body evaluates H
 // through f/fc; the check evaluates it again from w = 2 pi f and RC.
+#include <limits>
+
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -18,6 +20,22 @@ V decibels(const V& ratio) {
     return 20 * tn::math("log10", ratio);
 }
 
+// So far above the cutoff that f/fc passes the largest double, 1/x = fc/f lies below the smallest normal
+// one: the low-pass H is -j/x to every digit, of phase -90 degrees and of gain 1/x, its decibels from
+// the logarithms of fc and f; the high-pass H is 1 + j/x.
+tn::ValueResult far_above_cutoff(const V& fc, const V& f, bool lowpass) {
+    const V inverse = fc / f;
+    if (lowpass)
+        return named_dict({{"fc", fc},
+                           {"gain", inverse},
+                           {"gain_db", 20 * (tn::math("log10", fc) - tn::math("log10", f))},
+                           {"phase_deg", -90.0}});
+    const V h = complex_of(1, inverse);
+    const V gain = tn::abs(h);
+    return named_dict(
+        {{"fc", fc}, {"gain", gain}, {"gain_db", decibels(gain)}, {"phase_deg", degrees_of_phase(h)}});
+}
+
 }  // namespace
 
 tn::ValueResult rc_filter_body(V r, V c, V f, V filter) {
@@ -25,6 +43,8 @@ tn::ValueResult rc_filter_body(V r, V c, V f, V filter) {
     const V fc = 1 / (2 * pi * r * c);
     const V x = f / fc;
     TN_TRY(bool lowpass, is_lowpass(filter));
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", x)));
+    if (!finite) return far_above_cutoff(fc, f, lowpass);
     const V h = (lowpass ? V(1) : complex_of(0, x)) / complex_of(1, x);
     const V gain = tn::abs(h);
     return named_dict(
@@ -50,12 +70,35 @@ V compare_with_response(const tn::RuntimeValue& outputs, const V& rc, const V& h
            tn::abs(gain_db - decibels(size)) / larger_of(1.0, tn::abs(gain_db));
 }
 
+// Where w R C passes the largest double, against u = 1/(w R C), which lies below the smallest normal double:
+// the low-pass H' is -ju, its gain compared at the scale of the smallest normal double, where no digits are
+// left to compare relatively, and its decibels against the logarithms of w, R and C; the high-pass H' is
+// 1 + ju, of gain 1 and 0 dB.
+V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& w, const V& rc, const V& r, const V& c,
+                           bool lowpass) {
+    const V u = ((1 / w) / r) / c;
+    const V gain = dict_item(outputs, "gain");
+    const V gain_db = dict_item(outputs, "gain_db");
+    const V phase = dict_item(outputs, "phase_deg");
+    const V fc_term = rel_diff(dict_item(outputs, "fc") * 2 * pi * rc, 1.0);
+    if (!lowpass)
+        return rel_diff(gain, 1.0) + tn::abs(gain_db) + tn::abs(phase - tn::math("degrees", u)) / 180 +
+               fc_term;
+    const V db = -20 * ((tn::math("log10", w) + tn::math("log10", r)) + tn::math("log10", c));
+    return tn::abs(gain - u) / std::numeric_limits<double>::min() + tn::abs(gain_db - db) / tn::abs(db) +
+           tn::abs(phase + 90) / 180 + fc_term;
+}
+
 }  // namespace
 
 tn::ValueResult rc_filter_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
     const V w = angular_frequency(dict_item(inputs, "f"));
     const V rc = dict_item(inputs, "R") * dict_item(inputs, "C");
     TN_TRY(bool lowpass, is_lowpass(dict_item(inputs, "filter")));
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", w * rc)));
+    if (!finite)
+        return compare_far_above_cutoff(outputs, w, rc, dict_item(inputs, "R"), dict_item(inputs, "C"),
+                                        lowpass);
     return compare_with_response(outputs, rc, response_from_time_constant(w, rc, lowpass));
 }
 

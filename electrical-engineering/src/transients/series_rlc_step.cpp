@@ -6,6 +6,8 @@
 // damped circuit keeps the digits of its slow mode. The check differentiates
 // the body's own answers at neighbouring times and tests V = R i + L di/dt + vC
 // and i = C dvC/dt.
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "support/procedure_support.hpp"
@@ -48,6 +50,9 @@ tn::Result<Damping, RuntimeError> damping_of(const V& r, const V& l, const V& c)
     }
     if (!in_range) return tn::unexpected(RuntimeError::overflow());
     const V omega0 = 1 / tn::math("sqrt", lc);
+    // An alpha below the normal doubles has lost its digits where zeta need not have: (R / 2) sqrt(C / L).
+    TN_TRY(bool alpha_normal, tn::truth(smallest_normal <= alpha));
+    if (!alpha_normal) return Damping{alpha, omega0, (r / 2) * (tn::math("sqrt", c) / tn::math("sqrt", l))};
     return Damping{alpha, omega0, alpha / omega0};
 }
 
@@ -223,6 +228,31 @@ tn::Result<void, RuntimeError> require_usable_step(const V& v, const V& t) {
     return {};
 }
 
+// A capacitor voltage that came out as 0 after a step, though from rest it is positive at every later time:
+// it lies below every double. Its size, for the refusal, from the leading terms of the response, V (omega0
+// t)^2 / 2 near the step and V t / (R C) on the slow mode, whichever is smaller.
+tn::Result<void, RuntimeError> require_representable_vc(const V& vc, const V& r, const V& l, const V& c,
+                                                        const V& v, const V& t) {
+    TN_TRY(bool zero, tn::truth(vc == 0.0));
+    if (zero) {
+        TN_TRY(zero, tn::truth(v != 0.0));
+    }
+    if (zero) {
+        TN_TRY(zero, tn::truth(0 < t));
+    }
+    if (!zero) return {};
+    TN_TRY(const double rd, tn::value_to_f64(*r));
+    TN_TRY(const double ld, tn::value_to_f64(*l));
+    TN_TRY(const double cd, tn::value_to_f64(*c));
+    TN_TRY(const double vd, tn::value_to_f64(*v));
+    TN_TRY(const double td, tn::value_to_f64(*t));
+    const double log_t = std::log10(td);
+    const double near_step = 2 * (log_t - (std::log10(ld) + std::log10(cd)) / 2) - std::log10(2.0);
+    const double slow_mode = log_t - std::log10(rd) - std::log10(cd);
+    const double size = std::log10(std::fabs(vd)) + std::min(near_step, slow_mode);
+    return tn::unexpected(RuntimeError::value(underflow_sentence_at("vC", std::lround(size))));
+}
+
 }  // namespace
 
 tn::Result<SeriesRlcState, RuntimeError> SeriesRlcAtTime::operator()(const V& x) const {
@@ -238,6 +268,7 @@ tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
     TN_TRY(require_usable_step(v, t));
     TN_TRY(const Damping d, damping_of(r, l, c));
     TN_TRY(const Response response, response_at(d, l, v, t));
+    TN_TRY(require_representable_vc(response.vc, r, l, c, v, t));
     return named_dict({{"vC", response.vc},
                        {"i", response.i},
                        {"i_mA", response.i * 1000.0},
@@ -280,10 +311,12 @@ tn::ValueResult series_rlc_step_check(const RuntimeValue& inputs, const RuntimeV
     const V r1 = tn::abs(((v - r * out_i) - l * di) - out_vc) / scale;
     const V r2 = (tn::abs(c * dvc - out_i) * r) / scale;
     TN_TRY(const auto same, at(t));
+    // zeta by its definition, alpha / omega0, or R sqrt(C) / (2 sqrt(L)) where alpha has lost its digits
+    TN_TRY(const bool alpha_normal, tn::truth(smallest_normal <= d.alpha));
+    const V zeta = alpha_normal ? d.alpha / d.omega0 : (r * tn::math("sqrt", c)) / (2 * tn::math("sqrt", l));
     const V r0 = tn::abs(same.vc - out_vc) / scale + (tn::abs(same.i - out_i) * r) / scale;
     return r0 + gated(r1) + gated(r2) + rel_diff(dict_item(outputs, "alpha"), d.alpha) +
-           rel_diff(dict_item(outputs, "omega0"), d.omega0) +
-           rel_diff(dict_item(outputs, "zeta"), d.alpha / d.omega0) +
+           rel_diff(dict_item(outputs, "omega0"), d.omega0) + rel_diff(dict_item(outputs, "zeta"), zeta) +
            rel_diff(dict_item(outputs, "i_mA"), out_i * 1000.0);
 }
 

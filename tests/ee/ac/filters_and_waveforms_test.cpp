@@ -110,6 +110,28 @@ TEST(RcFilter, AgainstFirstOrderResponse) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// So far above the cutoff that f / fc passes the largest double: the low-pass gain 1/x lies below the
+// normal doubles (or below every double, then 0), its decibels stay in range; the high-pass gain is 1.
+// The high-pass phase, 1/x in degrees, is below 1e-320: measured against 1e-300.
+TEST(RcFilter, FarAboveTheCutoff) {
+    const SolveCase cases[] = {
+        {"low-pass, R 1e300 ohm at 1e30 Hz", "rc_filter",
+         R"({"R":1e300,"C":1e-07,"f":1e30,"filter":"lowpass"})", "SOLVED",
+         "fc=1.5915494309189533e-294; gain=0.0; gain_db=-6475.963597367162; phase_deg=-90.0", 0},
+        {"high-pass, R 1e300 ohm at 1e30 Hz", "rc_filter",
+         R"({"R":1e300,"C":1e-07,"f":1e30,"filter":"highpass"})", "SOLVED",
+         "fc=1.5915494309189533e-294; gain=1.0; gain_db=0.0; phase_deg=0.0", 1e-300},
+        {"low-pass gain below the normal doubles", "rc_filter",
+         R"({"R":1e300,"C":1e-07,"f":1e20,"filter":"lowpass"})", "SOLVED",
+         "fc=1.5915494309189533e-294; gain=1.591549431e-314; gain_db=-6275.963597367162; phase_deg=-90.0", 0},
+        {"low-pass at 1e300 Hz", "rc_filter", R"({"R":1e30,"C":1e-07,"f":1e300,"filter":"lowpass"})",
+         "SOLVED", "fc=1.5915494309189535e-24; gain=0.0; gain_db=-6475.963597367162; phase_deg=-90.0", 0},
+        {"low-pass, C 1e300 F", "rc_filter", R"({"R":1000,"C":1e300,"f":1e30,"filter":"lowpass"})", "SOLVED",
+         "fc=1.5915494309189533e-304; gain=0.0; gain_db=-6675.963597367162; phase_deg=-90.0", 0},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 TEST(RmsWaveform, ShapesAndOffsets) {
     const SolveCase cases[] = {
         {"square", "rms_waveform", R"({"shape":"square","amplitude":"5 V","offset":"0 V"})", "SOLVED",

@@ -535,27 +535,62 @@ ReferenceOutputs first_order_time_to_value(const ReferenceInputs& in) {
     return {{"t", plain(in.number("tau") * constants)}, {"time_constants", plain(constants)}};
 }
 
+// e^z - 1 - z for |z| < 1/2, by its power series: near the step the closed forms below cancel their terms of
+// first order in t exactly, and what is left, of order (omega0 t)^2, would otherwise lose as many digits as
+// omega0 t has leading zeros.
+struct WideComplex {
+    Wide re = 0.0;
+    Wide im = 0.0;
+};
+WideComplex exp_beyond_linear(const WideComplex& z) {
+    WideComplex power{z.re * z.re - z.im * z.im, Wide(2.0) * z.re * z.im};
+    Wide factorial = 2.0;
+    WideComplex sum{power.re / factorial, power.im / factorial};
+    for (int k = 3; k < 400; ++k) {
+        power = {power.re * z.re - power.im * z.im, power.re * z.im + power.im * z.re};
+        factorial = factorial * Wide(static_cast<double>(k));
+        const WideComplex term{power.re / factorial, power.im / factorial};
+        sum = {sum.re + term.re, sum.im + term.im};
+        if (abs(term.re) + abs(term.im) <= Wide(1e-45) * (abs(sum.re) + abs(sum.im))) break;
+    }
+    return sum;
+}
+bool near_zero(const Wide& re, const Wide& im = 0.0) {
+    return hypot(re, im) < Wide(0.5);
+}
+
 // The closed forms of L C vC'' + R C vC' + vC = V from rest, each written around expm1 so that near the step
 // only one order of t cancels: underdamped vC / V = -Re[(1 - j alpha/wd) expm1(s t)] with s = -alpha + j wd.
+// Where |s t| < 1/2 that order is taken out exactly, expm1(s t) less s t: the real part of (1 - j alpha/wd) s
+// is 0, and so is fast slow - slow fast.
 ReferenceOutputs series_rlc_step(const ReferenceInputs& in) {
     const Wide r = in.number("R"), l = in.number("L"), c = in.number("C"), v = in.number("V"),
                t = in.number("t");
     const Wide alpha = r / (Wide(2.0) * l), omega0 = Wide(1.0) / sqrt(l * c), zeta = alpha / omega0;
     Wide vc = 0.0, i = 0.0;
     if (abs(zeta - Wide(1.0)) <= Wide(1e-9)) {
-        const Wide e = exp(-alpha * t);
-        vc = v * (-expm1(-alpha * t) - alpha * t * e);
+        const Wide x = -alpha * t, e = exp(x);
+        // -expm1(x) + x e^x, or -(e^x - 1 - x) + x expm1(x)
+        vc = near_zero(x) ? v * (x * expm1(x) - exp_beyond_linear({x}).re) : v * (-expm1(x) + x * e);
         i = v / l * t * e;
     } else if (zeta < Wide(1.0)) {
         const Wide wd = sqrt(omega0 * omega0 - alpha * alpha), y = wd * t, half = sin(y / Wide(2.0));
-        const Wide re = expm1(-alpha * t) * cos(y) - Wide(2.0) * half * half;
         const Wide im = exp(-alpha * t) * sin(y);
-        vc = -(v * (re + alpha / wd * im));
+        if (near_zero(alpha * t, y)) {
+            const WideComplex beyond = exp_beyond_linear({-alpha * t, y});
+            vc = -(v * (beyond.re + alpha / wd * beyond.im));
+        } else {
+            const Wide re = expm1(-alpha * t) * cos(y) - Wide(2.0) * half * half;
+            vc = -(v * (re + alpha / wd * im));
+        }
         i = v / (wd * l) * im;
     } else {
         const Wide fast = -alpha - sqrt(alpha * alpha - omega0 * omega0), slow = omega0 * omega0 / fast;
         const Wide g1 = expm1(slow * t), g2 = expm1(fast * t);
-        vc = v * (fast * g1 - slow * g2) / (slow - fast);
+        vc = near_zero(fast * t)
+                 ? v * (fast * exp_beyond_linear({slow * t}).re - slow * exp_beyond_linear({fast * t}).re) /
+                       (slow - fast)
+                 : v * (fast * g1 - slow * g2) / (slow - fast);
         const Wide gap = fast * t < Wide(-1.0) ? exp(slow * t) - exp(fast * t) : g1 - g2;
         i = v / (l * (slow - fast)) * gap;
     }

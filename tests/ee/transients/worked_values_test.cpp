@@ -150,6 +150,35 @@ TEST(SeriesRlcStep, WorkedValuesInEachRegime) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// Two inputs at the ends of the range. An alpha below every double leaves zeta to R sqrt(C) / (2 sqrt(L));
+// a capacitor voltage below every double is refused with its size (python3's decimal at 1400 digits over
+// the inputs' doubles: 6.0e-332, 1.25e-331, 1.08e-595 and 1.07e-334 V) while the current may be in range.
+TEST(SeriesRlcStep, TwoInputsAtTheEndsOfTheRange) {
+    const auto below = [](const char* exponent) {
+        return rlc_refusal(
+            (std::string("with these inputs, vC comes out at about 1e") + exponent +
+             ", smaller than the smallest number this program can represent (about 1e-308): it "
+             "is effectively zero")
+                .c_str());
+    };
+    const std::string e331 = below("-331"), e595 = below("-595"), e334 = below("-334");
+    const SolveCase cases[] = {
+        {"alpha below every double", "series_rlc_step",
+         R"({"R":1e-30,"L":1e300,"C":0.0001,"V":12,"t":0.005})", "SOLVED",
+         "vC=1.4999999999999998e-300; i=6e-302; i_mA=6e-299; alpha=0.0; omega0=1e-148; zeta=5e-183; "
+         "response=\"underdamped\""},
+        {"slow root below every double", "series_rlc_step",
+         R"({"R":1e30,"L":0.1,"C":1e300,"V":12,"t":0.005})", "INVALID_INPUT", e331.c_str()},
+        {"tiny step through a huge inductance", "series_rlc_step",
+         R"({"R":10,"L":1e30,"C":0.0001,"V":1e-300,"t":0.005})", "INVALID_INPUT", e331.c_str()},
+        {"within the fast mode of a huge resistance", "series_rlc_step",
+         R"({"R":1e300,"L":0.1,"C":0.0001,"V":12,"t":1e-300})", "INVALID_INPUT", e595.c_str()},
+        {"tiny step onto a huge capacitance", "series_rlc_step",
+         R"({"R":10,"L":0.1,"C":1e30,"V":1e-300,"t":0.005})", "INVALID_INPUT", e334.c_str()},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 TEST(SeriesRlcStep, RefusalsInTheirOrder) {
     const std::string beyond = rlc_refusal(
         "with these inputs, a value in the calculation is beyond the range of numbers this program "

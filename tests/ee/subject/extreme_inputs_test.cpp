@@ -45,7 +45,6 @@ const std::set<std::string, std::less<>> pair_walk_waits = {
     "series_rlc_step",
     "three_phase_load",
     "transformer",
-    "zener_regulator",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

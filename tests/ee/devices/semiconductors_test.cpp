@@ -205,6 +205,20 @@ TEST(Semiconductors, AgainstASecondRoute) {
         {"bjt_divider_bias",
          R"({"VCC":"24 V","R1":"1 Mohm","R2":"180 kohm","RC":"10 kohm","RE":"3.3 kohm","beta":"400","VBE":"0.6 V"})",
          bjt_by_nodal_equations},
+        // A divider whose R1 is far below R2 or whose R2 and RE are vast: the base sits within a rounding of
+        // VCC, and that rounding alone would drive a current through R1 beyond all the circuit's currents.
+        {"bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"1e-300 ohm","R2":"2.2 kohm","RC":"1e-300 ohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         bjt_by_nodal_equations},
+        {"bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"1e-30 ohm","R2":"2.2 kohm","RC":"3.6 kohm","RE":"1e300 ohm","beta":"100","VBE":"0.7 V"})",
+         bjt_by_nodal_equations},
+        {"bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"1e-300 ohm","R2":"2.2 kohm","RC":"3.6 kohm","RE":"1 kohm","beta":"1e-300","VBE":"0.7 V"})",
+         bjt_by_nodal_equations},
+        {"bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"1e300 ohm","RC":"3.6 kohm","RE":"1e30 ohm","beta":"100","VBE":"0.7 V"})",
+         bjt_by_nodal_equations},
     };
     for (const auto& c : cases) devices_test::expect_formula_case(c);
 }

@@ -34,17 +34,11 @@ const std::set<std::string, std::less<>> pending_cases = {};
 
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {
-    "bjt_divider_bias",
-    "diode_circuit",
-    "first_order_time_to_value",
-    "parallel_rlc_impedance",
-    "parallel_rlc_resonance",
-    "power_factor_correction",
-    "rc_filter",
-    "series_rlc_resonance",
-    "series_rlc_step",
-    "three_phase_load",
-    "transformer",
+    "diode_circuit",           "first_order_time_to_value",
+    "parallel_rlc_impedance",  "parallel_rlc_resonance",
+    "power_factor_correction", "rc_filter",
+    "series_rlc_resonance",    "series_rlc_step",
+    "three_phase_load",        "transformer",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

@@ -2,7 +2,9 @@
 // non-inverting (1 + Rf/Rg). No rails are modelled, so an output of any size
 // is reported. Each check takes a route the body does not: the current
 // balance at the virtual ground, and the feedback divider returning the input.
+#include "control/complex_fractions.hpp"
 #include "devices/devices_procedures.hpp"
+#include "devices/exact_checks.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -11,7 +13,12 @@ using tn::RuntimeValue;
 
 tn::ValueResult inverting_amplifier_body(V rin, V rf, V vin) {
     TN_TRY(require_positive(named_dict({{"Rin", rin}, {"Rf", rf}})));
-    return named_dict({{"gain", (-rf) / rin}, {"Vout", ((-rf) / rin) * vin}});
+    const V gain = (-rf) / rin;
+    const V vout = gain * vin;
+    // A gain or an output below every double comes out as 0, which the check cannot tell from a wrong one.
+    TN_TRY(require_not_underflowed("gain", gain, {rf}, {rin}));
+    TN_TRY(require_not_underflowed("Vout", vout, {rf, vin}, {rin}));
+    return named_dict({{"gain", gain}, {"Vout", vout}});
 }
 
 // The currents into the virtual ground through Rin and Rf cancel, against the input current.
@@ -21,7 +28,19 @@ tn::ValueResult inverting_amplifier_check(const RuntimeValue& inputs, const Runt
     const V vin = dict_item(inputs, "Vin");
     const V i_in = vin / rin;
     const V i_f = dict_item(outputs, "Vout") / rf;
-    return relative_to(i_in + i_f, vin / rin) + rel_diff(dict_item(outputs, "gain"), (-rf) / rin);
+    const V plain = relative_to(i_in + i_f, vin / rin) + rel_diff(dict_item(outputs, "gain"), (-rf) / rin);
+    // Exactly where a current leaves the double range: 1e300 V into 1e-300 ohm.
+    return plain_else_exact(plain, [&]() -> tn::ValueResult {
+        const V r_in = exact_fraction(rin);
+        const V r_f = exact_fraction(rf);
+        const V v_in = exact_fraction(vin);
+        const V current = v_in / r_in;
+        TN_TRY(auto balance,
+               exact_relative(current + exact_fraction(dict_item(outputs, "Vout")) / r_f, current));
+        TN_TRY(auto gain,
+               exact_relative(exact_fraction(dict_item(outputs, "gain")) + r_f / r_in, r_f / r_in));
+        return V(balance) + V(gain);
+    });
 }
 
 tn::ValueResult noninverting_amplifier_body(V rg, V rf, V vin) {
@@ -35,7 +54,18 @@ tn::ValueResult noninverting_amplifier_check(const RuntimeValue& inputs, const R
     const V rf = dict_item(inputs, "Rf");
     const V vin = dict_item(inputs, "Vin");
     const V v_minus = (dict_item(outputs, "Vout") * rg) / (rg + rf);
-    return relative_to(v_minus - vin, vin) + rel_diff(dict_item(outputs, "gain"), 1 + rf / rg);
+    const V plain = relative_to(v_minus - vin, vin) + rel_diff(dict_item(outputs, "gain"), 1 + rf / rg);
+    // Exactly where Vout Rg leaves the double range: 1e300 V beside 1e30 ohm.
+    return plain_else_exact(plain, [&]() -> tn::ValueResult {
+        const V r_g = exact_fraction(rg);
+        const V v_in = exact_fraction(vin);
+        const V divided = (exact_fraction(dict_item(outputs, "Vout")) * r_g) / (r_g + exact_fraction(rf));
+        const V expected_gain = 1 + exact_fraction(rf) / r_g;
+        TN_TRY(auto divider, exact_relative(divided - v_in, v_in));
+        TN_TRY(auto gain,
+               exact_relative(exact_fraction(dict_item(outputs, "gain")) - expected_gain, expected_gain));
+        return V(divider) + V(gain);
+    });
 }
 
 }  // namespace ee

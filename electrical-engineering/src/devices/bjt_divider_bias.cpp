@@ -41,7 +41,9 @@ tn::ValueResult bjt_divider_bias_body(V vcc, V r1, V r2, V rc, V re, V beta, V v
                        {"VCE", vce}});
 }
 
-// The divider's currents at the reported base voltage balance the base current; the junction drop, the
+// The divider's currents at the reported base voltage balance the base current, as the drop across R1
+// against VCC: as currents against the current through R1, the base voltage's own rounding drives a
+// current of its own through a small R1 (1e-300 ohm) that outgrows them all. The junction drop, the
 // collector current, the emitter and collector voltages, the milliamperes and VCE follow, each against
 // VCC or its own size.
 tn::ValueResult bjt_divider_bias_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
@@ -56,11 +58,10 @@ tn::ValueResult bjt_divider_bias_check(const RuntimeValue& inputs, const Runtime
     const V vb = dict_item(outputs, "VB");
     const V ve = dict_item(outputs, "VE");
     const V vc = dict_item(outputs, "VC");
-    const V i1 = (vcc - vb) / r1;
     const V i2 = vb / r2;
     const V ic = dict_item(outputs, "IC");
     const V terms[] = {
-        tn::abs(i1 - i2 - ib) / max_keeping_nan(i1, 1e-300),
+        tn::abs((vcc - vb) - r1 * (i2 + ib)) / vcc,
         tn::abs(vb - ve - vbe) / vcc,
         rel_diff(ic, beta * ib),
         tn::abs(ve - ((beta + 1) * ib) * re) / vcc,

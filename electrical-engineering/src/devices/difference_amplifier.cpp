@@ -1,7 +1,9 @@
 // The four-resistor difference amplifier by superposition, the op-amp's two
 // inputs at one voltage; the resistors need not be matched. The check balances
 // the currents at the inverting input from the reported output.
+#include "control/complex_fractions.hpp"
 #include "devices/devices_procedures.hpp"
+#include "devices/exact_checks.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -51,7 +53,23 @@ tn::ValueResult difference_amplifier_check(const RuntimeValue& inputs, const Run
     TN_TRY(auto size,
            exact_sum(exact_sum(tn::abs(i1), tn::abs(i2)), exact_sum(tn::abs(vout) / r2, tn::abs(vp) / r2)));
     const V scale = tn::value_truthy(size) ? V(size) : V(1.0);
-    return tn::abs(total) / scale + rel_diff(dict_item(outputs, "gain_inverting"), (-r2) / r1);
+    const V plain = tn::abs(total) / scale + rel_diff(dict_item(outputs, "gain_inverting"), (-r2) / r1);
+    // The same balance on exact fractions, where a product or a current leaves the double range.
+    return plain_else_exact(plain, [&]() -> tn::ValueResult {
+        const V r_1 = exact_fraction(r1);
+        const V r_2 = exact_fraction(r2);
+        const V r_4 = exact_fraction(r4);
+        const V v_plus = (exact_fraction(v2) * r_4) / (exact_fraction(r3) + r_4);
+        const V in_r1 = (exact_fraction(v1) - v_plus) / r_1;
+        const V v_out = exact_fraction(vout);
+        const V in_r2 = (v_out - v_plus) / r_2;
+        const V sizes = tn::abs(in_r1) + tn::abs(in_r2) + (tn::abs(v_out) + tn::abs(v_plus)) / r_2;
+        TN_TRY(auto balance, exact_relative(in_r1 + in_r2, sizes));
+        const V ratio = r_2 / r_1;
+        TN_TRY(auto gain,
+               exact_relative(exact_fraction(dict_item(outputs, "gain_inverting")) + ratio, ratio));
+        return V(balance) + V(gain);
+    });
 }
 
 }  // namespace ee

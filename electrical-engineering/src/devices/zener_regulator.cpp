@@ -1,6 +1,7 @@
 // A Zener shunt regulator: R from the input feeds the output node, where an
 // ideal Zener (constant Vz in breakdown) and the load RL sit in parallel. The
 // body refuses a Zener that the divider R, RL would not drive into breakdown.
+#include "dc/scaled_products.hpp"
 #include "devices/devices_procedures.hpp"
 #include "support/procedure_support.hpp"
 
@@ -11,7 +12,12 @@ using tn::RuntimeValue;
 
 tn::ValueResult zener_regulator_body(V vin, V r, V vz, V rl) {
     TN_TRY(require_positive(named_dict({{"Vin", vin}, {"R", r}, {"Vz", vz}, {"RL", rl}})));
-    const V v_open = (vin * rl) / (r + rl);
+    // Vin RL / (R + RL) in scaled form where Vin RL leaves the double range and the voltage need not
+    // (1e300 V across 1e30 ohm).
+    TN_TRY(const double vin_f, tn::value_to_f64(*vin));
+    TN_TRY(const double r_f, tn::value_to_f64(*r));
+    TN_TRY(const double rl_f, tn::value_to_f64(*rl));
+    const V v_open = product_over(vin_f, rl_f, positive_sum({r_f, rl_f}));
     TN_TRY(bool no_breakdown, tn::truth(v_open <= vz));
     if (no_breakdown)
         return tn::unexpected(RuntimeError::value(
@@ -20,8 +26,11 @@ tn::ValueResult zener_regulator_body(V vin, V r, V vz, V rl) {
     const V ir = (vin - vz) / r;
     const V il = vz / rl;
     const V iz = ir - il;
-    return named_dict(
-        {{"VL", vz}, {"IR", ir}, {"IL", il}, {"IZ", iz}, {"IZ_mA", iz * 1000.0}, {"PZ", vz * iz}});
+    // A current or power below every double comes out as 0, which the check cannot tell from a wrong one.
+    TN_TRY(require_not_underflowed("IL", il, {vz}, {rl}));
+    const V pz = vz * iz;
+    TN_TRY(require_not_underflowed("PZ", pz, {vz, iz}));
+    return named_dict({{"VL", vz}, {"IR", ir}, {"IL", il}, {"IZ", iz}, {"IZ_mA", iz * 1000.0}, {"PZ", pz}});
 }
 
 // The loop through R, the load voltage, the node's currents, Ohm's law at the load, the milliamperes and

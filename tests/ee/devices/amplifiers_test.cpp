@@ -162,6 +162,45 @@ TEST(OpAmps, AgainstFortyDigitFormulas) {
     for (const auto& c : cases) devices_test::expect_formula_case(c);
 }
 
+// Two inputs at the ends of the range, where a plain product or quotient of the check leaves it (1e300 V
+// times 1e30 ohm) though the answer does not: solved, to the formulas' values; and a gain or output below
+// every double refused in words, not withheld as a failed check.
+TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
+    const FormulaCase cases[] = {
+        {"noninverting_amplifier", R"({"Rg":"1e300 ohm","Rf":"90 kohm","Vin":"1e300 V"})", noninverting},
+        {"noninverting_amplifier", R"({"Rg":"1e30 ohm","Rf":"90 kohm","Vin":"1e300 V"})", noninverting},
+        {"inverting_amplifier", R"({"Rin":"1e-300 ohm","Rf":"1e-300 ohm","Vin":"1e300 V"})", inverting},
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1e300 V","R1":"10 kohm","R2":"1e-300 ohm","R3":"10 kohm","R4":"100 kohm"})",
+         difference},
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1e300 V","R1":"10 kohm","R2":"1e-30 ohm","R3":"10 kohm","R4":"100 kohm"})",
+         difference},
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1e30 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"1e300 ohm"})",
+         difference},
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1e300 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"1e300 ohm"})",
+         difference},
+    };
+    for (const auto& c : cases) devices_test::expect_formula_case(c);
+    const SolveCase refusals[] = {
+        {"gain below every double", "inverting_amplifier",
+         R"({"Rin":"1e30 ohm","Rf":"1e-300 ohm","Vin":"0.5 V"})", "INVALID_INPUT",
+         "Inverting amplifier gain and output: with these inputs, gain comes out at about 1e-330, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"output below every double", "inverting_amplifier",
+         R"({"Rin":"10 kohm","Rf":"1e-30 ohm","Vin":"1e-300 V"})", "INVALID_INPUT",
+         "Inverting amplifier gain and output: with these inputs, Vout comes out at about 1e-334, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"both below every double", "inverting_amplifier",
+         R"({"Rin":"1e300 ohm","Rf":"1e-300 ohm","Vin":"0.5 V"})", "INVALID_INPUT",
+         "Inverting amplifier gain and output: with these inputs, gain comes out at about 1e-600, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+    };
+    for (const auto& c : refusals) expect_solve(c);
+}
+
 // One to six inputs; the output by the currents into the virtual ground, -Rf sum(V_k / R_k).
 TEST(OpAmps, SummingAgainstFortyDigitSums) {
     struct SummingCase {

@@ -156,16 +156,43 @@ std::vector<CheckCase> check_cases() {
     };
 }
 
-TEST(DeviceSelfChecks, RightOutputsPassAndWrongOnesAreWithheld) {
-    for (const CheckCase& c : check_cases()) {
-        SCOPED_TRACE(c.name);
-        EXPECT_LE(residual(c.check(dict(c.inputs), dict(c.outputs))), 1e-15);
-        for (const WrongOutput& w : c.wrong) {
-            SCOPED_TRACE(w.fault);
-            const double r = residual(c.check(dict(c.inputs), dict(with(c.outputs, w.symbol, w.value))));
-            EXPECT_FALSE(r <= 1e-9) << r;
-        }
+void expect_right_passes_and_wrong_withheld(const CheckCase& c) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LE(residual(c.check(dict(c.inputs), dict(c.outputs))), 1e-15);
+    for (const WrongOutput& w : c.wrong) {
+        SCOPED_TRACE(w.fault);
+        const double r = residual(c.check(dict(c.inputs), dict(with(c.outputs, w.symbol, w.value))));
+        EXPECT_FALSE(r <= 1e-9) << r;
     }
+}
+
+TEST(DeviceSelfChecks, RightOutputsPassAndWrongOnesAreWithheld) {
+    for (const CheckCase& c : check_cases()) expect_right_passes_and_wrong_withheld(c);
+}
+
+// Where the plain check's products leave the double range (1e300 V times 1e300 ohm), the check taken on
+// exact fractions still passes the right outputs and withholds wrong ones.
+TEST(DeviceSelfChecks, AtTheEndsOfTheRange) {
+    const CheckCase cases[] = {
+        {"inverting, currents of 1e600 A",
+         ee::inverting_amplifier_check,
+         numbers({{"Rin", 1e-300}, {"Rf", 1e-300}, {"Vin", 1e300}}),
+         numbers({{"gain", -1.0}, {"Vout", -1e300}}),
+         {{"output without its sign", "Vout", number(1e300)}, {"gain of 2", "gain", number(-2.0)}}},
+        {"non-inverting, output times Rg past the range",
+         ee::noninverting_amplifier_check,
+         numbers({{"Rg", 1e300}, {"Rf", 90000}, {"Vin", 1e300}}),
+         numbers({{"gain", 1.0}, {"Vout", 1e300}}),
+         {{"output of gain 2", "Vout", number(2e300)}, {"gain of 2", "gain", number(2.0)}}},
+        // v+ = V2 R4 / (R3 + R4) = 1e300 / (1 + 1e-296); Vout = v+ (1 + R2 / R1) - V1 R2 / R1 = 11 v+ - 10.
+        {"difference, V2 R4 past the range",
+         ee::difference_amplifier_check,
+         numbers({{"V1", 1}, {"V2", 1e300}, {"R1", 10000}, {"R2", 100000}, {"R3", 10000}, {"R4", 1e300}}),
+         numbers({{"Vout", 1.1e301}, {"gain_inverting", -10.0}, {"gain_noninverting", 11.0}}),
+         {{"output of the non-inverting side at gain 10", "Vout", number(1e301)},
+          {"gain R1/R2", "gain_inverting", number(-0.1)}}},
+    };
+    for (const CheckCase& c : cases) expect_right_passes_and_wrong_withheld(c);
 }
 
 // A Zener current of zero or less adds 1 to the residual, even where the other relations hold.

@@ -52,6 +52,15 @@ TEST(Semiconductors, WorkedValuesAndRefusals) {
          "INVALID_INPUT", not_in_breakdown},
         {"zener above the input", "zener_regulator",
          R"({"Vin":"10 V","R":"1 ohm","Vz":"12 V","RL":"1 Mohm"})", "INVALID_INPUT", not_in_breakdown},
+        // A load current or a power below every double, which comes out as 0.
+        {"zener load current below every double", "zener_regulator",
+         R"({"Vin":"20 V","R":"1 kohm","Vz":"1e-300 V","RL":"1e30 ohm"})", "INVALID_INPUT",
+         "Zener diode shunt regulator: with these inputs, IL comes out at about 1e-330, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"zener power below every double", "zener_regulator",
+         R"({"Vin":"1e-30 V","R":"1 kohm","Vz":"1e-300 V","RL":"2 kohm"})", "INVALID_INPUT",
+         "Zener diode shunt regulator: with these inputs, PZ comes out at about 1e-333, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"zener R zero", "zener_regulator", R"({"Vin":"20 V","R":"0 ohm","Vz":"12 V","RL":"0 ohm"})",
          "INVALID_INPUT", "Zener diode shunt regulator: R must be positive."},
         {"mosfet worked", "mosfet_saturation",
@@ -177,6 +186,10 @@ TEST(Semiconductors, AgainstASecondRoute) {
         {"zener_regulator", R"({"Vin":"24 V","R":"470 ohm","Vz":"5.1 V","RL":"1.2 kohm"})", zener_by_node},
         {"zener_regulator", R"({"Vin":"9 V","R":"100Ω","Vz":"3.3V","RL":"10 kΩ"})", zener_by_node},
         {"zener_regulator", R"({"Vin":"330 V","R":"33 kohm","Vz":"150 V","RL":"220 kohm"})", zener_by_node},
+        // Vin RL past the largest double, the open-circuit voltage and every output within it.
+        {"zener_regulator", R"({"Vin":"1e300 V","R":"1 kohm","Vz":"12 V","RL":"1e30 ohm"})", zener_by_node},
+        {"zener_regulator", R"({"Vin":"1e300 V","R":"1e300 ohm","Vz":"0.5 V","RL":"1e300 ohm"})",
+         zener_by_node},
         {"mosfet_saturation", R"({"kn":"0.00012","WL":"25","VGS":"1.8 V","VTH":"0.45 V","VDS":"3.3 V"})",
          mosfet_square_law},
         {"mosfet_saturation", R"({"kn":"5e-5","WL":"4","VGS":"-0.5 V","VTH":"-2.2 V","VDS":"2 V"})",
@@ -191,6 +204,20 @@ TEST(Semiconductors, AgainstASecondRoute) {
          bjt_by_nodal_equations},
         {"bjt_divider_bias",
          R"({"VCC":"24 V","R1":"1 Mohm","R2":"180 kohm","RC":"10 kohm","RE":"3.3 kohm","beta":"400","VBE":"0.6 V"})",
+         bjt_by_nodal_equations},
+        // A divider whose R1 is far below R2 or whose R2 and RE are vast: the base sits within a rounding of
+        // VCC, and that rounding alone would drive a current through R1 beyond all the circuit's currents.
+        {"bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"1e-300 ohm","R2":"2.2 kohm","RC":"1e-300 ohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         bjt_by_nodal_equations},
+        {"bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"1e-30 ohm","R2":"2.2 kohm","RC":"3.6 kohm","RE":"1e300 ohm","beta":"100","VBE":"0.7 V"})",
+         bjt_by_nodal_equations},
+        {"bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"1e-300 ohm","R2":"2.2 kohm","RC":"3.6 kohm","RE":"1 kohm","beta":"1e-300","VBE":"0.7 V"})",
+         bjt_by_nodal_equations},
+        {"bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"1e300 ohm","RC":"3.6 kohm","RE":"1e30 ohm","beta":"100","VBE":"0.7 V"})",
          bjt_by_nodal_equations},
     };
     for (const auto& c : cases) devices_test::expect_formula_case(c);

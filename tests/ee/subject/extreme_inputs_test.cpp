@@ -34,11 +34,13 @@ const std::set<std::string, std::less<>> pending_cases = {};
 
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {
-    "bjt_divider_bias",          "difference_amplifier",   "diode_circuit",
-    "first_order_time_to_value", "inverting_amplifier",    "noninverting_amplifier",
-    "parallel_rlc_impedance",    "parallel_rlc_resonance", "power_factor_correction",
-    "series_rlc_resonance",      "three_phase_load",       "transformer",
-    "zener_regulator",
+    "diode_circuit",
+    "parallel_rlc_impedance",
+    "parallel_rlc_resonance",
+    "power_factor_correction",
+    "series_rlc_resonance",
+    "three_phase_load",
+    "transformer",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the
@@ -170,6 +172,7 @@ const std::vector<std::regex>& refusal_sentences() {
                 "the base-emitter junction is not forward biased: the transistor is cut off",
                 "VCE would be below 0.2 V: the transistor is saturated and the active-region model does not apply",
                 R"(the value is never reached: it must lie between V0 and Vf \(Vf itself only as t goes to infinity\))",
+                "the initial and final values are equal: nothing changes",
                 "at this time the oscillation has gone through too many cycles to compute its phase: give an "
                 "earlier time",
                 "the resistances differ by more than a factor of 1e15, beyond what this program can resolve: give "

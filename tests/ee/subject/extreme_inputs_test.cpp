@@ -34,13 +34,8 @@ const std::set<std::string, std::less<>> pending_cases = {};
 
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {
-    "bjt_divider_bias",        "difference_amplifier",
-    "diode_circuit",           "first_order_time_to_value",
-    "inverting_amplifier",     "noninverting_amplifier",
-    "parallel_rlc_impedance",  "parallel_rlc_resonance",
-    "power_factor_correction", "rc_filter",
-    "series_rlc_resonance",    "series_rlc_step",
-    "three_phase_load",        "transformer",
+    "bjt_divider_bias",    "difference_amplifier",   "diode_circuit", "first_order_time_to_value",
+    "inverting_amplifier", "noninverting_amplifier", "rc_filter",     "series_rlc_step",
     "zener_regulator",
 };
 

@@ -60,6 +60,10 @@ tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
     if (std::isinf(double_of(omega * c))) {
         TN_TRY(require_not_underflowed("impedance", 0.0, {}, {omega, c}));
     }
+    // So does a conductance past it: an R below 5.6e-309 ohm, which Z cannot exceed.
+    if (std::isinf(double_of(1.0 / r))) {
+        TN_TRY(require_not_underflowed("impedance", 0.0, {r}));
+    }
     TN_TRY(auto b, snapped_difference(omega * c, 1.0 / (omega * l)));
     return impedance_outputs(1.0 / complex_of(1.0 / r, b), omega, l, c);
 }

@@ -33,7 +33,8 @@ tn::ValueResult lower_half_power(const V& alpha, const V& omega0) {
     TN_TRY(bool cancels, tn::truth(omega0 < alpha));
     if (!cancels) return -alpha + root;
     const double w0 = double_of(omega0);
-    return tn::RuntimeValue::floating(product_over(w0, w0, double_of(alpha + root)));
+    return tn::RuntimeValue::floating(
+        product_over(w0, w0, positive_sum({double_of(alpha), double_of(root)})));
 }
 
 // 1 / sqrt(L C); where L C leaves the normal doubles (1e30 H beside 1e300 F), 1 / (sqrt(L) sqrt(C)).
@@ -56,10 +57,20 @@ tn::ValueResult rlc_resonance_body(V r, V l, V c, bool series) {
     if (std::isfinite(double_of(alpha))) {
         TN_TRY(require_not_underflowed("f_low", f_low, {omega0, omega0}, {2, alpha, two_pi}));
     }
+    // A damping rate that underflowed to no digits at all (1.4e-118 ohm over 1.6e205 H) leaves the
+    // bandwidth at 0, below every double; an alpha of 0 is left to the division by it, which is refused.
+    const V bandwidth = 2 * alpha / two_pi;
+    if (double_of(alpha) != 0.0) {
+        if (series) {
+            TN_TRY(require_not_underflowed("bandwidth", bandwidth, {r}, {two_pi, l}));
+        } else {
+            TN_TRY(require_not_underflowed("bandwidth", bandwidth, {}, {two_pi, r, c}));
+        }
+    }
     // w2 - w1 is exactly 2 alpha; the difference itself would cancel at high Q, losing Q ulps.
     return named_dict({{"f0", omega0 / two_pi},
                        {"Q", omega0 / (2 * alpha)},
-                       {"bandwidth", 2 * alpha / two_pi},
+                       {"bandwidth", bandwidth},
                        {"f_low", f_low},
                        {"f_high", (alpha + half_power_root(alpha, omega0)) / two_pi}});
 }

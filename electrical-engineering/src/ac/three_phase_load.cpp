@@ -25,9 +25,12 @@ tn::Result<bool, RuntimeError> is_wye(const V& connection) {
 // leaves the normal doubles (R = 1e300 ohm gives Iph about 2e-298 A), 3 Iph (Iph x) instead: Iph x is at
 // most the phase voltage, so no factor leaves the range that the power stays in.
 tn::ValueResult phase_power(const V& iph, const V& x) {
-    TN_TRY(auto plain, 3 * iph * iph * x);
+    const V square = 3 * iph * iph;
+    TN_TRY(auto plain, square* x);
     TN_TRY(const double value, tn::value_to_f64(plain));
-    if (value == 0.0 || std::isnormal(value)) {
+    // A square that is no normal double has lost digits (Iph = 9e-159 A squares to 9e-317) even where
+    // the power it makes is one.
+    if (std::isnormal(double_of(square)) && (value == 0.0 || std::isnormal(value))) {
         TN_TRY(bool zero_factor, tn::truth(x == 0));
         if (value != 0.0 || zero_factor) return plain;
     }

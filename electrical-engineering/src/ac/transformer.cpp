@@ -53,13 +53,22 @@ V deviation_from(const V& a, const V& b) {
     return relative_to(a - b, b);
 }
 
+// The deviation of two products as plain doubles where both are normal ones; otherwise how far apart
+// they are, on fractions and powers of two (Vp = 6.5e297 V on 2e170 turns passes the largest double
+// although Vs does not).
+V products_deviation(const V& first, const V& second, const V& a, const V& b, const V& c, const V& d) {
+    if (std::isnormal(double_of(first)) && std::isnormal(double_of(second)))
+        return deviation_from(first, second);
+    return tn::RuntimeValue::floating(products_apart(double_of(a), double_of(b), double_of(c), double_of(d)));
+}
+
 // |Vp Ip - Vs Is| / |Vs Is|, the voltages taken in units of the larger: at Vp = 1e300 V both powers
 // pass the double range although every output is in it. No voltage at all balances trivially.
 tn::ValueResult power_balance_error(const V& vp, const V& ip, const V& vs, const V& is) {
     TN_TRY(const V scale, larger_of(tn::abs(vp), tn::abs(vs)));
     TN_TRY(bool no_voltage, tn::truth(scale == 0));
     if (no_voltage) return tn::RuntimeValue::floating(0.0);
-    return deviation_from(vp / scale * ip, vs / scale * is);
+    return products_deviation(vp / scale * ip, vs / scale * is, vp, ip, vs, is);
 }
 
 }  // namespace
@@ -75,7 +84,7 @@ tn::ValueResult transformer_check(const tn::RuntimeValue& inputs, const tn::Runt
     const V ns = dict_item(inputs, "Ns");
     const V vp = dict_item(inputs, "Vp");
     const V rl = dict_item(inputs, "RL");
-    return deviation_from(vs * np, vp * ns) + deviation_from(is * rl, vs) +
+    return products_deviation(vs * np, vp * ns, vs, np, vp, ns) + deviation_from(is * rl, vs) +
            power_balance_error(vp, ip, vs, is) + rel_diff(rin * ip, vp) +
            rel_diff(dict_item(outputs, "turns_ratio") * ns, np);
 }

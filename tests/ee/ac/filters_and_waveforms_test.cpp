@@ -87,6 +87,12 @@ TEST(PowerFactorCorrection, ProductsPastTheRange) {
          "C=2.2011763850140383e+27; C_uF=2.2011763850140382e+33; Qc=6.91519956041544e-301; "
          "Q_initial=1.0202040612204073e-300; Q_final=3.2868410517886324e-301",
          0},
+        // 2 pi f C = 7e-321 keeps few digits on the way to wCV^2 = Qc
+        {"5e245 W at 8.7e297 V and 2e-108 Hz", "power_factor_correction",
+         R"({"P":5.18e245,"V":8.73e297,"f":1.96e-108,"pf_initial":1e-30,"pf_target":0.999999999})", "SOLVED",
+         "C=5.51906275934176e-214; C_uF=5.51906275934176e-208; Qc=5.18e+275; Q_initial=5.18e+275; "
+         "Q_final=2.3165663936687203e+241",
+         0},
         {"power factor 1e-300 at 1e300 V", "power_factor_correction",
          R"({"P":10000,"V":1e300,"f":50,"pf_initial":1e-300,"pf_target":0.95})", "SOLVED",
          "C=3.183098861837906e-299; C_uF=3.1830988618379065e-293; Qc=1e+304; Q_initial=1e+304; "

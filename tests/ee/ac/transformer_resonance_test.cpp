@@ -168,6 +168,12 @@ TEST(TransformerResonanceThreePhase, TwoInputsAtTheEndsOfTheRange) {
          "Vs=1.1499999999999999e-296; Is=11500.0; Ip=5.7499999999999995e-295; Rin=4.000000000000001e+296; "
          "turns_ratio=2.0000000000000002e+298",
          0},
+        // the check's Vs Np and Vp Ns pass the largest double; no output does
+        {"transformer: 6.5e297 V on 2e170 turns", "transformer",
+         R"({"Np":6.55e177,"Ns":2.04e170,"Vp":6.53e297,"RL":7.08e85})", "SOLVED",
+         "Vs=2.0337709923664122e+290; Is=2.8725578988226164e+204; Ip=8.946592539844484e+196; "
+         "Rin=7.298868223760093e+100; turns_ratio=32107843.1372549",
+         0},
         // 1e-300 V * 50 / 1e30 = 5e-329 V
         {"transformer: Vs below every double", "transformer", R"({"Np":1e30,"Ns":50,"Vp":1e-300,"RL":10})",
          "INVALID_INPUT",
@@ -208,6 +214,12 @@ TEST(TransformerResonanceThreePhase, TwoInputsAtTheEndsOfTheRange) {
          "Resonance, Q factor and bandwidth of a series RLC circuit: with these inputs, f_low comes out at about "
          "1e-331, smaller than the smallest number this program can represent (about 1e-308): it is effectively "
          "zero."},
+        // R / (2 pi L) = 1.4e-324 Hz: alpha keeps no digits
+        {"series resonance: bandwidth below every double", "series_rlc_resonance",
+         R"({"R":1.39e-118,"L":1.55e205,"C":6.15e152})", "INVALID_INPUT",
+         "Resonance, Q factor and bandwidth of a series RLC circuit: with these inputs, bandwidth comes out at "
+         "about 1e-324, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         // S_exp R = 1e600 on the way to P = 1e300 W
         {"three-phase: 1e300 V across 1e300 ohm", "three_phase_load",
          R"({"VL":1e300,"R":1e300,"X":6,"connection":"wye"})", "SOLVED",
@@ -218,6 +230,13 @@ TEST(TransformerResonanceThreePhase, TwoInputsAtTheEndsOfTheRange) {
          R"({"VL":1e300,"R":8,"X":1e300,"connection":"delta"})", "SOLVED",
          "phase_voltage=1e+300; phase_current=1.0; line_current=1.7320508075688772; P=24.0; Q=3e+300; S=3e+300; "
          "power_factor=8e-300",
+         0},
+        // 3 Iph^2 = 2.7e-316 keeps few digits; P = 3 Iph^2 R = 2.1e-153 W is a normal double
+        {"three-phase: a square of the current below the normal doubles", "three_phase_load",
+         R"({"VL":4.39e80,"R":8.01e162,"X":4.65e238,"connection":"delta"})", "SOLVED",
+         "phase_voltage=4.39e+80; phase_current=9.440860215053764e-159; line_current=1.6352049559628754e-158; "
+         "P=2.1417900936524454e-153; Q=1.2433612903225806e-77; S=1.2433612903225806e-77; "
+         "power_factor=1.7225806451612904e-76",
          0},
         // 1e-300 V / sqrt(3) / 1e30 ohm
         {"three-phase: phase current below every double", "three_phase_load",

@@ -1,8 +1,12 @@
 // The shunt capacitor that raises a lagging load's power factor to a target.
 // The check weighs the capacitor's reactive power against the load's and the
 // target's.
+#include <cmath>
+#include <initializer_list>
+
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
+#include "dc/scaled_products.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -34,6 +38,49 @@ tn::ValueResult reactive_power(const V& p, const V& pf) {
     return p * tn::math("tan", tn::math("acos", pf));
 }
 
+// The factors' product left to right and whether each partial product was a normal double: where one
+// is not, a step left the range that the product need not (at 1e300 V, 2 pi f V^2 passes the largest
+// double although C = Qc over it does not; at 2e-108 Hz, w C is 7e-321, with few digits, on the way to
+// wCV^2 = 5e275 var).
+struct PlainProduct {
+    V value;
+    bool in_range;
+};
+
+PlainProduct plain_product(std::initializer_list<V> factors) {
+    PlainProduct product{*factors.begin(), true};
+    for (auto it = factors.begin() + 1; it != factors.end(); ++it) {
+        product.value = product.value * *it;
+        product.in_range = product.in_range && std::isnormal(double_of(product.value));
+    }
+    return product;
+}
+
+// The same product on fractions and powers of two, which no step takes out of range.
+Scaled scaled_product(std::initializer_list<V> factors) {
+    Scaled product = scaled(1.0);
+    for (const V& x : factors) product = product * scaled(double_of(x));
+    return product;
+}
+
+// w C V V as ((((2 pi) f) C) V) V, which the check weighs against the loads' reactive powers.
+V capacitor_power(const V& f, const V& c, const V& v) {
+    const PlainProduct plain = plain_product({2 * pi, f, c, v, v});
+    if (plain.in_range) return plain.value;
+    return tn::RuntimeValue::floating(unscaled(scaled_product({2 * pi, f, c, v, v})));
+}
+
+// Qc / (((2 pi f) V) V), the reactive power of one farad across V taken in range, so that only C's own
+// size is refused. A C past the largest double is left to the plain quotient, whose overflow is refused.
+V capacitance(const V& qc, const V& f, const V& v) {
+    const PlainProduct per_farad = plain_product({2 * pi, f, v, v});
+    const V plain = qc / per_farad.value;
+    if (per_farad.in_range) return plain;
+    const double c = unscaled(scaled(double_of(qc)) / scaled_product({2 * pi, f, v, v}));
+    if (std::isinf(c)) return plain;
+    return tn::RuntimeValue::floating(c);
+}
+
 }  // namespace
 
 tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_target) {
@@ -49,11 +96,10 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
             RuntimeError::value("the target power factor must be higher than the present one"));
     const V q_initial = reactive_power(p, pf_initial);
     const V q_final = reactive_power(p, pf_target);
-    const V qc = q_initial - q_final;
-    // the reactive power of one farad across V is ((2 pi f) V) V
-    const V c = qc / (angular_frequency(f) * v * v);
+    TN_TRY(const V qc, q_initial - q_final);
+    const V c = capacitance(qc, f, v);
     // V = 1e300 V leaves C at about 1e-599 F, below every double: refused, not shown as 0.
-    TN_TRY(require_not_underflowed("C", c, {qc}, {angular_frequency(f), v, v}));
+    TN_TRY(require_not_underflowed("C", c, {qc}, {2 * pi, f, v, v}));
     return named_dict({{"C", c},
                        {"C_uF", c * microfarads_per_farad},
                        {"Qc", qc},
@@ -74,7 +120,7 @@ tn::ValueResult power_factor_correction_check(const tn::RuntimeValue& inputs,
     const V c = dict_item(outputs, "C");
     const V q_load = p * reactive_per_watt(dict_item(inputs, "pf_initial"));
     const V q_target = p * reactive_per_watt(dict_item(inputs, "pf_target"));
-    const V q_capacitor = angular_frequency(f) * c * v * v;
+    const V q_capacitor = capacitor_power(f, c, v);
     return tn::abs(q_load - q_capacitor - q_target) / q_load +
            rel_diff(dict_item(outputs, "C_uF"), c * microfarads_per_farad) +
            rel_diff(dict_item(outputs, "Qc"), q_capacitor) +

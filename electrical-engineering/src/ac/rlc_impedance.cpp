@@ -1,6 +1,8 @@
 // The impedance of R, L and C in series or in parallel at one frequency. A net
 // reactance (or susceptance) within 1e-12 of the larger of its two parts is
 // resonance and snaps to 0.0, so that a tuned circuit reads as purely real.
+#include <cmath>
+
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -53,6 +55,15 @@ tn::ValueResult series_rlc_impedance_body(V r, V l, V c, V f) {
 tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}, {"f", f}})));
     const V omega = angular_frequency(f);
+    // A susceptance wC past the largest double (1e30 F at 1e300 Hz) would snap with any other to 0 and
+    // leave Z at R; the impedance lies below every double, at about 1 / (wC).
+    if (std::isinf(double_of(omega * c))) {
+        TN_TRY(require_not_underflowed("impedance", 0.0, {}, {omega, c}));
+    }
+    // So does a conductance past it: an R below 5.6e-309 ohm, which Z cannot exceed.
+    if (std::isinf(double_of(1.0 / r))) {
+        TN_TRY(require_not_underflowed("impedance", 0.0, {r}));
+    }
     TN_TRY(auto b, snapped_difference(omega * c, 1.0 / (omega * l)));
     return impedance_outputs(1.0 / complex_of(1.0 / r, b), omega, l, c);
 }

@@ -2,8 +2,11 @@
 // exact half-power frequencies, the positive roots of w^2 -+ 2 alpha w - w0^2,
 // which lie asymmetrically about f0. Only the damping rate alpha differs
 // between the two circuits. The check measures the circuit's own reactances.
+#include <cmath>
+
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
+#include "dc/scaled_products.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -22,27 +25,53 @@ V half_power_root(const V& alpha, const V& omega0) {
 }
 
 // -alpha + sqrt(alpha^2 + w0^2). Past alpha = w0 the difference cancels (at alpha = 1e5 w0 it keeps
-// only six digits), so there the same root is taken as w0^2 / (alpha + sqrt(alpha^2 + w0^2)).
+// only six digits), so there the same root is taken as w0^2 / (alpha + sqrt(alpha^2 + w0^2)), its square
+// scaled where it leaves the normal doubles (w0 = 1e-165 rad/s squares to 0).
 tn::ValueResult lower_half_power(const V& alpha, const V& omega0) {
     const V root = half_power_root(alpha, omega0);
     TN_TRY(root);
     TN_TRY(bool cancels, tn::truth(omega0 < alpha));
     if (!cancels) return -alpha + root;
-    return omega0 * omega0 / (alpha + root);
+    const double w0 = double_of(omega0);
+    return tn::RuntimeValue::floating(
+        product_over(w0, w0, positive_sum({double_of(alpha), double_of(root)})));
+}
+
+// 1 / sqrt(L C); where L C leaves the normal doubles (1e30 H beside 1e300 F), 1 / (sqrt(L) sqrt(C)).
+V resonant_rate(const V& l, const V& c) {
+    const V product = l * c;
+    if (std::isnormal(double_of(product))) return 1 / tn::math("sqrt", product);
+    return 1 / (tn::math("sqrt", l) * tn::math("sqrt", c));
 }
 
 }  // namespace
 
 tn::ValueResult rlc_resonance_body(V r, V l, V c, bool series) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}})));
-    const V omega0 = 1 / tn::math("sqrt", l * c);
+    const V omega0 = resonant_rate(l, c);
     const V alpha = damping_rate(r, l, c, series);
     const V two_pi = 2 * pi;
+    const V f_low = lower_half_power(alpha, omega0) / two_pi;
+    // Below every double f_low comes out as 0 (1e30 ohm in series with 1e300 F puts it near 1e-331 Hz).
+    // With alpha past the largest double, its 0 says nothing: the bandwidth is refused for that.
+    if (std::isfinite(double_of(alpha))) {
+        TN_TRY(require_not_underflowed("f_low", f_low, {omega0, omega0}, {2, alpha, two_pi}));
+    }
+    // A damping rate that underflowed to no digits at all (1.4e-118 ohm over 1.6e205 H) leaves the
+    // bandwidth at 0, below every double; an alpha of 0 is left to the division by it, which is refused.
+    const V bandwidth = 2 * alpha / two_pi;
+    if (double_of(alpha) != 0.0) {
+        if (series) {
+            TN_TRY(require_not_underflowed("bandwidth", bandwidth, {r}, {two_pi, l}));
+        } else {
+            TN_TRY(require_not_underflowed("bandwidth", bandwidth, {}, {two_pi, r, c}));
+        }
+    }
     // w2 - w1 is exactly 2 alpha; the difference itself would cancel at high Q, losing Q ulps.
     return named_dict({{"f0", omega0 / two_pi},
                        {"Q", omega0 / (2 * alpha)},
-                       {"bandwidth", 2 * alpha / two_pi},
-                       {"f_low", lower_half_power(alpha, omega0) / two_pi},
+                       {"bandwidth", bandwidth},
+                       {"f_low", f_low},
                        {"f_high", (alpha + half_power_root(alpha, omega0)) / two_pi}});
 }
 

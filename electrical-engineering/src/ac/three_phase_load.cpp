@@ -25,9 +25,12 @@ tn::Result<bool, RuntimeError> is_wye(const V& connection) {
 // leaves the normal doubles (R = 1e300 ohm gives Iph about 2e-298 A), 3 Iph (Iph x) instead: Iph x is at
 // most the phase voltage, so no factor leaves the range that the power stays in.
 tn::ValueResult phase_power(const V& iph, const V& x) {
-    TN_TRY(auto plain, 3 * iph * iph * x);
+    const V square = 3 * iph * iph;
+    TN_TRY(auto plain, square* x);
     TN_TRY(const double value, tn::value_to_f64(plain));
-    if (value == 0.0 || std::isnormal(value)) {
+    // A square that is no normal double has lost digits (Iph = 9e-159 A squares to 9e-317) even where
+    // the power it makes is one.
+    if (std::isnormal(double_of(square)) && (value == 0.0 || std::isnormal(value))) {
         TN_TRY(bool zero_factor, tn::truth(x == 0));
         if (value != 0.0 || zero_factor) return plain;
     }
@@ -61,6 +64,8 @@ tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
     TN_TRY(bool wye, is_wye(connection));
     const V vph = wye ? vl / sqrt3 : vl;
     const V iph = vph / z_size;
+    // 1e-300 V across 1e30 ohm drives about 6e-331 A, below every double: refused, not shown as 0.
+    TN_TRY(require_not_underflowed("phase_current", iph, {vph}, {z_size}));
     TN_TRY(auto p_value, phase_power(iph, r));
     TN_TRY(auto q_value, phase_power(iph, x));
     const V p = p_value;
@@ -82,9 +87,15 @@ tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
 
 namespace {
 
-// |power - (S_exp x) / |Z|| / S_exp
+// |power - (S_exp x) / |Z|| / S_exp; where S_exp x leaves the normal doubles (1e300 VA on 1e300 ohm
+// passes the largest, 2e-200 VA on 1e-200 ohm falls below the smallest), S_exp (x / |Z|), the share
+// taken first.
 V power_share_error(const V& power, const V& s_exp, const V& x, const V& z_size) {
-    return tn::abs(power - s_exp * x / z_size) / s_exp;
+    const V product = s_exp * x;
+    const double plain = double_of(product);
+    const bool in_range = std::isnormal(plain) || double_of(x) == 0.0;
+    const V share = in_range ? product / z_size : s_exp * (x / z_size);
+    return tn::abs(power - share) / s_exp;
 }
 
 }  // namespace

@@ -1,22 +1,49 @@
 // An ideal transformer with a resistive load: the secondary voltage and
 // current, the primary current and the load seen from the primary. Turn counts
 // are any positive numbers; the primary voltage may have any sign.
+#include <cmath>
+
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
+#include "dc/scaled_products.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
 
-// The turns ratio carries voltage one way and current the other.
+namespace {
+
+// RL (Np / Ns)^2 in the plain order while the squared ratio is a normal double; past it (Np = 1e-300
+// beside Ns = 50 squares to 0 although RL = 1e300 ohm keeps Rin at 4e-304 ohm, Np = 1e300 squares past
+// the range although RL = 1e-300 ohm brings Rin back) as RL Np Np / (Ns Ns) on fractions and powers of
+// two. A Rin past the largest double is left to the plain square, whose overflow is refused.
+tn::ValueResult reflected_resistance(const V& rl, const V& np, const V& ns) {
+    const V ratio = np / ns;
+    const V plain = rl * tn::pow(ratio, 2);
+    if (std::isnormal(double_of(ratio * ratio))) return plain;
+    const Scaled turns = scaled(double_of(np)) / scaled(double_of(ns));
+    const double rin = unscaled(scaled(double_of(rl)) * turns * turns);
+    if (std::isinf(rin)) return plain;
+    return tn::RuntimeValue::floating(rin);
+}
+
+}  // namespace
+
+// The turns ratio carries voltage one way and current the other. Each product over a turn count keeps
+// its plain order where the product is a normal double, and is scaled where it is not (1e-300 V on
+// 1e300 turns is 1e-300 V times 2e297); a result below every double is refused, not shown as 0.
 tn::ValueResult transformer_body(V np, V ns, V vp, V rl) {
     TN_TRY(require_positive(named_dict({{"Np", np}, {"Ns", ns}, {"RL", rl}})));
-    const V vs = vp * ns / np;
+    TN_TRY(const double primary_voltage, tn::value_to_f64(*vp));
+    const V vs = tn::RuntimeValue::floating(product_over(primary_voltage, double_of(ns), double_of(np)));
     const V is = vs / rl;
-    return named_dict({{"Vs", vs},
-                       {"Is", is},
-                       {"Ip", is * ns / np},
-                       {"Rin", rl * tn::pow(np / ns, 2)},
-                       {"turns_ratio", np / ns}});
+    TN_TRY(const double secondary_current, tn::value_to_f64(*is));
+    const V ip = tn::RuntimeValue::floating(product_over(secondary_current, double_of(ns), double_of(np)));
+    const V rin = reflected_resistance(rl, np, ns);
+    TN_TRY(require_not_underflowed("Vs", vs, {vp, ns}, {np}));
+    TN_TRY(require_not_underflowed("Is", is, {vs}, {rl}));
+    TN_TRY(require_not_underflowed("Ip", ip, {is, ns}, {np}));
+    TN_TRY(require_not_underflowed("Rin", rin, {rl, np, np}, {ns, ns}));
+    return named_dict({{"Vs", vs}, {"Is", is}, {"Ip", ip}, {"Rin", rin}, {"turns_ratio", np / ns}});
 }
 
 namespace {
@@ -26,13 +53,22 @@ V deviation_from(const V& a, const V& b) {
     return relative_to(a - b, b);
 }
 
+// The deviation of two products as plain doubles where both are normal ones; otherwise how far apart
+// they are, on fractions and powers of two (Vp = 6.5e297 V on 2e170 turns passes the largest double
+// although Vs does not).
+V products_deviation(const V& first, const V& second, const V& a, const V& b, const V& c, const V& d) {
+    if (std::isnormal(double_of(first)) && std::isnormal(double_of(second)))
+        return deviation_from(first, second);
+    return tn::RuntimeValue::floating(products_apart(double_of(a), double_of(b), double_of(c), double_of(d)));
+}
+
 // |Vp Ip - Vs Is| / |Vs Is|, the voltages taken in units of the larger: at Vp = 1e300 V both powers
 // pass the double range although every output is in it. No voltage at all balances trivially.
 tn::ValueResult power_balance_error(const V& vp, const V& ip, const V& vs, const V& is) {
     TN_TRY(const V scale, larger_of(tn::abs(vp), tn::abs(vs)));
     TN_TRY(bool no_voltage, tn::truth(scale == 0));
     if (no_voltage) return tn::RuntimeValue::floating(0.0);
-    return deviation_from(vp / scale * ip, vs / scale * is);
+    return products_deviation(vp / scale * ip, vs / scale * is, vp, ip, vs, is);
 }
 
 }  // namespace
@@ -48,7 +84,7 @@ tn::ValueResult transformer_check(const tn::RuntimeValue& inputs, const tn::Runt
     const V ns = dict_item(inputs, "Ns");
     const V vp = dict_item(inputs, "Vp");
     const V rl = dict_item(inputs, "RL");
-    return deviation_from(vs * np, vp * ns) + deviation_from(is * rl, vs) +
+    return products_deviation(vs * np, vp * ns, vs, np, vp, ns) + deviation_from(is * rl, vs) +
            power_balance_error(vp, ip, vs, is) + rel_diff(rin * ip, vp) +
            rel_diff(dict_item(outputs, "turns_ratio") * ns, np);
 }

@@ -66,6 +66,42 @@ TEST(PowerFactorCorrection, AgainstReactivePowers) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// Across 1e300 V the reactive power of one farad, 2 pi f V^2, passes the largest double although C does not;
+// at 1e-300 Hz the check's product w C is 7e-597 on the way to wCV^2 = Qc. Expected values at 60 digits
+// (python3's decimal) over the inputs' doubles.
+TEST(PowerFactorCorrection, ProductsPastTheRange) {
+    const SolveCase cases[] = {
+        {"1e300 W at 1e300 V", "power_factor_correction",
+         R"({"P":1e300,"V":1e300,"f":50,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=2.201176385014038e-303; C_uF=2.201176385014038e-297; Qc=6.91519956041544e+299; "
+         "Q_initial=1.0202040612204073e+300; Q_final=3.2868410517886322e+299",
+         0},
+        {"1e300 V at 1e-300 Hz", "power_factor_correction",
+         R"({"P":10000,"V":1e300,"f":1e-300,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=1.1005881925070189e-297; C_uF=1.100588192507019e-291; Qc=6915.199560415441; "
+         "Q_initial=10202.040612204073; Q_final=3286.8410517886323",
+         0},
+        // 2 pi 50 (1e-165)^2 = 3e-328 is 0 in doubles; C = 2.2e27 F is not
+        {"1e-300 W at 1e-165 V", "power_factor_correction",
+         R"({"P":1e-300,"V":1e-165,"f":50,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=2.2011763850140383e+27; C_uF=2.2011763850140382e+33; Qc=6.91519956041544e-301; "
+         "Q_initial=1.0202040612204073e-300; Q_final=3.2868410517886324e-301",
+         0},
+        // 2 pi f C = 7e-321 keeps few digits on the way to wCV^2 = Qc
+        {"5e245 W at 8.7e297 V and 2e-108 Hz", "power_factor_correction",
+         R"({"P":5.18e245,"V":8.73e297,"f":1.96e-108,"pf_initial":1e-30,"pf_target":0.999999999})", "SOLVED",
+         "C=5.51906275934176e-214; C_uF=5.51906275934176e-208; Qc=5.18e+275; Q_initial=5.18e+275; "
+         "Q_final=2.3165663936687203e+241",
+         0},
+        {"power factor 1e-300 at 1e300 V", "power_factor_correction",
+         R"({"P":10000,"V":1e300,"f":50,"pf_initial":1e-300,"pf_target":0.95})", "SOLVED",
+         "C=3.183098861837906e-299; C_uF=3.1830988618379065e-293; Qc=1e+304; Q_initial=1e+304; "
+         "Q_final=3286.8410517886323",
+         0},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 TEST(RcFilter, AgainstFirstOrderResponse) {
     const SolveCase cases[] = {
         {"low-pass worked example", "rc_filter",

@@ -88,4 +88,20 @@ TEST(RlcImpedance, ParallelAgainstCircuitTheory) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// A susceptance wC past the largest double snaps with 1/(wL) to no net susceptance at all; the impedance
+// is about 1 / (wC), below every double: 1 / (2 pi 1e300 Hz 1e30 F) = 1.6e-331 ohm.
+TEST(RlcImpedance, ParallelSusceptancePastTheRange) {
+    const SolveCase cases[] = {
+        {"1e30 F at 1e300 Hz", "parallel_rlc_impedance", R"({"R":1000,"L":0.01,"C":1e30,"f":1e300})",
+         "INVALID_INPUT",
+         "Impedance of a parallel RLC circuit: with these inputs, impedance comes out at about 1e-331, smaller "
+         "than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"1e300 F at 1e300 Hz", "parallel_rlc_impedance", R"({"R":1000,"L":0.01,"C":1e300,"f":1e300})",
+         "INVALID_INPUT",
+         "Impedance of a parallel RLC circuit: with these inputs, impedance comes out at about 1e-601, smaller "
+         "than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 }  // namespace

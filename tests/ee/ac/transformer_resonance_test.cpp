@@ -148,4 +148,103 @@ TEST(ThreePhaseLoad, WyeAndDelta) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// Two inputs at the ends of the range, where a plain product or square leaves the doubles although the
+// outputs do not, and where an output itself lies below every double. Expected values are the formulas
+// at 60 digits (python3's decimal) over the inputs' doubles.
+TEST(TransformerResonanceThreePhase, TwoInputsAtTheEndsOfTheRange) {
+    const SolveCase cases[] = {
+        // (Np / Ns)^2 = 4e-604 squares to 0; RL times it does not
+        {"transformer: 1e-300 turns into 1e300 ohm", "transformer",
+         R"({"Np":1e-300,"Ns":50,"Vp":230,"RL":1e300})", "SOLVED",
+         "Vs=1.15e+304; Is=11500.0; Ip=5.749999999999999e+305; Rin=4.000000000000001e-304; turns_ratio=2e-302",
+         0},
+        {"transformer: 1e300 turns into 1e300 ohm", "transformer",
+         R"({"Np":500,"Ns":1e300,"Vp":230,"RL":1e300})", "SOLVED",
+         "Vs=4.6e+299; Is=0.46; Ip=9.200000000000001e+296; Rin=2.5e-295; turns_ratio=4.999999999999999e-298",
+         0},
+        // (Np / Ns)^2 = 4e596 passes the largest double; RL = 1e-300 ohm brings Rin back
+        {"transformer: 1e300 turns into 1e-300 ohm", "transformer",
+         R"({"Np":1e300,"Ns":50,"Vp":230,"RL":1e-300})", "SOLVED",
+         "Vs=1.1499999999999999e-296; Is=11500.0; Ip=5.7499999999999995e-295; Rin=4.000000000000001e+296; "
+         "turns_ratio=2.0000000000000002e+298",
+         0},
+        // the check's Vs Np and Vp Ns pass the largest double; no output does
+        {"transformer: 6.5e297 V on 2e170 turns", "transformer",
+         R"({"Np":6.55e177,"Ns":2.04e170,"Vp":6.53e297,"RL":7.08e85})", "SOLVED",
+         "Vs=2.0337709923664122e+290; Is=2.8725578988226164e+204; Ip=8.946592539844484e+196; "
+         "Rin=7.298868223760093e+100; turns_ratio=32107843.1372549",
+         0},
+        // 1e-300 V * 50 / 1e30 = 5e-329 V
+        {"transformer: Vs below every double", "transformer", R"({"Np":1e30,"Ns":50,"Vp":1e-300,"RL":10})",
+         "INVALID_INPUT",
+         "Ideal transformer: voltages, currents and reflected resistance: with these inputs, Vs comes out at "
+         "about 1e-328, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        // Vs = 1e-301 V is a normal double; Is = 1e-331 A is not
+        {"transformer: Is below every double", "transformer", R"({"Np":500,"Ns":50,"Vp":1e-300,"RL":1e30})",
+         "INVALID_INPUT",
+         "Ideal transformer: voltages, currents and reflected resistance: with these inputs, Is comes out at "
+         "about 1e-331, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        // L C = 1e330 passes the largest double; sqrt(L) sqrt(C) does not
+        {"series resonance: 1e30 H and 1e300 F", "series_rlc_resonance", R"({"R":10,"L":1e30,"C":1e300})",
+         "SOLVED",
+         "f0=1.5915494309189533e-166; Q=1e-136; bandwidth=1.5915494309189532e-30; "
+         "f_low=1.5915494309189534e-302; f_high=1.5915494309189532e-30",
+         0},
+        {"series resonance: 1e300 H and 1e300 F", "series_rlc_resonance", R"({"R":10,"L":1e300,"C":1e300})",
+         "SOLVED",
+         "f0=1.5915494309189532e-301; Q=0.1; bandwidth=1.5915494309189532e-300; f_low=1.5759445050846826e-302; "
+         "f_high=1.6073088759698002e-300",
+         0},
+        {"parallel resonance: 1e300 H and 1e300 F", "parallel_rlc_resonance",
+         R"({"R":10,"L":1e300,"C":1e300})", "SOLVED",
+         "f0=1.5915494309189532e-301; Q=10.0; bandwidth=1.5915494309189534e-302; f_low=1.5139601543154847e-301; "
+         "f_high=1.67311509740738e-301",
+         0},
+        // L C = 1e-600 is 0 in doubles; w0 = 1e300 rad/s is not
+        {"series resonance: every input 1e-300", "series_rlc_resonance",
+         R"({"R":1e-300,"L":1e-300,"C":1e-300})", "SOLVED",
+         "f0=1.5915494309189533e+299; Q=9.999999999999999e+299; bandwidth=0.15915494309189535; "
+         "f_low=1.5915494309189533e+299; f_high=1.5915494309189533e+299",
+         0},
+        // f_low = w0^2 / (2 alpha) / (2 pi) = 1e-298 / 1e32 / 2 pi
+        {"series resonance: f_low below every double", "series_rlc_resonance",
+         R"({"R":1e30,"L":0.01,"C":1e300})", "INVALID_INPUT",
+         "Resonance, Q factor and bandwidth of a series RLC circuit: with these inputs, f_low comes out at about "
+         "1e-331, smaller than the smallest number this program can represent (about 1e-308): it is effectively "
+         "zero."},
+        // R / (2 pi L) = 1.4e-324 Hz: alpha keeps no digits
+        {"series resonance: bandwidth below every double", "series_rlc_resonance",
+         R"({"R":1.39e-118,"L":1.55e205,"C":6.15e152})", "INVALID_INPUT",
+         "Resonance, Q factor and bandwidth of a series RLC circuit: with these inputs, bandwidth comes out at "
+         "about 1e-324, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        // S_exp R = 1e600 on the way to P = 1e300 W
+        {"three-phase: 1e300 V across 1e300 ohm", "three_phase_load",
+         R"({"VL":1e300,"R":1e300,"X":6,"connection":"wye"})", "SOLVED",
+         "phase_voltage=5.773502691896258e+299; phase_current=0.5773502691896257; "
+         "line_current=0.5773502691896257; P=1e+300; Q=6.0; S=1e+300; power_factor=1.0",
+         0},
+        {"three-phase: 1e300 V across 1e300 ohm of reactance, delta", "three_phase_load",
+         R"({"VL":1e300,"R":8,"X":1e300,"connection":"delta"})", "SOLVED",
+         "phase_voltage=1e+300; phase_current=1.0; line_current=1.7320508075688772; P=24.0; Q=3e+300; S=3e+300; "
+         "power_factor=8e-300",
+         0},
+        // 3 Iph^2 = 2.7e-316 keeps few digits; P = 3 Iph^2 R = 2.1e-153 W is a normal double
+        {"three-phase: a square of the current below the normal doubles", "three_phase_load",
+         R"({"VL":4.39e80,"R":8.01e162,"X":4.65e238,"connection":"delta"})", "SOLVED",
+         "phase_voltage=4.39e+80; phase_current=9.440860215053764e-159; line_current=1.6352049559628754e-158; "
+         "P=2.1417900936524454e-153; Q=1.2433612903225806e-77; S=1.2433612903225806e-77; "
+         "power_factor=1.7225806451612904e-76",
+         0},
+        // 1e-300 V / sqrt(3) / 1e30 ohm
+        {"three-phase: phase current below every double", "three_phase_load",
+         R"({"VL":1e-300,"R":1e30,"X":6,"connection":"wye"})", "INVALID_INPUT",
+         "Balanced three-phase load (wye or delta): with these inputs, phase_current comes out at about 1e-330, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 }  // namespace

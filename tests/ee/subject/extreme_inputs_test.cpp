@@ -35,12 +35,6 @@ const std::set<std::string, std::less<>> pending_cases = {};
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {
     "diode_circuit",
-    "parallel_rlc_impedance",
-    "parallel_rlc_resonance",
-    "power_factor_correction",
-    "series_rlc_resonance",
-    "three_phase_load",
-    "transformer",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

@@ -5,6 +5,9 @@
 #include "intent/page_effects.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "action/action_args.hpp"
 #include "bridge/capability_record.hpp"
@@ -143,6 +146,27 @@ struct ApplyAction {
     void operator()(const Other&) const {}
 };
 
+// The titles of a solved request's figures, which are drawn to read them: a sentence that names
+// figures on several pages, or the next sentence on the same page, asks again for the same ones.
+// The last few requests' titles are kept on the thread.
+std::vector<std::string> figure_titles_of(const ModelRow& row, const std::string& request_text) {
+    constexpr std::size_t kept = 8;
+    thread_local std::vector<std::pair<std::string, std::vector<std::string>>> recent;
+    const auto found =
+        std::ranges::find_if(recent, [&](const auto& entry) { return entry.first == request_text; });
+    if (found != recent.end()) {
+        std::rotate(recent.begin(), found, found + 1);
+        return recent.front().second;
+    }
+    std::vector<std::string> titles;
+    std::optional<JsonValue> reply = tn::json_parse(tn::figures_for_request(row.accessor(), request_text));
+    if (reply && reply->is_array())
+        for (const JsonValue& item : reply->items()) titles.push_back(json_text(member(&item, "title")));
+    if (recent.size() == kept) recent.pop_back();
+    recent.emplace(recent.begin(), request_text, titles);
+    return titles;
+}
+
 }  // namespace
 
 std::vector<PageResult> search_result_step(const JsonValue* results) {
@@ -272,11 +296,7 @@ void refresh_page_figures(IntentPage& page) {
     // Inputs that do not solve draw no figures: the old titles would name figures that will not exist.
     page.figure_titles.clear();
     if (!result.solved) return;
-    std::optional<JsonValue> reply =
-        tn::json_parse(tn::figures_for_request(row.accessor(), result.request_text));
-    if (!reply || !reply->is_array()) return;
-    for (const JsonValue& item : reply->items())
-        page.figure_titles.push_back(json_text(member(&item, "title")));
+    page.figure_titles = figure_titles_of(row, result.request_text);
 }
 
 }  // namespace torven

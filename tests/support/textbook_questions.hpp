@@ -201,6 +201,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Vs", "11.5"}}},
+    // The words after the value reach past a preposition only: "feeds a variable load" is not the source's.
+    {"A source with an open-circuit voltage of 12 V and an internal resistance of 4 ohm feeds a variable load. Find the maximum power delivered to the load.",
+     "max_power_transfer",
+     Read::solved,
+     {{"RL", "4.0"}, {"Pmax", "9.0"}}},
     {"A transformer has 500 turns on the primary and 100 turns on the secondary. The primary voltage is 230 V and the load resistance is 10 ohm. Find the secondary voltage.",
      "transformer",
      Read::solved,

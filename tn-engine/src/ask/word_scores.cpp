@@ -31,6 +31,11 @@ bool ends_context(const QuestionToken& t) {
     return t.lower == "and";
 }
 
+bool is_preposition(std::string_view word) {
+    static constexpr std::string_view prepositions[] = {"across", "at", "in", "of", "on", "through"};
+    return std::ranges::find(prepositions, word) != std::end(prepositions);
+}
+
 // "R2 = 6 ohm": a symbol that is assigned names the value after it, not one before it.
 bool is_assigned(const std::vector<QuestionToken>& tokens, std::size_t p) {
     return p + 1 < tokens.size() && tokens[p].kind == TokenKind::Word &&
@@ -51,19 +56,18 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
         append(p - 1, taken < 2 ? 1.0f : 0.8f, out);
         ++taken;
     }
-    // After the value, only words that say something count towards the reach: in "500 turns on the
-    // primary" the winding is named past two stop words.
-    // The word just after weighs most, a stop word or not.
+    // After the value a preposition does not use up the reach: "500 turns on the primary" names its
+    // winding in the phrase that the preposition opens, where "4 ohm feeds a variable load" has moved
+    // on to another thing. The word just after weighs most, a preposition or not.
     taken = 0;
     bool just_after = true;
     for (std::size_t p = first + extra + 1; p < tokens.size() && taken < forward_words_max; ++p) {
         const QuestionToken& t = tokens[p];
         if (ends_context(t) || is_assigned(tokens, p)) break;
         if (t.kind != TokenKind::Word) continue;
-        const std::size_t before = out.size();
         append(p, just_after ? 1.5f : 0.5f, out);
         just_after = false;
-        if (out.size() > before) ++taken;
+        if (!is_preposition(t.lower)) ++taken;
     }
     return out;
 }

@@ -201,6 +201,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Vs", "11.5"}}},
+    // A chain of equal symbols gives each the value at its end.
+    {"A difference amplifier has R1 = R3 = 10 kohm and R2 = R4 = 50 kohm, with V1 = 1 V and V2 = 1.5 V. Find the output voltage.",
+     "difference_amplifier",
+     Read::solved,
+     {{"Vout", "2.5"}}},
+    {"A voltage divider has R1 = R2 = 10 kohm and Vin = 12 V. Find Vout.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.0"}}},
     // The words after the value reach past a preposition only: "feeds a variable load" is not the source's.
     {"A source with an open-circuit voltage of 12 V and an internal resistance of 4 ohm feeds a variable load. Find the maximum power delivered to the load.",
      "max_power_transfer",

@@ -622,12 +622,18 @@ void place_assignments(PlacerState& s) {
             }
             continue;
         }
-        std::optional<InputValue> value = assigned_value(s, *input, i + 2);
+        // "R1 = R3 = 10 kohm" gives each symbol of the chain the value at its end.
+        std::size_t at = i + 2;
+        while (at + 2 < tokens.size() && tokens[at].kind == TokenKind::Word && tokens[at + 1].text == "=")
+            at += 2;
+        std::optional<InputValue> value = assigned_value(s, *input, at);
         if (!value) continue;
         if (s.placed_values.contains(input->symbol))
             add_doubt(s, fmt::format("{} is given twice", input->symbol));
         place(s, input->symbol, std::move(*value));
-        flag(s, i, 3);
+        // The symbols further along the chain are read as assignments of their own.
+        flag(s, i, 2);
+        flag(s, at, 1);
     }
 }
 

@@ -201,6 +201,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Vs", "11.5"}}},
+    // Phasors in words: the magnitude with its unit, the angle after "at".
+    {"Find the complex power when V = 230 V at 0 degrees and I = 10 A at -30 degrees.",
+     "complex_power",
+     Read::solved,
+     {{"P", "1991.858428704209"}, {"Q", "1149.9999999999998"}}},
+    {"The voltage across a load is 120 V at 0° and the current is 5 A at -36.87°. Find the real and reactive power.",
+     "complex_power",
+     Read::solved,
+     {{"P", "479.9993568891052"}, {"Q", "360.0008574795975"}}},
     // A chain of equal symbols gives each the value at its end.
     {"A difference amplifier has R1 = R3 = 10 kohm and R2 = R4 = 50 kohm, with V1 = 1 V and V2 = 1.5 V. Find the output voltage.",
      "difference_amplifier",

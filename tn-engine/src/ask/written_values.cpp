@@ -488,6 +488,55 @@ void place_named_phasors(PlacerState& s) {
     }
 }
 
+// "V = 230 V at 0 degrees", "120 V at 0° and the current is 5 A at -36.87°": a phasor in words, its
+// magnitude with its unit and its angle after "at", on the phasor input its symbol names or, unnamed,
+// on the one open phasor input of the magnitude's kind.
+void place_worded_phasors(PlacerState& s) {
+    if (std::ranges::find(s.procedure.inputs, "phasor", &InputSpec::written_as) == s.procedure.inputs.end())
+        return;
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        if (tokens[p].kind != TokenKind::Number) continue;
+        const std::optional<UnitReading> unit = unit_after(s, p);
+        if (!unit) continue;
+        std::size_t q = p + 1 + unit->token_count;
+        if (q + 2 >= tokens.size() || !is_word(tokens[q], "at")) continue;
+        ++q;
+        double sign = 1.0;
+        if (is_symbol(tokens[q], "-") && !tokens[q + 1].space_before) {
+            sign = -1.0;
+            ++q;
+        }
+        if (q + 1 >= tokens.size() || tokens[q].kind != TokenKind::Number || !is_degree(tokens[q + 1]))
+            continue;
+        Span span{p, q + 2};
+        if (!span_free(s, span)) continue;
+        const bool named = p >= 2 && is_symbol(tokens[p - 1], "=") && tokens[p - 2].kind == TokenKind::Word;
+        const InputSpec* magnitude = nullptr;
+        for (const InputSpec& input : s.procedure.inputs) {
+            if (input.written_as != "phasor" || s.placed_values.contains(input.symbol)) continue;
+            const Dimension* kind = input_texts(s, input).dimension();
+            const bool fits =
+                named ? input.symbol == tokens[p - 2].text : kind != nullptr && *kind == unit->unit.dimension;
+            if (!fits) continue;
+            if (magnitude != nullptr) {  // two inputs of the kind: the words must say which
+                magnitude = nullptr;
+                break;
+            }
+            magnitude = &input;
+        }
+        if (magnitude == nullptr) continue;
+        const auto angle = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
+            return input.written_as == "angle of " + magnitude->symbol;
+        });
+        if (angle == s.procedure.inputs.end() || s.placed_values.contains(angle->symbol)) continue;
+        place_text(s, *magnitude, tokens[p].text + ' ' + unit->unit_text);
+        s.placed_values.insert_or_assign(angle->symbol, InputValue::floating(sign * tokens[q].number));
+        if (named) span.first = p - 2;
+        use(s, span);
+    }
+}
+
 // "the 8-bit two's complement number 11111010": a width that the pattern itself has is said again,
 // not a value of its own.
 void use_pattern_width(PlacerState& s) {
@@ -553,6 +602,7 @@ void place_written_values(PlacerState& s) {
     place_pair(s, "magnitude", "angle", polar_at);
     place_phasor_lists(s);
     place_named_phasors(s);
+    place_worded_phasors(s);
     place_polynomials(s);
     use_pattern_width(s);
 }

@@ -201,6 +201,14 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Vs", "11.5"}}},
+    // A base named beside the digits is theirs, whatever they are converted to.
+    {"Convert 777 octal to binary.",
+     "base_conversion",
+     Read::solved,
+     {{"decimal", "511.0"}, {"binary", "111111111"}}},
+    {"Convert 3F hex to decimal.", "base_conversion", Read::solved, {{"decimal", "63.0"}}},
+    {"Convert binary 101101 to decimal.", "base_conversion", Read::solved, {{"decimal", "45.0"}}},
+    {"Convert 1A3 hex into binary.", "base_conversion", Read::solved, {{"binary", "110100011"}}},
     // Phasors in words: the magnitude with its unit, the angle after "at".
     {"Find the complex power when V = 230 V at 0 degrees and I = 10 A at -30 degrees.",
      "complex_power",

@@ -558,12 +558,49 @@ void use_pattern_width(PlacerState& s) {
     }
 }
 
+std::string base_of_word(std::string_view lower) {
+    if (lower == "binary") return "2";
+    if (lower == "octal") return "8";
+    if (lower == "decimal") return "10";
+    if (lower == "hex" || lower == "hexadecimal") return "16";
+    return {};
+}
+
+// "777 octal", "binary 101101", "the hex number 3F", "101101 base 2": a base named beside the digits is
+// the one they are written in, whatever base they are converted to. The digits may stand in several
+// tokens written together ("3F" is a number and a word).
+std::string base_beside_digits(PlacerState& s, std::string_view digits) {
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        std::string joined;
+        std::size_t end = p;
+        while (end < tokens.size() && (end == p || !tokens[end].space_before) &&
+               joined.size() < digits.size())
+            joined += ascii_lower(tokens[end++].text);
+        if (joined != digits) continue;
+        if (end < tokens.size()) {
+            if (std::string after = base_of_word(tokens[end].lower); !after.empty()) return after;
+            if (end + 1 < tokens.size() && tokens[end].lower == "base" &&
+                tokens[end + 1].kind == TokenKind::Number) {
+                use(s, Span{end, end + 2});
+                return tokens[end + 1].text;
+            }
+        }
+        std::size_t q = p;
+        if (q > 0 && (tokens[q - 1].lower == "number" || tokens[q - 1].lower == "numeral")) --q;
+        if (q > 0) {
+            // "convert to binary 1011" names the target, not the digits' base.
+            const bool target = q > 1 && (tokens[q - 2].lower == "to" || tokens[q - 2].lower == "into");
+            if (std::string before = base_of_word(tokens[q - 1].lower); !before.empty() && !target)
+                return before;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void place_implied_base(PlacerState& s) {
-    const std::vector<const InputSpec*> bases = open_written(s, "base");
-    if (bases.size() != 1) return;
-    const InputSpec& base = *bases.front();
     const auto digits = std::ranges::find(s.procedure.inputs, "digits", &InputSpec::written_as);
     if (digits == s.procedure.inputs.end()) return;
     const auto placed = s.placed_values.find(digits->symbol);
@@ -573,6 +610,17 @@ void place_implied_base(PlacerState& s) {
     if (text.starts_with("0x")) implied = "16";
     if (text.starts_with("0b")) implied = "2";
     if (text.starts_with("0o")) implied = "8";
+    // A prefix says the base whatever the words say: "What is 0x3F in decimal?" converts into decimal.
+    const auto base_input = std::ranges::find(s.procedure.inputs, "base", &InputSpec::written_as);
+    if (!implied.empty() && base_input != s.procedure.inputs.end() &&
+        std::ranges::find(base_input->choices, implied) != base_input->choices.end()) {
+        s.placed_values.insert_or_assign(base_input->symbol, InputValue::text(implied));
+        return;
+    }
+    const std::vector<const InputSpec*> bases = open_written(s, "base");
+    if (bases.size() != 1) return;
+    const InputSpec& base = *bases.front();
+    if (implied.empty()) implied = base_beside_digits(s, text);
     // "Convert 254 to hexadecimal": digits in no named base are decimal, converted to another base.
     const std::vector<std::string>& words = s.words.said;
     const auto converted_to = [&](std::string_view target) {

@@ -201,6 +201,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Vs", "11.5"}}},
+    // The words before "has" name what has the values: "zener" there is no word about the 15 V.
+    {"A zener regulator has an input of 15 V, a series resistor of 100 ohm, a zener voltage of 9 V and a load of 500 ohm. Find the zener current.",
+     "zener_regulator",
+     Read::solved,
+     {{"IR", "0.06"}, {"IL", "0.018"}, {"IZ", "0.041999999999999996"}}},
     // A base named beside the digits is theirs, whatever they are converted to.
     {"Convert 777 octal to binary.",
      "base_conversion",

@@ -52,6 +52,9 @@ std::vector<ContextWord> context_around(const std::vector<QuestionToken>& tokens
     for (std::size_t p = first; p > 0 && taken < backward_words_max; --p) {
         const QuestionToken& t = tokens[p - 1];
         if (ends_context(t) || (stops != nullptr && (*stops)[p - 1])) break;
+        // "A Zener regulator has an input of 15 V": what comes before "has" is the thing that has the
+        // values, not a word about this one.
+        if (t.lower == "has" || t.lower == "have") break;
         if (t.kind != TokenKind::Word) continue;
         append(p - 1, taken < 2 ? 1.0f : 0.8f, out);
         ++taken;

@@ -57,7 +57,7 @@ CoefficientsResult coefficients_of(const V& sequence) {
     return coefficient_items(value);
 }
 
-double scaled_relative_residual(const Coefficients& p, double re, double im) {
+ScaledSum scaled_polynomial_value(const Coefficients& p, double re, double im) {
     const auto degree = static_cast<int>(p.size()) - 1;
     const double size = std::hypot(re, im);
     const int m = size > 0.0 && std::isfinite(size) ? std::ilogb(size) : 0;
@@ -69,7 +69,7 @@ double scaled_relative_residual(const Coefficients& p, double re, double im) {
     int top = std::numeric_limits<int>::min();
     for (int i = 0; i <= degree; ++i) {
         const auto c = tn::value_as_complex(p[static_cast<std::size_t>(i)]);
-        if (!c) return NAN;
+        if (!c) return {NAN, NAN, 0};
         coefficients.emplace_back(c->re, c->im);
         const double c_size = std::hypot(c->re, c->im);
         if (c_size > 0.0 && std::isfinite(c_size)) top = std::max(top, std::ilogb(c_size) + m * (degree - i));
@@ -86,7 +86,13 @@ double scaled_relative_residual(const Coefficients& p, double re, double im) {
         sum += term;
         scale += std::abs(term);
     }
-    return scale == 0.0 ? 0.0 : std::abs(sum) / scale;
+    return {sum, scale, top};
+}
+
+double scaled_relative_residual(const Coefficients& p, double re, double im) {
+    const ScaledSum value = scaled_polynomial_value(p, re, im);
+    if (std::isnan(value.scale)) return NAN;
+    return value.scale == 0.0 ? 0.0 : std::abs(value.sum) / value.scale;
 }
 
 }  // namespace ee

@@ -1,6 +1,8 @@
 // The formulas that the control capabilities share: the imaginary unit, the
 // phase in degrees, the larger of two values and lists of values.
 #pragma once
+#include <complex>
+
 #include "control/transfer_function.hpp"
 #include "support/capability_row.hpp"
 
@@ -17,8 +19,17 @@ tn::ValueResult larger_value(const tn::RuntimeValue& a, const tn::RuntimeValue& 
 V list_value(Coefficients items);                                                    // a new List
 CoefficientsResult items_of(const V& sequence);         // the items of a List or any iterable
 CoefficientsResult coefficients_of(const V& sequence);  // coefficient_items of the formula's value
-// |p(z)| over the sum of the magnitudes of p's terms at z, with every term scaled by |z|^-degree so that
-// none leaves the range (z = -3e300 or -3.8e-301 in a quadratic); NaN where a coefficient is no number.
+// p(z) as sum times 2^exponent, with scale the sum of the magnitudes of its terms on the same footing:
+// every term is scaled by the power of two of the largest, so that none leaves the range (z = -3e300 or
+// -3.8e-301 in a quadratic); a NaN sum where a coefficient is no number.
+struct ScaledSum {
+    std::complex<double> sum;
+    double scale = 0.0;
+    int exponent = 0;
+};
+ScaledSum scaled_polynomial_value(const Coefficients& p, double re, double im);
+// |p(z)| over the sum of the magnitudes of p's terms at z, scaled as above; NaN where a coefficient is no
+// number.
 double scaled_relative_residual(const Coefficients& p, double re, double im);
 
 }  // namespace ee

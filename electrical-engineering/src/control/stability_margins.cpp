@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
 #include "control/crossover_search.hpp"
@@ -180,6 +181,22 @@ tn::ValueResult margin_value(const ScaledMargin& margin) {
     return RuntimeValue::floating(value);
 }
 
+// Whether G is negative real at a root w of the crossing condition: Re G < 0, or where Re G comes out as 0
+// or below the normal doubles (num 1e-300 over den 2 1e-200 5 0: 1e-300 times Re D = -2.5e-200), the
+// sign of Re(N conj D)(w), which is Re G times |D|^2, on N and D normalised and its terms scaled.
+tn::Result<bool, RuntimeError> negative_real_at(const TransferFunction& g, const RuntimeValue& w) {
+    TN_TRY(auto at, eval_transfer_at(g.num, g.den, w));
+    TN_TRY(auto re, tn::real(at));
+    TN_TRY(double x, tn::value_to_f64(re));
+    if (x != 0.0 && (std::isnormal(x) || !std::isfinite(x))) return tn::truth(V(re) < 0);
+    TN_TRY(auto num, normalised(g.num));
+    TN_TRY(auto den, normalised(g.den));
+    TN_TRY(auto product, crossing_product(TransferFunction{num.p, den.p}));
+    TN_TRY(auto real_part, parts(product, false));
+    TN_TRY(double at_w, tn::value_to_f64(w));
+    return scaled_polynomial_value(real_part, at_w, 0.0).sum.real() < 0.0;
+}
+
 // Whether N(jw) is zero within the rounding of its terms: there G passes
 // through the origin (num 2 0 1 at w = 1/sqrt(2)), where its phase jumps a
 // half turn without crossing the negative real axis, and no margin is 1/|G|.
@@ -191,6 +208,11 @@ tn::Result<bool, RuntimeError> numerator_vanishes(const TransferFunction& g, con
 // (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180].
 V wrapped_margin(const V& g) {
     return phase_degrees(g) % 360.0 - 180.0;
+}
+
+// float(x) of an exact fraction
+V as_float(const V& x) {
+    return V::apply(tn::builtin_float, x);
 }
 
 }  // namespace
@@ -230,7 +252,7 @@ tn::ValueResult gain_margin_body(V num, V den) {
         for (const RuntimeValue& w : candidates) {
             TN_TRY(bool through_zero, numerator_vanishes(g, w));
             if (through_zero) continue;
-            TN_TRY(bool negative, tn::truth(tn::real(eval_transfer_at(g.num, g.den, w)) < 0));
+            TN_TRY(bool negative, negative_real_at(g, w));
             if (negative) kept.push_back(w);
         }
     }
@@ -274,17 +296,21 @@ tn::ValueResult phase_margin_check(const RuntimeValue& inputs, const RuntimeValu
 }
 
 // The phase error, 1 unless G is negative real, the margin against the one G gives and the decibels
-// against the reported ratio, added. The phase error is the sine of G's phase, or where that is smaller
-// the residual of the crossing condition Im(N conj D) at w against its terms: at a crossover that lies
-// within the rounding of w, G's phase is not resolved but the condition is. The margin is measured as
-// |Re G| / |G| / |G|, which is 1/|G| where the phase is resolved and |D|/|N| at the true crossing where
-// Re G is resolved alone.
+// against the reported ratio, added, with G taken exactly at the reported w as 1/G = D(jw) / N(jw) in
+// fractions: in doubles its parts underflow (num 1e-300 over den 2 1e-30 5 0: |G|^2 is 1e-568 there).
+// The phase error is |Im(1/G)| over |Re(1/G)| + |Im(1/G)|, within a factor sqrt(2) of the sine of G's
+// phase, or where that is smaller the residual of the crossing condition Im(N conj D) at w against its
+// terms: at a crossover that lies within the rounding of w, G's phase is not resolved but the condition
+// is. The margin is measured as |Re(1/G)|, which is 1/|G| where the phase is resolved and |D|/|N| at the
+// true crossing where Re D is resolved alone.
 tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
     TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
     TN_TRY(auto w, dict_item(outputs, "phase_crossover"));
-    TN_TRY(auto g_value, eval_transfer_at(n, d, w));
-    const V g = g_value;
+    const ComplexFraction s{exact_fraction(0), exact_fraction(w)};
+    const ComplexFraction inverse = polynomial_at(d, s) / polynomial_at(n, s);
+    TN_TRY(auto inverse_re, inverse.re);
+    TN_TRY(auto inverse_im, inverse.im);
     // the condition is measured on N and D normalised, whose product's terms stay in range where the
     // inputs' would not (num 1e300 over den 1e-30 6 5 0: 1e270 w^3 at w = 2.2e15)
     TN_TRY(auto num_normalised, normalised(n));
@@ -294,10 +320,10 @@ tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto condition, relative_residual(imaginary, w));
     const V gm = dict_item(outputs, "gain_margin");
     const V db = dict_item(outputs, "gain_margin_db");
-    const V sine = tn::abs(tn::imag(g)) / tn::abs(g);
+    const V sine = as_float(tn::abs(inverse_im) / (tn::abs(inverse_re) + tn::abs(inverse_im)));
     const V t1 = -max_keeping_nan(-sine, -V(condition));  // the smaller, a NaN kept
-    const V t2 = 0 <= tn::real(g);
-    const V t3 = rel_diff(gm, tn::abs(tn::real(g)) / tn::abs(g) / tn::abs(g));
+    const V t2 = 0 <= V(inverse_re);
+    const V t3 = as_float(rel_diff(exact_fraction(gm), tn::abs(inverse_re)));
     const V t4 = tn::abs(db - 20 * tn::math("log10", gm)) / larger(1.0, tn::abs(db));
     return t1 + t2 + t3 + t4;
 }

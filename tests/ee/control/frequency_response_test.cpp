@@ -1,15 +1,23 @@
 // Bode points, lead compensators and both stability margins through
 // solve_json. Expected values are mpmath at 50 digits from closed forms (the
-// crossover of 10/(s(s+1)(s+5)) from bisection on its cubic in w^2), rounded
-// to doubles; refusals are the capabilities' own sentences.
+// crossover of 10/(s(s+1)(s+5)) from bisection on its cubic in w^2), or python3
+// fractions and decimal at 60 digits, rounded to doubles; refusals are the
+// capabilities' own sentences. The gain margin's check is also run alone on
+// outputs far below the range of G's parts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "control/control_procedures.hpp"
 #include "ee_test_support.hpp"
+#include "tn/builtins.hpp"
 
 namespace {
 
 using ee_test::expect_solve;
 using ee_test::SolveCase;
+using tn::RuntimeValue;
 
 TEST(FrequencyResponse, BodePoint) {
     const SolveCase cases[] = {
@@ -155,6 +163,28 @@ TEST(FrequencyResponse, GainMargin) {
         {"a numerator of 1e300", "gain_margin", R"({"num":[1e300],"den":[1e-30,6,5,0]})", "SOLVED",
          "gain_margin=2.9999999999999995e-269; gain_margin_db=-5370.457574905607; "
          "phase_crossover=2236067977499789.5"},
+        // den a c b 0: the crossover at sqrt(b / a) and the margin c b / (a num), exact in fractions. At
+        // the double nearest the crossover Im D is a rounding residue near 1e-16, far above Re D = -c b / a,
+        // and num times Re D is below every double: G's own parts cannot give the margin, nor its sign.
+        {"a numerator of 1e-300 over a leading 2", "gain_margin",
+         R"({"num":"+1e-300","den":"2, 1e-30, 5, 0"})", "SOLVED",
+         "gain_margin=2.5000000000000004e270; gain_margin_db=5407.958800173441; "
+         "phase_crossover=1.5811388300841898"},
+        {"a numerator of 1e-300 and a real part at 1e-200", "gain_margin",
+         R"({"num":[1e-300],"den":[2,1e-200,5,0]})", "SOLVED",
+         "gain_margin=2.5e100; gain_margin_db=2007.9588001734407; phase_crossover=1.5811388300841898"},
+        {"a margin of normal size from two tiny coefficients", "gain_margin",
+         R"({"num":[1e-300],"den":[2,1e-300,5,0]})", "SOLVED",
+         "gain_margin=2.5; gain_margin_db=7.9588001734407525; phase_crossover=1.5811388300841898"},
+        {"a numerator of 1e-100 and a real part at 1e-250", "gain_margin",
+         R"({"num":[1e-100],"den":[2,1e-250,5,0]})", "SOLVED",
+         "gain_margin=2.5e-150; gain_margin_db=-2992.041199826559; phase_crossover=1.5811388300841898"},
+        {"a numerator of 1e-300 at w = 1", "gain_margin", R"({"num":[1e-300],"den":[1,1e-30,1,0]})", "SOLVED",
+         "gain_margin=1e270; gain_margin_db=5400.0; phase_crossover=1.0"},
+        {"a margin past the largest double", "gain_margin", R"({"num":[1e-300],"den":[2,1e10,5,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin is beyond the range of numbers "
+         "this program can represent (about 1.8e308)."},
         {"a margin below every double", "gain_margin", R"({"num":[1e30],"den":[1,1e-300,5,0]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "
@@ -185,6 +215,47 @@ TEST(FrequencyResponse, GainMargin) {
          "needs exactly one phase crossover."},
     };
     for (const auto& c : cases) expect_solve(c);
+}
+
+// 1e-300 / (2 s^3 + 1e-30 s^2 + 5 s): the margin 2.5e270 at w = sqrt(5/2), where |G|^2 is 1e-568. The check
+// passes the right outputs and withholds a margin 4 % off, a crossover away from it and the margin of
+// another den.
+TEST(FrequencyResponse, GainMarginCheckBelowTheRangeOfG) {
+    const auto outputs = [](double gm, double db, double w) {
+        std::vector<tn::DictItem> items;
+        items.emplace_back(tn::make_str("gain_margin"), RuntimeValue::floating(gm));
+        items.emplace_back(tn::make_str("gain_margin_db"), RuntimeValue::floating(db));
+        items.emplace_back(tn::make_str("phase_crossover"), RuntimeValue::floating(w));
+        return tn::make_dict(std::move(items));
+    };
+    const auto residual = [](const tn::ValueResult& r) {
+        if (!r) return std::nan("");
+        const auto x = tn::value_to_f64(*r);
+        return x ? *x : std::nan("");
+    };
+    std::vector<tn::DictItem> items;
+    items.emplace_back(tn::make_str("num"), tn::make_float_list(std::vector<double>{1e-300}));
+    items.emplace_back(tn::make_str("den"), tn::make_float_list(std::vector<double>{2, 1e-30, 5, 0}));
+    const RuntimeValue inputs = tn::make_dict(std::move(items));
+    const struct {
+        const char* name;
+        double gm, db, w;
+        bool passes;
+    } cases[] = {
+        {"right", 2.5000000000000004e270, 5407.958800173441, 1.5811388300841898, true},
+        {"a margin 4 % off", 2.6e270, 5408.299466959416, 1.5811388300841898, false},
+        {"another frequency", 2.5000000000000004e270, 5407.958800173441, 1.6, false},
+        {"the margin of den 1 1e-30 5 0", 5.000000000000001e270, 5413.9794000867205, 1.5811388300841898,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double r = residual(ee::gain_margin_check(inputs, outputs(c.gm, c.db, c.w)));
+        if (c.passes)
+            EXPECT_LE(r, 1e-12);
+        else
+            EXPECT_GT(r, 1e-4);
+    }
 }
 
 }  // namespace

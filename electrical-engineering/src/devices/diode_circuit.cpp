@@ -1,7 +1,8 @@
 // The operating point of a Shockley diode in series with a resistor across a
 // DC source. The loop equation Vs = I R + n VT ln(1 + I/Is) is solved by
-// bisection over [0, Vs/R], then by Newton steps kept inside the bracket; the
-// check reads the diode law in its exponential form instead.
+// bisection over [0, Vs/R], then by Newton steps kept inside the bracket; at the
+// ends of the range (a current far below Is, n VT past the doubles) the loop is
+// taken in scaled form. The check reads the diode law in its exponential form.
 #include <algorithm>
 #include <cmath>
 #include <numbers>

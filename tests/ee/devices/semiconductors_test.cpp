@@ -223,6 +223,106 @@ TEST(Semiconductors, AgainstASecondRoute) {
     for (const auto& c : cases) devices_test::expect_formula_case(c);
 }
 
+// The diode's loop at the ends of the range: a = n VT past either end of the doubles, a current far below
+// Is (the loop linear), a diode voltage far below Vs, a drop below every double. Each expected value is the
+// loop's closed form through Lambert's W, w = W(q e^(p + q)) with p = Vs / a, q = Is R / a and
+// 1 + I / Is = w / q, worked at 1500 digits with python3's decimal (Newton's method on e^t + t = ln w),
+// from the doubles the inputs are read as; the refusals name the first output below the smallest normal
+// double, at the nearest power of ten of its exact value.
+TEST(Semiconductors, DiodeLoopAtTheEndsOfTheRange) {
+    struct Case {
+        const char* name;
+        const char* inputs;
+        Expected outputs;  // empty where refused
+        const char* refusal = "";
+    };
+    const std::string prefix =
+        "Operating point of a diode in series with a resistor (Shockley equation): with these inputs, ";
+    const auto below = [&](const char* what) {
+        return prefix + what +
+               ", smaller than the smallest number this program can represent (about 1e-308): it is "
+               "effectively zero.";
+    };
+    const std::string below_i_343 = below("I comes out at about 1e-343");
+    const std::string below_i_330 = below("I comes out at about 1e-330");
+    const std::string below_vd_331 = below("VD comes out at about 1e-331");
+    const std::string below_vd_309 = below("VD comes out at about 1e-309");
+    const std::string below_vd_335 = below("VD comes out at about 1e-335");
+    const std::string below_vd_599 = below("VD comes out at about 1e-599");
+    const std::string below_vr_516 = below("VR comes out at about 1e-516");
+    const std::string beyond_i =
+        prefix + "I is beyond the range of numbers this program can represent (about 1.8e308).";
+    const Case cases[] = {
+        // a = 1e330 A: the source's 5 V across the diode, and 5e-344 A through it, which no double holds.
+        {"a past the largest double, I below every double",
+         R"({"Vs":"5 V","R":"1 kohm","Is":"1e-14 A","n":1e30,"VT":"1e300 V"})",
+         {},
+         below_i_343.c_str()},
+        {"a past the largest double, every output within the range",
+         R"({"Vs":"1e300 V","R":"1 kohm","Is":"1e-14 A","n":1e30,"VT":"1e300 V"})",
+         {{"I", 1e-44}, {"I_mA", 1e-41}, {"VD", 1e300}, {"VR", 1e-41}}},
+        {"linear, I below every double",
+         R"({"Vs":"1e-300 V","R":"1e30 ohm","Is":"1e-14 A","n":1,"VT":"25.85 mV"})",
+         {},
+         below_i_330.c_str()},
+        {"linear, VD below every double",
+         R"({"Vs":"5 V","R":"1e30 ohm","Is":"1e300 A","n":1,"VT":"25.85 mV"})",
+         {},
+         below_vd_331.c_str()},
+        {"linear, VD below every double with a current of 1e-303 A",
+         R"({"Vs":"1e-300 V","R":"1 kohm","Is":"1e30 A","n":1,"VT":"25.85 mV"})",
+         {},
+         below_vd_335.c_str()},
+        {"linear, within the range",
+         R"({"Vs":"1e-30 V","R":"1 kohm","Is":"1e-14 A","n":1,"VT":"25.85 mV"})",
+         {{"I", 3.868471952081829e-43},
+          {"I_mA", 3.868471952081829e-40},
+          {"VD", 9.999999996131529e-31},
+          {"VR", 3.868471952081829e-40}}},
+        {"linear, VD far below Vs",
+         R"({"Vs":"2 V","R":"1e30 ohm","Is":"1e-14 A","n":1,"VT":"25.85 mV"})",
+         {{"I", 1.9999999999999998e-30}, {"I_mA", 2e-27}, {"VD", 5.1699999999999995e-18}, {"VR", 2.0}}},
+        // Vs / a past 2^70: the whole source across R, and the diode's few hundred a.
+        {"Vs far above a",
+         R"({"Vs":"1e300 V","R":"1 kohm","Is":"1e-14 A","n":1e-290,"VT":"25.85 mV"})",
+         {{"I", 1e297}, {"I_mA", 1e300}, {"VD", 1.8511287467361684e-289}, {"VR", 1e300}}},
+        {"a below the smallest normal double",
+         R"({"Vs":"5 V","R":"1 kohm","Is":"1e-14 A","n":1e-300,"VT":"1e-10 V"})",
+         {},
+         below_vd_309.c_str()},
+        {"a below every double",
+         R"({"Vs":"5 V","R":"1 kohm","Is":"1e-14 A","n":1e-300,"VT":"1e-300 V"})",
+         {},
+         below_vd_599.c_str()},
+        // a = 1e-308 V is subnormal where VD, I and VR are not: the loop in the diode's voltage over a.
+        {"a subnormal, every output within the range",
+         R"({"Vs":"1e-306 V","R":"1e-154 ohm","Is":"1e-154 A","n":1e-154,"VT":"1e-154 V"})",
+         {{"I", 9.543117050515919e-153},
+          {"I_mA", 9.543117050515919e-150},
+          {"VD", 4.568829494840817e-308},
+          {"VR", 9.54311705051592e-307}}},
+        // I R = 1e-516 V, which a plain product gives as 0.
+        {"VR below every double",
+         R"({"Vs":"5 V","R":"1e-300 ohm","Is":"1e-300 A","n":1,"VT":"25.85 mV"})",
+         {},
+         below_vr_516.c_str()},
+        {"I past the largest double",
+         R"({"Vs":"1e300 V","R":"1e-30 ohm","Is":"1e-14 A","n":1,"VT":"25.85 mV"})",
+         {},
+         beyond_i.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.inputs);
+        const tn::JsonValue answer = ee_test::solve_answer("diode_circuit", c.inputs);
+        if (c.outputs.empty()) {
+            EXPECT_EQ(ee_test::answer_text(answer, "outcome"), "INVALID_INPUT") << tn::json_write(answer);
+            EXPECT_EQ(ee_test::answer_text(answer, "message"), c.refusal);
+        } else {
+            devices_test::expect_outputs_match(answer, c.outputs, 1e-12);
+        }
+    }
+}
+
 // The digits the worked example is quoted to.
 TEST(Semiconductors, DiodeWorkedExample) {
     const tn::JsonValue answer = ee_test::solve_answer(

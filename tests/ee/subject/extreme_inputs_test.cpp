@@ -33,9 +33,7 @@ constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300
 const std::set<std::string, std::less<>> pending_cases = {};
 
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
-const std::set<std::string, std::less<>> pair_walk_waits = {
-    "diode_circuit",
-};
+const std::set<std::string, std::less<>> pair_walk_waits = {};
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the
 // family's own tests confirm them at 50 digits (exact fractions, Sturm counts, exact ranks). Here the

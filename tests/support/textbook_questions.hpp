@@ -206,6 +206,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "zener_regulator",
      Read::solved,
      {{"IR", "0.06"}, {"IL", "0.018"}, {"IZ", "0.041999999999999996"}}},
+    // A whole-number input takes the one whole number that no word claims.
+    {"Encode -100 in 16-bit two's complement.",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "1111111110011100"}, {"unsigned", "65436.0"}}},
     // A base named beside the digits is theirs, whatever they are converted to.
     {"Convert 777 octal to binary.",
      "base_conversion",
@@ -1189,7 +1194,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"pattern", "11111011"}, {"unsigned", "251.0"}}},
     {"Express -12 as an 8-bit two's complement number.",
      "twos_complement_encode",
-     Read::not_yet,
+     Read::solved,
      {{"pattern", "11110100"}, {"unsigned", "244.0"}}},
     // A bracketed list with one unit after it: every value in that unit.
     {"Find the equivalent resistance of R = [1, 2.2] kohm in series.",

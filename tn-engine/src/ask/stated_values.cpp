@@ -507,7 +507,9 @@ std::optional<std::size_t> leftover_input(const PlacerState& s, const std::vecto
     const InputSpec& input = *inputs[*column];
     if (input_dimension(s, input) != nullptr || !n.plain) return std::nullopt;
     if (input.type == InputType::Integer && !is_whole_integer(n.x)) return std::nullopt;
-    if (!has_only_generic_words(input.meaning)) return std::nullopt;
+    // A whole-number input takes the one whole number left over: "Represent -100 as a 16-bit ..." has
+    // no word for the signed whole number it gives.
+    if (input.type != InputType::Integer && !has_only_generic_words(input.meaning)) return std::nullopt;
     for (const OutputSpec& output : s.procedure.outputs)
         if (context_score(*n.context, output_texts(s, output).meaning_set, s.index.word_weights) > 0.0f)
             return std::nullopt;

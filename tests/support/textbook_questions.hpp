@@ -207,7 +207,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      Read::solved,
      {{"IR", "0.06"}, {"IL", "0.018"}, {"IZ", "0.041999999999999996"}}},
     // A whole-number input takes the one whole number that no word claims.
-    {"Encode -100 in 16-bit two's complement.",
+    {"Express -100 as a 16-bit two's complement number.",
      "twos_complement_encode",
      Read::solved,
      {{"pattern", "1111111110011100"}, {"unsigned", "65436.0"}}},

@@ -136,7 +136,7 @@ int run_window(const LaunchOptions& options) {
         write_out(stderr, fmt::format("TORVEN could not open its window: {}\n", ran.error()));
         return status_failed;
     }
-    (void)wait_for_workers(worker_grace);
+    (void)wait_for_workers_before_exit(worker_grace);
     return static_cast<int>(exit_status.load());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -67,6 +68,30 @@ TEST(WorkerThreads, AreWaitedForAtTheEnd) {
     EXPECT_FALSE(wait_for_workers(std::chrono::milliseconds(20)));
     release.set_value();
     EXPECT_TRUE(wait_for_workers(seconds(5)));
+}
+
+// A worker still running when the exit stops waiting must not end its thread while the process
+// exits (the sanitizers' leak check cannot stop it): it stays parked. Forked, because the exit's
+// state is the process's own.
+TEST(WorkerThreadsDeathTest, OneStillRunningAtTheExitStaysParkedWhenItsJobEnds) {
+    EXPECT_EXIT(
+        {
+            std::promise<void> release;
+            auto released = release.get_future().share();
+            std::atomic<bool> job_done = false;
+            start_worker(
+                [released, &job_done] {
+                    released.wait();
+                    job_done = true;
+                },
+                [] {});
+            if (wait_for_workers_before_exit(std::chrono::milliseconds(20))) _exit(2);
+            release.set_value();
+            while (!job_done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Had it ended, the wait would see no worker left.
+            _exit(wait_for_workers(std::chrono::milliseconds(100)) ? 3 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 std::size_t threads_of_this_process() {

@@ -2,13 +2,15 @@
 // workers may still end while the process exits. A worker that has left its job
 // is joined by the next start or by the wait, so that the process never exits
 // while a thread is still on its way out (the leak check of the sanitizer builds
-// cannot stop such a thread). The warm-up's one small search builds the model
+// cannot stop such a thread); one still running when the exit stops waiting
+// stays parked when its job ends. The warm-up's one small search builds the model
 // and the reading index.
 #include "workers/workers.hpp"
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "ee/subject.hpp"
@@ -26,6 +28,7 @@ struct RunningWorkers {
     std::condition_variable changed;
     int count = 0;
     std::vector<ThreadHandle> ended;  // left their jobs, not yet joined
+    bool exiting = false;             // the exit has stopped waiting for the workers still running
 };
 
 // Never destroyed: workers may still touch it while the process ends.
@@ -53,7 +56,13 @@ void worker_started() {
 // On the worker's own thread, or on the caller's when the thread could not start.
 void worker_ended(bool on_worker) {
     RunningWorkers& running = running_workers();
-    std::lock_guard hold(running.lock);
+    std::unique_lock hold(running.lock);
+    // A worker that ends once the exit has stopped waiting for it stays here: ending its thread now
+    // would race the process's exit, whose leak check cannot stop a thread on its way out.
+    if (on_worker && running.exiting) {
+        hold.unlock();
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
     if (on_worker) running.ended.push_back(current_thread());
     --running.count;
     running.changed.notify_all();
@@ -99,6 +108,15 @@ bool wait_for_workers(std::chrono::milliseconds timeout) {
     if (!running.changed.wait_for(hold, timeout, [&] { return running.count == 0; })) return false;
     join_ended(hold);
     return true;
+}
+
+bool wait_for_workers_before_exit(std::chrono::milliseconds timeout) {
+    RunningWorkers& running = running_workers();
+    std::unique_lock hold(running.lock);
+    const bool all = running.changed.wait_for(hold, timeout, [&] { return running.count == 0; });
+    if (!all) running.exiting = true;
+    join_ended(hold);
+    return all;
 }
 
 void warm_up() {

@@ -30,6 +30,9 @@ void start_worker(std::function<void()> job, std::function<void()> on_start_fail
 // Waits until no worker started here is running, at most for the timeout; the
 // process's exit then finds no worker inside the engine's shared tables.
 bool wait_for_workers(std::chrono::milliseconds timeout);
+// The same before the process exits: a worker still running after the timeout does not end its
+// thread when its job ends, but waits for the exit.
+bool wait_for_workers_before_exit(std::chrono::milliseconds timeout);
 // While one lives, every start_worker of the process fails as a thread that cannot
 // be created does; the failure paths are tested with it.
 class ScopedWorkerRefusal {

@@ -231,6 +231,10 @@ TEST(QuestionTokens, Limits) {
     std::string words;
     for (int i = 0; i < 500; ++i) words += "a ";
     EXPECT_EQ(tokenize_question(words).size(), question_tokens_max);
+    // A resistor code is two tokens: one that opens at the last place still stops at the limit.
+    std::string coded;
+    for (std::size_t i = 0; i + 1 < question_tokens_max; ++i) coded += "a ";
+    EXPECT_EQ(tokenize_question(coded + "4k7 resistor").size(), question_tokens_max);
 
     // 1999 spaces, then the 2000th character; what follows is not read.
     const std::string cut = std::string(1999, ' ') + "x" + "yz";

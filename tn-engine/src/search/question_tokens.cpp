@@ -115,6 +115,8 @@ class Scanner {
             space_before_ = k_ == 0 || is_blank(s_[k_ - 1]);
             scan_one();
         }
+        // A resistor code's number and unit come as two tokens, the second past the limit.
+        if (out_.size() > question_tokens_max) out_.resize(question_tokens_max);
         return std::move(out_);
     }
 

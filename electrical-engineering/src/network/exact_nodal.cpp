@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "network/dense_solve.hpp"
 #include "tn/builtins.hpp"
@@ -57,6 +58,36 @@ tn::Result<std::array<double, 2>, RuntimeError> rounded(const RuntimeValue& x) {
     TN_TRY(auto rest, tn::value_sub(x, h_exact));
     TN_TRY(auto lo, tn::builtin_float(rest));
     return std::array<double, 2>{h, lo.float_value()};
+}
+
+// The power of ten nearest a fraction's size, which may lie below every double (1e-301 A into
+// 1e-321 ohm): scaled up by powers of two until its double is not 0.
+tn::Result<long, RuntimeError> decimal_exponent(const RuntimeValue& x) {
+    constexpr int twos_a_step = 1000;
+    TN_TRY(const auto step, tn::value_pow(RuntimeValue::integer(2), RuntimeValue::integer(twos_a_step)));
+    RuntimeValue scaled = x;
+    for (long twos = 0;; twos += twos_a_step) {
+        TN_TRY(auto d, tn::builtin_float(scaled));
+        if (d.float_value() != 0.0)
+            return std::lround(std::log10(std::fabs(d.float_value())) -
+                               static_cast<double>(twos) * std::log10(2.0));
+        TN_TRY(scaled, tn::value_mul(scaled, step));
+    }
+}
+
+// The largest size among the values, or nothing when all are 0.
+tn::Result<std::optional<RuntimeValue>, RuntimeError> largest_of(std::span<const RuntimeValue> x) {
+    std::optional<RuntimeValue> best;
+    for (const RuntimeValue& v : x) {
+        TN_TRY(auto size, tn::builtin_abs(v));
+        if (tn::value_eq(size, RuntimeValue::integer(0))) continue;
+        if (best) {
+            TN_TRY(auto larger, tn::value_lt(*best, size));
+            if (!tn::value_truthy(larger)) continue;
+        }
+        best = std::move(size);
+    }
+    return best;
 }
 
 }  // namespace
@@ -153,6 +184,15 @@ tn::Result<std::optional<ExactUnknowns>, RuntimeError> exact_nodal_solve(
         out.vanished = out.vanished || parts[0] != 0.0;
     }
     out.vanished = any && !out.vanished;
+    if (out.vanished) {
+        const std::span<const RuntimeValue> unknowns(x);
+        TN_TRY(auto voltage, largest_of(unknowns.first(nodes)));
+        out.vanished_voltage = voltage.has_value();
+        if (!voltage) {
+            TN_TRY(voltage, largest_of(unknowns.subspan(nodes, sources)));
+        }
+        TN_TRY(out.vanished_at, decimal_exponent(*voltage));
+    }
     // What the resistors dissipate, R I^2 for each: terms that are never negative, summed exactly.
     RuntimeValue dissipated = RuntimeValue::integer(0);
     out.resistor_currents.assign(elements.size(), 0.0);

@@ -20,7 +20,11 @@ struct ExactUnknowns {
     std::vector<double> hi;
     std::vector<double> lo;
     bool vanished = false;  // every value rounds to 0.0, though not every one is 0
-    double power = 0.0;     // what the sources deliver, which the resistors dissipate
+    // Where they vanished: the power of ten of the largest node voltage, or of the largest source
+    // current where every voltage is 0.
+    long vanished_at = 0;
+    bool vanished_voltage = true;
+    double power = 0.0;  // what the sources deliver, which the resistors dissipate
     // Each resistor's current from its first node to its second, by element (0.0 for the others): a
     // current through 1e-18 ohm between nodes at 2.2e30 V lies below even the voltages' low parts.
     std::vector<double> resistor_currents;

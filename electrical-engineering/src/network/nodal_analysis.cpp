@@ -1190,12 +1190,14 @@ namespace {
 
 // Whether the magnitudes of the circuit's values (ohms, volts and amperes alike) lie more than 1e15
 // apart: a small source's effect beside a large one's falls below the last digit of the voltages and
-// currents it meets, and the sums of powers that deliver and take back cancel past their digits.
+// currents it meets, and the sums of powers that deliver and take back cancel past their digits. A
+// resistance whose conductance is past doubles (below about 5.6e-309 ohm) asks for the same exact solve.
 bool values_far_apart(const Netlist& elements) {
     double smallest = INFINITY;
     double largest = 0.0;
     for (const NetlistElement& e : elements)
         if (e.value != 0.0) {
+            if (e.kind == ElementKind::Resistor && !std::isfinite(1.0 / e.value)) return true;
             smallest = std::min(smallest, std::fabs(e.value));
             largest = std::max(largest, std::fabs(e.value));
         }
@@ -1232,7 +1234,12 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
     const std::vector<std::size_t>& branches = facts.branches;
     const auto exactly = [&]() -> tn::Result<std::optional<NodalSolution>, RuntimeError> {
         TN_TRY(auto exact, exact_nodal_solve(elements, numbering.terminals, numbering.nodes.size()));
-        if (!exact || exact->vanished) return std::optional<NodalSolution>();
+        if (!exact) return std::optional<NodalSolution>();
+        // Below every double: a solve in doubles could not even say so where a conductance overflows.
+        if (exact->vanished)
+            return tn::unexpected(RuntimeError::value(underflow_sentence_at(
+                exact->vanished_voltage ? "the largest node voltage" : "the largest source current",
+                exact->vanished_at, exact->vanished_voltage ? " V" : " A")));
         NodalSolution solution =
             solution_from(numbering.nodes, exact->hi, exact->lo, elements, numbering.terminals,
                           unscaled_rows(facts, elements, numbering), sources, branches,

@@ -118,6 +118,8 @@ const NodeVoltageCase node_voltage_cases[] = {
      "10=0.07494870541576525 11=0.04353694097298894 12=0.025318188946269898 13=0.014771615388117484 "
      "14=0.008701288917273403 15=0.0052677166637848955 16=0.003430422187200902 17=0.002632649585526274",
      "V1=-4.194376689231096", 41.94376689231096},
+    // A conductance past doubles (the smallest double's resistance), with a voltage well inside them.
+    {"R1 0 1 4.9e-324; I1 1 0 1e300", "1=-4.940656458412466e-24", "", 4.940656458412466e+276},
     {"R1 1 0 100; V1 2 1 5; R2 2 0 200; R3 2 3 50; R4 3 0 75",
      "1=-2.8260869565217392 2=2.1739130434782608 3=1.3043478260869565", "V1=-0.02826086956521739",
      0.14130434782608695},
@@ -371,6 +373,14 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
         // and a power of 2e605 W that is past the range itself.
         {"dc_node_voltages", "R1 0 1 1e-301; I1 1 0 1e-301", "", "",
          "with these inputs, the largest node voltage comes out at about 1e-602 V, smaller than the smallest "
+         "number this program can represent (about 1e-308): it is effectively zero"},
+        // Resistances whose conductances are past doubles: 1e-301 A into 1e-321 ohm, and the smallest
+        // double's current into the smallest double's resistance.
+        {"dc_node_voltages", "R1 0 1 1e-321; I1 1 0 1e-301", "", "",
+         "with these inputs, the largest node voltage comes out at about 1e-622 V, smaller than the smallest "
+         "number this program can represent (about 1e-308): it is effectively zero"},
+        {"dc_node_voltages", "R1 0 1 4.9e-324; I1 1 0 4.9e-324", "", "",
+         "with these inputs, the largest node voltage comes out at about 1e-647 V, smaller than the smallest "
          "number this program can represent (about 1e-308): it is effectively zero"},
         {"dc_node_voltages", "R1 2 0 2000; I1 1 0 1e301; R2 1 2 1e3; I2 2 0 1e30; R3 1 2 1e-6", "", "",
          "with these inputs, power_delivered is beyond the range of numbers this program can represent "

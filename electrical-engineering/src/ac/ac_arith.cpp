@@ -84,11 +84,6 @@ V angle_radians(const V& angle_deg) {
     return tn::math("radians", within_one_turn(angle_deg));
 }
 
-Wide wide_product(const Wide& a, const Wide& b) {
-    const Wide p = two_product(a.hi, b.hi);
-    return normalized(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
-}
-
 namespace {
 
 // sin x (odd) or cos x (even) for |x| <= pi / 4 by the power series in doubled precision, to the term

@@ -39,7 +39,5 @@ struct CosSin {
 CosSin cos_sin_of_degrees(double a, double b = 0.0);
 // x m rounded once.
 double product_of(const Wide& x, double m);
-// a b in doubled precision, to a few units of the low part's last place.
-Wide wide_product(const Wide& a, const Wide& b);
 
 }  // namespace ee

@@ -66,6 +66,23 @@ inline Wide wide_mul(Wide a, double m) {
     return normalized<Checked>(p.hi, p.lo + a.lo * m);
 }
 
+// a b of two wide numbers, to a few units of the low part's last place.
+template <bool Checked = true>
+inline Wide wide_product(Wide a, Wide b) {
+    const Wide p = two_product<Checked>(a.hi, b.hi);
+    return normalized<Checked>(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+// a / b of two wide numbers: the remainder of the first quotient, taken exactly, gives the second.
+template <bool Checked = true>
+inline Wide wide_quotient(Wide a, Wide b) {
+    const double q = a.hi / b.hi;
+    if (Checked && !std::isfinite(q)) return {q, 0.0};
+    const Wide qb = two_product<Checked>(q, b.hi);
+    const double remainder = ((a.hi - qb.hi) - qb.lo + a.lo) - q * b.lo;
+    return normalized<Checked>(q, remainder / b.hi);
+}
+
 // A sum of many terms with the rounding of each addition carried along.
 template <bool Checked = true>
 struct WideSumOf {

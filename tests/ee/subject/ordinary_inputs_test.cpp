@@ -38,9 +38,6 @@ constexpr double default_tolerance = 1e-14;
 // Capabilities held to a looser bound, each for a reason of its own.
 const std::map<std::string, double, std::less<>> looser_tolerances = {
     // Each still misses the default bound and waits for a mend of its formula: take it off once it passes.
-    {"bjt_divider_bias", 1e-13},
-    {"mesh_currents", 1e-12},
-    {"nodal_voltages", 1e-11},
     {"series_rlc_step", 1e-11},
 };
 

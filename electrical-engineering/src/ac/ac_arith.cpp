@@ -84,29 +84,6 @@ V angle_radians(const V& angle_deg) {
     return tn::math("radians", within_one_turn(angle_deg));
 }
 
-namespace {
-
-// sin x (odd) or cos x (even) for |x| <= pi / 4 by the power series in doubled precision, to the term
-// below the sum's last bit of the low part.
-Wide series(const Wide& x, bool odd) {
-    const Wide x2 = wide_product(x, x);
-    Wide term = odd ? x : Wide{1.0, 0.0};
-    Wide sum = term;
-    for (int k = odd ? 2 : 1; k < 60; k += 2) {
-        term = wide_div(wide_product(term, x2), -static_cast<double>(k * (k + 1)));
-        sum = wide_add(sum, term);
-        if (std::fabs(term.hi) <= 0x1p-110 * std::fabs(sum.hi)) break;
-    }
-    return sum;
-}
-
-Wide negated(const Wide& x) {
-    // 0.0 - hi: a quarter turn itself has a cosine of +0, not -0.
-    return {0.0 - x.hi, 0.0 - x.lo};
-}
-
-}  // namespace
-
 CosSin cos_sin_of_degrees(double a, double b) {
     constexpr Wide radians_per_degree{0x1.1df46a2529d39p-6, 0x1.5c1d8becdd291p-62};
     const Wide d = two_sum(a, -b);  // a - b exactly
@@ -115,13 +92,7 @@ CosSin cos_sin_of_degrees(double a, double b) {
     const double rest = d.hi - 90.0 * quarters;
     const Wide p = two_product(rest, radians_per_degree.hi);
     const Wide x = normalized(p.hi, p.lo + (rest * radians_per_degree.lo + d.lo * radians_per_degree.hi));
-    const Wide c = series(x, false), s = series(x, true);
-    switch (static_cast<int>(std::fmod(quarters, 4.0) + 4.0) % 4) {
-        case 1: return {negated(s), c};
-        case 2: return {negated(c), negated(s)};
-        case 3: return {s, negated(c)};
-        default: return {c, s};
-    }
+    return quarter_turned(x, quarters);
 }
 
 double product_of(const Wide& x, double m) {

@@ -2,7 +2,7 @@
 // complex numbers and their phase, the larger of two values, and an angle in
 // degrees taken to radians after its whole turns come off.
 #pragma once
-#include "network/wide_numbers.hpp"
+#include "network/wide_functions.hpp"
 #include "support/capability_row.hpp"
 
 namespace ee {
@@ -32,10 +32,6 @@ V angle_radians(const V& angle_deg);
 // goes to radians with pi / 180 in two parts and through the power series. Near a quarter turn the small
 // one is then the sine of a small angle, not what is left of pi / 2 less its rounding; and sin 30 degrees
 // is 0.5, where the sine of radians(30) is 0.49999999999999994.
-struct CosSin {
-    Wide cos{1.0, 0.0};
-    Wide sin{0.0, 0.0};
-};
 CosSin cos_sin_of_degrees(double a, double b = 0.0);
 // x m rounded once.
 double product_of(const Wide& x, double m);

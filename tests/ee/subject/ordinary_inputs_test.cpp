@@ -38,7 +38,6 @@ constexpr double default_tolerance = 1e-14;
 // Capabilities held to a looser bound, each for a reason of its own.
 const std::map<std::string, double, std::less<>> looser_tolerances = {
     // Each still misses the default bound and waits for a mend of its formula: take it off once it passes.
-    {"series_rlc_step", 1e-11},
 };
 
 // The draws are the same on every run and for every order of the capabilities: each capability seeds

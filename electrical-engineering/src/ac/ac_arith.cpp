@@ -55,11 +55,6 @@ V larger_of(const V& a, const V& b) {
         a, b);
 }
 
-double double_of(const V& x) {
-    if (!x.has_value()) return std::nan("");
-    return tn::value_to_f64(*x).value_or(std::nan(""));
-}
-
 namespace {
 
 tn::ValueResult without_whole_turns(const V& angle_deg) {

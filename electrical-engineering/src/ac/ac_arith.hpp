@@ -15,7 +15,6 @@ V complex_of(const V& re, const V& im);  // complex(re, im)
 V phase_of(const V& z);                  // cmath.phase, radians
 V degrees_of_phase(const V& z);          // degrees(phase(z))
 V larger_of(const V& a, const V& b);     // max(a, b), the first kept on ties
-double double_of(const V& x);            // a number's value as a double; NaN for an error or a non-number
 // sqrt(squares), where squares is a^2 + b^2 as the caller writes it (a weighted k x^2 counts as the square
 // of sqrt(k) x); when that sum is no normal double (a square overflowed, or underflowed to nothing or to
 // a few digits), hypot(a, b), which scales its operands.

@@ -32,8 +32,8 @@ tn::ValueResult complex_power_body(V v, V v_phase, V i, V i_phase) {
     // S = V I at the angle phi = V_phase - I_phase, taken whole: the product of the two rounded phasors
     // would leave P near a quarter turn, and Q near a half turn, to what their terms' roundings cancel.
     const CosSin angle =
-        cos_sin_of_degrees(double_of(within_one_turn(v_phase)), double_of(within_one_turn(i_phase)));
-    const Wide vi = two_product(double_of(v), double_of(i));
+        cos_sin_of_degrees(number_or_nan(within_one_turn(v_phase)), number_or_nan(within_one_turn(i_phase)));
+    const Wide vi = two_product(number_or_nan(v), number_or_nan(i));
     const V apparent = v * i;
     // Past the largest double or below the normal ones, V (I cos phi) in the runtime's arithmetic, which
     // says where a value leaves the range.

@@ -51,7 +51,7 @@ PlainProduct plain_product(std::initializer_list<V> factors) {
     PlainProduct product{*factors.begin(), true};
     for (auto it = factors.begin() + 1; it != factors.end(); ++it) {
         product.value = product.value * *it;
-        product.in_range = product.in_range && std::isnormal(double_of(product.value));
+        product.in_range = product.in_range && std::isnormal(number_or_nan(product.value));
     }
     return product;
 }
@@ -59,7 +59,7 @@ PlainProduct plain_product(std::initializer_list<V> factors) {
 // The same product on fractions and powers of two, which no step takes out of range.
 Scaled scaled_product(std::initializer_list<V> factors) {
     Scaled product = scaled(1.0);
-    for (const V& x : factors) product = product * scaled(double_of(x));
+    for (const V& x : factors) product = product * scaled(number_or_nan(x));
     return product;
 }
 
@@ -76,7 +76,7 @@ V capacitance(const V& qc, const V& f, const V& v) {
     const PlainProduct per_farad = plain_product({2 * pi, f, v, v});
     const V plain = qc / per_farad.value;
     if (per_farad.in_range) return plain;
-    const double c = unscaled(scaled(double_of(qc)) / scaled_product({2 * pi, f, v, v}));
+    const double c = unscaled(scaled(number_or_nan(qc)) / scaled_product({2 * pi, f, v, v}));
     if (std::isinf(c)) return plain;
     return tn::RuntimeValue::floating(c);
 }

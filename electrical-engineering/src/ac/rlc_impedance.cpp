@@ -57,11 +57,11 @@ tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
     const V omega = angular_frequency(f);
     // A susceptance wC past the largest double (1e30 F at 1e300 Hz) would snap with any other to 0 and
     // leave Z at R; the impedance lies below every double, at about 1 / (wC).
-    if (std::isinf(double_of(omega * c))) {
+    if (std::isinf(number_or_nan(omega * c))) {
         TN_TRY(require_not_underflowed("impedance", 0.0, {}, {omega, c}));
     }
     // So does a conductance past it: an R below 5.6e-309 ohm, which Z cannot exceed.
-    if (std::isinf(double_of(1.0 / r))) {
+    if (std::isinf(number_or_nan(1.0 / r))) {
         TN_TRY(require_not_underflowed("impedance", 0.0, {r}));
     }
     TN_TRY(auto b, snapped_difference(omega * c, 1.0 / (omega * l)));

@@ -40,7 +40,7 @@ std::optional<OperatingPoint> wide_operating_point(double vcc, double r1, double
     const Wide vc = wide_sub(Wide{vcc, 0.0}, wide_mul(ic, rc));
     const Wide vce = wide_sub(vc, ve);
     for (const Wide& w : {sum, numerator, denominator, ib, ic, ie, ve, vc, vce})
-        if (!std::isfinite(w.hi) || (w.hi != 0.0 && !std::isnormal(w.hi))) return std::nullopt;
+        if (!keeps_wide_digits(w.hi)) return std::nullopt;
     return OperatingPoint{ib.hi, ic.hi, ie.hi, ve.hi, vc.hi, vce.hi};
 }
 
@@ -61,11 +61,9 @@ OperatingPoint plain_operating_point(const V& vcc, const V& r1, const V& r2, con
 tn::ValueResult bjt_divider_bias_body(V vcc, V r1, V r2, V rc, V re, V beta, V vbe) {
     TN_TRY(require_positive(named_dict(
         {{"VCC", vcc}, {"R1", r1}, {"R2", r2}, {"RC", rc}, {"RE", re}, {"beta", beta}, {"VBE", vbe}})));
-    const auto number = [](const V& x) {
-        return x.has_value() ? tn::value_to_f64(*x).value_or(std::nan("")) : std::nan("");
-    };
-    const auto wide = wide_operating_point(number(vcc), number(r1), number(r2), number(rc), number(re),
-                                           number(beta), number(vbe));
+    const auto wide =
+        wide_operating_point(number_or_nan(vcc), number_or_nan(r1), number_or_nan(r2), number_or_nan(rc),
+                             number_or_nan(re), number_or_nan(beta), number_or_nan(vbe));
     const auto [ib, ic, ie, ve, vc, vce] =
         wide ? *wide : plain_operating_point(vcc, r1, r2, rc, re, beta, vbe);
     TN_TRY(bool cut_off, tn::truth(ib <= 0));

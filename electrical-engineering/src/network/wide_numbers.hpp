@@ -83,6 +83,12 @@ inline Wide wide_quotient(Wide a, Wide b) {
     return normalized<Checked>(q, remainder / b.hi);
 }
 
+// Whether a wide result's value keeps both parts' digits: 0, or finite and far enough above the smallest
+// normal double (2**53 of it) that its low part is not cut off there.
+inline bool keeps_wide_digits(double x) {
+    return x == 0.0 || (std::isfinite(x) && 0x1p-960 < std::fabs(x));
+}
+
 // A sum of many terms with the rounding of each addition carried along.
 template <bool Checked = true>
 struct WideSumOf {

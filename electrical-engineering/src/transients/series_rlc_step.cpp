@@ -228,10 +228,8 @@ std::optional<WideResponse> wide_response(Regime regime, double r, double l, dou
     const Wide i_over_v = wide_div(i_times_l_over_v, l);
     const double vc = wide_mul(vc_over_v, v).hi;
     const double i = wide_mul(i_over_v, v).hi;
-    // Within 2**53 of the smallest normal double a low part has lost its own digits.
-    const auto usable = [](double x) { return x == 0.0 || (std::isfinite(x) && 0x1p-960 < std::fabs(x)); };
     for (const double x : {omega0_squared.hi, alpha.hi, vc_over_v.hi, i_over_v.hi, vc, i})
-        if (!usable(x)) return std::nullopt;
+        if (!keeps_wide_digits(x)) return std::nullopt;
     return WideResponse{vc, i};
 }
 
@@ -241,12 +239,10 @@ tn::Result<Response, RuntimeError> response_at(const Damping& d, const V& r, con
     TN_TRY(const bool early, tn::truth(max_keeping_nan(d.alpha, d.omega0) * t <= 1));
     TN_TRY(const Response plain, plain_response_at(regime, early, d, l, v, t));
     if (early) return plain;
-    const auto number = [](const V& x) {
-        return x.has_value() ? tn::value_to_f64(*x).value_or(std::nan("")) : std::nan("");
-    };
     // A response that has settled or died away keeps its plain form, which says so.
-    if (!std::isnormal(number(plain.vc)) || !std::isnormal(number(plain.i))) return plain;
-    const auto wide = wide_response(regime, number(r), number(l), number(c), number(v), number(t));
+    if (!std::isnormal(number_or_nan(plain.vc)) || !std::isnormal(number_or_nan(plain.i))) return plain;
+    const auto wide = wide_response(regime, number_or_nan(r), number_or_nan(l), number_or_nan(c),
+                                    number_or_nan(v), number_or_nan(t));
     if (!wide) return plain;
     return Response{wide->vc, wide->i, plain.name};
 }

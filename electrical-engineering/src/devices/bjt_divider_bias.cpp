@@ -20,6 +20,7 @@ namespace {
 
 struct OperatingPoint {
     V ib, ic, ie, ve, vc, vce;
+    V ic_ma, vb;
 };
 
 // The operating point in doubled precision, each value rounded once at the end: VC and VCE are what is left
@@ -41,7 +42,9 @@ std::optional<OperatingPoint> wide_operating_point(double vcc, double r1, double
     const Wide vce = wide_sub(vc, ve);
     for (const Wide& w : {sum, numerator, denominator, ib, ic, ie, ve, vc, vce})
         if (!keeps_wide_digits(w.hi)) return std::nullopt;
-    return OperatingPoint{ib.hi, ic.hi, ie.hi, ve.hi, vc.hi, vce.hi};
+    const Wide ic_ma = wide_mul(ic, 1000.0), vb = wide_add(ve, Wide{vbe, 0.0});
+    if (!keeps_wide_digits(ic_ma.hi) || !keeps_wide_digits(vb.hi)) return std::nullopt;
+    return OperatingPoint{ib.hi, ic.hi, ie.hi, ve.hi, vc.hi, vce.hi, ic_ma.hi, vb.hi};
 }
 
 OperatingPoint plain_operating_point(const V& vcc, const V& r1, const V& r2, const V& rc, const V& re,
@@ -53,7 +56,7 @@ OperatingPoint plain_operating_point(const V& vcc, const V& r1, const V& r2, con
     const V ie = (beta + 1) * ib;
     const V ve = ie * re;
     const V vc = vcc - ic * rc;
-    return {ib, ic, ie, ve, vc, vc - ve};
+    return {ib, ic, ie, ve, vc, vc - ve, ic * 1000.0, ve + vbe};
 }
 
 }  // namespace
@@ -64,7 +67,7 @@ tn::ValueResult bjt_divider_bias_body(V vcc, V r1, V r2, V rc, V re, V beta, V v
     const auto wide =
         wide_operating_point(number_or_nan(vcc), number_or_nan(r1), number_or_nan(r2), number_or_nan(rc),
                              number_or_nan(re), number_or_nan(beta), number_or_nan(vbe));
-    const auto [ib, ic, ie, ve, vc, vce] =
+    const auto [ib, ic, ie, ve, vc, vce, ic_ma, vb] =
         wide ? *wide : plain_operating_point(vcc, r1, r2, rc, re, beta, vbe);
     TN_TRY(bool cut_off, tn::truth(ib <= 0));
     if (cut_off)
@@ -75,10 +78,10 @@ tn::ValueResult bjt_divider_bias_body(V vcc, V r1, V r2, V rc, V re, V beta, V v
         return tn::unexpected(RuntimeError::value(
             "VCE would be below 0.2 V: the transistor is saturated and the active-region model does not apply"));
     return named_dict({{"IC", ic},
-                       {"IC_mA", ic * 1000.0},
+                       {"IC_mA", ic_ma},
                        {"IB", ib},
                        {"IE", ie},
-                       {"VB", ve + vbe},
+                       {"VB", vb},
                        {"VE", ve},
                        {"VC", vc},
                        {"VCE", vce}});

@@ -6,12 +6,18 @@
 #include <array>
 #include <cmath>
 
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
 
 V angular_frequency(const V& f) {
     return 2 * pi * f;
+}
+
+Wide wide_angular_frequency(const V& f) {
+    constexpr Wide two_pi{0x1.921fb54442d18p2, 0x1.1a62633145c07p-52};
+    return wide_mul(two_pi, number_or_nan(f));
 }
 
 V imaginary_unit() {

@@ -9,7 +9,10 @@ namespace ee {
 
 inline const V pi = 3.141592653589793;
 
-V angular_frequency(const V& f);         // (2 * pi) * f, Int 2
+V angular_frequency(const V& f);  // (2 * pi) * f, Int 2
+// 2 pi f in doubled precision, for the answers that cancel the leading digits of its products (a reactance
+// near resonance, the difference of two reactive powers over w V^2).
+Wide wide_angular_frequency(const V& f);
 V imaginary_unit();                      // 1j
 V complex_of(const V& re, const V& im);  // complex(re, im)
 V phase_of(const V& z);                  // cmath.phase, radians

@@ -39,13 +39,6 @@ tn::ValueResult impedance_outputs(const V& z, const V& omega, const V& l, const 
     return impedance_outputs(tn::real(z), tn::imag(z), tn::abs(z), omega, l, c);
 }
 
-// 2 pi f in doubled precision: the two parts of a reactance or susceptance near resonance cancel their
-// leading digits, and what is left keeps the roundings of 2 pi f and of each part many times over.
-Wide wide_angular_frequency(const V& f) {
-    constexpr Wide two_pi{0x1.921fb54442d18p2, 0x1.1a62633145c07p-52};
-    return wide_mul(two_pi, number_or_nan(f));
-}
-
 // first - second for the wide parts, where each keeps its digits and the difference is not 0.
 std::optional<Wide> wide_difference(const Wide& first, const Wide& second) {
     const Wide difference = wide_sub(first, second);

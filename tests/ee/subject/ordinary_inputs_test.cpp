@@ -31,14 +31,12 @@ using ee_test::Wide;
 
 constexpr int draws_per_capability = 300;
 
-// A few units in the last place of a double (2.2e-16 each), with room for the inputs' own rounding
-// carried through a formula of several steps.
-constexpr double default_tolerance = 1e-14;
+// A few units in the last place of a double: each answer's value is rounded once, or a few times from
+// values that were.
+constexpr double default_tolerance = 4 * DBL_EPSILON;
 
-// Capabilities held to a looser bound, each for a reason of its own.
-const std::map<std::string, double, std::less<>> looser_tolerances = {
-    // Each still misses the default bound and waits for a mend of its formula: take it off once it passes.
-};
+// Capabilities held to a looser bound, each with the reason why; none needs one now.
+const std::map<std::string, double, std::less<>> looser_tolerances = {};
 
 // The draws are the same on every run and for every order of the capabilities: each capability seeds
 // its own generator from its key.
@@ -161,6 +159,70 @@ TEST(OrdinaryInputs, EveryCapabilityToTheLastDigitsAroundItsWorkedExample) {
         fmt::print("{:<28} solved {:>3}/{}, worst relative error {:.2e} ({:.1f} ulp): {}\n", procedure.key,
                    tally.solved, draws_per_capability, tally.worst.error, tally.worst.error / DBL_EPSILON,
                    tally.worst.where);
+    }
+}
+
+// Answers whose last digit once came from cancellation or from a rounded angle or exponent, each now the
+// double nearest the exact value (python3: fractions, and decimal series at 50 digits for the functions).
+TEST(OrdinaryInputs, AnswersThatCancelAreTheNearestDoubles) {
+    struct NearestCase {
+        const char* key;
+        const char* inputs;
+        const char* symbol;
+        const char* nearest;
+    };
+    const NearestCase cases[] = {
+        // 10 (200 150 - 100 250) / (300 400) = 5/12
+        {"wheatstone_bridge", R"({"Vs":10,"R1":100,"R2":200,"R3":150,"R4":250})", "Vout",
+         "0.4166666666666667"},
+        {"wheatstone_bridge", R"({"Vs":10,"R1":100,"R2":201,"R3":150,"R4":250})", "Vout",
+         "0.4277408637873754"},
+        // 2300 cos 30 degrees = 1150 sqrt(3), 2300 sin 30 degrees = 1150
+        {"complex_power", R"({"V":230,"V_phase":0,"I":10,"I_phase":-30})", "P", "1991.8584287042088"},
+        {"complex_power", R"({"V":230,"V_phase":0,"I":10,"I_phase":-30})", "Q", "1150.0"},
+        {"complex_power", R"({"V":230,"V_phase":0,"I":10,"I_phase":-30})", "power_factor",
+         "0.8660254037844386"},
+        {"complex_power", R"({"V":120,"V_phase":10,"I":5,"I_phase":40})", "S", "600.0"},
+        {"complex_power", R"({"V":120,"V_phase":10,"I":5,"I_phase":40})", "Q", "-300.0"},
+        {"polar_to_rectangular", R"({"magnitude":10,"angle_deg":30})", "imag", "5.0"},
+        {"polar_to_rectangular", R"({"magnitude":2,"angle_deg":90})", "real", "0.0"},
+        {"polar_to_rectangular", R"({"magnitude":10,"angle_deg":30})", "real", "8.660254037844387"},
+        {"mesh_currents", R"({"A":"[[10, -4], [-4, 8]]","b":"[12, 0]"})", "currents", "[1.5,0.75]"},
+        {"bjt_divider_bias", R"({"VCC":12,"R1":10000,"R2":2200,"RC":3600,"RE":1000,"beta":100,"VBE":0.7})",
+         "VCE", "5.435289427523521"},
+        {"bjt_divider_bias", R"({"VCC":12,"R1":10000,"R2":2200,"RC":3600,"RE":1000,"beta":100,"VBE":0.7})",
+         "VB", "2.13825546164886"},
+        {"zener_regulator", R"({"Vin":20,"R":1200,"Vz":12,"RL":2000})", "IZ", "0.0006666666666666666"},
+        {"zener_regulator", R"({"Vin":20,"R":1200,"Vz":12,"RL":2000})", "PZ", "0.008"},
+        // 565/121
+        {"difference_amplifier", R"({"V1":1,"V2":1.5,"R1":11000,"R2":100000,"R3":10000,"R4":100000})", "Vout",
+         "4.669421487603306"},
+        {"summing_amplifier", R"({"V":[0.2,0.3],"R":[1000,4700],"Rf":10000})", "Vout", "-2.638297872340426"},
+        {"series_rlc_impedance", R"({"R":10,"L":0.1,"C":0.0001,"f":50})", "imag", "-0.4150620824811315"},
+        {"parallel_rlc_impedance", R"({"R":1000,"L":0.01,"C":1e-06,"f":1000})", "impedance",
+         "103.26227718156346"},
+        {"parallel_rlc_impedance", R"({"R":1000,"L":0.01,"C":1e-06,"f":1000})", "real", "10.663097888722042"},
+        {"rc_filter", R"({"R":1000,"C":1e-07,"f":1591.5494309189535,"filter":"lowpass"})", "gain_db",
+         "-3.010299956639812"},
+        {"rc_filter", R"({"R":1000,"C":1e-07,"f":1591.5494309189535,"filter":"lowpass"})", "phase_deg",
+         "-45.0"},
+        {"power_factor_correction", R"({"P":10000,"V":230,"f":50,"pf_initial":0.7,"pf_target":0.95})", "C_uF",
+         "416.10139603289946"},
+        {"series_rlc_step", R"({"R":10,"L":0.1,"C":0.0001,"V":12,"t":0.005})", "vC", "10.414353454635378"},
+    };
+    for (const NearestCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
+        const std::string request =
+            std::string(R"({"key":")") + c.key + R"(","inputs":)" + c.inputs + R"(,"target":null})";
+        const auto answer = tn::json_read(tn::solve_json(ee::subject_model(), request));
+        ASSERT_TRUE(answer);
+        const tn::JsonValue* values = answer->find("values");
+        ASSERT_NE(values, nullptr) << tn::json_write(*answer);
+        const tn::JsonValue* found = nullptr;
+        for (const tn::JsonValue& triple : values->items())
+            if (triple.items()[0].as_string() == c.symbol) found = &triple.items()[1];
+        ASSERT_NE(found, nullptr) << tn::json_write(*answer);
+        EXPECT_EQ(tn::json_write(*found), c.nearest) << c.symbol;
     }
 }
 

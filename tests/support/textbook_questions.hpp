@@ -509,7 +509,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"Convert 2∠90° to rectangular form.",
      "polar_to_rectangular",
      Read::solved,
-     {{"real", "1.2246467991473532e-16"}, {"imag", "2.0"}}},
+     {{"real", "0.0"}, {"imag", "2.0"}}},
     {"Convert the binary number 1010 to decimal.", "base_conversion", Read::solved, {{"decimal", "10.0"}}},
     {"Convert 0x10 to decimal.", "base_conversion", Read::solved, {{"decimal", "16.0"}}},
     {"Convert 1111 to Gray code.", "gray_code", Read::solved, {{"result", "1000"}, {"decimal", "8.0"}}},

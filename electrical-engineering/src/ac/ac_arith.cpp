@@ -6,12 +6,18 @@
 #include <array>
 #include <cmath>
 
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
 
 V angular_frequency(const V& f) {
     return 2 * pi * f;
+}
+
+Wide wide_angular_frequency(const V& f) {
+    constexpr Wide two_pi{0x1.921fb54442d18p2, 0x1.1a62633145c07p-52};
+    return wide_mul(two_pi, number_or_nan(f));
 }
 
 V imaginary_unit() {
@@ -55,11 +61,6 @@ V larger_of(const V& a, const V& b) {
         a, b);
 }
 
-double double_of(const V& x) {
-    if (!x.has_value()) return std::nan("");
-    return tn::value_to_f64(*x).value_or(std::nan(""));
-}
-
 namespace {
 
 tn::ValueResult without_whole_turns(const V& angle_deg) {
@@ -82,6 +83,21 @@ V within_one_turn(const V& angle_deg) {
 
 V angle_radians(const V& angle_deg) {
     return tn::math("radians", within_one_turn(angle_deg));
+}
+
+CosSin cos_sin_of_degrees(double a, double b) {
+    constexpr Wide radians_per_degree{0x1.1df46a2529d39p-6, 0x1.5c1d8becdd291p-62};
+    const Wide d = two_sum(a, -b);  // a - b exactly
+    const double quarters = std::nearbyint(d.hi / 90.0);
+    // Exact: a multiple of d's last place, and no larger than d.
+    const double rest = d.hi - 90.0 * quarters;
+    const Wide p = two_product(rest, radians_per_degree.hi);
+    const Wide x = normalized(p.hi, p.lo + (rest * radians_per_degree.lo + d.lo * radians_per_degree.hi));
+    return quarter_turned(x, quarters);
+}
+
+double product_of(const Wide& x, double m) {
+    return wide_mul(x, m).hi;
 }
 
 }  // namespace ee

@@ -2,19 +2,22 @@
 // complex numbers and their phase, the larger of two values, and an angle in
 // degrees taken to radians after its whole turns come off.
 #pragma once
+#include "network/wide_functions.hpp"
 #include "support/capability_row.hpp"
 
 namespace ee {
 
 inline const V pi = 3.141592653589793;
 
-V angular_frequency(const V& f);         // (2 * pi) * f, Int 2
+V angular_frequency(const V& f);  // (2 * pi) * f, Int 2
+// 2 pi f in doubled precision, for the answers that cancel the leading digits of its products (a reactance
+// near resonance, the difference of two reactive powers over w V^2).
+Wide wide_angular_frequency(const V& f);
 V imaginary_unit();                      // 1j
 V complex_of(const V& re, const V& im);  // complex(re, im)
 V phase_of(const V& z);                  // cmath.phase, radians
 V degrees_of_phase(const V& z);          // degrees(phase(z))
 V larger_of(const V& a, const V& b);     // max(a, b), the first kept on ties
-double double_of(const V& x);            // a number's value as a double; NaN for an error or a non-number
 // sqrt(squares), where squares is a^2 + b^2 as the caller writes it (a weighted k x^2 counts as the square
 // of sqrt(k) x); when that sum is no normal double (a square overflowed, or underflowed to nothing or to
 // a few digits), hypot(a, b), which scales its operands.
@@ -25,5 +28,14 @@ V within_one_turn(const V& angle_deg);
 // radians of within_one_turn(angle): 1e10 degrees keeps the accuracy of 280 degrees instead of losing it
 // in the product with pi / 180.
 V angle_radians(const V& angle_deg);
+
+// cos and sin of (a - b) degrees, a and b each within one turn, each in doubled precision: the difference
+// keeps its rounding error, its whole quarter turns come off exactly, and the rest of at most 45 degrees
+// goes to radians with pi / 180 in two parts and through the power series. Near a quarter turn the small
+// one is then the sine of a small angle, not what is left of pi / 2 less its rounding; and sin 30 degrees
+// is 0.5, where the sine of radians(30) is 0.49999999999999994.
+CosSin cos_sin_of_degrees(double a, double b = 0.0);
+// x m rounded once.
+double product_of(const Wide& x, double m);
 
 }  // namespace ee

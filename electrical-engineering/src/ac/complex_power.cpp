@@ -1,6 +1,8 @@
 // Complex power S = V I* of rms phasors given as magnitude and angle. Q is the
 // imaginary part of S: positive for a current that lags (inductive). The check
 // rebuilds every number from V I and the phase difference with real sines.
+#include <cmath>
+
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -10,10 +12,6 @@ namespace ee {
 namespace {
 
 constexpr double unity_tolerance = 1e-12;
-
-V phasor_of(const V& magnitude, const V& angle_deg) {
-    return tn::cmath("rect", magnitude, angle_radians(angle_deg));
-}
 
 // "unity" when Q is within 1e-12 of |S|, else by the sign of Q.
 tn::ValueResult power_nature(const V& q, const V& s) {
@@ -31,14 +29,21 @@ tn::ValueResult complex_power_body(V v, V v_phase, V i, V i_phase) {
         TN_TRY(ok, tn::truth(0 < i));
     }
     if (!ok) return tn::unexpected(tn::RuntimeError::value("the rms voltage and current must be positive"));
-    TN_TRY(auto s, phasor_of(v, v_phase) * tn::method(phasor_of(i, i_phase), "conjugate"));
-    const V p = tn::real(s);
-    const V q = tn::imag(s);
-    const V apparent = tn::abs(s);
+    // S = V I at the angle phi = V_phase - I_phase, taken whole: the product of the two rounded phasors
+    // would leave P near a quarter turn, and Q near a half turn, to what their terms' roundings cancel.
+    const CosSin angle =
+        cos_sin_of_degrees(number_or_nan(within_one_turn(v_phase)), number_or_nan(within_one_turn(i_phase)));
+    const Wide vi = two_product(number_or_nan(v), number_or_nan(i));
+    const V apparent = v * i;
+    // Past the largest double or below the normal ones, V (I cos phi) in the runtime's arithmetic, which
+    // says where a value leaves the range.
+    const bool in_range = std::isnormal(vi.hi);
+    const V p = in_range ? V(wide_product(vi, angle.cos).hi) : v * (i * angle.cos.hi);
+    const V q = in_range ? V(wide_product(vi, angle.sin).hi) : v * (i * angle.sin.hi);
     return named_dict({{"P", p},
                        {"Q", q},
                        {"S", apparent},
-                       {"power_factor", p / apparent},
+                       {"power_factor", in_range ? V(angle.cos.hi) : p / apparent},
                        {"nature", power_nature(q, apparent)}});
 }
 

@@ -18,9 +18,9 @@ tn::ValueResult polar_to_rectangular_body(V magnitude, V angle_deg) {
     if (!finite) return tn::unexpected(RuntimeError::value("magnitude and angle must be finite"));
     TN_TRY(bool negative, tn::truth(magnitude < 0));
     if (negative) return tn::unexpected(RuntimeError::value("the magnitude must not be negative"));
-    const V theta = angle_radians(angle_deg);
-    return named_dict(
-        {{"real", magnitude * tn::math("cos", theta)}, {"imag", magnitude * tn::math("sin", theta)}});
+    const CosSin turned = cos_sin_of_degrees(number_or_nan(within_one_turn(angle_deg)));
+    const double m = number_or_nan(magnitude);
+    return named_dict({{"real", product_of(turned.cos, m)}, {"imag", product_of(turned.sin, m)}});
 }
 
 // The magnitude back, relative to max(1, M), and the angle back, wrapped into [-180, 180) and

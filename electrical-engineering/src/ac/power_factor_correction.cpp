@@ -3,6 +3,7 @@
 // target's.
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
@@ -51,7 +52,7 @@ PlainProduct plain_product(std::initializer_list<V> factors) {
     PlainProduct product{*factors.begin(), true};
     for (auto it = factors.begin() + 1; it != factors.end(); ++it) {
         product.value = product.value * *it;
-        product.in_range = product.in_range && std::isnormal(double_of(product.value));
+        product.in_range = product.in_range && std::isnormal(number_or_nan(product.value));
     }
     return product;
 }
@@ -59,7 +60,7 @@ PlainProduct plain_product(std::initializer_list<V> factors) {
 // The same product on fractions and powers of two, which no step takes out of range.
 Scaled scaled_product(std::initializer_list<V> factors) {
     Scaled product = scaled(1.0);
-    for (const V& x : factors) product = product * scaled(double_of(x));
+    for (const V& x : factors) product = product * scaled(number_or_nan(x));
     return product;
 }
 
@@ -76,9 +77,37 @@ V capacitance(const V& qc, const V& f, const V& v) {
     const PlainProduct per_farad = plain_product({2 * pi, f, v, v});
     const V plain = qc / per_farad.value;
     if (per_farad.in_range) return plain;
-    const double c = unscaled(scaled(double_of(qc)) / scaled_product({2 * pi, f, v, v}));
+    const double c = unscaled(scaled(number_or_nan(qc)) / scaled_product({2 * pi, f, v, v}));
     if (std::isinf(c)) return plain;
     return tn::RuntimeValue::floating(c);
+}
+
+// P sqrt(1 - pf^2) / pf in doubled precision: 1 - pf^2 is exact there, and tan(acos(pf)) would carry the
+// roundings of both functions.
+Wide wide_reactive_power(double p, double pf) {
+    const Wide one_less_square = wide_sub(Wide{1.0, 0.0}, two_product(pf, pf));
+    return wide_mul(wide_div(wide_sqrt(one_less_square), pf), p);
+}
+
+struct Correction {
+    double c, c_uf, qc, q_initial, q_final;
+};
+
+// Qc = Q_initial - Q_final cancels where the two power factors are near each other, and C = Qc / (w V^2)
+// takes the roundings of w V^2 besides: all in doubled precision, each output rounded once. Nothing where a
+// value leaves the range in which both parts keep their digits.
+std::optional<Correction> wide_correction(const V& p, const V& v, const V& f, const V& pf_initial,
+                                          const V& pf_target) {
+    const double power = number_or_nan(p), volts = number_or_nan(v);
+    const Wide q_initial = wide_reactive_power(power, number_or_nan(pf_initial));
+    const Wide q_final = wide_reactive_power(power, number_or_nan(pf_target));
+    const Wide qc = wide_sub(q_initial, q_final);
+    const Wide per_farad = wide_mul(wide_mul(wide_angular_frequency(f), volts), volts);
+    const Wide c = wide_quotient(qc, per_farad);
+    const Wide c_uf = wide_mul(c, microfarads_per_farad);
+    for (const Wide& x : {q_initial, q_final, qc, per_farad, c, c_uf})
+        if (!keeps_wide_digits(x.hi) || x.hi == 0.0) return std::nullopt;
+    return Correction{c.hi, c_uf.hi, qc.hi, q_initial.hi, q_final.hi};
 }
 
 }  // namespace
@@ -94,6 +123,12 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
     if (not_higher)
         return tn::unexpected(
             RuntimeError::value("the target power factor must be higher than the present one"));
+    if (const auto wide = wide_correction(p, v, f, pf_initial, pf_target))
+        return named_dict({{"C", wide->c},
+                           {"C_uF", wide->c_uf},
+                           {"Qc", wide->qc},
+                           {"Q_initial", wide->q_initial},
+                           {"Q_final", wide->q_final}});
     const V q_initial = reactive_power(p, pf_initial);
     const V q_final = reactive_power(p, pf_target);
     TN_TRY(const V qc, q_initial - q_final);

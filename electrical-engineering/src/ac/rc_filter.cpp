@@ -1,7 +1,9 @@
 // A first-order RC low-pass or high-pass filter with an unloaded output: the
 // cutoff, and the gain and phase at one frequency. The body evaluates H
 // through f/fc; the check evaluates it again from w = 2 pi f and RC.
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
@@ -36,6 +38,34 @@ tn::ValueResult far_above_cutoff(const V& fc, const V& f, bool lowpass) {
         {{"fc", fc}, {"gain", gain}, {"gain_db", decibels(gain)}, {"phase_deg", degrees_of_phase(h)}});
 }
 
+// The response once more in doubled precision from y = f / fc for the low-pass filter and y = fc / f for the
+// high-pass one: |H| = 1 / sqrt(1 + y^2), its decibels -10 log10(1 + y^2) and the phase of size atan(y).
+// Near the cutoff the decibels and the phase carry each rounding of 2 pi R C f several times over. Nothing
+// where a value leaves the range in which both parts keep their digits.
+std::optional<tn::RuntimeValue> wide_response(const V& r, const V& c, const V& f, bool lowpass) {
+    constexpr Wide degrees_per_radian{0x1.ca5dc1a63c1f8p+5, -0x1.1e7ab456405f9p-49};
+    constexpr double ln_ten = 2.302585092994046;
+    const Wide one{1.0, 0.0};
+    const Wide time_constant = wide_mul(wide_angular_frequency(r), number_or_nan(c));  // 2 pi R C
+    const Wide fc = wide_quotient(one, time_constant);
+    const Wide x = wide_mul(time_constant, number_or_nan(f));
+    const Wide y = lowpass ? x : wide_quotient(one, x);
+    const Wide squares = wide_add(one, wide_product(y, y));
+    const Wide gain = wide_quotient(one, wide_sqrt(squares));
+    const Wide decibels =
+        wide_mul(normalized(std::log10(squares.hi), squares.lo / (squares.hi * ln_ten)), -10.0);
+    const Wide arc = normalized(std::atan(y.hi), y.lo / squares.hi);
+    const double phase = wide_product(arc, degrees_per_radian).hi;
+    for (const Wide& w : {time_constant, fc, x, y, squares, gain})
+        if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
+    const auto answer = named_dict({{"fc", fc.hi},
+                                    {"gain", gain.hi},
+                                    {"gain_db", decibels.hi + 0.0},
+                                    {"phase_deg", lowpass ? -phase : phase}});
+    if (!answer.has_value()) return std::nullopt;
+    return *answer;
+}
+
 }  // namespace
 
 tn::ValueResult rc_filter_body(V r, V c, V f, V filter) {
@@ -45,6 +75,7 @@ tn::ValueResult rc_filter_body(V r, V c, V f, V filter) {
     TN_TRY(bool lowpass, is_lowpass(filter));
     TN_TRY(bool finite, tn::truth(tn::math("isfinite", x)));
     if (!finite) return far_above_cutoff(fc, f, lowpass);
+    if (auto wide = wide_response(r, c, f, lowpass)) return *wide;
     const V h = (lowpass ? V(1) : complex_of(0, x)) / complex_of(1, x);
     const V gain = tn::abs(h);
     return named_dict(

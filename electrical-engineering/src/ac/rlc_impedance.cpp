@@ -2,6 +2,7 @@
 // reactance (or susceptance) within 1e-12 of the larger of its two parts is
 // resonance and snaps to 0.0, so that a tuned circuit reads as purely real.
 #include <cmath>
+#include <optional>
 
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
@@ -22,15 +23,29 @@ tn::ValueResult snapped_difference(const V& first, const V& second) {
 }
 
 // + 0.0 clears a negative zero from the parts and the angle.
-tn::ValueResult impedance_outputs(const V& z, const V& omega, const V& l, const V& c) {
-    const V re = tn::real(z) + 0.0;
-    const V im = tn::imag(z) + 0.0;
-    return named_dict({{"impedance", tn::abs(z)},
+tn::ValueResult impedance_outputs(const V& real, const V& imag, const V& size, const V& omega, const V& l,
+                                  const V& c) {
+    const V re = real + 0.0;
+    const V im = imag + 0.0;
+    return named_dict({{"impedance", size},
                        {"phase_deg", degrees_of_phase(complex_of(re, im)) + 0.0},
                        {"real", re},
                        {"imag", im},
                        {"XL", omega * l},
                        {"XC", 1.0 / (omega * c)}});
+}
+
+tn::ValueResult impedance_outputs(const V& z, const V& omega, const V& l, const V& c) {
+    return impedance_outputs(tn::real(z), tn::imag(z), tn::abs(z), omega, l, c);
+}
+
+// first - second for the wide parts, where each keeps its digits and the difference is not 0.
+std::optional<Wide> wide_difference(const Wide& first, const Wide& second) {
+    const Wide difference = wide_sub(first, second);
+    if (!keeps_wide_digits(first.hi) || !keeps_wide_digits(second.hi) || !keeps_wide_digits(difference.hi) ||
+        difference.hi == 0.0)
+        return std::nullopt;
+    return difference;
 }
 
 // 0 <= R, asked only of a finite R so that NaN and infinity are refused too.
@@ -49,7 +64,15 @@ tn::ValueResult series_rlc_impedance_body(V r, V l, V c, V f) {
     TN_TRY(require_resistance(r));
     TN_TRY(require_positive(named_dict({{"L", l}, {"C", c}, {"f", f}})));
     const V omega = angular_frequency(f);
-    return impedance_outputs(complex_of(r, snapped_difference(omega * l, 1.0 / (omega * c))), omega, l, c);
+    TN_TRY(auto x, snapped_difference(omega * l, 1.0 / (omega * c)));
+    if (!tn::value_eq(x, tn::RuntimeValue::floating(0.0))) {
+        const Wide w = wide_angular_frequency(f);
+        const Wide one{1.0, 0.0};
+        if (const auto net = wide_difference(wide_mul(w, number_or_nan(l)),
+                                             wide_quotient(one, wide_mul(w, number_or_nan(c)))))
+            x = tn::RuntimeValue::floating(net->hi);
+    }
+    return impedance_outputs(complex_of(r, x), omega, l, c);
 }
 
 tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
@@ -57,14 +80,32 @@ tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
     const V omega = angular_frequency(f);
     // A susceptance wC past the largest double (1e30 F at 1e300 Hz) would snap with any other to 0 and
     // leave Z at R; the impedance lies below every double, at about 1 / (wC).
-    if (std::isinf(double_of(omega * c))) {
+    if (std::isinf(number_or_nan(omega * c))) {
         TN_TRY(require_not_underflowed("impedance", 0.0, {}, {omega, c}));
     }
     // So does a conductance past it: an R below 5.6e-309 ohm, which Z cannot exceed.
-    if (std::isinf(double_of(1.0 / r))) {
+    if (std::isinf(number_or_nan(1.0 / r))) {
         TN_TRY(require_not_underflowed("impedance", 0.0, {r}));
     }
     TN_TRY(auto b, snapped_difference(omega * c, 1.0 / (omega * l)));
+    // Z = (G - jB) / (G^2 + B^2) and |Z| = 1 / sqrt(G^2 + B^2) in doubled precision, B as it cancels near
+    // resonance; each rounded once.
+    const Wide w = wide_angular_frequency(f);
+    const Wide one{1.0, 0.0};
+    const Wide g = wide_quotient(one, Wide{number_or_nan(r), 0.0});
+    const bool resonant = tn::value_eq(b, tn::RuntimeValue::floating(0.0));
+    const auto susceptance = resonant ? std::optional<Wide>(Wide{0.0, 0.0})
+                                      : wide_difference(wide_mul(w, number_or_nan(c)),
+                                                        wide_quotient(one, wide_mul(w, number_or_nan(l))));
+    if (susceptance) {
+        const Wide squares = wide_add(wide_product(g, g), wide_product(*susceptance, *susceptance));
+        const Wide re = wide_quotient(g, squares);
+        const Wide im = wide_quotient(Wide{-susceptance->hi, -susceptance->lo}, squares);
+        const Wide size = wide_quotient(one, wide_sqrt(squares));
+        if (keeps_wide_digits(g.hi) && keeps_wide_digits(squares.hi) && squares.hi != 0.0 &&
+            keeps_wide_digits(re.hi) && keeps_wide_digits(im.hi) && keeps_wide_digits(size.hi))
+            return impedance_outputs(re.hi, im.hi, size.hi, omega, l, c);
+    }
     return impedance_outputs(1.0 / complex_of(1.0 / r, b), omega, l, c);
 }
 

@@ -32,15 +32,15 @@ tn::ValueResult lower_half_power(const V& alpha, const V& omega0) {
     TN_TRY(root);
     TN_TRY(bool cancels, tn::truth(omega0 < alpha));
     if (!cancels) return -alpha + root;
-    const double w0 = double_of(omega0);
+    const double w0 = number_or_nan(omega0);
     return tn::RuntimeValue::floating(
-        product_over(w0, w0, positive_sum({double_of(alpha), double_of(root)})));
+        product_over(w0, w0, positive_sum({number_or_nan(alpha), number_or_nan(root)})));
 }
 
 // 1 / sqrt(L C); where L C leaves the normal doubles (1e30 H beside 1e300 F), 1 / (sqrt(L) sqrt(C)).
 V resonant_rate(const V& l, const V& c) {
     const V product = l * c;
-    if (std::isnormal(double_of(product))) return 1 / tn::math("sqrt", product);
+    if (std::isnormal(number_or_nan(product))) return 1 / tn::math("sqrt", product);
     return 1 / (tn::math("sqrt", l) * tn::math("sqrt", c));
 }
 
@@ -54,13 +54,13 @@ tn::ValueResult rlc_resonance_body(V r, V l, V c, bool series) {
     const V f_low = lower_half_power(alpha, omega0) / two_pi;
     // Below every double f_low comes out as 0 (1e30 ohm in series with 1e300 F puts it near 1e-331 Hz).
     // With alpha past the largest double, its 0 says nothing: the bandwidth is refused for that.
-    if (std::isfinite(double_of(alpha))) {
+    if (std::isfinite(number_or_nan(alpha))) {
         TN_TRY(require_not_underflowed("f_low", f_low, {omega0, omega0}, {2, alpha, two_pi}));
     }
     // A damping rate that underflowed to no digits at all (1.4e-118 ohm over 1.6e205 H) leaves the
     // bandwidth at 0, below every double; an alpha of 0 is left to the division by it, which is refused.
     const V bandwidth = 2 * alpha / two_pi;
-    if (double_of(alpha) != 0.0) {
+    if (number_or_nan(alpha) != 0.0) {
         if (series) {
             TN_TRY(require_not_underflowed("bandwidth", bandwidth, {r}, {two_pi, l}));
         } else {

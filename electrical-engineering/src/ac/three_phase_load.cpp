@@ -30,7 +30,7 @@ tn::ValueResult phase_power(const V& iph, const V& x) {
     TN_TRY(const double value, tn::value_to_f64(plain));
     // A square that is no normal double has lost digits (Iph = 9e-159 A squares to 9e-317) even where
     // the power it makes is one.
-    if (std::isnormal(double_of(square)) && (value == 0.0 || std::isnormal(value))) {
+    if (std::isnormal(number_or_nan(square)) && (value == 0.0 || std::isnormal(value))) {
         TN_TRY(bool zero_factor, tn::truth(x == 0));
         if (value != 0.0 || zero_factor) return plain;
     }
@@ -92,8 +92,8 @@ namespace {
 // taken first.
 V power_share_error(const V& power, const V& s_exp, const V& x, const V& z_size) {
     const V product = s_exp * x;
-    const double plain = double_of(product);
-    const bool in_range = std::isnormal(plain) || double_of(x) == 0.0;
+    const double plain = number_or_nan(product);
+    const bool in_range = std::isnormal(plain) || number_or_nan(x) == 0.0;
     const V share = in_range ? product / z_size : s_exp * (x / z_size);
     return tn::abs(power - share) / s_exp;
 }

@@ -19,9 +19,9 @@ namespace {
 tn::ValueResult reflected_resistance(const V& rl, const V& np, const V& ns) {
     const V ratio = np / ns;
     const V plain = rl * tn::pow(ratio, 2);
-    if (std::isnormal(double_of(ratio * ratio))) return plain;
-    const Scaled turns = scaled(double_of(np)) / scaled(double_of(ns));
-    const double rin = unscaled(scaled(double_of(rl)) * turns * turns);
+    if (std::isnormal(number_or_nan(ratio * ratio))) return plain;
+    const Scaled turns = scaled(number_or_nan(np)) / scaled(number_or_nan(ns));
+    const double rin = unscaled(scaled(number_or_nan(rl)) * turns * turns);
     if (std::isinf(rin)) return plain;
     return tn::RuntimeValue::floating(rin);
 }
@@ -34,10 +34,12 @@ tn::ValueResult reflected_resistance(const V& rl, const V& np, const V& ns) {
 tn::ValueResult transformer_body(V np, V ns, V vp, V rl) {
     TN_TRY(require_positive(named_dict({{"Np", np}, {"Ns", ns}, {"RL", rl}})));
     TN_TRY(const double primary_voltage, tn::value_to_f64(*vp));
-    const V vs = tn::RuntimeValue::floating(product_over(primary_voltage, double_of(ns), double_of(np)));
+    const V vs =
+        tn::RuntimeValue::floating(product_over(primary_voltage, number_or_nan(ns), number_or_nan(np)));
     const V is = vs / rl;
     TN_TRY(const double secondary_current, tn::value_to_f64(*is));
-    const V ip = tn::RuntimeValue::floating(product_over(secondary_current, double_of(ns), double_of(np)));
+    const V ip =
+        tn::RuntimeValue::floating(product_over(secondary_current, number_or_nan(ns), number_or_nan(np)));
     const V rin = reflected_resistance(rl, np, ns);
     TN_TRY(require_not_underflowed("Vs", vs, {vp, ns}, {np}));
     TN_TRY(require_not_underflowed("Is", is, {vs}, {rl}));
@@ -57,9 +59,10 @@ V deviation_from(const V& a, const V& b) {
 // they are, on fractions and powers of two (Vp = 6.5e297 V on 2e170 turns passes the largest double
 // although Vs does not).
 V products_deviation(const V& first, const V& second, const V& a, const V& b, const V& c, const V& d) {
-    if (std::isnormal(double_of(first)) && std::isnormal(double_of(second)))
+    if (std::isnormal(number_or_nan(first)) && std::isnormal(number_or_nan(second)))
         return deviation_from(first, second);
-    return tn::RuntimeValue::floating(products_apart(double_of(a), double_of(b), double_of(c), double_of(d)));
+    return tn::RuntimeValue::floating(
+        products_apart(number_or_nan(a), number_or_nan(b), number_or_nan(c), number_or_nan(d)));
 }
 
 // |Vp Ip - Vs Is| / |Vs Is|, the voltages taken in units of the larger: at Vp = 1e300 V both powers

@@ -3,9 +3,11 @@
 // Only the resistances are checked; a supply of any sign passes.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "dc/dc_procedures.hpp"
 #include "dc/scaled_products.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
 
@@ -17,9 +19,10 @@ using tn::ValueResult;
 // Products within this fraction of R1 R4 count as equal: the bridge is balanced.
 constexpr double balance_tolerance = 1e-12;
 
-// Divider ratios that differ by less than this fraction of the larger share most of their digits, and
-// their difference keeps too few of its own (at this limit 37 of 53 bits).
-constexpr double cancelling_ratios = 0x1p-16;
+// Divider ratios that differ by less than this fraction of the larger lose a bit or more to their
+// difference, and the roundings of both ratios grow against it: there the difference of the products,
+// kept whole by an fma, is the one that stays within a few units of its last place.
+constexpr double cancelling_ratios = 0.5;
 
 namespace {
 
@@ -73,6 +76,27 @@ double divider_share(double upper, double lower) {
     return unscaled(scaled(lower) / positive_sum({upper, lower}));
 }
 
+// The share in doubled precision, its sum and quotient each with the error of its rounding.
+Wide wide_share(double upper, double lower) {
+    const Wide sum = two_sum(upper, lower);
+    const double q = lower / sum.hi;
+    const double rest = std::fma(-q, sum.hi, lower) - q * sum.lo;
+    return normalized(q, rest / sum.hi);
+}
+
+// Vs times the difference of the two shares, rounded once: the shares cancel their leading digits, and in
+// doubled precision what is left still holds every digit of a double. Nothing where a sum or a share
+// leaves the normal doubles.
+std::optional<double> recomputed_output(double vs, const Arms& a) {
+    const Wide difference = wide_sub(wide_share(a.r1, a.r2), wide_share(a.r3, a.r4));
+    const Wide product = wide_mul(difference, vs);
+    const double value = product.hi + product.lo;
+    const bool normal_shares = std::isnormal(a.r1 + a.r2) && std::isnormal(a.r3 + a.r4) &&
+                               std::isnormal(a.r2 / (a.r1 + a.r2)) && std::isnormal(a.r4 / (a.r3 + a.r4));
+    if (!normal_shares || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 ValueResult wheatstone_bridge_body(V vs, V r1, V r2, V r3, V r4) {
@@ -87,9 +111,9 @@ ValueResult wheatstone_bridge_body(V vs, V r1, V r2, V r3, V r4) {
                        {"R4_balance", r4_balance}});
 }
 
-// Vout recomputed from the two shares, against the supply, R4_balance by the balance condition R4 R1 = R2 R3
-// (its products compared in scaled form: at 1e300 ohm both pass the largest double), and "balanced" against
-// the tolerance test on the inputs.
+// Vout recomputed from the two shares (in doubled precision where they are normal doubles), against the
+// supply, R4_balance by the balance condition R4 R1 = R2 R3 (its products compared in scaled form: at 1e300
+// ohm both pass the largest double), and "balanced" against the tolerance test on the inputs.
 ValueResult wheatstone_bridge_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
     TN_TRY(const V vout, dict_item(outputs, "Vout"));
     TN_TRY(const V r4_balance, dict_item(outputs, "R4_balance"));
@@ -103,7 +127,10 @@ ValueResult wheatstone_bridge_check(const RuntimeValue& inputs, const RuntimeVal
     TN_TRY(const double balance_value, tn::value_to_f64(*r4_balance));
     const double balance_term = tn::value_eq(*balanced, RuntimeValue::boolean(is_balanced(arms))) ? 0.0 : 1.0;
     const double r4_term = products_apart(balance_value, arms.r1, arms.r2, arms.r3);
-    const V recomputed = vs * (divider_share(arms.r1, arms.r2) - divider_share(arms.r3, arms.r4));
+    const auto supply = tn::value_to_f64(*vs);
+    const auto wide = supply ? recomputed_output(*supply, arms) : std::nullopt;
+    const V recomputed = wide ? V(RuntimeValue::floating(*wide))
+                              : vs * (divider_share(arms.r1, arms.r2) - divider_share(arms.r3, arms.r4));
     return relative_to(vout - recomputed, vs) + r4_term + balance_term;
 }
 

@@ -21,6 +21,7 @@
 #include "network/dense_solve.hpp"
 #include "network/list_formulas.hpp"
 #include "network/resistor_network_expression.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
@@ -247,6 +248,46 @@ ValueResult answer_in_range(std::string_view solution_key, const RuntimeValue& a
     return outputs;
 }
 
+// Elimination leaves each unknown to within the system's condition number of its last place. Where the
+// rows balance, one step on the residual b - A x taken in doubled precision (each product split by an
+// fma, the sum compensated) brings every unknown to its nearest double; an unknown already there stays
+// as it is, since its correction is below half its last place. A step that leaves a row unbalanced, or
+// anything but finite doubles, is not taken.
+RuntimeValue refined_outputs(std::string_view solution_key, const RuntimeValue& a, const RuntimeValue& b,
+                             RuntimeValue outputs) {
+    if (!rows_balance(solution_key, a, b, outputs, RowsBelowRange::Judged)) return outputs;
+    const auto system = real_system(a, b);
+    const V solved = dict_item(outputs, solution_key);
+    const auto unknowns = solved.has_value() ? doubles_of(*solved) : std::nullopt;
+    if (!system || !unknowns) return outputs;
+    const std::size_t n = system->b.size();
+    std::vector<double> x = *unknowns;
+    std::vector<double> augmented;
+    augmented.reserve(n * (n + 1));
+    bool balanced = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        WideSum residual;
+        residual.add(system->b[i]);
+        for (std::size_t j = 0; j < n; ++j) {
+            const Wide product = two_product(system->a[i * n + j], x[j]);
+            residual.subtract(product);
+        }
+        const double r = residual.value();
+        balanced = balanced && r == 0.0;
+        augmented.insert(augmented.end(), system->a.begin() + static_cast<std::ptrdiff_t>(i * n),
+                         system->a.begin() + static_cast<std::ptrdiff_t>((i + 1) * n));
+        augmented.push_back(r);
+    }
+    if (balanced) return outputs;
+    const auto correction = solve_real_augmented(std::move(augmented), n);
+    if (!correction) return outputs;
+    for (std::size_t j = 0; j < n; ++j) x[j] += (*correction)[j];
+    if (!std::ranges::all_of(x, [](double v) { return std::isfinite(v); })) return outputs;
+    auto stepped = solution_dict(solution_key, tn::make_float_list(x));
+    if (!stepped || !rows_balance(solution_key, a, b, *stepped, RowsBelowRange::Judged)) return outputs;
+    return *stepped;
+}
+
 ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeValue& a,
                                  const RuntimeValue& b) {
     TN_TRY(auto n, tn::builtin_len(a));
@@ -257,7 +298,7 @@ ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeVal
         return tn::unexpected(tn::RuntimeError::value("the vector needs " + tn::value_str(n) +
                                                       " entries, one per row of the matrix"));
     TN_TRY(auto outputs, solution_dict(solution_key, solve_linear_system(a, b)));
-    return answer_in_range(solution_key, a, b, std::move(outputs));
+    return answer_in_range(solution_key, a, b, refined_outputs(solution_key, a, b, std::move(outputs)));
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 // transistor that would be cut off or saturated is refused, since the
 // active-region model no longer applies. The check uses the two nodal
 // equations of the divider and the transistor's terminal relations instead.
+#include <cmath>
+#include <optional>
+
 #include "devices/devices_procedures.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -12,30 +16,72 @@ namespace ee {
 using tn::RuntimeError;
 using tn::RuntimeValue;
 
-tn::ValueResult bjt_divider_bias_body(V vcc, V r1, V r2, V rc, V re, V beta, V vbe) {
-    TN_TRY(require_positive(named_dict(
-        {{"VCC", vcc}, {"R1", r1}, {"R2", r2}, {"RC", rc}, {"RE", re}, {"beta", beta}, {"VBE", vbe}})));
+namespace {
+
+struct OperatingPoint {
+    V ib, ic, ie, ve, vc, vce;
+    V ic_ma, vb;
+};
+
+// The operating point in doubled precision, each value rounded once at the end: VC and VCE are what is left
+// of VCC less drops of nearly its size, and IB the difference of the divider's voltage and VBE, so each
+// keeps only the digits that the values before it carry past their own. Over the one fraction
+// IB = (VCC R2 - VBE (R1 + R2)) / (R1 R2 + (beta + 1) RE (R1 + R2)). Nothing where a value leaves the
+// normal doubles, which the plain order then meets as the range refusals do.
+std::optional<OperatingPoint> wide_operating_point(double vcc, double r1, double r2, double rc, double re,
+                                                   double beta, double vbe) {
+    const Wide sum = two_sum(r1, r2);
+    const Wide beta_one = two_sum(beta, 1.0);
+    const Wide numerator = wide_sub(two_product(vcc, r2), wide_mul(sum, vbe));
+    const Wide denominator = wide_add(two_product(r1, r2), wide_product(wide_mul(beta_one, re), sum));
+    const Wide ib = wide_quotient(numerator, denominator);
+    const Wide ic = wide_mul(ib, beta);
+    const Wide ie = wide_product(ib, beta_one);
+    const Wide ve = wide_mul(ie, re);
+    const Wide vc = wide_sub(Wide{vcc, 0.0}, wide_mul(ic, rc));
+    const Wide vce = wide_sub(vc, ve);
+    for (const Wide& w : {sum, numerator, denominator, ib, ic, ie, ve, vc, vce})
+        if (!keeps_wide_digits(w.hi)) return std::nullopt;
+    const Wide ic_ma = wide_mul(ic, 1000.0), vb = wide_add(ve, Wide{vbe, 0.0});
+    if (!keeps_wide_digits(ic_ma.hi) || !keeps_wide_digits(vb.hi)) return std::nullopt;
+    return OperatingPoint{ib.hi, ic.hi, ie.hi, ve.hi, vc.hi, vce.hi, ic_ma.hi, vb.hi};
+}
+
+OperatingPoint plain_operating_point(const V& vcc, const V& r1, const V& r2, const V& rc, const V& re,
+                                     const V& beta, const V& vbe) {
     const V vth = (vcc * r2) / (r1 + r2);
     const V rth = (r1 * r2) / (r1 + r2);
     const V ib = (vth - vbe) / (rth + (beta + 1) * re);
-    TN_TRY(bool cut_off, tn::truth(ib <= 0));
-    if (cut_off)
-        return tn::unexpected(RuntimeError::value(
-            "the base-emitter junction is not forward biased: the transistor is cut off"));
     const V ic = beta * ib;
     const V ie = (beta + 1) * ib;
     const V ve = ie * re;
     const V vc = vcc - ic * rc;
-    const V vce = vc - ve;
+    return {ib, ic, ie, ve, vc, vc - ve, ic * 1000.0, ve + vbe};
+}
+
+}  // namespace
+
+tn::ValueResult bjt_divider_bias_body(V vcc, V r1, V r2, V rc, V re, V beta, V vbe) {
+    TN_TRY(require_positive(named_dict(
+        {{"VCC", vcc}, {"R1", r1}, {"R2", r2}, {"RC", rc}, {"RE", re}, {"beta", beta}, {"VBE", vbe}})));
+    const auto wide =
+        wide_operating_point(number_or_nan(vcc), number_or_nan(r1), number_or_nan(r2), number_or_nan(rc),
+                             number_or_nan(re), number_or_nan(beta), number_or_nan(vbe));
+    const auto [ib, ic, ie, ve, vc, vce, ic_ma, vb] =
+        wide ? *wide : plain_operating_point(vcc, r1, r2, rc, re, beta, vbe);
+    TN_TRY(bool cut_off, tn::truth(ib <= 0));
+    if (cut_off)
+        return tn::unexpected(RuntimeError::value(
+            "the base-emitter junction is not forward biased: the transistor is cut off"));
     TN_TRY(bool saturated, tn::truth(vce < 0.2));
     if (saturated)
         return tn::unexpected(RuntimeError::value(
             "VCE would be below 0.2 V: the transistor is saturated and the active-region model does not apply"));
     return named_dict({{"IC", ic},
-                       {"IC_mA", ic * 1000.0},
+                       {"IC_mA", ic_ma},
                        {"IB", ib},
                        {"IE", ie},
-                       {"VB", ve + vbe},
+                       {"VB", vb},
                        {"VE", ve},
                        {"VC", vc},
                        {"VCE", vce}});

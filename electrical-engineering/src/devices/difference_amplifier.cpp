@@ -1,9 +1,12 @@
 // The four-resistor difference amplifier by superposition, the op-amp's two
 // inputs at one voltage; the resistors need not be matched. The check balances
 // the currents at the inverting input from the reported output.
+#include <cmath>
+
 #include "control/complex_fractions.hpp"
 #include "devices/devices_procedures.hpp"
 #include "devices/exact_checks.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -16,9 +19,22 @@ tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
     const V a = r4 / (r3 + r4);
     const V b = 1 + r2 / r1;
     const V gn = a * b;
-    return named_dict({{"Vout", gn * v2 - (r2 / r1) * v1},
-                       {"gain_inverting", (-r2) / r1},
-                       {"gain_noninverting", (r4 / (r3 + r4)) * (1 + r2 / r1)}});
+    V vout = gn * v2 - (r2 / r1) * v1;
+    V gain_noninverting = (r4 / (r3 + r4)) * (1 + r2 / r1);
+    // The two inputs' terms cancel where the amplifier is near balance: in doubled precision, the output
+    // and the gain rounded once.
+    const Wide ratio = wide_div(Wide{number_or_nan(r2), 0.0}, number_or_nan(r1));
+    const Wide gain = wide_product(
+        wide_quotient(Wide{number_or_nan(r4), 0.0}, two_sum(number_or_nan(r3), number_or_nan(r4))),
+        wide_add(Wide{1.0, 0.0}, ratio));
+    const Wide output = wide_sub(wide_mul(gain, number_or_nan(v2)), wide_mul(ratio, number_or_nan(v1)));
+    if (keeps_wide_digits(ratio.hi) && keeps_wide_digits(gain.hi) && keeps_wide_digits(output.hi) &&
+        std::isfinite(number_or_nan(v1) * ratio.hi) && std::isfinite(number_or_nan(v2) * gain.hi)) {
+        vout = output.hi;
+        gain_noninverting = gain.hi;
+    }
+    return named_dict(
+        {{"Vout", vout}, {"gain_inverting", (-r2) / r1}, {"gain_noninverting", gain_noninverting}});
 }
 
 namespace {

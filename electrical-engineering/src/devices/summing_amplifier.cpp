@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "devices/devices_procedures.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -73,7 +74,19 @@ tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
         terms.push_back(std::move(term));
     }
     TN_TRY(auto gains, gains_of(rf, r));
-    return named_dict({{"Vout", -fsum_of(std::move(terms))}, {"gains", tn::make_list(std::move(gains))}});
+    V vout = -fsum_of(std::move(terms));
+    // Inputs of both signs cancel in the sum, and each term keeps the two roundings of (Rf / R_k) V_k: the
+    // terms and their sum in doubled precision, rounded once.
+    Wide sum{0.0, 0.0};
+    bool keeps_digits = true;
+    for (const auto& [vk, rk] : paired(v, r)) {
+        const Wide term =
+            wide_mul(wide_div(Wide{number_or_nan(rf), 0.0}, number_or_nan(V(rk))), number_or_nan(V(vk)));
+        keeps_digits = keeps_digits && keeps_wide_digits(term.hi);
+        sum = wide_add(sum, term);
+    }
+    if (keeps_digits && keeps_wide_digits(sum.hi) && sum.hi != 0.0) vout = -sum.hi;
+    return named_dict({{"Vout", vout}, {"gains", tn::make_list(std::move(gains))}});
 }
 
 // Kirchhoff's current law at the virtual ground, the feedback current last, against the sum of the currents'

@@ -3,6 +3,7 @@
 // body refuses a Zener that the divider R, RL would not drive into breakdown.
 #include "dc/scaled_products.hpp"
 #include "devices/devices_procedures.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -23,14 +24,28 @@ tn::ValueResult zener_regulator_body(V vin, V r, V vz, V rl) {
         return tn::unexpected(RuntimeError::value(
             "without the Zener the load voltage would not reach Vz: the diode is not in breakdown (no "
             "regulation)"));
-    const V ir = (vin - vz) / r;
+    V ir = (vin - vz) / r;
     const V il = vz / rl;
-    const V iz = ir - il;
+    V iz = ir - il;
+    V iz_ma = iz * 1000.0;
     // A current or power below every double comes out as 0, which the check cannot tell from a wrong one.
     TN_TRY(require_not_underflowed("IL", il, {vz}, {rl}));
-    const V pz = vz * iz;
+    V pz = vz * iz;
     TN_TRY(require_not_underflowed("PZ", pz, {vz, iz}));
-    return named_dict({{"VL", vz}, {"IR", ir}, {"IL", il}, {"IZ", iz}, {"IZ_mA", iz * 1000.0}, {"PZ", pz}});
+    // IZ is what is left of IR less IL, near each other where the load takes most of the current: in
+    // doubled precision, each of them and PZ rounded once.
+    TN_TRY(const double vz_f, tn::value_to_f64(*vz));
+    const Wide ir_wide = wide_div(two_sum(vin_f, -vz_f), r_f);
+    const Wide iz_wide = wide_sub(ir_wide, wide_div(Wide{vz_f, 0.0}, rl_f));
+    const double iz_f = iz_wide.hi, pz_f = wide_mul(iz_wide, vz_f).hi, iz_ma_f = wide_mul(iz_wide, 1000.0).hi;
+    if (keeps_wide_digits(ir_wide.hi) && keeps_wide_digits(iz_f) && keeps_wide_digits(pz_f) &&
+        keeps_wide_digits(iz_ma_f)) {
+        ir = ir_wide.hi;
+        iz = iz_f;
+        iz_ma = iz_ma_f;
+        pz = pz_f;
+    }
+    return named_dict({{"VL", vz}, {"IR", ir}, {"IL", il}, {"IZ", iz}, {"IZ_mA", iz_ma}, {"PZ", pz}});
 }
 
 // The loop through R, the load voltage, the node's currents, Ohm's law at the load, the milliamperes and

@@ -66,6 +66,29 @@ inline Wide wide_mul(Wide a, double m) {
     return normalized<Checked>(p.hi, p.lo + a.lo * m);
 }
 
+// a b of two wide numbers, to a few units of the low part's last place.
+template <bool Checked = true>
+inline Wide wide_product(Wide a, Wide b) {
+    const Wide p = two_product<Checked>(a.hi, b.hi);
+    return normalized<Checked>(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+// a / b of two wide numbers: the remainder of the first quotient, taken exactly, gives the second.
+template <bool Checked = true>
+inline Wide wide_quotient(Wide a, Wide b) {
+    const double q = a.hi / b.hi;
+    if (Checked && !std::isfinite(q)) return {q, 0.0};
+    const Wide qb = two_product<Checked>(q, b.hi);
+    const double remainder = ((a.hi - qb.hi) - qb.lo + a.lo) - q * b.lo;
+    return normalized<Checked>(q, remainder / b.hi);
+}
+
+// Whether a wide result's value keeps both parts' digits: 0, or finite and far enough above the smallest
+// normal double (2**53 of it) that its low part is not cut off there.
+inline bool keeps_wide_digits(double x) {
+    return x == 0.0 || (std::isfinite(x) && 0x1p-960 < std::fabs(x));
+}
+
 // A sum of many terms with the rounding of each addition carried along.
 template <bool Checked = true>
 struct WideSumOf {

@@ -92,6 +92,11 @@ double max_keeping_nan(double a, double b) {
     return a < b ? b : a;
 }
 
+double number_or_nan(const tn::ValueExpr& x) {
+    if (!x.has_value()) return std::nan("");
+    return tn::value_to_f64(*x).value_or(std::nan(""));
+}
+
 bool is_float_infinite(const RuntimeValue& value) {
     return value.is(tn::ValueKind::Float) && std::isinf(value.float_value());
 }

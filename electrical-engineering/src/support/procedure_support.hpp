@@ -32,6 +32,8 @@ tn::ValueExpr rel_diff(const tn::ValueExpr& a, const tn::ValueExpr& b);
 // max would skip a NaN that is not first and report a broken answer as solved.
 tn::ValueExpr max_keeping_nan(const tn::ValueExpr& a, const tn::ValueExpr& b);
 double max_keeping_nan(double a, double b);  // the same for the solvers' doubles
+double number_or_nan(
+    const tn::ValueExpr& x);  // a number's value as a double; NaN for an error or a non-number
 
 // Parallel combination
 // 1 / sum(1 / v) of positive values when a reciprocal overflows (a value below about 5.6e-309):

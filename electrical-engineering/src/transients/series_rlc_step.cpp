@@ -8,8 +8,10 @@
 // and i = C dvC/dt.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
+#include "network/wide_functions.hpp"
 #include "support/procedure_support.hpp"
 #include "transients/transients_procedures.hpp"
 
@@ -118,6 +120,12 @@ struct Response {
     std::string_view name;
 };
 
+// -(a + b)
+Wide negated_sum(const Wide& a, const Wide& b) {
+    const Wide sum = wide_add(a, b);
+    return {-sum.hi, -sum.lo};
+}
+
 tn::Result<Response, RuntimeError> critical_response(const Damping& d, const V& l, const V& v, const V& t,
                                                      bool early) {
     const V e = tn::math("exp", (-d.alpha) * t);
@@ -166,15 +174,77 @@ tn::Result<Response, RuntimeError> overdamped_response(const Damping& d, const V
     return Response{vc, (v / (l * (s1 - s2))) * gap, "overdamped"};
 }
 
-tn::Result<Response, RuntimeError> response_at(const Damping& d, const V& l, const V& v, const V& t) {
-    TN_TRY(const Regime regime, regime_of(d));
-    TN_TRY(const bool early, tn::truth(max_keeping_nan(d.alpha, d.omega0) * t <= 1));
+tn::Result<Response, RuntimeError> plain_response_at(Regime regime, bool early, const Damping& d, const V& l,
+                                                     const V& v, const V& t) {
     switch (regime) {
         case Regime::Critical: return critical_response(d, l, v, t, early);
         case Regime::Under: return underdamped_response(d, l, v, t, early);
         case Regime::Over: return overdamped_response(d, l, v, t, early);
     }
     return tn::unexpected(RuntimeError::other("series_rlc_step: invalid regime"));
+}
+
+// The closed forms past the step again in doubled precision, each value rounded once at the end. Past a
+// few time constants and cycles the exponents alpha t and s t and the phase omega_d t run to hundreds and
+// thousands, and each carries its rounding into the answer that many times over; near a peak of a lightly
+// damped oscillation, 1 - e^(-alpha t) (cos + alpha / omega_d sin) cancels. Underdamped vC / V is
+// 2 sin^2(omega_d t / 2) - expm1(-alpha t) cos - (alpha / omega_d) e^(-alpha t) sin, which cancels nothing.
+// Nothing where a value leaves the normal doubles: the plain forms meet that as they do.
+struct WideResponse {
+    double vc, i;
+};
+
+std::optional<WideResponse> wide_response(Regime regime, double r, double l, double c, double v, double t) {
+    const Wide omega0_squared = wide_quotient(Wide{1.0, 0.0}, two_product(l, c));
+    const Wide alpha = wide_div(Wide{r, 0.0}, 2.0 * l);
+    const Wide decay = wide_mul(alpha, -t);
+    Wide vc_over_v, i_times_l_over_v;  // vC / V and i L / V
+    if (regime == Regime::Critical) {
+        const Wide e = wide_exp(decay);
+        vc_over_v = wide_sub(Wide{1.0, 0.0}, wide_product(wide_sub(Wide{1.0, 0.0}, decay), e));
+        i_times_l_over_v = wide_mul(e, t);
+    } else if (regime == Regime::Under) {
+        const Wide omega_d = wide_sqrt(wide_sub(omega0_squared, wide_product(alpha, alpha)));
+        const Wide phase = wide_mul(omega_d, t);
+        const CosSin turned = wide_cos_sin(phase);
+        const Wide half_sine = wide_cos_sin(Wide{phase.hi / 2.0, phase.lo / 2.0}).sin;
+        const Wide im = wide_product(wide_exp(decay), turned.sin);
+        const Wide re = wide_sub(wide_product(wide_expm1(decay), turned.cos),
+                                 wide_mul(wide_product(half_sine, half_sine), 2.0));
+        vc_over_v = negated_sum(re, wide_product(wide_quotient(alpha, omega_d), im));
+        i_times_l_over_v = wide_quotient(im, omega_d);
+    } else {
+        const Wide beta = wide_sqrt(wide_sub(wide_product(alpha, alpha), omega0_squared));
+        const Wide fast = wide_sub(Wide{-alpha.hi, -alpha.lo}, beta);
+        const Wide slow = wide_quotient(omega0_squared, fast);
+        const Wide g1 = wide_expm1(wide_mul(slow, t)), g2 = wide_expm1(wide_mul(fast, t));
+        const Wide apart = wide_sub(slow, fast);
+        vc_over_v = wide_quotient(wide_sub(wide_product(fast, g1), wide_product(slow, g2)), apart);
+        const Wide gap = fast.hi * t < -ln_two
+                             ? wide_sub(wide_exp(wide_mul(slow, t)), wide_exp(wide_mul(fast, t)))
+                             : wide_sub(g1, g2);
+        i_times_l_over_v = wide_quotient(gap, apart);
+    }
+    const Wide i_over_v = wide_div(i_times_l_over_v, l);
+    const double vc = wide_mul(vc_over_v, v).hi;
+    const double i = wide_mul(i_over_v, v).hi;
+    for (const double x : {omega0_squared.hi, alpha.hi, vc_over_v.hi, i_over_v.hi, vc, i})
+        if (!keeps_wide_digits(x)) return std::nullopt;
+    return WideResponse{vc, i};
+}
+
+tn::Result<Response, RuntimeError> response_at(const Damping& d, const V& r, const V& l, const V& c,
+                                               const V& v, const V& t) {
+    TN_TRY(const Regime regime, regime_of(d));
+    TN_TRY(const bool early, tn::truth(max_keeping_nan(d.alpha, d.omega0) * t <= 1));
+    TN_TRY(const Response plain, plain_response_at(regime, early, d, l, v, t));
+    if (early) return plain;
+    // A response that has settled or died away keeps its plain form, which says so.
+    if (!std::isnormal(number_or_nan(plain.vc)) || !std::isnormal(number_or_nan(plain.i))) return plain;
+    const auto wide = wide_response(regime, number_or_nan(r), number_or_nan(l), number_or_nan(c),
+                                    number_or_nan(v), number_or_nan(t));
+    if (!wide) return plain;
+    return Response{wide->vc, wide->i, plain.name};
 }
 
 // The step of the difference quotients: 1e-4 of the fastest time scale, or of the slow mode's once the
@@ -259,7 +329,7 @@ tn::Result<SeriesRlcState, RuntimeError> SeriesRlcAtTime::operator()(const V& x)
     const V time = max_keeping_nan(x, 0.0);
     TN_TRY(require_usable_step(v, time));
     TN_TRY(const Damping d, damping_of(r, l, c));
-    TN_TRY(const Response response, response_at(d, l, v, time));
+    TN_TRY(const Response response, response_at(d, r, l, c, v, time));
     return SeriesRlcState{response.vc, response.i};
 }
 
@@ -267,7 +337,7 @@ tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}})));
     TN_TRY(require_usable_step(v, t));
     TN_TRY(const Damping d, damping_of(r, l, c));
-    TN_TRY(const Response response, response_at(d, l, v, t));
+    TN_TRY(const Response response, response_at(d, r, l, c, v, t));
     TN_TRY(require_representable_vc(response.vc, r, l, c, v, t));
     return named_dict({{"vC", response.vc},
                        {"i", response.i},

@@ -56,14 +56,15 @@ TEST(ComplexPower, AgainstRealTrigonometry) {
     for (const auto& c : cases) expect_solve(c);
 }
 
-// The documented figure, bit for bit, as the order of operations gives it.
+// The documented figure, bit for bit: 2300 cos 30 degrees = 1150 sqrt(3) and 2300 sin 30 degrees = 1150, each
+// rounded once (the product of the rounded phasors gave 1991.858428704209 and 1149.9999999999998).
 TEST(ComplexPower, WorkedExampleExactly) {
     const tn::JsonValue answer =
         solve_answer("complex_power", R"({"V":230,"V_phase":0,"I":10,"I_phase":-30})");
     const tn::JsonValue* values = answer.find("values");
     ASSERT_NE(values, nullptr) << tn::json_write(answer);
-    EXPECT_EQ(tn::json_write(values->items()[0].items()[1]), "1991.858428704209");
-    EXPECT_EQ(tn::json_write(values->items()[1].items()[1]), "1149.9999999999998");
+    EXPECT_EQ(tn::json_write(values->items()[0].items()[1]), "1991.8584287042088");
+    EXPECT_EQ(tn::json_write(values->items()[1].items()[1]), "1150.0");
 }
 
 // Reactive and apparent power are labelled in var and VA, not W.

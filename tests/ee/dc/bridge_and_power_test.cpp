@@ -129,7 +129,8 @@ TEST(MaxPowerTransfer, OutputsAgainstExactValues) {
     for (const auto& c : cases) expect_solve(c);
 }
 
-// The order of operations fixes the last bit: 10 * (2/3 - 0.625) is 0.4166666666666663.
+// The last bit is the exact value's: 10 (200 * 150 - 100 * 250) / (300 * 400) = 5/12 is 0.4166666666666667,
+// where 10 * (2/3 - 0.625) would give 0.4166666666666663.
 TEST(WorkedValues, BitForBit) {
     struct BitsCase {
         const char* key;
@@ -138,9 +139,9 @@ TEST(WorkedValues, BitForBit) {
     };
     const BitsCase cases[] = {
         {"wheatstone_bridge", R"({"Vs":10,"R1":100,"R2":200,"R3":150,"R4":250})",
-         R"([["Vout",0.4166666666666663,"V"],["balanced",false,""],["R4_balance",300.0,"ohm"]])"},
+         R"([["Vout",0.4166666666666667,"V"],["balanced",false,""],["R4_balance",300.0,"ohm"]])"},
         {"wheatstone_bridge", R"({"Vs":3.3,"R1":0.001,"R2":0.002,"R3":700000,"R4":1300000})",
-         R"([["Vout",0.0549999999999998,"V"],["balanced",false,""],["R4_balance",1400000.0,"ohm"]])"},
+         R"([["Vout",0.055,"V"],["balanced",false,""],["R4_balance",1400000.0,"ohm"]])"},
         {"max_power_transfer", R"({"Vth":0.001,"Rth":1e-9})",
          R"([["RL",1e-9,"ohm"],["Pmax",249.99999999999997,"W"],["efficiency",0.5,""]])"},
     };
@@ -173,18 +174,18 @@ TEST(BridgeAndPowerChecks, SeeWrongOutputs) {
     };
     const CheckCase cases[] = {
         {"bridge: right outputs",
-         ee::wheatstone_bridge_check(bridge_inputs, dict_of({{"Vout", f(0.4166666666666663)},
+         ee::wheatstone_bridge_check(bridge_inputs, dict_of({{"Vout", f(0.4166666666666667)},
                                                              {"balanced", tn::RuntimeValue::boolean(false)},
                                                              {"R4_balance", f(300)}})),
          0.0},
-        // abs(0.5 - 0.41666666666666630) / 10 + rel_diff(310 * 100, 30000)
+        // abs(0.5 - 0.41666666666666670) / 10 + rel_diff(310 * 100, 30000)
         {"bridge: Vout and R4_balance off",
          ee::wheatstone_bridge_check(bridge_inputs, dict_of({{"Vout", f(0.5)},
                                                              {"balanced", tn::RuntimeValue::boolean(false)},
                                                              {"R4_balance", f(310)}})),
-         (0.5 - 0.4166666666666663) / 10 + 1000.0 / 31000.0},
+         (0.5 - 0.4166666666666667) / 10 + 1000.0 / 31000.0},
         {"bridge: called balanced",
-         ee::wheatstone_bridge_check(bridge_inputs, dict_of({{"Vout", f(0.4166666666666663)},
+         ee::wheatstone_bridge_check(bridge_inputs, dict_of({{"Vout", f(0.4166666666666667)},
                                                              {"balanced", tn::RuntimeValue::boolean(true)},
                                                              {"R4_balance", f(300)}})),
          1.0},

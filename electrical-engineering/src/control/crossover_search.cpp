@@ -59,9 +59,11 @@ CoefficientsResult positive_real_roots(const Coefficients& coefficients, double 
 }
 
 // Newton on f with central differences, safeguarded: a step beyond the rounding of x must at least halve
-// |f|, else x stays. Where f cannot resolve its zero (G's phase at a crossover whose real part is
-// 5e-30 beside an imaginary part that cancels to 1e-15), the differences would walk x away from the
-// root the candidate already holds to its rounding.
+// |f| and a smaller one must lessen it, else x stays; a last step within the rounding of x, where f is
+// only noise, is taken. Where f turns faster than its difference over h follows (den 2 1e-10 5 0, whose
+// phase turns a half turn within 1e-9 of the crossover), a small step would miss the root the candidate
+// holds. Where f cannot resolve its zero (G's phase at a crossover whose real part is 5e-30 beside an
+// imaginary part that cancels to 1e-15), the differences would walk x away from that root likewise.
 tn::ValueResult newton_polish(const CrossingFunction& f, RuntimeValue x) {
     TN_TRY(auto fx, f(x));
     for (int iteration = 0; iteration < 30; ++iteration) {
@@ -80,10 +82,8 @@ tn::ValueResult newton_polish(const CrossingFunction& f, RuntimeValue x) {
         if (settled) return x_new;
         TN_TRY(auto f_new, f(x_new));
         TN_TRY(bool beyond_rounding, tn::truth(tn::abs(step) > 1e-12 * V(x)));
-        if (beyond_rounding) {
-            TN_TRY(bool halved, tn::truth(tn::abs(f_new) < 0.5 * tn::abs(fx)));
-            if (!halved) return x;
-        }
+        TN_TRY(bool better, tn::truth(tn::abs(f_new) < (beyond_rounding ? 0.5 : 1.0) * tn::abs(fx)));
+        if (!better) return x;
         x = std::move(x_new);
         fx = std::move(f_new);
     }

@@ -20,7 +20,8 @@ CoefficientsResult coefficient_product(const Coefficients& a, const Coefficients
 // ascending, a root within 1e-7 of the last one kept dropped.
 CoefficientsResult positive_real_roots(const Coefficients& coefficients, double scale);
 // At most 30 Newton steps with the central difference over h = 1e-7 x; a step to w <= 0 is not taken,
-// nor one beyond 1e-12 x that fails to halve |f|.
+// nor one beyond 1e-12 x that fails to halve |f|, nor a smaller one that fails to lessen it; a step
+// within 1e-16 x ends the polish.
 tn::ValueResult newton_polish(const CrossingFunction& f, tn::RuntimeValue x);
 // Im G(jw) / |G(jw)|, the sine of the phase: zero at a phase crossing.
 CrossingFunction phase_crossing_fn(Coefficients num, Coefficients den);

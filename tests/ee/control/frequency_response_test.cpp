@@ -153,6 +153,24 @@ TEST(FrequencyResponse, GainMargin) {
          "gain_margin=5.0000000000000004e-31; gain_margin_db=-606.0205999132796; phase_crossover=2.23606797749979"},
         {"a real part at 1e-300", "gain_margin", R"({"num":[10],"den":[1,1e-300,5,0]})", "SOLVED",
          "gain_margin=5.0000000000000001e-301; gain_margin_db=-6006.0205999132795; phase_crossover=2.23606797749979"},
+        // den a c b 0 with c from 1e-12 to 1e-7: the crossover at sqrt(b / a) and the margin c b / (a num),
+        // decimal at 50 digits. G's phase turns a half turn within c of the crossover, faster than the
+        // polish's differences follow: its steps there must not leave the root the root finder gives.
+        {"a real part at 1e-12", "gain_margin", R"({"num":"1","den":"2, 1e-12, 5, 0"})", "SOLVED",
+         "gain_margin=2.5e-12; gain_margin_db=-232.04119982655925; phase_crossover=1.5811388300841898"},
+        {"a real part at 1e-10", "gain_margin", R"({"num":"1","den":"2, 1e-10, 5, 0"})", "SOLVED",
+         "gain_margin=2.5e-10; gain_margin_db=-192.04119982655925; phase_crossover=1.5811388300841898"},
+        {"a real part at 1e-8", "gain_margin", R"({"num":"1","den":"2, 1e-8, 5, 0"})", "SOLVED",
+         "gain_margin=2.5000000000000002e-08; gain_margin_db=-152.04119982655925; "
+         "phase_crossover=1.5811388300841898"},
+        {"a real part at 1e-7", "gain_margin", R"({"num":"1","den":"2, 1e-7, 5, 0"})", "SOLVED",
+         "gain_margin=2.5e-07; gain_margin_db=-132.04119982655925; phase_crossover=1.5811388300841898"},
+        {"a real part at 1e-9 over a leading 3", "gain_margin", R"({"num":"1","den":"3, 1e-9, 7, 0"})",
+         "SOLVED",
+         "gain_margin=2.3333333333333335e-09; gain_margin_db=-172.6404642941081; "
+         "phase_crossover=1.5275252316519468"},
+        {"a real part at 1e-11 over a numerator of 2", "gain_margin", R"({"num":"2","den":"1, 1e-11, 4, 0"})",
+         "SOLVED", "gain_margin=2e-11; gain_margin_db=-213.97940008672037; phase_crossover=2.0"},
         // The crossover at sqrt(5e300), whose cube leaves the range: the margin 6 w^2 / 10.
         {"a crossover at 2.2e150", "gain_margin", R"({"num":[10],"den":[1e-300,6,5,0]})", "SOLVED",
          "gain_margin=3e300; gain_margin_db=6009.542425094393; phase_crossover=2.2360679774997896e150"},

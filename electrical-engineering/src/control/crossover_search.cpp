@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "control/coefficient_roots.hpp"
 #include "support/capability_row.hpp"
@@ -56,6 +58,25 @@ CoefficientsResult positive_real_roots(const Coefficients& coefficients, double 
         }
     }
     return kept;
+}
+
+double root_scale(const Coefficients& p) {
+    std::vector<double> x;
+    x.reserve(p.size());
+    for (const RuntimeValue& c : p) {
+        const auto value = tn::value_to_f64(c);
+        x.push_back(value ? std::fabs(*value) : 0.0);
+    }
+    std::size_t last = x.size();
+    while (last > 0 && !(x[last - 1] > 0.0)) --last;
+    if (last == 0) return 1.0;
+    const std::size_t l = last - 1;
+    double largest = -std::numeric_limits<double>::infinity();
+    for (std::size_t k = 1; k <= l; ++k)
+        if (x[l - k] > 0.0 && std::isfinite(x[l - k]))
+            largest = std::max(largest, (std::log2(x[l - k]) - std::log2(x[l])) / static_cast<double>(k));
+    if (!std::isfinite(largest)) return 1.0;
+    return std::min(1.0, std::exp2(-1.0 - largest));
 }
 
 // Newton on f with central differences, safeguarded: a step beyond the rounding of x must at least halve

@@ -2,10 +2,16 @@
 // crossover is the one positive real root of |N(jw)|^2 - |D(jw)|^2, the phase
 // crossover the one of Im(N(jw) conj D(jw)) where G is negative real; each is
 // polished on G itself. Zero or several crossings are refused with their count.
-// The checks evaluate G at the reported frequency.
+// Where that search fails, it runs again on G with the frequency and both
+// polynomials scaled by powers of two, whose terms stay in range. The checks
+// evaluate G at the reported frequency.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
@@ -89,11 +95,11 @@ CoefficientsResult crossing_product(const TransferFunction& g) {
 }
 
 // |p(w)| over the sum of the magnitudes of its terms: the rounding of p at a root is about 1e-16. Where
-// w's powers leave the range (w = 2.2e150 in a cubic) the terms are scaled by w's own size.
+// w's powers leave the range (w = 2.2e150 or 2.2e-150 in a cubic) the terms are scaled by w's own size.
 tn::ValueResult relative_residual(const Coefficients& p, const RuntimeValue& w) {
     TN_TRY(double x, tn::value_to_f64(w));
     const auto power = std::pow(std::fabs(x), static_cast<double>(p.size()) - 1);
-    if (std::isfinite(x) && !std::isfinite(power))
+    if (std::isfinite(x) && (!std::isfinite(power) || (x != 0.0 && !std::isnormal(power))))
         return RuntimeValue::floating(scaled_relative_residual(p, x, 0.0));
     const auto degree = static_cast<std::int64_t>(p.size()) - 1;
     V sum = 0.0;
@@ -215,10 +221,93 @@ V as_float(const V& x) {
     return V::apply(tn::builtin_float, x);
 }
 
-}  // namespace
+// G(2^t x) as num and den in x, both times the one power of two 2^-e: G itself at w = 2^t x, exactly
+// where no coefficient leaves the normal doubles. t makes the binary exponents of the coefficients'
+// terms as close together as it can (ties to the t nearest 0), and e brings the largest to 1: every
+// coefficient 1e-300 (1e-300 over 2e-300 1e-300 5e-300 0) or a crossover at 1e-200 (1e-200 over s),
+// whose squares and powers leave the range, become those of a loop of normal size.
+struct BalancedLoop {
+    TransferFunction g;
+    int t = 0;
+    bool changed = false;
+};
 
-tn::ValueResult phase_margin_body(V num, V den) {
+tn::Result<BalancedLoop, RuntimeError> balanced(const TransferFunction& g) {
+    struct Term {
+        double c;
+        int power;
+        int exponent;
+    };
+    std::vector<Term> terms;
+    for (const Coefficients* p : {&g.num, &g.den})
+        for (std::size_t i = 0; i < p->size(); ++i) {
+            TN_TRY(double c, tn::value_to_f64((*p)[i]));
+            const int power = static_cast<int>(p->size() - 1 - i);
+            terms.push_back({c, power, c != 0.0 && std::isfinite(c) ? std::ilogb(c) : 0});
+        }
+    const auto spread_at = [&](int t) {
+        int low = std::numeric_limits<int>::max();
+        int high = std::numeric_limits<int>::min();
+        for (const Term& term : terms) {
+            if (term.c == 0.0) continue;
+            low = std::min(low, term.exponent + t * term.power);
+            high = std::max(high, term.exponent + t * term.power);
+        }
+        return std::pair{high - low, high};
+    };
+    int best = 0;
+    for (int size = 1; size <= 2200; ++size)
+        for (const int t : {-size, size})
+            if (spread_at(t).first < spread_at(best).first) best = t;
+    const int e = spread_at(best).second;
+    if (best == 0 && e == 0) return BalancedLoop{g, 0, false};
+    BalancedLoop out{{}, best, true};
+    std::size_t k = 0;
+    for (Coefficients* p : {&out.g.num, &out.g.den}) {
+        const std::size_t n = p == &out.g.num ? g.num.size() : g.den.size();
+        for (std::size_t i = 0; i < n; ++i, ++k)
+            p->push_back(RuntimeValue::floating(std::ldexp(terms[k].c, best * terms[k].power - e)));
+    }
+    return out;
+}
+
+// 2^t x, the frequency of a balanced loop at its own x, refused where it leaves the normal doubles.
+tn::ValueResult frequency_at(const RuntimeValue& x, int t, std::string_view what) {
+    if (t == 0) return x;
+    TN_TRY(double u, tn::value_to_f64(x));
+    const double w = std::ldexp(u, t);
+    if (!std::isfinite(w)) return tn::unexpected(RuntimeError::value(overflow_sentence(what)));
+    if (!std::isnormal(w))
+        return tn::unexpected(RuntimeError::value(
+            underflow_sentence_at(what, std::lround(std::log10(u) + t * std::log10(2.0)))));
+    return RuntimeValue::floating(w);
+}
+
+// A search on G as given; where it fails, the same search on G balanced, whose powers and products stay
+// in range where those of G do not: its answer is given, or its refusal where that is a result out of
+// range, else the first refusal.
+template <class Search>
+tn::ValueResult searched_balanced_too(const V& num, const V& den, Search search) {
     TN_TRY(auto g, transfer_function_of(num, den));
+    tn::ValueResult first = search(BalancedLoop{g, 0, false});
+    if (first) return first;
+    TN_TRY(auto loop, balanced(g));
+    if (!loop.changed) return first;
+    tn::ValueResult second = search(loop);
+    if (second || second.error().message.find("this program can represent") != std::string::npos)
+        return second;
+    return first;
+}
+
+// The root threshold of a search: 1e-9 on G as given, where a smaller root is taken for one at 0, and
+// 1e-9 of the bound on its roots on G balanced, whose roots that are not 0 keep clear of it.
+double threshold_scale(const BalancedLoop& loop, const Coefficients& p) {
+    return loop.changed ? root_scale(p) : 1.0;
+}
+
+// The phase margin of the loop at 2^t x, x found on its G.
+tn::ValueResult phase_margin_search(const BalancedLoop& loop) {
+    const TransferFunction& g = loop.g;
     TN_TRY(auto p, squared_magnitude(g.num));
     TN_TRY(auto q, squared_magnitude(g.den));
     Coefficients minus_q;
@@ -229,7 +318,7 @@ tn::ValueResult phase_margin_body(V num, V den) {
     }
     TN_TRY(auto sum, add_coefficients(p, minus_q));
     TN_TRY(auto r, coefficient_items(tn::make_list(std::move(sum))));
-    TN_TRY(auto candidates, positive_real_roots(r, 1.0));
+    TN_TRY(auto candidates, positive_real_roots(r, threshold_scale(loop, r)));
     TN_TRY(auto polished_candidates, polished(candidates, gain_crossing_fn(g.num, g.den)));
     TN_TRY(auto crossings, true_gain_crossings(polished_candidates, g));
     if (crossings.size() != 1)
@@ -238,17 +327,19 @@ tn::ValueResult phase_margin_body(V num, V den) {
             (crossings.empty() ? std::string("nowhere") : std::to_string(crossings.size()) + " times") +
             ": this capability needs exactly one gain crossover"));
     TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
-    return named_dict({{"phase_margin", wrapped_margin(at_crossing)}, {"gain_crossover", crossings[0]}});
+    TN_TRY(auto w, frequency_at(crossings[0], loop.t, "gain_crossover"));
+    return named_dict({{"phase_margin", wrapped_margin(at_crossing)}, {"gain_crossover", w}});
 }
 
-tn::ValueResult gain_margin_body(V num, V den) {
-    TN_TRY(auto g, transfer_function_of(num, den));
+// The gain margin of the loop at 2^t x, x found on its G.
+tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
+    const TransferFunction& g = loop.g;
     TN_TRY(auto x, crossing_product(g));
     TN_TRY(auto imaginary, parts(x, true));
     TN_TRY(auto polynomial, coefficient_items(tn::make_list(std::move(imaginary))));
     Coefficients kept;
     if (polynomial.size() >= 2) {
-        TN_TRY(auto candidates, positive_real_roots(polynomial, 1.0));
+        TN_TRY(auto candidates, positive_real_roots(polynomial, threshold_scale(loop, polynomial)));
         for (const RuntimeValue& w : candidates) {
             TN_TRY(bool through_zero, numerator_vanishes(g, w));
             if (through_zero) continue;
@@ -279,9 +370,19 @@ tn::ValueResult gain_margin_body(V num, V den) {
     if (on_pole)
         return tn::unexpected(RuntimeError::value("G(s) has a pole on the imaginary axis at this frequency"));
     const V gm = margin;
-    return named_dict({{"gain_margin", gm},
-                       {"gain_margin_db", 20 * tn::math("log10", gm)},
-                       {"phase_crossover", crossings[0]}});
+    TN_TRY(auto w, frequency_at(crossings[0], loop.t, "phase_crossover"));
+    return named_dict(
+        {{"gain_margin", gm}, {"gain_margin_db", 20 * tn::math("log10", gm)}, {"phase_crossover", w}});
+}
+
+}  // namespace
+
+tn::ValueResult phase_margin_body(V num, V den) {
+    return searched_balanced_too(num, den, phase_margin_search);
+}
+
+tn::ValueResult gain_margin_body(V num, V den) {
+    return searched_balanced_too(num, den, gain_margin_search);
 }
 
 // |G| against 1 at the reported crossover, and the margin against the one G gives there over a half turn.
@@ -289,7 +390,11 @@ tn::ValueResult phase_margin_check(const RuntimeValue& inputs, const RuntimeValu
     TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
     TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
     TN_TRY(auto w, dict_item(outputs, "gain_crossover"));
-    TN_TRY(auto g_value, eval_transfer_at(n, d, w));
+    // G balanced as the search balances it, exact where G's own powers stay in range
+    TN_TRY(auto loop, balanced(TransferFunction{n, d}));
+    TN_TRY(double frequency, tn::value_to_f64(w));
+    TN_TRY(auto g_value,
+           eval_transfer_at(loop.g.num, loop.g.den, RuntimeValue::floating(std::ldexp(frequency, -loop.t))));
     const V g = g_value;
     return tn::abs(tn::abs(g) - 1.0) +
            tn::abs(dict_item(outputs, "phase_margin") - wrapped_margin(g)) / 180.0;

@@ -115,6 +115,46 @@ TEST(FrequencyResponse, PhaseMargin) {
          "phase_margin=-52.675362153291985; gain_crossover=4.532587219273209", 1},
         {"double integrator loop", "phase_margin", R"({"num":[1],"den":[1,1,1,0,0]})", "SOLVED",
          "phase_margin=-90.0; gain_crossover=1.0", 1},
+        // Coefficients all near 1e-300 or 1e300, whose squares leave the range: G is that of 1 / (2 s^3 + s^2
+        // + 5 s) but for the roundings of 5e-300 and 5e300. Crossovers at 1e-300 .. 1e300, where w^2 leaves
+        // it. Bisection on |N(jw)|^2 - |D(jw)|^2 in exact fractions, the phase in decimal at 50 digits.
+        {"every coefficient near 1e-300", "phase_margin",
+         R"({"num":[1e-300],"den":[2e-300,1e-300,5e-300,0]})", "SOLVED",
+         "phase_margin=87.63392480947077; gain_crossover=0.2031848079260186", 1},
+        {"every coefficient near 1e300", "phase_margin", R"({"num":[1e300],"den":[2e300,1e300,5e300,0]})",
+         "SOLVED", "phase_margin=87.63392480947077; gain_crossover=0.2031848079260186", 1},
+        {"every coefficient near 4e-300", "phase_margin", R"({"num":[4e-300],"den":[1e-300,3e-300,0]})",
+         "SOLVED", "phase_margin=67.65397031317389; gain_crossover=1.2332061017511013", 1},
+        {"a denominator near 1e-300 alone", "phase_margin", R"({"num":[1],"den":[2e-300,1e-300,5e-300,0]})",
+         "SOLVED", "phase_margin=-90.0; gain_crossover=7.937005259840997e+99", 1},
+        {"a crossover at 1e-300", "phase_margin", R"({"num":[1e-300],"den":[1,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=1e-300", 1},
+        {"a crossover at 1e-300 beside a pole at 1", "phase_margin", R"({"num":[1e-300],"den":[1,1,0]})",
+         "SOLVED", "phase_margin=90.0; gain_crossover=1e-300", 1},
+        {"a crossover at 1e300", "phase_margin", R"({"num":[1e300],"den":[1,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=1e+300", 1},
+        {"a crossover at 1e-10", "phase_margin", R"({"num":[1e-10],"den":[1,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=1e-10", 1},
+        {"a crossover at 1e-10 from the denominator", "phase_margin", R"({"num":[1],"den":[1e10,0]})",
+         "SOLVED", "phase_margin=90.0; gain_crossover=1e-10", 1},
+        {"a crossover at 5e-21", "phase_margin", R"({"num":[1e-20],"den":[1,2,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=5e-21", 1},
+        {"a crossover below every double", "phase_margin", R"({"num":[1e-300],"den":[1e300,0]})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: with these inputs, gain_crossover comes out at about 1e-600, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"a crossover below the normal doubles", "phase_margin", R"({"num":[1e-300],"den":[1e10,0]})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: with these inputs, gain_crossover comes out at about 1e-310, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"a crossover past the largest double", "phase_margin", R"({"num":[1e300],"den":[1e-300,0]})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: with these inputs, gain_crossover is beyond the range of "
+         "numbers this program can represent (about 1.8e308)."},
+        {"a pole at 1e-300 that stays below 1", "phase_margin", R"({"num":[1e-300],"den":[1,1e-300]})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
+         "one gain crossover."},
         {"never crosses", "phase_margin", R"({"num":[0.5],"den":[1,1]})", "INVALID_INPUT",
          "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
          "one gain crossover."},
@@ -199,6 +239,22 @@ TEST(FrequencyResponse, GainMargin) {
          "gain_margin=2.5e-150; gain_margin_db=-2992.041199826559; phase_crossover=1.5811388300841898"},
         {"a numerator of 1e-300 at w = 1", "gain_margin", R"({"num":[1e-300],"den":[1,1e-30,1,0]})", "SOLVED",
          "gain_margin=1e270; gain_margin_db=5400.0; phase_crossover=1.0"},
+        // Coefficients all near 1e-300 or 1e300, whose products leave the range, and crossovers at 2.2e-150
+        // .. 1e-300, whose powers leave it: den a c b 0 as above.
+        {"every coefficient near 1e-300", "gain_margin", R"({"num":[1e-300],"den":[2e-300,1e-300,5e-300,0]})",
+         "SOLVED", "gain_margin=2.5; gain_margin_db=7.958800173440752; phase_crossover=1.5811388300841895"},
+        {"every coefficient near 1e300", "gain_margin", R"({"num":[1e300],"den":[2e300,1e300,5e300,0]})",
+         "SOLVED", "gain_margin=2.5; gain_margin_db=7.9588001734407525; phase_crossover=1.5811388300841898"},
+        {"a denominator near 1e-300 alone", "gain_margin", R"({"num":[1],"den":[2e-300,1e-300,5e-300,0]})",
+         "SOLVED",
+         "gain_margin=2.5e-300; gain_margin_db=-5992.041199826559; phase_crossover=1.5811388300841895"},
+        {"a crossover at 2.2e-150", "gain_margin", R"({"num":[10],"den":[1e300,6,5,0]})", "SOLVED",
+         "gain_margin=2.9999999999999996e-300; gain_margin_db=-5990.457574905607; "
+         "phase_crossover=2.2360679774997898e-150"},
+        {"a crossover at 1e-300", "gain_margin", R"({"num":[1e-300],"den":[1e300,1,1e-300,0]})", "SOLVED",
+         "gain_margin=1e-300; gain_margin_db=-6000.0; phase_crossover=1e-300"},
+        {"a crossover at 1e-10", "gain_margin", R"({"num":[1e-20],"den":[1,1e-10,1e-20,0]})", "SOLVED",
+         "gain_margin=1e-10; gain_margin_db=-200.0; phase_crossover=1e-10"},
         {"a margin past the largest double", "gain_margin", R"({"num":[1e-300],"den":[2,1e10,5,0]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin is beyond the range of numbers "

@@ -211,9 +211,15 @@ tn::Result<bool, RuntimeError> numerator_vanishes(const TransferFunction& g, con
     return scaled_relative_residual(g.num, 0.0, x) <= 1e-13;
 }
 
-// (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180].
+// (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180]. Below 10 degrees,
+// where a turn of 360 beside the phase would cost the margin its last digits (1 / (s^2 + 1e-10 s) has
+// 5.7e-9 degrees, which the turn leaves right to 6 digits), it is the phase of -G itself, +0.0 for the
+// sign of a zero.
 V wrapped_margin(const V& g) {
-    return phase_degrees(g) % 360.0 - 180.0;
+    const V margin = phase_degrees(g) % 360.0 - 180.0;
+    const auto small = tn::truth(tn::abs(margin) < 10.0);
+    if (!small || !*small) return margin;
+    return phase_degrees(-g) + 0.0;
 }
 
 // float(x) of an exact fraction

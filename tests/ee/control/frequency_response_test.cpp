@@ -155,6 +155,18 @@ TEST(FrequencyResponse, PhaseMargin) {
          "INVALID_INPUT",
          "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
          "one gain crossover."},
+        // 1 / (s^2 + c s): G lies within c of the negative real axis at its crossover, and the margin is
+        // about degrees(c): a turn of 360 beside the phase must not take its digits.
+        {"a margin of 5.7e-11 degrees", "phase_margin", R"({"num":[1],"den":[1,1e-12,0]})", "SOLVED",
+         "phase_margin=5.729577951308232e-11; gain_crossover=1.0"},
+        {"a margin of 5.7e-9 degrees", "phase_margin", R"({"num":[1],"den":[1,1e-10,0]})", "SOLVED",
+         "phase_margin=5.729577951308233e-09; gain_crossover=1.0"},
+        {"a margin of -5.7e-9 degrees", "phase_margin", R"({"num":[1],"den":[1,-1e-10,0]})", "SOLVED",
+         "phase_margin=-5.729577951308233e-09; gain_crossover=1.0"},
+        {"a margin of 5.7e-5 degrees", "phase_margin", R"({"num":[1],"den":[1,1e-6,0]})", "SOLVED",
+         "phase_margin=5.729577951307755e-05; gain_crossover=0.99999999999975"},
+        {"a margin of 0.0057 degrees", "phase_margin", R"({"num":[1],"den":[1,1e-4,0]})", "SOLVED",
+         "phase_margin=0.005729577946533584; gain_crossover=0.9999999975"},
         {"never crosses", "phase_margin", R"({"num":[0.5],"den":[1,1]})", "INVALID_INPUT",
          "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
          "one gain crossover."},

@@ -62,6 +62,19 @@ TEST(FrequencyResponse, BodePoint) {
          "Frequency response (Bode magnitude and phase) at one frequency: with these inputs, magnitude comes out "
          "at about 1e-329, smaller than the smallest number this program can represent (about 1e-308): it is "
          "effectively zero."},
+        // N(jw) and D(jw) pass the largest double where G does not: G from the exact fractions.
+        {"s^2 over s^2 + s + 1 at 1e200", "bode_point", R"({"num":[1,0,0],"den":[1,1,1],"w":1e200})",
+         "SOLVED", "magnitude=1.0; magnitude_db=0.0; phase_deg=5.729577951308232e-199; real=1.0; imag=1e-200",
+         1},
+        {"s^3 over (s + 1)^3 at 1e200", "bode_point", R"({"num":[1,0,0,0],"den":[1,1,1,1],"w":1e200})",
+         "SOLVED", "magnitude=1.0; magnitude_db=0.0; phase_deg=5.729577951308232e-199; real=1.0; imag=1e-200",
+         1},
+        {"s^2 over s^2 + s + 1 at 1e300", "bode_point", R"({"num":[1,0,0],"den":[1,1,1],"w":1e300})",
+         "SOLVED", "magnitude=1.0; magnitude_db=0.0; phase_deg=5.729577951308232e-299; real=1.0; imag=1e-300",
+         1},
+        {"coefficients of 1e300 at 1e10", "bode_point", R"({"num":[1e300],"den":[1e300,1e300],"w":1e10})",
+         "SOLVED",
+         "magnitude=1e-10; magnitude_db=-200.0; phase_deg=-89.99999999427042; real=1e-20; imag=-1e-10", 1},
         {"zero numerator", "bode_point", R"({"num":[0],"den":[1,1],"w":1})", "INVALID_INPUT",
          "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
          "magnitude in decibels is minus infinity."},

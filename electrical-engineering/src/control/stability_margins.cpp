@@ -169,16 +169,25 @@ tn::Result<ScaledMargin, RuntimeError> margin_at(const TransferFunction& g, cons
     TN_TRY(auto x, crossing_product(TransferFunction{num.p, den.p}));
     TN_TRY(auto real_part, parts(x, false));
     TN_TRY(auto re, poly_eval(real_part, w));
+    if (!is_normal_value(re) || !is_normal_value(size)) {
+        // Re(N conj D) or N below the normal doubles at a crossover whose powers leave them (num 1e30 over
+        // den 1e300 6 5 0 at 2.2e-150): both as a sum of terms scaled by powers of two
+        TN_TRY(double frequency, tn::value_to_f64(w));
+        const ScaledSum r = scaled_polynomial_value(real_part, frequency, 0.0);
+        const ScaledSum m = scaled_polynomial_value(num.p, 0.0, frequency);
+        const double mantissa = std::abs(r.sum) / std::norm(m.sum);
+        if (std::isnormal(mantissa)) return ScaledMargin{mantissa, exponent + r.exponent - 2 * m.exponent};
+    }
     return ScaledMargin{tn::abs(re) / size / size, exponent};
 }
 
-// The margin's double. A margin below every double is refused with its size: 0 would read as a crossing
-// on a pole.
+// The margin's double. A margin below the normal doubles is refused with its size: 0 would read as a
+// crossing on a pole, and a subnormal one keeps only a few of its digits.
 tn::ValueResult margin_value(const ScaledMargin& margin) {
     TN_TRY(auto mantissa_value, margin.mantissa);
     TN_TRY(double mantissa, tn::value_to_f64(mantissa_value));
     const double value = std::ldexp(mantissa, margin.exponent);
-    if (value == 0.0 && mantissa != 0.0) {
+    if (std::isfinite(value) && !std::isnormal(value) && mantissa != 0.0) {
         const double log10_size = std::log10(mantissa) + margin.exponent * std::log10(2.0);
         return tn::unexpected(
             RuntimeError::value(underflow_sentence_at("gain_margin", std::lround(log10_size))));

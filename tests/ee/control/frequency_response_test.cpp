@@ -280,6 +280,18 @@ TEST(FrequencyResponse, GainMargin) {
          "gain_margin=1e-300; gain_margin_db=-6000.0; phase_crossover=1e-300"},
         {"a crossover at 1e-10", "gain_margin", R"({"num":[1e-20],"den":[1,1e-10,1e-20,0]})", "SOLVED",
          "gain_margin=1e-10; gain_margin_db=-200.0; phase_crossover=1e-10"},
+        // 6 w^2 / num at w = sqrt(5e-300): 3e-279, and 3e-309 and 3e-329 below the normal doubles.
+        {"a crossover at 2.2e-150 over a numerator of 1e-20", "gain_margin",
+         R"({"num":[1e-20],"den":[1e300,6,5,0]})", "SOLVED",
+         "gain_margin=3e-279; gain_margin_db=-5570.4575749056075; phase_crossover=2.2360679774997898e-150"},
+        {"a margin below the normal doubles", "gain_margin", R"({"num":[1e10],"den":[1e300,6,5,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-309, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"a margin below every double at a crossover of 2.2e-150", "gain_margin",
+         R"({"num":[1e30],"den":[1e300,6,5,0]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"a margin past the largest double", "gain_margin", R"({"num":[1e-300],"den":[2,1e10,5,0]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin is beyond the range of numbers "

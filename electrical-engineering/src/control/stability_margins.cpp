@@ -7,6 +7,7 @@
 // evaluate G at the reported frequency.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -236,23 +237,25 @@ V as_float(const V& x) {
     return V::apply(tn::builtin_float, x);
 }
 
-// G(2^t x) as num and den in x, both times the one power of two 2^-e: G itself at w = 2^t x, exactly
-// where no coefficient leaves the normal doubles. t makes the binary exponents of the coefficients'
-// terms as close together as it can (ties to the t nearest 0), and e brings the largest to 1: every
-// coefficient 1e-300 (1e-300 over 2e-300 1e-300 5e-300 0) or a crossover at 1e-200 (1e-200 over s),
-// whose squares and powers leave the range, become those of a loop of normal size.
+// G(2^t x) = 2^gain N(x) / D(x): G itself at w = 2^t x, exactly where no coefficient leaves the normal
+// doubles, with N and D times powers of two that bring their largest terms to 1. Every coefficient 1e-300
+// (1e-300 over 2e-300 1e-300 5e-300 0) or a crossover at 1e-200 (1e-200 over s), whose squares and powers
+// leave the range, become those of a loop of normal size.
 struct BalancedLoop {
     TransferFunction g;
     int t = 0;
     bool changed = false;
+    int gain = 0;
 };
 
-tn::Result<BalancedLoop, RuntimeError> balanced(const TransferFunction& g) {
-    struct Term {
-        double c;
-        int power;
-        int exponent;
-    };
+struct Term {
+    double c;
+    int power;
+    int exponent;
+};
+
+// The coefficients of num and den with their powers of x and binary exponents, num first.
+tn::Result<std::vector<Term>, RuntimeError> terms_of(const TransferFunction& g) {
     std::vector<Term> terms;
     for (const Coefficients* p : {&g.num, &g.den})
         for (std::size_t i = 0; i < p->size(); ++i) {
@@ -260,6 +263,37 @@ tn::Result<BalancedLoop, RuntimeError> balanced(const TransferFunction& g) {
             const int power = static_cast<int>(p->size() - 1 - i);
             terms.push_back({c, power, c != 0.0 && std::isfinite(c) ? std::ilogb(c) : 0});
         }
+    return terms;
+}
+
+// The largest binary exponent of terms [first, last) at 2^t x.
+int top_exponent(const std::vector<Term>& terms, std::size_t first, std::size_t last, int t) {
+    int top = std::numeric_limits<int>::min();
+    for (std::size_t k = first; k < last; ++k)
+        if (terms[k].c != 0.0) top = std::max(top, terms[k].exponent + t * terms[k].power);
+    return top == std::numeric_limits<int>::min() ? 0 : top;
+}
+
+// G at 2^t x, N and D both divided by the power of two of the largest term, or each by its own, the
+// difference kept as the gain.
+BalancedLoop scaled_loop(const TransferFunction& g, const std::vector<Term>& terms, int t, bool own_powers) {
+    const std::size_t split = g.num.size();
+    int e_num = top_exponent(terms, 0, split, t);
+    int e_den = top_exponent(terms, split, terms.size(), t);
+    if (!own_powers) e_num = e_den = std::max(e_num, e_den);
+    BalancedLoop out{{}, t, true, e_num - e_den};
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        const int e = k < split ? e_num : e_den;
+        (k < split ? out.g.num : out.g.den)
+            .push_back(RuntimeValue::floating(std::ldexp(terms[k].c, t * terms[k].power - e)));
+    }
+    return out;
+}
+
+// t makes the binary exponents of the coefficients' terms as close together as it can (ties to the t
+// nearest 0); N and D share one power of two, so that the gain is 1.
+tn::Result<BalancedLoop, RuntimeError> balanced(const TransferFunction& g) {
+    TN_TRY(auto terms, terms_of(g));
     const auto spread_at = [&](int t) {
         int low = std::numeric_limits<int>::max();
         int high = std::numeric_limits<int>::min();
@@ -274,16 +308,30 @@ tn::Result<BalancedLoop, RuntimeError> balanced(const TransferFunction& g) {
     for (int size = 1; size <= 2200; ++size)
         for (const int t : {-size, size})
             if (spread_at(t).first < spread_at(best).first) best = t;
-    const int e = spread_at(best).second;
-    if (best == 0 && e == 0) return BalancedLoop{g, 0, false};
-    BalancedLoop out{{}, best, true};
-    std::size_t k = 0;
-    for (Coefficients* p : {&out.g.num, &out.g.den}) {
-        const std::size_t n = p == &out.g.num ? g.num.size() : g.den.size();
-        for (std::size_t i = 0; i < n; ++i, ++k)
-            p->push_back(RuntimeValue::floating(std::ldexp(terms[k].c, best * terms[k].power - e)));
+    if (best == 0 && spread_at(0).second == 0) return BalancedLoop{g, 0, false};
+    return scaled_loop(g, terms, best, false);
+}
+
+// t brings the geometric mean of the nonzero roots of Im(N conj D), on N and D normalised, to 1, and N
+// and D each keep their own power of two: the phase crossing of den 1e300 6 5 0 at 2.2e-150 lies near
+// x = 1, where G of 1e30 over it is 1e329.
+tn::Result<BalancedLoop, RuntimeError> balanced_at_phase_crossing(const TransferFunction& g) {
+    TN_TRY(auto num, normalised(g.num));
+    TN_TRY(auto den, normalised(g.den));
+    TN_TRY(auto product, crossing_product(TransferFunction{num.p, den.p}));
+    TN_TRY(auto imaginary, parts(product, true));
+    std::vector<std::pair<int, double>> nonzero;  // power, log2 |coefficient|
+    for (std::size_t i = 0; i < imaginary.size(); ++i) {
+        TN_TRY(double c, tn::value_to_f64(imaginary[i]));
+        if (c != 0.0 && std::isfinite(c))
+            nonzero.emplace_back(static_cast<int>(imaginary.size() - 1 - i), std::log2(std::fabs(c)));
     }
-    return out;
+    if (nonzero.size() < 2) return BalancedLoop{g, 0, false};
+    const auto [high_power, high_log] = nonzero.front();
+    const auto [low_power, low_log] = nonzero.back();
+    const auto t = static_cast<int>(std::lround((low_log - high_log) / (high_power - low_power)));
+    TN_TRY(auto terms, terms_of(g));
+    return scaled_loop(g, terms, t, true);
 }
 
 // 2^t x, the frequency of a balanced loop at its own x, refused where it leaves the normal doubles.
@@ -298,19 +346,24 @@ tn::ValueResult frequency_at(const RuntimeValue& x, int t, std::string_view what
     return RuntimeValue::floating(w);
 }
 
-// A search on G as given; where it fails, the same search on G balanced, whose powers and products stay
-// in range where those of G do not: its answer is given, or its refusal where that is a result out of
-// range, else the first refusal.
+using Balancing = tn::Result<BalancedLoop, RuntimeError> (*)(const TransferFunction&);
+
+// A search on G as given; where it fails, the same search on G balanced each way in turn, whose powers and
+// products stay in range where those of G do not: the first answer is given, or a refusal that is a
+// result out of range, else the first refusal.
 template <class Search>
-tn::ValueResult searched_balanced_too(const V& num, const V& den, Search search) {
+tn::ValueResult searched_balanced_too(const V& num, const V& den, Search search,
+                                      std::initializer_list<Balancing> balancings) {
     TN_TRY(auto g, transfer_function_of(num, den));
     tn::ValueResult first = search(BalancedLoop{g, 0, false});
     if (first) return first;
-    TN_TRY(auto loop, balanced(g));
-    if (!loop.changed) return first;
-    tn::ValueResult second = search(loop);
-    if (second || second.error().message.find("this program can represent") != std::string::npos)
-        return second;
+    for (const Balancing balancing : balancings) {
+        TN_TRY(auto loop, balancing(g));
+        if (!loop.changed) continue;
+        tn::ValueResult again = search(loop);
+        if (again || again.error().message.find("this program can represent") != std::string::npos)
+            return again;
+    }
     return first;
 }
 
@@ -378,6 +431,7 @@ tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
                                 " times: this capability needs exactly one phase crossover"));
     TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
     TN_TRY(auto scaled_margin, margin_at(g, at_crossing, crossings[0]));
+    scaled_margin.exponent -= loop.gain;
     TN_TRY(auto margin, margin_value(scaled_margin));
     // A margin of 0 is D(jw) = 0 where N(jw) is not: the crossing sits on a pole of the imaginary axis
     // (den 1 1 5 5 at sqrt(5)), where G is infinite and has no margin in decibels.
@@ -393,11 +447,11 @@ tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
 }  // namespace
 
 tn::ValueResult phase_margin_body(V num, V den) {
-    return searched_balanced_too(num, den, phase_margin_search);
+    return searched_balanced_too(num, den, phase_margin_search, {balanced});
 }
 
 tn::ValueResult gain_margin_body(V num, V den) {
-    return searched_balanced_too(num, den, gain_margin_search);
+    return searched_balanced_too(num, den, gain_margin_search, {balanced, balanced_at_phase_crossing});
 }
 
 // |G| against 1 at the reported crossover, and the margin against the one G gives there over a half turn.

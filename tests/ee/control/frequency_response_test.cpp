@@ -292,6 +292,22 @@ TEST(FrequencyResponse, GainMargin) {
          R"({"num":[1e30],"den":[1e300,6,5,0]})", "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "
          "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        // Coefficients 300 or more decades apart, so that the crossover's powers and G there leave the
+        // range together: den a c b 0 as above, found about the crossover itself.
+        {"a numerator of 1e-300 over den 1e30 6 5 0", "gain_margin", R"({"num":[1e-300],"den":[1e30,6,5,0]})",
+         "SOLVED",
+         "gain_margin=3e+271; gain_margin_db=5429.542425094393; phase_crossover=2.23606797749979e-15"},
+        {"a crossover at 1e-150 over a numerator of 1e-300", "gain_margin",
+         R"({"num":[1e-300],"den":[1,1e-300,1e-300,0]})", "SOLVED",
+         "gain_margin=1e-300; gain_margin_db=-6000.0; phase_crossover=1e-150"},
+        {"a margin of 3e-329 at 2.2e-15", "gain_margin", R"({"num":[1e300],"den":[1e30,6,5,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"a margin of 1e-601 at 1e-150", "gain_margin", R"({"num":[10],"den":[1,1e-300,1e-300,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-601, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"a margin past the largest double", "gain_margin", R"({"num":[1e-300],"den":[2,1e10,5,0]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin is beyond the range of numbers "

@@ -491,11 +491,25 @@ tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto den_normalised, normalised(d));
     TN_TRY(auto x, crossing_product(TransferFunction{num_normalised.p, den_normalised.p}));
     TN_TRY(auto imaginary, parts(x, true));
-    TN_TRY(auto condition, relative_residual(imaginary, w));
+    TN_TRY(auto condition_value, relative_residual(imaginary, w));
+    TN_TRY(double condition, tn::value_to_f64(condition_value));
+    // and on G balanced as the search balances it, where N and D normalised alone leave a coefficient
+    // below the doubles (den 2e-300 1e-300 5e150 0 over 5e150): the smallest of these residuals
+    TN_TRY(double frequency, tn::value_to_f64(w));
+    for (const Balancing balancing : {balanced, balanced_at_phase_crossing}) {
+        TN_TRY(auto loop, balancing(TransferFunction{n, d}));
+        if (!loop.changed) continue;
+        TN_TRY(auto product, crossing_product(loop.g));
+        TN_TRY(auto balanced_imaginary, parts(product, true));
+        TN_TRY(auto residual,
+               relative_residual(balanced_imaginary, RuntimeValue::floating(std::ldexp(frequency, -loop.t))));
+        TN_TRY(double r, tn::value_to_f64(residual));
+        if (r < condition) condition = r;
+    }
     const V gm = dict_item(outputs, "gain_margin");
     const V db = dict_item(outputs, "gain_margin_db");
     const V sine = as_float(tn::abs(inverse_im) / (tn::abs(inverse_re) + tn::abs(inverse_im)));
-    const V t1 = -max_keeping_nan(-sine, -V(condition));  // the smaller, a NaN kept
+    const V t1 = -max_keeping_nan(-sine, -V(RuntimeValue::floating(condition)));  // the smaller, a NaN kept
     const V t2 = 0 <= V(inverse_re);
     const V t3 = as_float(rel_diff(exact_fraction(gm), tn::abs(inverse_re)));
     const V t4 = tn::abs(db - 20 * tn::math("log10", gm)) / larger(1.0, tn::abs(db));

@@ -300,6 +300,14 @@ TEST(FrequencyResponse, GainMargin) {
         {"a crossover at 1e-150 over a numerator of 1e-300", "gain_margin",
          R"({"num":[1e-300],"den":[1,1e-300,1e-300,0]})", "SOLVED",
          "gain_margin=1e-300; gain_margin_db=-6000.0; phase_crossover=1e-150"},
+        // Coefficients 450 and 600 decades apart: the check's crossing condition on N and D normalised alone
+        // loses den[0] below the doubles.
+        {"a crossover at 1.6e225", "gain_margin", R"({"num":[1e300],"den":[2e-300,1e-300,5e150,0]})",
+         "SOLVED",
+         "gain_margin=2.5e-150; gain_margin_db=-2992.041199826559; phase_crossover=1.5811388300841897e+225"},
+        {"a crossover at 1.6e300", "gain_margin", R"({"num":[1e300],"den":[2e-300,1e-300,5e300,0]})",
+         "SOLVED",
+         "gain_margin=2.5; gain_margin_db=7.9588001734407525; phase_crossover=1.5811388300841897e+300"},
         {"a margin of 3e-329 at 2.2e-15", "gain_margin", R"({"num":[1e300],"den":[1e30,6,5,0]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -346,19 +347,72 @@ tn::ValueResult frequency_at(const RuntimeValue& x, int t, std::string_view what
     return RuntimeValue::floating(w);
 }
 
+// t at each cluster of roots of |N(jw)|^2 - |D(jw)|^2 in w, from the binary exponents its coefficients
+// would have: the largest product of two coefficients of N or of D at each even power, their Newton
+// polygon's edges giving the clusters' sizes. N and D share one power of two. A crossover at 3e-301
+// (1e-300 over 2e-300 s^2 + 3 s) lies 1e600 below the cluster of the s^2 term, which decides the
+// balance of the coefficients alone.
+tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_gain_crossings(const TransferFunction& g) {
+    TN_TRY(auto terms, terms_of(g));
+    std::map<int, int> top;  // power of w -> the largest exponent of a product there
+    const std::size_t split = g.num.size();
+    for (const auto& [first, last] : {std::pair{std::size_t{0}, split}, std::pair{split, terms.size()}})
+        for (std::size_t i = first; i < last; ++i)
+            for (std::size_t k = first; k < last; ++k) {
+                const int power = terms[i].power + terms[k].power;
+                if (terms[i].c == 0.0 || terms[k].c == 0.0 || power % 2 != 0) continue;
+                const int exponent = terms[i].exponent + terms[k].exponent;
+                const auto found = top.find(power);
+                if (found == top.end() || found->second < exponent) top[power] = exponent;
+            }
+    std::vector<std::pair<int, int>> hull;  // the upper hull of (power, exponent)
+    for (const auto& point : top) {
+        while (hull.size() >= 2) {
+            const auto& [p1, e1] = hull[hull.size() - 2];
+            const auto& [p2, e2] = hull.back();
+            // the middle point lies on or below the chord from p1 to the new point
+            if (static_cast<long>(e2 - e1) * (point.first - p1) >
+                static_cast<long>(point.second - e1) * (p2 - p1))
+                break;
+            hull.pop_back();
+        }
+        hull.push_back(point);
+    }
+    std::vector<BalancedLoop> loops;
+    for (std::size_t k = 1; k < hull.size(); ++k) {
+        const auto t = static_cast<int>(std::lround(static_cast<double>(hull[k - 1].second - hull[k].second) /
+                                                    (hull[k].first - hull[k - 1].first)));
+        if (t != 0 && std::ranges::none_of(loops, [t](const BalancedLoop& loop) { return loop.t == t; }))
+            loops.push_back(scaled_loop(g, terms, t, false));
+    }
+    return loops;
+}
+
 using Balancing = tn::Result<BalancedLoop, RuntimeError> (*)(const TransferFunction&);
+using Balancings = tn::Result<std::vector<BalancedLoop>, RuntimeError> (*)(const TransferFunction&);
 
 // A search on G as given; where it fails, the same search on G balanced each way in turn, whose powers and
 // products stay in range where those of G do not: the first answer is given, or a refusal that is a
-// result out of range, else the first refusal.
+// result out of range, else the first refusal. A count of several crossings stands: a balanced loop
+// keeps the crossings of one range of frequencies and may lose the others below the doubles.
 template <class Search>
 tn::ValueResult searched_balanced_too(const V& num, const V& den, Search search,
-                                      std::initializer_list<Balancing> balancings) {
+                                      std::initializer_list<Balancing> balancings,
+                                      Balancings more = nullptr) {
     TN_TRY(auto g, transfer_function_of(num, den));
     tn::ValueResult first = search(BalancedLoop{g, 0, false});
-    if (first) return first;
+    if (first || first.error().message.find(" times: this capability needs exactly one") != std::string::npos)
+        return first;
+    std::vector<BalancedLoop> loops;
     for (const Balancing balancing : balancings) {
         TN_TRY(auto loop, balancing(g));
+        loops.push_back(std::move(loop));
+    }
+    if (more != nullptr) {
+        TN_TRY(auto extra, more(g));
+        for (BalancedLoop& loop : extra) loops.push_back(std::move(loop));
+    }
+    for (const BalancedLoop& loop : loops) {
         if (!loop.changed) continue;
         tn::ValueResult again = search(loop);
         if (again || again.error().message.find("this program can represent") != std::string::npos)
@@ -447,7 +501,7 @@ tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
 }  // namespace
 
 tn::ValueResult phase_margin_body(V num, V den) {
-    return searched_balanced_too(num, den, phase_margin_search, {balanced});
+    return searched_balanced_too(num, den, phase_margin_search, {balanced}, balanced_at_gain_crossings);
 }
 
 tn::ValueResult gain_margin_body(V num, V den) {
@@ -459,9 +513,13 @@ tn::ValueResult phase_margin_check(const RuntimeValue& inputs, const RuntimeValu
     TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
     TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
     TN_TRY(auto w, dict_item(outputs, "gain_crossover"));
-    // G balanced as the search balances it, exact where G's own powers stay in range
-    TN_TRY(auto loop, balanced(TransferFunction{n, d}));
+    // G at 2^t x with 2^t the size of w, N and D sharing one power of two: exact where G's own powers
+    // stay in range, and where they do not the terms that decide |G| = 1 at w stay within it
     TN_TRY(double frequency, tn::value_to_f64(w));
+    const TransferFunction given{n, d};
+    TN_TRY(auto terms, terms_of(given));
+    const int size = frequency > 0.0 && std::isfinite(frequency) ? std::ilogb(frequency) : 0;
+    const BalancedLoop loop = scaled_loop(given, terms, size, false);
     TN_TRY(auto g_value,
            eval_transfer_at(loop.g.num, loop.g.den, RuntimeValue::floating(std::ldexp(frequency, -loop.t))));
     const V g = g_value;

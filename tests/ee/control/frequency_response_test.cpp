@@ -152,6 +152,23 @@ TEST(FrequencyResponse, PhaseMargin) {
          "SOLVED", "phase_margin=90.0; gain_crossover=1e-10", 1},
         {"a crossover at 5e-21", "phase_margin", R"({"num":[1e-20],"den":[1,2,0]})", "SOLVED",
          "phase_margin=90.0; gain_crossover=5e-21", 1},
+        // k / (a s^2 + b s) with a and b 300 or more decades apart: the crossover at w^2 = 2 k^2 / (b^2 +
+        // sqrt(b^4 + 4 a^2 k^2)) and the margin atan(b / (a w)), in decimal at 60 digits.
+        {"a crossover at 3.3e-301 below a corner at 1.5e300", "phase_margin",
+         R"({"num":[1e-300],"den":[2e-300,3,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=3.3333333333333334e-301", 1},
+        {"a crossover at 1/3 below a corner at 1.5e500", "phase_margin",
+         R"({"num":[1e200],"den":[2e-300,3e200,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=0.3333333333333333", 1},
+        {"a crossover at 3.3e-201 below a corner at 1.5e500", "phase_margin",
+         R"({"num":[1],"den":[2e-300,3e200,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=3.3333333333333335e-201", 1},
+        {"a crossover on a corner at 1e300", "phase_margin",
+         R"({"num":[2.8284271247461903e300],"den":[2e-300,2,0]})", "SOLVED",
+         "phase_margin=45.0; gain_crossover=1e+300", 1},
+        {"a crossover at 1.2e-150 above a corner at 1e-300", "phase_margin",
+         R"({"num":[2.8284271247461903e-300],"den":[2,2e-300,0]})", "SOLVED",
+         "phase_margin=4.817981560171814e-149; gain_crossover=1.1892071150027211e-150"},
         {"a crossover below every double", "phase_margin", R"({"num":[1e-300],"den":[1e300,0]})",
          "INVALID_INPUT",
          "Phase margin and gain-crossover frequency: with these inputs, gain_crossover comes out at about 1e-600, "

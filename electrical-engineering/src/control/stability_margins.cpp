@@ -347,20 +347,24 @@ tn::ValueResult frequency_at(const RuntimeValue& x, int t, std::string_view what
     return RuntimeValue::floating(w);
 }
 
-// t at each cluster of roots of |N(jw)|^2 - |D(jw)|^2 in w, from the binary exponents its coefficients
-// would have: the largest product of two coefficients of N or of D at each even power, their Newton
-// polygon's edges giving the clusters' sizes. N and D share one power of two. A crossover at 3e-301
-// (1e-300 over 2e-300 s^2 + 3 s) lies 1e600 below the cluster of the s^2 term, which decides the
-// balance of the coefficients alone.
-tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_gain_crossings(const TransferFunction& g) {
-    TN_TRY(auto terms, terms_of(g));
+// A range of terms: those of N or those of D.
+struct TermRange {
+    std::size_t first;
+    std::size_t last;
+};
+
+// Loops at t for each cluster of roots of a crossing polynomial in w, from the binary exponents its
+// coefficients would have: at each power of the parity kept, the largest product of a term of one range
+// with a term of the other, the upper hull of these points giving the clusters' sizes by its edges.
+std::vector<BalancedLoop> loops_at_root_clusters(
+    const TransferFunction& g, const std::vector<Term>& terms,
+    std::initializer_list<std::pair<TermRange, TermRange>> products, int parity, bool own_powers) {
     std::map<int, int> top;  // power of w -> the largest exponent of a product there
-    const std::size_t split = g.num.size();
-    for (const auto& [first, last] : {std::pair{std::size_t{0}, split}, std::pair{split, terms.size()}})
-        for (std::size_t i = first; i < last; ++i)
-            for (std::size_t k = first; k < last; ++k) {
+    for (const auto& [a, b] : products)
+        for (std::size_t i = a.first; i < a.last; ++i)
+            for (std::size_t k = b.first; k < b.last; ++k) {
                 const int power = terms[i].power + terms[k].power;
-                if (terms[i].c == 0.0 || terms[k].c == 0.0 || power % 2 != 0) continue;
+                if (terms[i].c == 0.0 || terms[k].c == 0.0 || power % 2 != parity) continue;
                 const int exponent = terms[i].exponent + terms[k].exponent;
                 const auto found = top.find(power);
                 if (found == top.end() || found->second < exponent) top[power] = exponent;
@@ -370,7 +374,7 @@ tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_gain_crossings(c
         while (hull.size() >= 2) {
             const auto& [p1, e1] = hull[hull.size() - 2];
             const auto& [p2, e2] = hull.back();
-            // the middle point lies on or below the chord from p1 to the new point
+            // the last point stays where it lies above the chord from the one before it to the new point
             if (static_cast<long>(e2 - e1) * (point.first - p1) >
                 static_cast<long>(point.second - e1) * (p2 - p1))
                 break;
@@ -383,9 +387,28 @@ tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_gain_crossings(c
         const auto t = static_cast<int>(std::lround(static_cast<double>(hull[k - 1].second - hull[k].second) /
                                                     (hull[k].first - hull[k - 1].first)));
         if (t != 0 && std::ranges::none_of(loops, [t](const BalancedLoop& loop) { return loop.t == t; }))
-            loops.push_back(scaled_loop(g, terms, t, false));
+            loops.push_back(scaled_loop(g, terms, t, own_powers));
     }
     return loops;
+}
+
+// |N(jw)|^2 - |D(jw)|^2, whose coefficients at even powers come from products within N and within D; N and
+// D share one power of two. A crossover at 3e-301 (1e-300 over 2e-300 s^2 + 3 s) lies 1e600 below the
+// cluster of the s^2 term, which decides the balance of the coefficients alone.
+tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_gain_crossings(const TransferFunction& g) {
+    TN_TRY(auto terms, terms_of(g));
+    const TermRange num{0, g.num.size()};
+    const TermRange den{g.num.size(), terms.size()};
+    return loops_at_root_clusters(g, terms, {{num, num}, {den, den}}, 0, false);
+}
+
+// Im(N(jw) conj D(jw)), whose coefficients at odd powers come from products of N with D; N and D each keep
+// their own power of two.
+tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_phase_crossings(const TransferFunction& g) {
+    TN_TRY(auto terms, terms_of(g));
+    const TermRange num{0, g.num.size()};
+    const TermRange den{g.num.size(), terms.size()};
+    return loops_at_root_clusters(g, terms, {{num, den}}, 1, true);
 }
 
 using Balancing = tn::Result<BalancedLoop, RuntimeError> (*)(const TransferFunction&);
@@ -505,7 +528,8 @@ tn::ValueResult phase_margin_body(V num, V den) {
 }
 
 tn::ValueResult gain_margin_body(V num, V den) {
-    return searched_balanced_too(num, den, gain_margin_search, {balanced, balanced_at_phase_crossing});
+    return searched_balanced_too(num, den, gain_margin_search, {balanced, balanced_at_phase_crossing},
+                                 balanced_at_phase_crossings);
 }
 
 // |G| against 1 at the reported crossover, and the margin against the one G gives there over a half turn.
@@ -551,11 +575,18 @@ tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto imaginary, parts(x, true));
     TN_TRY(auto condition_value, relative_residual(imaginary, w));
     TN_TRY(double condition, tn::value_to_f64(condition_value));
-    // and on G balanced as the search balances it, where N and D normalised alone leave a coefficient
+    // and on G balanced as the searches balance it, where N and D normalised alone leave a coefficient
     // below the doubles (den 2e-300 1e-300 5e150 0 over 5e150): the smallest of these residuals
-    TN_TRY(double frequency, tn::value_to_f64(w));
+    const TransferFunction given{n, d};
+    std::vector<BalancedLoop> loops;
     for (const Balancing balancing : {balanced, balanced_at_phase_crossing}) {
-        TN_TRY(auto loop, balancing(TransferFunction{n, d}));
+        TN_TRY(auto loop, balancing(given));
+        loops.push_back(std::move(loop));
+    }
+    TN_TRY(auto at_clusters, balanced_at_phase_crossings(given));
+    for (BalancedLoop& loop : at_clusters) loops.push_back(std::move(loop));
+    TN_TRY(double frequency, tn::value_to_f64(w));
+    for (const BalancedLoop& loop : loops) {
         if (!loop.changed) continue;
         TN_TRY(auto product, crossing_product(loop.g));
         TN_TRY(auto balanced_imaginary, parts(product, true));

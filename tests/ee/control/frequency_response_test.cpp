@@ -325,6 +325,20 @@ TEST(FrequencyResponse, GainMargin) {
         {"a crossover at 1.6e300", "gain_margin", R"({"num":[1e300],"den":[2e-300,1e-300,5e300,0]})",
          "SOLVED",
          "gain_margin=2.5; gain_margin_db=7.9588001734407525; phase_crossover=1.5811388300841897e+300"},
+        {"a crossover at 1.6e225 over a numerator of 1", "gain_margin",
+         R"({"num":[1],"den":[2e-300,1e-300,5e150,0]})", "SOLVED",
+         "gain_margin=2.5e+150; gain_margin_db=3007.958800173441; phase_crossover=1.5811388300841897e+225"},
+        {"a crossover at 1.6e150 over a numerator of 1e300", "gain_margin",
+         R"({"num":[1e300],"den":[2e-300,1e100,5,0]})", "SOLVED",
+         "gain_margin=2.5e+100; gain_margin_db=2007.9588001734407; phase_crossover=1.5811388300841897e+150"},
+        {"a crossover at 1.6e225 over a numerator of 1e300", "gain_margin",
+         R"({"num":[1e300],"den":[2e-300,1e100,5e150,0]})", "SOLVED",
+         "gain_margin=2.4999999999999998e+250; gain_margin_db=5007.958800173441; "
+         "phase_crossover=1.5811388300841897e+225"},
+        {"a margin of 2.5e450 at 1.6e225", "gain_margin", R"({"num":[1e-300],"den":[2e-300,1e-300,5e150,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin is beyond the range of numbers "
+         "this program can represent (about 1.8e308)."},
         {"a margin of 3e-329 at 2.2e-15", "gain_margin", R"({"num":[1e300],"den":[1e30,6,5,0]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "

@@ -313,28 +313,6 @@ tn::Result<BalancedLoop, RuntimeError> balanced(const TransferFunction& g) {
     return scaled_loop(g, terms, best, false);
 }
 
-// t brings the geometric mean of the nonzero roots of Im(N conj D), on N and D normalised, to 1, and N
-// and D each keep their own power of two: the phase crossing of den 1e300 6 5 0 at 2.2e-150 lies near
-// x = 1, where G of 1e30 over it is 1e329.
-tn::Result<BalancedLoop, RuntimeError> balanced_at_phase_crossing(const TransferFunction& g) {
-    TN_TRY(auto num, normalised(g.num));
-    TN_TRY(auto den, normalised(g.den));
-    TN_TRY(auto product, crossing_product(TransferFunction{num.p, den.p}));
-    TN_TRY(auto imaginary, parts(product, true));
-    std::vector<std::pair<int, double>> nonzero;  // power, log2 |coefficient|
-    for (std::size_t i = 0; i < imaginary.size(); ++i) {
-        TN_TRY(double c, tn::value_to_f64(imaginary[i]));
-        if (c != 0.0 && std::isfinite(c))
-            nonzero.emplace_back(static_cast<int>(imaginary.size() - 1 - i), std::log2(std::fabs(c)));
-    }
-    if (nonzero.size() < 2) return BalancedLoop{g, 0, false};
-    const auto [high_power, high_log] = nonzero.front();
-    const auto [low_power, low_log] = nonzero.back();
-    const auto t = static_cast<int>(std::lround((low_log - high_log) / (high_power - low_power)));
-    TN_TRY(auto terms, terms_of(g));
-    return scaled_loop(g, terms, t, true);
-}
-
 // 2^t x, the frequency of a balanced loop at its own x, refused where it leaves the normal doubles.
 tn::ValueResult frequency_at(const RuntimeValue& x, int t, std::string_view what) {
     if (t == 0) return x;
@@ -411,8 +389,17 @@ tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_phase_crossings(
     return loops_at_root_clusters(g, terms, {{num, den}}, 1, true);
 }
 
-using Balancing = tn::Result<BalancedLoop, RuntimeError> (*)(const TransferFunction&);
-using Balancings = tn::Result<std::vector<BalancedLoop>, RuntimeError> (*)(const TransferFunction&);
+using LoopsAtClusters = tn::Result<std::vector<BalancedLoop>, RuntimeError> (*)(const TransferFunction&);
+
+// G balanced by the spread of its coefficients' exponents, then at each cluster of a crossing polynomial's
+// roots.
+tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_loops(const TransferFunction& g,
+                                                                   LoopsAtClusters at_clusters) {
+    TN_TRY(auto loop, balanced(g));
+    TN_TRY(auto loops, at_clusters(g));
+    loops.insert(loops.begin(), std::move(loop));
+    return loops;
+}
 
 // A search on G as given; where it fails, the same search on G balanced each way in turn, whose powers and
 // products stay in range where those of G do not: the first answer is given, or a refusal that is a
@@ -420,21 +407,12 @@ using Balancings = tn::Result<std::vector<BalancedLoop>, RuntimeError> (*)(const
 // keeps the crossings of one range of frequencies and may lose the others below the doubles.
 template <class Search>
 tn::ValueResult searched_balanced_too(const V& num, const V& den, Search search,
-                                      std::initializer_list<Balancing> balancings,
-                                      Balancings more = nullptr) {
+                                      LoopsAtClusters at_clusters) {
     TN_TRY(auto g, transfer_function_of(num, den));
     tn::ValueResult first = search(BalancedLoop{g, 0, false});
     if (first || first.error().message.find(" times: this capability needs exactly one") != std::string::npos)
         return first;
-    std::vector<BalancedLoop> loops;
-    for (const Balancing balancing : balancings) {
-        TN_TRY(auto loop, balancing(g));
-        loops.push_back(std::move(loop));
-    }
-    if (more != nullptr) {
-        TN_TRY(auto extra, more(g));
-        for (BalancedLoop& loop : extra) loops.push_back(std::move(loop));
-    }
+    TN_TRY(auto loops, balanced_loops(g, at_clusters));
     for (const BalancedLoop& loop : loops) {
         if (!loop.changed) continue;
         tn::ValueResult again = search(loop);
@@ -524,12 +502,11 @@ tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
 }  // namespace
 
 tn::ValueResult phase_margin_body(V num, V den) {
-    return searched_balanced_too(num, den, phase_margin_search, {balanced}, balanced_at_gain_crossings);
+    return searched_balanced_too(num, den, phase_margin_search, balanced_at_gain_crossings);
 }
 
 tn::ValueResult gain_margin_body(V num, V den) {
-    return searched_balanced_too(num, den, gain_margin_search, {balanced, balanced_at_phase_crossing},
-                                 balanced_at_phase_crossings);
+    return searched_balanced_too(num, den, gain_margin_search, balanced_at_phase_crossings);
 }
 
 // |G| against 1 at the reported crossover, and the margin against the one G gives there over a half turn.
@@ -577,14 +554,7 @@ tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(double condition, tn::value_to_f64(condition_value));
     // and on G balanced as the searches balance it, where N and D normalised alone leave a coefficient
     // below the doubles (den 2e-300 1e-300 5e150 0 over 5e150): the smallest of these residuals
-    const TransferFunction given{n, d};
-    std::vector<BalancedLoop> loops;
-    for (const Balancing balancing : {balanced, balanced_at_phase_crossing}) {
-        TN_TRY(auto loop, balancing(given));
-        loops.push_back(std::move(loop));
-    }
-    TN_TRY(auto at_clusters, balanced_at_phase_crossings(given));
-    for (BalancedLoop& loop : at_clusters) loops.push_back(std::move(loop));
+    TN_TRY(auto loops, balanced_loops(TransferFunction{n, d}, balanced_at_phase_crossings));
     TN_TRY(double frequency, tn::value_to_f64(w));
     for (const BalancedLoop& loop : loops) {
         if (!loop.changed) continue;

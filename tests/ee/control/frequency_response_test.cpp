@@ -6,10 +6,12 @@
 // outputs far below the range of G's parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "control/control_procedures.hpp"
+#include "control/crossover_search.hpp"
 #include "ee_test_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -381,6 +383,36 @@ TEST(FrequencyResponse, GainMargin) {
          "needs exactly one phase crossover."},
     };
     for (const auto& c : cases) expect_solve(c);
+}
+
+// The polish on a smooth crossing and on one steeper than its differences follow: 1e10 (x - 1) held to
+// [-1, 1], whose difference over h = 1e-7 x is 1 / h, so that the step from 2 ulps above 1 lands 1000
+// times further off. It returns the candidate, whose residual no step improves on; on x^2 - 2 it reaches
+// sqrt(2) to its last place.
+TEST(FrequencyResponse, NewtonPolishNeverLeavesALargerResidual) {
+    const auto from_double = [](double (*f)(double)) -> ee::CrossingFunction {
+        return [f](const RuntimeValue& w) -> tn::ValueResult {
+            TN_TRY(double x, tn::value_to_f64(w));
+            return RuntimeValue::floating(f(x));
+        };
+    };
+    const struct {
+        const char* name;
+        double (*f)(double);
+        double start, expected;
+    } cases[] = {
+        {"x^2 - 2", [](double x) { return x * x - 2.0; }, 1.4, 1.4142135623730951},
+        {"steeper than its differences", [](double x) { return std::clamp(1e10 * (x - 1.0), -1.0, 1.0); },
+         1.0000000000000004, 1.0000000000000004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto polished = ee::newton_polish(from_double(c.f), RuntimeValue::floating(c.start));
+        ASSERT_TRUE(polished);
+        const double x = polished->float_value();
+        EXPECT_NEAR(x, c.expected, 2.3e-16 * c.expected);
+        EXPECT_LE(std::fabs(c.f(x)), std::fabs(c.f(c.start)));
+    }
 }
 
 // 1e-300 / (2 s^3 + 1e-30 s^2 + 5 s): the margin 2.5e270 at w = sqrt(5/2), where |G|^2 is 1e-568. The check

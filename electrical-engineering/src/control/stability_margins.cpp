@@ -247,6 +247,7 @@ struct BalancedLoop {
     int t = 0;
     bool changed = false;
     int gain = 0;
+    TransferFunction given;  // G as given, where changed
 };
 
 struct Term {
@@ -282,7 +283,7 @@ BalancedLoop scaled_loop(const TransferFunction& g, const std::vector<Term>& ter
     int e_num = top_exponent(terms, 0, split, t);
     int e_den = top_exponent(terms, split, terms.size(), t);
     if (!own_powers) e_num = e_den = std::max(e_num, e_den);
-    BalancedLoop out{{}, t, true, e_num - e_den};
+    BalancedLoop out{{}, t, true, e_num - e_den, g};
     for (std::size_t k = 0; k < terms.size(); ++k) {
         const int e = k < split ? e_num : e_den;
         (k < split ? out.g.num : out.g.den)
@@ -454,6 +455,75 @@ tn::ValueResult phase_margin_search(const BalancedLoop& loop) {
     return named_dict({{"phase_margin", wrapped_margin(at_crossing)}, {"gain_crossover", w}});
 }
 
+// Re(A(jw) conj B(jw)) as sum times 2^exponent, each term a[i] b[k] Re(j^(p - q)) w^(p + q) taken as its
+// mantissas' product times the sum of its powers of two: no term leaves the range, however far apart the
+// coefficients lie (den 2 1e-300 5e150 0, whose Re D = -1e-300 w^2 at w = 1.6e75 is lost below the
+// doubles once D is scaled by its largest term).
+struct ScaledProduct {
+    double sum = 0.0;
+    int exponent = 0;
+};
+
+tn::Result<ScaledProduct, RuntimeError> real_product_at(const Coefficients& a, const Coefficients& b,
+                                                        double w) {
+    struct Part {
+        double mantissa;
+        int exponent;
+    };
+    int w_exponent = 0;
+    const double w_mantissa = std::frexp(w, &w_exponent);
+    std::vector<Part> parts_of_terms;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            const auto p = static_cast<int>(a.size() - 1 - i);
+            const auto q = static_cast<int>(b.size() - 1 - k);
+            if ((p - q) % 2 != 0) continue;
+            TN_TRY(double x, tn::value_to_f64(a[i]));
+            TN_TRY(double y, tn::value_to_f64(b[k]));
+            if (x == 0.0 || y == 0.0) continue;
+            int ex = 0;
+            int ey = 0;
+            double mantissa = std::frexp(x, &ex) * std::frexp(y, &ey) * (((p - q) / 2) % 2 == 0 ? 1.0 : -1.0);
+            for (int n = 0; n < p + q; ++n) mantissa *= w_mantissa;
+            parts_of_terms.push_back({mantissa, ex + ey + w_exponent * (p + q)});
+        }
+    ScaledProduct out;
+    if (parts_of_terms.empty()) return out;
+    out.exponent = std::ranges::max_element(parts_of_terms, {}, &Part::exponent)->exponent;
+    for (const Part& part : parts_of_terms)
+        out.sum += std::ldexp(part.mantissa, part.exponent - out.exponent);
+    return out;
+}
+
+// On a balanced loop, G's sign at 2^t x and its margin from G as given where the loop's own coefficients
+// have lost them below the doubles: Re(N conj D) < 0, and |Re(N conj D)| / |N|^2.
+tn::Result<bool, RuntimeError> negative_real_as_given(const BalancedLoop& loop, const RuntimeValue& x) {
+    TN_TRY(double u, tn::value_to_f64(x));
+    TN_TRY(auto product, real_product_at(loop.given.num, loop.given.den, std::ldexp(u, loop.t)));
+    return product.sum < 0.0;
+}
+
+tn::Result<ScaledMargin, RuntimeError> margin_as_given(const BalancedLoop& loop, const RuntimeValue& x) {
+    TN_TRY(double u, tn::value_to_f64(x));
+    const double w = std::ldexp(u, loop.t);
+    TN_TRY(auto product, real_product_at(loop.given.num, loop.given.den, w));
+    TN_TRY(auto size, real_product_at(loop.given.num, loop.given.num, w));
+    return ScaledMargin{std::fabs(product.sum) / size.sum, product.exponent - size.exponent};
+}
+
+// The margin at x on the loop's G, or on a balanced loop from G as given where its own G cannot be
+// evaluated there or gives a margin of no normal size.
+tn::Result<ScaledMargin, RuntimeError> margin_on_loop(const BalancedLoop& loop, const RuntimeValue& x) {
+    auto at_crossing = eval_transfer_at(loop.g.num, loop.g.den, x);
+    if (!at_crossing && !loop.changed) return tn::unexpected(at_crossing.error());
+    if (at_crossing) {
+        TN_TRY(auto margin, margin_at(loop.g, *at_crossing, x));
+        margin.exponent -= loop.gain;
+        if (!loop.changed || is_normal_value(margin.mantissa)) return margin;
+    }
+    return margin_as_given(loop, x);
+}
+
 // The gain margin of the loop at 2^t x, x found on its G.
 tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
     const TransferFunction& g = loop.g;
@@ -467,6 +537,9 @@ tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
             TN_TRY(bool through_zero, numerator_vanishes(g, w));
             if (through_zero) continue;
             TN_TRY(bool negative, negative_real_at(g, w));
+            if (!negative && loop.changed) {
+                TN_TRY(negative, negative_real_as_given(loop, w));
+            }
             if (negative) kept.push_back(w);
         }
     }
@@ -484,9 +557,7 @@ tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
         return tn::unexpected(
             RuntimeError::value("the phase crosses -180 degrees " + std::to_string(crossings.size()) +
                                 " times: this capability needs exactly one phase crossover"));
-    TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
-    TN_TRY(auto scaled_margin, margin_at(g, at_crossing, crossings[0]));
-    scaled_margin.exponent -= loop.gain;
+    TN_TRY(auto scaled_margin, margin_on_loop(loop, crossings[0]));
     TN_TRY(auto margin, margin_value(scaled_margin));
     // A margin of 0 is D(jw) = 0 where N(jw) is not: the crossing sits on a pole of the imaginary axis
     // (den 1 1 5 5 at sqrt(5)), where G is infinite and has no margin in decibels.

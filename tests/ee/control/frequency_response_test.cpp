@@ -337,6 +337,14 @@ TEST(FrequencyResponse, GainMargin) {
          R"({"num":[1e300],"den":[2e-300,1e100,5e150,0]})", "SOLVED",
          "gain_margin=2.4999999999999998e+250; gain_margin_db=5007.958800173441; "
          "phase_crossover=1.5811388300841897e+225"},
+        // den[1] 450 and 600 decades below den[2]: Re D is lost below the doubles once D is scaled by its
+        // largest term, and is taken from the coefficients as given.
+        {"a crossover at 1.6e75 over a real part of 1e-300 w^2", "gain_margin",
+         R"({"num":[1],"den":[2,1e-300,5e150,0]})", "SOLVED",
+         "gain_margin=2.5e-150; gain_margin_db=-2992.041199826559; phase_crossover=1.5811388300841896e+75"},
+        {"a crossover at 1.6e150 over a real part of 1e-300 w^2", "gain_margin",
+         R"({"num":[1e300],"den":[2,1e-300,5e300,0]})", "SOLVED",
+         "gain_margin=2.5e-300; gain_margin_db=-5992.041199826559; phase_crossover=1.5811388300841897e+150"},
         {"a margin of 2.5e450 at 1.6e225", "gain_margin", R"({"num":[1e-300],"den":[2e-300,1e-300,5e150,0]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin is beyond the range of numbers "

@@ -45,6 +45,28 @@ std::optional<long> underflowed_magnitude_exponent(const Coefficients& num, cons
     return std::lround(std::log10(size));
 }
 
+// G(jw), or where it comes out as no number, infinite or 0 in doubles although it lies within them
+// (s^2 over s^2 + s + 1 at w = 1e200, whose N and D pass the largest double), the one that the wider
+// range gives, rounded to doubles.
+tn::ValueResult transfer_value_at(const Coefficients& num, const Coefficients& den,
+                                  const tn::RuntimeValue& w) {
+    TN_TRY(auto g, eval_transfer_at(num, den, w));
+    const auto parts = tn::value_as_complex(g);
+    if (!parts) return g;
+    const bool zero = parts->re == 0.0 && parts->im == 0.0;
+    if (std::isfinite(parts->re) && std::isfinite(parts->im) && !zero) return g;
+    TN_TRY(const double frequency, tn::value_to_f64(w));
+    const auto n = wide_value_at(num, frequency);
+    const auto d = wide_value_at(den, frequency);
+    if (!n || !d || *d == 0.0L) return g;
+    const std::complex<long double> wide = *n / *d;
+    const long double size = std::abs(wide);
+    constexpr auto largest = static_cast<long double>(std::numeric_limits<double>::max());
+    constexpr auto smallest = static_cast<long double>(std::numeric_limits<double>::min());
+    if (!std::isfinite(size) || size < smallest || size > largest) return g;
+    return tn::RuntimeValue::complex(static_cast<double>(wide.real()), static_cast<double>(wide.imag()));
+}
+
 }  // namespace
 
 tn::ValueResult bode_point_body(V num, V den, V w) {
@@ -56,7 +78,7 @@ tn::ValueResult bode_point_body(V num, V den, V w) {
         TN_TRY(positive, tn::truth(tn::math("isfinite", w)));
     }
     if (!positive) return tn::unexpected(RuntimeError::value("the frequency must be positive"));
-    TN_TRY(auto g, eval_transfer_at(n, d, *w));
+    TN_TRY(auto g, transfer_value_at(n, d, *w));
     if (tn::value_eq(g, tn::RuntimeValue::integer(0))) {
         TN_TRY(const double frequency, tn::value_to_f64(*w));
         if (const auto exponent = underflowed_magnitude_exponent(n, d, frequency))
@@ -80,7 +102,7 @@ tn::ValueResult bode_point_check(const tn::RuntimeValue& inputs, const tn::Runti
     TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
     TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
     TN_TRY(auto w, dict_item(inputs, "w"));
-    TN_TRY(auto g_value, eval_transfer_at(n, d, w));
+    TN_TRY(auto g_value, transfer_value_at(n, d, w));
     const V g = g_value;
     const V size = tn::abs(g);
     const V db = dict_item(outputs, "magnitude_db");

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "control/coefficient_roots.hpp"
 #include "support/capability_row.hpp"
@@ -58,10 +60,31 @@ CoefficientsResult positive_real_roots(const Coefficients& coefficients, double 
     return kept;
 }
 
+double root_scale(const Coefficients& p) {
+    std::vector<double> x;
+    x.reserve(p.size());
+    for (const RuntimeValue& c : p) {
+        const auto value = tn::value_to_f64(c);
+        x.push_back(value ? std::fabs(*value) : 0.0);
+    }
+    std::size_t last = x.size();
+    while (last > 0 && !(x[last - 1] > 0.0)) --last;
+    if (last == 0) return 1.0;
+    const std::size_t l = last - 1;
+    double largest = -std::numeric_limits<double>::infinity();
+    for (std::size_t k = 1; k <= l; ++k)
+        if (x[l - k] > 0.0 && std::isfinite(x[l - k]))
+            largest = std::max(largest, (std::log2(x[l - k]) - std::log2(x[l])) / static_cast<double>(k));
+    if (!std::isfinite(largest)) return 1.0;
+    return std::min(1.0, std::exp2(-1.0 - largest));
+}
+
 // Newton on f with central differences, safeguarded: a step beyond the rounding of x must at least halve
-// |f|, else x stays. Where f cannot resolve its zero (G's phase at a crossover whose real part is
-// 5e-30 beside an imaginary part that cancels to 1e-15), the differences would walk x away from the
-// root the candidate already holds to its rounding.
+// |f| and a smaller one must lessen it, else x stays; a last step within the rounding of x, where f is
+// only noise, is taken. Where f turns faster than its difference over h follows (den 2 1e-10 5 0, whose
+// phase turns a half turn within 1e-9 of the crossover), a small step would miss the root the candidate
+// holds. Where f cannot resolve its zero (G's phase at a crossover whose real part is 5e-30 beside an
+// imaginary part that cancels to 1e-15), the differences would walk x away from that root likewise.
 tn::ValueResult newton_polish(const CrossingFunction& f, RuntimeValue x) {
     TN_TRY(auto fx, f(x));
     for (int iteration = 0; iteration < 30; ++iteration) {
@@ -80,10 +103,8 @@ tn::ValueResult newton_polish(const CrossingFunction& f, RuntimeValue x) {
         if (settled) return x_new;
         TN_TRY(auto f_new, f(x_new));
         TN_TRY(bool beyond_rounding, tn::truth(tn::abs(step) > 1e-12 * V(x)));
-        if (beyond_rounding) {
-            TN_TRY(bool halved, tn::truth(tn::abs(f_new) < 0.5 * tn::abs(fx)));
-            if (!halved) return x;
-        }
+        TN_TRY(bool better, tn::truth(tn::abs(f_new) < (beyond_rounding ? 0.5 : 1.0) * tn::abs(fx)));
+        if (!better) return x;
         x = std::move(x_new);
         fx = std::move(f_new);
     }

@@ -19,8 +19,14 @@ CoefficientsResult coefficient_product(const Coefficients& a, const Coefficients
 // The real parts above 1e-9 * scale of the roots that are real within 1e-7 of their modulus,
 // ascending, a root within 1e-7 of the last one kept dropped.
 CoefficientsResult positive_real_roots(const Coefficients& coefficients, double scale);
+// min(1, a lower bound on the moduli of p's roots other than 0): Fujiwara's bound on the reversed
+// polynomial, 1 / (2 max |p[l - k] / p[l]|^(1/k)) with p[l] the last coefficient that is not 0, in
+// logarithms so that no ratio leaves the range. The scale for positive_real_roots, so that a crossover
+// at 1e-10 is not taken for a root at 0.
+double root_scale(const Coefficients& p);
 // At most 30 Newton steps with the central difference over h = 1e-7 x; a step to w <= 0 is not taken,
-// nor one beyond 1e-12 x that fails to halve |f|.
+// nor one beyond 1e-12 x that fails to halve |f|, nor a smaller one that fails to lessen it; a step
+// within 1e-16 x ends the polish.
 tn::ValueResult newton_polish(const CrossingFunction& f, tn::RuntimeValue x);
 // Im G(jw) / |G(jw)|, the sine of the phase: zero at a phase crossing.
 CrossingFunction phase_crossing_fn(Coefficients num, Coefficients den);

@@ -2,10 +2,18 @@
 // crossover is the one positive real root of |N(jw)|^2 - |D(jw)|^2, the phase
 // crossover the one of Im(N(jw) conj D(jw)) where G is negative real; each is
 // polished on G itself. Zero or several crossings are refused with their count.
-// The checks evaluate G at the reported frequency.
+// Where that search fails, it runs again on G with the frequency and both
+// polynomials scaled by powers of two, whose terms stay in range. The checks
+// evaluate G at the reported frequency.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
@@ -89,11 +97,11 @@ CoefficientsResult crossing_product(const TransferFunction& g) {
 }
 
 // |p(w)| over the sum of the magnitudes of its terms: the rounding of p at a root is about 1e-16. Where
-// w's powers leave the range (w = 2.2e150 in a cubic) the terms are scaled by w's own size.
+// w's powers leave the range (w = 2.2e150 or 2.2e-150 in a cubic) the terms are scaled by w's own size.
 tn::ValueResult relative_residual(const Coefficients& p, const RuntimeValue& w) {
     TN_TRY(double x, tn::value_to_f64(w));
     const auto power = std::pow(std::fabs(x), static_cast<double>(p.size()) - 1);
-    if (std::isfinite(x) && !std::isfinite(power))
+    if (std::isfinite(x) && (!std::isfinite(power) || (x != 0.0 && !std::isnormal(power))))
         return RuntimeValue::floating(scaled_relative_residual(p, x, 0.0));
     const auto degree = static_cast<std::int64_t>(p.size()) - 1;
     V sum = 0.0;
@@ -163,16 +171,25 @@ tn::Result<ScaledMargin, RuntimeError> margin_at(const TransferFunction& g, cons
     TN_TRY(auto x, crossing_product(TransferFunction{num.p, den.p}));
     TN_TRY(auto real_part, parts(x, false));
     TN_TRY(auto re, poly_eval(real_part, w));
+    if (!is_normal_value(re) || !is_normal_value(size)) {
+        // Re(N conj D) or N below the normal doubles at a crossover whose powers leave them (num 1e30 over
+        // den 1e300 6 5 0 at 2.2e-150): both as a sum of terms scaled by powers of two
+        TN_TRY(double frequency, tn::value_to_f64(w));
+        const ScaledSum r = scaled_polynomial_value(real_part, frequency, 0.0);
+        const ScaledSum m = scaled_polynomial_value(num.p, 0.0, frequency);
+        const double mantissa = std::abs(r.sum) / std::norm(m.sum);
+        if (std::isnormal(mantissa)) return ScaledMargin{mantissa, exponent + r.exponent - 2 * m.exponent};
+    }
     return ScaledMargin{tn::abs(re) / size / size, exponent};
 }
 
-// The margin's double. A margin below every double is refused with its size: 0 would read as a crossing
-// on a pole.
+// The margin's double. A margin below the normal doubles is refused with its size: 0 would read as a
+// crossing on a pole, and a subnormal one keeps only a few of its digits.
 tn::ValueResult margin_value(const ScaledMargin& margin) {
     TN_TRY(auto mantissa_value, margin.mantissa);
     TN_TRY(double mantissa, tn::value_to_f64(mantissa_value));
     const double value = std::ldexp(mantissa, margin.exponent);
-    if (value == 0.0 && mantissa != 0.0) {
+    if (std::isfinite(value) && !std::isnormal(value) && mantissa != 0.0) {
         const double log10_size = std::log10(mantissa) + margin.exponent * std::log10(2.0);
         return tn::unexpected(
             RuntimeError::value(underflow_sentence_at("gain_margin", std::lround(log10_size))));
@@ -205,9 +222,15 @@ tn::Result<bool, RuntimeError> numerator_vanishes(const TransferFunction& g, con
     return scaled_relative_residual(g.num, 0.0, x) <= 1e-13;
 }
 
-// (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180].
+// (phase in degrees % 360.0) - 180.0: no unwrapping, the margin lies in [-180, 180]. Below 10 degrees,
+// where a turn of 360 beside the phase would cost the margin its last digits (1 / (s^2 + 1e-10 s) has
+// 5.7e-9 degrees, which the turn leaves right to 6 digits), it is the phase of -G itself, +0.0 for the
+// sign of a zero.
 V wrapped_margin(const V& g) {
-    return phase_degrees(g) % 360.0 - 180.0;
+    const V margin = phase_degrees(g) % 360.0 - 180.0;
+    const auto small = tn::truth(tn::abs(margin) < 10.0);
+    if (!small || !*small) return margin;
+    return phase_degrees(-g) + 0.0;
 }
 
 // float(x) of an exact fraction
@@ -215,10 +238,200 @@ V as_float(const V& x) {
     return V::apply(tn::builtin_float, x);
 }
 
-}  // namespace
+// G(2^t x) = 2^gain N(x) / D(x): G itself at w = 2^t x, exactly where no coefficient leaves the normal
+// doubles, with N and D times powers of two that bring their largest terms to 1. Every coefficient 1e-300
+// (1e-300 over 2e-300 1e-300 5e-300 0) or a crossover at 1e-200 (1e-200 over s), whose squares and powers
+// leave the range, become those of a loop of normal size.
+struct BalancedLoop {
+    TransferFunction g;
+    int t = 0;
+    bool changed = false;
+    int gain = 0;
+    TransferFunction given;  // G as given, where changed
+};
 
-tn::ValueResult phase_margin_body(V num, V den) {
+struct Term {
+    double c;
+    int power;
+    int exponent;
+};
+
+// The coefficients of num and den with their powers of x and binary exponents, num first.
+tn::Result<std::vector<Term>, RuntimeError> terms_of(const TransferFunction& g) {
+    std::vector<Term> terms;
+    for (const Coefficients* p : {&g.num, &g.den})
+        for (std::size_t i = 0; i < p->size(); ++i) {
+            TN_TRY(double c, tn::value_to_f64((*p)[i]));
+            const int power = static_cast<int>(p->size() - 1 - i);
+            terms.push_back({c, power, c != 0.0 && std::isfinite(c) ? std::ilogb(c) : 0});
+        }
+    return terms;
+}
+
+// The largest binary exponent of terms [first, last) at 2^t x.
+int top_exponent(const std::vector<Term>& terms, std::size_t first, std::size_t last, int t) {
+    int top = std::numeric_limits<int>::min();
+    for (std::size_t k = first; k < last; ++k)
+        if (terms[k].c != 0.0) top = std::max(top, terms[k].exponent + t * terms[k].power);
+    return top == std::numeric_limits<int>::min() ? 0 : top;
+}
+
+// G at 2^t x, N and D both divided by the power of two of the largest term, or each by its own, the
+// difference kept as the gain.
+BalancedLoop scaled_loop(const TransferFunction& g, const std::vector<Term>& terms, int t, bool own_powers) {
+    const std::size_t split = g.num.size();
+    int e_num = top_exponent(terms, 0, split, t);
+    int e_den = top_exponent(terms, split, terms.size(), t);
+    if (!own_powers) e_num = e_den = std::max(e_num, e_den);
+    BalancedLoop out{{}, t, true, e_num - e_den, g};
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        const int e = k < split ? e_num : e_den;
+        (k < split ? out.g.num : out.g.den)
+            .push_back(RuntimeValue::floating(std::ldexp(terms[k].c, t * terms[k].power - e)));
+    }
+    return out;
+}
+
+// t makes the binary exponents of the coefficients' terms as close together as it can (ties to the t
+// nearest 0); N and D share one power of two, so that the gain is 1.
+tn::Result<BalancedLoop, RuntimeError> balanced(const TransferFunction& g) {
+    TN_TRY(auto terms, terms_of(g));
+    const auto spread_at = [&](int t) {
+        int low = std::numeric_limits<int>::max();
+        int high = std::numeric_limits<int>::min();
+        for (const Term& term : terms) {
+            if (term.c == 0.0) continue;
+            low = std::min(low, term.exponent + t * term.power);
+            high = std::max(high, term.exponent + t * term.power);
+        }
+        return std::pair{high - low, high};
+    };
+    int best = 0;
+    for (int size = 1; size <= 2200; ++size)
+        for (const int t : {-size, size})
+            if (spread_at(t).first < spread_at(best).first) best = t;
+    if (best == 0 && spread_at(0).second == 0) return BalancedLoop{g, 0, false};
+    return scaled_loop(g, terms, best, false);
+}
+
+// 2^t x, the frequency of a balanced loop at its own x, refused where it leaves the normal doubles.
+tn::ValueResult frequency_at(const RuntimeValue& x, int t, std::string_view what) {
+    if (t == 0) return x;
+    TN_TRY(double u, tn::value_to_f64(x));
+    const double w = std::ldexp(u, t);
+    if (!std::isfinite(w)) return tn::unexpected(RuntimeError::value(overflow_sentence(what)));
+    if (!std::isnormal(w))
+        return tn::unexpected(RuntimeError::value(
+            underflow_sentence_at(what, std::lround(std::log10(u) + t * std::log10(2.0)))));
+    return RuntimeValue::floating(w);
+}
+
+// A range of terms: those of N or those of D.
+struct TermRange {
+    std::size_t first;
+    std::size_t last;
+};
+
+// Loops at t for each cluster of roots of a crossing polynomial in w, from the binary exponents its
+// coefficients would have: at each power of the parity kept, the largest product of a term of one range
+// with a term of the other, the upper hull of these points giving the clusters' sizes by its edges.
+std::vector<BalancedLoop> loops_at_root_clusters(
+    const TransferFunction& g, const std::vector<Term>& terms,
+    std::initializer_list<std::pair<TermRange, TermRange>> products, int parity, bool own_powers) {
+    std::map<int, int> top;  // power of w -> the largest exponent of a product there
+    for (const auto& [a, b] : products)
+        for (std::size_t i = a.first; i < a.last; ++i)
+            for (std::size_t k = b.first; k < b.last; ++k) {
+                const int power = terms[i].power + terms[k].power;
+                if (terms[i].c == 0.0 || terms[k].c == 0.0 || power % 2 != parity) continue;
+                const int exponent = terms[i].exponent + terms[k].exponent;
+                const auto found = top.find(power);
+                if (found == top.end() || found->second < exponent) top[power] = exponent;
+            }
+    std::vector<std::pair<int, int>> hull;  // the upper hull of (power, exponent)
+    for (const auto& point : top) {
+        while (hull.size() >= 2) {
+            const auto& [p1, e1] = hull[hull.size() - 2];
+            const auto& [p2, e2] = hull.back();
+            // the last point stays where it lies above the chord from the one before it to the new point
+            if (static_cast<long>(e2 - e1) * (point.first - p1) >
+                static_cast<long>(point.second - e1) * (p2 - p1))
+                break;
+            hull.pop_back();
+        }
+        hull.push_back(point);
+    }
+    std::vector<BalancedLoop> loops;
+    for (std::size_t k = 1; k < hull.size(); ++k) {
+        const auto t = static_cast<int>(std::lround(static_cast<double>(hull[k - 1].second - hull[k].second) /
+                                                    (hull[k].first - hull[k - 1].first)));
+        if (t != 0 && std::ranges::none_of(loops, [t](const BalancedLoop& loop) { return loop.t == t; }))
+            loops.push_back(scaled_loop(g, terms, t, own_powers));
+    }
+    return loops;
+}
+
+// |N(jw)|^2 - |D(jw)|^2, whose coefficients at even powers come from products within N and within D; N and
+// D share one power of two. A crossover at 3e-301 (1e-300 over 2e-300 s^2 + 3 s) lies 1e600 below the
+// cluster of the s^2 term, which decides the balance of the coefficients alone.
+tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_gain_crossings(const TransferFunction& g) {
+    TN_TRY(auto terms, terms_of(g));
+    const TermRange num{0, g.num.size()};
+    const TermRange den{g.num.size(), terms.size()};
+    return loops_at_root_clusters(g, terms, {{num, num}, {den, den}}, 0, false);
+}
+
+// Im(N(jw) conj D(jw)), whose coefficients at odd powers come from products of N with D; N and D each keep
+// their own power of two.
+tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_at_phase_crossings(const TransferFunction& g) {
+    TN_TRY(auto terms, terms_of(g));
+    const TermRange num{0, g.num.size()};
+    const TermRange den{g.num.size(), terms.size()};
+    return loops_at_root_clusters(g, terms, {{num, den}}, 1, true);
+}
+
+using LoopsAtClusters = tn::Result<std::vector<BalancedLoop>, RuntimeError> (*)(const TransferFunction&);
+
+// G balanced by the spread of its coefficients' exponents, then at each cluster of a crossing polynomial's
+// roots.
+tn::Result<std::vector<BalancedLoop>, RuntimeError> balanced_loops(const TransferFunction& g,
+                                                                   LoopsAtClusters at_clusters) {
+    TN_TRY(auto loop, balanced(g));
+    TN_TRY(auto loops, at_clusters(g));
+    loops.insert(loops.begin(), std::move(loop));
+    return loops;
+}
+
+// A search on G as given; where it fails, the same search on G balanced each way in turn, whose powers and
+// products stay in range where those of G do not: the first answer is given, or a refusal that is a
+// result out of range, else the first refusal. A count of several crossings stands: a balanced loop
+// keeps the crossings of one range of frequencies and may lose the others below the doubles.
+template <class Search>
+tn::ValueResult searched_balanced_too(const V& num, const V& den, Search search,
+                                      LoopsAtClusters at_clusters) {
     TN_TRY(auto g, transfer_function_of(num, den));
+    tn::ValueResult first = search(BalancedLoop{g, 0, false});
+    if (first || first.error().message.find(" times: this capability needs exactly one") != std::string::npos)
+        return first;
+    TN_TRY(auto loops, balanced_loops(g, at_clusters));
+    for (const BalancedLoop& loop : loops) {
+        if (!loop.changed) continue;
+        tn::ValueResult again = search(loop);
+        if (again || again.error().message.find("this program can represent") != std::string::npos)
+            return again;
+    }
+    return first;
+}
+
+// The root threshold of a search: 1e-9 on G as given, where a smaller root is taken for one at 0, and
+// 1e-9 of the bound on its roots on G balanced, whose roots that are not 0 keep clear of it.
+double threshold_scale(const BalancedLoop& loop, const Coefficients& p) {
+    return loop.changed ? root_scale(p) : 1.0;
+}
+
+// The phase margin of the loop at 2^t x, x found on its G.
+tn::ValueResult phase_margin_search(const BalancedLoop& loop) {
+    const TransferFunction& g = loop.g;
     TN_TRY(auto p, squared_magnitude(g.num));
     TN_TRY(auto q, squared_magnitude(g.den));
     Coefficients minus_q;
@@ -229,7 +442,7 @@ tn::ValueResult phase_margin_body(V num, V den) {
     }
     TN_TRY(auto sum, add_coefficients(p, minus_q));
     TN_TRY(auto r, coefficient_items(tn::make_list(std::move(sum))));
-    TN_TRY(auto candidates, positive_real_roots(r, 1.0));
+    TN_TRY(auto candidates, positive_real_roots(r, threshold_scale(loop, r)));
     TN_TRY(auto polished_candidates, polished(candidates, gain_crossing_fn(g.num, g.den)));
     TN_TRY(auto crossings, true_gain_crossings(polished_candidates, g));
     if (crossings.size() != 1)
@@ -238,21 +451,95 @@ tn::ValueResult phase_margin_body(V num, V den) {
             (crossings.empty() ? std::string("nowhere") : std::to_string(crossings.size()) + " times") +
             ": this capability needs exactly one gain crossover"));
     TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
-    return named_dict({{"phase_margin", wrapped_margin(at_crossing)}, {"gain_crossover", crossings[0]}});
+    TN_TRY(auto w, frequency_at(crossings[0], loop.t, "gain_crossover"));
+    return named_dict({{"phase_margin", wrapped_margin(at_crossing)}, {"gain_crossover", w}});
 }
 
-tn::ValueResult gain_margin_body(V num, V den) {
-    TN_TRY(auto g, transfer_function_of(num, den));
+// Re(A(jw) conj B(jw)) as sum times 2^exponent, each term a[i] b[k] Re(j^(p - q)) w^(p + q) taken as its
+// mantissas' product times the sum of its powers of two: no term leaves the range, however far apart the
+// coefficients lie (den 2 1e-300 5e150 0, whose Re D = -1e-300 w^2 at w = 1.6e75 is lost below the
+// doubles once D is scaled by its largest term).
+struct ScaledProduct {
+    double sum = 0.0;
+    int exponent = 0;
+};
+
+tn::Result<ScaledProduct, RuntimeError> real_product_at(const Coefficients& a, const Coefficients& b,
+                                                        double w) {
+    struct Part {
+        double mantissa;
+        int exponent;
+    };
+    int w_exponent = 0;
+    const double w_mantissa = std::frexp(w, &w_exponent);
+    std::vector<Part> parts_of_terms;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            const auto p = static_cast<int>(a.size() - 1 - i);
+            const auto q = static_cast<int>(b.size() - 1 - k);
+            if ((p - q) % 2 != 0) continue;
+            TN_TRY(double x, tn::value_to_f64(a[i]));
+            TN_TRY(double y, tn::value_to_f64(b[k]));
+            if (x == 0.0 || y == 0.0) continue;
+            int ex = 0;
+            int ey = 0;
+            double mantissa = std::frexp(x, &ex) * std::frexp(y, &ey) * (((p - q) / 2) % 2 == 0 ? 1.0 : -1.0);
+            for (int n = 0; n < p + q; ++n) mantissa *= w_mantissa;
+            parts_of_terms.push_back({mantissa, ex + ey + w_exponent * (p + q)});
+        }
+    ScaledProduct out;
+    if (parts_of_terms.empty()) return out;
+    out.exponent = std::ranges::max_element(parts_of_terms, {}, &Part::exponent)->exponent;
+    for (const Part& part : parts_of_terms)
+        out.sum += std::ldexp(part.mantissa, part.exponent - out.exponent);
+    return out;
+}
+
+// On a balanced loop, G's sign at 2^t x and its margin from G as given where the loop's own coefficients
+// have lost them below the doubles: Re(N conj D) < 0, and |Re(N conj D)| / |N|^2.
+tn::Result<bool, RuntimeError> negative_real_as_given(const BalancedLoop& loop, const RuntimeValue& x) {
+    TN_TRY(double u, tn::value_to_f64(x));
+    TN_TRY(auto product, real_product_at(loop.given.num, loop.given.den, std::ldexp(u, loop.t)));
+    return product.sum < 0.0;
+}
+
+tn::Result<ScaledMargin, RuntimeError> margin_as_given(const BalancedLoop& loop, const RuntimeValue& x) {
+    TN_TRY(double u, tn::value_to_f64(x));
+    const double w = std::ldexp(u, loop.t);
+    TN_TRY(auto product, real_product_at(loop.given.num, loop.given.den, w));
+    TN_TRY(auto size, real_product_at(loop.given.num, loop.given.num, w));
+    return ScaledMargin{std::fabs(product.sum) / size.sum, product.exponent - size.exponent};
+}
+
+// The margin at x on the loop's G, or on a balanced loop from G as given where its own G cannot be
+// evaluated there or gives a margin of no normal size.
+tn::Result<ScaledMargin, RuntimeError> margin_on_loop(const BalancedLoop& loop, const RuntimeValue& x) {
+    auto at_crossing = eval_transfer_at(loop.g.num, loop.g.den, x);
+    if (!at_crossing && !loop.changed) return tn::unexpected(at_crossing.error());
+    if (at_crossing) {
+        TN_TRY(auto margin, margin_at(loop.g, *at_crossing, x));
+        margin.exponent -= loop.gain;
+        if (!loop.changed || is_normal_value(margin.mantissa)) return margin;
+    }
+    return margin_as_given(loop, x);
+}
+
+// The gain margin of the loop at 2^t x, x found on its G.
+tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
+    const TransferFunction& g = loop.g;
     TN_TRY(auto x, crossing_product(g));
     TN_TRY(auto imaginary, parts(x, true));
     TN_TRY(auto polynomial, coefficient_items(tn::make_list(std::move(imaginary))));
     Coefficients kept;
     if (polynomial.size() >= 2) {
-        TN_TRY(auto candidates, positive_real_roots(polynomial, 1.0));
+        TN_TRY(auto candidates, positive_real_roots(polynomial, threshold_scale(loop, polynomial)));
         for (const RuntimeValue& w : candidates) {
             TN_TRY(bool through_zero, numerator_vanishes(g, w));
             if (through_zero) continue;
             TN_TRY(bool negative, negative_real_at(g, w));
+            if (!negative && loop.changed) {
+                TN_TRY(negative, negative_real_as_given(loop, w));
+            }
             if (negative) kept.push_back(w);
         }
     }
@@ -270,8 +557,7 @@ tn::ValueResult gain_margin_body(V num, V den) {
         return tn::unexpected(
             RuntimeError::value("the phase crosses -180 degrees " + std::to_string(crossings.size()) +
                                 " times: this capability needs exactly one phase crossover"));
-    TN_TRY(auto at_crossing, eval_transfer_at(g.num, g.den, crossings[0]));
-    TN_TRY(auto scaled_margin, margin_at(g, at_crossing, crossings[0]));
+    TN_TRY(auto scaled_margin, margin_on_loop(loop, crossings[0]));
     TN_TRY(auto margin, margin_value(scaled_margin));
     // A margin of 0 is D(jw) = 0 where N(jw) is not: the crossing sits on a pole of the imaginary axis
     // (den 1 1 5 5 at sqrt(5)), where G is infinite and has no margin in decibels.
@@ -279,9 +565,19 @@ tn::ValueResult gain_margin_body(V num, V den) {
     if (on_pole)
         return tn::unexpected(RuntimeError::value("G(s) has a pole on the imaginary axis at this frequency"));
     const V gm = margin;
-    return named_dict({{"gain_margin", gm},
-                       {"gain_margin_db", 20 * tn::math("log10", gm)},
-                       {"phase_crossover", crossings[0]}});
+    TN_TRY(auto w, frequency_at(crossings[0], loop.t, "phase_crossover"));
+    return named_dict(
+        {{"gain_margin", gm}, {"gain_margin_db", 20 * tn::math("log10", gm)}, {"phase_crossover", w}});
+}
+
+}  // namespace
+
+tn::ValueResult phase_margin_body(V num, V den) {
+    return searched_balanced_too(num, den, phase_margin_search, balanced_at_gain_crossings);
+}
+
+tn::ValueResult gain_margin_body(V num, V den) {
+    return searched_balanced_too(num, den, gain_margin_search, balanced_at_phase_crossings);
 }
 
 // |G| against 1 at the reported crossover, and the margin against the one G gives there over a half turn.
@@ -289,7 +585,15 @@ tn::ValueResult phase_margin_check(const RuntimeValue& inputs, const RuntimeValu
     TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
     TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
     TN_TRY(auto w, dict_item(outputs, "gain_crossover"));
-    TN_TRY(auto g_value, eval_transfer_at(n, d, w));
+    // G at 2^t x with 2^t the size of w, N and D sharing one power of two: exact where G's own powers
+    // stay in range, and where they do not the terms that decide |G| = 1 at w stay within it
+    TN_TRY(double frequency, tn::value_to_f64(w));
+    const TransferFunction given{n, d};
+    TN_TRY(auto terms, terms_of(given));
+    const int size = frequency > 0.0 && std::isfinite(frequency) ? std::ilogb(frequency) : 0;
+    const BalancedLoop loop = scaled_loop(given, terms, size, false);
+    TN_TRY(auto g_value,
+           eval_transfer_at(loop.g.num, loop.g.den, RuntimeValue::floating(std::ldexp(frequency, -loop.t))));
     const V g = g_value;
     return tn::abs(tn::abs(g) - 1.0) +
            tn::abs(dict_item(outputs, "phase_margin") - wrapped_margin(g)) / 180.0;
@@ -317,11 +621,25 @@ tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto den_normalised, normalised(d));
     TN_TRY(auto x, crossing_product(TransferFunction{num_normalised.p, den_normalised.p}));
     TN_TRY(auto imaginary, parts(x, true));
-    TN_TRY(auto condition, relative_residual(imaginary, w));
+    TN_TRY(auto condition_value, relative_residual(imaginary, w));
+    TN_TRY(double condition, tn::value_to_f64(condition_value));
+    // and on G balanced as the searches balance it, where N and D normalised alone leave a coefficient
+    // below the doubles (den 2e-300 1e-300 5e150 0 over 5e150): the smallest of these residuals
+    TN_TRY(auto loops, balanced_loops(TransferFunction{n, d}, balanced_at_phase_crossings));
+    TN_TRY(double frequency, tn::value_to_f64(w));
+    for (const BalancedLoop& loop : loops) {
+        if (!loop.changed) continue;
+        TN_TRY(auto product, crossing_product(loop.g));
+        TN_TRY(auto balanced_imaginary, parts(product, true));
+        TN_TRY(auto residual,
+               relative_residual(balanced_imaginary, RuntimeValue::floating(std::ldexp(frequency, -loop.t))));
+        TN_TRY(double r, tn::value_to_f64(residual));
+        if (r < condition) condition = r;
+    }
     const V gm = dict_item(outputs, "gain_margin");
     const V db = dict_item(outputs, "gain_margin_db");
     const V sine = as_float(tn::abs(inverse_im) / (tn::abs(inverse_re) + tn::abs(inverse_im)));
-    const V t1 = -max_keeping_nan(-sine, -V(condition));  // the smaller, a NaN kept
+    const V t1 = -max_keeping_nan(-sine, -V(RuntimeValue::floating(condition)));  // the smaller, a NaN kept
     const V t2 = 0 <= V(inverse_re);
     const V t3 = as_float(rel_diff(exact_fraction(gm), tn::abs(inverse_re)));
     const V t4 = tn::abs(db - 20 * tn::math("log10", gm)) / larger(1.0, tn::abs(db));

@@ -6,10 +6,12 @@
 // outputs far below the range of G's parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "control/control_procedures.hpp"
+#include "control/crossover_search.hpp"
 #include "ee_test_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -62,6 +64,19 @@ TEST(FrequencyResponse, BodePoint) {
          "Frequency response (Bode magnitude and phase) at one frequency: with these inputs, magnitude comes out "
          "at about 1e-329, smaller than the smallest number this program can represent (about 1e-308): it is "
          "effectively zero."},
+        // N(jw) and D(jw) pass the largest double where G does not: G from the exact fractions.
+        {"s^2 over s^2 + s + 1 at 1e200", "bode_point", R"({"num":[1,0,0],"den":[1,1,1],"w":1e200})",
+         "SOLVED", "magnitude=1.0; magnitude_db=0.0; phase_deg=5.729577951308232e-199; real=1.0; imag=1e-200",
+         1},
+        {"s^3 over (s + 1)^3 at 1e200", "bode_point", R"({"num":[1,0,0,0],"den":[1,1,1,1],"w":1e200})",
+         "SOLVED", "magnitude=1.0; magnitude_db=0.0; phase_deg=5.729577951308232e-199; real=1.0; imag=1e-200",
+         1},
+        {"s^2 over s^2 + s + 1 at 1e300", "bode_point", R"({"num":[1,0,0],"den":[1,1,1],"w":1e300})",
+         "SOLVED", "magnitude=1.0; magnitude_db=0.0; phase_deg=5.729577951308232e-299; real=1.0; imag=1e-300",
+         1},
+        {"coefficients of 1e300 at 1e10", "bode_point", R"({"num":[1e300],"den":[1e300,1e300],"w":1e10})",
+         "SOLVED",
+         "magnitude=1e-10; magnitude_db=-200.0; phase_deg=-89.99999999427042; real=1e-20; imag=-1e-10", 1},
         {"zero numerator", "bode_point", R"({"num":[0],"den":[1,1],"w":1})", "INVALID_INPUT",
          "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
          "magnitude in decibels is minus infinity."},
@@ -115,6 +130,75 @@ TEST(FrequencyResponse, PhaseMargin) {
          "phase_margin=-52.675362153291985; gain_crossover=4.532587219273209", 1},
         {"double integrator loop", "phase_margin", R"({"num":[1],"den":[1,1,1,0,0]})", "SOLVED",
          "phase_margin=-90.0; gain_crossover=1.0", 1},
+        // Coefficients all near 1e-300 or 1e300, whose squares leave the range: G is that of 1 / (2 s^3 + s^2
+        // + 5 s) but for the roundings of 5e-300 and 5e300. Crossovers at 1e-300 .. 1e300, where w^2 leaves
+        // it. Bisection on |N(jw)|^2 - |D(jw)|^2 in exact fractions, the phase in decimal at 50 digits.
+        {"every coefficient near 1e-300", "phase_margin",
+         R"({"num":[1e-300],"den":[2e-300,1e-300,5e-300,0]})", "SOLVED",
+         "phase_margin=87.63392480947077; gain_crossover=0.2031848079260186", 1},
+        {"every coefficient near 1e300", "phase_margin", R"({"num":[1e300],"den":[2e300,1e300,5e300,0]})",
+         "SOLVED", "phase_margin=87.63392480947077; gain_crossover=0.2031848079260186", 1},
+        {"every coefficient near 4e-300", "phase_margin", R"({"num":[4e-300],"den":[1e-300,3e-300,0]})",
+         "SOLVED", "phase_margin=67.65397031317389; gain_crossover=1.2332061017511013", 1},
+        {"a denominator near 1e-300 alone", "phase_margin", R"({"num":[1],"den":[2e-300,1e-300,5e-300,0]})",
+         "SOLVED", "phase_margin=-90.0; gain_crossover=7.937005259840997e+99", 1},
+        {"a crossover at 1e-300", "phase_margin", R"({"num":[1e-300],"den":[1,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=1e-300", 1},
+        {"a crossover at 1e-300 beside a pole at 1", "phase_margin", R"({"num":[1e-300],"den":[1,1,0]})",
+         "SOLVED", "phase_margin=90.0; gain_crossover=1e-300", 1},
+        {"a crossover at 1e300", "phase_margin", R"({"num":[1e300],"den":[1,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=1e+300", 1},
+        {"a crossover at 1e-10", "phase_margin", R"({"num":[1e-10],"den":[1,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=1e-10", 1},
+        {"a crossover at 1e-10 from the denominator", "phase_margin", R"({"num":[1],"den":[1e10,0]})",
+         "SOLVED", "phase_margin=90.0; gain_crossover=1e-10", 1},
+        {"a crossover at 5e-21", "phase_margin", R"({"num":[1e-20],"den":[1,2,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=5e-21", 1},
+        // k / (a s^2 + b s) with a and b 300 or more decades apart: the crossover at w^2 = 2 k^2 / (b^2 +
+        // sqrt(b^4 + 4 a^2 k^2)) and the margin atan(b / (a w)), in decimal at 60 digits.
+        {"a crossover at 3.3e-301 below a corner at 1.5e300", "phase_margin",
+         R"({"num":[1e-300],"den":[2e-300,3,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=3.3333333333333334e-301", 1},
+        {"a crossover at 1/3 below a corner at 1.5e500", "phase_margin",
+         R"({"num":[1e200],"den":[2e-300,3e200,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=0.3333333333333333", 1},
+        {"a crossover at 3.3e-201 below a corner at 1.5e500", "phase_margin",
+         R"({"num":[1],"den":[2e-300,3e200,0]})", "SOLVED",
+         "phase_margin=90.0; gain_crossover=3.3333333333333335e-201", 1},
+        {"a crossover on a corner at 1e300", "phase_margin",
+         R"({"num":[2.8284271247461903e300],"den":[2e-300,2,0]})", "SOLVED",
+         "phase_margin=45.0; gain_crossover=1e+300", 1},
+        {"a crossover at 1.2e-150 above a corner at 1e-300", "phase_margin",
+         R"({"num":[2.8284271247461903e-300],"den":[2,2e-300,0]})", "SOLVED",
+         "phase_margin=4.817981560171814e-149; gain_crossover=1.1892071150027211e-150"},
+        {"a crossover below every double", "phase_margin", R"({"num":[1e-300],"den":[1e300,0]})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: with these inputs, gain_crossover comes out at about 1e-600, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"a crossover below the normal doubles", "phase_margin", R"({"num":[1e-300],"den":[1e10,0]})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: with these inputs, gain_crossover comes out at about 1e-310, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"a crossover past the largest double", "phase_margin", R"({"num":[1e300],"den":[1e-300,0]})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: with these inputs, gain_crossover is beyond the range of "
+         "numbers this program can represent (about 1.8e308)."},
+        {"a pole at 1e-300 that stays below 1", "phase_margin", R"({"num":[1e-300],"den":[1,1e-300]})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
+         "one gain crossover."},
+        // 1 / (s^2 + c s): G lies within c of the negative real axis at its crossover, and the margin is
+        // about degrees(c): a turn of 360 beside the phase must not take its digits.
+        {"a margin of 5.7e-11 degrees", "phase_margin", R"({"num":[1],"den":[1,1e-12,0]})", "SOLVED",
+         "phase_margin=5.729577951308232e-11; gain_crossover=1.0"},
+        {"a margin of 5.7e-9 degrees", "phase_margin", R"({"num":[1],"den":[1,1e-10,0]})", "SOLVED",
+         "phase_margin=5.729577951308233e-09; gain_crossover=1.0"},
+        {"a margin of -5.7e-9 degrees", "phase_margin", R"({"num":[1],"den":[1,-1e-10,0]})", "SOLVED",
+         "phase_margin=-5.729577951308233e-09; gain_crossover=1.0"},
+        {"a margin of 5.7e-5 degrees", "phase_margin", R"({"num":[1],"den":[1,1e-6,0]})", "SOLVED",
+         "phase_margin=5.729577951307755e-05; gain_crossover=0.99999999999975"},
+        {"a margin of 0.0057 degrees", "phase_margin", R"({"num":[1],"den":[1,1e-4,0]})", "SOLVED",
+         "phase_margin=0.005729577946533584; gain_crossover=0.9999999975"},
         {"never crosses", "phase_margin", R"({"num":[0.5],"den":[1,1]})", "INVALID_INPUT",
          "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly "
          "one gain crossover."},
@@ -153,6 +237,24 @@ TEST(FrequencyResponse, GainMargin) {
          "gain_margin=5.0000000000000004e-31; gain_margin_db=-606.0205999132796; phase_crossover=2.23606797749979"},
         {"a real part at 1e-300", "gain_margin", R"({"num":[10],"den":[1,1e-300,5,0]})", "SOLVED",
          "gain_margin=5.0000000000000001e-301; gain_margin_db=-6006.0205999132795; phase_crossover=2.23606797749979"},
+        // den a c b 0 with c from 1e-12 to 1e-7: the crossover at sqrt(b / a) and the margin c b / (a num),
+        // decimal at 50 digits. G's phase turns a half turn within c of the crossover, faster than the
+        // polish's differences follow: its steps there must not leave the root the root finder gives.
+        {"a real part at 1e-12", "gain_margin", R"({"num":"1","den":"2, 1e-12, 5, 0"})", "SOLVED",
+         "gain_margin=2.5e-12; gain_margin_db=-232.04119982655925; phase_crossover=1.5811388300841898"},
+        {"a real part at 1e-10", "gain_margin", R"({"num":"1","den":"2, 1e-10, 5, 0"})", "SOLVED",
+         "gain_margin=2.5e-10; gain_margin_db=-192.04119982655925; phase_crossover=1.5811388300841898"},
+        {"a real part at 1e-8", "gain_margin", R"({"num":"1","den":"2, 1e-8, 5, 0"})", "SOLVED",
+         "gain_margin=2.5000000000000002e-08; gain_margin_db=-152.04119982655925; "
+         "phase_crossover=1.5811388300841898"},
+        {"a real part at 1e-7", "gain_margin", R"({"num":"1","den":"2, 1e-7, 5, 0"})", "SOLVED",
+         "gain_margin=2.5e-07; gain_margin_db=-132.04119982655925; phase_crossover=1.5811388300841898"},
+        {"a real part at 1e-9 over a leading 3", "gain_margin", R"({"num":"1","den":"3, 1e-9, 7, 0"})",
+         "SOLVED",
+         "gain_margin=2.3333333333333335e-09; gain_margin_db=-172.6404642941081; "
+         "phase_crossover=1.5275252316519468"},
+        {"a real part at 1e-11 over a numerator of 2", "gain_margin", R"({"num":"2","den":"1, 1e-11, 4, 0"})",
+         "SOLVED", "gain_margin=2e-11; gain_margin_db=-213.97940008672037; phase_crossover=2.0"},
         // The crossover at sqrt(5e300), whose cube leaves the range: the margin 6 w^2 / 10.
         {"a crossover at 2.2e150", "gain_margin", R"({"num":[10],"den":[1e-300,6,5,0]})", "SOLVED",
          "gain_margin=3e300; gain_margin_db=6009.542425094393; phase_crossover=2.2360679774997896e150"},
@@ -181,6 +283,80 @@ TEST(FrequencyResponse, GainMargin) {
          "gain_margin=2.5e-150; gain_margin_db=-2992.041199826559; phase_crossover=1.5811388300841898"},
         {"a numerator of 1e-300 at w = 1", "gain_margin", R"({"num":[1e-300],"den":[1,1e-30,1,0]})", "SOLVED",
          "gain_margin=1e270; gain_margin_db=5400.0; phase_crossover=1.0"},
+        // Coefficients all near 1e-300 or 1e300, whose products leave the range, and crossovers at 2.2e-150
+        // .. 1e-300, whose powers leave it: den a c b 0 as above.
+        {"every coefficient near 1e-300", "gain_margin", R"({"num":[1e-300],"den":[2e-300,1e-300,5e-300,0]})",
+         "SOLVED", "gain_margin=2.5; gain_margin_db=7.958800173440752; phase_crossover=1.5811388300841895"},
+        {"every coefficient near 1e300", "gain_margin", R"({"num":[1e300],"den":[2e300,1e300,5e300,0]})",
+         "SOLVED", "gain_margin=2.5; gain_margin_db=7.9588001734407525; phase_crossover=1.5811388300841898"},
+        {"a denominator near 1e-300 alone", "gain_margin", R"({"num":[1],"den":[2e-300,1e-300,5e-300,0]})",
+         "SOLVED",
+         "gain_margin=2.5e-300; gain_margin_db=-5992.041199826559; phase_crossover=1.5811388300841895"},
+        {"a crossover at 2.2e-150", "gain_margin", R"({"num":[10],"den":[1e300,6,5,0]})", "SOLVED",
+         "gain_margin=2.9999999999999996e-300; gain_margin_db=-5990.457574905607; "
+         "phase_crossover=2.2360679774997898e-150"},
+        {"a crossover at 1e-300", "gain_margin", R"({"num":[1e-300],"den":[1e300,1,1e-300,0]})", "SOLVED",
+         "gain_margin=1e-300; gain_margin_db=-6000.0; phase_crossover=1e-300"},
+        {"a crossover at 1e-10", "gain_margin", R"({"num":[1e-20],"den":[1,1e-10,1e-20,0]})", "SOLVED",
+         "gain_margin=1e-10; gain_margin_db=-200.0; phase_crossover=1e-10"},
+        // 6 w^2 / num at w = sqrt(5e-300): 3e-279, and 3e-309 and 3e-329 below the normal doubles.
+        {"a crossover at 2.2e-150 over a numerator of 1e-20", "gain_margin",
+         R"({"num":[1e-20],"den":[1e300,6,5,0]})", "SOLVED",
+         "gain_margin=3e-279; gain_margin_db=-5570.4575749056075; phase_crossover=2.2360679774997898e-150"},
+        {"a margin below the normal doubles", "gain_margin", R"({"num":[1e10],"den":[1e300,6,5,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-309, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"a margin below every double at a crossover of 2.2e-150", "gain_margin",
+         R"({"num":[1e30],"den":[1e300,6,5,0]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        // Coefficients 300 or more decades apart, so that the crossover's powers and G there leave the
+        // range together: den a c b 0 as above, found about the crossover itself.
+        {"a numerator of 1e-300 over den 1e30 6 5 0", "gain_margin", R"({"num":[1e-300],"den":[1e30,6,5,0]})",
+         "SOLVED",
+         "gain_margin=3e+271; gain_margin_db=5429.542425094393; phase_crossover=2.23606797749979e-15"},
+        {"a crossover at 1e-150 over a numerator of 1e-300", "gain_margin",
+         R"({"num":[1e-300],"den":[1,1e-300,1e-300,0]})", "SOLVED",
+         "gain_margin=1e-300; gain_margin_db=-6000.0; phase_crossover=1e-150"},
+        // Coefficients 450 and 600 decades apart: the check's crossing condition on N and D normalised alone
+        // loses den[0] below the doubles.
+        {"a crossover at 1.6e225", "gain_margin", R"({"num":[1e300],"den":[2e-300,1e-300,5e150,0]})",
+         "SOLVED",
+         "gain_margin=2.5e-150; gain_margin_db=-2992.041199826559; phase_crossover=1.5811388300841897e+225"},
+        {"a crossover at 1.6e300", "gain_margin", R"({"num":[1e300],"den":[2e-300,1e-300,5e300,0]})",
+         "SOLVED",
+         "gain_margin=2.5; gain_margin_db=7.9588001734407525; phase_crossover=1.5811388300841897e+300"},
+        {"a crossover at 1.6e225 over a numerator of 1", "gain_margin",
+         R"({"num":[1],"den":[2e-300,1e-300,5e150,0]})", "SOLVED",
+         "gain_margin=2.5e+150; gain_margin_db=3007.958800173441; phase_crossover=1.5811388300841897e+225"},
+        {"a crossover at 1.6e150 over a numerator of 1e300", "gain_margin",
+         R"({"num":[1e300],"den":[2e-300,1e100,5,0]})", "SOLVED",
+         "gain_margin=2.5e+100; gain_margin_db=2007.9588001734407; phase_crossover=1.5811388300841897e+150"},
+        {"a crossover at 1.6e225 over a numerator of 1e300", "gain_margin",
+         R"({"num":[1e300],"den":[2e-300,1e100,5e150,0]})", "SOLVED",
+         "gain_margin=2.4999999999999998e+250; gain_margin_db=5007.958800173441; "
+         "phase_crossover=1.5811388300841897e+225"},
+        // den[1] 450 and 600 decades below den[2]: Re D is lost below the doubles once D is scaled by its
+        // largest term, and is taken from the coefficients as given.
+        {"a crossover at 1.6e75 over a real part of 1e-300 w^2", "gain_margin",
+         R"({"num":[1],"den":[2,1e-300,5e150,0]})", "SOLVED",
+         "gain_margin=2.5e-150; gain_margin_db=-2992.041199826559; phase_crossover=1.5811388300841896e+75"},
+        {"a crossover at 1.6e150 over a real part of 1e-300 w^2", "gain_margin",
+         R"({"num":[1e300],"den":[2,1e-300,5e300,0]})", "SOLVED",
+         "gain_margin=2.5e-300; gain_margin_db=-5992.041199826559; phase_crossover=1.5811388300841897e+150"},
+        {"a margin of 2.5e450 at 1.6e225", "gain_margin", R"({"num":[1e-300],"den":[2e-300,1e-300,5e150,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin is beyond the range of numbers "
+         "this program can represent (about 1.8e308)."},
+        {"a margin of 3e-329 at 2.2e-15", "gain_margin", R"({"num":[1e300],"den":[1e30,6,5,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-329, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"a margin of 1e-601 at 1e-150", "gain_margin", R"({"num":[10],"den":[1,1e-300,1e-300,0]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: with these inputs, gain_margin comes out at about 1e-601, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"a margin past the largest double", "gain_margin", R"({"num":[1e-300],"den":[2,1e10,5,0]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: with these inputs, gain_margin is beyond the range of numbers "
@@ -215,6 +391,36 @@ TEST(FrequencyResponse, GainMargin) {
          "needs exactly one phase crossover."},
     };
     for (const auto& c : cases) expect_solve(c);
+}
+
+// The polish on a smooth crossing and on one steeper than its differences follow: 1e10 (x - 1) held to
+// [-1, 1], whose difference over h = 1e-7 x is 1 / h, so that the step from 2 ulps above 1 lands 1000
+// times further off. It returns the candidate, whose residual no step improves on; on x^2 - 2 it reaches
+// sqrt(2) to its last place.
+TEST(FrequencyResponse, NewtonPolishNeverLeavesALargerResidual) {
+    const auto from_double = [](double (*f)(double)) -> ee::CrossingFunction {
+        return [f](const RuntimeValue& w) -> tn::ValueResult {
+            TN_TRY(double x, tn::value_to_f64(w));
+            return RuntimeValue::floating(f(x));
+        };
+    };
+    const struct {
+        const char* name;
+        double (*f)(double);
+        double start, expected;
+    } cases[] = {
+        {"x^2 - 2", [](double x) { return x * x - 2.0; }, 1.4, 1.4142135623730951},
+        {"steeper than its differences", [](double x) { return std::clamp(1e10 * (x - 1.0), -1.0, 1.0); },
+         1.0000000000000004, 1.0000000000000004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto polished = ee::newton_polish(from_double(c.f), RuntimeValue::floating(c.start));
+        ASSERT_TRUE(polished);
+        const double x = polished->float_value();
+        EXPECT_NEAR(x, c.expected, 2.3e-16 * c.expected);
+        EXPECT_LE(std::fabs(c.f(x)), std::fabs(c.f(c.start)));
+    }
 }
 
 // 1e-300 / (2 s^3 + 1e-30 s^2 + 5 s): the margin 2.5e270 at w = sqrt(5/2), where |G|^2 is 1e-568. The check

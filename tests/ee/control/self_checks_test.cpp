@@ -144,6 +144,40 @@ TEST(ControlSelfChecks, MarginsAtAnotherFrequency) {
     EXPECT_GE(residual(ee::phase_margin_check(inputs, unwrapped)), 1.0);
 }
 
+// Loops whose coefficients or crossovers lie near 1e-300 or 1e300, where G's own powers leave the range:
+// the check passes the right outputs (bisection in exact fractions) and withholds a crossover 1 % off and a
+// margin 1 degree off.
+TEST(ControlSelfChecks, PhaseMarginOfLoopsOutsideTheRangeOfTheirPowers) {
+    const struct {
+        const char* name;
+        std::vector<double> num, den;
+        double margin, crossover;
+    } cases[] = {
+        {"every coefficient near 1e-300",
+         {1e-300},
+         {2e-300, 1e-300, 5e-300, 0},
+         87.63392480947077,
+         0.2031848079260186},
+        {"every coefficient near 1e300",
+         {1e300},
+         {2e300, 1e300, 5e300, 0},
+         87.63392480947077,
+         0.2031848079260186},
+        {"a crossover at 1e-300", {1e-300}, {1, 1, 0}, 90.0, 1e-300},
+        {"a crossover at 7.9e99", {1}, {2e-300, 1e-300, 5e-300, 0}, -90.0, 7.937005259840997e+99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RuntimeValue inputs = dict({{"num", float_list(c.num)}, {"den", float_list(c.den)}});
+        const auto outputs = [](double margin, double crossover) {
+            return dict({{"phase_margin", number(margin)}, {"gain_crossover", number(crossover)}});
+        };
+        EXPECT_LE(residual(ee::phase_margin_check(inputs, outputs(c.margin, c.crossover))), 1e-13);
+        EXPECT_GT(residual(ee::phase_margin_check(inputs, outputs(c.margin, 1.01 * c.crossover))), 1e-3);
+        EXPECT_GT(residual(ee::phase_margin_check(inputs, outputs(c.margin - 1.0, c.crossover))), 1e-3);
+    }
+}
+
 TEST(ControlSelfChecks, StateSpaceLeadingCoefficientAndOrder) {
     const RuntimeValue inputs = dict({{"A", tn::make_list({float_list({0, 1}), float_list({-2, -3})})},
                                       {"B", float_list({0, 1})},

@@ -1190,7 +1190,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"pattern", "1111111011010100"}, {"unsigned", "65236.0"}}},
     {"Represent -5 in 8-bit two's complement.",
      "twos_complement_encode",
-     Read::not_yet,
+     Read::solved,
      {{"pattern", "11111011"}, {"unsigned", "251.0"}}},
     {"Express -12 as an 8-bit two's complement number.",
      "twos_complement_encode",
@@ -1223,6 +1223,20 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // A prefix written out and joined to the ohm by a hyphen; "represent" asks as "express" does.
+    {"Given Vin = 10 V, R1 = 2 kilo-ohm and R2 = 3 kilo-ohm, calculate the output voltage of the voltage "
+     "divider.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.0"}, {"I", "0.002"}}},
+    {"Find the output of a voltage divider with Vin = 12 V, R1 = 1 kilo-ohm, R2 = 2 kilo-ohms.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "8.0"}, {"I", "0.004"}}},
+    {"Represent -100 as a 16-bit two's complement number.",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "1111111110011100"}, {"hexadecimal", "FF9C"}, {"unsigned", "65436.0"}}},
 };
 
 }  // namespace textbook

@@ -12,8 +12,8 @@ namespace tn {
 namespace {
 
 constexpr std::string_view question_words[] = {
-    "how",     "what",    "find",    "give",     "which",    "state",     "obtain",
-    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine",
+    "how",     "what",    "find",     "give",     "which",     "state",     "obtain",    "compute",
+    "express", "predict", "estimate", "evaluate", "calculate", "determine", "represent",
 };
 
 constexpr std::string_view opening_words[] = {

@@ -135,6 +135,8 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
+        // The request's own verb ("Represent -5 in ...") asks; it names nothing.
+        if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":

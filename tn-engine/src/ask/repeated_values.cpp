@@ -13,9 +13,6 @@
 #include "search/number_scanners.hpp"
 
 namespace tn {
-namespace {
-
-constexpr std::size_t count_words_back = 4;
 
 std::optional<std::size_t> count_word(std::string_view lower) {
     static constexpr std::string_view words[] = {"two", "three", "four", "five", "six"};
@@ -23,6 +20,10 @@ std::optional<std::size_t> count_word(std::string_view lower) {
         if (lower == words[i]) return i + 2;
     return std::nullopt;
 }
+
+namespace {
+
+constexpr std::size_t count_words_back = 4;
 
 bool ends_scan(const QuestionToken& t) {
     return t.kind == TokenKind::Number || t.kind == TokenKind::List ||
@@ -80,6 +81,17 @@ std::optional<std::size_t> placed_list_length(const PlacerState& s) {
     return length;
 }
 
+// The one list input left open, where the capability has one list input alone.
+const InputSpec* only_open_list(const PlacerState& s) {
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.type != InputType::Vector) continue;
+        if (found != nullptr || s.placed_values.contains(input.symbol)) return nullptr;
+        found = &input;
+    }
+    return found;
+}
+
 void flag_value(PlacerState& s, std::size_t p, std::size_t unit_tokens) {
     for (std::size_t i = p; i <= p + unit_tokens && i < s.used_tokens.size(); ++i) s.used_tokens[i] = true;
 }
@@ -108,6 +120,14 @@ void place_repeated_values(PlacerState& s) {
                 continue;
             }
         }
+        // "three 30 Ω resistors in parallel": the one open list takes the value as many times.
+        if (count && !has_rival(s, p, u->unit.dimension))
+            if (const InputSpec* list = only_open_list(s))
+                if (std::optional<JsonValue> items = repeated_list_value(s, p, *count)) {
+                    s.placed_values.insert_or_assign(list->symbol, InputValue::list(std::move(*items)));
+                    flag_value(s, p, u->token_count);
+                    continue;
+                }
         if (!each) {
             // A value that stands for several components is no single input's.
             flag_value(s, p, u->token_count);

@@ -244,6 +244,10 @@ std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
         } else if (!comma) {
             break;
         }
+        // "a 4 uF capacitor and two 6 uF capacitors": the count goes with the value after it.
+        if (with_unit && p + 1 < tokens.size() && count_word(tokens[p].lower) &&
+            tokens[p + 1].kind == TokenKind::Number)
+            ++p;
         if (p >= tokens.size() || tokens[p].kind != TokenKind::Number || s.used_tokens[p]) break;
         run.push_back(p);
         if (and_seen) break;
@@ -363,6 +367,25 @@ std::optional<JsonValue> list_in_written_unit(PlacerState& s, std::size_t p, Jso
     return list;
 }
 
+// "two 10 kΩ resistors and a 5 kΩ resistor": a count just before a value with a unit writes the
+// value once for each component it counts.
+std::pair<std::vector<std::size_t>, RunUnits> with_counts(const PlacerState& s,
+                                                          const std::vector<std::size_t>& run,
+                                                          const RunUnits& units) {
+    std::pair<std::vector<std::size_t>, RunUnits> out;
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        const std::size_t p = run[k];
+        const bool own_unit = p + 1 < s.tokens.size() && unit_of_number(s, p) != nullptr;
+        const std::optional<std::size_t> count =
+            own_unit && p > 0 ? count_word(s.tokens[p - 1].lower) : std::nullopt;
+        for (std::size_t n = 0; n < count.value_or(1); ++n) {
+            out.first.push_back(p);
+            out.second.units.push_back(units.units[k]);
+        }
+    }
+    return out;
+}
+
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
@@ -392,7 +415,8 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             if (!units.consistent || run.size() < (with_units ? 2 : 3) || !some_list_input_takes(s, units))
                 continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
-            lists.push_back(StatedList{t, run_array_in_unit(s, run, units)});
+            const auto [counted, counted_units] = with_counts(s, run, units);
+            lists.push_back(StatedList{t, run_array_in_unit(s, counted, counted_units)});
             past = run.back() + unit_token_count(s, run.back()) + 1;
         }
     }
@@ -664,6 +688,14 @@ void pair_by_elimination(const std::vector<const InputSpec*>& inputs, const Scor
     assigned.pairs.emplace_back(row, *column);
     assigned.open_rows.clear();
     std::erase(assigned.open_columns, *column);
+}
+
+std::optional<JsonValue> repeated_list_value(PlacerState& s, std::size_t p, std::size_t count) {
+    const UnitReading* u = unit_of_number(s, p);
+    if (u == nullptr || !takes_list_of(s, *u)) return std::nullopt;
+    const std::vector<std::size_t> run(count, p);
+    const RunUnits units{true, std::vector<const UnitReading*>(count, u)};
+    return run_array_in_unit(s, run, units);
 }
 
 void place_lists(PlacerState& s) {

@@ -1284,6 +1284,28 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "series_resistance",
      Read::solved,
      {{"equivalent", "870.0"}, {"count", "4.0"}}},
+    // The phase shift is the phase; the kind of filter the result is of is no quantity asked.
+    {"Find the phase shift of an RC low-pass filter with R = 1 kΩ, C = 1 µF at f = 159.15 Hz.",
+     "rc_filter",
+     Read::solved,
+     {{"phase_deg", "-44.9991102296415"}, {"gain", "0.7071177620611293"}}},
+    {"What is the phase shift of a high-pass RC filter with R = 10 kohm and C = 10 nF at 1 kHz?",
+     "rc_filter",
+     Read::solved,
+     {{"fc", "1591.5494309189535"}, {"phase_deg", "57.85809236465794"}}},
+    {"Find the gain of an RC low-pass filter with R = 1 kΩ, C = 1 µF at f = 100 Hz.",
+     "rc_filter",
+     Read::solved,
+     {{"gain", "0.8467330159648304"}, {"phase_deg", "-32.14190763534206"}}},
+    {"Find the gain in dB of an RC high-pass filter with R = 10 kΩ and C = 100 nF at 50 Hz.",
+     "rc_filter",
+     Read::solved,
+     {{"gain_db", "-10.465778154000844"}}},
+    {"Calculate the phase shift produced by an RC low pass filter with R = 2.2 kΩ and C = 47 nF at a frequency of "
+     "1 kHz.",
+     "rc_filter",
+     Read::not_yet,
+     {{"phase_deg", "-33.01103146317671"}}},
 };
 
 }  // namespace textbook

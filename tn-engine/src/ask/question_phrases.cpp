@@ -44,6 +44,15 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     return {q, tokens.size()};
 }
 
+NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end) {
+    NounPhrase phrase = read_noun_phrase(tokens, start, end);
+    std::vector<std::string>& head = phrase.head;
+    for (std::size_t k = 1; k < head.size(); ++k)
+        if (head[k - 1] == "phase" && head[k] == "shift")
+            head.erase(head.begin() + static_cast<std::ptrdiff_t>(k));
+    return phrase;
+}
+
 namespace {
 
 // asked_words with the request span [q, e) read already.
@@ -51,10 +60,10 @@ std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens
                                         std::size_t e) {
     if (asks_how_long(tokens, q)) return {"time"};
     if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))
-        return read_noun_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
+        return read_asked_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
-    return read_noun_phrase(tokens, 0, e).head;
+    return read_asked_phrase(tokens, 0, e).head;
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
 // verb that ends the asked phrase begun at first, as "needed" and "required" end "the capacitance
 // needed to ...". The end of the phrase: that word, else end.
 std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end);
+// The noun phrase a question asks for, read from start to end: a "phase shift" is the phase itself,
+// as the capabilities' texts name it.
+NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end);
 // "How long does it take ...": the question at q asks for a time, whatever its words name.
 bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q);
 // Fills the request's terms, head word and request words from its span and asked words.

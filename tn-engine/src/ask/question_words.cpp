@@ -19,7 +19,7 @@ NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const Quest
     const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
                       is_question_word(tokens[first].lower);
     const std::size_t start = first + (skip ? 1 : 0);
-    return read_noun_phrase(tokens, start, asked_phrase_end(tokens, start, q.request.end));
+    return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, q.request.end));
 }
 
 // "the steady-state error for a unit step input": what follows "for" is a condition, not the quantity.

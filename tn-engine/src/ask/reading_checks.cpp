@@ -471,7 +471,9 @@ void check_asked_phrase(PlacerState& s) {
         const WordSet& named = s.words.complement_is_condition ? s.words.head_specific : asked;
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
-            if (shared_word_count(named, input_texts(s, input).words) <= overlap) continue;
+            // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
+            const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
+            if (shared_word_count(of_input, input_texts(s, input).words) <= overlap) continue;
             add_doubt(s, joined({"the asked quantity is the input ", input.symbol}));
             break;
         }

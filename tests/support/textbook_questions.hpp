@@ -1306,6 +1306,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "rc_filter",
      Read::not_yet,
      {{"phase_deg", "-33.01103146317671"}}},
+    // "at t = 0" names the switching instant where the time asked is given again.
+    {"A series RLC circuit with R = 20 Ω, L = 0.5 H and C = 100 µF is connected to a 10 V step at t = 0. Find the "
+     "capacitor voltage at t = 0.1 s.",
+     "series_rlc_step",
+     Read::solved,
+     {{"vC", "9.623426116935367"}, {"i", "0.019152018151319606"}}},
+    {"The switch closes at t = 0. A capacitor charges from V0 = 0 V towards Vf = 12 V with tau = 2 ms. Find the "
+     "voltage at t = 4 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "10.375976601160648"}, {"fraction_complete", "0.8646647167633873"}}},
 };
 
 }  // namespace textbook

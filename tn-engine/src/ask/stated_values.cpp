@@ -621,6 +621,19 @@ InputValue number_value(const PlacerState& s, const StatedNumber& n, const Input
     return InputValue::floating(n.x);
 }
 
+// "connected to a 10 V step at t = 0. Find the voltage at t = 0.1 s": a bare zero time, where the
+// question gives the same symbol again, is the instant the circuit switches, not the time asked.
+bool is_switching_instant(const PlacerState& s, const InputSpec& input, std::size_t i, std::size_t at) {
+    const QuestionToken& value = s.tokens[at];
+    if (input.kind != "time" || value.kind != TokenKind::Number || value.number != 0.0 ||
+        unit_of_number(s, at) != nullptr)
+        return false;
+    return std::ranges::any_of(s.words.assignment_places, [&](std::size_t j) {
+        return j != i && s.tokens[j].lower == s.tokens[i].lower &&
+               s.tokens[j + 2].kind == TokenKind::Number && s.tokens[j + 2].number != 0.0;
+    });
+}
+
 }  // namespace
 
 void place_assignments(PlacerState& s) {
@@ -652,6 +665,11 @@ void place_assignments(PlacerState& s) {
         std::size_t at = i + 2;
         while (at + 2 < tokens.size() && tokens[at].kind == TokenKind::Word && tokens[at + 1].text == "=")
             at += 2;
+        if (is_switching_instant(s, *input, i, at)) {
+            flag(s, i, 2);
+            flag(s, at, 1);
+            continue;
+        }
         std::optional<InputValue> value = assigned_value(s, *input, at);
         if (!value) continue;
         if (s.placed_values.contains(input->symbol))

@@ -1317,6 +1317,30 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "first_order_transient",
      Read::solved,
      {{"v", "10.375976601160648"}, {"fraction_complete", "0.8646647167633873"}}},
+    // A base written as a number beside the digits or as the target, and hexadecimal digits of
+    // letters alone after the base that names them.
+    {"Convert 101101 base 2 to decimal.",
+     "base_conversion",
+     Read::solved,
+     {{"decimal", "45.0"}, {"octal", "55"}}},
+    {"Convert 101101 from base 2 to base 10.", "base_conversion", Read::solved, {{"decimal", "45.0"}}},
+    {"Convert 1011 in base 2 to decimal.", "base_conversion", Read::solved, {{"decimal", "11.0"}}},
+    {"Convert 1A base 16 to decimal.", "base_conversion", Read::solved, {{"decimal", "26.0"}}},
+    {"Convert 777 base 8 to binary.", "base_conversion", Read::solved, {{"binary", "111111111"}}},
+    {"Convert 255 to base 16.", "base_conversion", Read::solved, {{"hexadecimal", "FF"}}},
+    {"Convert 100 to base 2.", "base_conversion", Read::solved, {{"binary", "1100100"}}},
+    {"Convert 45 into base 8.", "base_conversion", Read::solved, {{"octal", "55"}}},
+    {"Convert the hexadecimal number FF to decimal.",
+     "base_conversion",
+     Read::solved,
+     {{"decimal", "255.0"}}},
+    {"Convert hex ABC to binary.", "base_conversion", Read::solved, {{"binary", "101010111100"}}},
+    {"Convert the hex number BEEF to decimal.", "base_conversion", Read::solved, {{"decimal", "48879.0"}}},
+    {"What is the binary number 101101 in decimal?", "base_conversion", Read::solved, {{"decimal", "45.0"}}},
+    {"What is the hexadecimal number FF in decimal?",
+     "base_conversion",
+     Read::not_yet,
+     {{"decimal", "255.0"}}},
 };
 
 }  // namespace textbook

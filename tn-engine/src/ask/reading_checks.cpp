@@ -172,6 +172,11 @@ std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& differ
 // and its symbol's pieces.
 bool is_capability_word(const PlacerState& s, const OutputSpec* output, std::string_view word) {
     if (s.texts.named_words.contains(word)) return true;
+    // "the hex number": the names of an input's choices are the capability's words too.
+    for (const InputSpec& input : s.procedure.inputs)
+        for (const auto& runs : input_texts(s, input).choice_runs)
+            for (const auto& run : runs)
+                if (std::ranges::find(run, word) != run.end()) return true;
     if (output == nullptr) return false;
     // "the voltage" of "value at time t": the output's quantity names it too.
     const OutputTexts& texts = output_texts(s, *output);
@@ -197,7 +202,10 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
     for (std::size_t k = 0; k < head.size(); ++k) {
         const std::string& h = head[k];
         const std::string& w = s.words.asked_head_forms[k];
-        if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w)) continue;
+        // A word read as a written value ("the hexadecimal number FF") is given, not asked.
+        if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
+            s.written_words.contains(h))
+            continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {

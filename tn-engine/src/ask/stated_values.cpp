@@ -803,7 +803,10 @@ void place_choices(PlacerState& s) {
         // A choice written in another word form (a plural) is found by its normal form.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
         if (stated.size() == 1) place(s, input->symbol, InputValue::text(stated[0]));
-        if (stated.size() > 1) add_doubt(s, fmt::format("several values of {} are written", input->symbol));
+        // "the hexadecimal number FF in decimal" names the digits' base and the result's: the base
+        // written beside the digits tells which is the input's.
+        if (stated.size() > 1 && input->written_as != "base")
+            add_doubt(s, fmt::format("several values of {} are written", input->symbol));
     }
     place_implied_base(s);
 }

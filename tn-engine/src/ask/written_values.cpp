@@ -340,11 +340,45 @@ std::optional<Span> digits_span(const PlacerState& s) {
             continue;
         return span;
     }
+    // "the hexadecimal number FF", "hex ABC": digits of letters alone, where the base named before
+    // them says they are digits.
+    for (std::size_t p = 1; p < tokens.size(); ++p) {
+        const QuestionToken& t = tokens[p];
+        if (s.used_tokens[p] || t.kind != TokenKind::Word ||
+            !std::ranges::all_of(t.lower, [](char c) { return c >= 'a' && c <= 'f'; }))
+            continue;
+        std::size_t q = p;
+        if (is_word(tokens[q - 1], "number") || is_word(tokens[q - 1], "numeral")) --q;
+        if (q > 0 && (is_word(tokens[q - 1], "hex") || is_word(tokens[q - 1], "hexadecimal")) &&
+            !(q > 1 && (is_word(tokens[q - 2], "to") || is_word(tokens[q - 2], "into"))))
+            return Span{p, p + 1};
+    }
     return std::nullopt;
 }
 
+// "101101 base 2", "1011 in base 2", "from base 2 to base 10": a base written as a number beside the
+// digits, where it starts at p; the first token past it, else p.
+std::size_t past_numbered_base(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    const std::size_t at = p < tokens.size() && (is_word(tokens[p], "in") || is_word(tokens[p], "from") ||
+                                                 is_word(tokens[p], "to") || is_word(tokens[p], "into"))
+                               ? p + 1
+                               : p;
+    if (at + 1 < tokens.size() && is_word(tokens[at], "base") && tokens[at + 1].kind == TokenKind::Number)
+        return at + 2;
+    return p;
+}
+
 void place_digits(PlacerState& s) {
-    place_found_text(s, "digits", digits_span);
+    const std::optional<Span> span = place_found_text(s, "digits", digits_span);
+    if (!span) return;
+    // The bases written as numbers are the base input's and the result's (place_implied_base reads
+    // the first), no values of their own.
+    std::size_t at = span->last;
+    for (std::size_t past = past_numbered_base(s.tokens, at); past != at;
+         past = past_numbered_base(s.tokens, at)) {
+        use(s, Span{at, past});
+        at = past;
+    }
 }
 
 // Complex numbers -------------------------------------------------------------------
@@ -580,10 +614,11 @@ std::string base_beside_digits(PlacerState& s, std::string_view digits) {
         if (joined != digits) continue;
         if (end < tokens.size()) {
             if (std::string after = base_of_word(tokens[end].lower); !after.empty()) return after;
-            if (end + 1 < tokens.size() && tokens[end].lower == "base" &&
-                tokens[end + 1].kind == TokenKind::Number) {
-                use(s, Span{end, end + 2});
-                return tokens[end + 1].text;
+            // "to base 10" names the result's base, not the digits'.
+            if (const std::size_t past = past_numbered_base(tokens, end);
+                past != end && !is_word(tokens[end], "to") && !is_word(tokens[end], "into")) {
+                use(s, Span{end, past});
+                return tokens[past - 1].text;
             }
         }
         std::size_t q = p;
@@ -628,9 +663,17 @@ void place_implied_base(PlacerState& s) {
             if ((words[i] == "to" || words[i] == "into") && words[i + 1] == target) return true;
         return false;
     };
+    // "to base 16" as "to hexadecimal"; "to base 10" leaves the digits' own base unsaid.
+    const auto converted_to_numbered_base = [&] {
+        for (std::size_t i = 0; i + 2 < s.tokens.size(); ++i)
+            if ((is_word(s.tokens[i], "to") || is_word(s.tokens[i], "into")) &&
+                past_numbered_base(s.tokens, i) == i + 3 && s.tokens[i + 2].number != 10.0)
+                return true;
+        return false;
+    };
     if (implied.empty() && std::ranges::all_of(text, ascii_is_digit) &&
         (converted_to("binary") || converted_to("octal") || converted_to("hexadecimal") ||
-         converted_to("hex")))
+         converted_to("hex") || converted_to_numbered_base()))
         implied = "10";
     if (implied.empty() || std::ranges::find(base.choices, implied) == base.choices.end()) return;
     s.placed_values.insert_or_assign(base.symbol, InputValue::text(implied));

@@ -1341,6 +1341,22 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "base_conversion",
      Read::not_yet,
      {{"decimal", "255.0"}}},
+    // The upper and lower resistors of a divider are its top and bottom ones.
+    {"A voltage divider consists of an upper resistor of 10 kΩ and a lower resistor of 5 kΩ connected to 15 V. "
+     "Find the output voltage.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "5.0"}, {"I", "0.001"}}},
+    {"In a potential divider the upper resistor is 3.3 kΩ and the lower resistor is 1.2 kΩ. The input is 9 V. "
+     "Calculate the output voltage.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "2.4"}, {"I", "0.002"}}},
+    {"A 12 V supply feeds a voltage divider with an upper resistor of 2 kohm and a lower resistor of 1 kohm. Find "
+     "Vout.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "4.0"}, {"I", "0.004"}}},
 };
 
 }  // namespace textbook

@@ -170,6 +170,11 @@ void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWord
         const bool has_unit = unit != q.units.end() && unit->first == p;
         const std::size_t extra = percent ? 1 : has_unit ? unit->second.token_count : 0;
         q.number_contexts[p] = value_context_words(tokens, q.context_words, p, extra, &q.value_nouns);
+        // "the upper resistor of 10 kΩ": a component's place is said as "top" and "bottom" too.
+        for (ContextWord& c : q.number_contexts[p]) {
+            if (c.word == "upper") c.word = "top";
+            if (c.word == "lower") c.word = "bottom";
+        }
     }
 }
 

@@ -1357,6 +1357,28 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::solved,
      {{"Vout", "4.0"}, {"I", "0.004"}}},
+    // "in series with", "(connected) in parallel with" joins two values as "and" does.
+    {"What is the equivalent resistance when a 12 Ω resistor is connected in parallel with a 4 Ω resistor?",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "3.0"}, {"count", "2.0"}}},
+    {"What is the total resistance of a 2.2 kilo-ohm resistor in parallel with a 3.3 kilo-ohm resistor?",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "1320.0"}}},
+    {"Find the equivalent capacitance of a 10 uF capacitor in series with a 15 uF capacitor.",
+     "series_capacitance",
+     Read::solved,
+     {{"equivalent", "6.0"}, {"unit", "uF"}}},
+    {"A 100 ohm resistor is in series with a 200 ohm resistor in series with a 300 ohm resistor. Find the total "
+     "resistance.",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "600.0"}, {"count", "3.0"}}},
+    {"A 4 mH inductor is connected in parallel with a 12 mH inductor. Find the equivalent inductance.",
+     "parallel_inductance",
+     Read::solved,
+     {{"equivalent", "3.0"}, {"unit", "mH"}}},
 };
 
 }  // namespace textbook

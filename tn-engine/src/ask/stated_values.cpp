@@ -212,6 +212,17 @@ bool takes_list_of(const PlacerState& s, const UnitReading& u) {
     });
 }
 
+// "in series with", "connected in parallel with" from p: the first token past the phrase, else p.
+std::size_t past_joining_phrase(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    std::size_t at = p;
+    if (at < tokens.size() && (tokens[at].lower == "connected" || tokens[at].lower == "placed")) ++at;
+    if (at + 2 < tokens.size() && tokens[at].lower == "in" &&
+        (tokens[at + 1].lower == "series" || tokens[at + 1].lower == "parallel") &&
+        tokens[at + 2].lower == "with")
+        return at + 3;
+    return p;
+}
+
 // Numbers written "1, 2, 3" or "1, 2 and 3", each with its unit or one unit after the last
 // ("100 ohm, 220 ohm and 330 ohm", "100, 220 and 470 ohm"): the positions of the run's numbers.
 std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
@@ -228,6 +239,19 @@ std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
         if (with_unit && p < tokens.size() && s.words.value_nouns[p] && p + 1 < tokens.size() &&
             (tokens[p + 1].text == "," || tokens[p + 1].lower == "and"))
             ++p;
+        // "a 12 Ω resistor (connected) in parallel with a 4 Ω resistor": the phrase joins the two values.
+        std::size_t joined = p;
+        if (with_unit && joined < tokens.size() && s.words.value_nouns[joined]) ++joined;
+        if (with_unit && joined < tokens.size() &&
+            (tokens[joined].lower == "is" || tokens[joined].lower == "are"))
+            ++joined;
+        if (with_unit)
+            if (const std::size_t past = past_joining_phrase(tokens, joined); past != joined) {
+                p = is_article(past) ? past + 1 : past;
+                if (p >= tokens.size() || tokens[p].kind != TokenKind::Number || s.used_tokens[p]) break;
+                run.push_back(p);
+                continue;
+            }
         bool comma = false;
         if (p < tokens.size() && tokens[p].text == ",") {
             ++p;

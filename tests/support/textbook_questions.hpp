@@ -1379,6 +1379,21 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "parallel_inductance",
      Read::solved,
      {{"equivalent", "3.0"}, {"unit", "mH"}}},
+    // A result asked by its own symbol, written letter for letter: of two letters, or of one with a
+    // word of its meaning after it.
+    {"Find the Q factor of a series RLC circuit with R = 2 Ω, L = 5 mH and C = 50 nF.",
+     "series_rlc_resonance",
+     Read::solved,
+     {{"Q", "158.11388300841898"}, {"f0", "10065.842420897407"}}},
+    {"A 15 V step is applied at t = 0 to a series RLC circuit with R = 50 Ω, L = 0.2 H and C = 20 µF. Find vC at "
+     "t = 10 ms.",
+     "series_rlc_step",
+     Read::solved,
+     {{"vC", "15.548261810840158"}, {"i", "-0.04401724948552364"}}},
+    {"Find the Q of a parallel RLC circuit with R = 10 kΩ, L = 1 mH and C = 10 nF.",
+     "parallel_rlc_resonance",
+     Read::not_yet,
+     {{"Q", "31.622776601683793"}}},
 };
 
 }  // namespace textbook

@@ -196,6 +196,26 @@ bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_vie
     return false;
 }
 
+// "Find vC", "the Q factor": the request writes the result's symbol letter for letter, no input of
+// the capability is written so, and the symbol is of two letters or the asked words go on with a
+// word of that result's ("factor" of the quality factor). A letter alone could be any quantity.
+bool asks_by_exact_symbol(const PlacerState& s, const OutputSpec& output) {
+    const OutputTexts& texts = output_texts(s, output);
+    const std::string& lower = texts.symbol_lower;
+    if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+            return input_texts(s, input).symbol_lower == lower;
+        }))
+        return false;
+    if (utf8_length(output.symbol) < 2 &&
+        std::ranges::none_of(s.words.asked_head_forms, [&](const std::string& w) {
+            return w != texts.symbol_word && texts.named_words.contains(w);
+        }))
+        return false;
+    for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i)
+        if (s.tokens[i].kind == TokenKind::Word && s.tokens[i].text == output.symbol) return true;
+    return false;
+}
+
 void check_asked_words(PlacerState& s, const OutputSpec* output) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const std::vector<std::string>& head = s.words.asked_phrase.head;
@@ -210,7 +230,8 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
             if (output != nullptr && output_texts(s, *output).symbol_word == w &&
-                std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }))
+                (std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
+                 asks_by_exact_symbol(s, *output)))
                 continue;
             add_doubt(s, joined({"the asked quantity is written as the symbol '", w, "'"}));
             return;

@@ -1394,6 +1394,27 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "parallel_rlc_resonance",
      Read::not_yet,
      {{"Q", "31.622776601683793"}}},
+    // "all resistors equal to 10 kΩ": every input of the value's kind takes it, as many as a count says.
+    {"Calculate the output of a difference amplifier with V1 = 0.5 V, V2 = 0.8 V and all resistors equal to 10 kΩ.",
+     "difference_amplifier",
+     Read::solved,
+     {{"Vout", "0.3"}, {"gain_inverting", "-1.0"}}},
+    {"A difference amplifier has V1 = 0.5 V and V2 = 0.8 V, with all four resistors of 10 kΩ. Find Vout.",
+     "difference_amplifier",
+     Read::solved,
+     {{"Vout", "0.3"}}},
+    {"A Wheatstone bridge with all arms equal to 100 Ω is supplied from 10 V. Find the output voltage.",
+     "wheatstone_bridge",
+     Read::solved,
+     {{"Vout", "0.0"}, {"balanced", "true"}}},
+    {"Convert a wye network with all arms equal to 30 ohm into its delta equivalent.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "90.0"}, {"Rbc", "90.0"}, {"Rca", "90.0"}}},
+    {"A difference amplifier has V1 = 0.5 V and V2 = 0.8 V, with all three resistors of 10 kΩ. Find Vout.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

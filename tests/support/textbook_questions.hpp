@@ -698,7 +698,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"A diode with Is = 1e-14 A, n = 1 and VT = 25.85 mV is in series with a 1 kohm resistor across a 5 V "
      "source. Find the circuit current.",
      "diode_circuit",
-     Read::not_yet,
+     Read::solved,
      {{"I", "0.0043075096247758154"}}},
     // Transients.
     {"A capacitor charges from V0 = 0 V towards Vf = 5 V with a time constant of 1 ms. What is its voltage after "
@@ -1415,6 +1415,13 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // "in series with" names the series operation, yet a diode's complete reading stays where no
+    // circuit reading can take the values.
+    {"A silicon diode with Is = 1e-13 A, n = 1 and VT = 25 mV is in series with a 2.2 kΩ resistor across a 10 V "
+     "supply. Find the diode current.",
+     "diode_circuit",
+     Read::solved,
+     {{"I", "0.004267308701388763"}, {"VD", "0.6119208569447209"}}},
 };
 
 }  // namespace textbook

@@ -1422,6 +1422,26 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "diode_circuit",
      Read::solved,
      {{"I", "0.004267308701388763"}, {"VD", "0.6119208569447209"}}},
+    // The letter before "=" names the function; the variables' values may be joined by "and".
+    {"Find the truth table of F = A'B + AB'.",
+     "truth_table_sop",
+     Read::solved,
+     {{"variables", "A, B"}, {"minimal_sop", "A'·B + A·B'"}}},
+    {"Find the minimal sum of products of Y = AB + AB'C.",
+     "truth_table_sop",
+     Read::solved,
+     {{"minimal_sop", "A·B + A·C"}, {"terms", "2.0"}}},
+    {"Simplify F = A'B + AB' + AB.", "truth_table_sop", Read::not_yet, {{"minimal_sop", "A + B"}}},
+    {"Evaluate the Boolean expression A AND NOT B for A = 1 and B = 0.",
+     "boolean_evaluate",
+     Read::solved,
+     {{"value", "1.0"}}},
+    {"Evaluate A·B + C for A = 1, B = 0, and C = 1.", "boolean_evaluate", Read::solved, {{"value", "1.0"}}},
+    {"Evaluate A XOR B for A=1 and B=1.", "boolean_evaluate", Read::solved, {{"value", "0.0"}}},
+    {"What is the value of A + B·C when A = 0, B = 1, C = 1?",
+     "boolean_evaluate",
+     Read::not_yet,
+     {{"value", "1.0"}}},
 };
 
 }  // namespace textbook

@@ -292,7 +292,15 @@ void place_expressions(PlacerState& s) {
         if (!span_free(s, spans[i])) return;
         place_text(s, *inputs[i], with_products(s.tokens, spans[i]));
     }
-    for (const Span& span : spans) use(s, span);
+    for (const Span& span : spans) {
+        use(s, span);
+        // "F = A'B + AB'", "Y = ...": the letter before "=" names the function, no value of its own.
+        if (span.first >= 2 && is_symbol(s.tokens[span.first - 1], "=") &&
+            is_variable_word(s.tokens[span.first - 2]) && s.tokens[span.first - 2].text.size() == 1) {
+            use(s, Span{span.first - 2, span.first});
+            s.written_words.insert(s.tokens[span.first - 2].lower);
+        }
+    }
 }
 
 // "A=1, B=0, C=1": the values of an expression's variables, as one text.
@@ -301,19 +309,39 @@ std::optional<Span> variable_values_span(const std::vector<QuestionToken>& token
         return p + 2 < tokens.size() && is_variable_word(tokens[p]) && tokens[p].text.size() == 1 &&
                is_symbol(tokens[p + 1], "=") && tokens[p + 2].kind == TokenKind::Number;
     };
+    // "A = 1, B = 0", "A = 1 and B = 0", "A = 1, B = 0, and C = 1": the tokens between two pairs.
+    const auto separator = [&](std::size_t p) -> std::size_t {
+        std::size_t at = p;
+        if (at < tokens.size() && is_symbol(tokens[at], ",")) ++at;
+        if (at < tokens.size() && is_word(tokens[at], "and")) ++at;
+        return at != p && is_pair(at) ? at - p : 0;
+    };
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_pair(p)) continue;
         Span span{p, p + 3};
-        while (span.last + 1 < tokens.size() && is_symbol(tokens[span.last], ",") && is_pair(span.last + 1))
-            span.last += 4;
+        while (const std::size_t between = separator(span.last)) span.last += between + 3;
         return span;
     }
     return std::nullopt;
 }
 
 void place_variable_values(PlacerState& s) {
-    place_found_text(s, "variable values",
-                     [](const PlacerState& p) { return variable_values_span(p.tokens); });
+    const std::optional<Span> span = place_found_text(
+        s, "variable values", [](const PlacerState& p) { return variable_values_span(p.tokens); });
+    if (!span) return;
+    // The pairs joined by "and" are listed as the ones joined by commas are.
+    std::string pairs;
+    for (std::size_t p = span->first; p + 2 < span->last; ++p) {
+        if (!is_symbol(s.tokens[p + 1], "=") || s.tokens[p].kind != TokenKind::Word) continue;
+        if (!pairs.empty()) pairs += ", ";
+        pairs += span_text(s.tokens, Span{p, p + 3});
+        p += 2;
+    }
+    if (std::ranges::any_of(s.tokens.begin() + static_cast<std::ptrdiff_t>(span->first),
+                            s.tokens.begin() + static_cast<std::ptrdiff_t>(span->last),
+                            [](const QuestionToken& t) { return is_word(t, "and"); }))
+        place_text(s, *std::ranges::find(s.procedure.inputs, "variable values", &InputSpec::written_as),
+                   pairs);
 }
 
 // Digits --------------------------------------------------------------------------

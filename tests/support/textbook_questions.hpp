@@ -1304,7 +1304,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"Calculate the phase shift produced by an RC low pass filter with R = 2.2 kΩ and C = 47 nF at a frequency of "
      "1 kHz.",
      "rc_filter",
-     Read::not_yet,
+     Read::solved,
      {{"phase_deg", "-33.01103146317671"}}},
     // "at t = 0" names the switching instant where the time asked is given again.
     {"A series RLC circuit with R = 20 Ω, L = 0.5 H and C = 100 µF is connected to a 10 V step at t = 0. Find the "
@@ -1442,6 +1442,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "boolean_evaluate",
      Read::not_yet,
      {{"value", "1.0"}}},
+    // "seen", "produced", "delivered" end the asked phrase as "needed" does.
+    {"Find the Thevenin equivalent seen from nodes 2 and 0 of V1 1 0 10; R1 1 2 1000; R2 2 0 1000.",
+     "thevenin_equivalent",
+     Read::solved,
+     {{"Vth", "5.0"}, {"Rth", "500.0"}}},
+    {"Find the maximum power delivered to the load by a source with Vth = 10 V and Rth = 5 ohm.",
+     "max_power_transfer",
+     Read::solved,
+     {{"RL", "5.0"}, {"Pmax", "5.0"}}},
 };
 
 }  // namespace textbook

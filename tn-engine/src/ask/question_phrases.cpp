@@ -81,7 +81,10 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
         const QuestionToken& t = tokens[i];
         const std::string& next = tokens[i + 1].lower;
         if (t.kind != TokenKind::Word) continue;
-        if (t.lower == "needed" || t.lower == "required") return i;
+        // "the Thevenin equivalent seen from nodes 2 and 0", "the power delivered to the load".
+        if (t.lower == "needed" || t.lower == "required" || t.lower == "seen" || t.lower == "produced" ||
+            t.lower == "delivered")
+            return i;
         if (t.lower.size() > 3 && t.lower.ends_with('s') && !t.lower.ends_with("ss") &&
             (next == "the" || next == "a" || next == "an"))
             return i;

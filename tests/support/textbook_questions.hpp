@@ -1451,6 +1451,23 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "max_power_transfer",
      Read::solved,
      {{"RL", "5.0"}, {"Pmax", "5.0"}}},
+    // "Solve for" and "transform" ask as "find" and "convert" do.
+    {"Solve for the mesh currents with resistance matrix [[5, -1], [-1, 3]] and voltage vector [6, 2].",
+     "mesh_currents",
+     Read::solved,
+     {{"first", "1.4285714285714286"}}},
+    {"Solve for the node voltages with conductance matrix [[1, -0.5], [-0.5, 1]] and current vector [3, 0].",
+     "nodal_voltages",
+     Read::solved,
+     {{"first", "4.0"}}},
+    {"Transform the delta network with Rab = 12 Ω, Rbc = 12 Ω and Rca = 12 Ω to a wye.",
+     "delta_to_wye",
+     Read::solved,
+     {{"Ra", "4.0"}, {"Rb", "4.0"}, {"Rc", "4.0"}}},
+    {"Transform the delta network with Rab = 12 Ω, Rbc = 12 Ω and Rca = 12 Ω into a wye.",
+     "delta_to_wye",
+     Read::not_yet,
+     {{"Ra", "4.0"}, {"Rb", "4.0"}, {"Rc", "4.0"}}},
 };
 
 }  // namespace textbook

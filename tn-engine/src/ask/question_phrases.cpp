@@ -12,8 +12,9 @@ namespace tn {
 namespace {
 
 constexpr std::string_view question_words[] = {
-    "how",     "what",    "find",     "give",     "which",     "state",     "obtain",    "compute",
-    "express", "predict", "estimate", "evaluate", "calculate", "determine", "represent",
+    "how",       "what",      "find",      "give",    "which",     "state",
+    "obtain",    "compute",   "express",   "predict", "estimate",  "evaluate",
+    "calculate", "determine", "represent", "solve",   "transform",
 };
 
 constexpr std::string_view opening_words[] = {

@@ -264,7 +264,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"rms", "5.0"}}},
     {"A balanced star-connected load has R = 8 ohm and X = 6 ohm per phase and is fed from a 400 V three-phase supply. Find the line current.",
      "three_phase_load",
-     Read::not_yet,
+     Read::solved,
      {{"line_current", "23.094010767585033"}}},
     {"A balanced delta-connected load with R = 8 ohm and X = 6 ohm per phase is connected to a 400 V supply. Find the line current.",
      "three_phase_load",
@@ -1468,6 +1468,22 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "delta_to_wye",
      Read::not_yet,
      {{"Ra", "4.0"}, {"Rb", "4.0"}, {"Rc", "4.0"}}},
+    // Only the words near a value, not the circuit's own name, tell that it describes a result.
+    {"An ideal transformer with 500 primary turns and 1000 secondary turns is fed from 120 V and feeds a 240 Ω "
+     "resistor. Find the primary current.",
+     "transformer",
+     Read::solved,
+     {{"Vs", "240.0"}, {"Is", "1.0"}, {"Ip", "2.0"}, {"Rin", "60.0"}}},
+    {"A balanced wye-connected load with R = 6 Ω and X = 8 Ω per phase is connected to a 208 V three-phase supply. "
+     "Find the total real power.",
+     "three_phase_load",
+     Read::solved,
+     {{"P", "2595.84"}, {"line_current", "12.008885599144216"}}},
+    {"A balanced delta-connected load of R = 12 Ω and X = 16 Ω per phase is supplied from a 415 V three-phase "
+     "supply. Find the line current.",
+     "three_phase_load",
+     Read::solved,
+     {{"phase_current", "20.75"}, {"line_current", "35.9400542570542"}}},
 };
 
 }  // namespace textbook

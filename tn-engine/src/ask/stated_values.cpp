@@ -602,13 +602,21 @@ bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSp
     return kind == s.pack.kinds.end() || kind->second.dimension == n.unit->unit.dimension;
 }
 
+// The weight of the two words just before a value and of the word just after it (value_context_words).
+constexpr float near_word_weight = 1.0f;
+
 // Of the words around a value, the nearest that one of the two sets holds and the other does not
 // says which the value is: "the output code for an input voltage of 3.3 V" is an input voltage,
 // whatever the words further off name. Nearest means heaviest: the word just after the value and
 // its unit, then the two words before it, then the further ones.
-bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet& result, const WordSet& own) {
+// Only the near words decide, and not those of the capability's name, which say what the circuit is
+// ("a 208 V three-phase supply" is no phase voltage).
+bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet& result, const WordSet& own,
+                         const std::vector<std::string>& name) {
     std::vector<const ContextWord*> by_nearness;
-    for (const ContextWord& c : context) by_nearness.push_back(&c);
+    for (const ContextWord& c : context)
+        if (c.weight >= near_word_weight && std::ranges::find(name, c.word) == name.end())
+            by_nearness.push_back(&c);
     std::ranges::stable_sort(by_nearness, std::ranges::greater{}, &ContextWord::weight);
     for (const ContextWord* c : by_nearness) {
         const bool in_result = result.contains(c->word);
@@ -624,7 +632,7 @@ void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec
         if (!could_be_output(s, n, output)) continue;
         const WordSet& result = output_texts(s, output).piece_words;
         if (context_score(*n.context, result, s.index.word_weights) <= own ||
-            !nearest_says_result(*n.context, result, own_words))
+            !nearest_says_result(*n.context, result, own_words, s.texts.name_words))
             continue;
         add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
                                  input.symbol));

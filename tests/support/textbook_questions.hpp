@@ -1484,6 +1484,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "three_phase_load",
      Read::solved,
      {{"phase_current", "20.75"}, {"line_current", "35.9400542570542"}}},
+    // "percentage" is "percent"; "divided" is a word of the divider; the component the request names
+    // tells the branch current asked.
+    {"Find the percentage overshoot and peak time of a second-order system with zeta = 0.4 and wn = 2 rad/s.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "25.38267219801087"}, {"peak_time", "1.7138793021181438"}}},
+    {"Determine the current through R2 when I = 3 A is divided between R1 = 10 ohms and R2 = 15 ohms in parallel.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "1.8"}, {"I2", "1.2"}}},
 };
 
 }  // namespace textbook

@@ -203,6 +203,31 @@ TEST(TextbookQuestions, ACountedValueStandsOnceForEachComponent) {
     }
 }
 
+// The component a request names ("the current through R2") tells which of the results worded alike
+// it asks for.
+TEST(TextbookQuestions, TheComponentNamedTellsTheResultAsked) {
+    struct Case {
+        const char* question;
+        const char* target;
+    };
+    constexpr Case cases[] = {
+        {"A current of 3 A divides between R1 = 10 ohms and R2 = 15 ohms in parallel. Find the current through R2.",
+         "I2"},
+        {"A current of 3 A divides between R1 = 10 ohms and R2 = 15 ohms in parallel. Find the current through R1.",
+         "I1"},
+        {"Determine the current through R2 when I = 3 A is divided between R1 = 10 ohms and R2 = 15 ohms in "
+         "parallel.",
+         "I2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(text_member(*read, "outcome"), "SOLVED");
+        EXPECT_EQ(text_member(*read, "target"), c.target);
+    }
+}
+
 // A netlist is handed on as typed: a value the engine's netlist reader refuses is quoted as the user
 // wrote it, not as the question reader read it ("1k", never "1kohm"), and the sentence's full stop
 // stays out of it.

@@ -7,6 +7,7 @@
 #include "pack/procedure.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -57,6 +58,7 @@ NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size
 namespace {
 
 // asked_words with the request span [q, e) read already.
+// asked_words with the request span [q, e) read already.
 std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens, std::size_t q,
                                         std::size_t e) {
     if (asks_how_long(tokens, q)) return {"time"};
@@ -74,6 +76,17 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
     const auto [first, end] = request_span(tokens);
     QuestionRequest request{first, end, asked_words_in(tokens, first, end)};
     read_request_terms(tokens, request, normal_forms);
+    // "the current through R2", "the voltage across R1": the component the asked result is of, named
+    // before any value is stated.
+    constexpr std::string_view component_words[] = {"through", "across", "in", "of", "on"};
+    for (std::size_t i = first + 1; i + 1 < end && i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind == TokenKind::Number) break;
+        const QuestionToken& next = tokens[i + 1];
+        if (tokens[i].kind == TokenKind::Word && is_one_of(component_words, tokens[i].lower) &&
+            next.kind == TokenKind::Word && std::ranges::any_of(next.lower, ascii_is_digit) &&
+            !std::ranges::all_of(next.lower, ascii_is_digit))
+            request.components.push_back(normalise_word(next.lower));
+    }
     return request;
 }
 

@@ -35,6 +35,9 @@ struct QuestionRequest {
     std::size_t first = 0;  // request_span
     std::size_t end = 0;
     std::vector<std::string> asked{};  // asked_words
+    // The components the request names after "through", "across", "in" before any value: "r2" of
+    // "the current through R2".
+    std::vector<std::string> components{};
     // What the asked output is told by, the same for every procedure: the asked words' kept terms,
     // the one of them that names the quantity, and the request's kept words.
     std::vector<std::string> terms{};

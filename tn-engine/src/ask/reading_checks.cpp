@@ -123,10 +123,28 @@ bool holds(const std::vector<std::string>& words, std::string_view w) {
     return std::ranges::find(words, w) != words.end();
 }
 
-// Whether the entry holds the k-th piece of token i.
+// "divided" of a current divider, "transformed" of a transformer: a verb form whose stem the entry
+// holds in another ending.
+bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_view word) {
+    constexpr std::string_view verb_endings[] = {"ed", "es", "ing"};
+    constexpr std::string_view other_endings[] = {"e", "er", "or", "ion", "ing", "ed"};
+    for (std::string_view ending : verb_endings) {
+        if (word.size() < ending.size() + 4 || !word.ends_with(ending)) continue;
+        const std::string_view stem = word.substr(0, word.size() - ending.size());
+        for (std::string_view other : other_endings)
+            if (other != ending &&
+                entry_has_word(s.index.entries, entry, std::string(stem) + std::string(other)))
+                return true;
+    }
+    return false;
+}
+
+// Whether the entry holds the k-th piece of token i, or its verb's stem.
 bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std::size_t k) {
-    if (s.words.index == &s.index) return posted_in(s.words.piece_postings[i][k], entry);
-    return entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
+    const bool held = s.words.index == &s.index
+                          ? posted_in(s.words.piece_postings[i][k], entry)
+                          : entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
+    return held || entry_has_verb_stem(s, entry, s.words.pieces[i][k]);
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {

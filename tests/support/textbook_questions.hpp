@@ -1494,6 +1494,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "current_divider",
      Read::solved,
      {{"I1", "1.8"}, {"I2", "1.2"}}},
+    {"Determine the maximum phase lead provided by a lead compensator with a zero at 2 rad/s and a pole at 20 "
+     "rad/s.",
+     "lead_compensator",
+     Read::solved,
+     {{"phase_max_deg", "54.903198772415415"}, {"w_max", "6.324555320336759"}}},
+    {"A voltage-divider biased BJT circuit has VCC = 15 V, R1 = 39 kΩ, R2 = 8.2 kΩ, RC = 3.3 kΩ, RE = 1 kΩ, β = "
+     "120 and VBE = 0.7 V. Determine IC and VCE.",
+     "bjt_divider_bias",
+     Read::solved,
+     {{"IC", "0.0017899519151052892"}, {"VCE", "7.288290499088045"}}},
 };
 
 }  // namespace textbook

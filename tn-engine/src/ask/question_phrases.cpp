@@ -18,6 +18,11 @@ constexpr std::string_view question_words[] = {
     "calculate", "determine", "represent", "solve",   "transform",
 };
 
+// "the capacitance needed to ...", "the Thevenin equivalent seen from nodes 2 and 0", "the power
+// delivered to the load", "the phase lead provided by": a participle after the asked words ends them.
+constexpr std::string_view phrase_ending_participles[] = {"needed",   "required",  "seen",
+                                                          "produced", "delivered", "provided"};
+
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",
     "do",       "can",    "will", "would", "should", "could", "if",      "given", "suppose", "assume",
@@ -95,10 +100,7 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
         const QuestionToken& t = tokens[i];
         const std::string& next = tokens[i + 1].lower;
         if (t.kind != TokenKind::Word) continue;
-        // "the Thevenin equivalent seen from nodes 2 and 0", "the power delivered to the load".
-        if (t.lower == "needed" || t.lower == "required" || t.lower == "seen" || t.lower == "produced" ||
-            t.lower == "delivered")
-            return i;
+        if (is_one_of(phrase_ending_participles, t.lower)) return i;
         if (t.lower.size() > 3 && t.lower.ends_with('s') && !t.lower.ends_with("ss") &&
             (next == "the" || next == "a" || next == "an"))
             return i;

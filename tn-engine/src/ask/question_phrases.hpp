@@ -48,8 +48,8 @@ struct QuestionRequest {
 QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
                                  const std::vector<std::string>* normal_forms = nullptr);
 // "What capacitance corrects the power factor": a word in -s before "the", "a" or "an" is the
-// verb that ends the asked phrase begun at first, as "needed" and "required" end "the capacitance
-// needed to ...". The end of the phrase: that word, else end.
+// verb that ends the asked phrase begun at first, as a participle ("needed", "seen", "delivered")
+// ends "the capacitance needed to ...". The end of the phrase: that word, else end.
 std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end);
 // The noun phrase a question asks for, read from start to end: a "phase shift" is the phase itself,
 // as the capabilities' texts name it.

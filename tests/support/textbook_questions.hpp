@@ -1504,6 +1504,10 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "bjt_divider_bias",
      Read::solved,
      {{"IC", "0.0017899519151052892"}, {"VCE", "7.288290499088045"}}},
+    {"Find the maximum power transferred to a load from a 6 V source with 3 Ω internal resistance.",
+     "max_power_transfer",
+     Read::solved,
+     {{"RL", "3.0"}, {"Pmax", "3.0"}}},
 };
 
 }  // namespace textbook

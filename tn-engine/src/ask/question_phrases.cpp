@@ -20,8 +20,8 @@ constexpr std::string_view question_words[] = {
 
 // "the capacitance needed to ...", "the Thevenin equivalent seen from nodes 2 and 0", "the power
 // delivered to the load", "the phase lead provided by": a participle after the asked words ends them.
-constexpr std::string_view phrase_ending_participles[] = {"needed",   "required",  "seen",
-                                                          "produced", "delivered", "provided"};
+constexpr std::string_view phrase_ending_participles[] = {"needed",    "required", "seen",        "produced",
+                                                          "delivered", "provided", "transferred", "absorbed"};
 
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",

@@ -294,7 +294,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"value", "-5.0"}}},
     {"Minimise the function with minterms 0, 1, 2, 5, 6 and 7 of three variables.",
      "minterms_to_sop",
-     Read::not_yet,
+     Read::solved,
      {{"terms", "3.0"}, {"literals", "6.0"}}},
     {"Find the truth table of the expression A·B + C.",
      "truth_table_sop",
@@ -1508,6 +1508,19 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "max_power_transfer",
      Read::solved,
      {{"RL", "3.0"}, {"Pmax", "3.0"}}},
+    // A function "of three variables" counts them.
+    {"Find the minimal SOP for minterms 1, 3, 5, 7 of three variables.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "C"}, {"terms", "1.0"}}},
+    {"Find the minimal sum of products for minterms 0, 2, 4, 6 of three variables.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "C'"}, {"literals", "1.0"}}},
+    {"Simplify the function of four variables with minterms 0, 5, 10 and 15.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"terms", "4.0"}, {"literals", "16.0"}}},
 };
 
 }  // namespace textbook

@@ -1521,6 +1521,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "minterms_to_sop",
      Read::solved,
      {{"terms", "4.0"}, {"literals", "16.0"}}},
+    // "having" ends the asked phrase as "with" does.
+    {"Calculate the impedance of a series RLC circuit having R = 100 ohm, L = 0.2 H and C = 20 uF at f = 60 Hz.",
+     "series_rlc_impedance",
+     Read::solved,
+     {{"impedance", "115.21881533094614"}, {"phase_deg", "-29.78289260647259"}}},
+    {"Find the output voltage of a voltage divider having Vin = 10 V, R1 = 1 kΩ and R2 = 4 kΩ.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "8.0"}}},
 };
 
 }  // namespace textbook

@@ -1530,6 +1530,12 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::solved,
      {{"Vout", "8.0"}}},
+    // A word of the capability's name ("bridge") says what the result is of, not which input is asked.
+    {"Calculate the bridge output voltage of a Wheatstone bridge with Vs = 5 V, R1 = 120 Ω, R2 = 120 Ω, R3 = 120 Ω "
+     "and R4 = 121 Ω.",
+     "wheatstone_bridge",
+     Read::solved,
+     {{"Vout", "-0.010373443983402453"}, {"R4_balance", "120.0"}}},
 };
 
 }  // namespace textbook

@@ -520,7 +520,13 @@ void check_asked_phrase(PlacerState& s) {
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
             const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
-            if (shared_word_count(of_input, input_texts(s, input).words) <= overlap) continue;
+            // "the bridge output voltage": a word of the capability's name says what it is, not which input.
+            const WordSet& input_words = input_texts(s, input).words;
+            const auto shared = std::ranges::count_if(of_input, [&](const std::string& w) {
+                return input_words.contains(w) &&
+                       std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end();
+            });
+            if (static_cast<std::size_t>(shared) <= overlap) continue;
             add_doubt(s, joined({"the asked quantity is the input ", input.symbol}));
             break;
         }

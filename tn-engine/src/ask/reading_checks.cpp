@@ -123,8 +123,8 @@ bool holds(const std::vector<std::string>& words, std::string_view w) {
     return std::ranges::find(words, w) != words.end();
 }
 
-// "divided" of a current divider, "transformed" of a transformer: a verb form whose stem the entry
-// holds in another ending.
+// "divided" of a current divider, "transformed" of a transformer, "divide" of a divider: a verb form
+// whose stem the entry holds in another ending.
 bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_view word) {
     constexpr std::string_view verb_endings[] = {"ed", "es", "ing"};
     constexpr std::string_view other_endings[] = {"e", "er", "or", "ion", "ing", "ed"};
@@ -136,7 +136,9 @@ bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_vi
                 entry_has_word(s.index.entries, entry, std::string(stem) + std::string(other)))
                 return true;
     }
-    return false;
+    // "a current divides": the verb itself, with the "-r" of its agent noun.
+    return word.size() >= 5 && word.ends_with('e') &&
+           entry_has_word(s.index.entries, entry, std::string(word) + "r");
 }
 
 // Whether the entry holds the k-th piece of token i, or its verb's stem.

@@ -1698,6 +1698,24 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    {"Calculate the voltage across the lower resistor of a divider with Vin = 20 V, an upper resistor of 3 kΩ and a "
+     "lower resistor of 1 kΩ.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "5.0"}, {"I", "0.005"}}},
+    {"A current source of 2 A feeds two parallel resistors of 3 Ω and 6 Ω. Find the current through the 3 Ω "
+     "resistor.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "1.3333333333333333"}, {"I2", "0.6666666666666666"}}},
+    {"Find the equivalent resistance of five 100 Ω resistors in parallel.",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "20.0"}, {"count", "5.0"}}},
+    {"Find the voltage across the 6 Ω resistor when 24 V is applied to 6 Ω and 2 Ω in series.",
+     "voltage_divider",
+     Read::not_yet,
+     {{"Vout", "18.0"}}},
 };
 
 }  // namespace textbook

@@ -171,10 +171,8 @@ void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWord
         const std::size_t extra = percent ? 1 : has_unit ? unit->second.token_count : 0;
         q.number_contexts[p] = value_context_words(tokens, q.context_words, p, extra, &q.value_nouns);
         // "the upper resistor of 10 kΩ": a component's place is said as "top" and "bottom" too.
-        for (ContextWord& c : q.number_contexts[p]) {
-            if (c.word == "upper") c.word = "top";
-            if (c.word == "lower") c.word = "bottom";
-        }
+        for (ContextWord& c : q.number_contexts[p])
+            if (const std::string_view place = place_word(c.word); !place.empty()) c.word = place;
     }
 }
 
@@ -209,6 +207,12 @@ void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& 
 }
 
 }  // namespace
+
+std::string_view place_word(std::string_view word) {
+    if (word == "upper") return "top";
+    if (word == "lower") return "bottom";
+    return {};
+}
 
 bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
     // Most runs open with a word the question never says: one look in the set settles them.

@@ -146,7 +146,9 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
     const bool held = s.words.index == &s.index
                           ? posted_in(s.words.piece_postings[i][k], entry)
                           : entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
-    return held || entry_has_verb_stem(s, entry, s.words.pieces[i][k]);
+    const std::string_view place = place_word(s.words.pieces[i][k]);
+    return held || entry_has_verb_stem(s, entry, s.words.pieces[i][k]) ||
+           (!place.empty() && entry_has_word(s.index.entries, entry, place));
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {

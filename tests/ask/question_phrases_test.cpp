@@ -65,6 +65,11 @@ TEST(QuestionPhrases, AskedWords) {
         {"Is A + B equivalent to A XOR B?", {}},
         {"5 V across it", {}},
         {"What is this? Find the gain. ", {"gain"}},
+        // a phase shift is the phase; a participle after the asked words ends them
+        {"Find the phase shift of an RC filter.", {"phase"}},
+        {"Find the Thevenin equivalent seen from nodes 2 and 0.", {"thevenin", "equivalent"}},
+        {"Find the maximum power transferred to a load.", {"maximum", "power"}},
+        {"Calculate the impedance of a series RLC circuit having R = 100 ohm.", {"impedance"}},
         {"Find the current. How", {}},
         {"", {}},
     };
@@ -212,6 +217,19 @@ TEST(QuestionPhrases, InferTargetFurther) {
          "P",
          std::nullopt},
         {"how long asks for a time", "How long does it take to reach 5 V?", timing, "t", "Timing", "t"},
+        // the component the request names before any value tells outputs worded alike apart
+        {"the component named",
+         "Find the current through R2 when I = 3 A.",
+         {output("I1", "current through R1"), output("I2", "current through R2")},
+         "I1",
+         "Divider",
+         "I2"},
+        {"a component named only among the values",
+         "Find the current when R2 = 3 ohm.",
+         {output("I1", "current through R1"), output("I2", "current through R2")},
+         "I1",
+         "Divider",
+         "I1"},
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -107,6 +107,10 @@ constexpr UnitCase unit_cases[] = {
     {"4.7 KOhm/V", "kohm/V", 3},
     {"3 Km", nullptr, 0},
     {"3 Kvolt", nullptr, 0},
+    // A prefix written out and joined to the ohm by a hyphen.
+    {"2 kilo-ohm", "kiloohm", 1},
+    {"1.5 mega-ohms", "megaohms", 1},
+    {"2 kilo-volt", nullptr, 0},
 };
 
 TEST(ReadUnitTokens, LongestUnitAfterANumber) {
@@ -125,6 +129,9 @@ TEST(ReadUnitTokens, LongestUnitAfterANumber) {
     const auto celsius = read_unit_tokens(tokenize_question("20 \u00b0C"), 0);
     ASSERT_TRUE(celsius.has_value());
     EXPECT_EQ(celsius->unit.offset, 273.15);
+    const auto kilohm = read_unit_tokens(tokenize_question("2 kilo-ohm"), 0);
+    ASSERT_TRUE(kilohm.has_value());
+    EXPECT_EQ(kilohm->unit.scale, 1000.0);
     const auto per_second = read_unit_tokens(tokenize_question("9.81 m/s^2"), 0);
     ASSERT_TRUE(per_second.has_value());
     EXPECT_EQ(per_second->unit.dimension.exponents[static_cast<std::size_t>(BaseDim::S)], (Ratio{-2, 1}));

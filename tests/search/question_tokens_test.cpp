@@ -77,8 +77,8 @@ TEST(QuestionTokens, ShapesOfTexts) {
     expect_shapes(token_cases);
 }
 
-// Number words become one number token only before a unit; "and" joins a number's rest only when
-// a number word follows it, else it joins the values of a list.
+// Number words become one number token only before a unit or "variables"; "and" joins a number's rest only
+// when a number word follows it, else it joins the values of a list.
 constexpr TokenCase number_word_cases[] = {
     {"twelve volts", "N:12 W:volts"},
     {"twenty-four V", "N:24 W:V"},
@@ -91,8 +91,12 @@ constexpr TokenCase number_word_cases[] = {
     {"two thousand and fifty ohms", "N:2050 W:ohms"},
     {"nine hundred and ninety-nine thousand nine hundred and ninety-nine ohm", "N:999999 W:ohm"},
     {"four point seven five kohm", "N:4.75 W:kohm"},
+    // the variables a function is of are counted as a number
+    {"of three variables", "W:of N:3 W:variables"},
+    {"four variables", "N:4 W:variables"},
     // no unit after them: words stay words
     {"three resistors", "W:three W:resistors"},
+    {"three variable", "W:three W:variable"},
     {"two hundred and 220 ohm", "W:two W:hundred W:and N:220 W:ohm"},
     {"one point volts", "W:one W:point W:volts"},
     // no number word has a hundred of a hundred, nor a zero hundred

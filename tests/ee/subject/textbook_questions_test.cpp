@@ -35,6 +35,16 @@ std::string text_member(const tn::JsonValue& object, std::string_view key) {
     return m != nullptr && m->is_string() ? m->as_string() : std::string();
 }
 
+// The inputs the reader placed for a question; null where the answer has none.
+tn::JsonValue asked_inputs(std::string_view question) {
+    auto read = tn::json_read(tn::ask_json(ee::subject_model(), question));
+    EXPECT_TRUE(read);
+    if (!read) return tn::JsonValue::null();
+    const tn::JsonValue* inputs = member(*read, "inputs");
+    EXPECT_NE(inputs, nullptr) << tn::json_write(*read);
+    return inputs != nullptr ? *inputs : tn::JsonValue::null();
+}
+
 // A number agrees to 1e-9 relative; a text or truth value by its text.
 void expect_value(const tn::JsonValue& given, std::string_view expected) {
     if (given.is_number()) {
@@ -170,6 +180,54 @@ TEST(TextbookQuestions, ABracketedListTakesTheUnitWrittenAfterIt) {
     }
 }
 
+// A value counted for several components ("three 30 Ω resistors", "two 6 uF capacitors", "10 uF
+// each") stands in the list once for each of them, beside the values stated once.
+TEST(TextbookQuestions, ACountedValueStandsOnceForEachComponent) {
+    struct Case {
+        const char* question;
+        const char* inputs;
+    };
+    constexpr Case cases[] = {
+        {"Determine the equivalent resistance of three 30 Ω resistors connected in parallel.",
+         R"({"R":[30.0,30.0,30.0]})"},
+        {"Two 10 kΩ resistors and a 5 kΩ resistor are connected in series. Find the total resistance.",
+         R"({"R":[10000.0,10000.0,5000.0]})"},
+        {"A 4 uF capacitor and two 6 uF capacitors are connected in parallel. Find the total capacitance.",
+         R"({"C":[4.0,6.0,6.0],"unit":"uF"})"},
+        {"Four capacitors of 10 uF each are connected in parallel. Find the total capacitance.",
+         R"({"C":[10.0,10.0,10.0,10.0],"unit":"uF"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        EXPECT_EQ(tn::json_write(asked_inputs(c.question)), c.inputs);
+    }
+}
+
+// The component a request names ("the current through R2") tells which of the results worded alike
+// it asks for.
+TEST(TextbookQuestions, TheComponentNamedTellsTheResultAsked) {
+    struct Case {
+        const char* question;
+        const char* target;
+    };
+    constexpr Case cases[] = {
+        {"A current of 3 A divides between R1 = 10 ohms and R2 = 15 ohms in parallel. Find the current through R2.",
+         "I2"},
+        {"A current of 3 A divides between R1 = 10 ohms and R2 = 15 ohms in parallel. Find the current through R1.",
+         "I1"},
+        {"Determine the current through R2 when I = 3 A is divided between R1 = 10 ohms and R2 = 15 ohms in "
+         "parallel.",
+         "I2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(text_member(*read, "outcome"), "SOLVED");
+        EXPECT_EQ(text_member(*read, "target"), c.target);
+    }
+}
+
 // A netlist is handed on as typed: a value the engine's netlist reader refuses is quoted as the user
 // wrote it, not as the question reader read it ("1k", never "1kohm"), and the sentence's full stop
 // stays out of it.
@@ -188,11 +246,7 @@ TEST(TextbookQuestions, ANetlistIsHandedOnAsTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
-        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
-        ASSERT_TRUE(read);
-        const tn::JsonValue* inputs = member(*read, "inputs");
-        ASSERT_NE(inputs, nullptr) << tn::json_write(*read);
-        EXPECT_EQ(text_member(*inputs, "netlist"), c.netlist);
+        EXPECT_EQ(text_member(asked_inputs(c.question), "netlist"), c.netlist);
     }
     auto read = tn::json_read(tn::ask_json(ee::subject_model(), cases[0].question));
     ASSERT_TRUE(read);

@@ -119,11 +119,37 @@ std::vector<const OutputRating*> best_overlap(const std::vector<OutputRating>& r
     return tied;
 }
 
+// Of the tied outputs, the one alone whose words hold a component the request names that the others'
+// do not: "the current through R2" is I2, "current through R2", not I1.
+const OutputRating* by_component(const std::vector<const OutputRating*>& tied, const Procedure& procedure,
+                                 const ProcedureTexts& texts, const std::vector<std::string>& components) {
+    const auto words_of = [&](const OutputRating* r) -> const WordSet& {
+        return texts
+            .outputs[static_cast<std::size_t>(
+                std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol) -
+                procedure.outputs.begin())]
+            .all_words;
+    };
+    const OutputRating* found = nullptr;
+    for (const std::string& w : components) {
+        const auto holders =
+            std::ranges::count_if(tied, [&](const OutputRating* r) { return words_of(r).contains(w); });
+        if (holders != 1) continue;
+        const OutputRating* holder =
+            *std::ranges::find_if(tied, [&](const OutputRating* r) { return words_of(r).contains(w); });
+        if (found != nullptr && found != holder) return nullptr;
+        found = holder;
+    }
+    return found;
+}
+
 // Outputs the asked words fit alike, each saying more than was asked: the one the asked word
-// names by its very symbol ("the gain" is gain, not gain_db, "gain in decibels"), else the
-// capability's primary result among them ("the capacitance" is C_uF as much as C).
+// names by its very symbol ("the gain" is gain, not gain_db, "gain in decibels"), else the one of
+// the component named, else the capability's primary result among them ("the capacitance" is C_uF
+// as much as C).
 std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, const Procedure& procedure,
-                                      const ProcedureTexts& texts, std::string_view head_word) {
+                                      const ProcedureTexts& texts, std::string_view head_word,
+                                      const std::vector<std::string>& components) {
     const std::vector<const OutputRating*> tied = best_overlap(ratings);
     const OutputRating* named = nullptr;
     for (const OutputRating* r : tied) {
@@ -135,6 +161,7 @@ std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, 
         named = r;
     }
     if (named != nullptr) return *named->symbol;
+    if (const OutputRating* r = by_component(tied, procedure, texts, components)) return *r->symbol;
     const auto primary =
         std::ranges::find_if(tied, [&](const OutputRating* r) { return *r->symbol == procedure.primary; });
     if (primary != tied.end()) return *(*primary)->symbol;
@@ -228,7 +255,7 @@ std::optional<std::string> infer_target_further(const QuestionRequest& q, const 
     const std::vector<OutputRating> ratings =
         rate_candidate_outputs(procedure.outputs, texts, q.terms, *q.head_word);
     if (ratings.empty()) return by_kind(procedure, texts, *q.head_word);
-    return tie_broken(ratings, procedure, texts, *q.head_word);
+    return tie_broken(ratings, procedure, texts, *q.head_word, q.components);
 }
 
 std::optional<std::string> infer_target_or_further(const QuestionRequest& q, const Procedure& procedure,
@@ -245,7 +272,7 @@ std::optional<std::string> infer_target_or_further(const QuestionRequest& q, con
     if (std::optional<std::string> best = best_rating(ratings)) return best;
     if (std::optional<std::string> worded = worded_as_asked(ratings, procedure, texts, q.asked))
         return worded;
-    return tie_broken(ratings, procedure, texts, *q.head_word);
+    return tie_broken(ratings, procedure, texts, *q.head_word, q.components);
 }
 
 }  // namespace tn

@@ -73,10 +73,17 @@ bool is_named(const NamedOperations& named, std::string_view key) {
 void prefer_named_operations(const Pack& pack, const NamedOperations& named, float best_score,
                              std::vector<CandidateReading>& readings) {
     if (named.keys.empty()) return;
-    std::erase_if(readings, [&](const CandidateReading& r) {
+    const auto of_named_family = [&](const CandidateReading& r) {
         const Procedure* procedure = find_procedure(pack.procedures, r.key);
-        return procedure != nullptr &&
-               std::ranges::find(named.families, family(procedure->topic)) == named.families.end();
+        return procedure == nullptr ||
+               std::ranges::find(named.families, family(procedure->topic)) != named.families.end();
+    };
+    // "A diode ... in series with a 1 kohm resistor": where no capability of the named families can
+    // take the question's values, a complete reading of another family stays.
+    const bool family_complete = std::ranges::any_of(
+        readings, [&](const CandidateReading& r) { return of_named_family(r) && is_complete(r); });
+    std::erase_if(readings, [&](const CandidateReading& r) {
+        return !of_named_family(r) && (family_complete || !is_complete(r));
     });
     // Only a complete reading rises: one that cannot take the question's values ("R1 = 10 ohm and
     // R2 = 20 ohm in series" is no list of resistances) leaves the others their order.

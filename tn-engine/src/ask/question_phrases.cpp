@@ -7,14 +7,21 @@
 #include "pack/procedure.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
 
 constexpr std::string_view question_words[] = {
-    "how",     "what",    "find",    "give",     "which",    "state",     "obtain",
-    "compute", "express", "predict", "estimate", "evaluate", "calculate", "determine",
+    "how",       "what",      "find",      "give",    "which",     "state",
+    "obtain",    "compute",   "express",   "predict", "estimate",  "evaluate",
+    "calculate", "determine", "represent", "solve",   "transform",
 };
+
+// "the capacitance needed to ...", "the Thevenin equivalent seen from nodes 2 and 0", "the power
+// delivered to the load", "the phase lead provided by": a participle after the asked words ends them.
+constexpr std::string_view phrase_ending_participles[] = {"needed",    "required", "seen",        "produced",
+                                                          "delivered", "provided", "transferred", "absorbed"};
 
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",
@@ -44,17 +51,27 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     return {q, tokens.size()};
 }
 
+NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end) {
+    NounPhrase phrase = read_noun_phrase(tokens, start, end);
+    std::vector<std::string>& head = phrase.head;
+    for (std::size_t k = 1; k < head.size(); ++k)
+        if (head[k - 1] == "phase" && head[k] == "shift")
+            head.erase(head.begin() + static_cast<std::ptrdiff_t>(k));
+    return phrase;
+}
+
 namespace {
 
+// asked_words with the request span [q, e) read already.
 // asked_words with the request span [q, e) read already.
 std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens, std::size_t q,
                                         std::size_t e) {
     if (asks_how_long(tokens, q)) return {"time"};
     if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))
-        return read_noun_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
+        return read_asked_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
-    return read_noun_phrase(tokens, 0, e).head;
+    return read_asked_phrase(tokens, 0, e).head;
 }
 
 }  // namespace
@@ -64,6 +81,17 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
     const auto [first, end] = request_span(tokens);
     QuestionRequest request{first, end, asked_words_in(tokens, first, end)};
     read_request_terms(tokens, request, normal_forms);
+    // "the current through R2", "the voltage across R1": the component the asked result is of, named
+    // before any value is stated.
+    constexpr std::string_view component_words[] = {"through", "across", "in", "of", "on"};
+    for (std::size_t i = first + 1; i + 1 < end && i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind == TokenKind::Number) break;
+        const QuestionToken& next = tokens[i + 1];
+        if (tokens[i].kind == TokenKind::Word && is_one_of(component_words, tokens[i].lower) &&
+            next.kind == TokenKind::Word && std::ranges::any_of(next.lower, ascii_is_digit) &&
+            !std::ranges::all_of(next.lower, ascii_is_digit))
+            request.components.push_back(normalise_word(next.lower));
+    }
     return request;
 }
 
@@ -72,7 +100,7 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
         const QuestionToken& t = tokens[i];
         const std::string& next = tokens[i + 1].lower;
         if (t.kind != TokenKind::Word) continue;
-        if (t.lower == "needed" || t.lower == "required") return i;
+        if (is_one_of(phrase_ending_participles, t.lower)) return i;
         if (t.lower.size() > 3 && t.lower.ends_with('s') && !t.lower.ends_with("ss") &&
             (next == "the" || next == "a" || next == "an"))
             return i;

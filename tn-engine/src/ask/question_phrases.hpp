@@ -35,6 +35,9 @@ struct QuestionRequest {
     std::size_t first = 0;  // request_span
     std::size_t end = 0;
     std::vector<std::string> asked{};  // asked_words
+    // The components the request names after "through", "across", "in" before any value: "r2" of
+    // "the current through R2".
+    std::vector<std::string> components{};
     // What the asked output is told by, the same for every procedure: the asked words' kept terms,
     // the one of them that names the quantity, and the request's kept words.
     std::vector<std::string> terms{};
@@ -45,9 +48,12 @@ struct QuestionRequest {
 QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
                                  const std::vector<std::string>* normal_forms = nullptr);
 // "What capacitance corrects the power factor": a word in -s before "the", "a" or "an" is the
-// verb that ends the asked phrase begun at first, as "needed" and "required" end "the capacitance
-// needed to ...". The end of the phrase: that word, else end.
+// verb that ends the asked phrase begun at first, as a participle ("needed", "seen", "delivered")
+// ends "the capacitance needed to ...". The end of the phrase: that word, else end.
 std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end);
+// The noun phrase a question asks for, read from start to end: a "phase shift" is the phase itself,
+// as the capabilities' texts name it.
+NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end);
 // "How long does it take ...": the question at q asks for a time, whatever its words name.
 bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q);
 // Fills the request's terms, head word and request words from its span and asked words.

@@ -19,7 +19,7 @@ NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const Quest
     const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
                       is_question_word(tokens[first].lower);
     const std::size_t start = first + (skip ? 1 : 0);
-    return read_noun_phrase(tokens, start, asked_phrase_end(tokens, start, q.request.end));
+    return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, q.request.end));
 }
 
 // "the steady-state error for a unit step input": what follows "for" is a condition, not the quantity.
@@ -170,6 +170,9 @@ void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWord
         const bool has_unit = unit != q.units.end() && unit->first == p;
         const std::size_t extra = percent ? 1 : has_unit ? unit->second.token_count : 0;
         q.number_contexts[p] = value_context_words(tokens, q.context_words, p, extra, &q.value_nouns);
+        // "the upper resistor of 10 kΩ": a component's place is said as "top" and "bottom" too.
+        for (ContextWord& c : q.number_contexts[p])
+            if (const std::string_view place = place_word(c.word); !place.empty()) c.word = place;
     }
 }
 
@@ -204,6 +207,12 @@ void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& 
 }
 
 }  // namespace
+
+std::string_view place_word(std::string_view word) {
+    if (word == "upper") return "top";
+    if (word == "lower") return "bottom";
+    return {};
+}
 
 bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
     // Most runs open with a word the question never says: one look in the set settles them.

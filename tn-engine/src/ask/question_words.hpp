@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct QuestionWords {
     PerToken<const std::vector<WordPosting>*> piece_postings{};
 };
 
+// "upper" and "lower" as a component's place: "top" and "bottom", as the capabilities name it; empty
+// for another word.
+std::string_view place_word(std::string_view word);
 // index: the reading index the question is read against, or none.
 QuestionWords question_words_of(const std::vector<QuestionToken>& tokens,
                                 const ReadingIndex* index = nullptr);

@@ -123,10 +123,32 @@ bool holds(const std::vector<std::string>& words, std::string_view w) {
     return std::ranges::find(words, w) != words.end();
 }
 
-// Whether the entry holds the k-th piece of token i.
+// "divided" of a current divider, "transformed" of a transformer, "divide" of a divider: a verb form
+// whose stem the entry holds in another ending.
+bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_view word) {
+    constexpr std::string_view verb_endings[] = {"ed", "es", "ing"};
+    constexpr std::string_view other_endings[] = {"e", "er", "or", "ion", "ing", "ed"};
+    for (std::string_view ending : verb_endings) {
+        if (word.size() < ending.size() + 4 || !word.ends_with(ending)) continue;
+        const std::string_view stem = word.substr(0, word.size() - ending.size());
+        for (std::string_view other : other_endings)
+            if (other != ending &&
+                entry_has_word(s.index.entries, entry, std::string(stem) + std::string(other)))
+                return true;
+    }
+    // "a current divides": the verb itself, with the "-r" of its agent noun.
+    return word.size() >= 5 && word.ends_with('e') &&
+           entry_has_word(s.index.entries, entry, std::string(word) + "r");
+}
+
+// Whether the entry holds the k-th piece of token i, or its verb's stem.
 bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std::size_t k) {
-    if (s.words.index == &s.index) return posted_in(s.words.piece_postings[i][k], entry);
-    return entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
+    const bool held = s.words.index == &s.index
+                          ? posted_in(s.words.piece_postings[i][k], entry)
+                          : entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
+    const std::string_view place = place_word(s.words.pieces[i][k]);
+    return held || entry_has_verb_stem(s, entry, s.words.pieces[i][k]) ||
+           (!place.empty() && entry_has_word(s.index.entries, entry, place));
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
@@ -135,6 +157,8 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
+        // The request's own verb ("Represent -5 in ...") asks; it names nothing.
+        if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
@@ -170,6 +194,11 @@ std::optional<std::string> unsaid_difference(const std::vector<NounTerm>& differ
 // and its symbol's pieces.
 bool is_capability_word(const PlacerState& s, const OutputSpec* output, std::string_view word) {
     if (s.texts.named_words.contains(word)) return true;
+    // "the hex number": the names of an input's choices are the capability's words too.
+    for (const InputSpec& input : s.procedure.inputs)
+        for (const auto& runs : input_texts(s, input).choice_runs)
+            for (const auto& run : runs)
+                if (std::ranges::find(run, word) != run.end()) return true;
     if (output == nullptr) return false;
     // "the voltage" of "value at time t": the output's quantity names it too.
     const OutputTexts& texts = output_texts(s, *output);
@@ -189,18 +218,42 @@ bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_vie
     return false;
 }
 
+// "Find vC", "the Q factor": the request writes the result's symbol letter for letter, no input of
+// the capability is written so, and the symbol is of two letters or the asked words go on with a
+// word of that result's ("factor" of the quality factor). A letter alone could be any quantity.
+bool asks_by_exact_symbol(const PlacerState& s, const OutputSpec& output) {
+    const OutputTexts& texts = output_texts(s, output);
+    const std::string& lower = texts.symbol_lower;
+    if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+            return input_texts(s, input).symbol_lower == lower;
+        }))
+        return false;
+    if (utf8_length(output.symbol) < 2 &&
+        std::ranges::none_of(s.words.asked_head_forms, [&](const std::string& w) {
+            return w != texts.symbol_word && texts.named_words.contains(w);
+        }))
+        return false;
+    for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i)
+        if (s.tokens[i].kind == TokenKind::Word && s.tokens[i].text == output.symbol) return true;
+    return false;
+}
+
 void check_asked_words(PlacerState& s, const OutputSpec* output) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const std::vector<std::string>& head = s.words.asked_phrase.head;
     for (std::size_t k = 0; k < head.size(); ++k) {
         const std::string& h = head[k];
         const std::string& w = s.words.asked_head_forms[k];
-        if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w)) continue;
+        // A word read as a written value ("the hexadecimal number FF") is given, not asked.
+        if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
+            s.written_words.contains(h))
+            continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
             if (output != nullptr && output_texts(s, *output).symbol_word == w &&
-                std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }))
+                (std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
+                 asks_by_exact_symbol(s, *output)))
                 continue;
             add_doubt(s, joined({"the asked quantity is written as the symbol '", w, "'"}));
             return;
@@ -469,7 +522,15 @@ void check_asked_phrase(PlacerState& s) {
         const WordSet& named = s.words.complement_is_condition ? s.words.head_specific : asked;
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
-            if (shared_word_count(named, input_texts(s, input).words) <= overlap) continue;
+            // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
+            const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
+            // "the bridge output voltage": a word of the capability's name says what it is, not which input.
+            const WordSet& input_words = input_texts(s, input).words;
+            const auto shared = std::ranges::count_if(of_input, [&](const std::string& w) {
+                return input_words.contains(w) &&
+                       std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end();
+            });
+            if (static_cast<std::size_t>(shared) <= overlap) continue;
             add_doubt(s, joined({"the asked quantity is the input ", input.symbol}));
             break;
         }

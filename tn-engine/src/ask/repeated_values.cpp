@@ -13,9 +13,6 @@
 #include "search/number_scanners.hpp"
 
 namespace tn {
-namespace {
-
-constexpr std::size_t count_words_back = 4;
 
 std::optional<std::size_t> count_word(std::string_view lower) {
     static constexpr std::string_view words[] = {"two", "three", "four", "five", "six"};
@@ -24,22 +21,40 @@ std::optional<std::size_t> count_word(std::string_view lower) {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::size_t count_words_back = 4;
+
 bool ends_scan(const QuestionToken& t) {
     return t.kind == TokenKind::Number || t.kind == TokenKind::List ||
            (t.kind == TokenKind::Symbol && std::string_view(".?!;,").find(t.text) != std::string_view::npos);
 }
 
-// The count said just before the value or among the few words before it: "three 30 Ω", "three
-// resistors of 30 Ω each". Only words stand between.
-std::optional<std::size_t> stated_count(const PlacerState& s, std::size_t p) {
+// The place of the first of the few words before the value that the test takes, with only words
+// between.
+template <typename Takes>
+std::optional<std::size_t> word_before(const PlacerState& s, std::size_t p, Takes takes) {
     std::size_t words = 0;
     for (std::size_t i = p; i-- > 0 && words < count_words_back;) {
         if (ends_scan(s.tokens[i])) return std::nullopt;
         if (s.tokens[i].kind != TokenKind::Word) continue;
         ++words;
-        if (const std::optional<std::size_t> n = count_word(s.tokens[i].lower)) return n;
+        if (takes(s.tokens[i].lower)) return i;
     }
     return std::nullopt;
+}
+
+// The count said just before the value or among the few words before it: "three 30 Ω", "three
+// resistors of 30 Ω each".
+std::optional<std::size_t> stated_count(const PlacerState& s, std::size_t p) {
+    const std::optional<std::size_t> at =
+        word_before(s, p, [](const std::string& w) { return count_word(w).has_value(); });
+    return at ? count_word(s.tokens[*at].lower) : std::nullopt;
+}
+
+// "all resistors equal to 10 kΩ", "all four resistors of 10 kΩ": the place of the "all".
+std::optional<std::size_t> all_said_before(const PlacerState& s, std::size_t p) {
+    return word_before(s, p, [](const std::string& w) { return w == "all"; });
 }
 
 const Dimension* kind_dimension(const PlacerState& s, const InputSpec& input) {
@@ -80,6 +95,17 @@ std::optional<std::size_t> placed_list_length(const PlacerState& s) {
     return length;
 }
 
+// The one list input left open, where the capability has one list input alone.
+const InputSpec* only_open_list(const PlacerState& s) {
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.type != InputType::Vector) continue;
+        if (found != nullptr || s.placed_values.contains(input.symbol)) return nullptr;
+        found = &input;
+    }
+    return found;
+}
+
 void flag_value(PlacerState& s, std::size_t p, std::size_t unit_tokens) {
     for (std::size_t i = p; i <= p + unit_tokens && i < s.used_tokens.size(); ++i) s.used_tokens[i] = true;
 }
@@ -96,6 +122,21 @@ void place_repeated_values(PlacerState& s) {
         // "two resistors of 4 Ω and 12 Ω" counts the list; only "two 10 kΩ resistors" or "... each"
         // counts one value.
         const bool right_before = p > 0 && count_word(s.tokens[p - 1].lower).has_value();
+        // "all resistors equal to 10 kΩ": every open input of the value's kind takes it, as many as
+        // a count among the words says, where one is said.
+        if (const std::optional<std::size_t> all = all_said_before(s, p);
+            all && !each && !has_rival(s, p, u->unit.dimension)) {
+            const std::vector<const InputSpec*> inputs = open_inputs_of(s, u->unit.dimension);
+            const std::optional<std::size_t> count = stated_count(s, p);
+            if (inputs.size() >= 2 && (!count || *count == inputs.size())) {
+                const std::string text = s.tokens[p].text + " " + u->unit_text;
+                for (const InputSpec* input : inputs)
+                    s.placed_values.insert_or_assign(input->symbol, InputValue::text(text));
+                for (std::size_t i = *all; i < p; ++i) s.used_tokens[i] = true;
+                flag_value(s, p, u->token_count);
+                continue;
+            }
+        }
         const std::optional<std::size_t> count = each || right_before ? stated_count(s, p) : std::nullopt;
         if (!each && !count) continue;
         const std::string text = s.tokens[p].text + " " + u->unit_text;
@@ -108,6 +149,14 @@ void place_repeated_values(PlacerState& s) {
                 continue;
             }
         }
+        // "three 30 Ω resistors in parallel": the one open list takes the value as many times.
+        if (count && !has_rival(s, p, u->unit.dimension))
+            if (const InputSpec* list = only_open_list(s))
+                if (std::optional<JsonValue> items = repeated_list_value(s, p, *count)) {
+                    s.placed_values.insert_or_assign(list->symbol, InputValue::list(std::move(*items)));
+                    flag_value(s, p, u->token_count);
+                    continue;
+                }
         if (!each) {
             // A value that stands for several components is no single input's.
             flag_value(s, p, u->token_count);

@@ -212,6 +212,17 @@ bool takes_list_of(const PlacerState& s, const UnitReading& u) {
     });
 }
 
+// "in series with", "connected in parallel with" from p: the first token past the phrase, else p.
+std::size_t past_joining_phrase(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    std::size_t at = p;
+    if (at < tokens.size() && (tokens[at].lower == "connected" || tokens[at].lower == "placed")) ++at;
+    if (at + 2 < tokens.size() && tokens[at].lower == "in" &&
+        (tokens[at + 1].lower == "series" || tokens[at + 1].lower == "parallel") &&
+        tokens[at + 2].lower == "with")
+        return at + 3;
+    return p;
+}
+
 // Numbers written "1, 2, 3" or "1, 2 and 3", each with its unit or one unit after the last
 // ("100 ohm, 220 ohm and 330 ohm", "100, 220 and 470 ohm"): the positions of the run's numbers.
 std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
@@ -228,6 +239,19 @@ std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
         if (with_unit && p < tokens.size() && s.words.value_nouns[p] && p + 1 < tokens.size() &&
             (tokens[p + 1].text == "," || tokens[p + 1].lower == "and"))
             ++p;
+        // "a 12 Ω resistor (connected) in parallel with a 4 Ω resistor": the phrase joins the two values.
+        std::size_t joined = p;
+        if (with_unit && joined < tokens.size() && s.words.value_nouns[joined]) ++joined;
+        if (with_unit && joined < tokens.size() &&
+            (tokens[joined].lower == "is" || tokens[joined].lower == "are"))
+            ++joined;
+        if (with_unit)
+            if (const std::size_t past = past_joining_phrase(tokens, joined); past != joined) {
+                p = is_article(past) ? past + 1 : past;
+                if (p >= tokens.size() || tokens[p].kind != TokenKind::Number || s.used_tokens[p]) break;
+                run.push_back(p);
+                continue;
+            }
         bool comma = false;
         if (p < tokens.size() && tokens[p].text == ",") {
             ++p;
@@ -244,6 +268,10 @@ std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
         } else if (!comma) {
             break;
         }
+        // "a 4 uF capacitor and two 6 uF capacitors": the count goes with the value after it.
+        if (with_unit && p + 1 < tokens.size() && count_word(tokens[p].lower) &&
+            tokens[p + 1].kind == TokenKind::Number)
+            ++p;
         if (p >= tokens.size() || tokens[p].kind != TokenKind::Number || s.used_tokens[p]) break;
         run.push_back(p);
         if (and_seen) break;
@@ -363,6 +391,25 @@ std::optional<JsonValue> list_in_written_unit(PlacerState& s, std::size_t p, Jso
     return list;
 }
 
+// "two 10 kΩ resistors and a 5 kΩ resistor": a count just before a value with a unit writes the
+// value once for each component it counts.
+std::pair<std::vector<std::size_t>, RunUnits> with_counts(const PlacerState& s,
+                                                          const std::vector<std::size_t>& run,
+                                                          const RunUnits& units) {
+    std::pair<std::vector<std::size_t>, RunUnits> out;
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        const std::size_t p = run[k];
+        const bool own_unit = p + 1 < s.tokens.size() && unit_of_number(s, p) != nullptr;
+        const std::optional<std::size_t> count =
+            own_unit && p > 0 ? count_word(s.tokens[p - 1].lower) : std::nullopt;
+        for (std::size_t n = 0; n < count.value_or(1); ++n) {
+            out.first.push_back(p);
+            out.second.units.push_back(units.units[k]);
+        }
+    }
+    return out;
+}
+
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
@@ -392,7 +439,8 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             if (!units.consistent || run.size() < (with_units ? 2 : 3) || !some_list_input_takes(s, units))
                 continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
-            lists.push_back(StatedList{t, run_array_in_unit(s, run, units)});
+            const auto [counted, counted_units] = with_counts(s, run, units);
+            lists.push_back(StatedList{t, run_array_in_unit(s, counted, counted_units)});
             past = run.back() + unit_token_count(s, run.back()) + 1;
         }
     }
@@ -554,13 +602,21 @@ bool could_be_output(const PlacerState& s, const StatedNumber& n, const OutputSp
     return kind == s.pack.kinds.end() || kind->second.dimension == n.unit->unit.dimension;
 }
 
+// The weight of the two words just before a value and of the word just after it (value_context_words).
+constexpr float near_word_weight = 1.0f;
+
 // Of the words around a value, the nearest that one of the two sets holds and the other does not
 // says which the value is: "the output code for an input voltage of 3.3 V" is an input voltage,
 // whatever the words further off name. Nearest means heaviest: the word just after the value and
 // its unit, then the two words before it, then the further ones.
-bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet& result, const WordSet& own) {
+// Only the near words decide, and not those of the capability's name, which say what the circuit is
+// ("a 208 V three-phase supply" is no phase voltage).
+bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet& result, const WordSet& own,
+                         const std::vector<std::string>& name) {
     std::vector<const ContextWord*> by_nearness;
-    for (const ContextWord& c : context) by_nearness.push_back(&c);
+    for (const ContextWord& c : context)
+        if (c.weight >= near_word_weight && std::ranges::find(name, c.word) == name.end())
+            by_nearness.push_back(&c);
     std::ranges::stable_sort(by_nearness, std::ranges::greater{}, &ContextWord::weight);
     for (const ContextWord* c : by_nearness) {
         const bool in_result = result.contains(c->word);
@@ -576,7 +632,7 @@ void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec
         if (!could_be_output(s, n, output)) continue;
         const WordSet& result = output_texts(s, output).piece_words;
         if (context_score(*n.context, result, s.index.word_weights) <= own ||
-            !nearest_says_result(*n.context, result, own_words))
+            !nearest_says_result(*n.context, result, own_words, s.texts.name_words))
             continue;
         add_doubt(s, fmt::format("the words before {} describe a result, not {}", s.tokens[n.position].text,
                                  input.symbol));
@@ -595,6 +651,19 @@ InputValue number_value(const PlacerState& s, const StatedNumber& n, const Input
     // The number suits an integer input only when it is whole and within 9e15, so it converts exactly.
     if (input.type == InputType::Integer) return InputValue::integer(static_cast<std::int64_t>(n.x));
     return InputValue::floating(n.x);
+}
+
+// "connected to a 10 V step at t = 0. Find the voltage at t = 0.1 s": a bare zero time, where the
+// question gives the same symbol again, is the instant the circuit switches, not the time asked.
+bool is_switching_instant(const PlacerState& s, const InputSpec& input, std::size_t i, std::size_t at) {
+    const QuestionToken& value = s.tokens[at];
+    if (input.kind != "time" || value.kind != TokenKind::Number || value.number != 0.0 ||
+        unit_of_number(s, at) != nullptr)
+        return false;
+    return std::ranges::any_of(s.words.assignment_places, [&](std::size_t j) {
+        return j != i && s.tokens[j].lower == s.tokens[i].lower &&
+               s.tokens[j + 2].kind == TokenKind::Number && s.tokens[j + 2].number != 0.0;
+    });
 }
 
 }  // namespace
@@ -628,6 +697,11 @@ void place_assignments(PlacerState& s) {
         std::size_t at = i + 2;
         while (at + 2 < tokens.size() && tokens[at].kind == TokenKind::Word && tokens[at + 1].text == "=")
             at += 2;
+        if (is_switching_instant(s, *input, i, at)) {
+            flag(s, i, 2);
+            flag(s, at, 1);
+            continue;
+        }
         std::optional<InputValue> value = assigned_value(s, *input, at);
         if (!value) continue;
         if (s.placed_values.contains(input->symbol))
@@ -664,6 +738,14 @@ void pair_by_elimination(const std::vector<const InputSpec*>& inputs, const Scor
     assigned.pairs.emplace_back(row, *column);
     assigned.open_rows.clear();
     std::erase(assigned.open_columns, *column);
+}
+
+std::optional<JsonValue> repeated_list_value(PlacerState& s, std::size_t p, std::size_t count) {
+    const UnitReading* u = unit_of_number(s, p);
+    if (u == nullptr || !takes_list_of(s, *u)) return std::nullopt;
+    const std::vector<std::size_t> run(count, p);
+    const RunUnits units{true, std::vector<const UnitReading*>(count, u)};
+    return run_array_in_unit(s, run, units);
 }
 
 void place_lists(PlacerState& s) {
@@ -753,7 +835,10 @@ void place_choices(PlacerState& s) {
         // A choice written in another word form (a plural) is found by its normal form.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
         if (stated.size() == 1) place(s, input->symbol, InputValue::text(stated[0]));
-        if (stated.size() > 1) add_doubt(s, fmt::format("several values of {} are written", input->symbol));
+        // "the hexadecimal number FF in decimal" names the digits' base and the result's: the base
+        // written beside the digits tells which is the input's.
+        if (stated.size() > 1 && input->written_as != "base")
+            add_doubt(s, fmt::format("several values of {} are written", input->symbol));
     }
     place_implied_base(s);
 }

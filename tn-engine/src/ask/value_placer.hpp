@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/candidate_reading.hpp"
@@ -79,6 +80,11 @@ void place_lists(PlacerState& s);
 void place_referred_values(PlacerState& s);
 // "three 30 ohm resistors", "10 kohm each": one value for several inputs or list items.
 void place_repeated_values(PlacerState& s);
+// "two", "three" ... "six" as the count of the components a value is written for.
+std::optional<std::size_t> count_word(std::string_view lower);
+// The value at the Number token p written count times as a list of the capability's, in the unit its
+// lists take (SI, or as written with the unit placed on its unit input); none where no list takes it.
+std::optional<JsonValue> repeated_list_value(PlacerState& s, std::size_t p, std::size_t count);
 // "F(A,B,C) = ...": the count of the function's variables.
 void place_function_arguments(PlacerState& s);
 void place_numbers(PlacerState& s);

@@ -292,7 +292,15 @@ void place_expressions(PlacerState& s) {
         if (!span_free(s, spans[i])) return;
         place_text(s, *inputs[i], with_products(s.tokens, spans[i]));
     }
-    for (const Span& span : spans) use(s, span);
+    for (const Span& span : spans) {
+        use(s, span);
+        // "F = A'B + AB'", "Y = ...": the letter before "=" names the function, no value of its own.
+        if (span.first >= 2 && is_symbol(s.tokens[span.first - 1], "=") &&
+            is_variable_word(s.tokens[span.first - 2]) && s.tokens[span.first - 2].text.size() == 1) {
+            use(s, Span{span.first - 2, span.first});
+            s.written_words.insert(s.tokens[span.first - 2].lower);
+        }
+    }
 }
 
 // "A=1, B=0, C=1": the values of an expression's variables, as one text.
@@ -301,19 +309,39 @@ std::optional<Span> variable_values_span(const std::vector<QuestionToken>& token
         return p + 2 < tokens.size() && is_variable_word(tokens[p]) && tokens[p].text.size() == 1 &&
                is_symbol(tokens[p + 1], "=") && tokens[p + 2].kind == TokenKind::Number;
     };
+    // "A = 1, B = 0", "A = 1 and B = 0", "A = 1, B = 0, and C = 1": the tokens between two pairs.
+    const auto separator = [&](std::size_t p) -> std::size_t {
+        std::size_t at = p;
+        if (at < tokens.size() && is_symbol(tokens[at], ",")) ++at;
+        if (at < tokens.size() && is_word(tokens[at], "and")) ++at;
+        return at != p && is_pair(at) ? at - p : 0;
+    };
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_pair(p)) continue;
         Span span{p, p + 3};
-        while (span.last + 1 < tokens.size() && is_symbol(tokens[span.last], ",") && is_pair(span.last + 1))
-            span.last += 4;
+        while (const std::size_t between = separator(span.last)) span.last += between + 3;
         return span;
     }
     return std::nullopt;
 }
 
 void place_variable_values(PlacerState& s) {
-    place_found_text(s, "variable values",
-                     [](const PlacerState& p) { return variable_values_span(p.tokens); });
+    const std::optional<Span> span = place_found_text(
+        s, "variable values", [](const PlacerState& p) { return variable_values_span(p.tokens); });
+    if (!span) return;
+    // The pairs joined by "and" are listed as the ones joined by commas are.
+    std::string pairs;
+    for (std::size_t p = span->first; p + 2 < span->last; ++p) {
+        if (!is_symbol(s.tokens[p + 1], "=") || s.tokens[p].kind != TokenKind::Word) continue;
+        if (!pairs.empty()) pairs += ", ";
+        pairs += span_text(s.tokens, Span{p, p + 3});
+        p += 2;
+    }
+    if (std::ranges::any_of(s.tokens.begin() + static_cast<std::ptrdiff_t>(span->first),
+                            s.tokens.begin() + static_cast<std::ptrdiff_t>(span->last),
+                            [](const QuestionToken& t) { return is_word(t, "and"); }))
+        place_text(s, *std::ranges::find(s.procedure.inputs, "variable values", &InputSpec::written_as),
+                   pairs);
 }
 
 // Digits --------------------------------------------------------------------------
@@ -340,11 +368,45 @@ std::optional<Span> digits_span(const PlacerState& s) {
             continue;
         return span;
     }
+    // "the hexadecimal number FF", "hex ABC": digits of letters alone, where the base named before
+    // them says they are digits.
+    for (std::size_t p = 1; p < tokens.size(); ++p) {
+        const QuestionToken& t = tokens[p];
+        if (s.used_tokens[p] || t.kind != TokenKind::Word ||
+            !std::ranges::all_of(t.lower, [](char c) { return c >= 'a' && c <= 'f'; }))
+            continue;
+        std::size_t q = p;
+        if (is_word(tokens[q - 1], "number") || is_word(tokens[q - 1], "numeral")) --q;
+        if (q > 0 && (is_word(tokens[q - 1], "hex") || is_word(tokens[q - 1], "hexadecimal")) &&
+            !(q > 1 && (is_word(tokens[q - 2], "to") || is_word(tokens[q - 2], "into"))))
+            return Span{p, p + 1};
+    }
     return std::nullopt;
 }
 
+// "101101 base 2", "1011 in base 2", "from base 2 to base 10": a base written as a number beside the
+// digits, where it starts at p; the first token past it, else p.
+std::size_t past_numbered_base(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    const std::size_t at = p < tokens.size() && (is_word(tokens[p], "in") || is_word(tokens[p], "from") ||
+                                                 is_word(tokens[p], "to") || is_word(tokens[p], "into"))
+                               ? p + 1
+                               : p;
+    if (at + 1 < tokens.size() && is_word(tokens[at], "base") && tokens[at + 1].kind == TokenKind::Number)
+        return at + 2;
+    return p;
+}
+
 void place_digits(PlacerState& s) {
-    place_found_text(s, "digits", digits_span);
+    const std::optional<Span> span = place_found_text(s, "digits", digits_span);
+    if (!span) return;
+    // The bases written as numbers are the base input's and the result's (place_implied_base reads
+    // the first), no values of their own.
+    std::size_t at = span->last;
+    for (std::size_t past = past_numbered_base(s.tokens, at); past != at;
+         past = past_numbered_base(s.tokens, at)) {
+        use(s, Span{at, past});
+        at = past;
+    }
 }
 
 // Complex numbers -------------------------------------------------------------------
@@ -580,10 +642,11 @@ std::string base_beside_digits(PlacerState& s, std::string_view digits) {
         if (joined != digits) continue;
         if (end < tokens.size()) {
             if (std::string after = base_of_word(tokens[end].lower); !after.empty()) return after;
-            if (end + 1 < tokens.size() && tokens[end].lower == "base" &&
-                tokens[end + 1].kind == TokenKind::Number) {
-                use(s, Span{end, end + 2});
-                return tokens[end + 1].text;
+            // "to base 10" names the result's base, not the digits'.
+            if (const std::size_t past = past_numbered_base(tokens, end);
+                past != end && !is_word(tokens[end], "to") && !is_word(tokens[end], "into")) {
+                use(s, Span{end, past});
+                return tokens[past - 1].text;
             }
         }
         std::size_t q = p;
@@ -628,9 +691,17 @@ void place_implied_base(PlacerState& s) {
             if ((words[i] == "to" || words[i] == "into") && words[i + 1] == target) return true;
         return false;
     };
+    // "to base 16" as "to hexadecimal"; "to base 10" leaves the digits' own base unsaid.
+    const auto converted_to_numbered_base = [&] {
+        for (std::size_t i = 0; i + 2 < s.tokens.size(); ++i)
+            if ((is_word(s.tokens[i], "to") || is_word(s.tokens[i], "into")) &&
+                past_numbered_base(s.tokens, i) == i + 3 && s.tokens[i + 2].number != 10.0)
+                return true;
+        return false;
+    };
     if (implied.empty() && std::ranges::all_of(text, ascii_is_digit) &&
         (converted_to("binary") || converted_to("octal") || converted_to("hexadecimal") ||
-         converted_to("hex")))
+         converted_to("hex") || converted_to_numbered_base()))
         implied = "10";
     if (implied.empty() || std::ranges::find(base.choices, implied) == base.choices.end()) return;
     s.placed_values.insert_or_assign(base.symbol, InputValue::text(implied));

@@ -10,12 +10,12 @@ namespace tn {
 namespace {
 
 constexpr std::string_view phrase_end_words[] = {
-    "given",  "with",    "when",  "if",    "where",   "using", "that",   "which", "whose",  "assuming",
-    "for",    "from",    "of",    "in",    "at",      "to",    "by",     "on",    "after",  "before",
-    "under",  "between", "while", "as",    "than",    "and",   "or",     "is",    "are",    "was",
-    "were",   "be",      "will",  "does",  "do",      "would", "should", "can",   "could",  "must",
-    "has",    "have",    "had",   "about", "around",  "over",  "across", "among", "within", "per",
-    "versus", "vs",      "into",  "onto",  "through",
+    "given",  "with",    "when",  "if",    "where",   "using",  "that",   "which", "whose",  "assuming",
+    "for",    "from",    "of",    "in",    "at",      "to",     "by",     "on",    "after",  "before",
+    "under",  "between", "while", "as",    "than",    "and",    "or",     "is",    "are",    "was",
+    "were",   "be",      "will",  "does",  "do",      "would",  "should", "can",   "could",  "must",
+    "has",    "have",    "had",   "about", "around",  "over",   "across", "among", "within", "per",
+    "versus", "vs",      "into",  "onto",  "through", "having",
 };
 
 // Every word of a phrase meets this table.

@@ -92,7 +92,8 @@ bool ends_unit(const QuestionToken& t, std::size_t i) {
 }
 
 // The ohm as questions write it beside the unit language's own spellings: "kOhm", "MOhms" and a
-// capital K for kilo, "KΩ" and "Kohm", which no other unit takes (the kelvin is a "K" alone). The
+// capital K for kilo, "KΩ" and "Kohm", which no other unit takes (the kelvin is a "K" alone), and a
+// prefix joined to it by a hyphen, "kilo-ohm". The
 // text the unit language reads, or nothing where there is nothing to respell; the reading carries
 // that text, since the solve reads the unit again.
 std::optional<std::string> respelled_ohm(std::string_view text) {
@@ -108,6 +109,14 @@ std::optional<std::string> respelled_ohm(std::string_view text) {
             out.front() = 'k';
             changed = true;
         }
+    }
+    // "kilo-ohm", "mega-ohms": a prefix written out and joined to the ohm by a hyphen.
+    if (const std::size_t at = out.find("-ohm");
+        at != std::string::npos && at > 0 &&
+        std::ranges::all_of(std::string_view(out).substr(0, at),
+                            [](char c) { return c >= 'a' && c <= 'z'; })) {
+        out.erase(at, 1);
+        changed = true;
     }
     if (!changed) return std::nullopt;
     return out;

@@ -435,7 +435,10 @@ std::optional<std::pair<std::string, std::size_t>> number_in_words(const std::ve
             end = d;
         }
     }
-    if (end >= tokens.size() || !is_word(tokens[end]) || !parse_unit(tokens[end].text)) return std::nullopt;
+    // "twelve volts"; "a function of three variables" counts the function's variables as a number.
+    if (end >= tokens.size() || !is_word(tokens[end]) ||
+        !(parse_unit(tokens[end].text) || tokens[end].lower == "variables"))
+        return std::nullopt;
     return std::pair{std::move(text), end - i};
 }
 

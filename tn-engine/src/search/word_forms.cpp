@@ -101,6 +101,8 @@ std::string normalise_word(std::string_view word) {
         if (const std::string_view name = greek_letter_name(word); !name.empty()) return std::string(name);
     // "times" is a word of its own, not a plural of "time".
     if (word == "times") return std::string(word);
+    // "the percentage overshoot" is the percent overshoot.
+    if (word == "percentage") return "percent";
     const std::size_t n = ascii ? word.size() : utf8_length(word);
     if (n < 4) return std::string(word);
     if (n > 4 && word.ends_with("ies")) return std::string(word.substr(0, word.size() - 3)) + "y";

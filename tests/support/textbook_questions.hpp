@@ -1716,6 +1716,28 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::not_yet,
      {{"Vout", "18.0"}}},
+    // A list's entries written as numbered symbols of its own: R1, R2 ... of the resistors R.
+    {"Two resistors, R1 = 10 kΩ and R2 = 20 kΩ, are connected in series. Find the total resistance.",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "30000.0"}, {"count", "2.0"}}},
+    {"Three resistors R1 = 10 Ω, R2 = 20 Ω and R3 = 30 Ω are connected in parallel. Find the equivalent "
+     "resistance.",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "5.454545454545454"}, {"count", "3.0"}}},
+    {"Find the equivalent capacitance of C1 = 10 µF and C2 = 20 µF in series.",
+     "series_capacitance",
+     Read::solved,
+     {{"equivalent", "6.666666666666666"}, {"count", "2.0"}, {"unit", "µF"}}},
+    {"Inductors L1 = 2 mH and L2 = 3 mH are in series. Find the total inductance.",
+     "series_inductance",
+     Read::solved,
+     {{"equivalent", "5.0"}, {"count", "2.0"}, {"unit", "mH"}}},
+    {"Find the equivalent resistance when R1 = 100 ohm is in parallel with R2 = 300 ohm.",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "75.0"}, {"count", "2.0"}}},
 };
 
 }  // namespace textbook

@@ -553,9 +553,10 @@ void check_result_words(PlacerState& s) {
             begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||
             s.written_words.contains(piece))
             continue;
-        // "for V = 230∠0° V": an input's own symbol says what it is given, not asked.
+        // "for V = 230∠0° V", "of C1 = 10 µF and C2 = 20 µF": an input's own symbol, or an entry of a
+        // list's, says what it is given, not asked.
         if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
-                return input_texts(s, input).symbol_lower == piece;
+                return input_texts(s, input).symbol_lower == piece || names_list_entry(s, input, piece);
             }))
             continue;
         add_doubt(s, joined({"the question asks about a result of '", piece,

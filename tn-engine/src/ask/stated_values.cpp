@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "tn/ascii_text.hpp"
 #include "units/units.hpp"
 
 namespace tn {
@@ -666,10 +668,40 @@ bool is_switching_instant(const PlacerState& s, const InputSpec& input, std::siz
     });
 }
 
+// "R1 = 10 kΩ and R2 = 20 kΩ" for a capability that takes its resistors as one list R: two or more
+// numbered entries, each a value with its unit, make the list in the order written. Fewer, or a list
+// given already, are left to the other readings.
+void place_numbered_entries(PlacerState& s,
+                            std::span<const std::pair<const InputSpec*, std::size_t>> entries) {
+    for (const InputSpec& input : s.procedure.inputs) {
+        std::vector<std::size_t> places;
+        for (const auto& [list, i] : entries)
+            if (list == &input) places.push_back(i);
+        if (places.size() < 2 || s.placed_values.contains(input.symbol)) continue;
+        std::vector<std::size_t> run;
+        for (std::size_t i : places) run.push_back(i + 2);
+        const RunUnits units = run_units(s, run);
+        if (!units.consistent || !units.units.front() || !some_list_input_takes(s, units)) continue;
+        place(s, input.symbol, InputValue::list(run_array_in_unit(s, run, units)));
+        for (std::size_t i : places) {
+            flag(s, i, 2);
+            flag(s, i + 2, 1 + unit_token_count(s, i + 2));
+        }
+    }
+}
+
 }  // namespace
+
+bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_view lower) {
+    if (!is_list_type(input.type)) return false;
+    const std::string& symbol = input_texts(s, input).symbol_lower;
+    return lower.size() > symbol.size() && lower.starts_with(symbol) &&
+           std::ranges::all_of(lower.substr(symbol.size()), [](char c) { return ascii_is_digit(c); });
+}
 
 void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
+    std::vector<std::pair<const InputSpec*, std::size_t>> numbered_entries;
     for (std::size_t i : s.words.assignment_places) {
         if (s.used_tokens[i]) continue;
         std::string written = latin_symbol(tokens[i].lower);
@@ -684,6 +716,14 @@ void place_assignments(PlacerState& s) {
             input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end())
             written = tokens[i - 2].lower + written;
         const auto input = input_named(written);
+        if (input == s.procedure.inputs.end() && tokens[i + 2].kind == TokenKind::Number) {
+            const auto list = std::ranges::find_if(
+                s.procedure.inputs, [&](const InputSpec& in) { return names_list_entry(s, in, written); });
+            if (list != s.procedure.inputs.end()) {
+                numbered_entries.emplace_back(&*list, i);
+                continue;
+            }
+        }
         if (input == s.procedure.inputs.end()) {
             // A value for another capability's input is stated, and this reading cannot take it.
             if (s.index.known_symbols.contains(written) &&
@@ -710,6 +750,14 @@ void place_assignments(PlacerState& s) {
         // The symbols further along the chain are read as assignments of their own.
         flag(s, i, 2);
         flag(s, at, 1);
+    }
+    if (numbered_entries.empty()) return;
+    place_numbered_entries(s, numbered_entries);
+    // Entries that make no list are values this reading cannot take, as any other capability's symbol.
+    for (const auto& [list, i] : numbered_entries) {
+        if (s.used_tokens[i] || !s.index.known_symbols.contains(latin_symbol(tokens[i].lower))) continue;
+        flag(s, i + 2, 1);
+        ++s.reading.unplaced;
     }
 }
 

@@ -68,6 +68,8 @@ const UnitReading* unit_of_number(const PlacerState& s, std::size_t p);
 // The texts of one of the procedure's inputs and outputs.
 const InputTexts& input_texts(const PlacerState& s, const InputSpec& input);
 const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output);
+// "r1" of a list input "R": a numbered symbol of a list's own symbol names one of its entries.
+bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_view lower);
 
 // Stages
 void place_assignments(PlacerState& s);

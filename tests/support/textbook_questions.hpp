@@ -1716,6 +1716,22 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::not_yet,
      {{"Vout", "18.0"}}},
+    // An impedance written in rectangular form gives a load's resistance and reactance.
+    {"A balanced Y-connected load has an impedance of 6 + j8 Ω per phase and is supplied from a 400 V "
+     "three-phase line. Find the line current.",
+     "three_phase_load",
+     Read::solved,
+     {{"line_current", "23.094010767585033"}, {"power_factor", "0.6"}}},
+    {"A balanced delta-connected load with a phase impedance of 10 + j5 ohm is fed from 415 V. Find the "
+     "phase current.",
+     "three_phase_load",
+     Read::solved,
+     {{"phase_current", "37.11872842649651"}, {"line_current", "64.29152354704311"}}},
+    {"Each phase of a wye-connected load has an impedance of 3 + j4 kΩ. The line voltage is 11 kV. Find the "
+     "line current.",
+     "three_phase_load",
+     Read::solved,
+     {{"line_current", "1.2701705922171769"}}},
     // A list's entries written as numbered symbols of its own: R1, R2 ... of the resistors R.
     {"Two resistors, R1 = 10 kΩ and R2 = 20 kΩ, are connected in series. Find the total resistance.",
      "series_resistance",

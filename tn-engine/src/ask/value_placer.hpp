@@ -74,6 +74,9 @@ bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_
 // Stages
 void place_assignments(PlacerState& s);
 void place_written_values(PlacerState& s);
+// "an impedance of 6 + j8 Ω per phase": an impedance in ohms gives its real part to the input of
+// resistance and its imaginary part to the input of reactance.
+void place_impedance_parts(PlacerState& s);
 void place_polynomials(PlacerState& s);
 // The base of digits that no word names: a 0x, 0b or 0o prefix, else decimal when converted to another base.
 void place_implied_base(PlacerState& s);

@@ -707,6 +707,37 @@ void place_implied_base(PlacerState& s) {
     s.placed_values.insert_or_assign(base.symbol, InputValue::text(implied));
 }
 
+void place_impedance_parts(PlacerState& s) {
+    const auto open_part = [&](std::string_view part) -> const InputSpec* {
+        const InputSpec* found = nullptr;
+        for (const InputSpec& i : s.procedure.inputs) {
+            if (i.kind != "resistance" || !i.meaning.starts_with(part) || s.placed_values.contains(i.symbol))
+                continue;
+            if (found != nullptr) return nullptr;
+            found = &i;
+        }
+        return found;
+    };
+    const InputSpec* resistance = open_part("resistance");
+    const InputSpec* reactance = open_part("reactance");
+    if (resistance == nullptr || reactance == nullptr) return;
+    const auto kind = s.pack.kinds.find(resistance->kind);
+    if (kind == s.pack.kinds.end()) return;
+    for (std::size_t p = 0; p < s.tokens.size(); ++p) {
+        const std::optional<ComplexNumber> z = rectangular_at(s.tokens, p);
+        if (!z || !span_free(s, z->span)) continue;
+        // Only an impedance in ohms: "3 + j4" alone may be any complex number.
+        const std::optional<UnitReading> unit = unit_after(s, z->span.last - 1);
+        if (!unit || unit->unit.dimension != kind->second.dimension || unit->unit.offset != 0.0) continue;
+        s.placed_values.insert_or_assign(resistance->symbol,
+                                         InputValue::floating(z->first * unit->unit.scale));
+        s.placed_values.insert_or_assign(reactance->symbol,
+                                         InputValue::floating(z->second * unit->unit.scale));
+        use(s, Span{z->span.first, z->span.last + unit->token_count});
+        return;
+    }
+}
+
 void place_written_values(PlacerState& s) {
     // Every stage fills an input written in a form of its own: most capabilities have none.
     if (std::ranges::all_of(s.procedure.inputs, [](const InputSpec& i) { return i.written_as.empty(); }))

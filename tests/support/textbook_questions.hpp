@@ -1716,6 +1716,23 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::not_yet,
      {{"Vout", "18.0"}}},
+    // Minterms and don't cares in the Σm(...) + d(...) notation, the function named by its letter.
+    {"Find the minimal sum of products for F(A,B,C) = Σm(1,3,5,7).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "C"}, {"terms", "1.0"}}},
+    {"Find the minimal sum of products for F(A,B,C) = Σm(0,1,2,4) with don't cares d(6,7).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "A'·B' + C'"}, {"literals", "3.0"}}},
+    {"Minimise F = Σm(2,3,6,7) with don't-care terms d(0,4) for three variables.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "B"}, {"terms", "1.0"}}},
+    {"Find the minimal SOP expression of F(A,B,C) = Σm(0,1,2,4) with don't cares d(6,7).",
+     "minterms_to_sop",
+     Read::not_yet,
+     {{"minimal_sop", "A'·B' + C'"}}},
     // An impedance written in rectangular form gives a load's resistance and reactance.
     {"A balanced Y-connected load has an impedance of 6 + j8 Ω per phase and is supplied from a 400 V "
      "three-phase line. Find the line current.",

@@ -105,8 +105,12 @@ void add_negation_doubt(const std::vector<QuestionToken>& tokens, const std::vec
             if (!is_not(t)) kept.push_back(t);
         without_not = token_words(kept, kept.size());
     }
-    for (const std::string& word : has_not ? without_not : said) {
+    const std::vector<std::string>& words = has_not ? without_not : said;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
         if (!is_one_of(negation_words, word)) continue;
+        // "don't cares", "don't-care terms": the name of the terms a minimisation may choose, no negation.
+        if (word == "dont" && i + 1 < words.size() && words[i + 1].starts_with("care")) continue;
         const std::string doubt =
             fmt::format("the word '{}' changes the meaning in a way this reader does not read", word);
         for (CandidateReading& r : readings) r.doubts.push_back(doubt);

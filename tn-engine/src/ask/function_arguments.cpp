@@ -60,6 +60,8 @@ void place_function_arguments(PlacerState& s) {
         s.placed_values.insert_or_assign(counted->symbol,
                                          InputValue::integer(static_cast<std::int64_t>(found->first)));
         for (std::size_t i = p; i < p + found->second; ++i) s.used_tokens[i] = true;
+        // "the minimal sum of products for F(A,B,C) = ...": the letter names the function, no result.
+        s.written_words.insert(s.tokens[p].lower);
         return;
     }
 }

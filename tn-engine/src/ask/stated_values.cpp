@@ -415,16 +415,20 @@ std::pair<std::vector<std::size_t>, RunUnits> with_counts(const PlacerState& s,
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
-    const auto pairs = std::ranges::count_if(s.words.value_places, [&](std::size_t p) {
-        return s.tokens[p].kind == TokenKind::List && s.tokens[p].text.starts_with('(');
-    });
+    // "Σm(0,1,2,4)", "d(6,7)": a list written against the word before it is that notation's, no point.
+    const auto is_pair = [&](std::size_t p) {
+        const QuestionToken& t = s.tokens[p];
+        return t.kind == TokenKind::List && t.text.starts_with('(') &&
+               !(p > 0 && !t.space_before && s.tokens[p - 1].kind == TokenKind::Word);
+    };
+    const auto pairs = std::ranges::count_if(s.words.value_places, is_pair);
     std::vector<StatedList> lists;
     std::size_t past = 0;  // the first place not taken by a run read already
     for (std::size_t t : s.words.value_places) {
         if (t < past || s.used_tokens[t]) continue;
         const QuestionToken& token = s.tokens[t];
         if (token.kind == TokenKind::List) {
-            if (token.text.starts_with('(') && pairs >= 2)
+            if (is_pair(t) && pairs >= 2)
                 add_doubt(s, "points written as pairs are read only by a documented form");
             if (std::optional<JsonValue> list = parse_number_list(token.text)) {
                 std::optional<JsonValue> in_unit = list_in_written_unit(s, t, std::move(*list), nullptr);
@@ -483,7 +487,21 @@ bool place_lists_by_words(PlacerState& s, std::vector<StatedList>& lists,
                               input_texts(s, *inputs[c]).kind_words, s.index.word_weights);
             any_score = any_score || scores[r][c] > 0.0f;
         }
-    const ScoreAssignment assigned = assign_by_score(scores, list_margin);
+    ScoreAssignment assigned = assign_by_score(scores, list_margin);
+    // "Σm(0,1,2,4) with don't cares d(6,7)": the words name every list but one, and the one whose words
+    // name no input goes to the one list input left for it.
+    if (assigned.open_rows.size() == 1) {
+        const std::size_t r = assigned.open_rows.front();
+        std::vector<std::size_t> suited;
+        for (std::size_t c : assigned.open_columns)
+            if (suited_depth(inputs[c]->type) == list_depth(lists[r].value)) suited.push_back(c);
+        const bool unnamed =
+            std::ranges::all_of(assigned.open_columns, [&](std::size_t c) { return scores[r][c] <= 0.0f; });
+        if (unnamed && suited.size() == 1 && !assigned.pairs.empty()) {
+            assigned.pairs.emplace_back(r, suited.front());
+            assigned.open_rows.clear();
+        }
+    }
     if (assigned.open_rows.empty()) {
         for (const auto& [r, c] : assigned.pairs)
             place(s, inputs[c]->symbol, InputValue::list(std::move(lists[r].value)));

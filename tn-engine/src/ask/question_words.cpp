@@ -160,6 +160,24 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
     q.hyphened = QuestionWordSet(std::move(hyphened));
 }
 
+// "charges from 0 V towards 10 V": where a value after "from" is followed within a few tokens by one
+// after "to", "toward" or "towards", the first is where a change starts and the second where it ends.
+void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
+    constexpr std::size_t reach = 4;  // tokens from the first value to the word before the second
+    for (std::size_t p = 1; p < tokens.size(); ++p) {
+        if (tokens[p].kind != TokenKind::Number || tokens[p - 1].lower != "from") continue;
+        for (std::size_t k = p + 1; k < tokens.size() && k <= p + reach; ++k) {
+            const std::string& w = tokens[k].lower;
+            if (w != "to" && w != "toward" && w != "towards") continue;
+            if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number) {
+                q.number_contexts[p].push_back(ContextWord{"initial", 1.0f});
+                q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
+            }
+            break;
+        }
+    }
+}
+
 void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.number_contexts.assign(tokens.size(), {});
     auto unit = q.units.begin();
@@ -174,6 +192,7 @@ void read_number_contexts(const std::vector<QuestionToken>& tokens, QuestionWord
         for (ContextWord& c : q.number_contexts[p])
             if (const std::string_view place = place_word(c.word); !place.empty()) c.word = place;
     }
+    add_change_roles(tokens, q);
 }
 
 void read_asked_words(QuestionWords& q) {

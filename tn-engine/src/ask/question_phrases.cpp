@@ -63,7 +63,6 @@ NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size
 namespace {
 
 // asked_words with the request span [q, e) read already.
-// asked_words with the request span [q, e) read already.
 std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens, std::size_t q,
                                         std::size_t e) {
     if (asks_how_long(tokens, q)) return {"time"};

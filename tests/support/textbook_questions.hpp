@@ -1789,6 +1789,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "parallel_resistance",
      Read::solved,
      {{"equivalent", "75.0"}, {"count", "2.0"}}},
+    {"A summing amplifier has inputs V1 = 1 V and V2 = 2 V through R1 = 10 kΩ and R2 = 20 kΩ, with Rf = 100 "
+     "kΩ. Find the output voltage.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-20.0"}}},
+    {"Find the output of a summing amplifier with V1 = 0.5 V, V2 = -1 V, V3 = 2 V, R1 = R2 = R3 = 10 kΩ and "
+     "Rf = 20 kΩ.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-3.0"}}},
 };
 
 }  // namespace textbook

@@ -686,24 +686,37 @@ bool is_switching_instant(const PlacerState& s, const InputSpec& input, std::siz
     });
 }
 
+// "R1": an entry of a list input's, with the place of its symbol and of the value it is given.
+struct NumberedEntry {
+    const InputSpec* list = nullptr;
+    std::size_t symbol = 0;
+    std::size_t value = 0;
+};
+
+// The value at the end of a chain of equal symbols from the assignment at i ("R1 = R2 = 10 kΩ").
+std::size_t chain_end(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    std::size_t at = i + 2;
+    while (at + 2 < tokens.size() && tokens[at].kind == TokenKind::Word && tokens[at + 1].text == "=")
+        at += 2;
+    return at;
+}
+
 // "R1 = 10 kΩ and R2 = 20 kΩ" for a capability that takes its resistors as one list R: two or more
 // numbered entries, each a value with its unit, make the list in the order written. Fewer, or a list
 // given already, are left to the other readings.
-void place_numbered_entries(PlacerState& s,
-                            std::span<const std::pair<const InputSpec*, std::size_t>> entries) {
+void place_numbered_entries(PlacerState& s, std::span<const NumberedEntry> entries) {
     for (const InputSpec& input : s.procedure.inputs) {
-        std::vector<std::size_t> places;
-        for (const auto& [list, i] : entries)
-            if (list == &input) places.push_back(i);
-        if (places.size() < 2 || s.placed_values.contains(input.symbol)) continue;
         std::vector<std::size_t> run;
-        for (std::size_t i : places) run.push_back(i + 2);
+        for (const NumberedEntry& e : entries)
+            if (e.list == &input) run.push_back(e.value);
+        if (run.size() < 2 || s.placed_values.contains(input.symbol)) continue;
         const RunUnits units = run_units(s, run);
         if (!units.consistent || !units.units.front() || !some_list_input_takes(s, units)) continue;
         place(s, input.symbol, InputValue::list(run_array_in_unit(s, run, units)));
-        for (std::size_t i : places) {
-            flag(s, i, 2);
-            flag(s, i + 2, 1 + unit_token_count(s, i + 2));
+        for (const NumberedEntry& e : entries) {
+            if (e.list != &input) continue;
+            flag(s, e.symbol, 2);
+            flag(s, e.value, 1 + unit_token_count(s, e.value));
         }
     }
 }
@@ -719,7 +732,7 @@ bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_
 
 void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
-    std::vector<std::pair<const InputSpec*, std::size_t>> numbered_entries;
+    std::vector<NumberedEntry> numbered_entries;
     for (std::size_t i : s.words.assignment_places) {
         if (s.used_tokens[i]) continue;
         std::string written = latin_symbol(tokens[i].lower);
@@ -734,11 +747,11 @@ void place_assignments(PlacerState& s) {
             input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end())
             written = tokens[i - 2].lower + written;
         const auto input = input_named(written);
-        if (input == s.procedure.inputs.end() && tokens[i + 2].kind == TokenKind::Number) {
+        if (input == s.procedure.inputs.end() && tokens[chain_end(tokens, i)].kind == TokenKind::Number) {
             const auto list = std::ranges::find_if(
                 s.procedure.inputs, [&](const InputSpec& in) { return names_list_entry(s, in, written); });
             if (list != s.procedure.inputs.end()) {
-                numbered_entries.emplace_back(&*list, i);
+                numbered_entries.push_back(NumberedEntry{&*list, i, chain_end(tokens, i)});
                 continue;
             }
         }
@@ -752,9 +765,7 @@ void place_assignments(PlacerState& s) {
             continue;
         }
         // "R1 = R3 = 10 kohm" gives each symbol of the chain the value at its end.
-        std::size_t at = i + 2;
-        while (at + 2 < tokens.size() && tokens[at].kind == TokenKind::Word && tokens[at + 1].text == "=")
-            at += 2;
+        const std::size_t at = chain_end(tokens, i);
         if (is_switching_instant(s, *input, i, at)) {
             flag(s, i, 2);
             flag(s, at, 1);
@@ -772,9 +783,11 @@ void place_assignments(PlacerState& s) {
     if (numbered_entries.empty()) return;
     place_numbered_entries(s, numbered_entries);
     // Entries that make no list are values this reading cannot take, as any other capability's symbol.
-    for (const auto& [list, i] : numbered_entries) {
-        if (s.used_tokens[i] || !s.index.known_symbols.contains(latin_symbol(tokens[i].lower))) continue;
-        flag(s, i + 2, 1);
+    for (const NumberedEntry& e : numbered_entries) {
+        if (s.used_tokens[e.symbol] || s.used_tokens[e.value] ||
+            !s.index.known_symbols.contains(latin_symbol(tokens[e.symbol].lower)))
+            continue;
+        flag(s, e.value, 1);
         ++s.reading.unplaced;
     }
 }

@@ -90,14 +90,15 @@ V response_from_time_constant(const V& w, const V& rc, bool lowpass) {
     return (lowpass ? V(1) : jwrc) / (1 + jwrc);
 }
 
-// The four outputs against H': gain, phase as a fraction of a half turn, 2 pi fc RC = 1, and the
-// decibels, absolute while |gain_db| <= 1 and relative beyond.
+// The four outputs against H': gain, phase as a fraction of a half turn, fc RC 2 pi = 1 (fc RC first:
+// with RC below the normal doubles 2 fc alone passes the largest one), and the decibels, absolute while
+// |gain_db| <= 1 and relative beyond.
 V compare_with_response(const tn::RuntimeValue& outputs, const V& rc, const V& h) {
     const V size = tn::abs(h);
     const V gain_db = dict_item(outputs, "gain_db");
     return rel_diff(dict_item(outputs, "gain"), size) +
            tn::abs(dict_item(outputs, "phase_deg") - degrees_of_phase(h)) / 180 +
-           rel_diff(dict_item(outputs, "fc") * 2 * pi * rc, 1.0) +
+           rel_diff(dict_item(outputs, "fc") * rc * 2 * pi, 1.0) +
            tn::abs(gain_db - decibels(size)) / larger_of(1.0, tn::abs(gain_db));
 }
 
@@ -111,7 +112,7 @@ V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& w, const V&
     const V gain = dict_item(outputs, "gain");
     const V gain_db = dict_item(outputs, "gain_db");
     const V phase = dict_item(outputs, "phase_deg");
-    const V fc_term = rel_diff(dict_item(outputs, "fc") * 2 * pi * rc, 1.0);
+    const V fc_term = rel_diff(dict_item(outputs, "fc") * rc * 2 * pi, 1.0);
     if (!lowpass)
         return rel_diff(gain, 1.0) + tn::abs(gain_db) + tn::abs(phase - tn::math("degrees", u)) / 180 +
                fc_term;

@@ -134,6 +134,11 @@ TEST(RcFilter, AgainstFirstOrderResponse) {
          "fc=159154.94309189534; gain=0.00628306128574498; gain_db=-44.03657408204265; "
          "phase_deg=89.6400047372979",
          0},
+        // RC below the normal doubles puts fc near the largest one, where twice fc passes it: the check
+        // takes fc RC first.
+        {"cutoff near the largest double", "rc_filter",
+         R"({"R":1000,"C":1e-312,"f":1591.55,"filter":"lowpass"})", "SOLVED",
+         "fc=1.5915494309213961e+308; gain=1.0; gain_db=0.0; phase_deg=-5.7295799999912066e-304", 0},
         {"R zero", "rc_filter", R"({"R":0,"C":1e-07,"f":1000,"filter":"lowpass"})", "INVALID_INPUT",
          "First-order RC filter: cutoff, gain and phase: R must be positive."},
         {"all out of range: R first", "rc_filter", R"({"R":0,"C":0,"f":-1,"filter":"lowpass"})",

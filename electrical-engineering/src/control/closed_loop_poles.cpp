@@ -82,7 +82,7 @@ tn::ValueResult closed_loop_poles_body(V num, V den, V k) {
         return tn::unexpected(RuntimeError::value("the closed-loop characteristic polynomial has no roots"));
     TN_TRY(auto roots, coefficient_roots(tn::make_list(characteristic)));
     TN_TRY(require_poles_in_range(characteristic, roots));
-    TN_TRY(auto poles, tidy_poles(roots, 1e-9));
+    TN_TRY(auto poles, tidy_poles(roots, 1e-9, &characteristic));
     TN_TRY(auto max_real, largest_real_part(poles));
     return named_dict({{"poles", list_value(std::move(poles))},
                        {"max_real_part", max_real},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "control/control_arith.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
@@ -40,7 +41,7 @@ double modulus(const Pole& p) {
 
 }  // namespace
 
-CoefficientsResult tidy_poles(const Coefficients& roots, double tolerance) {
+CoefficientsResult tidy_poles(const Coefficients& roots, double tolerance, const Coefficients* polynomial) {
     std::vector<Pole> all;
     all.reserve(roots.size());
     for (const RuntimeValue& root : roots) {
@@ -58,7 +59,9 @@ CoefficientsResult tidy_poles(const Coefficients& roots, double tolerance) {
     std::vector<Pole> lower;
     std::vector<Pole> not_a_number;
     for (const Pole& p : all) {
-        if (std::abs(p.im) <= tolerance * std::max(floor, modulus(p)))
+        const bool real_part_is_root =
+            polynomial == nullptr || !(scaled_relative_residual(*polynomial, p.re, 0.0) > tolerance);
+        if (std::abs(p.im) <= tolerance * std::max(floor, modulus(p)) && real_part_is_root)
             real_group.push_back({p.re, 0.0});
         else if (0 < p.im)
             upper.push_back(p);

@@ -8,6 +8,9 @@
 namespace ee {
 
 // A root counts as real when |imag| <= tolerance * max(1, |root|); its imaginary part is then dropped.
-CoefficientsResult tidy_poles(const Coefficients& roots, double tolerance);
+// Given the polynomial, only where its real part is a root as well, to the relative residual
+// `tolerance`: the pair +-1e-15j beside -1 of s^3 + s^2 + 1e-30 is no rounding of a real root.
+CoefficientsResult tidy_poles(const Coefficients& roots, double tolerance,
+                              const Coefficients* polynomial = nullptr);
 
 }  // namespace ee

@@ -113,6 +113,14 @@ TEST(ClosedLoopPoles, PolesFarFromOne) {
         {R"({"num":[1e-300],"den":[1e300,3,0]})",
          {{-2.6180339887498948e-300, 0}, {-3.819660112501052e-301, 0}},
          true},
+        // A pair far smaller than the root beside it, whose imaginary part is no rounding of a real root:
+        // the roots of s^3 + s^2 + 1e-30 (50 digits) are -1 and 5e-31 +- 1e-15j.
+        {R"({"num":[1e-30],"den":[1,1,0,0]})",
+         {{-1.0, 0}, complex_entry(5e-31, -1e-15), complex_entry(5e-31, 1e-15)},
+         false},
+        {R"({"num":[1e-20],"den":[1,1,0,0]})",
+         {{-1.0, 0}, complex_entry(5e-21, -1e-10), complex_entry(5e-21, 1e-10)},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.inputs);

@@ -21,6 +21,7 @@
 #include "control/crossover_search.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
+#include "tn/subject_model.hpp"
 
 namespace ee {
 
@@ -576,8 +577,29 @@ tn::ValueResult phase_margin_body(V num, V den) {
     return searched_balanced_too(num, den, phase_margin_search, balanced_at_gain_crossings);
 }
 
+// Where G's gain at the crossover cannot be taken at any double w (den 1 1e-30 5 0 under num 3550 30:
+// the crossing lies within 1e-28 of the pole at sqrt(5) j, and G there swings through many decades
+// between neighbouring doubles), the margin found disagrees with G at the w reported; such an answer
+// is refused in words instead of left to the check to withhold.
+constexpr std::string_view msg_unresolved_crossover =
+    "the gain at the phase crossover cannot be resolved: G(s) has a pole too close to the imaginary axis "
+    "there";
+
 tn::ValueResult gain_margin_body(V num, V den) {
-    return searched_balanced_too(num, den, gain_margin_search, balanced_at_phase_crossings);
+    TN_TRY(auto num_value, num);
+    TN_TRY(auto den_value, den);
+    TN_TRY(auto answer,
+           searched_balanced_too(num_value, den_value, gain_margin_search, balanced_at_phase_crossings));
+    // A margin past the range, and a check that cannot be taken, are the pipeline's to tell.
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", dict_item(answer, "gain_margin"))));
+    if (!finite) return answer;
+    const RuntimeValue inputs =
+        tn::make_dict({{tn::make_str("num"), num_value}, {tn::make_str("den"), den_value}});
+    const tn::ValueResult residual = gain_margin_check(inputs, answer);
+    if (!residual) return answer;
+    TN_TRY(bool resolved, tn::truth(V(*residual) <= tn::solved_residual_limit));
+    if (!resolved) return tn::unexpected(RuntimeError::value(std::string(msg_unresolved_crossover)));
+    return answer;
 }
 
 // |G| against 1 at the reported crossover, and the margin against the one G gives there over a half turn.

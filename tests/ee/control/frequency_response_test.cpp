@@ -235,6 +235,13 @@ TEST(FrequencyResponse, GainMargin) {
         {"a real part below the rounding of the imaginary one", "gain_margin",
          R"({"num":[10],"den":[1,1e-30,5,0]})", "SOLVED",
          "gain_margin=5.0000000000000004e-31; gain_margin_db=-606.0205999132796; phase_crossover=2.23606797749979"},
+        // With a numerator of its own phase the same pole at 1e-30 off the axis puts the crossing within
+        // 1e-28 of sqrt(5), and G swings through decades between neighbouring doubles: the true margin is
+        // 1 / 6e30 (50 digits), which no double w gives.
+        {"a crossing closer to a pole than doubles resolve", "gain_margin",
+         R"({"num":[3550,30],"den":[1,1e-30,5,0]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: the gain at the phase crossover cannot be resolved: G(s) has "
+         "a pole too close to the imaginary axis there."},
         {"a real part at 1e-300", "gain_margin", R"({"num":[10],"den":[1,1e-300,5,0]})", "SOLVED",
          "gain_margin=5.0000000000000001e-301; gain_margin_db=-6006.0205999132795; phase_crossover=2.23606797749979"},
         // den a c b 0 with c from 1e-12 to 1e-7: the crossover at sqrt(b / a) and the margin c b / (a num),

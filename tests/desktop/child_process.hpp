@@ -156,16 +156,19 @@ class Child {
 // it does so again and again under load; that says nothing of the program. Such a run is run
 // once more without the leak check, every other check on. A leak that the checker does report
 // is still a failure.
+inline bool leak_checker_failed(const std::string& errors) {
+    return errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
 inline std::optional<Finished> run_to_end(const std::string& program, const std::vector<std::string>& args,
                                           const EnvChanges& env, const std::filesystem::path& output_folder,
                                           std::chrono::milliseconds timeout) {
-    constexpr std::string_view checker_failed = "LeakSanitizer has encountered a fatal error";
     std::optional<Finished> done;
     {
         Child child(program, args, env, output_folder);
         done = child.wait(timeout);
     }
-    if (!done || done->status == 0 || done->err.find(checker_failed) == std::string::npos) return done;
+    if (!done || done->status == 0 || !leak_checker_failed(done->err)) return done;
     EnvChanges without_leak_check = env;
     without_leak_check["ASAN_OPTIONS"] = "detect_leaks=0";
     Child again(program, args, without_leak_check, output_folder);

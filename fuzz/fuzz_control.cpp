@@ -51,6 +51,7 @@ constexpr std::string_view sentences[] = {
     "|G(jw)| crosses 1 ",
     "the phase never reaches -180 degrees, so the gain margin is infinite",
     "the phase crosses -180 degrees ",
+    "the gain at the phase crossover cannot be resolved: G(s) has a pole too close to the imaginary axis there",
     "the closed loop is not stable, so there is no steady-state error",
     "A must be n x n and B, C must have n entries",
     "the damping ratio must be between 0 and 1 (an underdamped system)",

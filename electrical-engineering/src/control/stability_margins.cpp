@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "control/axis_poles.hpp"
 #include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
@@ -563,8 +564,7 @@ tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
     // A margin of 0 is D(jw) = 0 where N(jw) is not: the crossing sits on a pole of the imaginary axis
     // (den 1 1 5 5 at sqrt(5)), where G is infinite and has no margin in decibels.
     TN_TRY(bool on_pole, tn::truth(V(margin) == 0));
-    if (on_pole)
-        return tn::unexpected(RuntimeError::value("G(s) has a pole on the imaginary axis at this frequency"));
+    if (on_pole) return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
     const V gm = margin;
     TN_TRY(auto w, frequency_at(crossings[0], loop.t, "phase_crossover"));
     return named_dict(
@@ -598,8 +598,14 @@ tn::ValueResult gain_margin_body(V num, V den) {
     const tn::ValueResult residual = gain_margin_check(inputs, answer);
     if (!residual) return answer;
     TN_TRY(bool resolved, tn::truth(V(*residual) <= tn::solved_residual_limit));
-    if (!resolved) return tn::unexpected(RuntimeError::value(std::string(msg_unresolved_crossover)));
-    return answer;
+    if (resolved) return answer;
+    // A crossing at a pole on the axis itself (num 21 5 1 over 6 0 1, at 1/sqrt(6)) is told as such: no
+    // double w lies on the pole, so the margin never came out 0 there.
+    TN_TRY(auto den_coefficients, coefficients_of(den_value));
+    TN_TRY(auto crossover, dict_item(answer, "phase_crossover"));
+    TN_TRY(bool on_axis, pole_on_axis_near(den_coefficients, crossover));
+    if (on_axis) return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
+    return tn::unexpected(RuntimeError::value(std::string(msg_unresolved_crossover)));
 }
 
 // |G| against 1 at the reported crossover, and the margin against the one G gives there over a half turn.

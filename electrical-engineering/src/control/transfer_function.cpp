@@ -4,6 +4,7 @@
 #include "control/transfer_function.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "tn/builtins.hpp"
 #include "tn/math.hpp"
@@ -74,8 +75,7 @@ tn::ValueResult poly_eval(const Coefficients& coefficients, const RuntimeValue& 
 tn::ValueResult eval_transfer_at(const Coefficients& num, const Coefficients& den, const RuntimeValue& w) {
     TN_TRY(auto s, tn::value_mul(RuntimeValue::complex(0.0, 1.0), w));
     TN_TRY(auto d, poly_eval(den, s));
-    if (tn::value_eq(d, zero))
-        return tn::unexpected(RuntimeError::value("G(s) has a pole on the imaginary axis at this frequency"));
+    if (tn::value_eq(d, zero)) return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
     TN_TRY(auto n, poly_eval(num, s));
     return tn::value_truediv(n, d);
 }

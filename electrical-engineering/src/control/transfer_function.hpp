@@ -3,6 +3,7 @@
 // G(s) = num(s)/den(s) built from two of them. Every operation builds new
 // values and leaves its arguments as they were.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "support/capability_row.hpp"
@@ -27,6 +28,9 @@ struct TransferFunction {
 // proper (numerator degree <= denominator degree)", "coefficients must be finite".
 tn::Result<TransferFunction, tn::RuntimeError> check_transfer_function(const tn::RuntimeValue& num,
                                                                        const tn::RuntimeValue& den);
+
+inline constexpr std::string_view msg_pole_on_axis =
+    "G(s) has a pole on the imaginary axis at this frequency";
 
 // Horner's rule from 0j for a Complex point, else from 0.0: acc * x + c.
 tn::ValueResult poly_eval(const Coefficients& coefficients, const tn::RuntimeValue& x);

@@ -392,6 +392,15 @@ TEST(FrequencyResponse, GainMargin) {
         {"a crossing on a pole of the imaginary axis", "gain_margin", R"({"num":[82],"den":[1,1,5,5]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: G(s) has a pole on the imaginary axis at this frequency."},
+        // With a numerator of its own phase the crossing on such a pole falls between doubles, where the
+        // margin is not 0 and G is far from resolved: the pole is found on the axis exactly, from the common
+        // roots of Re D(jw) and Im D(jw). 1e-30 off the axis, it is a pole too close to it (above).
+        {"a crossing on a pole of the axis at 1/sqrt(6)", "gain_margin", R"({"num":[21,5,1],"den":[6,0,1]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: G(s) has a pole on the imaginary axis at this frequency."},
+        {"a crossing on a pole of the axis at sqrt(5)", "gain_margin", R"({"num":[3550,30],"den":[1,1,5,5]})",
+         "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: G(s) has a pole on the imaginary axis at this frequency."},
         {"through the origin between two crossings", "gain_margin",
          R"({"num":[1,0,4],"den":[1,5,10,10,5,1]})", "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: the phase crosses -180 degrees 2 times: this capability "

@@ -18,11 +18,9 @@ using tn::RuntimeValue;
 
 namespace {
 
-const RuntimeValue zero = RuntimeValue::integer(0);
-
 std::size_t trailing_zeros(const Coefficients& c) {
     std::size_t count = 0;
-    while (count < c.size() && tn::value_eq(c[c.size() - 1 - count], zero)) ++count;
+    while (count < c.size() && tn::value_eq(c[c.size() - 1 - count], int_zero)) ++count;
     return count;
 }
 
@@ -108,12 +106,12 @@ tn::ValueResult steady_state_error_check(const RuntimeValue& inputs, const Runti
     TN_TRY(auto k_value, tn::value_getitem(input_kind_powers(), input_value));
     Coefficients q(static_cast<std::size_t>(k_value.int_value()), RuntimeValue::integer(0));
     for (std::size_t i = 0; i < std::max(p.size(), nr.size()); ++i) {
-        TN_TRY(auto c, V(i < p.size() ? p[i] : zero) + (i < nr.size() ? nr[i] : zero));
+        TN_TRY(auto c, V(i < p.size() ? p[i] : int_zero) + (i < nr.size() ? nr[i] : int_zero));
         q.push_back(std::move(c));
     }
     const auto first_nonzero = [](const Coefficients& c) -> tn::Result<std::size_t, RuntimeError> {
         for (std::size_t i = 0; i < c.size(); ++i)
-            if (!tn::value_eq(c[i], zero)) return i;
+            if (!tn::value_eq(c[i], int_zero)) return i;
         return tn::unexpected(RuntimeError::other("StopIteration"));
     };
     TN_TRY(auto i0, first_nonzero(p));

@@ -15,12 +15,6 @@ namespace ee {
 using tn::RuntimeError;
 using tn::RuntimeValue;
 
-namespace {
-
-const RuntimeValue zero = RuntimeValue::integer(0);
-
-}  // namespace
-
 CoefficientsResult coefficient_items(const RuntimeValue& sequence) {
     TN_TRY(auto items, tn::value_collect(sequence));
     Coefficients floats;
@@ -30,7 +24,7 @@ CoefficientsResult coefficient_items(const RuntimeValue& sequence) {
         floats.push_back(std::move(x));
     }
     std::size_t first = 0;
-    while (floats.size() - first > 1 && tn::value_eq(floats[first], zero)) ++first;
+    while (floats.size() - first > 1 && tn::value_eq(floats[first], int_zero)) ++first;
     floats.erase(floats.begin(), floats.begin() + static_cast<std::ptrdiff_t>(first));
     return floats;
 }
@@ -41,7 +35,7 @@ tn::ValueResult read_coefficients(const RuntimeValue& sequence) {
 }
 
 bool all_zero(const Coefficients& coefficients) {
-    return std::ranges::all_of(coefficients, [](const RuntimeValue& c) { return tn::value_eq(c, zero); });
+    return std::ranges::all_of(coefficients, [](const RuntimeValue& c) { return tn::value_eq(c, int_zero); });
 }
 
 tn::Result<TransferFunction, RuntimeError> check_transfer_function(const RuntimeValue& num,
@@ -75,7 +69,7 @@ tn::ValueResult poly_eval(const Coefficients& coefficients, const RuntimeValue& 
 tn::ValueResult eval_transfer_at(const Coefficients& num, const Coefficients& den, const RuntimeValue& w) {
     TN_TRY(auto s, tn::value_mul(RuntimeValue::complex(0.0, 1.0), w));
     TN_TRY(auto d, poly_eval(den, s));
-    if (tn::value_eq(d, zero)) return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
+    if (tn::value_eq(d, int_zero)) return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
     TN_TRY(auto n, poly_eval(num, s));
     return tn::value_truediv(n, d);
 }

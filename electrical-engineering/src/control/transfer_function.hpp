@@ -29,6 +29,8 @@ struct TransferFunction {
 tn::Result<TransferFunction, tn::RuntimeError> check_transfer_function(const tn::RuntimeValue& num,
                                                                        const tn::RuntimeValue& den);
 
+inline const tn::RuntimeValue int_zero =
+    tn::RuntimeValue::integer(0);  // the Int 0 that coefficients are compared with
 inline constexpr std::string_view msg_pole_on_axis =
     "G(s) has a pole on the imaginary axis at this frequency";
 

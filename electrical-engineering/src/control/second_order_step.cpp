@@ -38,12 +38,21 @@ Response step_response(const V& zeta, const V& wn) {
     return {s, wd, sigma, std::move(y)};
 }
 
+// (lo + hi) / 2, or where lo + hi passes the largest double though both lie below it (ts near 1.8e308),
+// lo / 2 + hi / 2.
+tn::ValueResult midpoint(const V& lo, const V& hi) {
+    const V sum = lo + hi;
+    TN_TRY(bool sum_in_range, tn::truth(tn::math("isfinite", sum)));
+    if (sum_in_range) return 0.5 * sum;
+    return 0.5 * lo + 0.5 * hi;
+}
+
 // The crossing of f between lo and hi to the resolution of doubles; f(hi) is never evaluated and a value
 // of exactly 0 counts with the negative side.
 tn::ValueResult bisect_crossing(const TimeFunction& f, V lo, V hi) {
     TN_TRY(auto flo, f(lo));
     for (int k = 0; k < 300; ++k) {
-        const V mid = 0.5 * (lo + hi);
+        TN_TRY(auto mid, midpoint(lo, hi));
         TN_TRY(bool shrunk, tn::truth(mid == lo));
         if (!shrunk) {
             TN_TRY(shrunk, tn::truth(mid == hi));
@@ -59,7 +68,19 @@ tn::ValueResult bisect_crossing(const TimeFunction& f, V lo, V hi) {
             hi = mid;
         }
     }
-    return 0.5 * (lo + hi);
+    return midpoint(lo, hi);
+}
+
+tn::ValueResult step_specifications(const V& mp, const V& tp, const V& t10, const V& t90, const V& ts,
+                                    const V& wd) {
+    return named_dict({{"percent_overshoot", 100 * mp},
+                       {"overshoot", mp},
+                       {"peak_time", tp},
+                       {"rise_time", t90 - t10},
+                       {"t10", t10},
+                       {"t90", t90},
+                       {"settling_time", ts},
+                       {"damped_frequency", wd}});
 }
 
 }  // namespace
@@ -85,7 +106,20 @@ tn::ValueResult second_order_step_body(V zeta, V wn) {
     const TimeFunction fs = [&r](const V& t) { return tn::abs(r.y(t) - 1) - 0.02; };
     TN_TRY(auto t10, bisect_crossing(f10, 0.0, tp));
     TN_TRY(auto t90, bisect_crossing(f90, 0.0, tp));
-    TN_TRY(auto k_value, tn::math("floor", (tn::math("log", 1 / 0.02) * r.wd) / (r.sigma * control_pi)));
+    const V half_periods = (tn::math("log", 1 / 0.02) * r.wd) / (r.sigma * control_pi);
+    // Where the half periods before the band, or the time they end at, pass the largest double (zeta 1e-308
+    // at wn 4: k pi is near 4e308 where ts is 1e308) and their count, from s / zeta, is past 2^52, a period
+    // lies far below the rounding of ts: the settling time is the envelope's, exp(-sigma ts) / s = 0.02. A
+    // ts past the largest double itself is the finish's to refuse as out of range.
+    TN_TRY(bool periods_in_range, tn::truth(tn::math("isfinite", (half_periods * control_pi) / r.wd)));
+    if (!periods_in_range) {
+        TN_TRY(bool beyond_resolution,
+               tn::truth(4503599627370496.0 < (tn::math("log", 1 / 0.02) * (r.s / zeta)) / control_pi));
+        if (beyond_resolution)
+            return step_specifications(mp, tp, t10, t90,
+                                       (tn::math("log", 1 / 0.02) - tn::math("log", r.s)) / r.sigma, r.wd);
+    }
+    TN_TRY(auto k_value, tn::math("floor", half_periods));
     V k = k_value;
     for (;;) {
         TN_TRY(bool above, tn::truth(0 < k));
@@ -102,14 +136,7 @@ tn::ValueResult second_order_step_body(V zeta, V wn) {
     const V t_lo = (k * control_pi) / r.wd;
     const V t_hi = ((control_pi / 2 + tn::math("asin", zeta)) + k * control_pi) / r.wd;
     TN_TRY(auto ts, bisect_crossing(fs, t_lo, t_hi));
-    return named_dict({{"percent_overshoot", 100 * mp},
-                       {"overshoot", mp},
-                       {"peak_time", tp},
-                       {"rise_time", V(t90) - t10},
-                       {"t10", t10},
-                       {"t90", t90},
-                       {"settling_time", ts},
-                       {"damped_frequency", r.wd}});
+    return step_specifications(mp, tp, t10, t90, ts, r.wd);
 }
 
 namespace {
@@ -119,14 +146,31 @@ namespace {
 // phase of the response there is rounding, while ts itself is right to far below 1e-9 of its size. The
 // error's envelope exp(-sigma ts) / s is then what the response touches within that period, and the
 // edge is tested on it: over one period it changes by a share sigma pi / wd below 1e-15.
+V phase_unresolved(const Response& r, const V& ts) {
+    return 4503599627370496.0 * control_pi < ts * r.wd;
+}
+
 V band_edge_error(const Response& r, const V& ts) {
-    const V phase_unresolved = 4503599627370496.0 * control_pi < ts * r.wd;
     return V::apply(
         [&r](const RuntimeValue& t, const RuntimeValue& unresolved) -> tn::ValueResult {
             if (!tn::value_truthy(unresolved)) return tn::abs(tn::abs(r.y(t) - 1) - 0.02);
             return tn::abs(tn::math("exp", (-r.sigma) * t) / r.s - 0.02);
         },
-        ts, phase_unresolved);
+        ts, phase_unresolved(r, ts));
+}
+
+// How far the next error peak after ts rises above the band. Where the phase is unresolved it lies within
+// a half period after ts, which is taken as its time: the count of half periods to ts may pass the
+// largest double there (zeta 1e-308 at wn 4) though ts does not.
+V next_peak_excess(const Response& r, const V& ts) {
+    return V::apply(
+        [&r](const RuntimeValue& t, const RuntimeValue& unresolved) -> tn::ValueResult {
+            if (tn::value_truthy(unresolved))
+                return larger(0.0, tn::math("exp", (-r.sigma) * (t + control_pi / r.wd)) - 0.02);
+            const V next_peak = tn::math("floor", (V(t) * r.wd) / control_pi) + 1;
+            return larger(0.0, tn::math("exp", (((-r.sigma) * next_peak) * control_pi) / r.wd) - 0.02);
+        },
+        ts, phase_unresolved(r, ts));
 }
 
 }  // namespace
@@ -142,7 +186,6 @@ tn::ValueResult second_order_step_check(const RuntimeValue& inputs, const Runtim
     const V overshoot = dict_item(outputs, "overshoot");
     const V t10 = dict_item(outputs, "t10");
     const V t90 = dict_item(outputs, "t90");
-    const V next_peak = tn::math("floor", (ts * r.wd) / control_pi) + 1;
     const V terms[] = {
         tn::abs(r.wd * tp - control_pi) / control_pi,
         tn::abs((r.y(tp) - 1) - overshoot),
@@ -151,7 +194,7 @@ tn::ValueResult second_order_step_check(const RuntimeValue& inputs, const Runtim
         tn::abs(r.y(t90) - 0.9),
         tn::abs(dict_item(outputs, "rise_time") - (t90 - t10)) * wn,
         band_edge_error(r, ts),
-        larger(0.0, tn::math("exp", (((-r.sigma) * next_peak) * control_pi) / r.wd) - 0.02),
+        next_peak_excess(r, ts),
     };
     V worst = terms[0];
     for (const V& term : terms) worst = max_keeping_nan(worst, term);

@@ -236,6 +236,27 @@ TEST(SecondOrderStep, Specifications) {
          "t10=0.11275670294906559; t90=0.3676572264083342; settling_time=9.780057513570365e+29; "
          "damped_frequency=4.0",
          1},
+        // Subnormal damping: the half periods before the band, k pi near 4e308, pass the largest double
+        // while ts = ln(50) / (zeta wn) does not (python3: 1.2225071891962956e+308, 1.7781922751946116e+308
+        // and 3.912023005428158e+300); and (lo + hi) / 2 of the last bisection would.
+        {"subnormal damping", "second_order_step", R"({"zeta":8e-309,"wn":4})", "SOLVED",
+         "percent_overshoot=100.0; overshoot=1.0; peak_time=0.7853981633974483; rise_time=0.2549005234592686; "
+         "t10=0.11275670294906562; t90=0.3676572264083342; settling_time=1.2225071891962956e+308; "
+         "damped_frequency=4.0"},
+        {"settling just below the largest double", "second_order_step", R"({"zeta":2.2e-308,"wn":1})",
+         "SOLVED",
+         "percent_overshoot=100.0; overshoot=1.0; peak_time=3.141592653589793; rise_time=1.0196020938370745; "
+         "t10=0.4510268117962625; t90=1.4706289056333368; settling_time=1.7781922751946114e+308; "
+         "damped_frequency=1.0"},
+        {"subnormal damping at a high frequency", "second_order_step", R"({"zeta":1e-310,"wn":1e10})",
+         "SOLVED",
+         "percent_overshoot=100.0; overshoot=1.0; peak_time=3.141592653589793e-10; "
+         "rise_time=1.0196020938370744e-10; t10=4.5102681179626246e-11; t90=1.4706289056333368e-10; "
+         "settling_time=3.912023005428158e+300; damped_frequency=10000000000.0"},
+        {"settling past the largest double", "second_order_step", R"({"zeta":1e-308,"wn":1})",
+         "INVALID_INPUT",
+         "Step-response specifications of a standard second-order system: with these inputs, settling_time is "
+         "beyond the range of numbers this program can represent (about 1.8e308)."},
         {"overdamped", "second_order_step", R"({"zeta":1.2,"wn":5})", "INVALID_INPUT",
          "Step-response specifications of a standard second-order system: the damping ratio must be between 0 "
          "and 1 (an underdamped system)."},

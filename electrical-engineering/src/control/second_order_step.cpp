@@ -4,6 +4,7 @@
 // bisection on the exact response. The last 2 % crossing lies between the
 // last error peak still above the band and the zero of the error after it.
 // The check tests each output against the response itself.
+#include <cmath>
 #include <functional>
 
 #include "control/control_arith.hpp"
@@ -71,33 +72,39 @@ tn::ValueResult bisect_crossing(const TimeFunction& f, V lo, V hi) {
     return midpoint(lo, hi);
 }
 
-tn::ValueResult step_specifications(const V& mp, const V& tp, const V& t10, const V& t90, const V& ts,
-                                    const V& wd) {
-    return named_dict({{"percent_overshoot", 100 * mp},
-                       {"overshoot", mp},
-                       {"peak_time", tp},
+struct StepSpecifications {
+    V mp;  // overshoot
+    V tp;  // peak time
+    V t10;
+    V t90;
+    V ts;  // settling time
+    V wd;  // damped frequency
+};
+
+// The specifications of wn = unit wn 2^e from those of the unit wn: each time over 2^e, the frequency times
+// it, exactly wherever the result is a normal double.
+tn::ValueResult scaled_specifications(const StepSpecifications& unit, int e) {
+    const auto scaled = [](const V& x, int power) -> V {
+        return V::apply(
+            [power](const RuntimeValue& v) -> tn::ValueResult {
+                TN_TRY(double d, tn::value_to_f64(v));
+                return RuntimeValue::floating(std::ldexp(d, power));
+            },
+            x);
+    };
+    const V t10 = scaled(unit.t10, -e);
+    const V t90 = scaled(unit.t90, -e);
+    return named_dict({{"percent_overshoot", 100 * unit.mp},
+                       {"overshoot", unit.mp},
+                       {"peak_time", scaled(unit.tp, -e)},
                        {"rise_time", t90 - t10},
                        {"t10", t10},
                        {"t90", t90},
-                       {"settling_time", ts},
-                       {"damped_frequency", wd}});
+                       {"settling_time", scaled(unit.ts, -e)},
+                       {"damped_frequency", scaled(unit.wd, e)}});
 }
 
-}  // namespace
-
-tn::ValueResult second_order_step_body(V zeta, V wn) {
-    TN_TRY(bool damped, tn::truth(0 < zeta));
-    if (damped) {
-        TN_TRY(damped, tn::truth(zeta < 1));
-    }
-    if (!damped)
-        return tn::unexpected(
-            RuntimeError::value("the damping ratio must be between 0 and 1 (an underdamped system)"));
-    TN_TRY(bool positive, tn::truth(0 < wn));
-    if (positive) {
-        TN_TRY(positive, tn::truth(tn::math("isfinite", wn)));
-    }
-    if (!positive) return tn::unexpected(RuntimeError::value("the natural frequency must be positive"));
+tn::Result<StepSpecifications, RuntimeError> unit_step_specifications(const V& zeta, const V& wn) {
     const Response r = step_response(zeta, wn);
     const V tp = control_pi / r.wd;
     const V mp = tn::math("exp", ((-zeta) * control_pi) / r.s);
@@ -116,8 +123,8 @@ tn::ValueResult second_order_step_body(V zeta, V wn) {
         TN_TRY(bool beyond_resolution,
                tn::truth(4503599627370496.0 < (tn::math("log", 1 / 0.02) * (r.s / zeta)) / control_pi));
         if (beyond_resolution)
-            return step_specifications(mp, tp, t10, t90,
-                                       (tn::math("log", 1 / 0.02) - tn::math("log", r.s)) / r.sigma, r.wd);
+            return StepSpecifications{
+                mp, tp, t10, t90, (tn::math("log", 1 / 0.02) - tn::math("log", r.s)) / r.sigma, r.wd};
     }
     TN_TRY(auto k_value, tn::math("floor", half_periods));
     V k = k_value;
@@ -136,7 +143,40 @@ tn::ValueResult second_order_step_body(V zeta, V wn) {
     const V t_lo = (k * control_pi) / r.wd;
     const V t_hi = ((control_pi / 2 + tn::math("asin", zeta)) + k * control_pi) / r.wd;
     TN_TRY(auto ts, bisect_crossing(fs, t_lo, t_hi));
-    return step_specifications(mp, tp, t10, t90, ts, r.wd);
+    return StepSpecifications{mp, tp, t10, t90, ts, r.wd};
+}
+
+}  // namespace
+
+tn::ValueResult second_order_step_body(V zeta, V wn) {
+    TN_TRY(bool damped, tn::truth(0 < zeta));
+    if (damped) {
+        TN_TRY(damped, tn::truth(zeta < 1));
+    }
+    if (!damped)
+        return tn::unexpected(
+            RuntimeError::value("the damping ratio must be between 0 and 1 (an underdamped system)"));
+    TN_TRY(bool positive, tn::truth(0 < wn));
+    if (positive) {
+        TN_TRY(positive, tn::truth(tn::math("isfinite", wn)));
+    }
+    if (!positive) return tn::unexpected(RuntimeError::value("the natural frequency must be positive"));
+    TN_TRY(auto wn_value, wn);
+    TN_TRY(double w, tn::value_to_f64(wn_value));
+    const auto at_scale = [&zeta, w](int e) -> tn::ValueResult {
+        TN_TRY(auto unit, unit_step_specifications(zeta, RuntimeValue::floating(std::ldexp(w, -e))));
+        return scaled_specifications(unit, e);
+    };
+    tn::ValueResult direct = at_scale(0);
+    if (direct) return direct;
+    // Every time of the response is a time at wn = 1 over wn. Where a step at wn itself leaves the range
+    // (wn = 1.7e308 makes sigma pi infinite, wn = 1e-310 the times) the response is found at wn scaled by a
+    // power of two into [1, 2), its times and frequency scaled back exactly; a time past the range is then
+    // the finish's to refuse.
+    const int e = std::ilogb(w);
+    if (e == 0) return direct;
+    tn::ValueResult scaled = at_scale(e);
+    return scaled ? scaled : direct;
 }
 
 namespace {

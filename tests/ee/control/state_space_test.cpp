@@ -266,14 +266,19 @@ TEST(SecondOrderStep, Specifications) {
         {"zero frequency", "second_order_step", R"({"zeta":0.5,"wn":0})", "INVALID_INPUT",
          "Step-response specifications of a standard second-order system: the natural frequency must be "
          "positive."},
-        // log(50) wd past the largest double, and a decay rate that underflows to 0: the envelope's count
-        // of peaks leaves the range of numbers.
-        {"frequency past the range", "second_order_step", R"({"zeta":0.5,"wn":1e308})", "INVALID_INPUT",
-         "Step-response specifications of a standard second-order system: with these inputs, a value in the "
-         "calculation is beyond the range of numbers this program can represent (about 1.8e308)."},
+        // log(50) wd and sigma pi past the largest double: every time is that of wn = 1 over wn, found at wn
+        // scaled by 2^-1023 (the worked example's times times 4e-308, t10 below the normal doubles).
+        {"frequency near the largest double", "second_order_step", R"({"zeta":0.5,"wn":1e308})", "SOLVED",
+         "percent_overshoot=16.303353482158048; overshoot=0.16303353482158048; peak_time=3.6275987284684355e-308; "
+         "rise_time=1.637572947328348e-308; t10=4.88229295807382e-309; t90=2.12580224313573e-308; "
+         "settling_time=8.076348973928e-308; damped_frequency=8.660254037844386e+307"},
+        {"times past the range", "second_order_step", R"({"zeta":0.5,"wn":1e-310})", "INVALID_INPUT",
+         "Step-response specifications of a standard second-order system: with these inputs, peak_time is "
+         "beyond the range of numbers this program can represent (about 1.8e308)."},
+        // A decay rate of 1e-400 underflows to 0: the settling time ln(50) / 1e-400 lies past the range.
         {"decay below every double", "second_order_step", R"({"zeta":1e-300,"wn":1e-100})", "INVALID_INPUT",
-         "Step-response specifications of a standard second-order system: with these inputs, a value in the "
-         "calculation is beyond the range of numbers this program can represent (about 1.8e308)."},
+         "Step-response specifications of a standard second-order system: with these inputs, settling_time is "
+         "beyond the range of numbers this program can represent (about 1.8e308)."},
     };
     for (const auto& c : cases) expect_solve(c);
 }

@@ -1,5 +1,6 @@
 // Every capability's worked example from the pack, with each number input
-// moved in turn to 1e-300, 1e-30, 1e30 and 1e300 in its unit: a finite input
+// moved in turn to 1e-300, 1e-30, 1e30 and 1e300 in its unit (and one at a
+// time to subnormal values and 1.7e308 as well): a finite input
 // is never a defect. Each answer is solved with the values of the 40-digit
 // reference formulas, or refused with a sentence that says what to change.
 #include <fmt/format.h>
@@ -34,9 +35,27 @@ using ee_test::request_json;
 using ee_test::Wide;
 
 constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300"};
+// One number at a time also into the subnormal doubles and next to the largest one, where a product or a
+// sum of two of the example's other values leaves the range first.
+constexpr std::string_view edge_values[] = {"1e-310", "1e-320", "5e-324", "1.7e308"};
 
 // Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
-const std::set<std::string, std::less<>> pending_cases = {};
+const std::set<std::string, std::less<>> pending_cases = {
+    // DC and devices
+    "max_power_transfer Rth=1.7e308",
+    "opamp_integrator C=1e-310",
+    "summing_amplifier Rf=1e-320",
+    "summing_amplifier Rf=5e-324",
+    "bjt_divider_bias R2=1.7e308",
+
+    // AC and transients
+    "series_rlc_impedance f=1.7e308",
+    "parallel_rlc_impedance f=1.7e308",
+    "parallel_rlc_resonance C=1e-310",
+    "power_factor_correction pf_initial=1e-310",
+    "rc_filter f=1.7e308",
+    "series_rlc_step L=1.7e308",
+};
 
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {};
@@ -158,9 +177,12 @@ TEST(ExtremeInputs, EveryWorkedExampleAtTheEndsOfTheRange) {
         const std::vector<ExampleArgument> arguments = example_arguments(procedure.structured_example);
         for (std::size_t k = 0; k < arguments.size(); ++k) {
             if (!is_walked(procedure, arguments[k].name)) continue;
-            for (std::size_t entry = 0; entry < number_count(arguments[k]); ++entry)
+            for (std::size_t entry = 0; entry < number_count(arguments[k]); ++entry) {
                 for (const std::string_view value : extreme_values)
                     walk_case(procedure, arguments, k, entry, value);
+                for (const std::string_view value : edge_values)
+                    walk_case(procedure, arguments, k, entry, value);
+            }
         }
     }
 }

@@ -49,8 +49,16 @@ std::optional<OperatingPoint> wide_operating_point(double vcc, double r1, double
 
 OperatingPoint plain_operating_point(const V& vcc, const V& r1, const V& r2, const V& rc, const V& re,
                                      const V& beta, const V& vbe) {
-    const V vth = (vcc * r2) / (r1 + r2);
-    const V rth = (r1 * r2) / (r1 + r2);
+    V vth = (vcc * r2) / (r1 + r2);
+    V rth = (r1 * r2) / (r1 + r2);
+    // VCC R2 or R1 R2 past the largest double where the divider's voltage and resistance are not (R2 =
+    // 1.7e308 ohm): both through R2's share of the divider, from R1 / R2 where R1 + R2 passes it too.
+    if (!std::isfinite(number_or_nan(vth)) || !std::isfinite(number_or_nan(rth))) {
+        const V sum = r1 + r2;
+        const V share = std::isfinite(number_or_nan(sum)) ? r2 / sum : 1.0 / (1.0 + r1 / r2);
+        vth = vcc * share;
+        rth = r1 * share;
+    }
     const V ib = (vth - vbe) / (rth + (beta + 1) * re);
     const V ic = beta * ib;
     const V ie = (beta + 1) * ib;

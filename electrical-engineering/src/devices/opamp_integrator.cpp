@@ -49,7 +49,11 @@ tn::ValueResult opamp_integrator_check(const RuntimeValue& inputs, const Runtime
     const V slope = dict_item(outputs, "slope");
     const V e = (vout - v0) - slope * t;
     const V t1 = tn::abs(e) / max_keeping_nan(max_keeping_nan(tn::abs(v0), tn::abs(vout)), 1e-300);
-    return t1 + rel_diff((slope * r) * c, -vin);
+    // slope R passes the largest double where slope R C does not (C = 1e-310 F): then R C first
+    TN_TRY(auto slope_r, slope* r);
+    TN_TRY(const double size, tn::value_to_f64(slope_r));
+    const V slope_rc = std::isinf(size) ? slope * (r * c) : V(slope_r) * c;
+    return t1 + rel_diff(slope_rc, -vin);
 }
 
 }  // namespace ee

@@ -2,7 +2,10 @@
 // resistor into the virtual ground, Vout = -Rf sum(V_k / R_k) as the exactly
 // rounded sum of the terms. The check balances the currents at the virtual
 // ground and compares each gain with -Rf / R_k.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "devices/devices_procedures.hpp"
@@ -60,6 +63,25 @@ tn::Result<void, RuntimeError> require_positive_resistances(const Values& resist
     return {};
 }
 
+// An output below the normal doubles keeps too few of its digits for the balance at the virtual ground to
+// tell its rounding from a fault (Rf = 1e-320 ohm): refused as effectively zero, sized by its largest
+// term, unless the terms are of normal size and cancel.
+tn::Result<void, RuntimeError> require_normal_output(const V& vout, const Values& v, const Values& r,
+                                                     const V& rf) {
+    const double out = number_or_nan(vout);
+    if (out != 0.0 && !is_subnormal(out)) return {};
+    double largest = -std::numeric_limits<double>::infinity();
+    for (const auto& [vk, rk] : paired(v, r)) {
+        const double x = number_or_nan(V(vk));
+        if (x == 0.0) continue;
+        largest = std::max(largest, std::log10(number_or_nan(rf)) + std::log10(std::fabs(x)) -
+                                        std::log10(number_or_nan(V(rk))));
+    }
+    // no input voltage at all gives exactly 0
+    if (std::isinf(largest) || largest >= std::log10(std::numeric_limits<double>::min())) return {};
+    return tn::unexpected(RuntimeError::value(underflow_sentence_at("Vout", std::lround(largest))));
+}
+
 }  // namespace
 
 tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
@@ -86,6 +108,7 @@ tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
         sum = wide_add(sum, term);
     }
     if (keeps_digits && keeps_wide_digits(sum.hi) && sum.hi != 0.0) vout = -sum.hi;
+    TN_TRY(require_normal_output(vout, v, r, rf));
     return named_dict({{"Vout", vout}, {"gains", tn::make_list(std::move(gains))}});
 }
 

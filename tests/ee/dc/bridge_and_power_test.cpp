@@ -118,6 +118,9 @@ TEST(MaxPowerTransfer, OutputsAgainstExactValues) {
         // Vth**2 falls below every double, and the power of 2.5e-301 W is normal
         {"a square below every double", "max_power_transfer", R"({"Vth":1e-300,"Rth":1e-300})", "SOLVED",
          "RL=1e-300; Pmax=2.5e-301; efficiency=0.5"},
+        // 4 Rth and Rth + RL pass the largest double where Rth does not (python3: fractions)
+        {"source next to the largest double", "max_power_transfer", R"({"Vth":12,"Rth":1.7e308})", "SOLVED",
+         "RL=1.7e+308; Pmax=2.1176470588235297e-307; efficiency=0.5"},
         {"power past the range", "max_power_transfer", R"({"Vth":1e200,"Rth":1})", "INVALID_INPUT",
          "Maximum power transfer: with these inputs, Pmax is beyond the range of numbers this program can "
          "represent (about 1.8e308)."},

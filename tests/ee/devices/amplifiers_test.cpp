@@ -85,6 +85,10 @@ TEST(OpAmps, WorkedValuesAndRefusals) {
         {"integrator R C underflows", "opamp_integrator",
          R"({"R":"1e-200 ohm","C":"1e-200 F","Vin":"0.5 V","t":"5 ms","V0":"0 V"})", "INVALID_INPUT",
          integrator_beyond_range},
+        // slope R passes the largest double where slope R C does not (python3: fractions of the doubles)
+        {"integrator C subnormal", "opamp_integrator",
+         R"({"R":"10 kohm","C":"1e-310 F","Vin":"0.5 V","t":"5 ms","V0":"0 V"})", "SOLVED",
+         "Vout=-2.5000000000000078e+303; slope=-5.000000000000015e+305"},
         {"integrator slope below every double", "opamp_integrator",
          R"({"R":"1e300 ohm","C":"1e5 F","Vin":"1e-30 V","t":"5 ms","V0":"0 V"})", "INVALID_INPUT",
          "Op-amp integrator output for a constant input: with these inputs, slope comes out at about 1e-335, "
@@ -98,6 +102,14 @@ TEST(OpAmps, WorkedValuesAndRefusals) {
          "Vout=-2.5; gains=[-5.0]"},
         {"summing all zero", "summing_amplifier", R"({"V":"0, 0","R":"1000, 2000","Rf":"10 kohm"})", "SOLVED",
          "Vout=0.0; gains=[-10.0,-5.0]"},
+        // Every term below every double (the true Vout is -1.5e-324 V), and terms of normal size that cancel
+        {"summing output below every double", "summing_amplifier",
+         R"({"V":"1, 2, -0.5","R":"10000, 20000, 10000","Rf":1e-320})", "INVALID_INPUT",
+         "Inverting summing amplifier output: with these inputs, Vout comes out at about 1e-324, smaller than the "
+         "smallest number this program can represent (about 1e-308): it is effectively zero."},
+        {"summing tiny terms that cancel", "summing_amplifier",
+         R"({"V":"1, -1","R":"1000, 1000","Rf":1e-300})", "SOLVED",
+         "Vout=0.0; gains=[-1.0000000000000001e-303,-1.0000000000000001e-303]"},
         {"summing lengths differ", "summing_amplifier",
          R"({"V":"0.2, 0.3","R":"1000, 1000, 2000","Rf":"10 kohm"})", "INVALID_INPUT",
          "Inverting summing amplifier output: give one input resistor for every input voltage."},

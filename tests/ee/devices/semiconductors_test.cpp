@@ -92,6 +92,16 @@ TEST(Semiconductors, WorkedValuesAndRefusals) {
          "SOLVED",
          "IC=0.0014240153085632277; IC_mA=1.4240153085632277; IB=1.4240153085632277e-05; IE=0.00143825546164886; "
          "VB=2.13825546164886; VE=1.43825546164886; VC=6.87354488917238; VCE=5.43528942752352"},
+        // VCC R2 and R1 R2 pass the largest double where the divider's voltage and resistance do not
+        // (python3: fractions): with R2 near it the base sits at VCC, and with R1 there next to nothing.
+        {"bjt R2 next to the largest double", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"1.7e308 ohm","RC":"3.6 kohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         "INVALID_INPUT", bjt_saturated},
+        {"bjt R1 and R2 next to the largest double", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"1.7e308 ohm","R2":"1e308 ohm","RC":"3.6 kohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         "SOLVED",
+         "IC=5.947058823529413e-306; IC_mA=5.947058823529412e-303; IB=5.947058823529412e-308; "
+         "IE=6.006529411764706e-306; VB=0.7; VE=6.006529411764707e-303; VC=12.0; VCE=12.0"},
         {"bjt saturated", "bjt_divider_bias",
          R"({"VCC":"12 V","R1":"1 kohm","R2":"10 kohm","RC":"10 kohm","RE":"100 ohm","beta":"200","VBE":"0.7 V"})",
          "INVALID_INPUT", bjt_saturated},

@@ -41,13 +41,6 @@ constexpr std::string_view edge_values[] = {"1e-310", "1e-320", "5e-324", "1.7e3
 
 // Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
 const std::set<std::string, std::less<>> pending_cases = {
-    // DC and devices
-    "max_power_transfer Rth=1.7e308",
-    "opamp_integrator C=1e-310",
-    "summing_amplifier Rf=1e-320",
-    "summing_amplifier Rf=5e-324",
-    "bjt_divider_bias R2=1.7e308",
-
     // AC and transients
     "series_rlc_impedance f=1.7e308",
     "parallel_rlc_impedance f=1.7e308",

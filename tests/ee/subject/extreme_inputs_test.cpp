@@ -54,7 +54,6 @@ const std::set<std::string, std::less<>> pending_cases = {
     "parallel_rlc_resonance C=1e-310",
     "power_factor_correction pf_initial=1e-310",
     "rc_filter f=1.7e308",
-    "series_rlc_step L=1.7e308",
 };
 
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.

@@ -40,6 +40,8 @@ constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300
 constexpr std::string_view edge_values[] = {"1e-310", "1e-320", "5e-324", "1.7e308"};
 
 // Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
+// One case a line, so that taking one off touches only its own line.
+// clang-format off
 const std::set<std::string, std::less<>> pending_cases = {
     // DC and devices
     "max_power_transfer Rth=1.7e308",
@@ -47,14 +49,8 @@ const std::set<std::string, std::less<>> pending_cases = {
     "summing_amplifier Rf=1e-320",
     "summing_amplifier Rf=5e-324",
     "bjt_divider_bias R2=1.7e308",
-
-    // AC and transients
-    "series_rlc_impedance f=1.7e308",
-    "parallel_rlc_impedance f=1.7e308",
-    "parallel_rlc_resonance C=1e-310",
-    "power_factor_correction pf_initial=1e-310",
-    "rc_filter f=1.7e308",
 };
+// clang-format on
 
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {};

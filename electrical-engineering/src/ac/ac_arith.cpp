@@ -15,6 +15,13 @@ V angular_frequency(const V& f) {
     return 2 * pi * f;
 }
 
+V angular_frequency_times(const V& f, const V& x) {
+    const V omega = angular_frequency(f);
+    const double f_value = number_or_nan(f);
+    if (std::isinf(number_or_nan(omega)) && std::isfinite(f_value)) return 2 * pi * (f * x);
+    return omega * x;
+}
+
 Wide wide_angular_frequency(const V& f) {
     constexpr Wide two_pi{0x1.921fb54442d18p2, 0x1.1a62633145c07p-52};
     return wide_mul(two_pi, number_or_nan(f));

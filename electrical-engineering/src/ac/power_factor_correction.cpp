@@ -82,6 +82,25 @@ V capacitance(const V& qc, const V& f, const V& v) {
     return tn::RuntimeValue::floating(c);
 }
 
+// reactive_power on fractions and powers of two: at pf = 1e-310 it is 1e314 var for a
+// load of 10 kW, past the largest double, though the capacitor it asks for need not be.
+Scaled scaled_reactive_power(const V& p, const V& pf) {
+    const double factor = number_or_nan(pf);
+    if (factor < 0.5)
+        return scaled(number_or_nan(p)) * scaled(std::sqrt((1 - factor) * (1 + factor))) / scaled(factor);
+    return scaled(number_or_nan(p)) * scaled(number_or_nan(tn::math("tan", tn::math("acos", pf))));
+}
+
+// C = Qc / (w V^2) with Qc past the largest double: on fractions and powers of two throughout. A C past it
+// too is left to the plain quotient, whose overflow is refused.
+V capacitance_beyond_qc(const V& plain, const V& p, const V& f, const V& v, const V& pf_initial,
+                        const V& pf_target) {
+    const Scaled qc = scaled_reactive_power(p, pf_initial) - scaled_reactive_power(p, pf_target);
+    const double c = unscaled(qc / scaled_product({2 * pi, f, v, v}));
+    if (std::isinf(c) || std::isnan(c)) return plain;
+    return tn::RuntimeValue::floating(c);
+}
+
 // P sqrt(1 - pf^2) / pf in doubled precision: 1 - pf^2 is exact there, and tan(acos(pf)) would carry the
 // roundings of both functions.
 Wide wide_reactive_power(double p, double pf) {
@@ -132,7 +151,8 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
     const V q_initial = reactive_power(p, pf_initial);
     const V q_final = reactive_power(p, pf_target);
     TN_TRY(const V qc, q_initial - q_final);
-    const V c = capacitance(qc, f, v);
+    V c = capacitance(qc, f, v);
+    if (std::isinf(number_or_nan(qc))) c = capacitance_beyond_qc(c, p, f, v, pf_initial, pf_target);
     // V = 1e300 V leaves C at about 1e-599 F, below every double: refused, not shown as 0.
     TN_TRY(require_not_underflowed("C", c, {qc}, {2 * pi, f, v, v}));
     return named_dict({{"C", c},

@@ -84,9 +84,9 @@ tn::ValueResult rc_filter_body(V r, V c, V f, V filter) {
 
 namespace {
 
-// H from jwRC: 1 / (1 + jwRC) or jwRC / (1 + jwRC)
-V response_from_time_constant(const V& w, const V& rc, bool lowpass) {
-    const V jwrc = imaginary_unit() * w * rc;
+// H from wRC: 1 / (1 + jwRC) or jwRC / (1 + jwRC); complex(0, wRC) is (jw) RC to its bits.
+V response_from_time_constant(const V& wrc, bool lowpass) {
+    const V jwrc = complex_of(0.0, wrc);
     return (lowpass ? V(1) : jwrc) / (1 + jwrc);
 }
 
@@ -124,14 +124,17 @@ V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& w, const V&
 }  // namespace
 
 tn::ValueResult rc_filter_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
-    const V w = angular_frequency(dict_item(inputs, "f"));
+    const V f = dict_item(inputs, "f");
+    const V w = angular_frequency(f);
     const V rc = dict_item(inputs, "R") * dict_item(inputs, "C");
+    // w alone passes the largest double above 2.9e307 Hz, where w R C need not.
+    const V wrc = angular_frequency_times(f, rc);
     TN_TRY(bool lowpass, is_lowpass(dict_item(inputs, "filter")));
-    TN_TRY(bool finite, tn::truth(tn::math("isfinite", w * rc)));
+    TN_TRY(bool finite, tn::truth(tn::math("isfinite", wrc)));
     if (!finite)
         return compare_far_above_cutoff(outputs, w, rc, dict_item(inputs, "R"), dict_item(inputs, "C"),
                                         lowpass);
-    return compare_with_response(outputs, rc, response_from_time_constant(w, rc, lowpass));
+    return compare_with_response(outputs, rc, response_from_time_constant(wrc, lowpass));
 }
 
 }  // namespace ee

@@ -22,21 +22,30 @@ tn::ValueResult snapped_difference(const V& first, const V& second) {
     return difference;
 }
 
+// wL and 1/(wC), kept in range where w alone is not.
+struct Reactances {
+    V xl;
+    V xc;
+};
+
+Reactances reactances_of(const V& f, const V& l, const V& c) {
+    return {angular_frequency_times(f, l), 1.0 / angular_frequency_times(f, c)};
+}
+
 // + 0.0 clears a negative zero from the parts and the angle.
-tn::ValueResult impedance_outputs(const V& real, const V& imag, const V& size, const V& omega, const V& l,
-                                  const V& c) {
+tn::ValueResult impedance_outputs(const V& real, const V& imag, const V& size, const Reactances& x) {
     const V re = real + 0.0;
     const V im = imag + 0.0;
     return named_dict({{"impedance", size},
                        {"phase_deg", degrees_of_phase(complex_of(re, im)) + 0.0},
                        {"real", re},
                        {"imag", im},
-                       {"XL", omega * l},
-                       {"XC", 1.0 / (omega * c)}});
+                       {"XL", x.xl},
+                       {"XC", x.xc}});
 }
 
-tn::ValueResult impedance_outputs(const V& z, const V& omega, const V& l, const V& c) {
-    return impedance_outputs(tn::real(z), tn::imag(z), tn::abs(z), omega, l, c);
+tn::ValueResult impedance_outputs(const V& z, const Reactances& x) {
+    return impedance_outputs(tn::real(z), tn::imag(z), tn::abs(z), x);
 }
 
 // first - second for the wide parts, where each keeps its digits and the difference is not 0.
@@ -63,8 +72,8 @@ tn::Result<void, tn::RuntimeError> require_resistance(const V& r) {
 tn::ValueResult series_rlc_impedance_body(V r, V l, V c, V f) {
     TN_TRY(require_resistance(r));
     TN_TRY(require_positive(named_dict({{"L", l}, {"C", c}, {"f", f}})));
-    const V omega = angular_frequency(f);
-    TN_TRY(auto x, snapped_difference(omega * l, 1.0 / (omega * c)));
+    const Reactances parts = reactances_of(f, l, c);
+    TN_TRY(auto x, snapped_difference(parts.xl, parts.xc));
     if (!tn::value_eq(x, tn::RuntimeValue::floating(0.0))) {
         const Wide w = wide_angular_frequency(f);
         const Wide one{1.0, 0.0};
@@ -72,22 +81,28 @@ tn::ValueResult series_rlc_impedance_body(V r, V l, V c, V f) {
                                              wide_quotient(one, wide_mul(w, number_or_nan(c)))))
             x = tn::RuntimeValue::floating(net->hi);
     }
-    return impedance_outputs(complex_of(r, x), omega, l, c);
+    return impedance_outputs(complex_of(r, x), parts);
 }
 
 tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}, {"f", f}})));
     const V omega = angular_frequency(f);
+    const V wc = angular_frequency_times(f, c);
+    const V wl = angular_frequency_times(f, l);
     // A susceptance wC past the largest double (1e30 F at 1e300 Hz) would snap with any other to 0 and
     // leave Z at R; the impedance lies below every double, at about 1 / (wC).
-    if (std::isinf(number_or_nan(omega * c))) {
-        TN_TRY(require_not_underflowed("impedance", 0.0, {}, {omega, c}));
+    if (std::isinf(number_or_nan(wc))) {
+        if (std::isinf(number_or_nan(omega))) {
+            TN_TRY(require_not_underflowed("impedance", 0.0, {}, {2 * pi, f, c}));
+        } else {
+            TN_TRY(require_not_underflowed("impedance", 0.0, {}, {omega, c}));
+        }
     }
     // So does a conductance past it: an R below 5.6e-309 ohm, which Z cannot exceed.
     if (std::isinf(number_or_nan(1.0 / r))) {
         TN_TRY(require_not_underflowed("impedance", 0.0, {r}));
     }
-    TN_TRY(auto b, snapped_difference(omega * c, 1.0 / (omega * l)));
+    TN_TRY(auto b, snapped_difference(wc, 1.0 / wl));
     // Z = (G - jB) / (G^2 + B^2) and |Z| = 1 / sqrt(G^2 + B^2) in doubled precision, B as it cancels near
     // resonance; each rounded once.
     const Wide w = wide_angular_frequency(f);
@@ -104,25 +119,24 @@ tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
         const Wide size = wide_quotient(one, wide_sqrt(squares));
         if (keeps_wide_digits(g.hi) && keeps_wide_digits(squares.hi) && squares.hi != 0.0 &&
             keeps_wide_digits(re.hi) && keeps_wide_digits(im.hi) && keeps_wide_digits(size.hi))
-            return impedance_outputs(re.hi, im.hi, size.hi, omega, l, c);
+            return impedance_outputs(re.hi, im.hi, size.hi, reactances_of(f, l, c));
     }
-    return impedance_outputs(1.0 / complex_of(1.0 / r, b), omega, l, c);
+    return impedance_outputs(1.0 / complex_of(1.0 / r, b), reactances_of(f, l, c));
 }
 
 namespace {
 
 // Series: the model impedance's distance from the answer, relative to |Z0|, or to the larger
 // reactance when |Z0| is 0. Parallel: the distance of Z0 Y from 1.
-tn::ValueResult model_term(const V& z0, const V& r, const V& l, const V& c, const V& omega,
-                           bool series_circuit) {
-    const V j_omega = imaginary_unit() * omega;
-    const V jwl = j_omega * l;
-    const V jwc = j_omega * c;
+// complex(0, wL) is (jw) L to its bits, (0, w) L being (0 L - w 0, w L), an overflowed wL included.
+tn::ValueResult model_term(const V& z0, const V& r, const V& wl, const V& wc, bool series_circuit) {
+    const V jwl = complex_of(0.0, wl);
+    const V jwc = complex_of(0.0, wc);
     if (!series_circuit) return tn::abs(z0 * (1 / r + 1 / jwl + jwc) - 1);
     TN_TRY(auto distance, tn::abs(z0 - (r + jwl + 1 / jwc)));
     TN_TRY(auto size, tn::abs(z0));
     if (tn::value_truthy(size)) return V(distance) / size;
-    return V(distance) / larger_of(omega * l, 1.0 / (omega * c));
+    return V(distance) / larger_of(wl, 1.0 / wc);
 }
 
 }  // namespace
@@ -132,13 +146,14 @@ tn::ValueResult rlc_impedance_check(const tn::RuntimeValue& inputs, const tn::Ru
     const V r = dict_item(inputs, "R");
     const V l = dict_item(inputs, "L");
     const V c = dict_item(inputs, "C");
-    const V omega = angular_frequency(dict_item(inputs, "f"));
+    const V f = dict_item(inputs, "f");
+    const V wl = angular_frequency_times(f, l);
+    const V wc = angular_frequency_times(f, c);
     const V z0 = complex_of(dict_item(outputs, "real"), dict_item(outputs, "imag"));
-    return model_term(z0, r, l, c, omega, series_circuit) +
+    return model_term(z0, r, wl, wc, series_circuit) +
            rel_diff(dict_item(outputs, "impedance"), tn::abs(z0)) +
            tn::abs(dict_item(outputs, "phase_deg") - degrees_of_phase(z0)) / 180 +
-           rel_diff(dict_item(outputs, "XL"), omega * l) +
-           rel_diff(dict_item(outputs, "XC"), 1 / (omega * c));
+           rel_diff(dict_item(outputs, "XL"), wl) + rel_diff(dict_item(outputs, "XC"), 1 / wc);
 }
 
 tn::ValueResult series_rlc_impedance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {

@@ -44,6 +44,25 @@ V resonant_rate(const V& l, const V& c) {
     return 1 / (tn::math("sqrt", l) * tn::math("sqrt", c));
 }
 
+// The outputs where alpha passes the largest double while 2 alpha / 2 pi need not: 1 / (2 R C) is 5e308 rad/s
+// at 10 ohm and 1e-310 F, its bandwidth 1.6e308 Hz. They come from eighth = alpha / 8, exact, each scaled
+// back by a power of two; w0 is then far below alpha (at most 4.5e161 rad/s), so f_low is w0^2 / (alpha +
+// root).
+tn::ValueResult outputs_at_an_eighth(const V& eighth, const V& omega0, const V& two_pi) {
+    const V root = half_power_root(eighth, omega0 / 8);
+    TN_TRY(root);
+    Scaled sum = positive_sum({number_or_nan(eighth), number_or_nan(root)});
+    sum.exponent += 3;
+    const double w0 = number_or_nan(omega0);
+    const V f_low = tn::RuntimeValue::floating(product_over(w0, w0, sum)) / two_pi;
+    TN_TRY(require_not_underflowed("f_low", f_low, {omega0, omega0}, {16, eighth, two_pi}));
+    return named_dict({{"f0", omega0 / two_pi},
+                       {"Q", omega0 / (2 * eighth) / 8},
+                       {"bandwidth", 2 * eighth / two_pi * 8},
+                       {"f_low", f_low},
+                       {"f_high", (eighth + root) / two_pi * 8}});
+}
+
 }  // namespace
 
 tn::ValueResult rlc_resonance_body(V r, V l, V c, bool series) {
@@ -51,6 +70,10 @@ tn::ValueResult rlc_resonance_body(V r, V l, V c, bool series) {
     const V omega0 = resonant_rate(l, c);
     const V alpha = damping_rate(r, l, c, series);
     const V two_pi = 2 * pi;
+    if (std::isinf(number_or_nan(alpha))) {
+        const V eighth = series ? (r / 8) / (2 * l) : (0.0625 / r) / c;
+        if (std::isfinite(number_or_nan(eighth))) return outputs_at_an_eighth(eighth, omega0, two_pi);
+    }
     const V f_low = lower_half_power(alpha, omega0) / two_pi;
     // Below every double f_low comes out as 0 (1e30 ohm in series with 1e300 F puts it near 1e-331 Hz).
     // With alpha past the largest double, its 0 says nothing: the bandwidth is refused for that.
@@ -85,10 +108,12 @@ struct ReactiveTerms {
     V falling;
 };
 
+// w taken with L or C first where w alone passes the largest double (f_high = 1.6e308 Hz)
 ReactiveTerms reactive_terms(const V& l, const V& c, bool series, const V& f) {
-    const V omega = angular_frequency(f);
-    if (series) return {omega * l, 1 / (omega * c)};
-    return {omega * c, 1 / (omega * l)};
+    const V wl = angular_frequency_times(f, l);
+    const V wc = angular_frequency_times(f, c);
+    if (series) return {wl, 1 / wc};
+    return {wc, 1 / wl};
 }
 
 // | |rising - falling| - target | against the larger term. Near resonance the difference keeps only

@@ -46,7 +46,9 @@ tn::Result<Damping, RuntimeError> damping_of(const V& r, const V& l, const V& c)
     if (in_range) {
         TN_TRY(in_range, tn::truth(smallest_normal <= lc));
     }
-    const V alpha = r / (2 * l);
+    // 2L past the largest double (L above 9e307) would leave alpha at 0; halving R instead is exact.
+    const V twice_l = 2 * l;
+    const V alpha = std::isinf(number_or_nan(twice_l)) ? (r / 2) / l : r / twice_l;
     if (in_range) {
         TN_TRY(in_range, tn::truth(tn::math("isfinite", alpha)));
     }
@@ -196,7 +198,8 @@ struct WideResponse {
 
 std::optional<WideResponse> wide_response(Regime regime, double r, double l, double c, double v, double t) {
     const Wide omega0_squared = wide_quotient(Wide{1.0, 0.0}, two_product(l, c));
-    const Wide alpha = wide_div(Wide{r, 0.0}, 2.0 * l);
+    const Wide alpha =
+        std::isinf(2.0 * l) ? wide_div(Wide{r / 2.0, 0.0}, l) : wide_div(Wide{r, 0.0}, 2.0 * l);
     const Wide decay = wide_mul(alpha, -t);
     Wide vc_over_v, i_times_l_over_v;  // vC / V and i L / V
     if (regime == Regime::Critical) {

@@ -98,6 +98,12 @@ TEST(PowerFactorCorrection, ProductsPastTheRange) {
          "C=3.183098861837906e-299; C_uF=3.1830988618379065e-293; Qc=1e+304; Q_initial=1e+304; "
          "Q_final=3286.8410517886323",
          0},
+        // Q_initial = 1e314 var past the largest double, and Qc with it, while C = Qc / (w V^2) = 6.0e306 F
+        // is in range (python3's decimal at 60 digits): the refusal names C_uF, 6.0e312, not C.
+        {"power factor 1e-310", "power_factor_correction",
+         R"({"P":10000,"V":230,"f":50,"pf_initial":1e-310,"pf_target":0.95})", "INVALID_INPUT",
+         "Power-factor correction capacitor: with these inputs, C_uF is beyond the range of numbers this program "
+         "can represent (about 1.8e308)."},
     };
     for (const auto& c : cases) expect_solve(c);
 }
@@ -139,6 +145,15 @@ TEST(RcFilter, AgainstFirstOrderResponse) {
         {"cutoff near the largest double", "rc_filter",
          R"({"R":1000,"C":1e-312,"f":1591.55,"filter":"lowpass"})", "SOLVED",
          "fc=1.5915494309213961e+308; gain=1.0; gain_db=0.0; phase_deg=-5.7295799999912066e-304", 0},
+        // 2 pi f passes the largest double at 1.7e308 Hz, 2 pi f R C = 1.1e305 does not: the check takes f R
+        // C first (python3's decimal at 60 digits).
+        {"low-pass next to the largest frequency", "rc_filter",
+         R"({"R":1000,"C":1e-07,"f":1.7e308,"filter":"lowpass"})", "SOLVED",
+         "fc=1591.5494309189535; gain=9.362055475993843e-306; gain_db=-6100.5725757947275; phase_deg=-90.0",
+         0},
+        {"high-pass next to the largest frequency", "rc_filter",
+         R"({"R":1000,"C":1e-07,"f":1.7e308,"filter":"highpass"})", "SOLVED",
+         "fc=1591.5494309189535; gain=1.0; gain_db=0.0; phase_deg=5.3640626634178826e-304", 0},
         {"R zero", "rc_filter", R"({"R":0,"C":1e-07,"f":1000,"filter":"lowpass"})", "INVALID_INPUT",
          "First-order RC filter: cutoff, gain and phase: R must be positive."},
         {"all out of range: R first", "rc_filter", R"({"R":0,"C":0,"f":-1,"filter":"lowpass"})",

@@ -57,6 +57,12 @@ TEST(RlcImpedance, SeriesAgainstCircuitTheory) {
          "Impedance of a series RLC circuit: f must be positive."},
         {"R refused before f", "series_rlc_impedance", R"({"R":-5,"L":0.05,"C":1e-05,"f":0})",
          "INVALID_INPUT", "Impedance of a series RLC circuit: R must be zero or positive."},
+        // 2 pi f alone passes the largest double; XL = 2 pi f L does not (python3's decimal at 60 digits).
+        {"f next to the largest double", "series_rlc_impedance",
+         R"({"R":100,"L":0.05,"C":1e-05,"f":1.7e308})", "SOLVED",
+         "impedance=5.340707511102649e+307; phase_deg=90.0; real=100.0; imag=5.340707511102649e+307; "
+         "XL=5.340707511102649e+307; XC=9.362055475993843e-305",
+         0},
     };
     for (const auto& c : cases) expect_solve(c);
 }
@@ -84,6 +90,13 @@ TEST(RlcImpedance, ParallelAgainstCircuitTheory) {
          "Impedance of a parallel RLC circuit: R must be positive."},
         {"f negative", "parallel_rlc_impedance", R"({"R":10,"L":0.01,"C":1e-06,"f":-1})", "INVALID_INPUT",
          "Impedance of a parallel RLC circuit: f must be positive."},
+        // 2 pi f passes the largest double, wL and wC do not; G / (G^2 + B^2) is 8.8e-610, below every
+        // double.
+        {"f next to the largest double", "parallel_rlc_impedance",
+         R"({"R":1000,"L":0.01,"C":1e-06,"f":1.7e308})", "SOLVED",
+         "impedance=9.362055475993843e-304; phase_deg=-90.0; real=0.0; imag=-9.362055475993843e-304; "
+         "XL=1.0681415022205297e+307; XC=9.362055475993843e-304",
+         0},
     };
     for (const auto& c : cases) expect_solve(c);
 }

@@ -61,6 +61,12 @@ TEST(RlcResonance, SeriesHalfPowerFrequencies) {
          "f_low=163893.99036629495; "
          "f_high=163894.93837617338",
          0},
+        // alpha = R / (2 L) is 5e308 rad/s, past the largest double; the bandwidth alpha / pi is not
+        // (python3's decimal at 60 digits).
+        {"alpha past the largest double", "series_rlc_resonance", R"({"R":1000,"L":1e-306,"C":1})", "SOLVED",
+         "f0=1.5915494309189532e+152; Q=1e-156; bandwidth=1.5915494309189532e+308; "
+         "f_low=0.00015915494309189532; f_high=1.5915494309189532e+308",
+         0},
         {"R zero", "series_rlc_resonance", R"({"R":0,"L":0.01,"C":1e-06})", "INVALID_INPUT",
          "Resonance, Q factor and bandwidth of a series RLC circuit: R must be positive."},
         {"C zero", "series_rlc_resonance", R"({"R":10,"L":0.01,"C":0})", "INVALID_INPUT",
@@ -98,6 +104,13 @@ TEST(RlcResonance, ParallelHalfPowerFrequencies) {
         {"Q of 100", "parallel_rlc_resonance", R"({"R":100000,"L":0.001,"C":1e-09})", "SOLVED",
          "f0=159154.94309189531; Q=100.0; bandwidth=1591.5494309189532; f_low=158361.15780079068; "
          "f_high=159952.70723170962",
+         0},
+        // alpha = 1 / (2 R C) is 5e308 rad/s, past the largest double; the bandwidth alpha / pi is not
+        // (python3's decimal at 60 digits over the double nearest 1e-310).
+        {"alpha past the largest double", "parallel_rlc_resonance", R"({"R":10,"L":0.01,"C":1e-310})",
+         "SOLVED",
+         "f0=1.5915494309189557e+155; Q=9.999999999999984e-154; bandwidth=1.5915494309189582e+308; "
+         "f_low=159.15494309189532; f_high=1.5915494309189582e+308",
          0},
         {"L negative", "parallel_rlc_resonance", R"({"R":10,"L":-0.01,"C":1e-06})", "INVALID_INPUT",
          "Resonance, Q factor and bandwidth of a parallel RLC circuit: L must be positive."},

@@ -40,15 +40,7 @@ constexpr std::string_view extreme_values[] = {"1e-300", "1e-30", "1e30", "1e300
 constexpr std::string_view edge_values[] = {"1e-310", "1e-320", "5e-324", "1.7e308"};
 
 // Cases that wait for mends elsewhere; each still fails here: take it off once it passes.
-const std::set<std::string, std::less<>> pending_cases = {
-    // AC and transients
-    "series_rlc_impedance f=1.7e308",
-    "parallel_rlc_impedance f=1.7e308",
-    "parallel_rlc_resonance C=1e-310",
-    "power_factor_correction pf_initial=1e-310",
-    "rc_filter f=1.7e308",
-    "series_rlc_step L=1.7e308",
-};
+const std::set<std::string, std::less<>> pending_cases = {};
 
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {};

@@ -146,6 +146,12 @@ TEST(SeriesRlcStep, WorkedValuesInEachRegime) {
         {"phase past the range, died away", "series_rlc_step",
          R"({"R":"1 uohm","L":"1e-10 H","C":"1e-290 F","V":"12 V","t":"1e160 s"})", "SOLVED",
          "vC=12.0; i=0.0; i_mA=0.0; alpha=5000.0; omega0=1e150; zeta=5e-147; response=\"underdamped\""},
+        // 2L past the largest double, R / (2L) still normal: vC = V t^2 / (2LC) and i = V t / L at 50 digits.
+        {"L next to the largest double", "series_rlc_step",
+         R"({"R":"10 ohm","L":"1.7e308 H","C":"0.0001 F","V":"12 V","t":"0.005 s"})", "SOLVED",
+         "vC=8.82352941176471e-309; i=3.52941176470587e-310; i_mA=3.5294117647058826e-307; "
+         "alpha=2.941176470588235e-308; omega0=7.669649888473704e-153; zeta=3.8348249442368525e-156; "
+         "response=\"underdamped\""},
     };
     for (const auto& c : cases) expect_solve(c);
 }

@@ -83,8 +83,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "summing_amplifier V[2]=1e-30 R[2]=1e-310",
     "summing_amplifier V[2]=1e-300 R[2]=1e-310",
     "summing_amplifier V[2]=1e-310 R[2]=1e-310",
-    "three_phase_load VL=1.7e308 R=1.7e308",
-    "three_phase_load VL=1.7e308 X=1.7e308",
     // AC and transients
     "parallel_rlc_impedance C=1.7e308 f=1.7e308",
     "parallel_rlc_impedance C=1e-30 f=1.7e308",

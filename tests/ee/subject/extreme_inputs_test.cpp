@@ -64,7 +64,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "closed_loop_poles den[0]=1.7e308 den[1]=1e300",
     "controllability_observability A[1]=1.7e308 B[0]=1e300",
     "controllability_observability A[2]=1.7e308 C[1]=1e-300",
-    "mosfet_saturation VGS=1e-300 VTH=1e-310",
     "opamp_integrator R=1e-310 Vin=1e-30",
     "opamp_integrator R=1e-310 Vin=1e-300",
     "opamp_integrator R=1e-310 Vin=1e-310",

@@ -195,6 +195,13 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
         {"difference_amplifier",
          R"({"V1":"1 V","V2":"1e300 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"1e300 ohm"})",
          difference},
+        // R C = 1e-316 s keeps few digits as a double: slope and ramp as fractions and powers of two
+        {"opamp_integrator", R"({"R":"1e-310 ohm","C":"1 uF","Vin":"1e-310 V","t":"5 ms","V0":"0 V"})",
+         integrator},
+        {"opamp_integrator", R"({"R":"1e-310 ohm","C":"1 uF","Vin":"1e-300 V","t":"5 ms","V0":"0 V"})",
+         integrator},
+        {"opamp_integrator", R"({"R":"1e-310 ohm","C":"1 uF","Vin":"5e-324 V","t":"5 ms","V0":"0 V"})",
+         integrator},
         // R3 + R4 past the largest double, the divider a half
         {"difference_amplifier",
          R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"100 kohm","R3":"1.7e308 ohm","R4":"1.7e308 ohm"})",

@@ -191,6 +191,24 @@ TEST(DeviceSelfChecks, AtTheEndsOfTheRange) {
          numbers({{"Vout", 1.1e301}, {"gain_inverting", -10.0}, {"gain_noninverting", 11.0}}),
          {{"output of the non-inverting side at gain 10", "Vout", number(1e301)},
           {"gain R1/R2", "gain_inverting", number(-0.1)}}},
+        // each input's term past the largest double, checked on exact fractions
+        {"difference with both inputs at 1.7e308 V",
+         ee::difference_amplifier_check,
+         numbers({{"V1", 1.7e308},
+                  {"V2", 1.7e308},
+                  {"R1", 10000},
+                  {"R2", 100000},
+                  {"R3", 10000},
+                  {"R4", 100000}}),
+         numbers({{"Vout", 0.0}, {"gain_inverting", -10.0}, {"gain_noninverting", 10.0}}),
+         {{"output of the non-inverting side alone", "Vout", number(1.7e308)}}},
+        // slope R C = -1e-310 V keeps few digits as a double: compared as fractions and powers of two
+        {"integrator with R C below the normal doubles",
+         ee::opamp_integrator_check,
+         numbers({{"R", 1e-310}, {"C", 1e-6}, {"Vin", 1e-310}, {"t", 0.005}, {"V0", 0}}),
+         numbers({{"Vout", -5000.0}, {"slope", -1e6}}),
+         {{"slope off by one part in 1e8", "slope", number(-1e6 * (1 + 1e-8))},
+          {"slope without its sign", "slope", number(1e6)}}},
     };
     for (const CheckCase& c : cases) expect_right_passes_and_wrong_withheld(c);
 }

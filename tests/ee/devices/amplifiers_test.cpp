@@ -226,6 +226,11 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
         {"terms past the largest double", "difference_amplifier",
          R"({"V1":"1.7e308 V","V2":"1.7e308 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"100 kohm"})",
          "SOLVED", "Vout=0.0; gain_inverting=-10.0; gain_noninverting=10.0"},
+        // -Rf / R_1 = -1e315, though the output, -1e285 V, is within the range
+        {"a gain past the largest double", "summing_amplifier",
+         R"({"V":"1e-30, 2, -0.5","R":"1e-310, 20000, 10000","Rf":"100 kohm"})", "INVALID_INPUT",
+         "Inverting summing amplifier output: with these inputs, gains is beyond the range of numbers this "
+         "program can represent (about 1.8e308)."},
         // 10 (1.5e308 V - 1.7e308 V) = -2e308 V
         {"output past the largest double", "difference_amplifier",
          R"({"V1":"1.7e308 V","V2":"1.5e308 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"100 kohm"})",
@@ -249,6 +254,9 @@ TEST(OpAmps, SummingAgainstFortyDigitSums) {
         {{-2.5, 1e-3, 7.0, 0.33}, {1e3, 1e6, 220, 5.6e4}, 2.2e4},
         {{3.0, 3.0, 3.0, 3.0, 3.0}, {1e4, 2e4, 4e4, 8e4, 1.6e5}, 1e4},
         {{0.01, -0.02, 0.03, -0.04, 0.05, -0.06}, {1e3, 1.2e3, 1.5e3, 1.8e3, 2.2e3, 2.7e3}, 4.7e5},
+        // an input current V_k / R_k past the largest double, its gain and the output within it
+        {{1.0, 2.0, -0.5}, {1e-310, 2e4, 1e4}, 1e-300},
+        {{1.0, 2.0, -0.5}, {1e4, 1e-310, 1e4}, 1e-30},
     };
     const auto list_text = [](const std::vector<double>& xs) {
         std::string text;

@@ -202,6 +202,14 @@ TEST(DeviceSelfChecks, AtTheEndsOfTheRange) {
                   {"R4", 100000}}),
          numbers({{"Vout", 0.0}, {"gain_inverting", -10.0}, {"gain_noninverting", 10.0}}),
          {{"output of the non-inverting side alone", "Vout", number(1.7e308)}}},
+        // 1 V through 1e-310 ohm drives 1e310 A: the currents are balanced through the resistances times
+        // a power of two
+        {"summing, an input current past the range",
+         ee::summing_amplifier_check,
+         {{"V", floats({1, 2, -0.5})}, {"R", floats({1e-310, 2e4, 1e4})}, {"Rf", number(1e-300)}},
+         {{"Vout", number(-10000000000.00003)}, {"gains", floats({-10000000000.00003, -5e-305, -1e-304})}},
+         {{"output without its sign", "Vout", number(10000000000.00003)},
+          {"output off by one part in 1e8", "Vout", number(-10000000000.00003 * (1 + 1e-8))}}},
         // slope R C = -1e-310 V keeps few digits as a double: compared as fractions and powers of two
         {"integrator with R C below the normal doubles",
          ee::opamp_integrator_check,

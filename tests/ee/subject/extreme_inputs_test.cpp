@@ -61,7 +61,6 @@ constexpr std::string_view pair_values[] = {"1e-310", "1e-300", "1e-30", "1e30",
 // here: take it off once it passes.
 const std::set<std::string, std::less<>> pending_pair_cases = {
     // DC, devices and control
-    "closed_loop_poles den[0]=1.7e308 den[1]=1e300",
     "controllability_observability A[1]=1.7e308 B[0]=1e300",
     "controllability_observability A[2]=1.7e308 C[1]=1e-300",
     // AC and transients

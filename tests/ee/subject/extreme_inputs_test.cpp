@@ -60,7 +60,9 @@ constexpr std::string_view pair_values[] = {"1e-310", "1e-300", "1e-30", "1e30",
 // Pairs of moved numbers that wait for mends elsewhere, named as the walk prints them; each still fails
 // here: take it off once it passes.
 const std::set<std::string, std::less<>> pending_pair_cases = {
-    // DC, devices and control
+    // Control: Kalman matrices of full rank whose smallest singular value lies below 1e-9 of their largest
+    // entry (1e-16 of it), where the elimination's tolerance decides the rank differently in the two
+    // orientations and the check withholds the answer
     "controllability_observability A[1]=1.7e308 B[0]=1e300",
     "controllability_observability A[2]=1.7e308 C[1]=1e-300",
     // AC and transients

@@ -37,6 +37,14 @@ tn::ValueResult phase_power(const V& iph, const V& x) {
     return 3 * iph * (iph * x);
 }
 
+// a b c in that order; where a b passes the largest double though the product need not (3 Vph with VL =
+// 1.7e308 V in wye), a (b c).
+V ordered_triple_product(const V& a, const V& b, const V& c) {
+    const V first = a * b;
+    if (!std::isinf(number_or_nan(first))) return first * c;
+    return a * (b * c);
+}
+
 tn::Result<void, RuntimeError> require_load(const V& vl, const V& r, const V& x) {
     TN_TRY(bool ok, tn::truth(0 < vl));
     if (ok) {
@@ -70,7 +78,7 @@ tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
     TN_TRY(auto q_value, phase_power(iph, x));
     const V p = p_value;
     const V q = q_value;
-    const V s = 3 * vph * iph;
+    const V s = ordered_triple_product(3, vph, iph);
     // Powers below every double (VL = 1e-165 V gives P about 8e-332 W) come out as 0, which no check
     // can confirm: refused as the frame refuses a subnormal one.
     TN_TRY(require_not_underflowed("P", p, {3, iph, iph, r}));
@@ -106,7 +114,7 @@ tn::ValueResult three_phase_load_check(const tn::RuntimeValue& inputs, const tn:
     const V x = dict_item(inputs, "X");
     const V z_size = tn::abs(complex_of(r, x));
     const V sqrt3 = root_three();
-    const V s_exp = sqrt3 * vl * dict_item(outputs, "line_current");
+    const V s_exp = ordered_triple_product(sqrt3, vl, dict_item(outputs, "line_current"));
     TN_TRY(bool wye, is_wye(dict_item(inputs, "connection")));
     const V vph = dict_item(outputs, "phase_voltage");
     return rel_diff(vph, wye ? vl / sqrt3 : vl) +

@@ -64,15 +64,21 @@ ScaledSum scaled_polynomial_value(const Coefficients& p, double re, double im) {
     const std::complex<double> u(std::ldexp(re, -m), std::ldexp(im, -m));
     std::vector<std::complex<double>> coefficients;
     coefficients.reserve(p.size());
+    // each coefficient's own power of two, taken out so that its product with the powers of u, which grow
+    // up to 2^degree, stays in range (1.7e308 s^2 at a root of 1e-300); put back with the term's shift
+    std::vector<int> exponents;
+    exponents.reserve(p.size());
     // the binary exponent of the largest term, which every term is scaled by: for a small z the powers
     // of 2^m grow from the leading term to the constant, for a large one they shrink
     int top = std::numeric_limits<int>::min();
     for (int i = 0; i <= degree; ++i) {
         const auto c = tn::value_as_complex(p[static_cast<std::size_t>(i)]);
         if (!c) return {NAN, NAN, 0};
-        coefficients.emplace_back(c->re, c->im);
         const double c_size = std::hypot(c->re, c->im);
-        if (c_size > 0.0 && std::isfinite(c_size)) top = std::max(top, std::ilogb(c_size) + m * (degree - i));
+        const int e = c_size > 0.0 && std::isfinite(c_size) ? std::ilogb(c_size) : 0;
+        coefficients.emplace_back(std::ldexp(c->re, -e), std::ldexp(c->im, -e));
+        exponents.push_back(e);
+        if (c_size > 0.0 && std::isfinite(c_size)) top = std::max(top, e + m * (degree - i));
     }
     if (top == std::numeric_limits<int>::min()) top = 0;
     std::complex<double> sum = 0.0;
@@ -81,7 +87,7 @@ ScaledSum scaled_polynomial_value(const Coefficients& p, double re, double im) {
         std::complex<double> term = coefficients[static_cast<std::size_t>(i)];
         for (int k = 0; k < degree - i; ++k) term *= u;
         // the power of two last, so that a term too small beside the others underflows alone
-        const int shift = m * (degree - i) - top;
+        const int shift = exponents[static_cast<std::size_t>(i)] + m * (degree - i) - top;
         term = std::complex<double>(std::ldexp(term.real(), shift), std::ldexp(term.imag(), shift));
         sum += term;
         scale += std::abs(term);

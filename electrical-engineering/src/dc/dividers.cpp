@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/scaled_products.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
 
@@ -15,9 +16,17 @@ using tn::ValueResult;
 
 namespace {
 
+bool is_normal_number(const V& v) {
+    if (!v.has_value()) return false;
+    const auto x = tn::value_to_f64(*v);
+    return x.has_value() && std::isnormal(*x);
+}
+
 // source * r / (r1 + r2), the product first. Where the product leaves the normal range although the
 // share does not (every input at 1e-300 made it 0, at 1e300 infinite), source * (r / (r1 + r2)): the
-// ratio lies in (0, 1), so the share keeps its digits.
+// ratio lies in (0, 1), so the share keeps its digits. Where the ratio is itself below the normal doubles
+// and the product past the largest (1.7e308 A through 1.7e308 ohm beside 2 ohm), (source / (r1 + r2)) * r,
+// whose quotient is then of ordinary size.
 ValueResult share_of(const V& source, const V& r, const V& r1, const V& r2) {
     TN_TRY(const V product, source* r);
     TN_TRY(const double size, tn::value_to_f64(*product));
@@ -25,7 +34,9 @@ ValueResult share_of(const V& source, const V& r, const V& r1, const V& r2) {
     const double magnitude = std::fabs(size);
     if ((std::isfinite(size) && magnitude >= std::numeric_limits<double>::min()) || factor == 0.0)
         return product / (r1 + r2);
-    return source * (r / (r1 + r2));
+    const V share = r / (r1 + r2);
+    if (std::isinf(size) && !is_normal_number(share)) return source / (r1 + r2) * r;
+    return source * share;
 }
 
 // Two resistors of 1.7e308 ohm add up past the largest double: no share can be taken of their sum.
@@ -35,21 +46,19 @@ tn::Result<void, tn::RuntimeError> require_finite_sum(const V& r1, const V& r2) 
     return {};
 }
 
-bool is_normal_number(const V& v) {
-    if (!v.has_value()) return false;
-    const auto x = tn::value_to_f64(*v);
-    return x.has_value() && std::isnormal(*x);
-}
-
 // The voltages across the two branches, compared in units of R1 + R2, whose products with the currents
 // underflow at 1e-300 A through 1e-300 ohm. Where a branch's share of that sum is not a normal number
 // (1e-310 ohm beside 1e5 ohm), it has lost its digits, and the plain products i1 * r1 and i2 * r2 are
-// compared: both are then about I * R of the smaller resistor.
+// compared: both are then about I * R of the smaller resistor. Where those pass the largest double (1.7e308
+// A into 1.7e308 ohm beside 2 ohm), they are compared as fractions and powers of two.
 V branch_voltages_apart(const V& i1, const V& i2, const V& r1, const V& r2) {
     const V loop = r1 + r2;
     const V share1 = r1 / loop, share2 = r2 / loop;
     if (is_normal_number(share1) && is_normal_number(share2)) return rel_diff(i1 * share1, i2 * share2);
-    return rel_diff(i1 * r1, i2 * r2);
+    const V across1 = i1 * r1, across2 = i2 * r2;
+    if (std::isfinite(number_or_nan(across1)) && std::isfinite(number_or_nan(across2)))
+        return rel_diff(across1, across2);
+    return products_apart(number_or_nan(i1), number_or_nan(r1), number_or_nan(i2), number_or_nan(r2));
 }
 
 }  // namespace

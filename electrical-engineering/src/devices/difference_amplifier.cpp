@@ -1,6 +1,7 @@
 // The four-resistor difference amplifier by superposition, the op-amp's two
 // inputs at one voltage; the resistors need not be matched. The check balances
 // the currents at the inverting input from the reported output.
+#include <algorithm>
 #include <cmath>
 
 #include "control/complex_fractions.hpp"
@@ -14,6 +15,16 @@ namespace ee {
 
 using tn::RuntimeValue;
 
+namespace {
+
+// The power of two of x c, the product of an input voltage and its gain; far below any other for a zero.
+int term_exponent(double x, double c) {
+    if (x == 0.0 || c == 0.0 || !std::isfinite(x) || !std::isfinite(c)) return -4000;
+    return std::ilogb(x) + std::ilogb(c);
+}
+
+}  // namespace
+
 tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
     TN_TRY(require_positive(named_dict({{"R1", r1}, {"R2", r2}, {"R3", r3}, {"R4", r4}})));
     const V a = r4 / (r3 + r4);
@@ -22,15 +33,27 @@ tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
     V vout = gn * v2 - (r2 / r1) * v1;
     V gain_noninverting = (r4 / (r3 + r4)) * (1 + r2 / r1);
     // The two inputs' terms cancel where the amplifier is near balance: in doubled precision, the output
-    // and the gain rounded once.
+    // and the gain rounded once. Where R3 + R4 passes the largest double, the divider is taken of their
+    // halves, which are exact there.
+    double upper = number_or_nan(r3), lower = number_or_nan(r4);
+    if (std::isinf(upper + lower)) {
+        upper /= 2;
+        lower /= 2;
+    }
     const Wide ratio = wide_div(Wide{number_or_nan(r2), 0.0}, number_or_nan(r1));
-    const Wide gain = wide_product(
-        wide_quotient(Wide{number_or_nan(r4), 0.0}, two_sum(number_or_nan(r3), number_or_nan(r4))),
-        wide_add(Wide{1.0, 0.0}, ratio));
-    const Wide output = wide_sub(wide_mul(gain, number_or_nan(v2)), wide_mul(ratio, number_or_nan(v1)));
+    const Wide gain =
+        wide_product(wide_quotient(Wide{lower, 0.0}, two_sum(upper, lower)), wide_add(Wide{1.0, 0.0}, ratio));
+    const double x1 = number_or_nan(v1), x2 = number_or_nan(v2);
+    // Where a term passes the largest double though the output need not (1.7e308 V on both inputs), the
+    // inputs are scaled by a power of two and the output scaled back.
+    int shift = 0;
+    if (!std::isfinite(x1 * ratio.hi) || !std::isfinite(x2 * gain.hi))
+        shift = std::clamp(std::max(term_exponent(x1, ratio.hi), term_exponent(x2, gain.hi)) - 1000, 0, 2200);
+    const Wide output =
+        wide_sub(wide_mul(gain, std::ldexp(x2, -shift)), wide_mul(ratio, std::ldexp(x1, -shift)));
     if (keeps_wide_digits(ratio.hi) && keeps_wide_digits(gain.hi) && keeps_wide_digits(output.hi) &&
-        std::isfinite(number_or_nan(v1) * ratio.hi) && std::isfinite(number_or_nan(v2) * gain.hi)) {
-        vout = output.hi;
+        std::isfinite(std::ldexp(x1, -shift) * ratio.hi) && std::isfinite(std::ldexp(x2, -shift) * gain.hi)) {
+        vout = std::ldexp(output.hi, shift);
         gain_noninverting = gain.hi;
     }
     return named_dict(

@@ -21,6 +21,8 @@ tn::ValueResult mosfet_saturation_body(V kn, V wl, V vgs, V vth, V vds) {
         return tn::unexpected(
             RuntimeError::value("VDS < VGS - VTH: the transistor is in the triode region, not saturation"));
     const V id = (((0.5 * kn) * wl) * vov) * vov;
+    // An overdrive of 1e-300 V squares below every double: ID comes out as 0, and gm = 2 ID / VOV with it.
+    TN_TRY(require_not_underflowed("ID", id, {0.5 * kn, wl, vov, vov}));
     return named_dict({{"ID", id}, {"ID_mA", id * 1000.0}, {"VOV", vov}, {"gm", (2 * id) / vov}});
 }
 

@@ -4,6 +4,7 @@
 // V0 and matches the slope to the input current.
 #include <cmath>
 
+#include "dc/scaled_products.hpp"
 #include "devices/devices_procedures.hpp"
 #include "support/procedure_support.hpp"
 
@@ -30,11 +31,20 @@ tn::ValueResult opamp_integrator_body(V r, V c, V vin, V t, V v0) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"C", c}})));
     TN_TRY(bool negative, tn::truth(t < 0));
     if (negative) return tn::unexpected(RuntimeError::value("the time must be zero or positive"));
-    TN_TRY(time_constant(r, c));
-    const V slope = (-vin) / (r * c);
+    TN_TRY(auto rc, time_constant(r, c));
+    V slope = (-vin) / (r * c);
+    V ramp = (vin * t) / (r * c);
+    // R C below the normal doubles keeps only a few of its digits (1e-310 ohm times 1e-6 F): the slope and
+    // the ramp are then taken as fractions and powers of two, rounded once.
+    if (is_subnormal(number_or_nan(V(rc)))) {
+        const Scaled time_constant = scaled(number_or_nan(r)) * scaled(number_or_nan(c));
+        const Scaled input = scaled(number_or_nan(vin));
+        slope = -unscaled(input / time_constant);
+        ramp = unscaled(input * scaled(number_or_nan(t)) / time_constant);
+    }
     // A slope below every double comes out as 0, which the check cannot tell from a wrong one.
     TN_TRY(require_not_underflowed("slope", slope, {vin}, {r, c}));
-    return named_dict({{"Vout", v0 - (vin * t) / (r * c)}, {"slope", slope}});
+    return named_dict({{"Vout", v0 - ramp}, {"slope", slope}});
 }
 
 // The output on the reported line through V0, against the larger of V0 and Vout; the slope times the time
@@ -53,7 +63,11 @@ tn::ValueResult opamp_integrator_check(const RuntimeValue& inputs, const Runtime
     TN_TRY(auto slope_r, slope* r);
     TN_TRY(const double size, tn::value_to_f64(slope_r));
     const V slope_rc = std::isinf(size) ? slope * (r * c) : V(slope_r) * c;
-    return t1 + rel_diff(slope_rc, -vin);
+    // A product below the normal doubles keeps too few digits to compare: then as fractions and powers of two
+    if (!is_subnormal(number_or_nan(slope_rc))) return t1 + rel_diff(slope_rc, -vin);
+    const double drop = number_or_nan(vin);
+    const Scaled across = scaled(number_or_nan(slope)) * scaled(number_or_nan(r)) * scaled(number_or_nan(c));
+    return t1 + std::fabs(unscaled((across + scaled(drop)) / scaled(drop)));
 }
 
 }  // namespace ee

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "dc/scaled_products.hpp"
 #include "devices/devices_procedures.hpp"
 #include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
@@ -82,6 +83,19 @@ tn::Result<void, RuntimeError> require_normal_output(const V& vout, const Values
     return tn::unexpected(RuntimeError::value(underflow_sentence_at("Vout", std::lround(largest))));
 }
 
+// The power of two that brings every input current V_k / R_k within the doubles, 0 where each already is:
+// where one passes the largest double though the output need not (1 V through 1e-310 ohm into 1e-300 ohm),
+// the check's currents are all taken through their resistances times 2**shift, which changes no balance.
+int current_shift(const Values& v, const Values& r) {
+    int shift = 0;
+    for (const auto& [vk, rk] : paired(v, r)) {
+        const double x = number_or_nan(V(vk)), y = number_or_nan(V(rk));
+        if (x == 0.0 || y == 0.0 || !std::isfinite(x) || !std::isfinite(y) || std::isfinite(x / y)) continue;
+        shift = std::max(shift, std::ilogb(x) - std::ilogb(y) + 1 - 1000);
+    }
+    return shift;
+}
+
 }  // namespace
 
 tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
@@ -93,6 +107,11 @@ tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
     Values terms;
     for (const auto& [vk, rk] : paired(v, r)) {
         TN_TRY(auto term, (rf / V(rk)) * V(vk));
+        // Rf / R_k past the largest double where the term need not be (1e-30 V through 1e-310 ohm): the
+        // term as fractions and powers of two, rounded once.
+        if (std::isinf(number_or_nan(rf / V(rk))))
+            term = RuntimeValue::floating(unscaled(scaled(number_or_nan(rf)) / scaled(number_or_nan(V(rk))) *
+                                                   scaled(number_or_nan(V(vk)))));
         terms.push_back(std::move(term));
     }
     TN_TRY(auto gains, gains_of(rf, r));
@@ -121,13 +140,17 @@ tn::ValueResult summing_amplifier_check(const RuntimeValue& inputs, const Runtim
     TN_TRY(rf);
     Values currents;
     Values sizes;
+    const int shift = current_shift(v, r);
+    const auto through = [shift](const V& resistance) {
+        return shift == 0 ? resistance : resistance * std::ldexp(1.0, shift);
+    };
     for (const auto& [vk, rk] : paired(v, r)) {
-        TN_TRY(auto current, V(vk) / V(rk));
+        TN_TRY(auto current, V(vk) / through(V(rk)));
         currents.push_back(current);
         TN_TRY(auto size, tn::abs(current));
         sizes.push_back(std::move(size));
     }
-    TN_TRY(auto feedback, dict_item(outputs, "Vout") / rf);
+    TN_TRY(auto feedback, dict_item(outputs, "Vout") / through(rf));
     TN_TRY(auto feedback_size, tn::abs(feedback));
     currents.push_back(std::move(feedback));
     sizes.push_back(std::move(feedback_size));

@@ -244,6 +244,22 @@ TEST(TransformerResonanceThreePhase, TwoInputsAtTheEndsOfTheRange) {
          "phase_voltage=1e+300; phase_current=1.0; line_current=1.7320508075688772; P=24.0; Q=3e+300; S=3e+300; "
          "power_factor=8e-300",
          0},
+        // 3 Vph and sqrt(3) VL pass the largest double on the way to S = 1.7e308 VA
+        {"three-phase: 1.7e308 V across 1.7e308 ohm", "three_phase_load",
+         R"({"VL":1.7e308,"R":1.7e308,"X":6,"connection":"wye"})", "SOLVED",
+         "phase_voltage=9.814954576223639e+307; phase_current=0.5773502691896257; "
+         "line_current=0.5773502691896257; P=1.7e+308; Q=6.0; S=1.7e+308; power_factor=1.0",
+         0},
+        {"three-phase: 1.7e308 V across 1.7e308 ohm of reactance", "three_phase_load",
+         R"({"VL":1.7e308,"R":8,"X":1.7e308,"connection":"wye"})", "SOLVED",
+         "phase_voltage=9.814954576223639e+307; phase_current=0.5773502691896257; "
+         "line_current=0.5773502691896257; P=8.0; Q=1.7e+308; S=1.7e+308; power_factor=4.705882352941177e-308",
+         0},
+        // in delta, Q = 3 VL^2 / X = 5.1e308 var
+        {"three-phase: 1.7e308 V across 1.7e308 ohm of reactance, delta", "three_phase_load",
+         R"({"VL":1.7e308,"R":8,"X":1.7e308,"connection":"delta"})", "INVALID_INPUT",
+         "Balanced three-phase load (wye or delta): with these inputs, Q is beyond the range of numbers this "
+         "program can represent (about 1.8e308)."},
         // 3 Iph^2 = 2.7e-316 keeps few digits; P = 3 Iph^2 R = 2.1e-153 W is a normal double
         {"three-phase: a square of the current below the normal doubles", "three_phase_load",
          R"({"VL":4.39e80,"R":8.01e162,"X":4.65e238,"connection":"delta"})", "SOLVED",

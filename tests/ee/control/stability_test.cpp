@@ -113,6 +113,9 @@ TEST(ClosedLoopPoles, PolesFarFromOne) {
         {R"({"num":[1e-300],"den":[1e300,3,0]})",
          {{-2.6180339887498948e-300, 0}, {-3.819660112501052e-301, 0}},
          true},
+        // A leading coefficient next to the largest double, which times the square of a scaled pole of
+        // -1e-300 passes it in the check (the roots at 80 digits: -5.88e-9 and -1e-300).
+        {R"({"num":[1],"den":[1.7e308,1e300,0]})", {{-5.882352941176471e-09, 0}, {-1e-300, 0}}, true},
         // A pair far smaller than the root beside it, whose imaginary part is no rounding of a real root:
         // the roots of s^3 + s^2 + 1e-30 (50 digits) are -1 and 5e-31 +- 1e-15j.
         {R"({"num":[1e-30],"den":[1,1,0,0]})",

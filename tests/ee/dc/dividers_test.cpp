@@ -147,6 +147,10 @@ TEST(Dividers, ExtremeInputsKeepTheShare) {
          "I1=1e+308; I2=7.058080654874951e-17"},
         {"1e-310 ohm beside 1e5 ohm", "current_divider", R"({"I":1e308,"R1":1e-310,"R2":1e5})", "SOLVED",
          "I1=1e+308; I2=9.999999999999969e-08"},
+        // I R2 past the largest double and R2's share of the loop below the normal ones; the branch
+        // voltages, past the largest double too, compared as fractions and powers of two
+        {"1.7e308 A into 1.7e308 ohm beside 2 ohm", "current_divider", R"({"I":1.7e308,"R1":1.7e308,"R2":2})",
+         "SOLVED", "I1=2.0; I2=1.7e+308"},
         // 1e-310 A: subnormal, and still as close to Vin / (R1 + R2) as its digits allow
         {"a current of 1e-310 A", "voltage_divider", R"({"Vin":1e-300,"R1":1e-300,"R2":1e10})", "SOLVED",
          "Vout=1e-300; I=1e-310"},

@@ -176,7 +176,8 @@ TEST(OpAmps, AgainstFortyDigitFormulas) {
 
 // Two inputs at the ends of the range, where a plain product or quotient of the check leaves it (1e300 V
 // times 1e30 ohm) though the answer does not: solved, to the formulas' values; and a gain or output below
-// every double refused in words, not withheld as a failed check.
+// every double or past the largest refused in words, not withheld as a failed check; an output that is 0
+// in exact fractions, 0.
 TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
     const FormulaCase cases[] = {
         {"noninverting_amplifier", R"({"Rg":"1e300 ohm","Rf":"90 kohm","Vin":"1e300 V"})", noninverting},
@@ -194,9 +195,20 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
         {"difference_amplifier",
          R"({"V1":"1 V","V2":"1e300 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"1e300 ohm"})",
          difference},
+        // R C = 1e-316 s keeps few digits as a double: slope and ramp as fractions and powers of two
+        {"opamp_integrator", R"({"R":"1e-310 ohm","C":"1 uF","Vin":"1e-310 V","t":"5 ms","V0":"0 V"})",
+         integrator},
+        {"opamp_integrator", R"({"R":"1e-310 ohm","C":"1 uF","Vin":"1e-300 V","t":"5 ms","V0":"0 V"})",
+         integrator},
+        {"opamp_integrator", R"({"R":"1e-310 ohm","C":"1 uF","Vin":"5e-324 V","t":"5 ms","V0":"0 V"})",
+         integrator},
+        // R3 + R4 past the largest double, the divider a half
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"100 kohm","R3":"1.7e308 ohm","R4":"1.7e308 ohm"})",
+         difference},
     };
     for (const auto& c : cases) devices_test::expect_formula_case(c);
-    const SolveCase refusals[] = {
+    const SolveCase answers[] = {
         {"gain below every double", "inverting_amplifier",
          R"({"Rin":"1e30 ohm","Rf":"1e-300 ohm","Vin":"0.5 V"})", "INVALID_INPUT",
          "Inverting amplifier gain and output: with these inputs, gain comes out at about 1e-330, "
@@ -209,8 +221,24 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
          R"({"Rin":"1e300 ohm","Rf":"1e-300 ohm","Vin":"0.5 V"})", "INVALID_INPUT",
          "Inverting amplifier gain and output: with these inputs, gain comes out at about 1e-600, "
          "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
+        // each input's term past the largest double; in fractions the gains are 10 and -10 exactly, so the
+        // output is 0, which the 40-digit formula leaves at its rounding
+        {"terms past the largest double", "difference_amplifier",
+         R"({"V1":"1.7e308 V","V2":"1.7e308 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"100 kohm"})",
+         "SOLVED", "Vout=0.0; gain_inverting=-10.0; gain_noninverting=10.0"},
+        // -Rf / R_1 = -1e315, though the output, -1e285 V, is within the range
+        {"a gain past the largest double", "summing_amplifier",
+         R"({"V":"1e-30, 2, -0.5","R":"1e-310, 20000, 10000","Rf":"100 kohm"})", "INVALID_INPUT",
+         "Inverting summing amplifier output: with these inputs, gains is beyond the range of numbers this "
+         "program can represent (about 1.8e308)."},
+        // 10 (1.5e308 V - 1.7e308 V) = -2e308 V
+        {"output past the largest double", "difference_amplifier",
+         R"({"V1":"1.7e308 V","V2":"1.5e308 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"100 kohm"})",
+         "INVALID_INPUT",
+         "Difference amplifier output (four-resistor op-amp circuit): with these inputs, Vout is beyond the "
+         "range of numbers this program can represent (about 1.8e308)."},
     };
-    for (const auto& c : refusals) expect_solve(c);
+    for (const auto& c : answers) expect_solve(c);
 }
 
 // One to six inputs; the output by the currents into the virtual ground, -Rf sum(V_k / R_k).
@@ -226,6 +254,9 @@ TEST(OpAmps, SummingAgainstFortyDigitSums) {
         {{-2.5, 1e-3, 7.0, 0.33}, {1e3, 1e6, 220, 5.6e4}, 2.2e4},
         {{3.0, 3.0, 3.0, 3.0, 3.0}, {1e4, 2e4, 4e4, 8e4, 1.6e5}, 1e4},
         {{0.01, -0.02, 0.03, -0.04, 0.05, -0.06}, {1e3, 1.2e3, 1.5e3, 1.8e3, 2.2e3, 2.7e3}, 4.7e5},
+        // an input current V_k / R_k past the largest double, its gain and the output within it
+        {{1.0, 2.0, -0.5}, {1e-310, 2e4, 1e4}, 1e-300},
+        {{1.0, 2.0, -0.5}, {1e4, 1e-310, 1e4}, 1e-30},
     };
     const auto list_text = [](const std::vector<double>& xs) {
         std::string text;

@@ -191,6 +191,32 @@ TEST(DeviceSelfChecks, AtTheEndsOfTheRange) {
          numbers({{"Vout", 1.1e301}, {"gain_inverting", -10.0}, {"gain_noninverting", 11.0}}),
          {{"output of the non-inverting side at gain 10", "Vout", number(1e301)},
           {"gain R1/R2", "gain_inverting", number(-0.1)}}},
+        // each input's term past the largest double, checked on exact fractions
+        {"difference with both inputs at 1.7e308 V",
+         ee::difference_amplifier_check,
+         numbers({{"V1", 1.7e308},
+                  {"V2", 1.7e308},
+                  {"R1", 10000},
+                  {"R2", 100000},
+                  {"R3", 10000},
+                  {"R4", 100000}}),
+         numbers({{"Vout", 0.0}, {"gain_inverting", -10.0}, {"gain_noninverting", 10.0}}),
+         {{"output of the non-inverting side alone", "Vout", number(1.7e308)}}},
+        // 1 V through 1e-310 ohm drives 1e310 A: the currents are balanced through the resistances times
+        // a power of two
+        {"summing, an input current past the range",
+         ee::summing_amplifier_check,
+         {{"V", floats({1, 2, -0.5})}, {"R", floats({1e-310, 2e4, 1e4})}, {"Rf", number(1e-300)}},
+         {{"Vout", number(-10000000000.00003)}, {"gains", floats({-10000000000.00003, -5e-305, -1e-304})}},
+         {{"output without its sign", "Vout", number(10000000000.00003)},
+          {"output off by one part in 1e8", "Vout", number(-10000000000.00003 * (1 + 1e-8))}}},
+        // slope R C = -1e-310 V keeps few digits as a double: compared as fractions and powers of two
+        {"integrator with R C below the normal doubles",
+         ee::opamp_integrator_check,
+         numbers({{"R", 1e-310}, {"C", 1e-6}, {"Vin", 1e-310}, {"t", 0.005}, {"V0", 0}}),
+         numbers({{"Vout", -5000.0}, {"slope", -1e6}}),
+         {{"slope off by one part in 1e8", "slope", number(-1e6 * (1 + 1e-8))},
+          {"slope without its sign", "slope", number(1e6)}}},
     };
     for (const CheckCase& c : cases) expect_right_passes_and_wrong_withheld(c);
 }

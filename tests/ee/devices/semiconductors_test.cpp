@@ -84,6 +84,11 @@ TEST(Semiconductors, WorkedValuesAndRefusals) {
         {"mosfet at threshold", "mosfet_saturation",
          R"({"kn":"0.0002","WL":"10","VGS":"0.7 V","VTH":"0.7 V","VDS":"-5 V"})", "INVALID_INPUT",
          mosfet_off},
+        // 1e-3 (1e-300 V - 1e-310 V)^2 A: the overdrive squares below every double
+        {"mosfet drain current below every double", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"1e-300 V","VTH":"1e-310 V","VDS":"5 V"})", "INVALID_INPUT",
+         "MOSFET drain current in saturation (square law): with these inputs, ID comes out at about 1e-603, "
+         "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero."},
         {"mosfet kn named first", "mosfet_saturation",
          R"({"kn":"0","WL":"-1","VGS":"2 V","VTH":"0.7 V","VDS":"5 V"})", "INVALID_INPUT",
          "MOSFET drain current in saturation (square law): kn must be positive."},

@@ -45,6 +45,91 @@ const std::set<std::string, std::less<>> pending_cases = {};
 // Capabilities whose walk of two moved numbers waits for mends; take each off once it passes.
 const std::set<std::string, std::less<>> pair_walk_waits = {};
 
+// The pair walk's values: the ends of the range, and a subnormal value and one next to the largest double,
+// where two moved numbers' product, sum or quotient leaves the range though each alone stays in it.
+constexpr std::string_view pair_values[] = {"1e-310", "1e-300", "1e-30", "1e30", "1e300", "1.7e308"};
+
+// Pairs of moved numbers that wait for mends elsewhere, named as the walk prints them; each still fails
+// here: take it off once it passes.
+const std::set<std::string, std::less<>> pending_pair_cases = {
+    // Control: Kalman matrices of full rank whose smallest singular value lies below 1e-9 of their largest
+    // entry (1e-16 of it), where the elimination's tolerance decides the rank differently in the two
+    // orientations and the check withholds the answer
+    "controllability_observability A[1]=1.7e308 B[0]=1e300",
+    "controllability_observability A[2]=1.7e308 C[1]=1e-300",
+    // AC and transients
+    "parallel_rlc_impedance C=1.7e308 f=1.7e308",
+    "parallel_rlc_impedance C=1e-30 f=1.7e308",
+    "parallel_rlc_impedance C=1e-300 f=1.7e308",
+    "parallel_rlc_impedance C=1e-310 f=1.7e308",
+    "parallel_rlc_impedance C=1e30 f=1.7e308",
+    "parallel_rlc_impedance C=1e300 f=1.7e308",
+    "parallel_rlc_impedance L=1e-30 f=1.7e308",
+    "parallel_rlc_impedance L=1e-300 f=1.7e308",
+    "parallel_rlc_impedance L=1e-310 f=1.7e308",
+    "parallel_rlc_impedance R=1.7e308 f=1.7e308",
+    "parallel_rlc_impedance R=1e-30 f=1.7e308",
+    "parallel_rlc_impedance R=1e-300 f=1.7e308",
+    "parallel_rlc_impedance R=1e30 f=1.7e308",
+    "parallel_rlc_impedance R=1e300 f=1.7e308",
+    "parallel_rlc_resonance L=1.7e308 C=1e-310",
+    "parallel_rlc_resonance L=1e-30 C=1e-310",
+    "parallel_rlc_resonance L=1e-300 C=1e-310",
+    "parallel_rlc_resonance L=1e30 C=1e-310",
+    "parallel_rlc_resonance L=1e300 C=1e-310",
+    "power_factor_correction P=1e-30 pf_initial=1e-310",
+    "power_factor_correction P=1e-300 pf_initial=1e-310",
+    "power_factor_correction P=1e-310 pf_initial=1e-310",
+    "power_factor_correction V=1.7e308 pf_initial=1e-310",
+    "power_factor_correction V=1e-310 f=1.7e308",
+    "power_factor_correction V=1e30 pf_initial=1e-310",
+    "power_factor_correction V=1e300 pf_initial=1e-310",
+    "power_factor_correction f=1.7e308 pf_initial=1e-310",
+    "power_factor_correction f=1e30 pf_initial=1e-310",
+    "power_factor_correction f=1e300 pf_initial=1e-310",
+    "power_factor_correction pf_initial=1e-310 pf_target=1e-30",
+    "power_factor_correction pf_initial=1e-310 pf_target=1e-300",
+    "rc_filter C=1e-30 f=1.7e308",
+    "rc_filter C=1e-300 f=1.7e308",
+    "rc_filter C=1e-310 f=1.7e308",
+    "rc_filter C=1e30 f=1.7e308",
+    "rc_filter C=1e300 f=1.7e308",
+    "rc_filter R=1e-30 f=1.7e308",
+    "rc_filter R=1e-300 f=1.7e308",
+    "rc_filter R=1e30 f=1.7e308",
+    "rc_filter R=1e300 f=1.7e308",
+    "series_rlc_impedance C=1.7e308 f=1.7e308",
+    "series_rlc_impedance C=1e-30 f=1.7e308",
+    "series_rlc_impedance C=1e-300 f=1.7e308",
+    "series_rlc_impedance C=1e-310 f=1.7e308",
+    "series_rlc_impedance C=1e30 f=1.7e308",
+    "series_rlc_impedance C=1e300 f=1.7e308",
+    "series_rlc_impedance L=1e-30 f=1.7e308",
+    "series_rlc_impedance L=1e-300 f=1.7e308",
+    "series_rlc_impedance L=1e-310 C=1.7e308",
+    "series_rlc_impedance L=1e-310 f=1.7e308",
+    "series_rlc_impedance R=1.7e308 f=1.7e308",
+    "series_rlc_impedance R=1e-30 f=1.7e308",
+    "series_rlc_impedance R=1e-300 f=1.7e308",
+    "series_rlc_impedance R=1e-310 f=1.7e308",
+    "series_rlc_impedance R=1e30 f=1.7e308",
+    "series_rlc_impedance R=1e300 f=1.7e308",
+    "series_rlc_step L=1.7e308 C=1e-30",
+    "series_rlc_step L=1.7e308 C=1e-300",
+    "series_rlc_step L=1.7e308 V=1.7e308",
+    "series_rlc_step L=1.7e308 V=1e30",
+    "series_rlc_step L=1.7e308 V=1e300",
+    "series_rlc_step L=1.7e308 t=1e30",
+    "series_rlc_step L=1e-30 V=1.7e308",
+    "series_rlc_step L=1e-300 V=1.7e308",
+    "series_rlc_step R=1.7e308 L=1.7e308",
+    "series_rlc_step R=1e30 L=1.7e308",
+    "series_rlc_step R=1e300 L=1.7e308",
+    "series_rlc_step V=1.7e308 t=1e-30",
+    "series_rlc_step V=1.7e308 t=1e-300",
+    "series_rlc_step V=1.7e308 t=1e-310",
+};
+
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the
 // family's own tests confirm them at 50 digits (exact fractions, Sturm counts, exact ranks). Here the
 // walk asks of them what it asks of every capability: no defect, and only the sentences it knows.
@@ -150,8 +235,8 @@ void walk_pair(const tn::Procedure& procedure, std::vector<ExampleArgument> argu
     ASSERT_TRUE(answer) << request;
     const std::vector<std::string> faults =
         answer_faults(procedure, *answer, reference_inputs(*answer, procedure, arguments));
-    if (pending_cases.contains(label)) {
-        EXPECT_FALSE(faults.empty()) << "passes now: take it off the pending cases";
+    if (pending_pair_cases.contains(label)) {
+        EXPECT_FALSE(faults.empty()) << "passes now: take it off the pending pair cases";
         return;
     }
     for (const std::string& fault : faults) ADD_FAILURE() << fault << "\n" << tn::json_write(*answer);
@@ -185,8 +270,8 @@ TEST(ExtremeInputs, EveryPairOfNumbersAtTheEndsOfTheRange) {
                     places.emplace_back(k, entry);
         for (std::size_t a = 0; a < places.size(); ++a)
             for (std::size_t b = a + 1; b < places.size(); ++b)
-                for (const std::string_view first : extreme_values)
-                    for (const std::string_view second : extreme_values)
+                for (const std::string_view first : pair_values)
+                    for (const std::string_view second : pair_values)
                         walk_pair(procedure, arguments, places[a], first, places[b], second);
     }
 }

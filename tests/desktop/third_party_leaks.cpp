@@ -19,6 +19,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
            "leak:librsvg-2.so\n"
+           "leak:libxml2.so\n"
            "leak:libEGL_mesa.so\n"
            "leak:libGLX_mesa.so\n"
            "leak:libglapi.so\n"

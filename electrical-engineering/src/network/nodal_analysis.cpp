@@ -1245,6 +1245,7 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
                           unscaled_rows(facts, elements, numbering), sources, branches,
                           &exact->resistor_currents, SolvedParts::VoltagesAndCurrents, nullptr, &facts.part);
         solution.exact_power = exact->power;
+        solution.exact_power_vanished_at = exact->power_vanished_at;
         return std::optional<NodalSolution>(std::move(solution));
     };
     // Values further apart than a double's digits: the currents of the smallest resistors, or what a

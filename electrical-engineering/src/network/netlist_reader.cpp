@@ -290,10 +290,12 @@ tn::Result<std::optional<ElementKind>, RuntimeError> element_kind(std::string_vi
 
 tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     TN_TRY(auto str, tn::value_as_str(text));
-    const std::string_view netlist = tn::str_view(str);
+    Netlist elements;
+    // The elements view the netlist's own copy of the text: a view of a name is 16 bytes, where a string
+    // of its own is 32 to construct, move and destroy for every field.
+    const std::string_view netlist = elements.keep(tn::str_view(str));
     // At most this many elements: each takes four fields and three blanks, and a separator before the next.
     const std::size_t bound = netlist.size() / 8 + 1;
-    Netlist elements;
     elements.reserve(bound);
     NameTable names(bound);
     ElementText element;
@@ -333,10 +335,12 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
         if (element.field(1) == element.field(2))
             return tn::unexpected(refusal("element '" + name() + "' connects node " +
                                           std::string(element.field(1)) + " to itself"));
-        // Each string constructed from its view, which for a short name only copies its bytes, rather
-        // than assigned to an empty one, which goes through the general replace.
-        elements.push_back({*kind, std::string(name_text), std::string(element.field(1)),
-                            std::string(element.field(2)), *value});
+        // Fields of a piece with other characters than ASCII view what the runtime's methods gave, which
+        // the next piece replaces: the netlist keeps its own copies of them.
+        const auto kept = [&](std::string_view field) {
+            return element.views_text() ? field : elements.keep(field);
+        };
+        elements.push_back({*kind, kept(name_text), kept(element.field(1)), kept(element.field(2)), *value});
         has_resistor = has_resistor || *kind == ElementKind::Resistor;
         has_ground = has_ground || element.field(1) == ground_node || element.field(2) == ground_node;
     }

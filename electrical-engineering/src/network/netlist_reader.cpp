@@ -233,9 +233,12 @@ tn::Result<double, RuntimeError> element_value(std::string_view text) {
 // letters are capitals already.
 class NameTable {
   public:
-    explicit NameTable(std::size_t capacity) : slots_(std::bit_ceil(2 * capacity + 2), empty) {
+    // The slots and names live in space each thread keeps: a netlist is read for every question.
+    explicit NameTable(std::size_t capacity)
+        : capacity_(capacity), slots_(slot_space()), names_(name_space()) {
+        slots_.assign(std::bit_ceil(2 * capacity + 2), empty);
+        names_.clear();
         names_.reserve(capacity);
-        owned_.reserve(capacity);  // the views into it must not move
     }
     // False when an equal name is already there. A name that views the
     // netlist's own text is kept as a view; any other is copied.
@@ -243,10 +246,10 @@ class NameTable {
     tn::Result<bool, RuntimeError> insert(std::string_view name, bool views_text, bool known_ascii) {
         if (!known_ascii && !tn::ascii_only(name)) {
             TN_TRY(auto folded, upper(name));
-            owned_.push_back(std::move(folded));
+            own(std::move(folded));
             name = owned_.back();
         } else if (!views_text) {
-            owned_.emplace_back(name);
+            own(std::string(name));
             name = owned_.back();
         }
         const std::size_t mask = slots_.size() - 1;
@@ -269,9 +272,24 @@ class NameTable {
                std::ranges::equal(a, b, [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
     }
 
+    // Room for every name at the first, so that the views into it never move.
+    void own(std::string name) {
+        if (owned_.capacity() == 0) owned_.reserve(capacity_);
+        owned_.push_back(std::move(name));
+    }
+    static std::vector<std::size_t>& slot_space() {
+        thread_local std::vector<std::size_t> space;
+        return space;
+    }
+    static std::vector<std::string_view>& name_space() {
+        thread_local std::vector<std::string_view> space;
+        return space;
+    }
+
     static constexpr std::size_t empty = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> slots_;
-    std::vector<std::string_view> names_;
+    std::size_t capacity_;
+    std::vector<std::size_t>& slots_;
+    std::vector<std::string_view>& names_;
     std::vector<std::string> owned_;
 };
 

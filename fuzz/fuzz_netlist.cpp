@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "dc/netlist_procedures.hpp"
 #include "network/netlist_reader.hpp"
@@ -69,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::set<std::string> nodes;
     for (const ee::NetlistElement& e : *elements)
-        for (const std::string* node : {&e.first, &e.second})
-            if (*node != ee::ground_node) nodes.insert(*node);
+        for (const std::string_view node : {e.first, e.second})
+            if (node != ee::ground_node) nodes.emplace(node);
     check(solution->nodes.size() == nodes.size() && solution->voltages.size() == nodes.size());
     check(std::set<std::string>(solution->nodes.begin(), solution->nodes.end()) == nodes);
 

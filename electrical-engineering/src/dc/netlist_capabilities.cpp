@@ -40,6 +40,11 @@ tn::RuntimeError spread_refusal() {
 }
 
 ValueResult node_voltage_outputs(const Netlist& elements, const NodalSolution& solution) {
+    // Voltages that doubles hold can still deliver a power below every double (1e-301 A through 1 ohm):
+    // 0.0 W would say that no power flows.
+    if (solution.exact && solution.exact_power_vanished_at)
+        return tn::unexpected(tn::RuntimeError::value(
+            underflow_sentence_at("power_delivered", *solution.exact_power_vanished_at, " W")));
     return named_dict({{"node_voltages", nodal_voltages_dict(solution, false)},
                        {"source_currents", nodal_currents_dict(solution)},
                        {"power_delivered", power_delivered_by_sources(elements, solution)}});

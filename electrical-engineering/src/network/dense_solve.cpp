@@ -170,11 +170,20 @@ struct GivenSystem {
 // The largest |coefficient|, as the runtime's max finds it: the first of
 // equals, a NaN passed over unless it comes first. A 0.0 never replaces the
 // first, so the entries that are not 0.0, in row order, find it.
+// That is the largest entry that is no NaN, whichever order finds it, or NaN where the first is: four
+// running maxima side by side are four short chains of comparisons rather than one long one.
 double coefficient_scale(const GivenSystem& given, double first) {
-    double scale = std::fabs(first);
-    for (const double v : given.value)
+    const auto take = [](double& scale, double v) {
         if (scale < std::fabs(v)) scale = std::fabs(v);
-    return scale;
+    };
+    double scales[4] = {std::fabs(first), 0.0, 0.0, 0.0};
+    const std::vector<double>& values = given.value;
+    std::size_t k = 0;
+    for (; k + 4 <= values.size(); k += 4)
+        for (std::size_t lane = 0; lane < 4; ++lane) take(scales[lane], values[k + lane]);
+    for (; k < values.size(); ++k) take(scales[0], values[k]);
+    for (std::size_t lane = 1; lane < 4; ++lane) take(scales[0], scales[lane]);
+    return scales[0];
 }
 
 // Where the entries that may not be 0.0 are: each row's last such column,

@@ -208,6 +208,9 @@ tn::Result<std::optional<ExactUnknowns>, RuntimeError> exact_nodal_solve(
     }
     TN_TRY(auto power, rounded(dissipated));
     out.power = power[0];
+    if (out.power == 0.0 && !tn::value_eq(dissipated, RuntimeValue::integer(0))) {
+        TN_TRY(out.power_vanished_at, decimal_exponent(dissipated));
+    }
     return std::optional<ExactUnknowns>(std::move(out));
 }
 

@@ -25,6 +25,8 @@ struct ExactUnknowns {
     long vanished_at = 0;
     bool vanished_voltage = true;
     double power = 0.0;  // what the sources deliver, which the resistors dissipate
+    // Where that power rounds to 0.0 though it is not 0 (1e-301 A through 1 ohm): its power of ten.
+    std::optional<long> power_vanished_at;
     // Each resistor's current from its first node to its second, by element (0.0 for the others): a
     // current through 1e-18 ohm between nodes at 2.2e30 V lies below even the voltages' low parts.
     std::vector<double> resistor_currents;

@@ -233,9 +233,12 @@ tn::Result<double, RuntimeError> element_value(std::string_view text) {
 // letters are capitals already.
 class NameTable {
   public:
-    explicit NameTable(std::size_t capacity) : slots_(std::bit_ceil(2 * capacity + 2), empty) {
+    // The slots and names live in space each thread keeps: a netlist is read for every question.
+    explicit NameTable(std::size_t capacity)
+        : capacity_(capacity), slots_(slot_space()), names_(name_space()) {
+        slots_.assign(std::bit_ceil(2 * capacity + 2), empty);
+        names_.clear();
         names_.reserve(capacity);
-        owned_.reserve(capacity);  // the views into it must not move
     }
     // False when an equal name is already there. A name that views the
     // netlist's own text is kept as a view; any other is copied.
@@ -243,10 +246,10 @@ class NameTable {
     tn::Result<bool, RuntimeError> insert(std::string_view name, bool views_text, bool known_ascii) {
         if (!known_ascii && !tn::ascii_only(name)) {
             TN_TRY(auto folded, upper(name));
-            owned_.push_back(std::move(folded));
+            own(std::move(folded));
             name = owned_.back();
         } else if (!views_text) {
-            owned_.emplace_back(name);
+            own(std::string(name));
             name = owned_.back();
         }
         const std::size_t mask = slots_.size() - 1;
@@ -269,9 +272,24 @@ class NameTable {
                std::ranges::equal(a, b, [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
     }
 
+    // Room for every name at the first, so that the views into it never move.
+    void own(std::string name) {
+        if (owned_.capacity() == 0) owned_.reserve(capacity_);
+        owned_.push_back(std::move(name));
+    }
+    static std::vector<std::size_t>& slot_space() {
+        thread_local std::vector<std::size_t> space;
+        return space;
+    }
+    static std::vector<std::string_view>& name_space() {
+        thread_local std::vector<std::string_view> space;
+        return space;
+    }
+
     static constexpr std::size_t empty = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> slots_;
-    std::vector<std::string_view> names_;
+    std::size_t capacity_;
+    std::vector<std::size_t>& slots_;
+    std::vector<std::string_view>& names_;
     std::vector<std::string> owned_;
 };
 
@@ -290,10 +308,12 @@ tn::Result<std::optional<ElementKind>, RuntimeError> element_kind(std::string_vi
 
 tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
     TN_TRY(auto str, tn::value_as_str(text));
-    const std::string_view netlist = tn::str_view(str);
+    Netlist elements;
+    // The elements view the netlist's own copy of the text: a view of a name is 16 bytes, where a string
+    // of its own is 32 to construct, move and destroy for every field.
+    const std::string_view netlist = elements.keep(tn::str_view(str));
     // At most this many elements: each takes four fields and three blanks, and a separator before the next.
     const std::size_t bound = netlist.size() / 8 + 1;
-    Netlist elements;
     elements.reserve(bound);
     NameTable names(bound);
     ElementText element;
@@ -333,10 +353,12 @@ tn::Result<Netlist, RuntimeError> read_netlist(const RuntimeValue& text) {
         if (element.field(1) == element.field(2))
             return tn::unexpected(refusal("element '" + name() + "' connects node " +
                                           std::string(element.field(1)) + " to itself"));
-        // Each string constructed from its view, which for a short name only copies its bytes, rather
-        // than assigned to an empty one, which goes through the general replace.
-        elements.push_back({*kind, std::string(name_text), std::string(element.field(1)),
-                            std::string(element.field(2)), *value});
+        // Fields of a piece with other characters than ASCII view what the runtime's methods gave, which
+        // the next piece replaces: the netlist keeps its own copies of them.
+        const auto kept = [&](std::string_view field) {
+            return element.views_text() ? field : elements.keep(field);
+        };
+        elements.push_back({*kind, kept(name_text), kept(element.field(1)), kept(element.field(2)), *value});
         has_resistor = has_resistor || *kind == ElementKind::Resistor;
         has_ground = has_ground || element.field(1) == ground_node || element.field(2) == ground_node;
     }

@@ -17,15 +17,33 @@ namespace ee {
 enum class ElementKind : std::uint8_t { Resistor, VoltageSource, CurrentSource };
 
 // A voltage source's first node is its + terminal; a current source's value
-// flows from its first node through the source into its second.
+// flows from its first node through the source into its second. The names
+// view text that the netlist they are in keeps (Netlist::keep).
 struct NetlistElement {
     ElementKind kind;
-    std::string name;  // as typed
-    std::string first;
-    std::string second;
+    std::string_view name;  // as typed
+    std::string_view first;
+    std::string_view second;
     double value;  // ohms, volts or amperes
 };
-using Netlist = std::vector<NetlistElement>;
+
+// The elements in text order, with the text their names view: the reader's
+// copy of the netlist, and whatever a caller that adds an element keeps. A
+// copy shares those texts, so that the views of its elements stay put.
+class Netlist : public std::vector<NetlistElement> {
+  public:
+    using std::vector<NetlistElement>::vector;
+    // text, kept as long as this netlist or a copy of it lives, for names to view.
+    std::string_view keep(std::string_view text) {
+        texts_.push_back(std::make_shared<const std::string>(text));
+        return *texts_.back();
+    }
+    // Another netlist's texts, for the elements copied from it; what this one kept is let go.
+    void share_texts(const Netlist& other) { texts_ = other.texts_; }
+
+  private:
+    std::vector<std::shared_ptr<const std::string>> texts_;
+};
 
 inline constexpr std::string_view ground_node = "0";
 

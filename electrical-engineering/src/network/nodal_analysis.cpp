@@ -58,7 +58,7 @@ NodesMet nodes_by_appearance(const Netlist& elements, bool with_ground) {
         const NetlistElement& e = elements[k];
         std::array<std::optional<std::size_t>, 2>& ids = met.terminals[k];
         for (std::size_t t = 0; t < 2; ++t) {
-            const std::string& node = t == 0 ? e.first : e.second;
+            const std::string_view node = t == 0 ? e.first : e.second;
             if (node == ground_node && !with_ground) continue;
             if (const auto number = plain_number(node, bound)) {
                 std::size_t& place = by_number[*number];
@@ -284,7 +284,7 @@ std::optional<NodeNumbering> numbering_like(const NumberingWithPlaces& numbered,
             at = circuit.terminals[next++];
         } else {
             for (std::size_t t = 0; t < 2; ++t) {
-                const std::string& node = t == 0 ? e.first : e.second;
+                const std::string_view node = t == 0 ? e.first : e.second;
                 if (node == ground_node) continue;
                 at[t] = numbered.places.find(node);
                 if (!at[t]) return std::nullopt;
@@ -1077,7 +1077,7 @@ void take_source_currents(NodalSolution& solution, std::span<const double> x, st
                               terminals, sources);
     for (std::size_t k = 0; k < sources.size(); ++k)
         if (solution.source_currents[k] == 0.0) solution.current_lows[k] = 0.0;
-    for (std::size_t k : sources) solution.source_names.push_back(elements[k].name);
+    for (std::size_t k : sources) solution.source_names.emplace_back(elements[k].name);
 }
 
 // places, where given, is the numbering's index of the nodes, which outlives the solution (see
@@ -1245,6 +1245,7 @@ tn::Result<NodalSolution, RuntimeError> mna_solve(const Netlist& elements) {
                           unscaled_rows(facts, elements, numbering), sources, branches,
                           &exact->resistor_currents, SolvedParts::VoltagesAndCurrents, nullptr, &facts.part);
         solution.exact_power = exact->power;
+        solution.exact_power_vanished_at = exact->power_vanished_at;
         return std::optional<NodalSolution>(std::move(solution));
     };
     // Values further apart than a double's digits: the currents of the smallest resistors, or what a
@@ -1434,8 +1435,10 @@ const Netlist& test_variant(const Netlist& elements, TestVariant kind, const Tes
     } else {
         std::ranges::copy(elements, variant.begin());
     }
-    variant.back() = {ElementKind::CurrentSource, std::string(test.name), std::string(test.from),
-                      std::string(test.into), test.amperes};
+    // The circuit's elements view its texts, and the test's names are kept with the variant.
+    variant.share_texts(elements);
+    variant.back() = {ElementKind::CurrentSource, variant.keep(test.name), variant.keep(test.from),
+                      variant.keep(test.into), test.amperes};
     return variant;
 }
 
@@ -1525,7 +1528,7 @@ tn::Result<SolutionPair, RuntimeError> mna_solve_with_test(const Netlist& elemen
 bool currents_from_current_law(const Netlist& elements, NodalSolution& solution) {
     constexpr double resolved_factor = 1e-6;
     const std::size_t ground = solution.node_names().size();
-    const auto node_of = [&](const std::string& name) -> std::optional<std::size_t> {
+    const auto node_of = [&](std::string_view name) -> std::optional<std::size_t> {
         if (name == ground_node) return ground;
         return solution.place_of(name);
     };

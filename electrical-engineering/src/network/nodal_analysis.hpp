@@ -41,6 +41,8 @@ struct NodalSolution {
     // its exact one rounded once.
     bool exact = false;
     double exact_power = 0.0;  // there, the power the sources deliver, rounded once
+    // There too, where that power lies below every double though it is not 0: its power of ten.
+    std::optional<long> exact_power_vanished_at;
 
     // Node name to its place in nodes; the keys view those strings, so a
     // solution moves but is never copied.

@@ -35,7 +35,7 @@ bool has_node(const Netlist& elements, const RuntimeValue& node) {
     if (name.empty()) return false;  // no node is named by nothing
     // Names are short, and most differ in their first character: that is looked at before the call
     // that compares the whole names.
-    const auto is_name = [&](const std::string& n) {
+    const auto is_name = [&](std::string_view n) {
         return n.size() == name.size() && n[0] == name[0] && n == name;
     };
     return std::ranges::any_of(
@@ -129,8 +129,8 @@ tn::Result<double, RuntimeError> short_circuit_current(const RuntimeValue& netli
     TN_TRY(auto read, read_netlist_shared(netlist));
     Netlist shorted = *read;
     // No netlist name holds a space, so the short's name is no element's.
-    shorted.push_back({ElementKind::VoltageSource, "V short", std::string(tn::str_view(node_a)),
-                       std::string(tn::str_view(node_b)), 0.0});
+    shorted.push_back({ElementKind::VoltageSource, "V short", shorted.keep(tn::str_view(node_a)),
+                       shorted.keep(tn::str_view(node_b)), 0.0});
     TN_TRY(auto solution, mna_solve(shorted));
     return solution.source_currents.back();
 }

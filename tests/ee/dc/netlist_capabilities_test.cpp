@@ -379,6 +379,10 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
         {"dc_node_voltages", "R1 0 1 1e-321; I1 1 0 1e-301", "", "",
          "with these inputs, the largest node voltage comes out at about 1e-622 V, smaller than the smallest "
          "number this program can represent (about 1e-308): it is effectively zero"},
+        // 1e-301 A through 1 ohm and 1e-321 ohm: the voltages hold in doubles, the power of 1e-602 W not.
+        {"dc_node_voltages", "R1 1 2 1e-321; R2 2 0 1; I1 0 1 1e-301", "", "",
+         "with these inputs, power_delivered comes out at about 1e-602 W, smaller than the smallest number "
+         "this program can represent (about 1e-308): it is effectively zero"},
         {"dc_node_voltages", "R1 0 1 4.9e-324; I1 1 0 4.9e-324", "", "",
          "with these inputs, the largest node voltage comes out at about 1e-647 V, smaller than the smallest "
          "number this program can represent (about 1e-308): it is effectively zero"},

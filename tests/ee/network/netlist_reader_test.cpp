@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,3 +222,39 @@ TEST(NetlistReader, SharedReadingIsOncePerText) {
 }
 
 }  // namespace
+
+// The elements' names view the netlist's own texts: a copy of the netlist keeps them whole after the text
+// it was read from and the netlist it was copied from are gone, and so does an element a copy adds with
+// names it keeps, ASCII or not, alone in its piece or beside other characters.
+TEST(NetlistReader, NamesOutliveTheTextAndTheFirstNetlist) {
+    struct Case {
+        const char* text;
+        const char* expected;  // repr of the element tuples, the added one last
+    };
+    const Case cases[] = {
+        {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000",
+         "[('V', 'V1', '1', '0', 12.0), ('R', 'R1', '1', '2', 1000.0), ('R', 'R2', '2', '0', 2000.0), "
+         "('I', 'Iadded', 'n1', 'n2', 1.0)]"},
+        {"V1 Ω 0 12; R1 Ω\u00a02 1000; R2 2 0 2000",
+         "[('V', 'V1', 'Ω', '0', 12.0), ('R', 'R1', 'Ω', '2', 1000.0), ('R', 'R2', '2', '0', 2000.0), "
+         "('I', 'Iadded', 'n1', 'n2', 1.0)]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::optional<ee::Netlist> copy;
+        {
+            auto text = std::make_unique<std::string>(c.text);
+            auto read = ee::read_netlist(tn::make_str(*text));
+            ASSERT_TRUE(read);
+            text->assign(text->size(), '#');  // the text read is overwritten, then let go
+            text.reset();
+            copy.emplace(*read);
+            const std::string added[] = {"Iadded", "n1", "n2"};
+            copy->push_back({ee::ElementKind::CurrentSource, copy->keep(added[0]), copy->keep(added[1]),
+                             copy->keep(added[2]), 1.0});
+        }
+        std::vector<tn::RuntimeValue> items;
+        for (const ee::NetlistElement& e : *copy) items.push_back(ee::netlist_element_value(e));
+        EXPECT_EQ(tn::value_repr(tn::make_list(std::move(items))), c.expected);
+    }
+}

@@ -323,10 +323,10 @@ TEST(NodalAnalysis, NodesByAppearanceNameEachNodeOnce) {
             for (const ee::NetlistElement& e : *elements) {
                 std::array<std::optional<std::size_t>, 2> at;
                 for (std::size_t t = 0; t < 2; ++t) {
-                    const std::string& node = t == 0 ? e.first : e.second;
+                    const std::string_view node = t == 0 ? e.first : e.second;
                     if (node == "0" && !with_ground) continue;
                     const auto [it, added] = place.emplace(node, names.size());
-                    if (added) names.push_back(node);
+                    if (added) names.emplace_back(node);
                     at[t] = it->second;
                 }
                 terminals.push_back(at);

@@ -35,8 +35,9 @@ const std::vector<std::regex>& refusal_sentences() {
                 R"(\|G\(jw\)\| crosses 1 (nowhere|\d+ times): this capability needs exactly one gain crossover)",
                 "the phase never reaches -180 degrees, so the gain margin is infinite: this capability needs "
                 "exactly one phase crossover",
-                "the gain at the phase crossover cannot be resolved: G(s) has a pole too close to the imaginary "
-                "axis there",
+                R"(the gain at the phase crossover cannot be resolved: G\(s\) has a pole too close to the )"
+                R"(imaginary axis there)",
+                R"(G\(s\) has a pole on the imaginary axis at this frequency)",
                 R"(a lead compensator has its zero below its pole \(p > z\))",
                 R"(a zero appears in the first column of the Routh array \(a special case(: roots on or symmetric )"
                 R"(about the imaginary axis)?\); this capability does not handle it)",

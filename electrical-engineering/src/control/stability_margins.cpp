@@ -585,6 +585,32 @@ constexpr std::string_view msg_unresolved_crossover =
     "the gain at the phase crossover cannot be resolved: G(s) has a pole too close to the imaginary axis "
     "there";
 
+constexpr std::string_view msg_no_phase_crossover =
+    "the phase never reaches -180 degrees, so the gain margin is infinite: this capability needs exactly one "
+    "phase crossover";
+
+// Whether G's phase, or the crossing condition Im(N conj D) on N and D normalised, vanishes at w within
+// 1e-6 of its terms. Where neither does, the search's crossover is no crossing: the polish carried a double
+// root of the condition at a double pole on the axis ((6 s^2 + 1)^2 under 21 s^2 + 5 s + 1, which turns the
+// phase a whole turn there, so that it never reaches -180 degrees) to where the phase is 162 degrees.
+tn::Result<bool, RuntimeError> crosses_at(const RuntimeValue& num, const RuntimeValue& den,
+                                          const RuntimeValue& w) {
+    TN_TRY(auto n, coefficients_of(num));
+    TN_TRY(auto d, coefficients_of(den));
+    TN_TRY(auto num_normalised, normalised(n));
+    TN_TRY(auto den_normalised, normalised(d));
+    TN_TRY(auto x, crossing_product(TransferFunction{num_normalised.p, den_normalised.p}));
+    TN_TRY(auto imaginary, parts(x, true));
+    TN_TRY(auto condition_value, relative_residual(imaginary, w));
+    TN_TRY(double condition, tn::value_to_f64(condition_value));
+    if (!(condition > 1e-6)) return true;
+    auto g = eval_transfer_at(n, d, w);
+    if (!g) return true;  // on a pole: the other sentences are the ones to tell
+    TN_TRY(auto sine_value, tn::abs(tn::imag(V(*g))) / tn::abs(V(*g)));
+    TN_TRY(double sine, tn::value_to_f64(sine_value));
+    return !(sine > 1e-6);
+}
+
 tn::ValueResult gain_margin_body(V num, V den) {
     TN_TRY(auto num_value, num);
     TN_TRY(auto den_value, den);
@@ -605,6 +631,8 @@ tn::ValueResult gain_margin_body(V num, V den) {
     TN_TRY(auto crossover, dict_item(answer, "phase_crossover"));
     TN_TRY(bool on_axis, pole_on_axis_near(den_coefficients, crossover));
     if (on_axis) return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
+    TN_TRY(bool crossing, crosses_at(num_value, den_value, crossover));
+    if (!crossing) return tn::unexpected(RuntimeError::value(std::string(msg_no_phase_crossover)));
     return tn::unexpected(RuntimeError::value(std::string(msg_unresolved_crossover)));
 }
 

@@ -401,6 +401,13 @@ TEST(FrequencyResponse, GainMargin) {
         {"a crossing on a pole of the axis at sqrt(5)", "gain_margin", R"({"num":[3550,30],"den":[1,1,5,5]})",
          "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: G(s) has a pole on the imaginary axis at this frequency."},
+        // (6 s^2 + 1)^2 is positive real on the axis but at its double pole, so G's phase is that of
+        // 1 - 21 w^2 + 5 j w, between 0 and 180 degrees: the double root of the crossing condition at the
+        // pole is no crossing (python3: a sweep of the phase).
+        {"a double pole of the axis, which the phase does not cross", "gain_margin",
+         R"({"num":[21,5,1],"den":[36,0,12,0,1]})", "INVALID_INPUT",
+         "Gain margin and phase-crossover frequency: the phase never reaches -180 degrees, so the gain margin is "
+         "infinite: this capability needs exactly one phase crossover."},
         {"through the origin between two crossings", "gain_margin",
          R"({"num":[1,0,4],"den":[1,5,10,10,5,1]})", "INVALID_INPUT",
          "Gain margin and phase-crossover frequency: the phase crosses -180 degrees 2 times: this capability "

@@ -585,6 +585,21 @@ constexpr std::string_view msg_unresolved_crossover =
     "the gain at the phase crossover cannot be resolved: G(s) has a pole too close to the imaginary axis "
     "there";
 
+namespace {
+
+// The crossing condition Im(N conj D) at w against its terms, measured on N and D normalised, whose
+// product's terms stay in range where the inputs' would not (num 1e300 over den 1e-30 6 5 0: 1e270 w^3 at
+// w = 2.2e15).
+tn::Result<double, RuntimeError> normalised_crossing_residual(const Coefficients& n, const Coefficients& d,
+                                                              const RuntimeValue& w) {
+    TN_TRY(auto num_normalised, normalised(n));
+    TN_TRY(auto den_normalised, normalised(d));
+    TN_TRY(auto x, crossing_product(TransferFunction{num_normalised.p, den_normalised.p}));
+    TN_TRY(auto imaginary, parts(x, true));
+    TN_TRY(auto condition_value, relative_residual(imaginary, w));
+    return tn::value_to_f64(condition_value);
+}
+
 constexpr std::string_view msg_no_phase_crossover =
     "the phase never reaches -180 degrees, so the gain margin is infinite: this capability needs exactly one "
     "phase crossover";
@@ -597,12 +612,7 @@ tn::Result<bool, RuntimeError> crosses_at(const RuntimeValue& num, const Runtime
                                           const RuntimeValue& w) {
     TN_TRY(auto n, coefficients_of(num));
     TN_TRY(auto d, coefficients_of(den));
-    TN_TRY(auto num_normalised, normalised(n));
-    TN_TRY(auto den_normalised, normalised(d));
-    TN_TRY(auto x, crossing_product(TransferFunction{num_normalised.p, den_normalised.p}));
-    TN_TRY(auto imaginary, parts(x, true));
-    TN_TRY(auto condition_value, relative_residual(imaginary, w));
-    TN_TRY(double condition, tn::value_to_f64(condition_value));
+    TN_TRY(double condition, normalised_crossing_residual(n, d, w));
     if (!(condition > 1e-6)) return true;
     auto g = eval_transfer_at(n, d, w);
     if (!g) return true;  // on a pole: the other sentences are the ones to tell
@@ -610,6 +620,8 @@ tn::Result<bool, RuntimeError> crosses_at(const RuntimeValue& num, const Runtime
     TN_TRY(double sine, tn::value_to_f64(sine_value));
     return !(sine > 1e-6);
 }
+
+}  // namespace
 
 tn::ValueResult gain_margin_body(V num, V den) {
     TN_TRY(auto num_value, num);
@@ -671,14 +683,7 @@ tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue
     const ComplexFraction inverse = polynomial_at(d, s) / polynomial_at(n, s);
     TN_TRY(auto inverse_re, inverse.re);
     TN_TRY(auto inverse_im, inverse.im);
-    // the condition is measured on N and D normalised, whose product's terms stay in range where the
-    // inputs' would not (num 1e300 over den 1e-30 6 5 0: 1e270 w^3 at w = 2.2e15)
-    TN_TRY(auto num_normalised, normalised(n));
-    TN_TRY(auto den_normalised, normalised(d));
-    TN_TRY(auto x, crossing_product(TransferFunction{num_normalised.p, den_normalised.p}));
-    TN_TRY(auto imaginary, parts(x, true));
-    TN_TRY(auto condition_value, relative_residual(imaginary, w));
-    TN_TRY(double condition, tn::value_to_f64(condition_value));
+    TN_TRY(double condition, normalised_crossing_residual(n, d, w));
     // and on G balanced as the searches balance it, where N and D normalised alone leave a coefficient
     // below the doubles (den 2e-300 1e-300 5e150 0 over 5e150): the smallest of these residuals
     TN_TRY(auto loops, balanced_loops(TransferFunction{n, d}, balanced_at_phase_crossings));

@@ -29,6 +29,12 @@ constexpr double stop_step = 1e-16;
 // so spread real roots do not run all the sweeps for nothing.
 constexpr double rounding_step = 1e-6;
 constexpr int stalled_sweeps = 3;
+// Past the first sweeps, a window of sweeps whose smallest step is not below 0.9 of the smallest of the
+// window before has stalled above the rounding: a cluster of roots that doubles do not resolve (|G|^2 - 1
+// of coefficients 1e63 apart) keeps its steps near 1e-4 for all the sweeps, which then cost without
+// bringing the iterates nearer. A converging iteration halves its step every few sweeps.
+constexpr int window_sweeps = 20;
+constexpr int windows_from = 40;
 
 thread_local int sweeps_made = 0;
 
@@ -279,6 +285,7 @@ CoefficientsResult iterated_roots(const Coefficients& c) {
     const bool on_hull = e != 0 || spread_far_apart(hull_points);
     TN_TRY(auto z, on_hull ? std::move(hull_points) : starting_points(a, n));
     std::array<double, stalled_sweeps> recent{};
+    std::vector<double> steps;
     for (int k = 0; k < most_sweeps; ++k) {
         TN_TRY(auto m, sweep(a, b, z));
         sweeps_made = k + 1;
@@ -287,6 +294,13 @@ CoefficientsResult iterated_roots(const Coefficients& c) {
         const double before = recent[static_cast<std::size_t>(k % stalled_sweeps)];
         if (k >= stalled_sweeps && step < rounding_step && !(step < 0.5 * before)) break;
         recent[static_cast<std::size_t>(k % stalled_sweeps)] = step;
+        steps.push_back(step);
+        if (sweeps_made >= windows_from && sweeps_made % window_sweeps == 0) {
+            const auto last = steps.end();
+            const double latest = *std::min_element(last - window_sweeps, last);
+            const double earlier = *std::min_element(last - 2 * window_sweeps, last - window_sweeps);
+            if (!(latest < 0.9 * earlier)) break;
+        }
     }
     Coefficients roots;
     roots.reserve(c.size() - 1);

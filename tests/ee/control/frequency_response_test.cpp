@@ -216,6 +216,15 @@ TEST(FrequencyResponse, PhaseMargin) {
         {"improper", "phase_margin", R"({"num":[1,2,3],"den":[1,1]})", "INVALID_INPUT",
          "Phase margin and gain-crossover frequency: the transfer function must be proper (numerator degree <= "
          "denominator degree)."},
+        // |G|^2 - 1 of degree 16 with coefficients 1e63 apart: a cluster of roots that doubles do not
+        // resolve, whose sweeps stall; its six searches ran 800 sweeps each (93 ms) and end within 60.
+        {"a stalled root cluster", "phase_margin",
+         R"({"num":"  1","den":"1 601 199999999900000000008000040030108764  021 )"
+         R"(9999999999999999999999999999999999999999999999999999999999999999599996 51162 )"
+         R"(990000000000800004003012203950108764  021  5"})",
+         "INVALID_INPUT",
+         "Phase margin and gain-crossover frequency: |G(jw)| crosses 1 nowhere: this capability needs exactly one "
+         "gain crossover."},
     };
     for (const auto& c : cases) expect_solve(c);
 }

@@ -124,6 +124,30 @@ TEST(CoefficientRoots, EdgeCases) {
     EXPECT_EQ(tn::value_repr(roots->back()), "0.0");
 }
 
+// (s - 1)^8 in doubles: its roots form a cluster of radius about 1e-16^(1/8) = 0.01 that no iteration
+// resolves further. The steps stall near 1e-3, and the iteration ends within a few windows of sweeps with
+// every root in the cluster, where running all the sweeps let the iterates wander to 0.6 from 1.
+TEST(CoefficientRoots, AClusterThatDoublesDoNotResolveEndsTheSweepsEarly) {
+    std::vector<double> c{1.0};
+    for (int k = 0; k < 8; ++k) {
+        std::vector<double> next(c.size() + 1, 0.0);
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            next[i] += c[i];
+            next[i + 1] -= c[i];
+        }
+        c = next;
+    }
+    auto roots = ee::coefficient_roots(floats(c));
+    ASSERT_TRUE(roots);
+    ASSERT_EQ(roots->size(), 8u);
+    EXPECT_LE(ee::last_root_sweeps(), 100);
+    for (const RuntimeValue& root : *roots) {
+        const auto z = tn::value_as_complex(root);
+        ASSERT_TRUE(z);
+        EXPECT_LT(std::abs(std::complex<double>(z->re, z->im) - 1.0), 0.05) << tn::value_repr(root);
+    }
+}
+
 // Groups of roots so far apart that no one scaling of s evaluates the polynomial at all of them: each
 // root to 1e-15 of its own size. The cubic is (s + 1e200)(s + 1)(s + 1e-200), whose coefficients round
 // to 1, 1e200, 1e200, 1; the quadratic's roots are -3e300 and -1e-300 / 3 to double precision.

@@ -1431,7 +1431,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "truth_table_sop",
      Read::solved,
      {{"minimal_sop", "A·B + A·C"}, {"terms", "2.0"}}},
-    {"Simplify F = A'B + AB' + AB.", "truth_table_sop", Read::not_yet, {{"minimal_sop", "A + B"}}},
+    {"Simplify F = A'B + AB' + AB.", "truth_table_sop", Read::solved, {{"minimal_sop", "A + B"}}},
     {"Evaluate the Boolean expression A AND NOT B for A = 1 and B = 0.",
      "boolean_evaluate",
      Read::solved,
@@ -1546,7 +1546,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      Read::not_yet,
      {{"equivalent", "true"}}},
     {"Are A + B and B + A equivalent?", "boolean_equivalence", Read::not_yet, {{"equivalent", "true"}}},
-    {"Simplify the Boolean expression A'B + AB.", "truth_table_sop", Read::not_yet, {{"minimal_sop", "B"}}},
+    {"Simplify the Boolean expression A'B + AB.", "truth_table_sop", Read::solved, {{"minimal_sop", "B"}}},
     {"Find the truth table and minimal SOP of A·B + A·C.",
      "truth_table_sop",
      Read::not_yet,
@@ -1799,6 +1799,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "summing_amplifier",
      Read::solved,
      {{"Vout", "-3.0"}}},
+    {"Simplify the Boolean expression F = A'B + AB + A'B'",
+     "truth_table_sop",
+     Read::solved,
+     {{"minimal_sop", "A' + B"}, {"terms", "2.0"}}},
+    {"Find the minimal SOP of F = AB + AB' + A'B.",
+     "truth_table_sop",
+     Read::solved,
+     {{"minimal_sop", "A + B"}}},
+    {"Minimize F = AB + AB' + A'B.", "truth_table_sop", Read::not_yet, {{"minimal_sop", "A + B"}}},
 };
 
 }  // namespace textbook

@@ -87,6 +87,8 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
         if (seen(word, hash)) continue;
         hashes.push_back(hash);
         groups.push_back(WordGroup{WordAlternative{std::move(word), 1.0f}});
+        // "Simplify F = A'B + AB": the capabilities that give a minimal form are the ones asked.
+        if (is_minimising_verb(token.lower)) groups.back().push_back(WordAlternative{"minimal", 0.7f});
         if (groups.size() == query_words_max) break;
     }
     return groups;

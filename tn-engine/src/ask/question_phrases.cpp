@@ -42,6 +42,11 @@ bool is_question_word(std::string_view lower) {
     return is_one_of(question_words, lower);
 }
 
+bool is_minimising_verb(std::string_view lower) {
+    constexpr std::string_view verbs[] = {"simplify", "minimise", "minimize"};
+    return is_one_of(verbs, lower);
+}
+
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
     std::size_t q = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i)

@@ -25,6 +25,8 @@ struct ProcedureTexts;
 
 // Word classes
 bool is_question_word(std::string_view lower);
+// "simplify", "minimise", "minimize": to minimise is to ask for a minimal form.
+bool is_minimising_verb(std::string_view lower);
 
 // Readers
 // (position of the last question word or 0, first sentence mark after it or the token count)

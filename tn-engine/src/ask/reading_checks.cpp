@@ -123,6 +123,17 @@ bool holds(const std::vector<std::string>& words, std::string_view w) {
     return std::ranges::find(words, w) != words.end();
 }
 
+// "Simplify the Boolean expression ...": a verb of minimising that opens the question asks for the
+// capability's minimal form, the result whose symbol says "minimal".
+const OutputSpec* minimised_output(const PlacerState& s) {
+    if (s.tokens.empty() || s.tokens.front().kind != TokenKind::Word ||
+        !is_minimising_verb(s.tokens.front().lower))
+        return nullptr;
+    for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+        if (holds(s.texts.outputs[i].symbol_pieces, "minimal")) return &s.procedure.outputs[i];
+    return nullptr;
+}
+
 // "divided" of a current divider, "transformed" of a transformer, "divide" of a divider: a verb form
 // whose stem the entry holds in another ending.
 bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_view word) {
@@ -159,6 +170,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
         // The request's own verb ("Represent -5 in ...") asks; it names nothing.
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
+        if (i == 0 && minimised_output(s) != nullptr) continue;  // "Minimize F = ...", of a minimal form
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
@@ -372,6 +384,7 @@ bool opens_with_name_verb(const PlacerState& s) {
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
     const std::string& verb = s.tokens.front().lower;
     if (!is_one_of(name_verbs, verb)) return false;
+    if (minimised_output(s) != nullptr) return true;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
     return verb == name.front().lower ||
            std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end();
@@ -414,6 +427,10 @@ void check_target(PlacerState& s) {
     // wanted, all that it gives, when no quantity is asked.
     if (const std::optional<std::string> named = operation_output(s)) {
         s.reading.target = named;
+        return;
+    }
+    if (const OutputSpec* minimal = minimised_output(s)) {
+        s.reading.target = minimal->symbol;
         return;
     }
     if (says_operation(s) && s.words.request.asked.empty()) return;
@@ -482,6 +499,7 @@ void check_siblings(PlacerState& s) {
     const QuestionWords& q = s.words;
     const std::vector<NounTerm>& mine = s.texts.name_terms;
     const bool named = s.operation_named;
+    const bool minimising = minimised_output(s) != nullptr;
     // Read with the index: the differences from each sibling of the index's pack.
     const bool read = s.texts.sibling_differences.size() == keys.size() &&
                       s.texts.sibling_places.size() == keys.size() &&
@@ -496,6 +514,11 @@ void check_siblings(PlacerState& s) {
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
         if (named && !says_operation_of(s, *sibling, theirs)) continue;
+        // "Simplify ...": so does the verb of minimising, where only this capability gives a minimal form.
+        if (minimising && std::ranges::none_of(theirs.outputs, [](const OutputTexts& t) {
+                return holds(t.symbol_pieces, "minimal");
+            }))
+            continue;
         const std::optional<std::string> term =
             read ? unsaid_difference(s.texts.sibling_differences[k], q)
                  : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
@@ -535,8 +558,9 @@ void check_asked_phrase(PlacerState& s) {
             break;
         }
     }
-    // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked.
-    if (!s.reading.target && says_operation(s)) return;
+    // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked;
+    // "Simplify the expression ...": the minimal form that the verb asks.
+    if ((!s.reading.target || minimised_output(s) != nullptr) && says_operation(s)) return;
     check_asked_words(s, output);
 }
 

@@ -13,6 +13,7 @@
 #include "ask/value_placer.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
+#include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 #include "tn/ascii_text.hpp"
 
@@ -284,7 +285,15 @@ std::string with_products(const std::vector<QuestionToken>& tokens, Span span) {
 void place_expressions(PlacerState& s) {
     const std::vector<const InputSpec*> inputs = open_written(s, "expression");
     if (inputs.empty()) return;
+    // "the minimal SOP of F = ...": a word of capitals that the capabilities' words hold is their
+    // abbreviation, no product of variables.
+    const auto abbreviation = [&](const Span& span) {
+        const QuestionToken& t = s.tokens[span.first];
+        return span.last == span.first + 1 && t.text.size() > 1 && t.kind == TokenKind::Word &&
+               s.index.word_weights.contains(normalise_word(t.lower));
+    };
     std::vector<Span> spans = expression_spans(s.tokens, false);
+    if (spans.size() > inputs.size()) std::erase_if(spans, abbreviation);
     if (spans.size() < inputs.size()) spans = expression_spans(s.tokens, true);
     // One expression for each input, or the reading is left to the user.
     if (spans.size() != inputs.size()) return;
@@ -294,6 +303,9 @@ void place_expressions(PlacerState& s) {
     }
     for (const Span& span : spans) {
         use(s, span);
+        // The expression's own words are given, never a result asked: "Simplify ... A'B + AB".
+        for (std::size_t i = span.first; i < span.last; ++i)
+            if (s.tokens[i].kind == TokenKind::Word) s.written_words.insert(s.tokens[i].lower);
         // "F = A'B + AB'", "Y = ...": the letter before "=" names the function, no value of its own.
         if (span.first >= 2 && is_symbol(s.tokens[span.first - 1], "=") &&
             is_variable_word(s.tokens[span.first - 2]) && s.tokens[span.first - 2].text.size() == 1) {

@@ -24,9 +24,22 @@ std::string_view family(std::string_view topic) {
 
 }  // namespace
 
+namespace {
+
+// "Are A + B and B + A equivalent?": a relation "equivalent to" said of two things joined by "and",
+// its word closing the question.
+bool says_relation_of_pair(const QuestionWords& words, const std::vector<std::string>& operation) {
+    const std::vector<std::string>& said = words.said;
+    if (operation.size() != 2 || operation[1] != "to" || said.empty() || said.back() != operation[0])
+        return false;
+    return std::find(said.begin(), said.end() - 1, "and") != said.end() - 1;
+}
+
+}  // namespace
+
 bool operation_named(const ProcedureTexts& texts, const QuestionWords& words) {
     return std::ranges::any_of(texts.operations, [&](const std::vector<std::string>& operation) {
-        return says_run(words, operation);
+        return says_run(words, operation) || says_relation_of_pair(words, operation);
     });
 }
 

@@ -252,7 +252,12 @@ std::vector<Span> expression_spans(const std::vector<QuestionToken>& tokens, boo
                         t.text.find('\'') != std::string::npos || (is_variable_word(t) && t.text.size() > 1);
             ++span.last;
         }
-        const bool article = span.last < tokens.size() && tokens[span.last].kind == TokenKind::Word;
+        // "A·(A + B) and A equivalent": a letter after "and" that ends an expression is the second
+        // expression, not an article.
+        const bool joined =
+            !spans.empty() && spans.back().last + 1 == span.first && is_word(tokens[p - 1], "and");
+        const bool article =
+            !joined && span.last < tokens.size() && tokens[span.last].kind == TokenKind::Word;
         if (variable && (operation || (lone && !article))) spans.push_back(span);
         p = span.last;
     }
@@ -261,11 +266,19 @@ std::vector<Span> expression_spans(const std::vector<QuestionToken>& tokens, boo
 
 // "A'B" and "AB" are products of one-letter variables, as textbooks write them: "A'·B", "A·B".
 // The tokens wrote every product sign as "*"; the expression keeps the dot of the notation.
+// So are operands side by side: "(A + B)(A + C)", "A(B + C)".
 std::string with_products(const std::vector<QuestionToken>& tokens, Span span) {
     std::string out;
+    bool after_operand = false;
     for (std::size_t i = span.first; i < span.last; ++i) {
-        if (i != span.first && tokens[i].space_before) out += ' ';
         const QuestionToken& t = tokens[i];
+        const bool opens_operand = is_variable_word(t) || is_symbol(t, "(") || t.kind == TokenKind::Number;
+        if (after_operand && opens_operand)
+            out += "\u00b7";
+        else if (i != span.first && t.space_before)
+            out += ' ';
+        after_operand =
+            is_variable_word(t) || is_symbol(t, ")") || is_symbol(t, "'") || t.kind == TokenKind::Number;
         if (is_symbol(t, "*")) {
             out += "\u00b7";
             continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -162,9 +163,51 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
            (!place.empty() && entry_has_word(s.index.entries, entry, place));
 }
 
+// "the right half-plane" of "rhp", "sum of products" of "sop": the request's word pieces that a run
+// of two to four spells by its initials, "of" and "and" between them left out, where the entry or a
+// result's symbol holds that word. Flags over the tokens, each with a bit per piece; read only once a piece
+// is not held.
+std::vector<std::uint8_t> initialism_pieces(const PlacerState& s, std::size_t entry) {
+    struct Piece {
+        std::size_t token;
+        std::size_t k;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i)
+        if (s.tokens[i].kind == TokenKind::Word)
+            for (std::size_t k = 0; k < s.words.pieces[i].size() && k < 8; ++k)
+                if (!s.words.pieces[i][k].empty()) pieces.push_back({i, k});
+    std::vector<std::uint8_t> covered(s.tokens.size(), 0);
+    const auto is_result_piece = [&](const std::string& w) {
+        return std::ranges::any_of(s.texts.outputs,
+                                   [&](const OutputTexts& t) { return holds(t.symbol_pieces, w); });
+    };
+    // A hyphenated word's whole is followed by its segments, which spell it.
+    const auto connector = [&](const Piece& p) {
+        const std::string& w = s.words.pieces[p.token][p.k];
+        return w == "of" || w == "and" || w.find('-') != std::string::npos;
+    };
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        if (connector(pieces[first])) continue;
+        std::string initials;
+        for (std::size_t last = first; last < pieces.size() && last < first + 6; ++last) {
+            if (connector(pieces[last])) continue;
+            initials += s.words.pieces[pieces[last].token][pieces[last].k].front();
+            if (initials.size() > 4) break;
+            if (initials.size() < 2 ||
+                !(entry_has_word(s.index.entries, entry, initials) || is_result_piece(initials)))
+                continue;
+            for (std::size_t m = first; m <= last; ++m)
+                covered[pieces[m].token] |= static_cast<std::uint8_t>(1U << pieces[m].k);
+        }
+    }
+    return covered;
+}
+
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
+    std::optional<std::vector<std::uint8_t>> initialisms;
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
@@ -181,10 +224,14 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             is_own_symbol(s, t.lower))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
-        for (std::size_t k = 0; k < pieces.size(); ++k)
-            if (!entry_has_piece(s, entry, i, k) && !holds(operation, pieces[k]) &&
-                is_telling_piece(s, i, pieces[k]))
-                return pieces[k];
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
+                !is_telling_piece(s, i, pieces[k]))
+                continue;
+            if (!initialisms) initialisms = initialism_pieces(s, entry);
+            if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
+            return pieces[k];
+        }
     }
     return std::nullopt;
 }
@@ -374,6 +421,23 @@ bool said_by_every_other(const PlacerState& s, const OutputSpec& target, const s
 
 namespace {
 
+// "Is the system ... stable?", "In a bridge ... . Is the bridge balanced?": a question of yes or no
+// whose last word is a result's own symbol asks for that result.
+const OutputSpec* yes_or_no_output(const PlacerState& s) {
+    std::size_t last = s.tokens.size();
+    if (last < 2 || s.tokens[last - 1].text != "?" || s.tokens[last - 2].kind != TokenKind::Word)
+        return nullptr;
+    std::size_t first = last - 2;
+    while (first > 0 && !(s.tokens[first - 1].kind == TokenKind::Symbol &&
+                          (s.tokens[first - 1].text == "." || s.tokens[first - 1].text == "?")))
+        --first;
+    const std::string& opening = s.tokens[first].lower;
+    if (opening != "is" && opening != "are") return nullptr;
+    for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+        if (s.texts.outputs[i].symbol_lower == s.tokens[last - 2].lower) return &s.procedure.outputs[i];
+    return nullptr;
+}
+
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
 constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
@@ -448,7 +512,8 @@ void check_target(PlacerState& s) {
     const OutputSpec* output = target_output(s);
     if (output == nullptr) return;
     // "Find the code": the asked word is the result's own symbol, which says which one.
-    if (s.words.request.head_word == output_texts(s, *output).symbol_word) return;
+    if (s.words.request.head_word == output_texts(s, *output).symbol_word || yes_or_no_output(s) == output)
+        return;
     // The last head word is the quantity ("current"); the words before it say which one, and the question
     // must too.
     const NounPhrase& phrase = output_texts(s, *output).meaning_phrase;
@@ -500,6 +565,12 @@ void check_siblings(PlacerState& s) {
     const std::vector<NounTerm>& mine = s.texts.name_terms;
     const bool named = s.operation_named;
     const bool minimising = minimised_output(s) != nullptr;
+    // "the characteristic equation": a keyword phrase of this capability said whole, which tells it
+    // from a sibling that does not list it.
+    std::vector<const std::string*> said_keywords;
+    for (const std::string& keyword : s.procedure.keywords)
+        if (keyword.find(' ') != std::string::npos && says_run(q, phrase_words(keyword)))
+            said_keywords.push_back(&keyword);
     // Read with the index: the differences from each sibling of the index's pack.
     const bool read = s.texts.sibling_differences.size() == keys.size() &&
                       s.texts.sibling_places.size() == keys.size() &&
@@ -514,6 +585,10 @@ void check_siblings(PlacerState& s) {
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
         if (named && !says_operation_of(s, *sibling, theirs)) continue;
+        if (std::ranges::any_of(said_keywords, [&](const std::string* keyword) {
+                return std::ranges::find(sibling->keywords, *keyword) == sibling->keywords.end();
+            }))
+            continue;
         // "Simplify ...": so does the verb of minimising, where only this capability gives a minimal form.
         if (minimising && std::ranges::none_of(theirs.outputs, [](const OutputTexts& t) {
                 return holds(t.symbol_pieces, "minimal");
@@ -532,7 +607,8 @@ void check_siblings(PlacerState& s) {
 
 void check_asked_phrase(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
-    if (phrase.head.empty() && !says_operation(s))
+    if (phrase.head.empty() && !says_operation(s) &&
+        !(s.reading.target && yes_or_no_output(s) == target_output(s)))
         add_doubt(s, "the question does not say which quantity it asks for");
     const WordSet& asked = s.words.asked_specific;
     const OutputSpec* output = target_output(s);

@@ -1339,7 +1339,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"What is the binary number 101101 in decimal?", "base_conversion", Read::solved, {{"decimal", "45.0"}}},
     {"What is the hexadecimal number FF in decimal?",
      "base_conversion",
-     Read::not_yet,
+     Read::solved,
      {{"decimal", "255.0"}}},
     // The upper and lower resistors of a divider are its top and bottom ones.
     {"A voltage divider consists of an upper resistor of 10 kΩ and a lower resistor of 5 kΩ connected to 15 V. "
@@ -1553,7 +1553,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"minimal_sop", "A·B + A·C"}}},
     {"Find the binary equivalent of the Gray code 1011.",
      "gray_code",
-     Read::not_yet,
+     Read::solved,
      {{"result", "1101"}, {"decimal", "13.0"}}},
     {"Use the Routh-Hurwitz criterion to determine how many roots of s^3 + 2s^2 + s + 4 = 0 are in the right half-plane.",
      "routh_hurwitz",
@@ -1611,8 +1611,8 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "adc_conversion",
      Read::not_yet,
      {{"lsb", "0.001220703125"}, {"code", "819.0"}}},
-    {"Express 0b1010 in decimal.", "base_conversion", Read::not_yet, {{"decimal", "10.0"}}},
-    {"What is the decimal equivalent of 0x1F?", "base_conversion", Read::not_yet, {{"decimal", "31.0"}}},
+    {"Express 0b1010 in decimal.", "base_conversion", Read::solved, {{"decimal", "10.0"}}},
+    {"What is the decimal equivalent of 0x1F?", "base_conversion", Read::solved, {{"decimal", "31.0"}}},
     {"Find the complex power delivered when V = 100∠30° V and I = 2∠0° A.",
      "complex_power",
      Read::not_yet,
@@ -1831,6 +1831,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "routh_hurwitz",
      Read::not_yet,
      {{"rhp_roots", "2.0"}}},
+    {"What is 0x1F in decimal?", "base_conversion", Read::solved, {{"decimal", "31.0"}}},
+    {"Convert 0x1F to decimal", "base_conversion", Read::solved, {{"decimal", "31.0"}, {"binary", "11111"}}},
+    {"Find the binary equivalent of the Gray code 1101.",
+     "gray_code",
+     Read::solved,
+     {{"result", "1001"}, {"decimal", "9.0"}}},
+    {"What is 45 in binary?", "base_conversion", Read::not_yet, {{"binary", "101101"}}},
+    {"What is the Gray code of the binary number 0110?",
+     "gray_code",
+     Read::not_yet,
+     {{"result", "0101"}, {"decimal", "5.0"}}},
 };
 
 }  // namespace textbook

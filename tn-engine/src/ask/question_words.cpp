@@ -238,6 +238,18 @@ bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
     return !run.empty() && q.said_set.contains(run.front()) && contains_run(q.said, run);
 }
 
+bool says_converted_to(const QuestionWords& q, std::string_view form) {
+    const std::vector<std::string>& said = q.said;
+    if (!q.said_set.contains(form)) return false;
+    for (std::size_t i = 0; i + 1 < said.size(); ++i) {
+        if (said[i + 1] == form &&
+            (said[i] == "to" || said[i] == "into" || (said[i] == "in" && i + 2 == said.size())))
+            return true;
+        if (said[i] == form && said[i + 1] == "equivalent") return true;
+    }
+    return false;
+}
+
 bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry) {
     if (postings == nullptr) return false;
     const auto found = std::ranges::lower_bound(*postings, entry, {}, &WordPosting::entry);

@@ -163,6 +163,28 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
            (!place.empty() && entry_has_word(s.index.entries, entry, place));
 }
 
+// "the binary equivalent of", "the decimal equivalent of": "equivalent" after a form this capability
+// converts to (a result's symbol, a choice "to binary") is that form's value, no word of its own.
+bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
+    if (i == 0 || s.tokens[i].lower != "equivalent" || s.tokens[i - 1].kind != TokenKind::Word) return false;
+    const std::string& form = s.tokens[i - 1].lower;
+    if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
+        return true;
+    for (const InputSpec& input : s.procedure.inputs)
+        if (input.type == InputType::Choice)
+            for (const auto& runs : input_texts(s, input).choice_runs)
+                for (const auto& run : runs)
+                    if (run.size() == 2 && run[0] == "to" && run[1] == form) return true;
+    return false;
+}
+
+// The question says "equivalent" after a form this capability converts to.
+bool said_equivalent_of_form(const PlacerState& s) {
+    for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i)
+        if (is_equivalent_of_form(s, i)) return true;
+    return false;
+}
+
 // "the right half-plane" of "rhp", "sum of products" of "sop": the request's word pieces that a run
 // of two to four spells by its initials, "of" and "and" between them left out, where the entry or a
 // result's symbol holds that word. Flags over the tokens, each with a bit per piece; read only once a piece
@@ -214,6 +236,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // The request's own verb ("Represent -5 in ...") asks; it names nothing.
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         if (i == 0 && minimised_output(s) != nullptr) continue;  // "Minimize F = ...", of a minimal form
+        if (is_equivalent_of_form(s, i)) continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
@@ -307,6 +330,7 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
             s.written_words.contains(h))
             continue;
+        if (w == "equivalent" && k > 0 && said_equivalent_of_form(s)) continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
@@ -458,15 +482,28 @@ bool says_operation(const PlacerState& s) {
     return s.operation_said;
 }
 
+// "the decimal equivalent of 0x1F", "What is 0x1F in decimal?": a result converted to, by the words of
+// an operation "to decimal" of the capability's.
+std::optional<std::string> converted_output(const PlacerState& s) {
+    for (const std::vector<std::string>& words : s.texts.operations) {
+        if (words.size() != 2 || (words[0] != "to" && words[0] != "into") ||
+            !says_converted_to(s.words, words[1]))
+            continue;
+        for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+            if (s.texts.outputs[i].symbol_lower == words[1]) return s.procedure.outputs[i].symbol;
+    }
+    return std::nullopt;
+}
+
 // "to decimal": a said operation that ends in the symbol of a result names that result.
 std::optional<std::string> operation_output(const PlacerState& s) {
-    if (!s.operation_named) return std::nullopt;  // no operation of the procedure is said
+    if (!s.operation_named) return converted_output(s);  // no operation of the procedure is said
     for (const std::vector<std::string>& words : s.texts.operations) {
         if (words.empty() || !says_run(s.words, words)) continue;
         for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
             if (s.texts.outputs[i].symbol_lower == words.back()) return s.procedure.outputs[i].symbol;
     }
-    return std::nullopt;
+    return converted_output(s);
 }
 
 // "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks

@@ -909,7 +909,11 @@ void place_choices(PlacerState& s) {
         std::vector<std::string> stated;
         const std::vector<std::vector<std::vector<std::string>>>& runs = input_texts(s, *input).choice_runs;
         for (std::size_t c = 0; c < input->choices.size(); ++c)
-            if (std::ranges::any_of(runs[c], [&](const auto& run) { return says_run(s.words, run); }))
+            if (std::ranges::any_of(runs[c], [&](const auto& run) {
+                    // "the binary equivalent of the Gray code 1011" as "to binary".
+                    return says_run(s.words, run) ||
+                           (run.size() == 2 && run[0] == "to" && says_converted_to(s.words, run[1]));
+                }))
                 stated.push_back(input->choices[c]);
         // A choice written in another word form (a plural) is found by its normal form.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);

@@ -710,12 +710,7 @@ void place_implied_base(PlacerState& s) {
     const InputSpec& base = *bases.front();
     if (implied.empty()) implied = base_beside_digits(s, text);
     // "Convert 254 to hexadecimal": digits in no named base are decimal, converted to another base.
-    const std::vector<std::string>& words = s.words.said;
-    const auto converted_to = [&](std::string_view target) {
-        for (std::size_t i = 0; i + 1 < words.size(); ++i)
-            if ((words[i] == "to" || words[i] == "into") && words[i + 1] == target) return true;
-        return false;
-    };
+    const auto converted_to = [&](std::string_view target) { return says_converted_to(s.words, target); };
     // "to base 16" as "to hexadecimal"; "to base 10" leaves the digits' own base unsaid.
     const auto converted_to_numbered_base = [&] {
         for (std::size_t i = 0; i + 2 < s.tokens.size(); ++i)

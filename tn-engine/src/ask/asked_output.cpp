@@ -162,6 +162,19 @@ std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, 
     }
     if (named != nullptr) return *named->symbol;
     if (const OutputRating* r = by_component(tied, procedure, texts, components)) return *r->symbol;
+    // "the total power": power said without a kind is the real power.
+    if (head_word == "power") {
+        const OutputRating* real = nullptr;
+        for (const OutputRating* r : tied) {
+            const auto i = static_cast<std::size_t>(
+                std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol) -
+                procedure.outputs.begin());
+            if (!texts.outputs[i].all_words.contains("real")) continue;
+            if (real != nullptr) return std::nullopt;
+            real = r;
+        }
+        if (real != nullptr) return *real->symbol;
+    }
     const auto primary =
         std::ranges::find_if(tied, [&](const OutputRating* r) { return *r->symbol == procedure.primary; });
     if (primary != tied.end()) return *(*primary)->symbol;
@@ -218,6 +231,8 @@ std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure&
 void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q,
                         const std::vector<std::string>* normal_forms) {
     q.terms = target_terms(q.asked);
+    // "the minimal SOP expression": the words before "expression" say which result it is.
+    if (q.terms.size() >= 2 && q.terms.back() == "expression") q.terms.pop_back();
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
     std::vector<std::string> words;
     for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {

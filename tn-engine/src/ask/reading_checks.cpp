@@ -185,6 +185,12 @@ bool said_equivalent_of_form(const PlacerState& s) {
     return false;
 }
 
+// "the minimal SOP expression": "expression" after a piece of the result's symbol writes that result.
+bool is_expression_of_result(const PlacerState& s, std::string_view word, std::string_view before) {
+    const OutputSpec* output = target_output(s);
+    return word == "expression" && output != nullptr && holds(output_texts(s, *output).symbol_pieces, before);
+}
+
 // "the right half-plane" of "rhp", "sum of products" of "sop": the request's word pieces that a run
 // of two to four spells by its initials, "of" and "and" between them left out, where the entry or a
 // result's symbol holds that word. Flags over the tokens, each with a bit per piece; read only once a piece
@@ -236,7 +242,9 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // The request's own verb ("Represent -5 in ...") asks; it names nothing.
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         if (i == 0 && minimised_output(s) != nullptr) continue;  // "Minimize F = ...", of a minimal form
-        if (is_equivalent_of_form(s, i)) continue;
+        if (is_equivalent_of_form(s, i) ||
+            (i > 0 && is_expression_of_result(s, t.lower, s.words.normal_forms[i - 1])))
+            continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
@@ -330,7 +338,9 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
             s.written_words.contains(h))
             continue;
-        if (w == "equivalent" && k > 0 && said_equivalent_of_form(s)) continue;
+        if (k > 0 && ((w == "equivalent" && said_equivalent_of_form(s)) ||
+                      is_expression_of_result(s, w, s.words.asked_head_forms[k - 1])))
+            continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
@@ -523,6 +533,32 @@ bool asks_by_keywords(const PlacerState& s) {
 
 }  // namespace
 
+namespace {
+
+// "the magnitude in dB", "the current in mA": the one result of the asked word that is given in the
+// unit named after "in" ("magnitude_db", "20 log10 |G(jw)| in decibels").
+const OutputSpec* output_in_unit(const PlacerState& s) {
+    const std::optional<std::string>& head = s.words.request.head_word;
+    if (!head || !s.reading.target) return nullptr;
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    for (std::size_t i = s.words.request.first + 1; i + 1 < end; ++i) {
+        if (s.tokens[i].kind == TokenKind::Number) return nullptr;
+        if (s.tokens[i].lower != "in" || s.tokens[i + 1].kind != TokenKind::Word) continue;
+        const std::string& unit = s.words.normal_forms[i + 1];
+        const OutputSpec* found = nullptr;
+        for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k) {
+            const WordSet& words = s.texts.outputs[k].all_words;
+            if (!words.contains(unit) || !words.contains(*head)) continue;
+            if (found != nullptr) return nullptr;
+            found = &s.procedure.outputs[k];
+        }
+        return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void check_target(PlacerState& s) {
     // "Convert 3 + j4 to polar form", "Three resistors ... in series.": the operation says what is
     // wanted, all that it gives, when no quantity is asked.
@@ -541,6 +577,7 @@ void check_target(PlacerState& s) {
         return;
     }
     s.reading.target = infer_target_or_further(s.words.request, s.procedure, s.texts);
+    if (const OutputSpec* in_unit = output_in_unit(s)) s.reading.target = in_unit->symbol;
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -567,6 +604,8 @@ void check_target(PlacerState& s) {
     });
     const std::optional<std::string> word = first_specific_word(pieces, s.words.normalised_set);
     if (!word) return;
+    // Power said without a kind is the real power: "the total power".
+    if (*word == "real" && phrase.head.back() == "power") return;
     // "Convert 20∠45° to rectangular form" wants both parts, which the answer gives.
     if (says_operation(s)) {
         s.reading.target.reset();

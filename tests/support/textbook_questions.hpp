@@ -1466,7 +1466,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"Ra", "4.0"}, {"Rb", "4.0"}, {"Rc", "4.0"}}},
     {"Transform the delta network with Rab = 12 Ω, Rbc = 12 Ω and Rca = 12 Ω into a wye.",
      "delta_to_wye",
-     Read::not_yet,
+     Read::solved,
      {{"Ra", "4.0"}, {"Rb", "4.0"}, {"Rc", "4.0"}}},
     // Only the words near a value, not the circuit's own name, tell that it describes a result.
     {"An ideal transformer with 500 primary turns and 1000 secondary turns is fed from 120 V and feeds a 240 Ω "
@@ -1597,11 +1597,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"first", "0.8"}}},
     {"A delta network has Rab = 10 Ω, Rbc = 20 Ω and Rca = 30 Ω. Find the equivalent wye resistances.",
      "delta_to_wye",
-     Read::not_yet,
+     Read::solved,
      {{"Ra", "5.0"}, {"Rb", "3.3333333333333335"}, {"Rc", "10.0"}}},
     {"Find the equivalent delta of a star network in which each arm is Ra = Rb = Rc = 10 Ω.",
      "wye_to_delta",
-     Read::not_yet,
+     Read::solved,
      {{"Rab", "30.0"}, {"Rbc", "30.0"}, {"Rca", "30.0"}}},
     {"In a Wheatstone bridge, R1 = 100 Ω, R2 = 150 Ω, R3 = 200 Ω and R4 = 300 Ω with Vs = 6 V. Is the bridge balanced?",
      "wheatstone_bridge",
@@ -1675,7 +1675,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"phase_deg", "-2.3767663124749627"}}},
     {"Three 12 Ω resistors are connected in delta. Convert them to an equivalent wye.",
      "delta_to_wye",
-     Read::not_yet,
+     Read::solved,
      {{"Ra", "4.0"}, {"Rb", "4.0"}, {"Rc", "4.0"}}},
     {"All four arms of a Wheatstone bridge are 1 kΩ and the supply is 12 V. Find the output voltage.",
      "wheatstone_bridge",
@@ -1689,7 +1689,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "diode_circuit",
      Read::not_yet,
      {{"VR", "4.307509624775815"}}},
-    {"Represent 100 in binary.", "base_conversion", Read::not_yet, {{"binary", "1100100"}}},
+    {"Represent 100 in binary.", "base_conversion", Read::solved, {{"binary", "1100100"}}},
     {"Two 10 kΩ resistors form a voltage divider across a 12 V supply. Find the output voltage.",
      "voltage_divider",
      Read::not_yet,
@@ -1837,7 +1837,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "gray_code",
      Read::solved,
      {{"result", "1001"}, {"decimal", "9.0"}}},
-    {"What is 45 in binary?", "base_conversion", Read::not_yet, {{"binary", "101101"}}},
+    {"What is 45 in binary?", "base_conversion", Read::solved, {{"binary", "101101"}}},
     {"What is the Gray code of the binary number 0110?",
      "gray_code",
      Read::not_yet,
@@ -1862,6 +1862,8 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "truth_table_sop",
      Read::solved,
      {{"minimal_sop", "A + B"}}},
+    {"Convert 1011 in binary to decimal.", "base_conversion", Read::solved, {{"decimal", "11.0"}}},
+    {"What is 255 in hexadecimal?", "base_conversion", Read::solved, {{"hexadecimal", "FF"}}},
 };
 
 }  // namespace textbook

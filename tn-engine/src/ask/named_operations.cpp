@@ -35,11 +35,19 @@ bool says_relation_of_pair(const QuestionWords& words, const std::vector<std::st
     return std::find(said.begin(), said.end() - 1, "and") != said.end() - 1;
 }
 
+// "Transform the delta ... into a wye", "the equivalent wye resistances": a conversion "to a wye" said
+// in other words (says_converted_to), of which "in polar" at the end names no operation.
+bool says_conversion(const QuestionWords& words, const std::vector<std::string>& operation) {
+    return operation.size() >= 2 && (operation.front() == "to" || operation.front() == "into") &&
+           says_converted_to(words, operation.back(), false);
+}
+
 }  // namespace
 
 bool operation_named(const ProcedureTexts& texts, const QuestionWords& words) {
     return std::ranges::any_of(texts.operations, [&](const std::vector<std::string>& operation) {
-        return says_run(words, operation) || says_relation_of_pair(words, operation);
+        return says_run(words, operation) || says_relation_of_pair(words, operation) ||
+               says_conversion(words, operation);
     });
 }
 

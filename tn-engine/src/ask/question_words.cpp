@@ -238,14 +238,17 @@ bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
     return !run.empty() && q.said_set.contains(run.front()) && contains_run(q.said, run);
 }
 
-bool says_converted_to(const QuestionWords& q, std::string_view form) {
+bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end) {
     const std::vector<std::string>& said = q.said;
     if (!q.said_set.contains(form)) return false;
+    const auto to = [&](std::size_t i) { return said[i] == "to" || said[i] == "into"; };
     for (std::size_t i = 0; i + 1 < said.size(); ++i) {
-        if (said[i + 1] == form &&
-            (said[i] == "to" || said[i] == "into" || (said[i] == "in" && i + 2 == said.size())))
-            return true;
         if (said[i] == form && said[i + 1] == "equivalent") return true;
+        if (said[i + 1] != form) continue;
+        if (to(i) || said[i] == "equivalent" || (in_at_end && said[i] == "in" && i + 2 == said.size()))
+            return true;
+        // "into a wye"
+        if (i > 0 && to(i - 1) && (said[i] == "a" || said[i] == "an")) return true;
     }
     return false;
 }

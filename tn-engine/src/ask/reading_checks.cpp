@@ -23,6 +23,7 @@
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -641,6 +642,8 @@ void check_siblings(PlacerState& s) {
     const std::vector<NounTerm>& mine = s.texts.name_terms;
     const bool named = s.operation_named;
     const bool minimising = minimised_output(s) != nullptr;
+    std::optional<std::string> converted = converted_output(s);
+    if (converted) converted = ascii_lower(*converted);
     // "the characteristic equation": a keyword phrase of this capability said whole, which tells it
     // from a sibling that does not list it.
     std::vector<const std::string*> said_keywords;
@@ -661,6 +664,11 @@ void check_siblings(PlacerState& s) {
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
         if (named && !says_operation_of(s, *sibling, theirs)) continue;
+        // "Represent 100 in binary": so does the form converted to, where the sibling gives no such result.
+        if (converted && std::ranges::none_of(theirs.outputs, [&](const OutputTexts& t) {
+                return t.symbol_lower == *converted;
+            }))
+            continue;
         if (std::ranges::any_of(said_keywords, [&](const std::string* keyword) {
                 return std::ranges::find(sibling->keywords, *keyword) == sibling->keywords.end();
             }))

@@ -219,6 +219,10 @@ ReadingIndex build_reading_index(const Pack& pack) {
             if (operation.empty()) continue;
             std::vector<std::size_t>& places = index.operation_openers[operation.front()];
             if (places.empty() || places.back() != i) places.push_back(i);
+            // "to a wye" is said as "the equivalent wye" too: the form converted to opens it as well.
+            if (operation.size() < 2 || (operation.front() != "to" && operation.front() != "into")) continue;
+            std::vector<std::size_t>& formed = index.operation_openers[operation.back()];
+            if (formed.empty() || formed.back() != i) formed.push_back(i);
         }
     }
     // Then what tells each procedure's name from each sibling's, which needs every procedure's texts.

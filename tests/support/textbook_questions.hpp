@@ -1631,7 +1631,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"Vout", "-6.0"}}},
     {"Find the resonant frequency of a series RLC circuit with R = 10 ohm, L = 50 mH and C = 2 micro F.",
      "series_rlc_resonance",
-     Read::not_yet,
+     Read::solved,
      {{"f0", "503.2921210448703"}}},
     {"Find the polar form of 12 + j5.",
      "rectangular_to_polar",
@@ -1864,6 +1864,18 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"minimal_sop", "A + B"}}},
     {"Convert 1011 in binary to decimal.", "base_conversion", Read::solved, {{"decimal", "11.0"}}},
     {"What is 255 in hexadecimal?", "base_conversion", Read::solved, {{"hexadecimal", "FF"}}},
+    {"A 5 kilo ohm resistor and a 10 kilo ohm resistor are in series. Find the total resistance.",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "15000.0"}}},
+    {"What is the energy stored in a 20 milli H inductor carrying 3 A?",
+     "inductor_energy",
+     Read::solved,
+     {{"energy", "0.09"}}},
+    {"A 9 V source feeds a voltage divider with R1 = 1 kilo ohm and R2 = 2 kilo ohm. Find the output voltage.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.0"}}},
 };
 
 }  // namespace textbook

@@ -324,8 +324,14 @@ bool asks_by_exact_symbol(const PlacerState& s, const OutputSpec& output) {
             return w != texts.symbol_word && texts.named_words.contains(w);
         }))
         return false;
+    // "Find vR" of VR: written in another case, where no other result's symbol is written so.
+    const bool alone_in_its_letters = std::ranges::none_of(
+        s.texts.outputs, [&](const OutputTexts& t) { return &t != &texts && t.symbol_lower == lower; });
     for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i)
-        if (s.tokens[i].kind == TokenKind::Word && s.tokens[i].text == output.symbol) return true;
+        if (s.tokens[i].kind == TokenKind::Word &&
+            (s.tokens[i].text == output.symbol ||
+             (alone_in_its_letters && ascii_equal_folded(s.tokens[i].text, output.symbol))))
+            return true;
     return false;
 }
 
@@ -773,6 +779,9 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_numbers(s);
     place_choices(s);
     collect_reading(s);
+    if (const std::optional<std::string>& name = s.texts.name_head_last;
+        name && s.words.normalised_set.contains(*name))
+        s.reading.said_name = *name;
     s.operation_named = says_operation_of(s, procedure, s.texts);
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);

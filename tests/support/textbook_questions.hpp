@@ -1732,7 +1732,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"v", "3.6787944117144233"}}},
     {"The voltage rises from 2 V towards 12 V with a time constant of 3 s. When does it reach 9 V?",
      "first_order_time_to_value",
-     Read::not_yet,
+     Read::solved,
      {{"t", "3.6119184129778086"}}},
     // Minterms and don't cares in the Σm(...) + d(...) notation, the function named by its letter.
     {"Find the minimal sum of products for F(A,B,C) = Σm(1,3,5,7).",
@@ -1884,6 +1884,18 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::solved,
      {{"Vout", "6.0"}}},
+    {"How long does a capacitor take to charge from 0 V to 8 V towards a final value of 10 V with a time constant of 2 s?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "3.2188758248682006"}}},
+    {"A capacitor charges from 0 V toward 5 V with tau = 2 s. When will it reach 4 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "3.2188758248682006"}}},
+    {"An RC circuit with R = 10 kΩ and C = 100 µF charges a capacitor from 0 V towards a final value of 10 V. How long does the capacitor take to charge from 0 V to 8 V?",
+     "first_order_time_to_value",
+     Read::not_yet,
+     {{"t", "1.6094379124341003"}}},
 };
 
 }  // namespace textbook

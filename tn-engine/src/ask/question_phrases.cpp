@@ -50,7 +50,9 @@ bool is_minimising_verb(std::string_view lower) {
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
     std::size_t q = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i].kind == TokenKind::Word && is_question_word(tokens[i].lower)) q = i;
+        if (tokens[i].kind == TokenKind::Word &&
+            (is_question_word(tokens[i].lower) || asks_how_long(tokens, i)))
+            q = i;
     for (std::size_t e = q + 1; e < tokens.size(); ++e)
         if (is_sentence_end(tokens[e])) return {q, e};
     return {q, tokens.size()};
@@ -113,8 +115,11 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
 }
 
 bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q) {
-    return q + 1 < tokens.size() && tokens[q].lower == "how" && tokens[q + 1].kind == TokenKind::Word &&
-           tokens[q + 1].lower == "long";
+    if (q + 1 >= tokens.size() || tokens[q + 1].kind != TokenKind::Word) return false;
+    // "When does it reach 9 V?": "when" before a verb that asks.
+    constexpr std::string_view asking[] = {"does", "do", "will", "would", "is", "did"};
+    if (tokens[q].lower == "when") return is_one_of(asking, tokens[q + 1].lower);
+    return tokens[q].lower == "how" && tokens[q + 1].lower == "long";
 }
 
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {

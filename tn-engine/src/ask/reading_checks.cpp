@@ -192,6 +192,22 @@ bool is_expression_of_result(const PlacerState& s, std::string_view word, std::s
     return word == "expression" && output != nullptr && holds(output_texts(s, *output).symbol_pieces, before);
 }
 
+struct Span {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// "How long does a capacitor take to charge ...": the thing whose change is timed, a value's owner
+// rather than a word of the capability asked. Empty where the question is worded otherwise.
+Span how_long_subject(const PlacerState& s) {
+    const std::size_t q = s.words.request.first;
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    if (q + 3 >= end || s.tokens[q].lower != "how" || !asks_how_long(s.tokens, q)) return {};
+    for (std::size_t i = q + 3; i < end && i < q + 8; ++i)
+        if (s.tokens[i].lower == "take") return {q + 3, i};
+    return {};
+}
+
 // "the right half-plane" of "rhp", "sum of products" of "sop": the request's word pieces that a run
 // of two to four spells by its initials, "of" and "and" between them left out, where the entry or a
 // result's symbol holds that word. Flags over the tokens, each with a bit per piece; read only once a piece
@@ -237,7 +253,9 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
     std::optional<std::vector<std::uint8_t>> initialisms;
+    const Span subject = how_long_subject(s);
     for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
+        if (i >= subject.first && i < subject.last) continue;
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
         // The request's own verb ("Represent -5 in ...") asks; it names nothing.

@@ -23,6 +23,9 @@ constexpr std::string_view question_words[] = {
 constexpr std::string_view phrase_ending_participles[] = {"needed",    "required", "seen",        "produced",
                                                           "delivered", "provided", "transferred", "absorbed"};
 
+// "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too.
+constexpr std::string_view phrase_ending_verbs[] = {"gives", "yields", "results", "makes", "causes"};
+
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",
     "do",       "can",    "will", "would", "should", "could", "if",      "given", "suppose", "assume",
@@ -106,7 +109,8 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
         const QuestionToken& t = tokens[i];
         const std::string& next = tokens[i + 1].lower;
         if (t.kind != TokenKind::Word) continue;
-        if (is_one_of(phrase_ending_participles, t.lower)) return i;
+        if (is_one_of(phrase_ending_participles, t.lower) || is_one_of(phrase_ending_verbs, t.lower))
+            return i;
         if (t.lower.size() > 3 && t.lower.ends_with('s') && !t.lower.ends_with("ss") &&
             (next == "the" || next == "a" || next == "an"))
             return i;

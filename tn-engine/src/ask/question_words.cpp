@@ -162,8 +162,23 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
 
 // "charges from 0 V towards 10 V": where a value after "from" is followed within a few tokens by one
 // after "to", "toward" or "towards", the first is where a change starts and the second where it ends.
+// "starts at 0 V and approaches 10 V", "settles at 5 V": a verb of a change's start or end before the
+// value says its role too.
 void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     constexpr std::size_t reach = 4;  // tokens from the first value to the word before the second
+    constexpr std::string_view starting[] = {"start", "starts", "starting", "begins", "begin", "beginning"};
+    constexpr std::string_view settling[] = {"settles", "settle", "settling"};
+    constexpr std::string_view approaching[] = {"approaches", "approach", "approaching"};
+    for (std::size_t p = 1; p < tokens.size(); ++p) {
+        if (tokens[p].kind != TokenKind::Number) continue;
+        const std::string& before = tokens[p - 1].lower;
+        const std::string& verb = p >= 2 ? tokens[p - 2].lower : before;
+        if (before == "at" && is_one_of(starting, verb))
+            q.number_contexts[p].push_back(ContextWord{"initial", 1.0f});
+        if (is_one_of(approaching, before) ||
+            ((before == "at" || before == "to") && is_one_of(settling, verb)))
+            q.number_contexts[p].push_back(ContextWord{"final", 1.0f});
+    }
     for (std::size_t p = 1; p < tokens.size(); ++p) {
         if (tokens[p].kind != TokenKind::Number || tokens[p - 1].lower != "from") continue;
         for (std::size_t k = p + 1; k < tokens.size() && k <= p + reach; ++k) {

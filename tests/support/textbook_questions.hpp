@@ -1635,7 +1635,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"f0", "503.2921210448703"}}},
     {"Find the polar form of 12 + j5.",
      "rectangular_to_polar",
-     Read::not_yet,
+     Read::solved,
      {{"magnitude", "13.0"}, {"angle_deg", "22.619864948040426"}}},
     // The mends above, worded otherwise.
     {"Find the current in R2 when a 6 A current divides between R1 = 4 ohm and R2 = 2 ohm.",
@@ -2126,6 +2126,10 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "first_order_transient",
      Read::solved,
      {{"v", "4.943035529371539"}}},
+    {"Find the rectangular form of 50∠-30°.",
+     "polar_to_rectangular",
+     Read::solved,
+     {{"real", "43.30127018922193"}, {"imag", "-25.0"}}},
 };
 
 }  // namespace textbook

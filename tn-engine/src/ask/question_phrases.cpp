@@ -54,7 +54,7 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     std::size_t q = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i)
         if (tokens[i].kind == TokenKind::Word &&
-            (is_question_word(tokens[i].lower) || asks_how_long(tokens, i)))
+            (is_question_word(tokens[i].lower) || (tokens[i].lower == "when" && asks_how_long(tokens, i))))
             q = i;
     for (std::size_t e = q + 1; e < tokens.size(); ++e)
         if (is_sentence_end(tokens[e])) return {q, e};

@@ -258,7 +258,10 @@ bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at
     if (!q.said_set.contains(form)) return false;
     const auto to = [&](std::size_t i) { return said[i] == "to" || said[i] == "into"; };
     for (std::size_t i = 0; i + 1 < said.size(); ++i) {
-        if (said[i] == form && said[i + 1] == "equivalent") return true;
+        // "the binary equivalent of", "the rectangular form of"
+        if (said[i] == form && (said[i + 1] == "equivalent" ||
+                                (said[i + 1] == "form" && i + 2 < said.size() && said[i + 2] == "of")))
+            return true;
         if (said[i + 1] != form) continue;
         if (to(i) || said[i] == "equivalent" || (in_at_end && said[i] == "in" && i + 2 == said.size()))
             return true;
@@ -273,6 +276,37 @@ bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry) {
     const auto found = std::ranges::lower_bound(*postings, entry, {}, &WordPosting::entry);
     return found != postings->end() && found->entry == entry;
 }
+
+namespace {
+
+// "the right half-plane", "sum of products": runs of two to four of the request's word pieces, "of"
+// and "and" between them and a hyphenated word's whole (its segments follow it) left out.
+void read_initialisms(const std::vector<QuestionToken>& tokens, const ReadingIndex* index, QuestionWords& q) {
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    for (std::size_t i = q.request.first; i < q.request.end && i < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Word)
+            for (std::size_t k = 0; k < q.pieces[i].size() && k < 8; ++k) {
+                const std::string& w = q.pieces[i][k];
+                if (!w.empty() && w != "of" && w != "and" && w.find('-') == std::string::npos)
+                    pieces.emplace_back(i, k);
+            }
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        std::string letters;
+        for (std::size_t last = first; last < pieces.size() && last < first + 4; ++last) {
+            letters += q.pieces[pieces[last].first][pieces[last].second].front();
+            if (letters.size() < 2) continue;
+            if (index != nullptr && !index->word_weights.contains(letters) &&
+                !index->result_symbol_pieces.contains(letters))
+                continue;
+            q.initialisms.push_back(
+                Initialism{letters, std::vector<std::pair<std::size_t, std::size_t>>(
+                                        pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                                        pieces.begin() + static_cast<std::ptrdiff_t>(last) + 1)});
+        }
+    }
+}
+
+}  // namespace
 
 QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const ReadingIndex* index) {
     QuestionWords q;
@@ -289,6 +323,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     q.complement_is_condition = is_condition_complement(tokens, q);
     read_value_places(tokens, q);
     read_word_tokens(tokens, q);
+    read_initialisms(tokens, index, q);
     read_number_contexts(tokens, q);
     q.said_set = QuestionWordSet(q.said);
     read_asked_words(q);

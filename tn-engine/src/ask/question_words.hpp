@@ -17,6 +17,12 @@
 
 namespace tn {
 
+// A run of the request's word pieces whose initials spell a word: "right half-plane", rhp.
+struct Initialism {
+    std::string letters{};
+    std::vector<std::pair<std::size_t, std::size_t>> pieces{};  // (token, piece) of each word in the run
+};
+
 struct QuestionWords {
     std::vector<std::string> said{};        // token_words of every token
     std::vector<std::string> normalised{};  // the normal form of each said word
@@ -61,6 +67,9 @@ struct QuestionWords {
     // and of each of its pieces, none for a word the index does not hold, so that whether a capability
     // holds a word is a search among its holders, never another hash of the word per capability.
     const ReadingIndex* index = nullptr;
+    // The runs of two to four of the request's pieces whose initials are a word of the index or a
+    // piece of a result's symbol (every such run without the index).
+    std::vector<Initialism> initialisms{};
     std::vector<const std::vector<WordPosting>*> normal_form_postings{};
     PerToken<const std::vector<WordPosting>*> piece_postings{};
 };
@@ -73,8 +82,9 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens,
                                 const ReadingIndex* index = nullptr);
 // The question says the run of words somewhere, in order.
 bool says_run(const QuestionWords& q, const std::vector<std::string>& run);
-// "to binary", "into a wye", "the binary equivalent of ...", "the equivalent wye", "... in binary?" at
-// the end: the question asks for a value in the form named (a word in lower case).
+// "to binary", "into a wye", "the binary equivalent of ...", "the rectangular form of ...", "the
+// equivalent wye", "... in binary?" at the end: the question asks for a value in the form named (a
+// word in lower case).
 bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end = true);
 // Whether the entry holds the word that the postings are of; none: the index holds no such word.
 bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry);

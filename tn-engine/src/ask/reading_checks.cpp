@@ -188,8 +188,9 @@ bool said_equivalent_of_form(const PlacerState& s) {
 
 // "the minimal SOP expression": "expression" after a piece of the result's symbol writes that result.
 bool is_expression_of_result(const PlacerState& s, std::string_view word, std::string_view before) {
+    if (word != "expression") return false;
     const OutputSpec* output = target_output(s);
-    return word == "expression" && output != nullptr && holds(output_texts(s, *output).symbol_pieces, before);
+    return output != nullptr && holds(output_texts(s, *output).symbol_pieces, before);
 }
 
 struct Span {
@@ -208,43 +209,17 @@ Span how_long_subject(const PlacerState& s) {
     return {};
 }
 
-// "the right half-plane" of "rhp", "sum of products" of "sop": the request's word pieces that a run
-// of two to four spells by its initials, "of" and "and" between them left out, where the entry or a
-// result's symbol holds that word. Flags over the tokens, each with a bit per piece; read only once a piece
-// is not held.
+// "the right half-plane" of "rhp", "sum of products" of "sop": the request's word pieces in a run whose
+// initials (QuestionWords::initialisms) the entry or a result's symbol holds. Flags over the tokens,
+// each with a bit per piece; read only once a piece is not held.
 std::vector<std::uint8_t> initialism_pieces(const PlacerState& s, std::size_t entry) {
-    struct Piece {
-        std::size_t token;
-        std::size_t k;
-    };
-    std::vector<Piece> pieces;
-    for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i)
-        if (s.tokens[i].kind == TokenKind::Word)
-            for (std::size_t k = 0; k < s.words.pieces[i].size() && k < 8; ++k)
-                if (!s.words.pieces[i][k].empty()) pieces.push_back({i, k});
     std::vector<std::uint8_t> covered(s.tokens.size(), 0);
-    const auto is_result_piece = [&](const std::string& w) {
-        return std::ranges::any_of(s.texts.outputs,
-                                   [&](const OutputTexts& t) { return holds(t.symbol_pieces, w); });
-    };
-    // A hyphenated word's whole is followed by its segments, which spell it.
-    const auto connector = [&](const Piece& p) {
-        const std::string& w = s.words.pieces[p.token][p.k];
-        return w == "of" || w == "and" || w.find('-') != std::string::npos;
-    };
-    for (std::size_t first = 0; first < pieces.size(); ++first) {
-        if (connector(pieces[first])) continue;
-        std::string initials;
-        for (std::size_t last = first; last < pieces.size() && last < first + 6; ++last) {
-            if (connector(pieces[last])) continue;
-            initials += s.words.pieces[pieces[last].token][pieces[last].k].front();
-            if (initials.size() > 4) break;
-            if (initials.size() < 2 ||
-                !(entry_has_word(s.index.entries, entry, initials) || is_result_piece(initials)))
-                continue;
-            for (std::size_t m = first; m <= last; ++m)
-                covered[pieces[m].token] |= static_cast<std::uint8_t>(1U << pieces[m].k);
-        }
+    for (const Initialism& run : s.words.initialisms) {
+        if (!entry_has_word(s.index.entries, entry, run.letters) &&
+            std::ranges::none_of(s.texts.outputs,
+                                 [&](const OutputTexts& t) { return holds(t.symbol_pieces, run.letters); }))
+            continue;
+        for (const auto& [token, k] : run.pieces) covered[token] |= static_cast<std::uint8_t>(1U << k);
     }
     return covered;
 }
@@ -278,8 +253,10 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
                 !is_telling_piece(s, i, pieces[k]))
                 continue;
-            if (!initialisms) initialisms = initialism_pieces(s, entry);
-            if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
+            if (!s.words.initialisms.empty()) {
+                if (!initialisms) initialisms = initialism_pieces(s, entry);
+                if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
+            }
             return pieces[k];
         }
     }

@@ -160,6 +160,8 @@ struct ReadingIndex {
     // places of the procedures that have such a phrase, ascending: a question names only the operations
     // that hold a word it says there.
     std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>> operation_openers{};
+    // The pieces of every procedure's result symbols ("rhp" of rhp_roots), which no entry may hold.
+    WordSet result_symbol_pieces{};
 };
 
 // The (type, kind) pairs of the inputs, sorted; an input without a type counts as "number".

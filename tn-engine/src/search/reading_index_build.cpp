@@ -213,6 +213,8 @@ ReadingIndex build_reading_index(const Pack& pack) {
     for (std::size_t i = 0; i < pack.procedures.size(); ++i) {
         const Procedure& p = pack.procedures[i];
         index.procedure_texts.push_back(procedure_texts(index, pack, p));
+        for (const OutputTexts& output : index.procedure_texts.back().outputs)
+            index.result_symbol_pieces.insert(output.symbol_pieces.begin(), output.symbol_pieces.end());
         index.procedure_keys.push_back(p.key);
         index.procedure_places.emplace(p.key, i);  // the first of equal keys, as a search by key finds
         for (const std::vector<std::string>& operation : index.procedure_texts.back().operations) {

@@ -1549,7 +1549,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"Simplify the Boolean expression A'B + AB.", "truth_table_sop", Read::solved, {{"minimal_sop", "B"}}},
     {"Find the truth table and minimal SOP of A·B + A·C.",
      "truth_table_sop",
-     Read::not_yet,
+     Read::solved,
      {{"minimal_sop", "A·B + A·C"}}},
     {"Find the binary equivalent of the Gray code 1011.",
      "gray_code",
@@ -1565,7 +1565,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"controllable", "true"}, {"controllability_rank", "2.0"}}},
     {"Determine whether the system with A = [[-1, 0], [0, -2]], B = [1, 0], C = [1, 1] is controllable.",
      "controllability_observability",
-     Read::not_yet,
+     Read::solved,
      {{"controllable", "false"}, {"controllability_rank", "1.0"}}},
     {"Is the system A = [[0, 1], [-2, -3]], B = [0, 1], C = [1, 0] observable?",
      "controllability_observability",
@@ -1581,7 +1581,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"t", "0.010986122886681098"}}},
     {"Find the voltage of a first-order circuit at t = 3 ms if V0 = 10 V, Vf = 0 V and tau = 1 ms.",
      "first_order_transient",
-     Read::not_yet,
+     Read::solved,
      {{"v", "0.49787068367863946"}}},
     {"A first-order circuit has an initial value of 5 V, a final value of 0 V and a time constant of 2 ms. Find its value at 1 ms.",
      "first_order_transient",
@@ -2130,6 +2130,10 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "polar_to_rectangular",
      Read::solved,
      {{"real", "43.30127018922193"}, {"imag", "-25.0"}}},
+    {"Determine whether the bridge with R1 = 100 Ω, R2 = 200 Ω, R3 = 300 Ω, R4 = 600 Ω and Vs = 10 V is balanced.",
+     "wheatstone_bridge",
+     Read::solved,
+     {{"balanced", "true"}, {"Vout", "0.0"}}},
 };
 
 }  // namespace textbook

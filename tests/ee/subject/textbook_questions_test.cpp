@@ -244,6 +244,8 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
         {"What is the decimal equivalent of 0x1F?", "decimal"},
         {"Simplify the Boolean expression A'B + AB.", "minimal_sop"},
         {"Is the system with characteristic equation s^3 + 6s^2 + 11s + 6 = 0 stable?", "stable"},
+        {"Determine whether the system with A = [[-1, 0], [0, -2]], B = [1, 0], C = [1, 1] is controllable.",
+         "controllable"},
         {"A balanced wye load with R = 8 Ω and X = 6 Ω per phase is fed from a 400 V line. Find the total power.",
          "P"},
     };

@@ -457,18 +457,25 @@ bool said_by_every_other(const PlacerState& s, const OutputSpec& target, const s
 
 namespace {
 
-// "Is the system ... stable?", "In a bridge ... . Is the bridge balanced?": a question of yes or no
-// whose last word is a result's own symbol asks for that result.
+// "Is the system ... stable?", "In a bridge ... . Is the bridge balanced?", "Determine whether ... is
+// controllable.": a question of yes or no whose last word is a result's own symbol asks for that result.
 const OutputSpec* yes_or_no_output(const PlacerState& s) {
-    std::size_t last = s.tokens.size();
-    if (last < 2 || s.tokens[last - 1].text != "?" || s.tokens[last - 2].kind != TokenKind::Word)
+    const std::size_t last = s.tokens.size();
+    if (last < 2 || (s.tokens[last - 1].text != "?" && s.tokens[last - 1].text != ".") ||
+        s.tokens[last - 2].kind != TokenKind::Word)
         return nullptr;
     std::size_t first = last - 2;
     while (first > 0 && !(s.tokens[first - 1].kind == TokenKind::Symbol &&
                           (s.tokens[first - 1].text == "." || s.tokens[first - 1].text == "?")))
         --first;
     const std::string& opening = s.tokens[first].lower;
-    if (opening != "is" && opening != "are") return nullptr;
+    // "Determine whether the system ... is controllable."
+    const auto whether = [&] {
+        for (std::size_t i = first; i + 2 < last; ++i)
+            if (s.tokens[i].lower == "whether") return true;
+        return false;
+    };
+    if (s.tokens[last - 1].text == "?" ? opening != "is" && opening != "are" : !whether()) return nullptr;
     for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
         if (s.texts.outputs[i].symbol_lower == s.tokens[last - 2].lower) return &s.procedure.outputs[i];
     return nullptr;
@@ -583,6 +590,7 @@ void check_target(PlacerState& s) {
     }
     s.reading.target = infer_target_or_further(s.words.request, s.procedure, s.texts);
     if (const OutputSpec* in_unit = output_in_unit(s)) s.reading.target = in_unit->symbol;
+    if (const OutputSpec* yes_or_no = yes_or_no_output(s)) s.reading.target = yes_or_no->symbol;
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -725,6 +733,7 @@ void check_asked_phrase(PlacerState& s) {
     // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked;
     // "Simplify the expression ...": the minimal form that the verb asks.
     if ((!s.reading.target || minimised_output(s) != nullptr) && says_operation(s)) return;
+    if (output != nullptr && yes_or_no_output(s) == output) return;  // the asked words are the question's
     check_asked_words(s, output);
 }
 
@@ -743,8 +752,13 @@ void check_result_words(PlacerState& s) {
             continue;
         // "for V = 230∠0° V", "of C1 = 10 µF and C2 = 20 µF": an input's own symbol, or an entry of a
         // list's, says what it is given, not asked.
-        if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
-                return input_texts(s, input).symbol_lower == piece || names_list_entry(s, input, piece);
+        // "the voltage of a first-order circuit", "the time for the voltage to reach 6 V": a word of the
+        // capability's name or topic, or of what an input is, says what the result is of.
+        if (s.texts.named_words.contains(piece) ||
+            std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+                const InputTexts& texts = input_texts(s, input);
+                return texts.symbol_lower == piece || names_list_entry(s, input, piece) ||
+                       texts.kind_words.contains(piece);
             }))
             continue;
         add_doubt(s, joined({"the question asks about a result of '", piece,

@@ -1440,7 +1440,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"Evaluate A XOR B for A=1 and B=1.", "boolean_evaluate", Read::solved, {{"value", "0.0"}}},
     {"What is the value of A + B·C when A = 0, B = 1, C = 1?",
      "boolean_evaluate",
-     Read::not_yet,
+     Read::solved,
      {{"value", "1.0"}}},
     // "seen", "produced", "delivered" end the asked phrase as "needed" does.
     {"Find the Thevenin equivalent seen from nodes 2 and 0 of V1 1 0 10; R1 1 2 1000; R2 2 0 1000.",
@@ -1619,7 +1619,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"P", "173.20508075688775"}, {"Q", "99.99999999999999"}}},
     {"Determine the rms voltage of a triangle wave with a peak value of 9 V.",
      "rms_waveform",
-     Read::not_yet,
+     Read::solved,
      {{"rms", "5.196152422706632"}}},
     {"Find the magnitude in dB of G(s) = 100/(s+10) at 10 rad/s.",
      "bode_point",
@@ -2134,6 +2134,10 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "wheatstone_bridge",
      Read::solved,
      {{"balanced", "true"}, {"Vout", "0.0"}}},
+    {"Find the rms current of a sine wave with a peak of 2 A.",
+     "rms_waveform",
+     Read::not_yet,
+     {{"rms", "1.4142135623730951"}}},
 };
 
 }  // namespace textbook

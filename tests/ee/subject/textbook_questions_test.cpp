@@ -241,6 +241,8 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
         {"What is the gain in dB of an RC low-pass filter with R = 1 kΩ and C = 100 nF at 2 kHz?", "gain_db"},
         {"Find the gain margin in dB of G(s) = 1/(s(s+1)(s+2)).", "gain_margin_db"},
         {"What is the binary number 101101 in decimal?", "decimal"},
+        {"Determine the rms voltage of a triangle wave with a peak value of 9 V.", "rms"},
+        {"What is the value of A + B·C when A = 0, B = 1, C = 1?", "value"},
         {"What is the decimal equivalent of 0x1F?", "decimal"},
         {"Simplify the Boolean expression A'B + AB.", "minimal_sop"},
         {"Is the system with characteristic equation s^3 + 6s^2 + 11s + 6 = 0 stable?", "stable"},

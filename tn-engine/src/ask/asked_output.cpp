@@ -282,7 +282,16 @@ std::optional<std::string> infer_target_or_further(const QuestionRequest& q, con
     if (ratings.empty()) {
         if (std::optional<std::string> named = by_capability_name(procedure, texts, *q.head_word))
             return named;
-        return by_kind(procedure, texts, *q.head_word);
+        if (std::optional<std::string> kind = by_kind(procedure, texts, *q.head_word)) return kind;
+        // "the rms voltage" of a waveform: the one word before a quantity no result is named by says which.
+        if (q.terms.size() == 2) {
+            QuestionRequest before = q;
+            before.terms.pop_back();
+            before.head_word = choose_head_word(before.terms);
+            if (before.head_word && before.head_word != q.head_word)
+                return infer_target_or_further(before, procedure, texts);
+        }
+        return std::nullopt;
     }
     if (std::optional<std::string> best = best_rating(ratings)) return best;
     if (std::optional<std::string> worded = worded_as_asked(ratings, procedure, texts, q.asked))

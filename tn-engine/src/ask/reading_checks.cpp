@@ -481,6 +481,18 @@ const OutputSpec* yes_or_no_output(const PlacerState& s) {
     return nullptr;
 }
 
+// "What is the value of A + B·C ...": a generic noun of the request, before any value, that is a
+// result's very symbol names it.
+const OutputSpec* generic_symbol_output(const PlacerState& s) {
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    for (std::size_t i = s.words.request.first; i < end && s.tokens[i].kind == TokenKind::Word; ++i) {
+        if (!is_generic_noun(s.tokens[i].lower)) continue;
+        for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k)
+            if (s.texts.outputs[k].symbol_lower == s.tokens[i].lower) return &s.procedure.outputs[k];
+    }
+    return nullptr;
+}
+
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
 constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
@@ -591,6 +603,8 @@ void check_target(PlacerState& s) {
     s.reading.target = infer_target_or_further(s.words.request, s.procedure, s.texts);
     if (const OutputSpec* in_unit = output_in_unit(s)) s.reading.target = in_unit->symbol;
     if (const OutputSpec* yes_or_no = yes_or_no_output(s)) s.reading.target = yes_or_no->symbol;
+    if (!s.reading.target)
+        if (const OutputSpec* generic = generic_symbol_output(s)) s.reading.target = generic->symbol;
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");

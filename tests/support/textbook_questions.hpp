@@ -2218,7 +2218,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"value", "1.0"}}},
     {"Find the canonical SOP of F = A + B'.",
      "truth_table_sop",
-     Read::not_yet,
+     Read::solved,
      {{"canonical_sop", "A'·B' + A·B' + A·B"}}},
     {"A 10-bit ADC has a reference of 3.3 V. What is the output code for an input of 1.2 V?",
      "adc_conversion",
@@ -2230,7 +2230,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"max_real_part", "-1.0"}}},
     {"What is the gain crossover frequency of G(s) = 10/(s(s+1))?",
      "phase_margin",
-     Read::not_yet,
+     Read::solved,
      {{"gain_crossover", "3.0842328377167627"}}},
     {"For G(s) = 5/(s(s+1)(s+5)), find the gain margin.",
      "gain_margin",
@@ -2276,6 +2276,10 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "complex_power",
      Read::solved,
      {{"S", "2300.0"}}},
+    {"Find the phase crossover frequency of G(s) = 1/(s(s+1)(s+2)).",
+     "gain_margin",
+     Read::solved,
+     {{"phase_crossover", "1.4142135623730951"}, {"gain_margin", "6.0"}}},
 };
 
 }  // namespace textbook

@@ -243,6 +243,8 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
         {"What is the binary number 101101 in decimal?", "decimal"},
         {"Determine the rms voltage of a triangle wave with a peak value of 9 V.", "rms"},
         {"What is the value of A + B·C when A = 0, B = 1, C = 1?", "value"},
+        {"What is the gain crossover frequency of G(s) = 10/(s(s+1))?", "gain_crossover"},
+        {"Find the canonical SOP of F = A + B'.", "canonical_sop"},
         {"What is the decimal equivalent of 0x1F?", "decimal"},
         {"Simplify the Boolean expression A'B + AB.", "minimal_sop"},
         {"Is the system with characteristic equation s^3 + 6s^2 + 11s + 6 = 0 stable?", "stable"},

@@ -493,6 +493,35 @@ const OutputSpec* generic_symbol_output(const PlacerState& s) {
     return nullptr;
 }
 
+// "the gain crossover frequency" is no "phase-crossover frequency": the first word of a compound of the
+// result's meaning, where the request says its second word after another word and never the first.
+std::optional<std::string> other_compound(const PlacerState& s, const OutputSpec& output) {
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    for (const std::string& h : output_texts(s, output).head) {
+        const std::size_t dash = h.find('-');
+        if (dash == std::string::npos || dash == 0 || h.find('-', dash + 1) != std::string::npos) continue;
+        const std::string_view first = std::string_view(h).substr(0, dash);
+        const std::string_view second = std::string_view(h).substr(dash + 1);
+        bool other = false;
+        for (std::size_t i = s.words.request.first; i < end; ++i) {
+            const QuestionToken& t = s.tokens[i];
+            if (t.kind != TokenKind::Word) continue;
+            std::string_view before;
+            if (t.lower == second && i > 0 && s.tokens[i - 1].kind == TokenKind::Word)
+                before = s.tokens[i - 1].lower;
+            const std::string_view lower = t.lower;
+            if (lower.size() > second.size() + 1 && lower.ends_with(second) &&
+                lower[lower.size() - second.size() - 1] == '-')
+                before = lower.substr(0, lower.size() - second.size() - 1);
+            if (before.empty()) continue;
+            if (before == first) return std::nullopt;
+            other = other || (utf8_length(before) >= 3 && is_plain_word(before));
+        }
+        if (other) return std::string(first);
+    }
+    return std::nullopt;
+}
+
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
 constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
@@ -612,6 +641,10 @@ void check_target(PlacerState& s) {
     }
     const OutputSpec* output = target_output(s);
     if (output == nullptr) return;
+    if (const std::optional<std::string> other = other_compound(s, *output)) {
+        add_doubt(s, joined({"the result is the '", *other, "' one, which the question does not say"}));
+        return;
+    }
     // "Find the code": the asked word is the result's own symbol, which says which one.
     if (s.words.request.head_word == output_texts(s, *output).symbol_word || yes_or_no_output(s) == output)
         return;
@@ -668,6 +701,12 @@ void check_siblings(PlacerState& s) {
     const std::vector<NounTerm>& mine = s.texts.name_terms;
     const bool named = s.operation_named;
     const bool minimising = minimised_output(s) != nullptr;
+    // "Find the canonical SOP of F = A + B'": a value written in a form only this capability reads.
+    std::vector<std::string_view> written_forms;
+    for (const InputSpec& input : s.procedure.inputs)
+        if (!input.written_as.empty() &&
+            std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name) != s.reading.inputs.end())
+            written_forms.push_back(input.written_as);
     std::optional<std::string> converted = converted_output(s);
     if (converted) converted = ascii_lower(*converted);
     // "the characteristic equation": a keyword phrase of this capability said whole, which tells it
@@ -690,6 +729,11 @@ void check_siblings(PlacerState& s) {
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
         if (named && !says_operation_of(s, *sibling, theirs)) continue;
+        if (std::ranges::any_of(written_forms, [&](std::string_view form) {
+                return std::ranges::find(sibling->inputs, form, &InputSpec::written_as) ==
+                       sibling->inputs.end();
+            }))
+            continue;
         // "Represent 100 in binary": so does the form converted to, where the sibling gives no such result.
         if (converted && std::ranges::none_of(theirs.outputs, [&](const OutputTexts& t) {
                 return t.symbol_lower == *converted;

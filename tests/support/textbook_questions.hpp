@@ -1807,7 +1807,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "truth_table_sop",
      Read::solved,
      {{"minimal_sop", "A + B"}}},
-    {"Minimize F = AB + AB' + A'B.", "truth_table_sop", Read::not_yet, {{"minimal_sop", "A + B"}}},
+    {"Minimize F = AB + AB' + A'B.", "truth_table_sop", Read::solved, {{"minimal_sop", "A + B"}}},
     {"Determine whether (A + B)(A + C) and A + BC are equivalent.",
      "boolean_equivalence",
      Read::solved,

@@ -1840,7 +1840,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"What is 45 in binary?", "base_conversion", Read::solved, {{"binary", "101101"}}},
     {"What is the Gray code of the binary number 0110?",
      "gray_code",
-     Read::not_yet,
+     Read::solved,
      {{"result", "0101"}, {"decimal", "5.0"}}},
     {"What is the gain in dB of an RC low-pass filter with R = 1 kΩ and C = 100 nF at 2 kHz?",
      "rc_filter",
@@ -2206,7 +2206,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"Convert 73 to octal.", "base_conversion", Read::solved, {{"octal", "111"}}},
     {"Find the two's complement of -12 using 8 bits.",
      "twos_complement_encode",
-     Read::not_yet,
+     Read::solved,
      {{"pattern", "11110100"}}},
     {"What is the decimal value of the 8-bit two's complement number 10000001?",
      "twos_complement_decode",
@@ -2280,6 +2280,8 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "gain_margin",
      Read::solved,
      {{"phase_crossover", "1.4142135623730951"}, {"gain_margin", "6.0"}}},
+    {"Find the binary representation of 25.", "base_conversion", Read::not_yet, {{"binary", "11001"}}},
+    {"What is the Gray code for binary 1011?", "gray_code", Read::not_yet, {{"result", "1110"}}},
 };
 
 }  // namespace textbook

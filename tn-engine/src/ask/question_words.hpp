@@ -82,7 +82,8 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens,
                                 const ReadingIndex* index = nullptr);
 // The question says the run of words somewhere, in order.
 bool says_run(const QuestionWords& q, const std::vector<std::string>& run);
-// "to binary", "into a wye", "the binary equivalent of ...", "the rectangular form of ...", "the
+// "to binary", "into a wye", "the binary equivalent of ...", "the rectangular form of ...", "the Gray
+// code of ...", "the
 // equivalent wye", "... in binary?" at the end: the question asks for a value in the form named (a
 // word in lower case).
 bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end = true);

@@ -568,17 +568,16 @@ std::optional<std::string> operation_output(const PlacerState& s) {
 
 // "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks
 // for what it gives.
-// "Solve the mesh equations with ...": so does one that solves what the capability's name says it solves.
+// "Solve the mesh equations with ...", "Find the two's complement of -12": so does one whose asked words
+// are the capability's name's.
 bool asks_by_keywords(const PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     const WordSet& keywords = s.texts.keyword_words;
-    const std::size_t q = s.words.request.first;
-    const bool solves = q < s.tokens.size() && s.tokens[q].lower == "solve";
     bool any = false;
     for (std::size_t k = 0; k < phrase.head.size(); ++k) {
         const std::string& w = s.words.asked_head_forms[k];
         if (!is_plain_word(w)) continue;
-        if (!keywords.contains(w) && !(solves && holds(s.texts.name_words, w))) return false;
+        if (!keywords.contains(w) && !holds(s.texts.name_words, w)) return false;
         any = true;
     }
     return any;

@@ -224,6 +224,18 @@ std::vector<std::uint8_t> initialism_pieces(const PlacerState& s, std::size_t en
     return covered;
 }
 
+// "the crest factor": a piece of the asked result's own symbol, crest_factor.
+bool is_target_piece(const PlacerState& s, std::string_view piece) {
+    const OutputSpec* output = target_output(s);
+    return output != nullptr && holds(output_texts(s, *output).symbol_pieces, piece);
+}
+
+// "the supply is 15 volts": the word whose value a sentence states names a value given.
+bool states_value(const PlacerState& s, std::size_t i) {
+    return i + 2 < s.tokens.size() && (s.tokens[i + 1].lower == "is" || s.tokens[i + 1].text == "=") &&
+           s.tokens[i + 2].kind == TokenKind::Number;
+}
+
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
@@ -236,7 +248,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // The request's own verb ("Represent -5 in ...") asks; it names nothing.
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         if (i == 0 && minimised_output(s) != nullptr) continue;  // "Minimize F = ...", of a minimal form
-        if (is_equivalent_of_form(s, i) ||
+        if (is_equivalent_of_form(s, i) || states_value(s, i) ||
             (i > 0 && is_expression_of_result(s, t.lower, s.words.normal_forms[i - 1])))
             continue;
         if (is_operator_symbol(t)) return t.text;
@@ -251,7 +263,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         const std::span<const std::string> pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
-                !is_telling_piece(s, i, pieces[k]))
+                !is_telling_piece(s, i, pieces[k]) || is_target_piece(s, pieces[k]))
                 continue;
             if (!s.words.initialisms.empty()) {
                 if (!initialisms) initialisms = initialism_pieces(s, entry);

@@ -162,6 +162,13 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
 
 // "charges from 0 V towards 10 V": where a value after "from" is followed within a few tokens by one
 // after "to", "toward" or "towards", the first is where a change starts and the second where it ends.
+// Whether the value at p ends a change "from X to Y": a value after "from" a few tokens before it.
+bool follows_from(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    for (std::size_t k = p >= 6 ? p - 6 : 1; k + 1 < p; ++k)
+        if (tokens[k].kind == TokenKind::Number && tokens[k - 1].lower == "from") return true;
+    return false;
+}
+
 // "starts at 0 V and approaches 10 V", "settles at 5 V": a verb of a change's start or end before the
 // value says its role too.
 void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -175,10 +182,19 @@ void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q
         const std::string& verb = p >= 2 ? tokens[p - 2].lower : before;
         if (before == "at" && is_one_of(starting, verb))
             q.number_contexts[p].push_back(ContextWord{"initial", 1.0f});
-        if (is_one_of(approaching, before) ||
+        // "decays towards 0 V" alone; after "from" the pair below reads it.
+        const bool toward = (before == "toward" || before == "towards") && !follows_from(tokens, p);
+        if (toward || is_one_of(approaching, before) ||
             ((before == "at" || before == "to") && is_one_of(settling, verb)))
             q.number_contexts[p].push_back(ContextWord{"final", 1.0f});
     }
+    // "falls from 12 V to 3 V as it decays towards 0 V": where a value is said as the one approached,
+    // the one after "to" is only reached on the way.
+    bool approached = false;
+    for (std::size_t p = 1; p < tokens.size() && !approached; ++p)
+        approached = tokens[p].kind == TokenKind::Number &&
+                     (tokens[p - 1].lower == "toward" || tokens[p - 1].lower == "towards" ||
+                      is_one_of(approaching, tokens[p - 1].lower));
     for (std::size_t p = 1; p < tokens.size(); ++p) {
         if (tokens[p].kind != TokenKind::Number || tokens[p - 1].lower != "from") continue;
         for (std::size_t k = p + 1; k < tokens.size() && k <= p + reach; ++k) {
@@ -186,7 +202,7 @@ void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q
             if (w != "to" && w != "toward" && w != "towards") continue;
             if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number) {
                 q.number_contexts[p].push_back(ContextWord{"initial", 1.0f});
-                q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
+                if (w != "to" || !approached) q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
             }
             break;
         }

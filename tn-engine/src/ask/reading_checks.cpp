@@ -167,7 +167,15 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 // "the binary equivalent of", "the decimal equivalent of": "equivalent" after a form this capability
 // converts to (a result's symbol, a choice "to binary") is that form's value, no word of its own.
 bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
-    if (i == 0 || s.tokens[i].lower != "equivalent" || s.tokens[i - 1].kind != TokenKind::Word) return false;
+    if (s.tokens[i].lower != "equivalent") return false;
+    // "into an equivalent delta network": before the form of a conversion "to a delta" of the capability's.
+    if (i + 1 < s.tokens.size() && s.tokens[i + 1].kind == TokenKind::Word &&
+        std::ranges::any_of(s.texts.operations, [&](const std::vector<std::string>& operation) {
+            return operation.size() >= 2 && (operation.front() == "to" || operation.front() == "into") &&
+                   operation.back() == s.tokens[i + 1].lower;
+        }))
+        return true;
+    if (i == 0 || s.tokens[i - 1].kind != TokenKind::Word) return false;
     const std::string& form = s.tokens[i - 1].lower;
     if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
         return true;

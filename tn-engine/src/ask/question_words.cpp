@@ -324,6 +324,23 @@ void read_initialisms(const std::vector<QuestionToken>& tokens, const ReadingInd
     }
 }
 
+// The last sentence opens with "is" or "are" and ends in "?", or says "whether" and ends in ".".
+std::size_t yes_or_no_word(const std::vector<QuestionToken>& tokens) {
+    const std::size_t last = tokens.size();
+    if (last < 2 || (tokens[last - 1].text != "?" && tokens[last - 1].text != ".") ||
+        tokens[last - 2].kind != TokenKind::Word)
+        return last;
+    std::size_t first = last - 2;
+    while (first > 0 && !(tokens[first - 1].kind == TokenKind::Symbol &&
+                          (tokens[first - 1].text == "." || tokens[first - 1].text == "?")))
+        --first;
+    if (tokens[last - 1].text == "?")
+        return tokens[first].lower == "is" || tokens[first].lower == "are" ? last - 2 : last;
+    for (std::size_t i = first; i + 2 < last; ++i)
+        if (tokens[i].lower == "whether") return last - 2;
+    return last;
+}
+
 }  // namespace
 
 QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const ReadingIndex* index) {
@@ -342,6 +359,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     read_value_places(tokens, q);
     read_word_tokens(tokens, q);
     read_initialisms(tokens, index, q);
+    q.yes_or_no_word = yes_or_no_word(tokens);
     read_number_contexts(tokens, q);
     q.said_set = QuestionWordSet(q.said);
     read_asked_words(q);

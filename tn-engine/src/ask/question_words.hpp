@@ -67,6 +67,9 @@ struct QuestionWords {
     // and of each of its pieces, none for a word the index does not hold, so that whether a capability
     // holds a word is a search among its holders, never another hash of the word per capability.
     const ReadingIndex* index = nullptr;
+    // "Is the bridge balanced?", "Determine whether ... is controllable.": the place of the last word of a
+    // question of yes or no, which a result's symbol may be; the token count for another question.
+    std::size_t yes_or_no_word = 0;
     // The runs of two to four of the request's pieces whose initials are a word of the index or a
     // piece of a result's symbol (every such run without the index).
     std::vector<Initialism> initialisms{};

@@ -480,24 +480,10 @@ namespace {
 // "Is the system ... stable?", "In a bridge ... . Is the bridge balanced?", "Determine whether ... is
 // controllable.": a question of yes or no whose last word is a result's own symbol asks for that result.
 const OutputSpec* yes_or_no_output(const PlacerState& s) {
-    const std::size_t last = s.tokens.size();
-    if (last < 2 || (s.tokens[last - 1].text != "?" && s.tokens[last - 1].text != ".") ||
-        s.tokens[last - 2].kind != TokenKind::Word)
-        return nullptr;
-    std::size_t first = last - 2;
-    while (first > 0 && !(s.tokens[first - 1].kind == TokenKind::Symbol &&
-                          (s.tokens[first - 1].text == "." || s.tokens[first - 1].text == "?")))
-        --first;
-    const std::string& opening = s.tokens[first].lower;
-    // "Determine whether the system ... is controllable."
-    const auto whether = [&] {
-        for (std::size_t i = first; i + 2 < last; ++i)
-            if (s.tokens[i].lower == "whether") return true;
-        return false;
-    };
-    if (s.tokens[last - 1].text == "?" ? opening != "is" && opening != "are" : !whether()) return nullptr;
+    const std::size_t word = s.words.yes_or_no_word;
+    if (word >= s.tokens.size()) return nullptr;
     for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
-        if (s.texts.outputs[i].symbol_lower == s.tokens[last - 2].lower) return &s.procedure.outputs[i];
+        if (s.texts.outputs[i].symbol_lower == s.tokens[word].lower) return &s.procedure.outputs[i];
     return nullptr;
 }
 

@@ -475,12 +475,18 @@ bool is_degree(const QuestionToken& t) {
     return is_symbol(t, "°") || is_word(t, "deg") || is_word(t, "degrees");
 }
 
-// "20∠45°", "5 /_ -36.87°", "120∠0° V": the magnitude and the angle in degrees.
+// "20∠45°", "5 /_ -36.87°", "120∠0° V", "10 at 53.13°": the magnitude and the angle in
+// degrees. Said with "at", the angle must be marked as degrees: "10 at 50 Hz" is no phasor.
 std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
     if (p + 2 >= tokens.size() || tokens[p].kind != TokenKind::Number) return std::nullopt;
     std::size_t q = p + 1;
-    if (is_symbol(tokens[q], "∠")) {
+    const bool worded = is_word(tokens[q], "at");
+    if (is_symbol(tokens[q], "∠") || worded) {
         ++q;
+        // "10 at an angle of 53.13 degrees"
+        if (worded && q + 2 < tokens.size() && is_word(tokens[q], "an") && is_word(tokens[q + 1], "angle") &&
+            is_word(tokens[q + 2], "of"))
+            q += 3;
     } else if (is_symbol(tokens[q], "/") && q + 1 < tokens.size() && is_word(tokens[q + 1], "_")) {
         q += 2;
     } else {
@@ -494,7 +500,11 @@ std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, 
     }
     if (q >= tokens.size() || tokens[q].kind != TokenKind::Number) return std::nullopt;
     Span span{p, q + 1};
-    if (span.last < tokens.size() && is_degree(tokens[span.last])) ++span.last;
+    if (span.last < tokens.size() && is_degree(tokens[span.last])) {
+        ++span.last;
+    } else if (worded) {
+        return std::nullopt;
+    }
     return ComplexNumber{tokens[p].number, sign * tokens[q].number, span};
 }
 

@@ -252,6 +252,11 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
          "controllable"},
         {"A balanced wye load with R = 8 Ω and X = 6 Ω per phase is fed from a 400 V line. Find the total power.",
          "P"},
+        {"A series RLC circuit with R = 20 ohms, L = 0.1 H and C = 100 uF is connected to a 10 V step. Find the "
+         "current at t = 10 ms.",
+         "i"},
+        {"Find the minimal sum of products for the minterms m(1, 3, 5, 7) of three variables A, B, C.",
+         "minimal_sop"},
     };
     for (const AskedTarget& c : cases) expect_solved_for(c.question, c.target);
 }

@@ -151,12 +151,14 @@ std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, 
                                       const ProcedureTexts& texts, std::string_view head_word,
                                       const std::vector<std::string>& components) {
     const std::vector<const OutputRating*> tied = best_overlap(ratings);
+    const auto texts_of = [&](const OutputRating* r) -> const OutputTexts& {
+        return texts.outputs[static_cast<std::size_t>(
+            std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol) -
+            procedure.outputs.begin())];
+    };
     const OutputRating* named = nullptr;
     for (const OutputRating* r : tied) {
-        const auto i =
-            static_cast<std::size_t>(std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol) -
-                                     procedure.outputs.begin());
-        if (texts.outputs[i].symbol_word != head_word) continue;
+        if (texts_of(r).symbol_word != head_word) continue;
         if (named != nullptr) return std::nullopt;
         named = r;
     }
@@ -166,10 +168,7 @@ std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, 
     if (head_word == "power") {
         const OutputRating* real = nullptr;
         for (const OutputRating* r : tied) {
-            const auto i = static_cast<std::size_t>(
-                std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol) -
-                procedure.outputs.begin());
-            if (!texts.outputs[i].all_words.contains("real")) continue;
+            if (!texts_of(r).all_words.contains("real")) continue;
             if (real != nullptr) return std::nullopt;
             real = r;
         }
@@ -178,6 +177,16 @@ std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, 
     const auto primary =
         std::ranges::find_if(tied, [&](const OutputRating* r) { return *r->symbol == procedure.primary; });
     if (primary != tied.end()) return *(*primary)->symbol;
+    // "the current" of i and i_mA: the one whose quantity the asked word names, the other being the
+    // same value as a plain number in another unit.
+    const OutputRating* of_kind = nullptr;
+    for (const OutputRating* r : tied) {
+        const std::vector<std::string>& kinds = texts_of(r).kind_words;
+        if (std::ranges::find(kinds, head_word) == kinds.end()) continue;
+        if (of_kind != nullptr) return std::nullopt;
+        of_kind = r;
+    }
+    if (of_kind != nullptr) return *of_kind->symbol;
     return std::nullopt;
 }
 

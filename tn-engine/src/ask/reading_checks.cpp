@@ -807,7 +807,8 @@ void check_result_words(PlacerState& s) {
     const WordSet& results = s.texts.result_words;
     std::optional<std::vector<std::string_view>> others;
     for (const std::string& piece : s.words.complement_pieces) {
-        if (!is_plain_word(piece) || results.contains(piece)) continue;
+        // "the minterms m(1, 3, 5, 7)": a letter alone names no result.
+        if (utf8_length(piece) < 2 || !is_plain_word(piece) || results.contains(piece)) continue;
         if (!others) others = other_result_words(s);
         if (std::ranges::find(*others, piece) != others->end() ||
             begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||

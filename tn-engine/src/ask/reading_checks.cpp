@@ -159,8 +159,11 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
     const bool held = s.words.index == &s.index
                           ? posted_in(s.words.piece_postings[i][k], entry)
                           : entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
-    const std::string_view place = place_word(s.words.pieces[i][k]);
-    return held || entry_has_verb_stem(s, entry, s.words.pieces[i][k]) ||
+    const std::string& piece = s.words.pieces[i][k];
+    const std::string_view place = place_word(piece);
+    // "the Thevenin equivalent across nodes 2 and 0": "across" says where, as "between" and "through"
+    // do, which name no capability.
+    return held || piece == "across" || entry_has_verb_stem(s, entry, piece) ||
            (!place.empty() && entry_has_word(s.index.entries, entry, place));
 }
 

@@ -274,10 +274,10 @@ bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at
     if (!q.said_set.contains(form)) return false;
     const auto to = [&](std::size_t i) { return said[i] == "to" || said[i] == "into"; };
     for (std::size_t i = 0; i + 1 < said.size(); ++i) {
-        // "the binary equivalent of", "the rectangular form of", "the Gray code of"
+        // "the binary equivalent of", "the rectangular form of", "the Gray code of", "the Gray code for"
         const auto of_form = [&] {
             return (said[i + 1] == "form" || said[i + 1] == "code" || said[i + 1] == "representation") &&
-                   i + 2 < said.size() && said[i + 2] == "of";
+                   i + 2 < said.size() && (said[i + 2] == "of" || said[i + 2] == "for");
         };
         if (said[i] == form && (said[i + 1] == "equivalent" || of_form())) return true;
         if (said[i + 1] != form) continue;

@@ -161,9 +161,10 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
                           : entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
     const std::string& piece = s.words.pieces[i][k];
     const std::string_view place = place_word(piece);
-    // "the Thevenin equivalent across nodes 2 and 0": "across" says where, as "between" and "through"
-    // do, which name no capability.
-    return held || piece == "across" || entry_has_verb_stem(s, entry, piece) ||
+    // "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1": where and how
+    // parts are joined, as "between" and "through" say, names no capability.
+    constexpr std::string_view wiring_words[] = {"across", "connected", "wired", "joined"};
+    return held || is_one_of(wiring_words, piece) || entry_has_verb_stem(s, entry, piece) ||
            (!place.empty() && entry_has_word(s.index.entries, entry, place));
 }
 

@@ -257,6 +257,8 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
          "i"},
         {"Find the minimal sum of products for the minterms m(1, 3, 5, 7) of three variables A, B, C.",
          "minimal_sop"},
+        {"Using a Karnaugh map, minimise F(A,B,C) = Σm(0, 2, 4, 6).", "minimal_sop"},
+        {"Using Boolean algebra, simplify F = A'B + AB + A'B'.", "minimal_sop"},
     };
     for (const AskedTarget& c : cases) expect_solved_for(c.question, c.target);
 }

@@ -324,6 +324,16 @@ void read_initialisms(const std::vector<QuestionToken>& tokens, const ReadingInd
     }
 }
 
+std::size_t minimising_verb(const std::vector<QuestionToken>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind == TokenKind::Word && (i == 0 || tokens[i - 1].text == ",") && is_minimising_verb(t.lower))
+            return i;
+        if (t.text == "." || t.text == "?") break;
+    }
+    return tokens.size();
+}
+
 // The last sentence opens with "is" or "are" and ends in "?", or says "whether" and ends in ".".
 std::size_t yes_or_no_word(const std::vector<QuestionToken>& tokens) {
     const std::size_t last = tokens.size();
@@ -360,6 +370,7 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     read_word_tokens(tokens, q);
     read_initialisms(tokens, index, q);
     q.yes_or_no_word = yes_or_no_word(tokens);
+    q.minimising_verb = minimising_verb(tokens);
     read_number_contexts(tokens, q);
     q.said_set = QuestionWordSet(q.said);
     read_asked_words(q);

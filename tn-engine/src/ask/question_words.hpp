@@ -70,6 +70,9 @@ struct QuestionWords {
     // "Is the bridge balanced?", "Determine whether ... is controllable.": the place of the last word of a
     // question of yes or no, which a result's symbol may be; the token count for another question.
     std::size_t yes_or_no_word = 0;
+    // "Simplify F = ...", "Using a Karnaugh map, minimise F = ...": the place of a verb of minimising that
+    // opens the question or its first clause after a comma; the token count where none does.
+    std::size_t minimising_verb = 0;
     // The runs of two to four of the request's pieces whose initials are a word of the index or a
     // piece of a result's symbol (every such run without the index).
     std::vector<Initialism> initialisms{};

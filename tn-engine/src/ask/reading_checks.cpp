@@ -125,12 +125,10 @@ bool holds(const std::vector<std::string>& words, std::string_view w) {
     return std::ranges::find(words, w) != words.end();
 }
 
-// "Simplify the Boolean expression ...": a verb of minimising that opens the question asks for the
-// capability's minimal form, the result whose symbol says "minimal".
+// "Simplify the Boolean expression ...": a verb of minimising that opens the question (or its first
+// clause) asks for the capability's minimal form, the result whose symbol says "minimal".
 const OutputSpec* minimised_output(const PlacerState& s) {
-    if (s.tokens.empty() || s.tokens.front().kind != TokenKind::Word ||
-        !is_minimising_verb(s.tokens.front().lower))
-        return nullptr;
+    if (s.words.minimising_verb >= s.tokens.size()) return nullptr;
     for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
         if (holds(s.texts.outputs[i].symbol_pieces, "minimal")) return &s.procedure.outputs[i];
     return nullptr;
@@ -242,6 +240,17 @@ bool is_target_piece(const PlacerState& s, std::string_view piece) {
     return output != nullptr && holds(output_texts(s, *output).symbol_pieces, piece);
 }
 
+// "Using Boolean algebra, simplify ...": an opening clause of the method says how the question is to be
+// worked, not what it asks. The place after its comma; 0 where the question opens otherwise.
+std::size_t method_clause_end(const std::vector<QuestionToken>& tokens) {
+    if (tokens.empty() || tokens.front().lower != "using") return 0;
+    for (std::size_t i = 1; i < tokens.size() && i < 8; ++i) {
+        if (tokens[i].text == ",") return i + 1;
+        if (tokens[i].kind != TokenKind::Word) return 0;
+    }
+    return 0;
+}
+
 // "the supply is 15 volts": the word whose value a sentence states names a value given.
 bool states_value(const PlacerState& s, std::size_t i) {
     return i + 2 < s.tokens.size() && (s.tokens[i + 1].lower == "is" || s.tokens[i + 1].text == "=") &&
@@ -253,13 +262,15 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
     const TokenFlags& unit = s.words.unit_tokens;
     std::optional<std::vector<std::uint8_t>> initialisms;
     const Span subject = how_long_subject(s);
-    for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
+    const std::size_t method_end = method_clause_end(s.tokens);
+    for (std::size_t i = std::max(s.words.request.first, method_end); i < s.words.request.end; ++i) {
         if (i >= subject.first && i < subject.last) continue;
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
         // The request's own verb ("Represent -5 in ...") asks; it names nothing.
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
-        if (i == 0 && minimised_output(s) != nullptr) continue;  // "Minimize F = ...", of a minimal form
+        // "Minimize F = ...", of a minimal form
+        if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
         if (is_equivalent_of_form(s, i) || states_value(s, i) ||
             (i > 0 && is_expression_of_result(s, t.lower, s.words.normal_forms[i - 1])))
             continue;
@@ -770,7 +781,8 @@ void check_siblings(PlacerState& s) {
 
 void check_asked_phrase(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
-    if (phrase.head.empty() && !says_operation(s) &&
+    // "Minimise F = Σm(...)": the verb asks for the minimal form.
+    if (phrase.head.empty() && !says_operation(s) && minimised_output(s) == nullptr &&
         !(s.reading.target && yes_or_no_output(s) == target_output(s)))
         add_doubt(s, "the question does not say which quantity it asks for");
     const WordSet& asked = s.words.asked_specific;

@@ -2746,7 +2746,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"Q", "15.811388300841896"}}},
     {"Evaluate the Boolean function F = (A + B)·C' for A = 0, B = 1, C = 0.",
      "boolean_evaluate",
-     Read::not_yet,
+     Read::solved,
      {{"value", "1.0"}}},
     {"Obtain the canonical sum of products for F = AB + C.",
      "truth_table_sop",
@@ -2779,6 +2779,14 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"value", "-127.0"}}},
     {"Convert 255 from decimal to hexadecimal.", "base_conversion", Read::solved, {{"hexadecimal", "FF"}}},
     {"Convert the octal number 17 to binary.", "base_conversion", Read::solved, {{"binary", "1111"}}},
+    {"Find the truth table of the function F = AB + C'.",
+     "truth_table_sop",
+     Read::solved,
+     {{"minimal_sop", "A·B + C'"}}},
+    {"Find the minterms of the Boolean function F = A + B'C.",
+     "truth_table_sop",
+     Read::not_yet,
+     {{"minimal_sop", "A + B'·C"}}},
 };
 
 }  // namespace textbook

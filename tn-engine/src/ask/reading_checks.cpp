@@ -251,10 +251,15 @@ std::size_t method_clause_end(const std::vector<QuestionToken>& tokens) {
     return 0;
 }
 
-// "the supply is 15 volts": the word whose value a sentence states names a value given.
+// "the supply is 15 volts": the word whose value a sentence states names a value given; so does the
+// noun before a written value's symbol, "the Boolean function F = (A + B)·C'".
 bool states_value(const PlacerState& s, std::size_t i) {
-    return i + 2 < s.tokens.size() && (s.tokens[i + 1].lower == "is" || s.tokens[i + 1].text == "=") &&
-           s.tokens[i + 2].kind == TokenKind::Number;
+    const std::vector<QuestionToken>& t = s.tokens;
+    if (i + 2 < t.size() && (t[i + 1].lower == "is" || t[i + 1].text == "=") &&
+        t[i + 2].kind == TokenKind::Number)
+        return true;
+    return i + 3 < t.size() && t[i + 1].kind == TokenKind::Word && t[i + 2].text == "=" &&
+           t[i + 3].kind != TokenKind::Number && s.used_tokens[i + 1] && s.used_tokens[i + 3];
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {

@@ -324,6 +324,9 @@ void place_expressions(PlacerState& s) {
             is_variable_word(s.tokens[span.first - 2]) && s.tokens[span.first - 2].text.size() == 1) {
             use(s, Span{span.first - 2, span.first});
             s.written_words.insert(s.tokens[span.first - 2].lower);
+            // "the truth table of the function F = ...": the noun before the letter names what is written.
+            if (span.first >= 3 && s.tokens[span.first - 3].kind == TokenKind::Word)
+                s.written_words.insert(s.tokens[span.first - 3].lower);
         }
     }
 }

@@ -254,6 +254,7 @@ void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& 
         }
         q.piece_postings.end_token();
     }
+    for (Initialism& run : q.initialisms) run.postings = postings_of(index, run.letters);
 }
 
 }  // namespace
@@ -371,6 +372,9 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     read_initialisms(tokens, index, q);
     q.yes_or_no_word = yes_or_no_word(tokens);
     q.minimising_verb = minimising_verb(tokens);
+    for (std::size_t i = q.request.first;
+         i < std::min(q.request.end, tokens.size()) && tokens[i].kind == TokenKind::Word; ++i)
+        if (is_generic_noun(tokens[i].lower)) q.generic_nouns.push_back(i);
     read_number_contexts(tokens, q);
     q.said_set = QuestionWordSet(q.said);
     read_asked_words(q);

@@ -21,6 +21,8 @@ namespace tn {
 struct Initialism {
     std::string letters{};
     std::vector<std::pair<std::size_t, std::size_t>> pieces{};  // (token, piece) of each word in the run
+    // With the reading index: the letters' postings, none where the index does not hold them.
+    const std::vector<WordPosting>* postings = nullptr;
 };
 
 struct QuestionWords {
@@ -73,6 +75,8 @@ struct QuestionWords {
     // "Simplify F = ...", "Using a Karnaugh map, minimise F = ...": the place of a verb of minimising that
     // opens the question or its first clause after a comma; the token count where none does.
     std::size_t minimising_verb = 0;
+    // "What is the value of A + B·C ...": the places of the generic nouns of the request before any value.
+    std::vector<std::size_t> generic_nouns{};
     // The runs of two to four of the request's pieces whose initials are a word of the index or a
     // piece of a result's symbol (every such run without the index).
     std::vector<Initialism> initialisms{};

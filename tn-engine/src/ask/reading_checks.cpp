@@ -225,9 +225,11 @@ Span how_long_subject(const PlacerState& s) {
 std::vector<std::uint8_t> initialism_pieces(const PlacerState& s, std::size_t entry) {
     std::vector<std::uint8_t> covered(s.tokens.size(), 0);
     for (const Initialism& run : s.words.initialisms) {
-        if (!entry_has_word(s.index.entries, entry, run.letters) &&
-            std::ranges::none_of(s.texts.outputs,
-                                 [&](const OutputTexts& t) { return holds(t.symbol_pieces, run.letters); }))
+        const bool held = s.words.index == &s.index ? posted_in(run.postings, entry)
+                                                    : entry_has_word(s.index.entries, entry, run.letters);
+        if (!held && std::ranges::none_of(s.texts.outputs, [&](const OutputTexts& t) {
+                return holds(t.symbol_pieces, run.letters);
+            }))
             continue;
         for (const auto& [token, k] : run.pieces) covered[token] |= static_cast<std::uint8_t>(1U << k);
     }
@@ -510,9 +512,7 @@ const OutputSpec* yes_or_no_output(const PlacerState& s) {
 // "What is the value of A + B·C ...": a generic noun of the request, before any value, that is a
 // result's very symbol names it.
 const OutputSpec* generic_symbol_output(const PlacerState& s) {
-    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
-    for (std::size_t i = s.words.request.first; i < end && s.tokens[i].kind == TokenKind::Word; ++i) {
-        if (!is_generic_noun(s.tokens[i].lower)) continue;
+    for (std::size_t i : s.words.generic_nouns) {
         for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k)
             if (s.texts.outputs[k].symbol_lower == s.tokens[i].lower) return &s.procedure.outputs[k];
     }

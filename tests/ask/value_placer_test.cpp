@@ -238,9 +238,9 @@ TEST(ValuePlacer, WordsReadWithoutTheIndexReadAlike) {
     }
 }
 
-// The index files each operation phrase under its first word, so that a question is compared only
-// with the procedures whose phrases open with a word it says; without the index every procedure is
-// compared. Both must name the same procedures, in pack order.
+// The index files each operation phrase under its first word, and a conversion "to" a form under that
+// form, so that a question is compared only with the procedures whose phrases hold a word it says there;
+// without the index every procedure is compared. Both must name the same procedures, in pack order.
 TEST(ValuePlacer, NamedOperationsByTheirFirstWords) {
     Pack pack;
     const auto add = [&](std::string key, std::string topic, std::vector<std::string> operations) {
@@ -267,6 +267,10 @@ TEST(ValuePlacer, NamedOperationsByTheirFirstWords) {
         {"Convert 3 + j4 to polar form", {"polar"}},
         {"Convert to the polar", {}},
         {"series of resistors in polar", {"series"}},
+        // A conversion "to polar" said in other words, which the index files under its form.
+        {"Find the polar equivalent of 3 + j4", {"polar"}},
+        {"Write 3 + j4 into a polar", {"polar"}},
+        {"Find the equivalent polar of 3 + j4", {"polar"}},
         {"", {}},
     };
     for (const Case& c : cases) {

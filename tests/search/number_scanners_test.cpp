@@ -111,6 +111,12 @@ constexpr UnitCase unit_cases[] = {
     {"2 kilo-ohm", "kiloohm", 1},
     {"1.5 mega-ohms", "megaohms", 1},
     {"2 kilo-volt", nullptr, 0},
+    // A prefix written out as a word of its own before a unit's symbol.
+    {"2 micro F", "\u00b5F", 2},
+    {"5 kilo ohm", "kohm", 2},
+    {"20 milli H", "mH", 2},
+    {"3 nano seconds", nullptr, 0},  // a unit word, not a symbol, after the prefix
+    {"4 micro", nullptr, 0},
 };
 
 TEST(ReadUnitTokens, LongestUnitAfterANumber) {
@@ -132,6 +138,9 @@ TEST(ReadUnitTokens, LongestUnitAfterANumber) {
     const auto kilohm = read_unit_tokens(tokenize_question("2 kilo-ohm"), 0);
     ASSERT_TRUE(kilohm.has_value());
     EXPECT_EQ(kilohm->unit.scale, 1000.0);
+    const auto microfarad = read_unit_tokens(tokenize_question("2 micro F"), 0);
+    ASSERT_TRUE(microfarad.has_value());
+    EXPECT_EQ(microfarad->unit.scale, 1e-6);
     const auto per_second = read_unit_tokens(tokenize_question("9.81 m/s^2"), 0);
     ASSERT_TRUE(per_second.has_value());
     EXPECT_EQ(per_second->unit.dimension.exponents[static_cast<std::size_t>(BaseDim::S)], (Ratio{-2, 1}));

@@ -51,6 +51,12 @@ constexpr NormalCase normal_cases[] = {
     {"abcs", "abc"},
     {"k\u03a9s", "k\u03a9s"},
     {"caf\u00e9s", "caf\u00e9"},
+    // Spellings of one meaning: the decibel's symbol, the MOSFETs named by their channel.
+    {"db", "decibel"},
+    {"nmos", "mosfet"},
+    {"pmos", "mosfet"},
+    {"cmos", "cmo"},
+    {"percentage", "percent"},
 };
 
 TEST(WordForms, NormalForms) {

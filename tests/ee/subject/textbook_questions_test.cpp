@@ -73,6 +73,19 @@ void expect_values(const tn::JsonValue& answer, const TextbookQuestion& q) {
     }
 }
 
+struct AskedTarget {
+    const char* question;
+    const char* target;
+};
+
+void expect_solved_for(const char* question, std::string_view target) {
+    SCOPED_TRACE(question);
+    auto read = tn::json_read(tn::ask_json(ee::subject_model(), question));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(text_member(*read, "outcome"), "SOLVED") << text_member(*read, "message");
+    EXPECT_EQ(text_member(*read, "target"), target);
+}
+
 TEST(TextbookQuestions, AreAnsweredRightOrNotAtAll) {
     for (const TextbookQuestion& q : textbook_questions) {
         SCOPED_TRACE(q.question);
@@ -206,11 +219,7 @@ TEST(TextbookQuestions, ACountedValueStandsOnceForEachComponent) {
 // The component a request names ("the current through R2") tells which of the results worded alike
 // it asks for.
 TEST(TextbookQuestions, TheComponentNamedTellsTheResultAsked) {
-    struct Case {
-        const char* question;
-        const char* target;
-    };
-    constexpr Case cases[] = {
+    constexpr AskedTarget cases[] = {
         {"A current of 3 A divides between R1 = 10 ohms and R2 = 15 ohms in parallel. Find the current through R2.",
          "I2"},
         {"A current of 3 A divides between R1 = 10 ohms and R2 = 15 ohms in parallel. Find the current through R1.",
@@ -219,13 +228,39 @@ TEST(TextbookQuestions, TheComponentNamedTellsTheResultAsked) {
          "parallel.",
          "I2"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.question);
-        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
-        ASSERT_TRUE(read);
-        EXPECT_EQ(text_member(*read, "outcome"), "SOLVED");
-        EXPECT_EQ(text_member(*read, "target"), c.target);
-    }
+    for (const AskedTarget& c : cases) expect_solved_for(c.question, c.target);
+}
+
+// The words around the asked quantity tell which result it is: the unit after "in", the form a
+// value is converted to, the verb of minimising, the symbol that closes a question of yes or no,
+// and power said without its kind.
+TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
+    constexpr AskedTarget cases[] = {
+        {"Find the magnitude in dB of G(s) = 100/(s+10) at 10 rad/s.", "magnitude_db"},
+        {"Find the magnitude of G(s) = 100/(s+10) at 10 rad/s.", "magnitude"},
+        {"What is the gain in dB of an RC low-pass filter with R = 1 kΩ and C = 100 nF at 2 kHz?", "gain_db"},
+        {"Find the gain margin in dB of G(s) = 1/(s(s+1)(s+2)).", "gain_margin_db"},
+        {"What is the binary number 101101 in decimal?", "decimal"},
+        {"Determine the rms voltage of a triangle wave with a peak value of 9 V.", "rms"},
+        {"What is the value of A + B·C when A = 0, B = 1, C = 1?", "value"},
+        {"What is the gain crossover frequency of G(s) = 10/(s(s+1))?", "gain_crossover"},
+        {"Find the canonical SOP of F = A + B'.", "canonical_sop"},
+        {"What is the decimal equivalent of 0x1F?", "decimal"},
+        {"Simplify the Boolean expression A'B + AB.", "minimal_sop"},
+        {"Is the system with characteristic equation s^3 + 6s^2 + 11s + 6 = 0 stable?", "stable"},
+        {"Determine whether the system with A = [[-1, 0], [0, -2]], B = [1, 0], C = [1, 1] is controllable.",
+         "controllable"},
+        {"A balanced wye load with R = 8 Ω and X = 6 Ω per phase is fed from a 400 V line. Find the total power.",
+         "P"},
+        {"A series RLC circuit with R = 20 ohms, L = 0.1 H and C = 100 uF is connected to a 10 V step. Find the "
+         "current at t = 10 ms.",
+         "i"},
+        {"Find the minimal sum of products for the minterms m(1, 3, 5, 7) of three variables A, B, C.",
+         "minimal_sop"},
+        {"Using a Karnaugh map, minimise F(A,B,C) = Σm(0, 2, 4, 6).", "minimal_sop"},
+        {"Using Boolean algebra, simplify F = A'B + AB + A'B'.", "minimal_sop"},
+    };
+    for (const AskedTarget& c : cases) expect_solved_for(c.question, c.target);
 }
 
 // A netlist is handed on as typed: a value the engine's netlist reader refuses is quoted as the user

@@ -87,6 +87,9 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
         if (seen(word, hash)) continue;
         hashes.push_back(hash);
         groups.push_back(WordGroup{WordAlternative{std::move(word), 1.0f}});
+        // "Simplify F = A'B + AB": the capabilities that give a minimal form are the ones asked, as much
+        // as one that lists the verb among its words.
+        if (is_minimising_verb(token.lower)) groups.back().push_back(WordAlternative{"minimal", 1.0f});
         if (groups.size() == query_words_max) break;
     }
     return groups;

@@ -151,20 +151,42 @@ std::optional<std::string> tie_broken(const std::vector<OutputRating>& ratings, 
                                       const ProcedureTexts& texts, std::string_view head_word,
                                       const std::vector<std::string>& components) {
     const std::vector<const OutputRating*> tied = best_overlap(ratings);
+    const auto texts_of = [&](const OutputRating* r) -> const OutputTexts& {
+        return texts.outputs[static_cast<std::size_t>(
+            std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol) -
+            procedure.outputs.begin())];
+    };
     const OutputRating* named = nullptr;
     for (const OutputRating* r : tied) {
-        const auto i =
-            static_cast<std::size_t>(std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol) -
-                                     procedure.outputs.begin());
-        if (texts.outputs[i].symbol_word != head_word) continue;
+        if (texts_of(r).symbol_word != head_word) continue;
         if (named != nullptr) return std::nullopt;
         named = r;
     }
     if (named != nullptr) return *named->symbol;
     if (const OutputRating* r = by_component(tied, procedure, texts, components)) return *r->symbol;
+    // "the total power": power said without a kind is the real power.
+    if (head_word == "power") {
+        const OutputRating* real = nullptr;
+        for (const OutputRating* r : tied) {
+            if (!texts_of(r).all_words.contains("real")) continue;
+            if (real != nullptr) return std::nullopt;
+            real = r;
+        }
+        if (real != nullptr) return *real->symbol;
+    }
     const auto primary =
         std::ranges::find_if(tied, [&](const OutputRating* r) { return *r->symbol == procedure.primary; });
     if (primary != tied.end()) return *(*primary)->symbol;
+    // "the current" of i and i_mA: the one whose quantity the asked word names, the other being the
+    // same value as a plain number in another unit.
+    const OutputRating* of_kind = nullptr;
+    for (const OutputRating* r : tied) {
+        const std::vector<std::string>& kinds = texts_of(r).kind_words;
+        if (std::ranges::find(kinds, head_word) == kinds.end()) continue;
+        if (of_kind != nullptr) return std::nullopt;
+        of_kind = r;
+    }
+    if (of_kind != nullptr) return *of_kind->symbol;
     return std::nullopt;
 }
 
@@ -218,6 +240,8 @@ std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure&
 void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q,
                         const std::vector<std::string>* normal_forms) {
     q.terms = target_terms(q.asked);
+    // "the minimal SOP expression": the words before "expression" say which result it is.
+    if (q.terms.size() >= 2 && q.terms.back() == "expression") q.terms.pop_back();
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
     std::vector<std::string> words;
     for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
@@ -267,7 +291,16 @@ std::optional<std::string> infer_target_or_further(const QuestionRequest& q, con
     if (ratings.empty()) {
         if (std::optional<std::string> named = by_capability_name(procedure, texts, *q.head_word))
             return named;
-        return by_kind(procedure, texts, *q.head_word);
+        if (std::optional<std::string> kind = by_kind(procedure, texts, *q.head_word)) return kind;
+        // "the rms voltage" of a waveform: the one word before a quantity no result is named by says which.
+        if (q.terms.size() == 2) {
+            QuestionRequest before = q;
+            before.terms.pop_back();
+            before.head_word = choose_head_word(before.terms);
+            if (before.head_word && before.head_word != q.head_word)
+                return infer_target_or_further(before, procedure, texts);
+        }
+        return std::nullopt;
     }
     if (std::optional<std::string> best = best_rating(ratings)) return best;
     if (std::optional<std::string> worded = worded_as_asked(ratings, procedure, texts, q.asked))

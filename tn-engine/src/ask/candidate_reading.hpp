@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/request.hpp"
@@ -19,6 +20,9 @@ struct CandidateReading {
     std::size_t unplaced = 0;  // stated values placed on no input
     float score = 0.0f;
     float placement_score = 0.0f;
+    // The last head word of the capability's name where the question says it ("divider"); a view of
+    // the reading index's texts.
+    std::string_view said_name{};
 };
 
 // Only a complete reading is solved.

@@ -8,6 +8,7 @@
 
 #include "ask/ask_stages.hpp"
 #include "ask/question_phrases.hpp"
+#include "ask/word_scores.hpp"
 #include "engine/answer.hpp"
 #include "pack/pack.hpp"
 #include "search/reading_index.hpp"
@@ -40,7 +41,19 @@ bool same_quantity(const Pack& pack, const CandidateReading& c, const CandidateR
     return same_target_words(pack, c, best);
 }
 
-bool is_rival(const Pack& pack, const CandidateReading& c, const CandidateReading& best) {
+// "Two 10 kΩ resistors form a voltage divider ...": a reading whose capability the question names
+// has no rival in one that names none and whose words do not hold that name.
+bool names_it_alone(const ReadingIndex& index, const CandidateReading& c, const CandidateReading& best) {
+    if (best.said_name.empty() || !c.said_name.empty()) return false;
+    const auto place = index.procedure_places.find(c.key);
+    if (place == index.procedure_places.end() || place->second >= index.procedure_texts.size()) return false;
+    const std::size_t entry = index.procedure_texts[place->second].entry;
+    return entry < index.entries.size() && !entry_has_word(index.entries, entry, best.said_name);
+}
+
+bool is_rival(const Pack& pack, const ReadingIndex& index, const CandidateReading& c,
+              const CandidateReading& best) {
+    if (names_it_alone(index, c, best)) return false;
     if (c.score * close_factor >= best.score) return true;
     return c.score * same_quantity_factor >= best.score && same_quantity(pack, c, best);
 }
@@ -82,7 +95,7 @@ AskResult choose_complete(const SubjectModel& model, const ReadingIndex& index,
     const Pack& pack = *model.pack;
     std::vector<std::string> rivals;
     for (const CandidateReading* c = &best + 1; c != readings.data() + readings.size(); ++c)
-        if (is_complete(*c) && is_rival(pack, *c, best)) rivals.push_back(c->key);
+        if (is_complete(*c) && is_rival(pack, index, *c, best)) rivals.push_back(c->key);
     if (!rivals.empty()) {
         std::vector<std::string> named{best.key};
         named.insert(named.end(), rivals.begin(), rivals.end());

@@ -24,9 +24,30 @@ std::string_view family(std::string_view topic) {
 
 }  // namespace
 
+namespace {
+
+// "Are A + B and B + A equivalent?": a relation "equivalent to" said of two things joined by "and",
+// its word closing the question.
+bool says_relation_of_pair(const QuestionWords& words, const std::vector<std::string>& operation) {
+    const std::vector<std::string>& said = words.said;
+    if (operation.size() != 2 || operation[1] != "to" || said.empty() || said.back() != operation[0])
+        return false;
+    return std::find(said.begin(), said.end() - 1, "and") != said.end() - 1;
+}
+
+// "Transform the delta ... into a wye", "the equivalent wye resistances": a conversion "to a wye" said
+// in other words (says_converted_to), of which "in polar" at the end names no operation.
+bool says_conversion(const QuestionWords& words, const std::vector<std::string>& operation) {
+    return operation.size() >= 2 && (operation.front() == "to" || operation.front() == "into") &&
+           says_converted_to(words, operation.back(), false);
+}
+
+}  // namespace
+
 bool operation_named(const ProcedureTexts& texts, const QuestionWords& words) {
     return std::ranges::any_of(texts.operations, [&](const std::vector<std::string>& operation) {
-        return says_run(words, operation);
+        return says_run(words, operation) || says_relation_of_pair(words, operation) ||
+               says_conversion(words, operation);
     });
 }
 

@@ -23,6 +23,9 @@ constexpr std::string_view question_words[] = {
 constexpr std::string_view phrase_ending_participles[] = {"needed",    "required", "seen",        "produced",
                                                           "delivered", "provided", "transferred", "absorbed"};
 
+// "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too.
+constexpr std::string_view phrase_ending_verbs[] = {"gives", "yields", "results", "makes", "causes"};
+
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",
     "do",       "can",    "will", "would", "should", "could", "if",      "given", "suppose", "assume",
@@ -42,10 +45,17 @@ bool is_question_word(std::string_view lower) {
     return is_one_of(question_words, lower);
 }
 
+bool is_minimising_verb(std::string_view lower) {
+    constexpr std::string_view verbs[] = {"simplify", "minimise", "minimize"};
+    return is_one_of(verbs, lower);
+}
+
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
     std::size_t q = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i].kind == TokenKind::Word && is_question_word(tokens[i].lower)) q = i;
+        if (tokens[i].kind == TokenKind::Word &&
+            (is_question_word(tokens[i].lower) || (tokens[i].lower == "when" && asks_how_long(tokens, i))))
+            q = i;
     for (std::size_t e = q + 1; e < tokens.size(); ++e)
         if (is_sentence_end(tokens[e])) return {q, e};
     return {q, tokens.size()};
@@ -99,7 +109,8 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
         const QuestionToken& t = tokens[i];
         const std::string& next = tokens[i + 1].lower;
         if (t.kind != TokenKind::Word) continue;
-        if (is_one_of(phrase_ending_participles, t.lower)) return i;
+        if (is_one_of(phrase_ending_participles, t.lower) || is_one_of(phrase_ending_verbs, t.lower))
+            return i;
         if (t.lower.size() > 3 && t.lower.ends_with('s') && !t.lower.ends_with("ss") &&
             (next == "the" || next == "a" || next == "an"))
             return i;
@@ -108,8 +119,11 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
 }
 
 bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q) {
-    return q + 1 < tokens.size() && tokens[q].lower == "how" && tokens[q + 1].kind == TokenKind::Word &&
-           tokens[q + 1].lower == "long";
+    if (q + 1 >= tokens.size() || tokens[q + 1].kind != TokenKind::Word) return false;
+    // "When does it reach 9 V?": "when" before a verb that asks.
+    constexpr std::string_view asking[] = {"does", "do", "will", "would", "is", "did"};
+    if (tokens[q].lower == "when") return is_one_of(asking, tokens[q + 1].lower);
+    return tokens[q].lower == "how" && tokens[q + 1].lower == "long";
 }
 
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens) {

@@ -25,6 +25,8 @@ struct ProcedureTexts;
 
 // Word classes
 bool is_question_word(std::string_view lower);
+// "simplify", "minimise", "minimize": to minimise is to ask for a minimal form.
+bool is_minimising_verb(std::string_view lower);
 
 // Readers
 // (position of the last question word or 0, first sentence mark after it or the token count)
@@ -54,7 +56,8 @@ std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size
 // The noun phrase a question asks for, read from start to end: a "phase shift" is the phase itself,
 // as the capabilities' texts name it.
 NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end);
-// "How long does it take ...": the question at q asks for a time, whatever its words name.
+// "How long does it take ...", "When does it reach 9 V?": the question at q asks for a time, whatever
+// its words name.
 bool asks_how_long(const std::vector<QuestionToken>& tokens, std::size_t q);
 // Fills the request's terms, head word and request words from its span and asked words.
 void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& request,

@@ -162,8 +162,39 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
 
 // "charges from 0 V towards 10 V": where a value after "from" is followed within a few tokens by one
 // after "to", "toward" or "towards", the first is where a change starts and the second where it ends.
+// Whether the value at p ends a change "from X to Y": a value after "from" a few tokens before it.
+bool follows_from(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    for (std::size_t k = p >= 6 ? p - 6 : 1; k + 1 < p; ++k)
+        if (tokens[k].kind == TokenKind::Number && tokens[k - 1].lower == "from") return true;
+    return false;
+}
+
+// "starts at 0 V and approaches 10 V", "settles at 5 V": a verb of a change's start or end before the
+// value says its role too.
 void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     constexpr std::size_t reach = 4;  // tokens from the first value to the word before the second
+    constexpr std::string_view starting[] = {"start", "starts", "starting", "begins", "begin", "beginning"};
+    constexpr std::string_view settling[] = {"settles", "settle", "settling"};
+    constexpr std::string_view approaching[] = {"approaches", "approach", "approaching"};
+    for (std::size_t p = 1; p < tokens.size(); ++p) {
+        if (tokens[p].kind != TokenKind::Number) continue;
+        const std::string& before = tokens[p - 1].lower;
+        const std::string& verb = p >= 2 ? tokens[p - 2].lower : before;
+        if (before == "at" && is_one_of(starting, verb))
+            q.number_contexts[p].push_back(ContextWord{"initial", 1.0f});
+        // "decays towards 0 V" alone; after "from" the pair below reads it.
+        const bool toward = (before == "toward" || before == "towards") && !follows_from(tokens, p);
+        if (toward || is_one_of(approaching, before) ||
+            ((before == "at" || before == "to") && is_one_of(settling, verb)))
+            q.number_contexts[p].push_back(ContextWord{"final", 1.0f});
+    }
+    // "falls from 12 V to 3 V as it decays towards 0 V": where a value is said as the one approached,
+    // the one after "to" is only reached on the way.
+    bool approached = false;
+    for (std::size_t p = 1; p < tokens.size() && !approached; ++p)
+        approached = tokens[p].kind == TokenKind::Number &&
+                     (tokens[p - 1].lower == "toward" || tokens[p - 1].lower == "towards" ||
+                      is_one_of(approaching, tokens[p - 1].lower));
     for (std::size_t p = 1; p < tokens.size(); ++p) {
         if (tokens[p].kind != TokenKind::Number || tokens[p - 1].lower != "from") continue;
         for (std::size_t k = p + 1; k < tokens.size() && k <= p + reach; ++k) {
@@ -171,7 +202,7 @@ void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q
             if (w != "to" && w != "toward" && w != "towards") continue;
             if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number) {
                 q.number_contexts[p].push_back(ContextWord{"initial", 1.0f});
-                q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
+                if (w != "to" || !approached) q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
             }
             break;
         }
@@ -223,6 +254,7 @@ void read_postings(const ReadingIndex& index, const std::vector<QuestionToken>& 
         }
         q.piece_postings.end_token();
     }
+    for (Initialism& run : q.initialisms) run.postings = postings_of(index, run.letters);
 }
 
 }  // namespace
@@ -238,11 +270,89 @@ bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
     return !run.empty() && q.said_set.contains(run.front()) && contains_run(q.said, run);
 }
 
+bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end) {
+    const std::vector<std::string>& said = q.said;
+    if (!q.said_set.contains(form)) return false;
+    const auto to = [&](std::size_t i) { return said[i] == "to" || said[i] == "into"; };
+    for (std::size_t i = 0; i + 1 < said.size(); ++i) {
+        // "the binary equivalent of", "the rectangular form of", "the Gray code of", "the Gray code for"
+        const auto of_form = [&] {
+            return (said[i + 1] == "form" || said[i + 1] == "code" || said[i + 1] == "representation") &&
+                   i + 2 < said.size() && (said[i + 2] == "of" || said[i + 2] == "for");
+        };
+        if (said[i] == form && (said[i + 1] == "equivalent" || of_form())) return true;
+        if (said[i + 1] != form) continue;
+        if (to(i) || said[i] == "equivalent" || (in_at_end && said[i] == "in" && i + 2 == said.size()))
+            return true;
+        // "into a wye"
+        if (i > 0 && to(i - 1) && (said[i] == "a" || said[i] == "an")) return true;
+    }
+    return false;
+}
+
 bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry) {
     if (postings == nullptr) return false;
     const auto found = std::ranges::lower_bound(*postings, entry, {}, &WordPosting::entry);
     return found != postings->end() && found->entry == entry;
 }
+
+namespace {
+
+// "the right half-plane", "sum of products": runs of two to four of the request's word pieces, "of"
+// and "and" between them and a hyphenated word's whole (its segments follow it) left out.
+void read_initialisms(const std::vector<QuestionToken>& tokens, const ReadingIndex* index, QuestionWords& q) {
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    for (std::size_t i = q.request.first; i < q.request.end && i < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Word)
+            for (std::size_t k = 0; k < q.pieces[i].size() && k < 8; ++k) {
+                const std::string& w = q.pieces[i][k];
+                if (!w.empty() && w != "of" && w != "and" && w.find('-') == std::string::npos)
+                    pieces.emplace_back(i, k);
+            }
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        std::string letters;
+        for (std::size_t last = first; last < pieces.size() && last < first + 4; ++last) {
+            letters += q.pieces[pieces[last].first][pieces[last].second].front();
+            if (letters.size() < 2) continue;
+            if (index != nullptr && !index->word_weights.contains(letters) &&
+                !index->result_symbol_pieces.contains(letters))
+                continue;
+            q.initialisms.push_back(
+                Initialism{letters, std::vector<std::pair<std::size_t, std::size_t>>(
+                                        pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                                        pieces.begin() + static_cast<std::ptrdiff_t>(last) + 1)});
+        }
+    }
+}
+
+std::size_t minimising_verb(const std::vector<QuestionToken>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind == TokenKind::Word && (i == 0 || tokens[i - 1].text == ",") && is_minimising_verb(t.lower))
+            return i;
+        if (t.text == "." || t.text == "?") break;
+    }
+    return tokens.size();
+}
+
+// The last sentence opens with "is" or "are" and ends in "?", or says "whether" and ends in ".".
+std::size_t yes_or_no_word(const std::vector<QuestionToken>& tokens) {
+    const std::size_t last = tokens.size();
+    if (last < 2 || (tokens[last - 1].text != "?" && tokens[last - 1].text != ".") ||
+        tokens[last - 2].kind != TokenKind::Word)
+        return last;
+    std::size_t first = last - 2;
+    while (first > 0 && !(tokens[first - 1].kind == TokenKind::Symbol &&
+                          (tokens[first - 1].text == "." || tokens[first - 1].text == "?")))
+        --first;
+    if (tokens[last - 1].text == "?")
+        return tokens[first].lower == "is" || tokens[first].lower == "are" ? last - 2 : last;
+    for (std::size_t i = first; i + 2 < last; ++i)
+        if (tokens[i].lower == "whether") return last - 2;
+    return last;
+}
+
+}  // namespace
 
 QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const ReadingIndex* index) {
     QuestionWords q;
@@ -259,6 +369,12 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens, const 
     q.complement_is_condition = is_condition_complement(tokens, q);
     read_value_places(tokens, q);
     read_word_tokens(tokens, q);
+    read_initialisms(tokens, index, q);
+    q.yes_or_no_word = yes_or_no_word(tokens);
+    q.minimising_verb = minimising_verb(tokens);
+    for (std::size_t i = q.request.first;
+         i < std::min(q.request.end, tokens.size()) && tokens[i].kind == TokenKind::Word; ++i)
+        if (is_generic_noun(tokens[i].lower)) q.generic_nouns.push_back(i);
     read_number_contexts(tokens, q);
     q.said_set = QuestionWordSet(q.said);
     read_asked_words(q);

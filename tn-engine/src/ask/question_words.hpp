@@ -17,6 +17,14 @@
 
 namespace tn {
 
+// A run of the request's word pieces whose initials spell a word: "right half-plane", rhp.
+struct Initialism {
+    std::string letters{};
+    std::vector<std::pair<std::size_t, std::size_t>> pieces{};  // (token, piece) of each word in the run
+    // With the reading index: the letters' postings, none where the index does not hold them.
+    const std::vector<WordPosting>* postings = nullptr;
+};
+
 struct QuestionWords {
     std::vector<std::string> said{};        // token_words of every token
     std::vector<std::string> normalised{};  // the normal form of each said word
@@ -61,6 +69,17 @@ struct QuestionWords {
     // and of each of its pieces, none for a word the index does not hold, so that whether a capability
     // holds a word is a search among its holders, never another hash of the word per capability.
     const ReadingIndex* index = nullptr;
+    // "Is the bridge balanced?", "Determine whether ... is controllable.": the place of the last word of a
+    // question of yes or no, which a result's symbol may be; the token count for another question.
+    std::size_t yes_or_no_word = 0;
+    // "Simplify F = ...", "Using a Karnaugh map, minimise F = ...": the place of a verb of minimising that
+    // opens the question or its first clause after a comma; the token count where none does.
+    std::size_t minimising_verb = 0;
+    // "What is the value of A + B·C ...": the places of the generic nouns of the request before any value.
+    std::vector<std::size_t> generic_nouns{};
+    // The runs of two to four of the request's pieces whose initials are a word of the index or a
+    // piece of a result's symbol (every such run without the index).
+    std::vector<Initialism> initialisms{};
     std::vector<const std::vector<WordPosting>*> normal_form_postings{};
     PerToken<const std::vector<WordPosting>*> piece_postings{};
 };
@@ -73,6 +92,11 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens,
                                 const ReadingIndex* index = nullptr);
 // The question says the run of words somewhere, in order.
 bool says_run(const QuestionWords& q, const std::vector<std::string>& run);
+// "to binary", "into a wye", "the binary equivalent of ...", "the rectangular form of ...", "the Gray
+// code of ...", "the
+// equivalent wye", "... in binary?" at the end: the question asks for a value in the form named (a
+// word in lower case).
+bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end = true);
 // Whether the entry holds the word that the postings are of; none: the index holds no such word.
 bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry);
 

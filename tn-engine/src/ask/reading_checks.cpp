@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -123,6 +125,15 @@ bool holds(const std::vector<std::string>& words, std::string_view w) {
     return std::ranges::find(words, w) != words.end();
 }
 
+// "Simplify the Boolean expression ...": a verb of minimising that opens the question (or its first
+// clause) asks for the capability's minimal form, the result whose symbol says "minimal".
+const OutputSpec* minimised_output(const PlacerState& s) {
+    if (s.words.minimising_verb >= s.tokens.size()) return nullptr;
+    for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+        if (holds(s.texts.outputs[i].symbol_pieces, "minimal")) return &s.procedure.outputs[i];
+    return nullptr;
+}
+
 // "divided" of a current divider, "transformed" of a transformer, "divide" of a divider: a verb form
 // whose stem the entry holds in another ending.
 bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_view word) {
@@ -146,19 +157,130 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
     const bool held = s.words.index == &s.index
                           ? posted_in(s.words.piece_postings[i][k], entry)
                           : entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
-    const std::string_view place = place_word(s.words.pieces[i][k]);
-    return held || entry_has_verb_stem(s, entry, s.words.pieces[i][k]) ||
+    const std::string& piece = s.words.pieces[i][k];
+    const std::string_view place = place_word(piece);
+    // "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1": where and how
+    // parts are joined, as "between" and "through" say, names no capability.
+    constexpr std::string_view wiring_words[] = {"across", "connected", "wired", "joined"};
+    return held || is_one_of(wiring_words, piece) || entry_has_verb_stem(s, entry, piece) ||
            (!place.empty() && entry_has_word(s.index.entries, entry, place));
+}
+
+// "the binary equivalent of", "the decimal equivalent of": "equivalent" after a form this capability
+// converts to (a result's symbol, a choice "to binary") is that form's value, no word of its own.
+bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
+    if (s.tokens[i].lower != "equivalent") return false;
+    // "into an equivalent delta network": before the form of a conversion "to a delta" of the capability's.
+    if (i + 1 < s.tokens.size() && s.tokens[i + 1].kind == TokenKind::Word &&
+        std::ranges::any_of(s.texts.operations, [&](const std::vector<std::string>& operation) {
+            return operation.size() >= 2 && (operation.front() == "to" || operation.front() == "into") &&
+                   operation.back() == s.tokens[i + 1].lower;
+        }))
+        return true;
+    if (i == 0 || s.tokens[i - 1].kind != TokenKind::Word) return false;
+    const std::string& form = s.tokens[i - 1].lower;
+    if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
+        return true;
+    for (const InputSpec& input : s.procedure.inputs)
+        if (input.type == InputType::Choice)
+            for (const auto& runs : input_texts(s, input).choice_runs)
+                for (const auto& run : runs)
+                    if (run.size() == 2 && run[0] == "to" && run[1] == form) return true;
+    return false;
+}
+
+// The question says "equivalent" after a form this capability converts to.
+bool said_equivalent_of_form(const PlacerState& s) {
+    for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i)
+        if (is_equivalent_of_form(s, i)) return true;
+    return false;
+}
+
+// "the minimal SOP expression": "expression" after a piece of the result's symbol writes that result.
+bool is_expression_of_result(const PlacerState& s, std::string_view word, std::string_view before) {
+    if (word != "expression") return false;
+    const OutputSpec* output = target_output(s);
+    return output != nullptr && holds(output_texts(s, *output).symbol_pieces, before);
+}
+
+struct Span {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// "How long does a capacitor take to charge ...": the thing whose change is timed, a value's owner
+// rather than a word of the capability asked. Empty where the question is worded otherwise.
+Span how_long_subject(const PlacerState& s) {
+    const std::size_t q = s.words.request.first;
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    if (q + 3 >= end || s.tokens[q].lower != "how" || !asks_how_long(s.tokens, q)) return {};
+    for (std::size_t i = q + 3; i < end && i < q + 8; ++i)
+        if (s.tokens[i].lower == "take") return {q + 3, i};
+    return {};
+}
+
+// "the right half-plane" of "rhp", "sum of products" of "sop": the request's word pieces in a run whose
+// initials (QuestionWords::initialisms) the entry or a result's symbol holds. Flags over the tokens,
+// each with a bit per piece; read only once a piece is not held.
+std::vector<std::uint8_t> initialism_pieces(const PlacerState& s, std::size_t entry) {
+    std::vector<std::uint8_t> covered(s.tokens.size(), 0);
+    for (const Initialism& run : s.words.initialisms) {
+        const bool held = s.words.index == &s.index ? posted_in(run.postings, entry)
+                                                    : entry_has_word(s.index.entries, entry, run.letters);
+        if (!held && std::ranges::none_of(s.texts.outputs, [&](const OutputTexts& t) {
+                return holds(t.symbol_pieces, run.letters);
+            }))
+            continue;
+        for (const auto& [token, k] : run.pieces) covered[token] |= static_cast<std::uint8_t>(1U << k);
+    }
+    return covered;
+}
+
+// "the crest factor": a piece of the asked result's own symbol, crest_factor.
+bool is_target_piece(const PlacerState& s, std::string_view piece) {
+    const OutputSpec* output = target_output(s);
+    return output != nullptr && holds(output_texts(s, *output).symbol_pieces, piece);
+}
+
+// "Using Boolean algebra, simplify ...": an opening clause of the method says how the question is to be
+// worked, not what it asks. The place after its comma; 0 where the question opens otherwise.
+std::size_t method_clause_end(const std::vector<QuestionToken>& tokens) {
+    if (tokens.empty() || tokens.front().lower != "using") return 0;
+    for (std::size_t i = 1; i < tokens.size() && i < 8; ++i) {
+        if (tokens[i].text == ",") return i + 1;
+        if (tokens[i].kind != TokenKind::Word) return 0;
+    }
+    return 0;
+}
+
+// "the supply is 15 volts": the word whose value a sentence states names a value given; so does the
+// noun before a written value's symbol, "the Boolean function F = (A + B)·C'".
+bool states_value(const PlacerState& s, std::size_t i) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    if (i + 2 < t.size() && (t[i + 1].lower == "is" || t[i + 1].text == "=") &&
+        t[i + 2].kind == TokenKind::Number)
+        return true;
+    return i + 3 < t.size() && t[i + 1].kind == TokenKind::Word && t[i + 2].text == "=" &&
+           t[i + 3].kind != TokenKind::Number && s.used_tokens[i + 1] && s.used_tokens[i + 3];
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
-    for (std::size_t i = s.words.request.first; i < s.words.request.end; ++i) {
+    std::optional<std::vector<std::uint8_t>> initialisms;
+    const Span subject = how_long_subject(s);
+    const std::size_t method_end = method_clause_end(s.tokens);
+    for (std::size_t i = std::max(s.words.request.first, method_end); i < s.words.request.end; ++i) {
+        if (i >= subject.first && i < subject.last) continue;
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
         // The request's own verb ("Represent -5 in ...") asks; it names nothing.
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
+        // "Minimize F = ...", of a minimal form
+        if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
+        if (is_equivalent_of_form(s, i) || states_value(s, i) ||
+            (i > 0 && is_expression_of_result(s, t.lower, s.words.normal_forms[i - 1])))
+            continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
@@ -169,10 +291,16 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             is_own_symbol(s, t.lower))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
-        for (std::size_t k = 0; k < pieces.size(); ++k)
-            if (!entry_has_piece(s, entry, i, k) && !holds(operation, pieces[k]) &&
-                is_telling_piece(s, i, pieces[k]))
-                return pieces[k];
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
+                !is_telling_piece(s, i, pieces[k]) || is_target_piece(s, pieces[k]))
+                continue;
+            if (!s.words.initialisms.empty()) {
+                if (!initialisms) initialisms = initialism_pieces(s, entry);
+                if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
+            }
+            return pieces[k];
+        }
     }
     return std::nullopt;
 }
@@ -233,8 +361,14 @@ bool asks_by_exact_symbol(const PlacerState& s, const OutputSpec& output) {
             return w != texts.symbol_word && texts.named_words.contains(w);
         }))
         return false;
+    // "Find vR" of VR: written in another case, where no other result's symbol is written so.
+    const bool alone_in_its_letters = std::ranges::none_of(
+        s.texts.outputs, [&](const OutputTexts& t) { return &t != &texts && t.symbol_lower == lower; });
     for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i)
-        if (s.tokens[i].kind == TokenKind::Word && s.tokens[i].text == output.symbol) return true;
+        if (s.tokens[i].kind == TokenKind::Word &&
+            (s.tokens[i].text == output.symbol ||
+             (alone_in_its_letters && ascii_equal_folded(s.tokens[i].text, output.symbol))))
+            return true;
     return false;
 }
 
@@ -247,6 +381,9 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         // A word read as a written value ("the hexadecimal number FF") is given, not asked.
         if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
             s.written_words.contains(h))
+            continue;
+        if (k > 0 && ((w == "equivalent" && said_equivalent_of_form(s)) ||
+                      is_expression_of_result(s, w, s.words.asked_head_forms[k - 1])))
             continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
@@ -362,6 +499,55 @@ bool said_by_every_other(const PlacerState& s, const OutputSpec& target, const s
 
 namespace {
 
+// "Is the system ... stable?", "In a bridge ... . Is the bridge balanced?", "Determine whether ... is
+// controllable.": a question of yes or no whose last word is a result's own symbol asks for that result.
+const OutputSpec* yes_or_no_output(const PlacerState& s) {
+    const std::size_t word = s.words.yes_or_no_word;
+    if (word >= s.tokens.size()) return nullptr;
+    for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+        if (s.texts.outputs[i].symbol_lower == s.tokens[word].lower) return &s.procedure.outputs[i];
+    return nullptr;
+}
+
+// "What is the value of A + B·C ...": a generic noun of the request, before any value, that is a
+// result's very symbol names it.
+const OutputSpec* generic_symbol_output(const PlacerState& s) {
+    for (std::size_t i : s.words.generic_nouns) {
+        for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k)
+            if (s.texts.outputs[k].symbol_lower == s.tokens[i].lower) return &s.procedure.outputs[k];
+    }
+    return nullptr;
+}
+
+// "the gain crossover frequency" is no "phase-crossover frequency": the first word of a compound of the
+// result's meaning, where the request says its second word after another word and never the first.
+std::optional<std::string> other_compound(const PlacerState& s, const OutputSpec& output) {
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    for (const std::string& h : output_texts(s, output).head) {
+        const std::size_t dash = h.find('-');
+        if (dash == std::string::npos || dash == 0 || h.find('-', dash + 1) != std::string::npos) continue;
+        const std::string_view first = std::string_view(h).substr(0, dash);
+        const std::string_view second = std::string_view(h).substr(dash + 1);
+        bool other = false;
+        for (std::size_t i = s.words.request.first; i < end; ++i) {
+            const QuestionToken& t = s.tokens[i];
+            if (t.kind != TokenKind::Word) continue;
+            std::string_view before;
+            if (t.lower == second && i > 0 && s.tokens[i - 1].kind == TokenKind::Word)
+                before = s.tokens[i - 1].lower;
+            const std::string_view lower = t.lower;
+            if (lower.size() > second.size() + 1 && lower.ends_with(second) &&
+                lower[lower.size() - second.size() - 1] == '-')
+                before = lower.substr(0, lower.size() - second.size() - 1);
+            if (before.empty()) continue;
+            if (before == first) return std::nullopt;
+            other = other || (utf8_length(before) >= 3 && is_plain_word(before));
+        }
+        if (other) return std::string(first);
+    }
+    return std::nullopt;
+}
+
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
 constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
@@ -372,6 +558,7 @@ bool opens_with_name_verb(const PlacerState& s) {
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
     const std::string& verb = s.tokens.front().lower;
     if (!is_one_of(name_verbs, verb)) return false;
+    if (minimised_output(s) != nullptr) return true;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
     return verb == name.front().lower ||
            std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end();
@@ -381,19 +568,34 @@ bool says_operation(const PlacerState& s) {
     return s.operation_said;
 }
 
+// "the decimal equivalent of 0x1F", "What is 0x1F in decimal?": a result converted to, by the words of
+// an operation "to decimal" of the capability's.
+std::optional<std::string> converted_output(const PlacerState& s) {
+    for (const std::vector<std::string>& words : s.texts.operations) {
+        if (words.size() != 2 || (words[0] != "to" && words[0] != "into") ||
+            !says_converted_to(s.words, words[1]))
+            continue;
+        for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+            if (s.texts.outputs[i].symbol_lower == words[1]) return s.procedure.outputs[i].symbol;
+    }
+    return std::nullopt;
+}
+
 // "to decimal": a said operation that ends in the symbol of a result names that result.
 std::optional<std::string> operation_output(const PlacerState& s) {
-    if (!s.operation_named) return std::nullopt;  // no operation of the procedure is said
+    if (!s.operation_named) return converted_output(s);  // no operation of the procedure is said
     for (const std::vector<std::string>& words : s.texts.operations) {
         if (words.empty() || !says_run(s.words, words)) continue;
         for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
             if (s.texts.outputs[i].symbol_lower == words.back()) return s.procedure.outputs[i].symbol;
     }
-    return std::nullopt;
+    return converted_output(s);
 }
 
 // "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks
 // for what it gives.
+// "Solve the mesh equations with ...", "Find the two's complement of -12": so does one whose asked words
+// are the capability's name's.
 bool asks_by_keywords(const PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     const WordSet& keywords = s.texts.keyword_words;
@@ -401,10 +603,36 @@ bool asks_by_keywords(const PlacerState& s) {
     for (std::size_t k = 0; k < phrase.head.size(); ++k) {
         const std::string& w = s.words.asked_head_forms[k];
         if (!is_plain_word(w)) continue;
-        if (!keywords.contains(w)) return false;
+        if (!keywords.contains(w) && !holds(s.texts.name_words, w)) return false;
         any = true;
     }
     return any;
+}
+
+}  // namespace
+
+namespace {
+
+// "the magnitude in dB", "the current in mA": the one result of the asked word that is given in the
+// unit named after "in" ("magnitude_db", "20 log10 |G(jw)| in decibels").
+const OutputSpec* output_in_unit(const PlacerState& s) {
+    const std::optional<std::string>& head = s.words.request.head_word;
+    if (!head || !s.reading.target) return nullptr;
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    for (std::size_t i = s.words.request.first + 1; i + 1 < end; ++i) {
+        if (s.tokens[i].kind == TokenKind::Number) return nullptr;
+        if (s.tokens[i].lower != "in" || s.tokens[i + 1].kind != TokenKind::Word) continue;
+        const std::string& unit = s.words.normal_forms[i + 1];
+        const OutputSpec* found = nullptr;
+        for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k) {
+            const WordSet& words = s.texts.outputs[k].all_words;
+            if (!words.contains(unit) || !words.contains(*head)) continue;
+            if (found != nullptr) return nullptr;
+            found = &s.procedure.outputs[k];
+        }
+        return found;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -416,6 +644,10 @@ void check_target(PlacerState& s) {
         s.reading.target = named;
         return;
     }
+    if (const OutputSpec* minimal = minimised_output(s)) {
+        s.reading.target = minimal->symbol;
+        return;
+    }
     if (says_operation(s) && s.words.request.asked.empty()) return;
     // The component named by its value says which of the results it is.
     if (s.referred_target) {
@@ -423,6 +655,10 @@ void check_target(PlacerState& s) {
         return;
     }
     s.reading.target = infer_target_or_further(s.words.request, s.procedure, s.texts);
+    if (const OutputSpec* in_unit = output_in_unit(s)) s.reading.target = in_unit->symbol;
+    if (const OutputSpec* yes_or_no = yes_or_no_output(s)) s.reading.target = yes_or_no->symbol;
+    if (!s.reading.target)
+        if (const OutputSpec* generic = generic_symbol_output(s)) s.reading.target = generic->symbol;
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -430,8 +666,13 @@ void check_target(PlacerState& s) {
     }
     const OutputSpec* output = target_output(s);
     if (output == nullptr) return;
+    if (const std::optional<std::string> other = other_compound(s, *output)) {
+        add_doubt(s, joined({"the result is the '", *other, "' one, which the question does not say"}));
+        return;
+    }
     // "Find the code": the asked word is the result's own symbol, which says which one.
-    if (s.words.request.head_word == output_texts(s, *output).symbol_word) return;
+    if (s.words.request.head_word == output_texts(s, *output).symbol_word || yes_or_no_output(s) == output)
+        return;
     // The last head word is the quantity ("current"); the words before it say which one, and the question
     // must too.
     const NounPhrase& phrase = output_texts(s, *output).meaning_phrase;
@@ -448,6 +689,8 @@ void check_target(PlacerState& s) {
     });
     const std::optional<std::string> word = first_specific_word(pieces, s.words.normalised_set);
     if (!word) return;
+    // Power said without a kind is the real power: "the total power".
+    if (*word == "real" && phrase.head.back() == "power") return;
     // "Convert 20∠45° to rectangular form" wants both parts, which the answer gives.
     if (says_operation(s)) {
         s.reading.target.reset();
@@ -482,6 +725,21 @@ void check_siblings(PlacerState& s) {
     const QuestionWords& q = s.words;
     const std::vector<NounTerm>& mine = s.texts.name_terms;
     const bool named = s.operation_named;
+    const bool minimising = minimised_output(s) != nullptr;
+    // "Find the canonical SOP of F = A + B'": a value written in a form only this capability reads.
+    std::vector<std::string_view> written_forms;
+    for (const InputSpec& input : s.procedure.inputs)
+        if (!input.written_as.empty() &&
+            std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name) != s.reading.inputs.end())
+            written_forms.push_back(input.written_as);
+    std::optional<std::string> converted = converted_output(s);
+    if (converted) converted = ascii_lower(*converted);
+    // "the characteristic equation": a keyword phrase of this capability said whole, which tells it
+    // from a sibling that does not list it.
+    std::vector<const std::string*> said_keywords;
+    for (const std::string& keyword : s.procedure.keywords)
+        if (keyword.find(' ') != std::string::npos && says_run(q, phrase_words(keyword)))
+            said_keywords.push_back(&keyword);
     // Read with the index: the differences from each sibling of the index's pack.
     const bool read = s.texts.sibling_differences.size() == keys.size() &&
                       s.texts.sibling_places.size() == keys.size() &&
@@ -496,6 +754,25 @@ void check_siblings(PlacerState& s) {
         const ProcedureTexts& theirs = texts_of(s.index, s.pack, *sibling);
         // The operation said tells the two apart: "equivalent to" is no evaluation.
         if (named && !says_operation_of(s, *sibling, theirs)) continue;
+        if (std::ranges::any_of(written_forms, [&](std::string_view form) {
+                return std::ranges::find(sibling->inputs, form, &InputSpec::written_as) ==
+                       sibling->inputs.end();
+            }))
+            continue;
+        // "Represent 100 in binary": so does the form converted to, where the sibling gives no such result.
+        if (converted && std::ranges::none_of(theirs.outputs, [&](const OutputTexts& t) {
+                return t.symbol_lower == *converted;
+            }))
+            continue;
+        if (std::ranges::any_of(said_keywords, [&](const std::string* keyword) {
+                return std::ranges::find(sibling->keywords, *keyword) == sibling->keywords.end();
+            }))
+            continue;
+        // "Simplify ...": so does the verb of minimising, where only this capability gives a minimal form.
+        if (minimising && std::ranges::none_of(theirs.outputs, [](const OutputTexts& t) {
+                return holds(t.symbol_pieces, "minimal");
+            }))
+            continue;
         const std::optional<std::string> term =
             read ? unsaid_difference(s.texts.sibling_differences[k], q)
                  : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
@@ -509,7 +786,9 @@ void check_siblings(PlacerState& s) {
 
 void check_asked_phrase(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
-    if (phrase.head.empty() && !says_operation(s))
+    // "Minimise F = Σm(...)": the verb asks for the minimal form.
+    if (phrase.head.empty() && !says_operation(s) && minimised_output(s) == nullptr &&
+        !(s.reading.target && yes_or_no_output(s) == target_output(s)))
         add_doubt(s, "the question does not say which quantity it asks for");
     const WordSet& asked = s.words.asked_specific;
     const OutputSpec* output = target_output(s);
@@ -535,8 +814,10 @@ void check_asked_phrase(PlacerState& s) {
             break;
         }
     }
-    // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked.
-    if (!s.reading.target && says_operation(s)) return;
+    // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked;
+    // "Simplify the expression ...": the minimal form that the verb asks.
+    if ((!s.reading.target || minimised_output(s) != nullptr) && says_operation(s)) return;
+    if (output != nullptr && yes_or_no_output(s) == output) return;  // the asked words are the question's
     check_asked_words(s, output);
 }
 
@@ -547,7 +828,8 @@ void check_result_words(PlacerState& s) {
     const WordSet& results = s.texts.result_words;
     std::optional<std::vector<std::string_view>> others;
     for (const std::string& piece : s.words.complement_pieces) {
-        if (!is_plain_word(piece) || results.contains(piece)) continue;
+        // "the minterms m(1, 3, 5, 7)": a letter alone names no result.
+        if (utf8_length(piece) < 2 || !is_plain_word(piece) || results.contains(piece)) continue;
         if (!others) others = other_result_words(s);
         if (std::ranges::find(*others, piece) != others->end() ||
             begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||
@@ -555,8 +837,13 @@ void check_result_words(PlacerState& s) {
             continue;
         // "for V = 230∠0° V", "of C1 = 10 µF and C2 = 20 µF": an input's own symbol, or an entry of a
         // list's, says what it is given, not asked.
-        if (std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
-                return input_texts(s, input).symbol_lower == piece || names_list_entry(s, input, piece);
+        // "the voltage of a first-order circuit", "the time for the voltage to reach 6 V": a word of the
+        // capability's name or topic, or of what an input is, says what the result is of.
+        if (s.texts.named_words.contains(piece) ||
+            std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+                const InputTexts& texts = input_texts(s, input);
+                return texts.symbol_lower == piece || names_list_entry(s, input, piece) ||
+                       texts.kind_words.contains(piece);
             }))
             continue;
         add_doubt(s, joined({"the question asks about a result of '", piece,
@@ -589,6 +876,9 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_numbers(s);
     place_choices(s);
     collect_reading(s);
+    if (const std::optional<std::string>& name = s.texts.name_head_last;
+        name && s.words.normalised_set.contains(*name))
+        s.reading.said_name = *name;
     s.operation_named = says_operation_of(s, procedure, s.texts);
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);

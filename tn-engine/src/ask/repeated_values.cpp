@@ -110,6 +110,22 @@ void flag_value(PlacerState& s, std::size_t p, std::size_t unit_tokens) {
     for (std::size_t i = p; i <= p + unit_tokens && i < s.used_tokens.size(); ++i) s.used_tokens[i] = true;
 }
 
+// "input resistors of 10 kΩ each": the open list input whose words the value's own describe takes the
+// value `length` times.
+void place_in_described_list(PlacerState& s, std::size_t p, const UnitReading& u, std::size_t length) {
+    const std::vector<ContextWord> context =
+        value_context_words(s.tokens, s.words.context_words, p, u.token_count);
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.type != InputType::Vector || s.placed_values.contains(input.symbol)) continue;
+        if (context_score(context, input_texts(s, input).kind_words, s.index.word_weights) <= 0.0f) continue;
+        std::vector<JsonValue> items(
+            length, JsonValue::number_or_null(unit_convert(s.tokens[p].number, u.unit, Unit{})));
+        s.placed_values.insert_or_assign(input.symbol, InputValue::list(JsonValue::array(std::move(items))));
+        flag_value(s, p, u.token_count);
+        return;
+    }
+}
+
 }  // namespace
 
 void place_repeated_values(PlacerState& s) {
@@ -118,7 +134,10 @@ void place_repeated_values(PlacerState& s) {
         const UnitReading* u = unit_of_number(s, p);
         if (!u || u->unit.dimension == Dimension{} || u->unit.offset != 0.0) continue;
         const std::size_t after = p + 1 + u->token_count;
-        const bool each = after < s.tokens.size() && s.tokens[after].lower == "each";
+        // "of 10 kΩ each", "through 10 kΩ resistors each"
+        const bool each = (after < s.tokens.size() && s.tokens[after].lower == "each") ||
+                          (after + 1 < s.tokens.size() && s.tokens[after].kind == TokenKind::Word &&
+                           s.tokens[after + 1].lower == "each");
         // "two resistors of 4 Ω and 12 Ω" counts the list; only "two 10 kΩ resistors" or "... each"
         // counts one value.
         const bool right_before = p > 0 && count_word(s.tokens[p - 1].lower).has_value();
@@ -138,7 +157,14 @@ void place_repeated_values(PlacerState& s) {
             }
         }
         const std::optional<std::size_t> count = each || right_before ? stated_count(s, p) : std::nullopt;
-        if (!each && !count) continue;
+        if (!each && !count) {
+            // "inputs of 1 V, 2 V and 3 V, each through a 10 kΩ resistor": "each" before the value, one
+            // for every entry of the list placed already.
+            const std::optional<std::size_t> length = placed_list_length(s);
+            if (length && word_before(s, p, [](const std::string& w) { return w == "each"; }))
+                place_in_described_list(s, p, *u, *length);
+            continue;
+        }
         const std::string text = s.tokens[p].text + " " + u->unit_text;
         if (count && !has_rival(s, p, u->unit.dimension)) {
             const std::vector<const InputSpec*> inputs = open_inputs_of(s, u->unit.dimension);
@@ -163,22 +189,9 @@ void place_repeated_values(PlacerState& s) {
             ++s.reading.unplaced;
             continue;
         }
-        // "input resistors of 10 kΩ each": the open list input whose words the value's own describe.
         const std::optional<std::size_t> length = count ? count : placed_list_length(s);
         if (!length) continue;
-        const std::vector<ContextWord> context =
-            value_context_words(s.tokens, s.words.context_words, p, u->token_count);
-        for (const InputSpec& input : s.procedure.inputs) {
-            if (input.type != InputType::Vector || s.placed_values.contains(input.symbol)) continue;
-            if (context_score(context, input_texts(s, input).kind_words, s.index.word_weights) <= 0.0f)
-                continue;
-            std::vector<JsonValue> items(
-                *length, JsonValue::number_or_null(unit_convert(s.tokens[p].number, u->unit, Unit{})));
-            s.placed_values.insert_or_assign(input.symbol,
-                                             InputValue::list(JsonValue::array(std::move(items))));
-            flag_value(s, p, u->token_count);
-            break;
-        }
+        place_in_described_list(s, p, *u, *length);
         if (count && !s.used_tokens[p]) {
             flag_value(s, p, u->token_count);
             ++s.reading.unplaced;

@@ -908,8 +908,19 @@ void place_choices(PlacerState& s) {
     for (const InputSpec* input : open_inputs(s, is_choice)) {
         std::vector<std::string> stated;
         const std::vector<std::vector<std::vector<std::string>>>& runs = input_texts(s, *input).choice_runs;
+        // "Represent 100 in binary.": a base said last, after "in", is the one converted to, not the
+        // digits' own ("1011 in binary to decimal").
+        const std::vector<std::string>& said = s.words.said;
+        const auto said_last = [&](const std::vector<std::string>& run) {
+            return input->written_as == "base" && run.size() == 2 && run[0] == "in" && said.size() >= 2 &&
+                   said[said.size() - 2] == "in" && said.back() == run[1];
+        };
         for (std::size_t c = 0; c < input->choices.size(); ++c)
-            if (std::ranges::any_of(runs[c], [&](const auto& run) { return says_run(s.words, run); }))
+            if (std::ranges::any_of(runs[c], [&](const auto& run) {
+                    // "the binary equivalent of the Gray code 1011" as "to binary".
+                    return (says_run(s.words, run) && !said_last(run)) ||
+                           (run.size() == 2 && run[0] == "to" && says_converted_to(s.words, run[1]));
+                }))
                 stated.push_back(input->choices[c]);
         // A choice written in another word form (a plural) is found by its normal form.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);

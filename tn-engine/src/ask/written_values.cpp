@@ -13,6 +13,7 @@
 #include "ask/value_placer.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
+#include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 #include "tn/ascii_text.hpp"
 
@@ -251,7 +252,12 @@ std::vector<Span> expression_spans(const std::vector<QuestionToken>& tokens, boo
                         t.text.find('\'') != std::string::npos || (is_variable_word(t) && t.text.size() > 1);
             ++span.last;
         }
-        const bool article = span.last < tokens.size() && tokens[span.last].kind == TokenKind::Word;
+        // "A·(A + B) and A equivalent": a letter after "and" that ends an expression is the second
+        // expression, not an article.
+        const bool joined =
+            !spans.empty() && spans.back().last + 1 == span.first && is_word(tokens[p - 1], "and");
+        const bool article =
+            !joined && span.last < tokens.size() && tokens[span.last].kind == TokenKind::Word;
         if (variable && (operation || (lone && !article))) spans.push_back(span);
         p = span.last;
     }
@@ -260,11 +266,19 @@ std::vector<Span> expression_spans(const std::vector<QuestionToken>& tokens, boo
 
 // "A'B" and "AB" are products of one-letter variables, as textbooks write them: "A'·B", "A·B".
 // The tokens wrote every product sign as "*"; the expression keeps the dot of the notation.
+// So are operands side by side: "(A + B)(A + C)", "A(B + C)".
 std::string with_products(const std::vector<QuestionToken>& tokens, Span span) {
     std::string out;
+    bool after_operand = false;
     for (std::size_t i = span.first; i < span.last; ++i) {
-        if (i != span.first && tokens[i].space_before) out += ' ';
         const QuestionToken& t = tokens[i];
+        const bool opens_operand = is_variable_word(t) || is_symbol(t, "(") || t.kind == TokenKind::Number;
+        if (after_operand && opens_operand)
+            out += "\u00b7";
+        else if (i != span.first && t.space_before)
+            out += ' ';
+        after_operand =
+            is_variable_word(t) || is_symbol(t, ")") || is_symbol(t, "'") || t.kind == TokenKind::Number;
         if (is_symbol(t, "*")) {
             out += "\u00b7";
             continue;
@@ -284,7 +298,15 @@ std::string with_products(const std::vector<QuestionToken>& tokens, Span span) {
 void place_expressions(PlacerState& s) {
     const std::vector<const InputSpec*> inputs = open_written(s, "expression");
     if (inputs.empty()) return;
+    // "the minimal SOP of F = ...": a word of capitals that the capabilities' words hold is their
+    // abbreviation, no product of variables.
+    const auto abbreviation = [&](const Span& span) {
+        const QuestionToken& t = s.tokens[span.first];
+        return span.last == span.first + 1 && t.text.size() > 1 && t.kind == TokenKind::Word &&
+               s.index.word_weights.contains(normalise_word(t.lower));
+    };
     std::vector<Span> spans = expression_spans(s.tokens, false);
+    if (spans.size() > inputs.size()) std::erase_if(spans, abbreviation);
     if (spans.size() < inputs.size()) spans = expression_spans(s.tokens, true);
     // One expression for each input, or the reading is left to the user.
     if (spans.size() != inputs.size()) return;
@@ -294,11 +316,17 @@ void place_expressions(PlacerState& s) {
     }
     for (const Span& span : spans) {
         use(s, span);
+        // The expression's own words are given, never a result asked: "Simplify ... A'B + AB".
+        for (std::size_t i = span.first; i < span.last; ++i)
+            if (s.tokens[i].kind == TokenKind::Word) s.written_words.insert(s.tokens[i].lower);
         // "F = A'B + AB'", "Y = ...": the letter before "=" names the function, no value of its own.
         if (span.first >= 2 && is_symbol(s.tokens[span.first - 1], "=") &&
             is_variable_word(s.tokens[span.first - 2]) && s.tokens[span.first - 2].text.size() == 1) {
             use(s, Span{span.first - 2, span.first});
             s.written_words.insert(s.tokens[span.first - 2].lower);
+            // "the truth table of the function F = ...": the noun before the letter names what is written.
+            if (span.first >= 3 && s.tokens[span.first - 3].kind == TokenKind::Word)
+                s.written_words.insert(s.tokens[span.first - 3].lower);
         }
     }
 }
@@ -450,12 +478,18 @@ bool is_degree(const QuestionToken& t) {
     return is_symbol(t, "°") || is_word(t, "deg") || is_word(t, "degrees");
 }
 
-// "20∠45°", "5 /_ -36.87°", "120∠0° V": the magnitude and the angle in degrees.
+// "20∠45°", "5 /_ -36.87°", "120∠0° V", "10 at 53.13°": the magnitude and the angle in
+// degrees. Said with "at", the angle must be marked as degrees: "10 at 50 Hz" is no phasor.
 std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
     if (p + 2 >= tokens.size() || tokens[p].kind != TokenKind::Number) return std::nullopt;
     std::size_t q = p + 1;
-    if (is_symbol(tokens[q], "∠")) {
+    const bool worded = is_word(tokens[q], "at");
+    if (is_symbol(tokens[q], "∠") || worded) {
         ++q;
+        // "10 at an angle of 53.13 degrees"
+        if (worded && q + 2 < tokens.size() && is_word(tokens[q], "an") && is_word(tokens[q + 1], "angle") &&
+            is_word(tokens[q + 2], "of"))
+            q += 3;
     } else if (is_symbol(tokens[q], "/") && q + 1 < tokens.size() && is_word(tokens[q + 1], "_")) {
         q += 2;
     } else {
@@ -469,7 +503,11 @@ std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, 
     }
     if (q >= tokens.size() || tokens[q].kind != TokenKind::Number) return std::nullopt;
     Span span{p, q + 1};
-    if (span.last < tokens.size() && is_degree(tokens[span.last])) ++span.last;
+    if (span.last < tokens.size() && is_degree(tokens[span.last])) {
+        ++span.last;
+    } else if (worded) {
+        return std::nullopt;
+    }
     return ComplexNumber{tokens[p].number, sign * tokens[q].number, span};
 }
 
@@ -685,12 +723,7 @@ void place_implied_base(PlacerState& s) {
     const InputSpec& base = *bases.front();
     if (implied.empty()) implied = base_beside_digits(s, text);
     // "Convert 254 to hexadecimal": digits in no named base are decimal, converted to another base.
-    const std::vector<std::string>& words = s.words.said;
-    const auto converted_to = [&](std::string_view target) {
-        for (std::size_t i = 0; i + 1 < words.size(); ++i)
-            if ((words[i] == "to" || words[i] == "into") && words[i + 1] == target) return true;
-        return false;
-    };
+    const auto converted_to = [&](std::string_view target) { return says_converted_to(s.words, target); };
     // "to base 16" as "to hexadecimal"; "to base 10" leaves the digits' own base unsaid.
     const auto converted_to_numbered_base = [&] {
         for (std::size_t i = 0; i + 2 < s.tokens.size(); ++i)

@@ -8,6 +8,7 @@
 
 #include "json/json.hpp"
 #include "py/unicode_props.hpp"
+#include "tn/ascii_text.hpp"
 #include "tn/panic.hpp"
 #include "units/unit_white_space.hpp"
 
@@ -122,6 +123,25 @@ std::optional<std::string> respelled_ohm(std::string_view text) {
     return out;
 }
 
+// "2 micro F", "5 kilo ohm": a prefix written out as a word of its own before a unit's symbol is the
+// prefix's symbol. The two words' texts, joined.
+std::optional<std::string> respelled_prefix(std::string_view text) {
+    struct Prefix {
+        std::string_view word;
+        std::string_view symbol;
+    };
+    constexpr Prefix prefixes[] = {{"pico", "p"},  {"nano", "n"}, {"micro", "\u00b5"},
+                                   {"milli", "m"}, {"kilo", "k"}, {"mega", "M"}};
+    for (const Prefix& prefix : prefixes) {
+        if (!text.starts_with(prefix.word)) continue;
+        const std::string_view rest = text.substr(prefix.word.size());
+        if (rest.empty() || rest.size() > 3 || !ascii_is_letter(static_cast<char32_t>(rest.front())))
+            return std::nullopt;
+        return std::string(prefix.symbol) + std::string(rest);
+    }
+    return std::nullopt;
+}
+
 std::optional<UnitReading> unit_reading(std::string text, std::size_t count) {
     if (auto unit = parse_unit(text)) return UnitReading{std::move(text), count, *unit};
     if (auto respelled = respelled_ohm(text))
@@ -186,6 +206,12 @@ std::optional<UnitReading> read_unit_tokens(const std::vector<QuestionToken>& to
             continue;
         if (auto unit = unit_reading(text, i)) found = std::move(unit);
     }
+    if (found || hyphen != 0 || p + 2 >= tokens.size()) return found;
+    const QuestionToken& prefix = tokens[p + 1];
+    const QuestionToken& symbol = tokens[p + 2];
+    if (prefix.kind != TokenKind::Word || symbol.kind != TokenKind::Word) return found;
+    if (auto respelled = respelled_prefix(prefix.text + symbol.text))
+        if (auto unit = parse_unit(*respelled)) found = UnitReading{std::move(*respelled), 2, *unit};
     return found;
 }
 

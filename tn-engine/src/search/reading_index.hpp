@@ -156,9 +156,12 @@ struct ReadingIndex {
     std::vector<ProcedureTexts> procedure_texts{};  // parallel to the pack's procedures
     std::vector<std::string> procedure_keys{};      // parallel to the pack's procedures
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> procedure_places{};  // by key
-    // The first word of each operation phrase, with the places of the procedures that have such a phrase,
-    // ascending: a question names only the operations that open with a word it says.
+    // The first word of each operation phrase, and the last of one that converts "to" a form, with the
+    // places of the procedures that have such a phrase, ascending: a question names only the operations
+    // that hold a word it says there.
     std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>> operation_openers{};
+    // The pieces of every procedure's result symbols ("rhp" of rhp_roots), which no entry may hold.
+    WordSet result_symbol_pieces{};
 };
 
 // The (type, kind) pairs of the inputs, sorted; an input without a type counts as "number".

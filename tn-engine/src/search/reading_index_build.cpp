@@ -213,12 +213,18 @@ ReadingIndex build_reading_index(const Pack& pack) {
     for (std::size_t i = 0; i < pack.procedures.size(); ++i) {
         const Procedure& p = pack.procedures[i];
         index.procedure_texts.push_back(procedure_texts(index, pack, p));
+        for (const OutputTexts& output : index.procedure_texts.back().outputs)
+            index.result_symbol_pieces.insert(output.symbol_pieces.begin(), output.symbol_pieces.end());
         index.procedure_keys.push_back(p.key);
         index.procedure_places.emplace(p.key, i);  // the first of equal keys, as a search by key finds
         for (const std::vector<std::string>& operation : index.procedure_texts.back().operations) {
             if (operation.empty()) continue;
             std::vector<std::size_t>& places = index.operation_openers[operation.front()];
             if (places.empty() || places.back() != i) places.push_back(i);
+            // "to a wye" is said as "the equivalent wye" too: the form converted to opens it as well.
+            if (operation.size() < 2 || (operation.front() != "to" && operation.front() != "into")) continue;
+            std::vector<std::size_t>& formed = index.operation_openers[operation.back()];
+            if (formed.empty() || formed.back() != i) formed.push_back(i);
         }
     }
     // Then what tells each procedure's name from each sibling's, which needs every procedure's texts.

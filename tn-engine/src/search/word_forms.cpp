@@ -103,6 +103,9 @@ std::string normalise_word(std::string_view word) {
     if (word == "times") return std::string(word);
     // "the percentage overshoot" is the percent overshoot.
     if (word == "percentage") return "percent";
+    // "the magnitude in dB" is the one in decibels; an NMOS or a PMOS is a MOSFET of a channel.
+    if (word == "db") return "decibel";
+    if (word == "nmos" || word == "pmos") return "mosfet";
     const std::size_t n = ascii ? word.size() : utf8_length(word);
     if (n < 4) return std::string(word);
     if (n > 4 && word.ends_with("ies")) return std::string(word.substr(0, word.size() - 3)) + "y";

@@ -188,6 +188,36 @@ TEST(RcFilter, FarAboveTheCutoff) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// R among the subnormal doubles, where 2 pi R alone would keep few of its digits while 2 pi R C is a normal
+// double: python3's decimal at 60 digits over the inputs' doubles.
+TEST(RcFilter, SubnormalResistance) {
+    const SolveCase cases[] = {
+        {"1e-320 ohm and 1e30 F", "rc_filter", R"({"R":1e-320,"C":1e30,"f":1591.55,"filter":"lowpass"})",
+         "SOLVED", "fc=1.5915671495452769e+289; gain=1.0; gain_db=0.0; phase_deg=-5.7295162136325566e-285",
+         0},
+        {"1e-320 ohm and 1e300 F", "rc_filter", R"({"R":1e-320,"C":1e300,"f":1591.55,"filter":"lowpass"})",
+         "SOLVED",
+         "fc=1.5915671495452768e+19; gain=1.0; gain_db=-4.3428512268425028e-32; "
+         "phase_deg=-5.7295162136325569e-15",
+         0},
+        {"1e-320 ohm and 1.7e308 F", "rc_filter",
+         R"({"R":1e-320,"C":1.7e308,"f":1591.55,"filter":"lowpass"})", "SOLVED",
+         "fc=93621597032.075119; gain=0.99999999999999989; gain_db=-1.2550840045574829e-15; "
+         "phase_deg=-9.7401775631753459e-07",
+         0},
+        {"5e-324 ohm and 1e300 F", "rc_filter", R"({"R":5e-324,"C":1e300,"f":1591.55,"filter":"lowpass"})",
+         "SOLVED",
+         "fc=3.2213319106796404e+22; gain=1.0; gain_db=-1.0601173338032793e-38; "
+         "phase_deg=-2.8307886430990895e-18",
+         0},
+        {"5e-324 ohm and 1.7e308 F", "rc_filter",
+         R"({"R":5e-324,"C":1.7e308,"f":1591.55,"filter":"lowpass"})", "SOLVED",
+         "fc=189490112392920.03; gain=1.0; gain_db=-3.0637390946914769e-22; phase_deg=-4.8123406932684521e-10",
+         0},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 TEST(RmsWaveform, ShapesAndOffsets) {
     const SolveCase cases[] = {
         {"square", "rms_waveform", R"({"shape":"square","amplitude":"5 V","offset":"0 V"})", "SOLVED",

@@ -113,4 +113,20 @@ TEST(InductorEnergy, AgainstHalfLISquared) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// An inductance among the subnormal doubles, where L / 2 keeps none of its digits (5e-324 H halves to 0)
+// while L I^2 / 2 is a normal double: exact fractions of the inputs' doubles (python3).
+TEST(InductorEnergy, SubnormalInductance) {
+    const SolveCase cases[] = {
+        {"5e-324 H at 1e30 A", "inductor_energy", R"({"L":5e-324,"I":1e30})", "SOLVED",
+         "energy=2.470328229206233e-264; flux_linkage=4.9406564584124655e-294", 0},
+        {"5e-324 H at 1e300 A", "inductor_energy", R"({"L":5e-324,"I":1e300})", "SOLVED",
+         "energy=2.470328229206233e+276; flux_linkage=4.9406564584124657e-24", 0},
+        {"5e-324 H at 1.7e308 A", "inductor_energy", R"({"L":5e-324,"I":1.7e308})", "SOLVED",
+         "energy=7.1392485824060117e+292; flux_linkage=8.3991159793011909e-16", 0},
+        {"1e-320 H at 1.7e308 A", "inductor_energy", R"({"L":1e-320,"I":1.7e308})", "SOLVED",
+         "energy=1.4449839130789768e+296; flux_linkage=1.6999810742105611e-12", 0},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 }  // namespace

@@ -27,6 +27,16 @@ Wide wide_angular_frequency(const V& f) {
     return wide_mul(two_pi, number_or_nan(f));
 }
 
+bool angular_frequency_is_subnormal(const V& f) {
+    return is_subnormal(number_or_nan(angular_frequency(f)));
+}
+
+Wide wide_angular_frequency_times(const V& f, double x) {
+    if (!angular_frequency_is_subnormal(f)) return wide_mul(wide_angular_frequency(f), x);
+    const Wide scaled = wide_mul(wide_angular_frequency(f * subnormal_scale_up), x);
+    return {scaled.hi * subnormal_scale_down, scaled.lo * subnormal_scale_down};
+}
+
 V imaginary_unit() {
     return tn::RuntimeValue::complex(0.0, 1.0);
 }

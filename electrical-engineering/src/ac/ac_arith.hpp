@@ -16,6 +16,13 @@ V angular_frequency_times(const V& f, const V& x);
 // 2 pi f in doubled precision, for the answers that cancel the leading digits of its products (a reactance
 // near resonance, the difference of two reactive powers over w V^2).
 Wide wide_angular_frequency(const V& f);
+// 2 pi f x in doubled precision. Where 2 pi f alone falls below the normal doubles (f under 3.5e-309) it
+// would lose its digits there while the product need not: f goes up by 2^600 and the product comes back
+// down, both exactly.
+Wide wide_angular_frequency_times(const V& f, double x);
+bool angular_frequency_is_subnormal(const V& f);  // whether 2 pi f is a subnormal double
+inline constexpr double subnormal_scale_up = 0x1p600;
+inline constexpr double subnormal_scale_down = 0x1p-600;
 V imaginary_unit();                      // 1j
 V complex_of(const V& re, const V& im);  // complex(re, im)
 V phase_of(const V& z);                  // cmath.phase, radians

@@ -121,7 +121,7 @@ std::optional<Correction> wide_correction(const V& p, const V& v, const V& f, co
     const Wide q_initial = wide_reactive_power(power, number_or_nan(pf_initial));
     const Wide q_final = wide_reactive_power(power, number_or_nan(pf_target));
     const Wide qc = wide_sub(q_initial, q_final);
-    const Wide per_farad = wide_mul(wide_mul(wide_angular_frequency(f), volts), volts);
+    const Wide per_farad = wide_mul(wide_angular_frequency_times(f, volts), volts);
     const Wide c = wide_quotient(qc, per_farad);
     const Wide c_uf = wide_mul(c, microfarads_per_farad);
     for (const Wide& x : {q_initial, q_final, qc, per_farad, c, c_uf})

@@ -22,24 +22,11 @@ V decibels(const V& ratio) {
     return 20 * tn::math("log10", ratio);
 }
 
-// Where 2 pi R alone falls below the normal doubles (R under 3.5e-309 ohm) it would lose its digits there
-// while 2 pi R C need not: R goes up by 2^600 and the product comes back down, both exactly.
-constexpr double rc_scale_up = 0x1p600;
-constexpr double rc_scale_down = 0x1p-600;
-
-bool two_pi_r_is_subnormal(const V& r) {
-    return is_subnormal(number_or_nan(2 * pi * r));
-}
-
+// 2 pi R C, with R scaled where 2 pi R alone would lose its digits among the subnormal doubles.
 V two_pi_r_c(const V& r, const V& c) {
-    if (two_pi_r_is_subnormal(r)) return 2 * pi * (r * rc_scale_up) * c * rc_scale_down;
+    if (angular_frequency_is_subnormal(r))
+        return 2 * pi * (r * subnormal_scale_up) * c * subnormal_scale_down;
     return 2 * pi * r * c;
-}
-
-Wide wide_two_pi_r_c(const V& r, const V& c) {
-    if (!two_pi_r_is_subnormal(r)) return wide_mul(wide_angular_frequency(r), number_or_nan(c));
-    const Wide scaled = wide_mul(wide_angular_frequency(r * rc_scale_up), number_or_nan(c));
-    return {scaled.hi * rc_scale_down, scaled.lo * rc_scale_down};
 }
 
 // So far above the cutoff that f/fc passes the largest double, 1/x = fc/f lies below the smallest normal
@@ -66,7 +53,7 @@ std::optional<tn::RuntimeValue> wide_response(const V& r, const V& c, const V& f
     constexpr Wide degrees_per_radian{0x1.ca5dc1a63c1f8p+5, -0x1.1e7ab456405f9p-49};
     constexpr double ln_ten = 2.302585092994046;
     const Wide one{1.0, 0.0};
-    const Wide time_constant = wide_two_pi_r_c(r, c);
+    const Wide time_constant = wide_angular_frequency_times(r, number_or_nan(c));  // 2 pi R C
     const Wide fc = wide_quotient(one, time_constant);
     const Wide x = wide_mul(time_constant, number_or_nan(f));
     const Wide y = lowpass ? x : wide_quotient(one, x);

@@ -98,6 +98,17 @@ TEST(PowerFactorCorrection, ProductsPastTheRange) {
          "C=3.183098861837906e-299; C_uF=3.1830988618379065e-293; Qc=1e+304; Q_initial=1e+304; "
          "Q_final=3286.8410517886323",
          0},
+        // 2 pi f below the normal doubles, 2 pi f V^2 not: the doubled-precision route scales f up first
+        {"1e30 V at 1e-320 Hz", "power_factor_correction",
+         R"({"P":10000,"V":1e30,"f":1e-320,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=1.1006004452907154e+263; C_uF=1.1006004452907154e+269; Qc=6915.1995604154408; "
+         "Q_initial=10202.040612204073; Q_final=3286.8410517886323",
+         0},
+        {"1e300 V at 5e-324 Hz", "power_factor_correction",
+         R"({"P":10000,"V":1e300,"f":5e-324,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=2.2276153012684078e-274; C_uF=2.2276153012684079e-268; Qc=6915.1995604154408; "
+         "Q_initial=10202.040612204073; Q_final=3286.8410517886323",
+         0},
         // Q_initial = 1e314 var past the largest double, and Qc with it, while C = Qc / (w V^2) = 6.0e306 F
         // is in range (python3's decimal at 60 digits): the refusal names C_uF, 6.0e312, not C.
         {"power factor 1e-310", "power_factor_correction",

@@ -109,12 +109,18 @@ V compare_with_response(const tn::RuntimeValue& outputs, const V& rc, const V& h
            tn::abs(gain_db - decibels(size)) / larger_of(1.0, tn::abs(gain_db));
 }
 
+// log10(w); above 2.9e307 Hz, where w itself passes the largest double, log10(2 pi) + log10(f).
+V log10_of_angular_frequency(const V& w, const V& f) {
+    if (std::isinf(number_or_nan(w))) return tn::math("log10", 2 * pi) + tn::math("log10", f);
+    return tn::math("log10", w);
+}
+
 // Where w R C passes the largest double, against u = 1/(w R C), which lies below the smallest normal double:
 // the low-pass H' is -ju, its gain compared at the scale of the smallest normal double, where no digits are
 // left to compare relatively, and its decibels against the logarithms of w, R and C; the high-pass H' is
 // 1 + ju, of gain 1 and 0 dB.
-V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& w, const V& rc, const V& r, const V& c,
-                           bool lowpass) {
+V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& f, const V& w, const V& rc, const V& r,
+                           const V& c, bool lowpass) {
     const V u = ((1 / w) / r) / c;
     const V gain = dict_item(outputs, "gain");
     const V gain_db = dict_item(outputs, "gain_db");
@@ -123,7 +129,7 @@ V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& w, const V&
     if (!lowpass)
         return rel_diff(gain, 1.0) + tn::abs(gain_db) + tn::abs(phase - tn::math("degrees", u)) / 180 +
                fc_term;
-    const V db = -20 * ((tn::math("log10", w) + tn::math("log10", r)) + tn::math("log10", c));
+    const V db = -20 * ((log10_of_angular_frequency(w, f) + tn::math("log10", r)) + tn::math("log10", c));
     return tn::abs(gain - u) / std::numeric_limits<double>::min() + tn::abs(gain_db - db) / tn::abs(db) +
            tn::abs(phase + 90) / 180 + fc_term;
 }
@@ -139,7 +145,7 @@ tn::ValueResult rc_filter_check(const tn::RuntimeValue& inputs, const tn::Runtim
     TN_TRY(bool lowpass, is_lowpass(dict_item(inputs, "filter")));
     TN_TRY(bool finite, tn::truth(tn::math("isfinite", wrc)));
     if (!finite)
-        return compare_far_above_cutoff(outputs, w, rc, dict_item(inputs, "R"), dict_item(inputs, "C"),
+        return compare_far_above_cutoff(outputs, f, w, rc, dict_item(inputs, "R"), dict_item(inputs, "C"),
                                         lowpass);
     return compare_with_response(outputs, rc, response_from_time_constant(wrc, lowpass));
 }

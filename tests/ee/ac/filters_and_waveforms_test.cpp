@@ -195,6 +195,13 @@ TEST(RcFilter, FarAboveTheCutoff) {
          "SOLVED", "fc=1.5915494309189535e-24; gain=0.0; gain_db=-6475.963597367162; phase_deg=-90.0", 0},
         {"low-pass, C 1e300 F", "rc_filter", R"({"R":1000,"C":1e300,"f":1e30,"filter":"lowpass"})", "SOLVED",
          "fc=1.5915494309189533e-304; gain=0.0; gain_db=-6675.963597367162; phase_deg=-90.0", 0},
+        // 2 pi f itself passes the largest double: the check's decibels take log10(2 pi) + log10(f)
+        {"low-pass, R 1e30 ohm at 1.7e308 Hz", "rc_filter",
+         R"({"R":1e30,"C":1e-07,"f":1.7e308,"filter":"lowpass"})", "SOLVED",
+         "fc=1.5915494309189535e-24; gain=0.0; gain_db=-6640.5725757947275; phase_deg=-90.0", 0},
+        {"low-pass, C 1e300 F at 1.7e308 Hz", "rc_filter",
+         R"({"R":1000,"C":1e300,"f":1.7e308,"filter":"lowpass"})", "SOLVED",
+         "fc=1.5915494309189533e-304; gain=0.0; gain_db=-12240.572575794728; phase_deg=-90.0", 0},
     };
     for (const auto& c : cases) expect_solve(c);
 }

@@ -64,11 +64,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "power_factor_correction P=1e-310 pf_initial=1e-310",
     "power_factor_correction V=1e-310 f=1.7e308",
     "series_rlc_impedance L=1e-310 C=1.7e308",
-    "series_rlc_step L=1e-30 V=1.7e308",
-    "series_rlc_step L=1e-300 V=1.7e308",
-    "series_rlc_step V=1.7e308 t=1e-30",
-    "series_rlc_step V=1.7e308 t=1e-300",
-    "series_rlc_step V=1.7e308 t=1e-310",
     // Devices and DC, with 1e-320 or 5e-324 among the two
     "dc_node_voltages netlist[1]=1e-300 netlist[2]=1e-320",
     "difference_amplifier R1=1e-30 R4=1e-320",

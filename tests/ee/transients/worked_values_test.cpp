@@ -185,6 +185,27 @@ TEST(SeriesRlcStep, TwoInputsAtTheEndsOfTheRange) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// A step next to the largest double, where the check's di/dt (about V / L) passes it although L di/dt does
+// not: the closed forms at 80 digits (python3's decimal) and, near the step, V t / L and V (omega0 t)^2 / 2
+// in exact fractions of the inputs' doubles.
+TEST(SeriesRlcStep, StepNextToTheLargestDouble) {
+    const SolveCase cases[] = {
+        {"overdamped by 1e-30 H", "series_rlc_step", R"({"R":10,"L":1e-30,"C":0.0001,"V":1.7e308,"t":0.005})",
+         "SOLVED",
+         "vC=1.6885454901015547e+308; i=1.1454509898445295e+305; i_mA=1.1454509898445295e+308; alpha=5e+30; "
+         "omega0=1e+17; zeta=50000000000000.0; response=\"overdamped\""},
+        {"1e-30 s after the step", "series_rlc_step", R"({"R":10,"L":0.01,"C":0.0001,"V":1.7e308,"t":1e-30})",
+         "SOLVED",
+         "vC=8.5000000000000001e+253; i=1.7000000000000001e+280; i_mA=1.7e+283; alpha=500.0; omega0=1000.0; "
+         "zeta=0.5; response=\"underdamped\""},
+        {"1e-310 s after the step", "series_rlc_step",
+         R"({"R":10,"L":0.01,"C":0.0001,"V":1.7e308,"t":1e-310})", "SOLVED",
+         "vC=8.4999999999999474e-307; i=1.6999999999999946; i_mA=1699.9999999999946; alpha=500.0; "
+         "omega0=1000.0; zeta=0.5; response=\"underdamped\""},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 TEST(SeriesRlcStep, RefusalsInTheirOrder) {
     const std::string beyond = rlc_refusal(
         "with these inputs, a value in the calculation is beyond the range of numbers this program "

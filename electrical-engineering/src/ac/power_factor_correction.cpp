@@ -72,13 +72,15 @@ V capacitor_power(const V& f, const V& c, const V& v) {
 }
 
 // Qc / (((2 pi f) V) V), the reactive power of one farad across V taken in range, so that only C's own
-// size is refused. A C past the largest double is left to the plain quotient, whose overflow is refused.
+// size is refused. A C past the largest double is left to the plain quotient, whose overflow is refused,
+// unless that quotient is 0 (2 pi f passed the largest double on the way to a tiny 2 pi f V^2): the
+// infinity then, for the same refusal.
 V capacitance(const V& qc, const V& f, const V& v) {
     const PlainProduct per_farad = plain_product({2 * pi, f, v, v});
     const V plain = qc / per_farad.value;
     if (per_farad.in_range) return plain;
     const double c = unscaled(scaled(number_or_nan(qc)) / scaled_product({2 * pi, f, v, v}));
-    if (std::isinf(c)) return plain;
+    if (std::isinf(c) && number_or_nan(plain) != 0.0) return plain;
     return tn::RuntimeValue::floating(c);
 }
 

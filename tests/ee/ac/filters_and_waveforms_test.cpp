@@ -109,6 +109,11 @@ TEST(PowerFactorCorrection, ProductsPastTheRange) {
          "C=2.2276153012684078e-274; C_uF=2.2276153012684079e-268; Qc=6915.1995604154408; "
          "Q_initial=10202.040612204073; Q_final=3286.8410517886323",
          0},
+        // 2 pi f passes the largest double on the way to 2 pi f V^2 = 1e-312: C = 6.5e314 F is beyond it too
+        {"1e-310 V at 1.7e308 Hz", "power_factor_correction",
+         R"({"P":10000,"V":1e-310,"f":1.7e308,"pf_initial":0.7,"pf_target":0.95})", "INVALID_INPUT",
+         "Power-factor correction capacitor: with these inputs, C is beyond the range of numbers this program "
+         "can represent (about 1.8e308)."},
         // Q_initial = 1e314 var past the largest double, and Qc with it, while C = Qc / (w V^2) = 6.0e306 F
         // is in range (python3's decimal at 60 digits): the refusal names C_uF, 6.0e312, not C.
         {"power factor 1e-310", "power_factor_correction",

@@ -62,7 +62,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "power_factor_correction P=1e-30 pf_initial=1e-310",
     "power_factor_correction P=1e-300 pf_initial=1e-310",
     "power_factor_correction P=1e-310 pf_initial=1e-310",
-    "power_factor_correction V=1e-310 f=1.7e308",
     "series_rlc_impedance L=1e-310 C=1.7e308",
     // Devices and DC, with 1e-320 or 5e-324 among the two
     "dc_node_voltages netlist[1]=1e-300 netlist[2]=1e-320",
@@ -181,8 +180,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "power_factor_correction P=5e-324 pf_initial=1e-310",
     "power_factor_correction P=5e-324 pf_initial=1e-320",
     "power_factor_correction P=5e-324 pf_initial=5e-324",
-    "power_factor_correction V=1e-320 f=1.7e308",
-    "power_factor_correction V=5e-324 f=1.7e308",
     "series_rlc_impedance C=1.7e308 f=1e-320",
     "series_rlc_impedance C=1.7e308 f=5e-324",
     "series_rlc_impedance C=1e30 f=1e-320",

@@ -31,11 +31,19 @@ V reactive_per_watt(const V& pf) {
     return tn::math("sqrt", (1 - pf) * (1 + pf)) / pf;
 }
 
+// P sqrt(1 - pf^2) / pf, as P times the reactive power per watt; where that passes the largest double
+// (pf below 5.6e-309) while the product need not, P sqrt(1 - pf^2) first and pf's quotient after.
+V low_factor_reactive_power(const V& p, const V& pf) {
+    const V per_watt = reactive_per_watt(pf);
+    if (std::isinf(number_or_nan(per_watt))) return (p * tn::math("sqrt", (1 - pf) * (1 + pf))) / pf;
+    return p * per_watt;
+}
+
 // P tan(acos(pf)): the reactive power of a lagging load. Below pf = 0.5 the arc loses more than an ulp
 // of tan, and the identity takes over.
 tn::ValueResult reactive_power(const V& p, const V& pf) {
     TN_TRY(bool arc_loses_digits, tn::truth(pf < 0.5));
-    if (arc_loses_digits) return p * reactive_per_watt(pf);
+    if (arc_loses_digits) return low_factor_reactive_power(p, pf);
     return p * tn::math("tan", tn::math("acos", pf));
 }
 
@@ -175,8 +183,8 @@ tn::ValueResult power_factor_correction_check(const tn::RuntimeValue& inputs,
     const V v = dict_item(inputs, "V");
     const V f = dict_item(inputs, "f");
     const V c = dict_item(outputs, "C");
-    const V q_load = p * reactive_per_watt(dict_item(inputs, "pf_initial"));
-    const V q_target = p * reactive_per_watt(dict_item(inputs, "pf_target"));
+    const V q_load = low_factor_reactive_power(p, dict_item(inputs, "pf_initial"));
+    const V q_target = low_factor_reactive_power(p, dict_item(inputs, "pf_target"));
     const V q_capacitor = capacitor_power(f, c, v);
     return tn::abs(q_load - q_capacitor - q_target) / q_load +
            rel_diff(dict_item(outputs, "C_uF"), c * microfarads_per_farad) +

@@ -114,6 +114,20 @@ TEST(PowerFactorCorrection, ProductsPastTheRange) {
          R"({"P":10000,"V":1e-310,"f":1.7e308,"pf_initial":0.7,"pf_target":0.95})", "INVALID_INPUT",
          "Power-factor correction capacitor: with these inputs, C is beyond the range of numbers this program "
          "can represent (about 1.8e308)."},
+        // sqrt(1 - pf^2) / pf passes the largest double below pf = 5.6e-309, P times it need not
+        {"1e-30 W at power factor 1e-310", "power_factor_correction",
+         R"({"P":1e-30,"V":230,"f":50,"pf_initial":1e-310,"pf_target":0.95})", "SOLVED",
+         "C=6.0172001168958732e+272; C_uF=6.0172001168958733e+278; Qc=1.0000000000000031e+280; "
+         "Q_initial=1.0000000000000031e+280; Q_final=3.2868410517886326e-31",
+         0},
+        {"1e-300 W at power factor 1e-320", "power_factor_correction",
+         R"({"P":1e-300,"V":230,"f":50,"pf_initial":1e-320,"pf_target":0.95})", "SOLVED",
+         "C=6017267106031.293; C_uF=6.0172671060312934e+18; Qc=1.0000111329412581e+20; "
+         "Q_initial=1.0000111329412581e+20; Q_final=3.2868410517886324e-301",
+         0},
+        {"5e-324 W at power factor 5e-324", "power_factor_correction",
+         R"({"P":5e-324,"V":230,"f":50,"pf_initial":5e-324,"pf_target":0.95})", "SOLVED",
+         "C=6.0172001168958544e-08; C_uF=0.060172001168958537; Qc=1.0; Q_initial=1.0; Q_final=0.0", 0},
         // Q_initial = 1e314 var past the largest double, and Qc with it, while C = Qc / (w V^2) = 6.0e306 F
         // is in range (python3's decimal at 60 digits): the refusal names C_uF, 6.0e312, not C.
         {"power factor 1e-310", "power_factor_correction",

@@ -126,7 +126,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "thevenin_equivalent netlist[1]=1e-310 netlist[2]=5e-324",
     "thevenin_equivalent netlist[1]=5e-324 netlist[2]=5e-324",
     // AC, control and transients, with 1e-320 or 5e-324 among the two
-    "adc_conversion Vin=1e-320 Vref=1e-320",
     "adc_conversion Vin=5e-324 Vref=5e-324",
     "complex_power I=1e30 I_phase=1e-320",
     "complex_power I=1e30 I_phase=5e-324",

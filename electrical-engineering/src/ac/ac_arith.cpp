@@ -19,6 +19,8 @@ V angular_frequency_times(const V& f, const V& x) {
     const V omega = angular_frequency(f);
     const double f_value = number_or_nan(f);
     if (std::isinf(number_or_nan(omega)) && std::isfinite(f_value)) return 2 * pi * (f * x);
+    if (is_subnormal(number_or_nan(omega)))
+        return 2 * pi * (f * subnormal_scale_up) * x * subnormal_scale_down;
     return omega * x;
 }
 

@@ -11,7 +11,8 @@ inline const V pi = 3.141592653589793;
 
 V angular_frequency(const V& f);  // (2 * pi) * f, Int 2
 // angular_frequency(f) x; where 2 pi f alone passes the largest double (f above 2.9e307 Hz) while the product
-// need not, (2 pi) (f x) instead, so that a reactance 2 pi f L of 5e307 ohm is not lost to the frequency.
+// need not, (2 pi) (f x) instead, so that a reactance 2 pi f L of 5e307 ohm is not lost to the frequency;
+// where 2 pi f is a subnormal double, with f scaled as in wide_angular_frequency_times.
 V angular_frequency_times(const V& f, const V& x);
 // 2 pi f in doubled precision, for the answers that cancel the leading digits of its products (a reactance
 // near resonance, the difference of two reactive powers over w V^2).

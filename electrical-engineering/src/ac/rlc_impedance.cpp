@@ -75,10 +75,10 @@ tn::ValueResult series_rlc_impedance_body(V r, V l, V c, V f) {
     const Reactances parts = reactances_of(f, l, c);
     TN_TRY(auto x, snapped_difference(parts.xl, parts.xc));
     if (!tn::value_eq(x, tn::RuntimeValue::floating(0.0))) {
-        const Wide w = wide_angular_frequency(f);
         const Wide one{1.0, 0.0};
-        if (const auto net = wide_difference(wide_mul(w, number_or_nan(l)),
-                                             wide_quotient(one, wide_mul(w, number_or_nan(c)))))
+        if (const auto net =
+                wide_difference(wide_angular_frequency_times(f, number_or_nan(l)),
+                                wide_quotient(one, wide_angular_frequency_times(f, number_or_nan(c)))))
             x = tn::RuntimeValue::floating(net->hi);
     }
     return impedance_outputs(complex_of(r, x), parts);

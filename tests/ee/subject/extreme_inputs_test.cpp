@@ -164,12 +164,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "power_factor_correction P=5e-324 f=1e-310",
     "power_factor_correction P=5e-324 f=1e-320",
     "power_factor_correction P=5e-324 f=5e-324",
-    "series_rlc_impedance C=1.7e308 f=1e-320",
-    "series_rlc_impedance C=1.7e308 f=5e-324",
-    "series_rlc_impedance C=1e30 f=1e-320",
-    "series_rlc_impedance C=1e30 f=5e-324",
-    "series_rlc_impedance C=1e300 f=1e-320",
-    "series_rlc_impedance C=1e300 f=5e-324",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
@@ -104,8 +106,18 @@ V angle_radians(const V& angle_deg) {
     return tn::math("radians", within_one_turn(angle_deg));
 }
 
+constexpr Wide radians_per_degree{0x1.1df46a2529d39p-6, 0x1.5c1d8becdd291p-62};
+
+std::optional<double> tiny_angle_sine_times(double a, double b, const Wide& m) {
+    const Wide d = two_sum(a, -b);
+    if (d.hi == 0.0 || !(std::fabs(d.hi) * radians_per_degree.hi < std::numeric_limits<double>::min()))
+        return std::nullopt;
+    const Wide radians =
+        wide_product(Wide{d.hi * subnormal_scale_up, d.lo * subnormal_scale_up}, radians_per_degree);
+    return wide_product(radians, m).hi * subnormal_scale_down;
+}
+
 CosSin cos_sin_of_degrees(double a, double b) {
-    constexpr Wide radians_per_degree{0x1.1df46a2529d39p-6, 0x1.5c1d8becdd291p-62};
     const Wide d = two_sum(a, -b);  // a - b exactly
     const double quarters = std::nearbyint(d.hi / 90.0);
     // Exact: a multiple of d's last place, and no larger than d.

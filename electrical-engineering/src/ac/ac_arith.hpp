@@ -2,6 +2,8 @@
 // complex numbers and their phase, the larger of two values, and an angle in
 // degrees taken to radians after its whole turns come off.
 #pragma once
+#include <optional>
+
 #include "network/wide_functions.hpp"
 #include "support/capability_row.hpp"
 
@@ -46,6 +48,11 @@ V angle_radians(const V& angle_deg);
 // one is then the sine of a small angle, not what is left of pi / 2 less its rounding; and sin 30 degrees
 // is 0.5, where the sine of radians(30) is 0.49999999999999994.
 CosSin cos_sin_of_degrees(double a, double b = 0.0);
+// m sin((a - b) degrees) where a - b is not 0 and its radians fall below the normal doubles, for m the
+// product of the inputs: the sine is the angle in radians to every digit there, and an angle among the
+// subnormal doubles keeps few of them, so it goes up by 2^600 before pi / 180 and comes down after the
+// product with m. Nothing for any other angle.
+std::optional<double> tiny_angle_sine_times(double a, double b, const Wide& m);
 // x m rounded once.
 double product_of(const Wide& x, double m);
 

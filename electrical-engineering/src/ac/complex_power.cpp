@@ -39,7 +39,9 @@ tn::ValueResult complex_power_body(V v, V v_phase, V i, V i_phase) {
     // says where a value leaves the range.
     const bool in_range = std::isnormal(vi.hi);
     const V p = in_range ? V(wide_product(vi, angle.cos).hi) : v * (i * angle.cos.hi);
-    const V q = in_range ? V(wide_product(vi, angle.sin).hi) : v * (i * angle.sin.hi);
+    const auto tiny_q = tiny_angle_sine_times(number_or_nan(within_one_turn(v_phase)),
+                                              number_or_nan(within_one_turn(i_phase)), vi);
+    const V q = in_range ? V(tiny_q ? *tiny_q : wide_product(vi, angle.sin).hi) : v * (i * angle.sin.hi);
     return named_dict({{"P", p},
                        {"Q", q},
                        {"S", apparent},

@@ -49,6 +49,14 @@ TEST(ComplexPower, AgainstRealTrigonometry) {
         {"no voltage", "complex_power", R"({"V":0,"V_phase":0,"I":10,"I_phase":0})", "INVALID_INPUT",
          "Complex, real, reactive and apparent power from voltage and current phasors: the rms voltage and "
          "current must be positive."},
+        // A phase difference among the subnormal doubles: Q = -V I a pi / 180 (python3's decimal at 60
+        // digits)
+        {"1e30 V, current 1e-320 degrees ahead", "complex_power",
+         R"({"V":1e30,"V_phase":0,"I":10,"I_phase":1e-320})", "SOLVED",
+         "P=1e31; Q=-1.7453098215626092e-291; S=1e31; power_factor=1.0; nature=\"unity\"", 0},
+        {"1e300 A, current 5e-324 degrees ahead", "complex_power",
+         R"({"V":230,"V_phase":0,"I":1e300,"I_phase":5e-324})", "SOLVED",
+         "P=2.3e302; Q=-1.9833066154120559e-23; S=2.3e302; power_factor=1.0; nature=\"unity\"", 0},
         {"negative current", "complex_power", R"({"V":230,"V_phase":0,"I":-1,"I_phase":0})", "INVALID_INPUT",
          "Complex, real, reactive and apparent power from voltage and current phasors: the rms voltage and "
          "current must be positive."},

@@ -128,12 +128,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     // AC, control and transients, with 1e-320 or 5e-324 among the two
     "adc_conversion Vin=5e-324 Vref=5e-324",
     "complex_power V=5e-324 V_phase=1.7e308",
-    "first_order_time_to_value tau=1.7e308 v=1e-320",
-    "first_order_time_to_value tau=1.7e308 v=5e-324",
-    "first_order_time_to_value tau=1e30 v=1e-320",
-    "first_order_time_to_value tau=1e30 v=5e-324",
-    "first_order_time_to_value tau=1e300 v=1e-320",
-    "first_order_time_to_value tau=1e300 v=5e-324",
     "power_factor_correction P=1e-320 V=1e-30",
     "power_factor_correction P=1e-320 V=1e-300",
     "power_factor_correction P=1e-320 V=1e-310",

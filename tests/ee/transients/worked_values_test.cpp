@@ -82,6 +82,20 @@ TEST(FirstOrderTimeToValue, WorkedValuesAndRefusals) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// A fraction of the change below the normal doubles, or below every double: t = tau (v - V0) / (Vf - V0) in
+// exact fractions of the inputs' doubles (python3); the time constants, subnormal, against 1e-300.
+TEST(FirstOrderTimeToValue, FractionBelowTheNormalDoubles) {
+    const SolveCase cases[] = {
+        {"1e-320 V of 10 V over 1e300 s", "first_order_time_to_value",
+         R"({"V0":0,"Vf":10,"tau":1e300,"v":1e-320})", "SOLVED",
+         "t=9.9998886718268307e-22; time_constants=9.9998886718268e-322", 1e-300},
+        {"5e-324 V of 10 V over 1.7e308 s", "first_order_time_to_value",
+         R"({"V0":0,"Vf":10,"tau":1.7e308,"v":5e-324})", "SOLVED",
+         "t=8.3991159793011907e-17; time_constants=4.9406564584124654e-325", 1e-300},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 constexpr const char* rlc_name = "Step response of a series RLC circuit: ";
 
 std::string rlc_refusal(const char* sentence) {

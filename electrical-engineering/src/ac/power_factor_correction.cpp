@@ -3,6 +3,7 @@
 // target's.
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 #include "ac/ac_arith.hpp"
@@ -118,6 +119,23 @@ Wide wide_reactive_power(double p, double pf) {
     return wide_mul(wide_div(wide_sqrt(one_less_square), pf), p);
 }
 
+// A load of a subnormal P (below 2.2e-308 W) leaves its reactive powers with few digits or none, while C
+// need not: the capacitance from P scaled up by 2^600, put back on fractions and powers of two, exactly.
+constexpr double power_scale_up = 0x1p600;
+constexpr double power_scale_down = 0x1p-600;
+
+bool is_subnormal_power(const V& p) {
+    return is_subnormal(number_or_nan(p));
+}
+
+V capacitance_of_subnormal_power(const V& p, const V& f, const V& v, const V& pf_initial,
+                                 const V& pf_target) {
+    const V p_scaled = p * power_scale_up;
+    const V qc_scaled = V(reactive_power(p_scaled, pf_initial)) - V(reactive_power(p_scaled, pf_target));
+    return tn::RuntimeValue::floating(unscaled(scaled(number_or_nan(qc_scaled)) * scaled(power_scale_down) /
+                                               scaled_product({2 * pi, f, v, v})));
+}
+
 struct Correction {
     double c, c_uf, qc, q_initial, q_final;
 };
@@ -163,6 +181,7 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
     TN_TRY(const V qc, q_initial - q_final);
     V c = capacitance(qc, f, v);
     if (std::isinf(number_or_nan(qc))) c = capacitance_beyond_qc(c, p, f, v, pf_initial, pf_target);
+    if (is_subnormal_power(p)) c = capacitance_of_subnormal_power(p, f, v, pf_initial, pf_target);
     // V = 1e300 V leaves C at about 1e-599 F, below every double: refused, not shown as 0.
     TN_TRY(require_not_underflowed("C", c, {qc}, {2 * pi, f, v, v}));
     return named_dict({{"C", c},
@@ -171,6 +190,33 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
                        {"Q_initial", q_initial},
                        {"Q_final", q_final}});
 }
+
+namespace {
+
+// The balance for a subnormal P with the reactive powers 2^600 times theirs, and each reported reactive
+// power against its scaled value put back: relatively where that is a normal double, else (its digits
+// gone) at the scale of the smallest normal one.
+tn::ValueResult subnormal_power_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
+    const V p_scaled = dict_item(inputs, "P") * power_scale_up;
+    const V f = dict_item(inputs, "f");
+    const V v = dict_item(inputs, "V");
+    const V c = dict_item(outputs, "C");
+    const V q_load = low_factor_reactive_power(p_scaled, dict_item(inputs, "pf_initial"));
+    const V q_target = low_factor_reactive_power(p_scaled, dict_item(inputs, "pf_target"));
+    const V q_capacitor =
+        tn::RuntimeValue::floating(unscaled(scaled_product({2 * pi, f, c, v, v}) * scaled(power_scale_up)));
+    const auto apart = [](const V& reported, const V& scaled_value) {
+        const V value = scaled_value * power_scale_down;
+        if (std::isnormal(number_or_nan(value))) return rel_diff(reported, value);
+        return tn::abs(reported - value) / std::numeric_limits<double>::min();
+    };
+    return tn::abs(q_load - q_capacitor - q_target) / q_load +
+           rel_diff(dict_item(outputs, "C_uF"), c * microfarads_per_farad) +
+           apart(dict_item(outputs, "Qc"), q_capacitor) + apart(dict_item(outputs, "Q_initial"), q_load) +
+           apart(dict_item(outputs, "Q_final"), q_target);
+}
+
+}  // namespace
 
 // The capacitor's reactive power wCV^2 must take the load's reactive power to the target's. Both are
 // P sqrt(1 - pf^2) / pf, formed here without the arc of the body. The balance is measured against the
@@ -183,6 +229,7 @@ tn::ValueResult power_factor_correction_check(const tn::RuntimeValue& inputs,
     const V v = dict_item(inputs, "V");
     const V f = dict_item(inputs, "f");
     const V c = dict_item(outputs, "C");
+    if (is_subnormal_power(p)) return subnormal_power_check(inputs, outputs);
     const V q_load = low_factor_reactive_power(p, dict_item(inputs, "pf_initial"));
     const V q_target = low_factor_reactive_power(p, dict_item(inputs, "pf_target"));
     const V q_capacitor = capacitor_power(f, c, v);

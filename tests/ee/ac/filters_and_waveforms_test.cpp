@@ -128,6 +128,21 @@ TEST(PowerFactorCorrection, ProductsPastTheRange) {
         {"5e-324 W at power factor 5e-324", "power_factor_correction",
          R"({"P":5e-324,"V":230,"f":50,"pf_initial":5e-324,"pf_target":0.95})", "SOLVED",
          "C=6.0172001168958544e-08; C_uF=0.060172001168958537; Qc=1.0; Q_initial=1.0; Q_final=0.0", 0},
+        // A subnormal P leaves the reactive powers few digits or none (against 1e-300), C a normal double
+        {"1e-320 W at 1e-30 V", "power_factor_correction",
+         R"({"P":1e-320,"V":1e-30,"f":50,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=2.2011518797194609e-263; C_uF=2.201151879719461e-257; Qc=6.917e-321; Q_initial=1.02e-320; "
+         "Q_final=3.286e-321",
+         1e-300},
+        {"5e-324 W at 1e-310 V", "power_factor_correction",
+         R"({"P":5e-324,"V":1e-310,"f":50,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=1.0875256322724678e+294; C_uF=1.0875256322724677e+300; Qc=5e-324; Q_initial=5e-324; Q_final=0.0",
+         1e-300},
+        {"1e-320 W at 1e-320 Hz", "power_factor_correction",
+         R"({"P":1e-320,"V":230,"f":1e-320,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=2.0805069801644973e-06; C_uF=2.0805069801644973; Qc=6.917e-321; Q_initial=1.02e-320; "
+         "Q_final=3.286e-321",
+         1e-300},
         // Q_initial = 1e314 var past the largest double, and Qc with it, while C = Qc / (w V^2) = 6.0e306 F
         // is in range (python3's decimal at 60 digits): the refusal names C_uF, 6.0e312, not C.
         {"power factor 1e-310", "power_factor_correction",

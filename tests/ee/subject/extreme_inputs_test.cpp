@@ -128,22 +128,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     // AC, control and transients, with 1e-320 or 5e-324 among the two
     "adc_conversion Vin=5e-324 Vref=5e-324",
     "complex_power V=5e-324 V_phase=1.7e308",
-    "power_factor_correction P=1e-320 V=1e-30",
-    "power_factor_correction P=1e-320 V=1e-300",
-    "power_factor_correction P=1e-320 V=1e-310",
-    "power_factor_correction P=1e-320 f=1e-30",
-    "power_factor_correction P=1e-320 f=1e-300",
-    "power_factor_correction P=1e-320 f=1e-310",
-    "power_factor_correction P=1e-320 f=1e-320",
-    "power_factor_correction P=1e-320 f=5e-324",
-    "power_factor_correction P=5e-324 V=1e-30",
-    "power_factor_correction P=5e-324 V=1e-300",
-    "power_factor_correction P=5e-324 V=1e-310",
-    "power_factor_correction P=5e-324 f=1e-30",
-    "power_factor_correction P=5e-324 f=1e-300",
-    "power_factor_correction P=5e-324 f=1e-310",
-    "power_factor_correction P=5e-324 f=1e-320",
-    "power_factor_correction P=5e-324 f=5e-324",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

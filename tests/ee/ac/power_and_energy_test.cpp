@@ -57,6 +57,11 @@ TEST(ComplexPower, AgainstRealTrigonometry) {
         {"1e300 A, current 5e-324 degrees ahead", "complex_power",
          R"({"V":230,"V_phase":0,"I":1e300,"I_phase":5e-324})", "SOLVED",
          "P=2.3e302; Q=-1.9833066154120559e-23; S=2.3e302; power_factor=1.0; nature=\"unity\"", 0},
+        // S = 5e-323 VA keeps no digits of its own; the power factor is still cos(152 + 30 degrees), 1.7e308
+        // degrees being 152 after whole turns (python3's fractions and math.cos)
+        {"5e-324 V at 1.7e308 degrees", "complex_power",
+         R"({"V":5e-324,"V_phase":1.7e308,"I":10,"I_phase":-30})", "SOLVED",
+         "P=-5e-323; Q=0.0; S=5e-323; power_factor=-0.9993908270190958; nature=\"unity\"", 1e-300},
         {"negative current", "complex_power", R"({"V":230,"V_phase":0,"I":-1,"I_phase":0})", "INVALID_INPUT",
          "Complex, real, reactive and apparent power from voltage and current phasors: the rms voltage and "
          "current must be positive."},

@@ -127,7 +127,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "thevenin_equivalent netlist[1]=5e-324 netlist[2]=5e-324",
     // AC, control and transients, with 1e-320 or 5e-324 among the two
     "adc_conversion Vin=5e-324 Vref=5e-324",
-    "complex_power V=5e-324 V_phase=1.7e308",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

@@ -59,7 +59,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "controllability_observability A[1]=1.7e308 B[0]=1e300",
     "controllability_observability A[2]=1.7e308 C[1]=1e-300",
     // AC and transients
-    "series_rlc_impedance L=1e-310 C=1.7e308",
     // Devices and DC, with 1e-320 or 5e-324 among the two
     "dc_node_voltages netlist[1]=1e-300 netlist[2]=1e-320",
     "difference_amplifier R1=1e-30 R4=1e-320",

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
@@ -19,12 +21,24 @@ V angular_frequency_times(const V& f, const V& x) {
     const V omega = angular_frequency(f);
     const double f_value = number_or_nan(f);
     if (std::isinf(number_or_nan(omega)) && std::isfinite(f_value)) return 2 * pi * (f * x);
+    if (is_subnormal(number_or_nan(omega)))
+        return 2 * pi * (f * subnormal_scale_up) * x * subnormal_scale_down;
     return omega * x;
 }
 
 Wide wide_angular_frequency(const V& f) {
     constexpr Wide two_pi{0x1.921fb54442d18p2, 0x1.1a62633145c07p-52};
     return wide_mul(two_pi, number_or_nan(f));
+}
+
+bool angular_frequency_is_subnormal(const V& f) {
+    return is_subnormal(number_or_nan(angular_frequency(f)));
+}
+
+Wide wide_angular_frequency_times(const V& f, double x) {
+    if (!angular_frequency_is_subnormal(f)) return wide_mul(wide_angular_frequency(f), x);
+    const Wide scaled = wide_mul(wide_angular_frequency(f * subnormal_scale_up), x);
+    return {scaled.hi * subnormal_scale_down, scaled.lo * subnormal_scale_down};
 }
 
 V imaginary_unit() {
@@ -92,8 +106,18 @@ V angle_radians(const V& angle_deg) {
     return tn::math("radians", within_one_turn(angle_deg));
 }
 
+constexpr Wide radians_per_degree{0x1.1df46a2529d39p-6, 0x1.5c1d8becdd291p-62};
+
+std::optional<double> tiny_angle_sine_times(double a, double b, const Wide& m) {
+    const Wide d = two_sum(a, -b);
+    if (d.hi == 0.0 || !(std::fabs(d.hi) * radians_per_degree.hi < std::numeric_limits<double>::min()))
+        return std::nullopt;
+    const Wide radians =
+        wide_product(Wide{d.hi * subnormal_scale_up, d.lo * subnormal_scale_up}, radians_per_degree);
+    return wide_product(radians, m).hi * subnormal_scale_down;
+}
+
 CosSin cos_sin_of_degrees(double a, double b) {
-    constexpr Wide radians_per_degree{0x1.1df46a2529d39p-6, 0x1.5c1d8becdd291p-62};
     const Wide d = two_sum(a, -b);  // a - b exactly
     const double quarters = std::nearbyint(d.hi / 90.0);
     // Exact: a multiple of d's last place, and no larger than d.

@@ -2,6 +2,8 @@
 // complex numbers and their phase, the larger of two values, and an angle in
 // degrees taken to radians after its whole turns come off.
 #pragma once
+#include <optional>
+
 #include "network/wide_functions.hpp"
 #include "support/capability_row.hpp"
 
@@ -11,11 +13,19 @@ inline const V pi = 3.141592653589793;
 
 V angular_frequency(const V& f);  // (2 * pi) * f, Int 2
 // angular_frequency(f) x; where 2 pi f alone passes the largest double (f above 2.9e307 Hz) while the product
-// need not, (2 pi) (f x) instead, so that a reactance 2 pi f L of 5e307 ohm is not lost to the frequency.
+// need not, (2 pi) (f x) instead, so that a reactance 2 pi f L of 5e307 ohm is not lost to the frequency;
+// where 2 pi f is a subnormal double, with f scaled as in wide_angular_frequency_times.
 V angular_frequency_times(const V& f, const V& x);
 // 2 pi f in doubled precision, for the answers that cancel the leading digits of its products (a reactance
 // near resonance, the difference of two reactive powers over w V^2).
 Wide wide_angular_frequency(const V& f);
+// 2 pi f x in doubled precision. Where 2 pi f alone falls below the normal doubles (f under 3.5e-309) it
+// would lose its digits there while the product need not: f goes up by 2^600 and the product comes back
+// down, both exactly.
+Wide wide_angular_frequency_times(const V& f, double x);
+bool angular_frequency_is_subnormal(const V& f);  // whether 2 pi f is a subnormal double
+inline constexpr double subnormal_scale_up = 0x1p600;
+inline constexpr double subnormal_scale_down = 0x1p-600;
 V imaginary_unit();                      // 1j
 V complex_of(const V& re, const V& im);  // complex(re, im)
 V phase_of(const V& z);                  // cmath.phase, radians
@@ -38,6 +48,11 @@ V angle_radians(const V& angle_deg);
 // one is then the sine of a small angle, not what is left of pi / 2 less its rounding; and sin 30 degrees
 // is 0.5, where the sine of radians(30) is 0.49999999999999994.
 CosSin cos_sin_of_degrees(double a, double b = 0.0);
+// m sin((a - b) degrees) where a - b is not 0 and its radians fall below the normal doubles, for m the
+// product of the inputs: the sine is the angle in radians to every digit there, and an angle among the
+// subnormal doubles keeps few of them, so it goes up by 2^600 before pi / 180 and comes down after the
+// product with m. Nothing for any other angle.
+std::optional<double> tiny_angle_sine_times(double a, double b, const Wide& m);
 // x m rounded once.
 double product_of(const Wide& x, double m);
 

@@ -36,16 +36,29 @@ tn::ValueResult complex_power_body(V v, V v_phase, V i, V i_phase) {
     const Wide vi = two_product(number_or_nan(v), number_or_nan(i));
     const V apparent = v * i;
     // Past the largest double or below the normal ones, V (I cos phi) in the runtime's arithmetic, which
-    // says where a value leaves the range.
+    // says where a value leaves the range. The power factor stays cos phi where S is subnormal: P / S
+    // would keep only the digits left to both.
     const bool in_range = std::isnormal(vi.hi);
     const V p = in_range ? V(wide_product(vi, angle.cos).hi) : v * (i * angle.cos.hi);
-    const V q = in_range ? V(wide_product(vi, angle.sin).hi) : v * (i * angle.sin.hi);
+    const auto tiny_q = tiny_angle_sine_times(number_or_nan(within_one_turn(v_phase)),
+                                              number_or_nan(within_one_turn(i_phase)), vi);
+    const V q = in_range ? V(tiny_q ? *tiny_q : wide_product(vi, angle.sin).hi) : v * (i * angle.sin.hi);
     return named_dict({{"P", p},
                        {"Q", q},
                        {"S", apparent},
-                       {"power_factor", in_range ? V(angle.cos.hi) : p / apparent},
+                       {"power_factor", in_range || is_subnormal(vi.hi) ? V(angle.cos.hi) : p / apparent},
                        {"nature", power_nature(q, apparent)}});
 }
+
+namespace {
+
+// P / S, or cos phi where S is a subnormal double and the quotient would keep few digits.
+V factor_of(const V& p, const V& s, const V& phi) {
+    if (is_subnormal(number_or_nan(s))) return tn::math("cos", phi);
+    return p / s;
+}
+
+}  // namespace
 
 // |P - VI cos phi| / VI + |Q - VI sin phi| / VI + rel_diff(S, VI) + |pf - P/S|
 // + |(P/VI)^2 + (Q/VI)^2 - (S/VI)^2|, the powers' identity in units of VI: their squares pass the double
@@ -69,7 +82,7 @@ tn::ValueResult complex_power_check(const tn::RuntimeValue& inputs, const tn::Ru
         },
         dict_item(outputs, "nature"), expected_nature);
     return tn::abs(p - vi * tn::math("cos", phi)) / vi + tn::abs(q - vi * tn::math("sin", phi)) / vi +
-           rel_diff(s, vi) + tn::abs(power_factor - p / s) +
+           rel_diff(s, vi) + tn::abs(power_factor - factor_of(p, s, phi)) +
            tn::abs(tn::pow(p / vi, 2) + tn::pow(q / vi, 2) - tn::pow(s / vi, 2)) + nature_term;
 }
 

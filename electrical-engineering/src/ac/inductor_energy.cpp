@@ -1,13 +1,35 @@
 // The energy L I^2 / 2 stored in a linear inductor and its flux linkage L I.
 // The current may have either sign; the check takes the energy as half the
 // flux linkage times the current.
+#include <cmath>
+#include <limits>
+
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
 
+namespace {
+
+// L I^2 / 2 for an L below twice the smallest normal double, where L / 2 would lose its digits (5e-324 H
+// halves to 0) while the energy need not: the fractions of L and I multiplied, their powers of two put back
+// once at the end.
+double energy_of_tiny_inductance(double l, double i) {
+    int l_exponent = 0;
+    int i_exponent = 0;
+    const double l_fraction = std::frexp(l, &l_exponent);
+    const double i_fraction = std::frexp(i, &i_exponent);
+    return std::ldexp(0.5 * l_fraction * i_fraction * i_fraction, l_exponent + 2 * i_exponent);
+}
+
+}  // namespace
+
 tn::ValueResult inductor_energy_body(V l, V i) {
     TN_TRY(require_positive(named_dict({{"L", l}})));
+    const double l_value = number_or_nan(l);
+    const double i_value = number_or_nan(i);
+    if (l_value < 2 * std::numeric_limits<double>::min() && std::isfinite(i_value))
+        return named_dict({{"energy", energy_of_tiny_inductance(l_value, i_value)}, {"flux_linkage", l * i}});
     return named_dict({{"energy", 0.5 * l * i * i}, {"flux_linkage", l * i}});
 }
 

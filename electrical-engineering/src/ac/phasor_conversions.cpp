@@ -20,7 +20,10 @@ tn::ValueResult polar_to_rectangular_body(V magnitude, V angle_deg) {
     if (negative) return tn::unexpected(RuntimeError::value("the magnitude must not be negative"));
     const CosSin turned = cos_sin_of_degrees(number_or_nan(within_one_turn(angle_deg)));
     const double m = number_or_nan(magnitude);
-    return named_dict({{"real", product_of(turned.cos, m)}, {"imag", product_of(turned.sin, m)}});
+    const auto tiny_imag =
+        tiny_angle_sine_times(number_or_nan(within_one_turn(angle_deg)), 0.0, Wide{m, 0.0});
+    return named_dict(
+        {{"real", product_of(turned.cos, m)}, {"imag", tiny_imag ? *tiny_imag : product_of(turned.sin, m)}});
 }
 
 // The magnitude back, relative to max(1, M), and the angle back, wrapped into [-180, 180) and

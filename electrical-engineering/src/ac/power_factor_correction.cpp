@@ -3,6 +3,7 @@
 // target's.
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 #include "ac/ac_arith.hpp"
@@ -31,11 +32,19 @@ V reactive_per_watt(const V& pf) {
     return tn::math("sqrt", (1 - pf) * (1 + pf)) / pf;
 }
 
+// P sqrt(1 - pf^2) / pf, as P times the reactive power per watt; where that passes the largest double
+// (pf below 5.6e-309) while the product need not, P sqrt(1 - pf^2) first and pf's quotient after.
+V low_factor_reactive_power(const V& p, const V& pf) {
+    const V per_watt = reactive_per_watt(pf);
+    if (std::isinf(number_or_nan(per_watt))) return (p * tn::math("sqrt", (1 - pf) * (1 + pf))) / pf;
+    return p * per_watt;
+}
+
 // P tan(acos(pf)): the reactive power of a lagging load. Below pf = 0.5 the arc loses more than an ulp
 // of tan, and the identity takes over.
 tn::ValueResult reactive_power(const V& p, const V& pf) {
     TN_TRY(bool arc_loses_digits, tn::truth(pf < 0.5));
-    if (arc_loses_digits) return p * reactive_per_watt(pf);
+    if (arc_loses_digits) return low_factor_reactive_power(p, pf);
     return p * tn::math("tan", tn::math("acos", pf));
 }
 
@@ -72,13 +81,15 @@ V capacitor_power(const V& f, const V& c, const V& v) {
 }
 
 // Qc / (((2 pi f) V) V), the reactive power of one farad across V taken in range, so that only C's own
-// size is refused. A C past the largest double is left to the plain quotient, whose overflow is refused.
+// size is refused. A C past the largest double is left to the plain quotient, whose overflow is refused,
+// unless that quotient is 0 (2 pi f passed the largest double on the way to a tiny 2 pi f V^2): the
+// infinity then, for the same refusal.
 V capacitance(const V& qc, const V& f, const V& v) {
     const PlainProduct per_farad = plain_product({2 * pi, f, v, v});
     const V plain = qc / per_farad.value;
     if (per_farad.in_range) return plain;
     const double c = unscaled(scaled(number_or_nan(qc)) / scaled_product({2 * pi, f, v, v}));
-    if (std::isinf(c)) return plain;
+    if (std::isinf(c) && number_or_nan(plain) != 0.0) return plain;
     return tn::RuntimeValue::floating(c);
 }
 
@@ -108,6 +119,23 @@ Wide wide_reactive_power(double p, double pf) {
     return wide_mul(wide_div(wide_sqrt(one_less_square), pf), p);
 }
 
+// A load of a subnormal P (below 2.2e-308 W) leaves its reactive powers with few digits or none, while C
+// need not: the capacitance from P scaled up by 2^600, put back on fractions and powers of two, exactly.
+constexpr double power_scale_up = 0x1p600;
+constexpr double power_scale_down = 0x1p-600;
+
+bool is_subnormal_power(const V& p) {
+    return is_subnormal(number_or_nan(p));
+}
+
+V capacitance_of_subnormal_power(const V& p, const V& f, const V& v, const V& pf_initial,
+                                 const V& pf_target) {
+    const V p_scaled = p * power_scale_up;
+    const V qc_scaled = V(reactive_power(p_scaled, pf_initial)) - V(reactive_power(p_scaled, pf_target));
+    return tn::RuntimeValue::floating(unscaled(scaled(number_or_nan(qc_scaled)) * scaled(power_scale_down) /
+                                               scaled_product({2 * pi, f, v, v})));
+}
+
 struct Correction {
     double c, c_uf, qc, q_initial, q_final;
 };
@@ -121,7 +149,7 @@ std::optional<Correction> wide_correction(const V& p, const V& v, const V& f, co
     const Wide q_initial = wide_reactive_power(power, number_or_nan(pf_initial));
     const Wide q_final = wide_reactive_power(power, number_or_nan(pf_target));
     const Wide qc = wide_sub(q_initial, q_final);
-    const Wide per_farad = wide_mul(wide_mul(wide_angular_frequency(f), volts), volts);
+    const Wide per_farad = wide_mul(wide_angular_frequency_times(f, volts), volts);
     const Wide c = wide_quotient(qc, per_farad);
     const Wide c_uf = wide_mul(c, microfarads_per_farad);
     for (const Wide& x : {q_initial, q_final, qc, per_farad, c, c_uf})
@@ -153,6 +181,7 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
     TN_TRY(const V qc, q_initial - q_final);
     V c = capacitance(qc, f, v);
     if (std::isinf(number_or_nan(qc))) c = capacitance_beyond_qc(c, p, f, v, pf_initial, pf_target);
+    if (is_subnormal_power(p)) c = capacitance_of_subnormal_power(p, f, v, pf_initial, pf_target);
     // V = 1e300 V leaves C at about 1e-599 F, below every double: refused, not shown as 0.
     TN_TRY(require_not_underflowed("C", c, {qc}, {2 * pi, f, v, v}));
     return named_dict({{"C", c},
@@ -161,6 +190,33 @@ tn::ValueResult power_factor_correction_body(V p, V v, V f, V pf_initial, V pf_t
                        {"Q_initial", q_initial},
                        {"Q_final", q_final}});
 }
+
+namespace {
+
+// The balance for a subnormal P with the reactive powers 2^600 times theirs, and each reported reactive
+// power against its scaled value put back: relatively where that is a normal double, else (its digits
+// gone) at the scale of the smallest normal one.
+tn::ValueResult subnormal_power_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {
+    const V p_scaled = dict_item(inputs, "P") * power_scale_up;
+    const V f = dict_item(inputs, "f");
+    const V v = dict_item(inputs, "V");
+    const V c = dict_item(outputs, "C");
+    const V q_load = low_factor_reactive_power(p_scaled, dict_item(inputs, "pf_initial"));
+    const V q_target = low_factor_reactive_power(p_scaled, dict_item(inputs, "pf_target"));
+    const V q_capacitor =
+        tn::RuntimeValue::floating(unscaled(scaled_product({2 * pi, f, c, v, v}) * scaled(power_scale_up)));
+    const auto apart = [](const V& reported, const V& scaled_value) {
+        const V value = scaled_value * power_scale_down;
+        if (std::isnormal(number_or_nan(value))) return rel_diff(reported, value);
+        return tn::abs(reported - value) / std::numeric_limits<double>::min();
+    };
+    return tn::abs(q_load - q_capacitor - q_target) / q_load +
+           rel_diff(dict_item(outputs, "C_uF"), c * microfarads_per_farad) +
+           apart(dict_item(outputs, "Qc"), q_capacitor) + apart(dict_item(outputs, "Q_initial"), q_load) +
+           apart(dict_item(outputs, "Q_final"), q_target);
+}
+
+}  // namespace
 
 // The capacitor's reactive power wCV^2 must take the load's reactive power to the target's. Both are
 // P sqrt(1 - pf^2) / pf, formed here without the arc of the body. The balance is measured against the
@@ -173,8 +229,9 @@ tn::ValueResult power_factor_correction_check(const tn::RuntimeValue& inputs,
     const V v = dict_item(inputs, "V");
     const V f = dict_item(inputs, "f");
     const V c = dict_item(outputs, "C");
-    const V q_load = p * reactive_per_watt(dict_item(inputs, "pf_initial"));
-    const V q_target = p * reactive_per_watt(dict_item(inputs, "pf_target"));
+    if (is_subnormal_power(p)) return subnormal_power_check(inputs, outputs);
+    const V q_load = low_factor_reactive_power(p, dict_item(inputs, "pf_initial"));
+    const V q_target = low_factor_reactive_power(p, dict_item(inputs, "pf_target"));
     const V q_capacitor = capacitor_power(f, c, v);
     return tn::abs(q_load - q_capacitor - q_target) / q_load +
            rel_diff(dict_item(outputs, "C_uF"), c * microfarads_per_farad) +

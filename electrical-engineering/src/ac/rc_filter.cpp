@@ -22,6 +22,13 @@ V decibels(const V& ratio) {
     return 20 * tn::math("log10", ratio);
 }
 
+// 2 pi R C, with R scaled where 2 pi R alone would lose its digits among the subnormal doubles.
+V two_pi_r_c(const V& r, const V& c) {
+    if (angular_frequency_is_subnormal(r))
+        return 2 * pi * (r * subnormal_scale_up) * c * subnormal_scale_down;
+    return 2 * pi * r * c;
+}
+
 // So far above the cutoff that f/fc passes the largest double, 1/x = fc/f lies below the smallest normal
 // one: the low-pass H is -j/x to every digit, of phase -90 degrees and of gain 1/x, its decibels from
 // the logarithms of fc and f; the high-pass H is 1 + j/x.
@@ -46,7 +53,7 @@ std::optional<tn::RuntimeValue> wide_response(const V& r, const V& c, const V& f
     constexpr Wide degrees_per_radian{0x1.ca5dc1a63c1f8p+5, -0x1.1e7ab456405f9p-49};
     constexpr double ln_ten = 2.302585092994046;
     const Wide one{1.0, 0.0};
-    const Wide time_constant = wide_mul(wide_angular_frequency(r), number_or_nan(c));  // 2 pi R C
+    const Wide time_constant = wide_angular_frequency_times(r, number_or_nan(c));  // 2 pi R C
     const Wide fc = wide_quotient(one, time_constant);
     const Wide x = wide_mul(time_constant, number_or_nan(f));
     const Wide y = lowpass ? x : wide_quotient(one, x);
@@ -70,7 +77,7 @@ std::optional<tn::RuntimeValue> wide_response(const V& r, const V& c, const V& f
 
 tn::ValueResult rc_filter_body(V r, V c, V f, V filter) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"C", c}, {"f", f}})));
-    const V fc = 1 / (2 * pi * r * c);
+    const V fc = 1 / two_pi_r_c(r, c);
     const V x = f / fc;
     TN_TRY(bool lowpass, is_lowpass(filter));
     TN_TRY(bool finite, tn::truth(tn::math("isfinite", x)));
@@ -102,12 +109,18 @@ V compare_with_response(const tn::RuntimeValue& outputs, const V& rc, const V& h
            tn::abs(gain_db - decibels(size)) / larger_of(1.0, tn::abs(gain_db));
 }
 
+// log10(w); above 2.9e307 Hz, where w itself passes the largest double, log10(2 pi) + log10(f).
+V log10_of_angular_frequency(const V& w, const V& f) {
+    if (std::isinf(number_or_nan(w))) return tn::math("log10", 2 * pi) + tn::math("log10", f);
+    return tn::math("log10", w);
+}
+
 // Where w R C passes the largest double, against u = 1/(w R C), which lies below the smallest normal double:
 // the low-pass H' is -ju, its gain compared at the scale of the smallest normal double, where no digits are
 // left to compare relatively, and its decibels against the logarithms of w, R and C; the high-pass H' is
 // 1 + ju, of gain 1 and 0 dB.
-V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& w, const V& rc, const V& r, const V& c,
-                           bool lowpass) {
+V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& f, const V& w, const V& rc, const V& r,
+                           const V& c, bool lowpass) {
     const V u = ((1 / w) / r) / c;
     const V gain = dict_item(outputs, "gain");
     const V gain_db = dict_item(outputs, "gain_db");
@@ -116,7 +129,7 @@ V compare_far_above_cutoff(const tn::RuntimeValue& outputs, const V& w, const V&
     if (!lowpass)
         return rel_diff(gain, 1.0) + tn::abs(gain_db) + tn::abs(phase - tn::math("degrees", u)) / 180 +
                fc_term;
-    const V db = -20 * ((tn::math("log10", w) + tn::math("log10", r)) + tn::math("log10", c));
+    const V db = -20 * ((log10_of_angular_frequency(w, f) + tn::math("log10", r)) + tn::math("log10", c));
     return tn::abs(gain - u) / std::numeric_limits<double>::min() + tn::abs(gain_db - db) / tn::abs(db) +
            tn::abs(phase + 90) / 180 + fc_term;
 }
@@ -132,7 +145,7 @@ tn::ValueResult rc_filter_check(const tn::RuntimeValue& inputs, const tn::Runtim
     TN_TRY(bool lowpass, is_lowpass(dict_item(inputs, "filter")));
     TN_TRY(bool finite, tn::truth(tn::math("isfinite", wrc)));
     if (!finite)
-        return compare_far_above_cutoff(outputs, w, rc, dict_item(inputs, "R"), dict_item(inputs, "C"),
+        return compare_far_above_cutoff(outputs, f, w, rc, dict_item(inputs, "R"), dict_item(inputs, "C"),
                                         lowpass);
     return compare_with_response(outputs, rc, response_from_time_constant(wrc, lowpass));
 }

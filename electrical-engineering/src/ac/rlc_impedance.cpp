@@ -28,8 +28,17 @@ struct Reactances {
     V xc;
 };
 
+// 1 / (wC); where wC passes the largest double (1.7e308 F at 1 kHz) while 1 / (wC) is a subnormal double
+// still, ((1 / (2 pi)) / f) / C instead of 0.
+V capacitive_reactance(const V& f, const V& c) {
+    const V wc = angular_frequency_times(f, c);
+    if (std::isinf(number_or_nan(wc)) && std::isfinite(number_or_nan(f)) && std::isfinite(number_or_nan(c)))
+        return ((1.0 / (2 * pi)) / f) / c;
+    return 1.0 / wc;
+}
+
 Reactances reactances_of(const V& f, const V& l, const V& c) {
-    return {angular_frequency_times(f, l), 1.0 / angular_frequency_times(f, c)};
+    return {angular_frequency_times(f, l), capacitive_reactance(f, c)};
 }
 
 // + 0.0 clears a negative zero from the parts and the angle.
@@ -75,11 +84,14 @@ tn::ValueResult series_rlc_impedance_body(V r, V l, V c, V f) {
     const Reactances parts = reactances_of(f, l, c);
     TN_TRY(auto x, snapped_difference(parts.xl, parts.xc));
     if (!tn::value_eq(x, tn::RuntimeValue::floating(0.0))) {
-        const Wide w = wide_angular_frequency(f);
         const Wide one{1.0, 0.0};
-        if (const auto net = wide_difference(wide_mul(w, number_or_nan(l)),
-                                             wide_quotient(one, wide_mul(w, number_or_nan(c)))))
-            x = tn::RuntimeValue::floating(net->hi);
+        // A wC past the largest double leaves the plain difference, with its subnormal 1 / (wC).
+        const Wide wc = wide_angular_frequency_times(f, number_or_nan(c));
+        if (std::isfinite(wc.hi)) {
+            if (const auto net = wide_difference(wide_angular_frequency_times(f, number_or_nan(l)),
+                                                 wide_quotient(one, wc)))
+                x = tn::RuntimeValue::floating(net->hi);
+        }
     }
     return impedance_outputs(complex_of(r, x), parts);
 }
@@ -153,7 +165,8 @@ tn::ValueResult rlc_impedance_check(const tn::RuntimeValue& inputs, const tn::Ru
     return model_term(z0, r, wl, wc, series_circuit) +
            rel_diff(dict_item(outputs, "impedance"), tn::abs(z0)) +
            tn::abs(dict_item(outputs, "phase_deg") - degrees_of_phase(z0)) / 180 +
-           rel_diff(dict_item(outputs, "XL"), wl) + rel_diff(dict_item(outputs, "XC"), 1 / wc);
+           rel_diff(dict_item(outputs, "XL"), wl) +
+           rel_diff(dict_item(outputs, "XC"), capacitive_reactance(f, c));
 }
 
 tn::ValueResult series_rlc_impedance_check(const tn::RuntimeValue& inputs, const tn::RuntimeValue& outputs) {

@@ -26,6 +26,20 @@ V relative_to_levels(const V& deviation, const V& v0, const V& vf) {
     return relative_to(deviation, max_keeping_nan(tn::abs(v0), tn::abs(vf)));
 }
 
+// tau (v - V0) / (Vf - V0) where that fraction of the change falls below the normal doubles: log1p(-frac)
+// is -frac to every digit there, but frac keeps few of them or none (5e-324 V of a 10 V change is 0). The
+// difference goes up by 2^600 before the quotient and the time comes down after, both exactly.
+bool is_tiny_fraction(const V& frac, const V& v, const V& v0) {
+    const double f = number_or_nan(frac);
+    return is_subnormal(f) || (f == 0.0 && number_or_nan(v) != number_or_nan(v0));
+}
+
+V time_of_tiny_fraction(const V& tau, const V& v, const V& v0, const V& span) {
+    constexpr double up = 0x1p600;
+    constexpr double down = 0x1p-600;
+    return tau * (((v - v0) * up) / span) * down;
+}
+
 }  // namespace
 
 tn::ValueResult first_order_transient_body(V v0, V vf, V tau, V t) {
@@ -74,6 +88,8 @@ tn::ValueResult first_order_time_to_value_body(V v0, V vf, V tau, V v) {
     // Past half-way 1 - frac has lost the digits that the distance left, (Vf - v) / (Vf - V0), still holds.
     TN_TRY(bool late, tn::truth(0.5 < frac));
     const V log_left = late ? tn::math("log", (vf - v) / span) : tn::math("log1p", -frac);
+    if (!late && is_tiny_fraction(frac, v, v0))
+        return named_dict({{"t", time_of_tiny_fraction(tau, v, v0, span)}, {"time_constants", -log_left}});
     return named_dict({{"t", (-tau) * log_left}, {"time_constants", -log_left}});
 }
 
@@ -85,6 +101,11 @@ tn::ValueResult first_order_time_to_value_check(const RuntimeValue& inputs, cons
     const V v = dict_item(inputs, "v");
     const V t = dict_item(outputs, "t");
     const V term1 = relative_to_levels((vf + (v0 - vf) * tn::math("exp", (-t) / tau)) - v, v0, vf);
+    // A fraction of the change below the normal doubles has lost the digits of the time constants: the
+    // time against tau (v - V0) / (Vf - V0) instead.
+    const V span = vf - v0;
+    const V frac = (v - v0) / span;
+    if (is_tiny_fraction(frac, v, v0)) return term1 + rel_diff(time_of_tiny_fraction(tau, v, v0, span), t);
     const V term2 = rel_diff(dict_item(outputs, "time_constants") * tau, t);
     return term1 + term2;
 }

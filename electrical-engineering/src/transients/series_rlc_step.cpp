@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "network/wide_functions.hpp"
 #include "support/procedure_support.hpp"
@@ -351,6 +352,38 @@ tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
                        {"response", tn::make_str(response.name)}});
 }
 
+struct LoopTerms {
+    V r, l, c, v, t, out_i, out_vc, scale;
+};
+
+// |V - R i - L di/dt - vC| / |V| and R |C dvC/dt - i| / |V| on difference quotients of the body's own
+// answers, each voltage and current divided first by unit, a power of two, which is exact.
+tn::Result<std::pair<V, V>, RuntimeError> loop_and_capacitor_laws(const SeriesRlcAtTime& at,
+                                                                  const DifferenceStep& step,
+                                                                  const LoopTerms& x, double unit) {
+    const V& h = step.h;
+    const V out_i = x.out_i / unit;
+    const V out_vc = x.out_vc / unit;
+    V di = 0.0;
+    V dvc = 0.0;
+    if (step.central) {
+        TN_TRY(const auto lo, at(x.t - h));
+        TN_TRY(const auto hi, at(x.t + h));
+        di = (hi.i / unit - lo.i / unit) / (2 * h);
+        dvc = (hi.vc / unit - lo.vc / unit) / (2 * h);
+    } else {
+        TN_TRY(const auto hi, at(x.t + h));
+        TN_TRY(const auto far, at(x.t + 2 * h));
+        di = ((4 * (hi.i / unit) - 3 * out_i) - far.i / unit) / (2 * h);
+        dvc = ((4 * (hi.vc / unit) - 3 * out_vc) - far.vc / unit) / (2 * h);
+    }
+    const V v = x.v / unit;
+    const V scale = x.scale / unit;
+    const V r1 = tn::abs(((v - x.r * out_i) - x.l * di) - out_vc) / scale;
+    const V r2 = (tn::abs(x.c * dvc - out_i) * x.r) / scale;
+    return std::pair<V, V>{r1, r2};
+}
+
 // The loop law and the capacitor law on difference quotients of the body's own answers at neighbouring
 // times (central, or of second order from t forward where t - h would fall before the step or inside the
 // fast mode), the repeat at t itself, and the derived outputs against their definitions.
@@ -365,24 +398,17 @@ tn::ValueResult series_rlc_step_check(const RuntimeValue& inputs, const RuntimeV
     const SeriesRlcAtTime at{r, l, c, v};
     const V out_i = dict_item(outputs, "i");
     const V out_vc = dict_item(outputs, "vC");
-    const V& h = step.h;
-    V di = 0.0;
-    V dvc = 0.0;
-    if (step.central) {
-        TN_TRY(const auto lo, at(t - h));
-        TN_TRY(const auto hi, at(t + h));
-        di = (hi.i - lo.i) / (2 * h);
-        dvc = (hi.vc - lo.vc) / (2 * h);
-    } else {
-        TN_TRY(const auto hi, at(t + h));
-        TN_TRY(const auto far, at(t + 2 * h));
-        di = ((4 * hi.i - 3 * out_i) - far.i) / (2 * h);
-        dvc = ((4 * hi.vc - 3 * out_vc) - far.vc) / (2 * h);
-    }
     TN_TRY(bool zero_step, tn::truth(v == 0));
     const V scale = zero_step ? V(1.0) : tn::abs(v);
-    const V r1 = tn::abs(((v - r * out_i) - l * di) - out_vc) / scale;
-    const V r2 = (tn::abs(c * dvc - out_i) * r) / scale;
+    const LoopTerms terms{r, l, c, v, t, out_i, out_vc, scale};
+    TN_TRY(auto laws, loop_and_capacitor_laws(at, step, terms, 1.0));
+    // A step near the largest double: L di/dt, about V, is in range where di/dt alone need not be.
+    if (!std::isfinite(number_or_nan(laws.first + laws.second)) && 1.0 < number_or_nan(scale)) {
+        TN_TRY(laws,
+               loop_and_capacitor_laws(at, step, terms, std::ldexp(1.0, std::ilogb(number_or_nan(scale)))));
+    }
+    const V& r1 = laws.first;
+    const V& r2 = laws.second;
     TN_TRY(const auto same, at(t));
     // zeta by its definition, alpha / omega0, or R sqrt(C) / (2 sqrt(L)) where alpha has lost its digits
     TN_TRY(const bool alpha_normal, tn::truth(smallest_normal <= d.alpha));

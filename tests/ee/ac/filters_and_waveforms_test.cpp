@@ -98,6 +98,51 @@ TEST(PowerFactorCorrection, ProductsPastTheRange) {
          "C=3.183098861837906e-299; C_uF=3.1830988618379065e-293; Qc=1e+304; Q_initial=1e+304; "
          "Q_final=3286.8410517886323",
          0},
+        // 2 pi f below the normal doubles, 2 pi f V^2 not: the doubled-precision route scales f up first
+        {"1e30 V at 1e-320 Hz", "power_factor_correction",
+         R"({"P":10000,"V":1e30,"f":1e-320,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=1.1006004452907154e+263; C_uF=1.1006004452907154e+269; Qc=6915.1995604154408; "
+         "Q_initial=10202.040612204073; Q_final=3286.8410517886323",
+         0},
+        {"1e300 V at 5e-324 Hz", "power_factor_correction",
+         R"({"P":10000,"V":1e300,"f":5e-324,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=2.2276153012684078e-274; C_uF=2.2276153012684079e-268; Qc=6915.1995604154408; "
+         "Q_initial=10202.040612204073; Q_final=3286.8410517886323",
+         0},
+        // 2 pi f passes the largest double on the way to 2 pi f V^2 = 1e-312: C = 6.5e314 F is beyond it too
+        {"1e-310 V at 1.7e308 Hz", "power_factor_correction",
+         R"({"P":10000,"V":1e-310,"f":1.7e308,"pf_initial":0.7,"pf_target":0.95})", "INVALID_INPUT",
+         "Power-factor correction capacitor: with these inputs, C is beyond the range of numbers this program "
+         "can represent (about 1.8e308)."},
+        // sqrt(1 - pf^2) / pf passes the largest double below pf = 5.6e-309, P times it need not
+        {"1e-30 W at power factor 1e-310", "power_factor_correction",
+         R"({"P":1e-30,"V":230,"f":50,"pf_initial":1e-310,"pf_target":0.95})", "SOLVED",
+         "C=6.0172001168958732e+272; C_uF=6.0172001168958733e+278; Qc=1.0000000000000031e+280; "
+         "Q_initial=1.0000000000000031e+280; Q_final=3.2868410517886326e-31",
+         0},
+        {"1e-300 W at power factor 1e-320", "power_factor_correction",
+         R"({"P":1e-300,"V":230,"f":50,"pf_initial":1e-320,"pf_target":0.95})", "SOLVED",
+         "C=6017267106031.293; C_uF=6.0172671060312934e+18; Qc=1.0000111329412581e+20; "
+         "Q_initial=1.0000111329412581e+20; Q_final=3.2868410517886324e-301",
+         0},
+        {"5e-324 W at power factor 5e-324", "power_factor_correction",
+         R"({"P":5e-324,"V":230,"f":50,"pf_initial":5e-324,"pf_target":0.95})", "SOLVED",
+         "C=6.0172001168958544e-08; C_uF=0.060172001168958537; Qc=1.0; Q_initial=1.0; Q_final=0.0", 0},
+        // A subnormal P leaves the reactive powers few digits or none (against 1e-300), C a normal double
+        {"1e-320 W at 1e-30 V", "power_factor_correction",
+         R"({"P":1e-320,"V":1e-30,"f":50,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=2.2011518797194609e-263; C_uF=2.201151879719461e-257; Qc=6.917e-321; Q_initial=1.02e-320; "
+         "Q_final=3.286e-321",
+         1e-300},
+        {"5e-324 W at 1e-310 V", "power_factor_correction",
+         R"({"P":5e-324,"V":1e-310,"f":50,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=1.0875256322724678e+294; C_uF=1.0875256322724677e+300; Qc=5e-324; Q_initial=5e-324; Q_final=0.0",
+         1e-300},
+        {"1e-320 W at 1e-320 Hz", "power_factor_correction",
+         R"({"P":1e-320,"V":230,"f":1e-320,"pf_initial":0.7,"pf_target":0.95})", "SOLVED",
+         "C=2.0805069801644973e-06; C_uF=2.0805069801644973; Qc=6.917e-321; Q_initial=1.02e-320; "
+         "Q_final=3.286e-321",
+         1e-300},
         // Q_initial = 1e314 var past the largest double, and Qc with it, while C = Qc / (w V^2) = 6.0e306 F
         // is in range (python3's decimal at 60 digits): the refusal names C_uF, 6.0e312, not C.
         {"power factor 1e-310", "power_factor_correction",
@@ -184,6 +229,43 @@ TEST(RcFilter, FarAboveTheCutoff) {
          "SOLVED", "fc=1.5915494309189535e-24; gain=0.0; gain_db=-6475.963597367162; phase_deg=-90.0", 0},
         {"low-pass, C 1e300 F", "rc_filter", R"({"R":1000,"C":1e300,"f":1e30,"filter":"lowpass"})", "SOLVED",
          "fc=1.5915494309189533e-304; gain=0.0; gain_db=-6675.963597367162; phase_deg=-90.0", 0},
+        // 2 pi f itself passes the largest double: the check's decibels take log10(2 pi) + log10(f)
+        {"low-pass, R 1e30 ohm at 1.7e308 Hz", "rc_filter",
+         R"({"R":1e30,"C":1e-07,"f":1.7e308,"filter":"lowpass"})", "SOLVED",
+         "fc=1.5915494309189535e-24; gain=0.0; gain_db=-6640.5725757947275; phase_deg=-90.0", 0},
+        {"low-pass, C 1e300 F at 1.7e308 Hz", "rc_filter",
+         R"({"R":1000,"C":1e300,"f":1.7e308,"filter":"lowpass"})", "SOLVED",
+         "fc=1.5915494309189533e-304; gain=0.0; gain_db=-12240.572575794728; phase_deg=-90.0", 0},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+// R among the subnormal doubles, where 2 pi R alone would keep few of its digits while 2 pi R C is a normal
+// double: python3's decimal at 60 digits over the inputs' doubles.
+TEST(RcFilter, SubnormalResistance) {
+    const SolveCase cases[] = {
+        {"1e-320 ohm and 1e30 F", "rc_filter", R"({"R":1e-320,"C":1e30,"f":1591.55,"filter":"lowpass"})",
+         "SOLVED", "fc=1.5915671495452769e+289; gain=1.0; gain_db=0.0; phase_deg=-5.7295162136325566e-285",
+         0},
+        {"1e-320 ohm and 1e300 F", "rc_filter", R"({"R":1e-320,"C":1e300,"f":1591.55,"filter":"lowpass"})",
+         "SOLVED",
+         "fc=1.5915671495452768e+19; gain=1.0; gain_db=-4.3428512268425028e-32; "
+         "phase_deg=-5.7295162136325569e-15",
+         0},
+        {"1e-320 ohm and 1.7e308 F", "rc_filter",
+         R"({"R":1e-320,"C":1.7e308,"f":1591.55,"filter":"lowpass"})", "SOLVED",
+         "fc=93621597032.075119; gain=0.99999999999999989; gain_db=-1.2550840045574829e-15; "
+         "phase_deg=-9.7401775631753459e-07",
+         0},
+        {"5e-324 ohm and 1e300 F", "rc_filter", R"({"R":5e-324,"C":1e300,"f":1591.55,"filter":"lowpass"})",
+         "SOLVED",
+         "fc=3.2213319106796404e+22; gain=1.0; gain_db=-1.0601173338032793e-38; "
+         "phase_deg=-2.8307886430990895e-18",
+         0},
+        {"5e-324 ohm and 1.7e308 F", "rc_filter",
+         R"({"R":5e-324,"C":1.7e308,"f":1591.55,"filter":"lowpass"})", "SOLVED",
+         "fc=189490112392920.03; gain=1.0; gain_db=-3.0637390946914769e-22; phase_deg=-4.8123406932684521e-10",
+         0},
     };
     for (const auto& c : cases) expect_solve(c);
 }

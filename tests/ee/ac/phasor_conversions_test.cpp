@@ -34,6 +34,12 @@ TEST(PhasorConversions, PolarToRectangular) {
          "real=1.9537559097558295; imag=0.4275954222090914", 2},
         {"zero magnitude keeps the sine's sign", "polar_to_rectangular", R"({"magnitude":0,"angle_deg":-30})",
          "SOLVED", "real=0.0; imag=-0.0", 0},
+        // An angle among the subnormal doubles: imag = M a pi / 180 (python3's decimal at 60 digits), which
+        // the radians alone, subnormal too, would keep to three digits.
+        {"1e30 at 1e-320 degrees", "polar_to_rectangular", R"({"magnitude":1e30,"angle_deg":1e-320})",
+         "SOLVED", "real=1e30; imag=1.7453098215626091e-292", 0},
+        {"1.7e308 at 5e-324 degrees", "polar_to_rectangular", R"({"magnitude":1.7e308,"angle_deg":5e-324})",
+         "SOLVED", "real=1.7e308; imag=1.4659222809567368e-17", 0},
         {"negative magnitude", "polar_to_rectangular", R"({"magnitude":-3,"angle_deg":45})", "INVALID_INPUT",
          "Phasor from polar to rectangular form: the magnitude must not be negative."},
     };

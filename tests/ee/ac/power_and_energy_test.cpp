@@ -49,6 +49,19 @@ TEST(ComplexPower, AgainstRealTrigonometry) {
         {"no voltage", "complex_power", R"({"V":0,"V_phase":0,"I":10,"I_phase":0})", "INVALID_INPUT",
          "Complex, real, reactive and apparent power from voltage and current phasors: the rms voltage and "
          "current must be positive."},
+        // A phase difference among the subnormal doubles: Q = -V I a pi / 180 (python3's decimal at 60
+        // digits)
+        {"1e30 V, current 1e-320 degrees ahead", "complex_power",
+         R"({"V":1e30,"V_phase":0,"I":10,"I_phase":1e-320})", "SOLVED",
+         "P=1e31; Q=-1.7453098215626092e-291; S=1e31; power_factor=1.0; nature=\"unity\"", 0},
+        {"1e300 A, current 5e-324 degrees ahead", "complex_power",
+         R"({"V":230,"V_phase":0,"I":1e300,"I_phase":5e-324})", "SOLVED",
+         "P=2.3e302; Q=-1.9833066154120559e-23; S=2.3e302; power_factor=1.0; nature=\"unity\"", 0},
+        // S = 5e-323 VA keeps no digits of its own; the power factor is still cos(152 + 30 degrees), 1.7e308
+        // degrees being 152 after whole turns (python3's fractions and math.cos)
+        {"5e-324 V at 1.7e308 degrees", "complex_power",
+         R"({"V":5e-324,"V_phase":1.7e308,"I":10,"I_phase":-30})", "SOLVED",
+         "P=-5e-323; Q=0.0; S=5e-323; power_factor=-0.9993908270190958; nature=\"unity\"", 1e-300},
         {"negative current", "complex_power", R"({"V":230,"V_phase":0,"I":-1,"I_phase":0})", "INVALID_INPUT",
          "Complex, real, reactive and apparent power from voltage and current phasors: the rms voltage and "
          "current must be positive."},
@@ -109,6 +122,22 @@ TEST(InductorEnergy, AgainstHalfLISquared) {
          "Energy stored in an inductor: L must be positive."},
         {"L negative", "inductor_energy", R"({"L":-0.05,"I":2})", "INVALID_INPUT",
          "Energy stored in an inductor: L must be positive."},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+// An inductance among the subnormal doubles, where L / 2 keeps none of its digits (5e-324 H halves to 0)
+// while L I^2 / 2 is a normal double: exact fractions of the inputs' doubles (python3).
+TEST(InductorEnergy, SubnormalInductance) {
+    const SolveCase cases[] = {
+        {"5e-324 H at 1e30 A", "inductor_energy", R"({"L":5e-324,"I":1e30})", "SOLVED",
+         "energy=2.470328229206233e-264; flux_linkage=4.9406564584124655e-294", 0},
+        {"5e-324 H at 1e300 A", "inductor_energy", R"({"L":5e-324,"I":1e300})", "SOLVED",
+         "energy=2.470328229206233e+276; flux_linkage=4.9406564584124657e-24", 0},
+        {"5e-324 H at 1.7e308 A", "inductor_energy", R"({"L":5e-324,"I":1.7e308})", "SOLVED",
+         "energy=7.1392485824060117e+292; flux_linkage=8.3991159793011909e-16", 0},
+        {"1e-320 H at 1.7e308 A", "inductor_energy", R"({"L":1e-320,"I":1.7e308})", "SOLVED",
+         "energy=1.4449839130789768e+296; flux_linkage=1.6999810742105611e-12", 0},
     };
     for (const auto& c : cases) expect_solve(c);
 }

@@ -67,6 +67,30 @@ TEST(RlcImpedance, SeriesAgainstCircuitTheory) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// 2 pi f a subnormal double, its digits lost, while 1 / (2 pi f C) is a normal one, and the other way about:
+// python3's decimal at 60 digits over the inputs' doubles. The subnormal reactances are measured against
+// 1e-300.
+TEST(RlcImpedance, SeriesAtTheEdgeOfTheSubnormals) {
+    const SolveCase cases[] = {
+        {"1e30 F at 1e-320 Hz", "series_rlc_impedance", R"({"R":100,"L":0.05,"C":1e30,"f":1e-320})", "SOLVED",
+         "impedance=1.5915671495452769e+289; phase_deg=-90.0; real=100.0; imag=-1.5915671495452769e+289; "
+         "XL=3.142257507550328e-321; XC=1.5915671495452769e+289",
+         1e-300},
+        {"1.7e308 F at 5e-324 Hz", "series_rlc_impedance", R"({"R":100,"L":0.05,"C":1.7e308,"f":5e-324})",
+         "SOLVED",
+         "impedance=189490112392920.03; phase_deg=-89.999999999969759; real=100.0; "
+         "imag=-189490112392920.03; XL=0.0; XC=189490112392920.03",
+         1e-300},
+        // wC = 1.1e312 passes the largest double, XC = 9.4e-313 ohm is a subnormal one, X = XL - XC
+        {"1e-310 H and 1.7e308 F at 1 kHz", "series_rlc_impedance",
+         R"({"R":100,"L":1e-310,"C":1.7e308,"f":1000})", "SOLVED",
+         "impedance=100.0; phase_deg=3.5999946359373258e-307; real=100.0; imag=6.2831759451240917e-307; "
+         "XL=6.2831853071795672e-307; XC=9.3620554759977941e-313",
+         1e-300},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 TEST(RlcImpedance, ParallelAgainstCircuitTheory) {
     const SolveCase cases[] = {
         {"worked example", "parallel_rlc_impedance", R"({"R":"1 kohm","L":"10 mH","C":"1 uF","f":"1 kHz"})",

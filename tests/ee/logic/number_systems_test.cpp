@@ -394,4 +394,28 @@ TEST(AdcConversion, StepBelowTheSmallestDoubleIsRefused) {
     EXPECT_EQ(subnormal.number("code"), 4294967295.0);
 }
 
+// A step among the subnormal doubles keeps few digits (1e-320 V over 2^8 steps is 3.9e-323 V, kept as
+// 4e-323): the code still comes from the inputs' doubles, floor(Vin 2^n / Vref) exactly (python3's
+// fractions).
+TEST(AdcConversion, CodeOfASubnormalStep) {
+    const struct {
+        const char* vin;
+        double code;
+        const char* binary;
+    } cases[] = {
+        {"1e-320 V", 255.0, "11111111"},
+        {"5e-321 V", 128.0, "10000000"},
+        {"1e-321 V", 25.0, "00011001"},
+        {"0 V", 0.0, "00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vin);
+        const auto answer = logic_test::solve(
+            "adc_conversion", std::string(R"("Vin":")") + c.vin + R"(","Vref":"1e-320 V","bits":8)");
+        ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
+        EXPECT_EQ(answer.number("code"), c.code);
+        EXPECT_EQ(answer.text("binary"), c.binary);
+    }
+}
+
 }  // namespace

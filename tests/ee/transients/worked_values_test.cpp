@@ -82,6 +82,20 @@ TEST(FirstOrderTimeToValue, WorkedValuesAndRefusals) {
     for (const auto& c : cases) expect_solve(c);
 }
 
+// A fraction of the change below the normal doubles, or below every double: t = tau (v - V0) / (Vf - V0) in
+// exact fractions of the inputs' doubles (python3); the time constants, subnormal, against 1e-300.
+TEST(FirstOrderTimeToValue, FractionBelowTheNormalDoubles) {
+    const SolveCase cases[] = {
+        {"1e-320 V of 10 V over 1e300 s", "first_order_time_to_value",
+         R"({"V0":0,"Vf":10,"tau":1e300,"v":1e-320})", "SOLVED",
+         "t=9.9998886718268307e-22; time_constants=9.9998886718268e-322", 1e-300},
+        {"5e-324 V of 10 V over 1.7e308 s", "first_order_time_to_value",
+         R"({"V0":0,"Vf":10,"tau":1.7e308,"v":5e-324})", "SOLVED",
+         "t=8.3991159793011907e-17; time_constants=4.9406564584124654e-325", 1e-300},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
 constexpr const char* rlc_name = "Step response of a series RLC circuit: ";
 
 std::string rlc_refusal(const char* sentence) {
@@ -181,6 +195,27 @@ TEST(SeriesRlcStep, TwoInputsAtTheEndsOfTheRange) {
          R"({"R":1e300,"L":0.1,"C":0.0001,"V":12,"t":1e-300})", "INVALID_INPUT", e595.c_str()},
         {"tiny step onto a huge capacitance", "series_rlc_step",
          R"({"R":10,"L":0.1,"C":1e30,"V":1e-300,"t":0.005})", "INVALID_INPUT", e334.c_str()},
+    };
+    for (const auto& c : cases) expect_solve(c);
+}
+
+// A step next to the largest double, where the check's di/dt (about V / L) passes it although L di/dt does
+// not: the closed forms at 80 digits (python3's decimal) and, near the step, V t / L and V (omega0 t)^2 / 2
+// in exact fractions of the inputs' doubles.
+TEST(SeriesRlcStep, StepNextToTheLargestDouble) {
+    const SolveCase cases[] = {
+        {"overdamped by 1e-30 H", "series_rlc_step", R"({"R":10,"L":1e-30,"C":0.0001,"V":1.7e308,"t":0.005})",
+         "SOLVED",
+         "vC=1.6885454901015547e+308; i=1.1454509898445295e+305; i_mA=1.1454509898445295e+308; alpha=5e+30; "
+         "omega0=1e+17; zeta=50000000000000.0; response=\"overdamped\""},
+        {"1e-30 s after the step", "series_rlc_step", R"({"R":10,"L":0.01,"C":0.0001,"V":1.7e308,"t":1e-30})",
+         "SOLVED",
+         "vC=8.5000000000000001e+253; i=1.7000000000000001e+280; i_mA=1.7e+283; alpha=500.0; omega0=1000.0; "
+         "zeta=0.5; response=\"underdamped\""},
+        {"1e-310 s after the step", "series_rlc_step",
+         R"({"R":10,"L":0.01,"C":0.0001,"V":1.7e308,"t":1e-310})", "SOLVED",
+         "vC=8.4999999999999474e-307; i=1.6999999999999946; i_mA=1699.9999999999946; alpha=500.0; "
+         "omega0=1000.0; zeta=0.5; response=\"underdamped\""},
     };
     for (const auto& c : cases) expect_solve(c);
 }

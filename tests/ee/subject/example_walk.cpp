@@ -32,6 +32,7 @@ const std::vector<std::regex>& refusal_sentences() {
                 "power factors must be between 0 and 1",
                 "the target power factor must be higher than the present one",
                 "the input must be between 0 and Vref",
+                R"(Vref is too small to divide into 2\^\d+ steps)",
                 R"(\|G\(jw\)\| crosses 1 (nowhere|\d+ times): this capability needs exactly one gain crossover)",
                 "the phase never reaches -180 degrees, so the gain margin is infinite: this capability needs "
                 "exactly one phase crossover",

@@ -58,7 +58,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     // orientations and the check withholds the answer
     "controllability_observability A[1]=1.7e308 B[0]=1e300",
     "controllability_observability A[2]=1.7e308 C[1]=1e-300",
-    // AC and transients
     // Devices and DC, with 1e-320 or 5e-324 among the two
     "dc_node_voltages netlist[1]=1e-300 netlist[2]=1e-320",
     "difference_amplifier R1=1e-30 R4=1e-320",
@@ -124,8 +123,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "thevenin_equivalent netlist[1]=1e-300 netlist[2]=1e-320",
     "thevenin_equivalent netlist[1]=1e-310 netlist[2]=5e-324",
     "thevenin_equivalent netlist[1]=5e-324 netlist[2]=5e-324",
-    // AC, control and transients, with 1e-320 or 5e-324 among the two
-    "adc_conversion Vin=5e-324 Vref=5e-324",
 };
 
 // Answers found by root finding, elimination and bisection, which no closed formula restates: the

@@ -2,6 +2,7 @@
 // inputs at one voltage; the resistors need not be matched. The check balances
 // the currents at the inverting input from the reported output.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "control/complex_fractions.hpp"
@@ -41,8 +42,19 @@ tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
         lower /= 2;
     }
     const Wide ratio = wide_div(Wide{number_or_nan(r2), 0.0}, number_or_nan(r1));
-    const Wide gain =
-        wide_product(wide_quotient(Wide{lower, 0.0}, two_sum(upper, lower)), wide_add(Wide{1.0, 0.0}, ratio));
+    // Where R4 is so small beside R3 that the divider's share falls below the normal doubles (1e-320 ohm
+    // over 10 kohm), its digits are kept by a power of two taken out of R4 and put back after the product.
+    const Wide sum = two_sum(upper, lower);
+    const Wide share = wide_quotient(Wide{lower, 0.0}, sum);
+    const int share_shift = lower != 0.0 && !(0x1p-960 < std::fabs(share.hi)) ? 600 : 0;
+    Wide gain =
+        wide_product(share_shift == 0 ? share : wide_quotient(Wide{std::ldexp(lower, share_shift), 0.0}, sum),
+                     wide_add(Wide{1.0, 0.0}, ratio));
+    if (share_shift != 0 && std::isfinite(gain.hi)) {
+        gain = Wide{std::ldexp(gain.hi, -share_shift), std::ldexp(gain.lo, -share_shift)};
+        gain_noninverting = gain.hi;
+        vout = gain.hi * v2 - (r2 / r1) * v1;
+    }
     const double x1 = number_or_nan(v1), x2 = number_or_nan(v2);
     // Where a term passes the largest double though the output need not (1.7e308 V on both inputs), the
     // inputs are scaled by a power of two and the output scaled back.
@@ -105,8 +117,10 @@ tn::ValueResult difference_amplifier_check(const RuntimeValue& inputs, const Run
         const V sizes = tn::abs(in_r1) + tn::abs(in_r2) + (tn::abs(v_out) + tn::abs(v_plus)) / r_2;
         TN_TRY(auto balance, exact_relative(in_r1 + in_r2, sizes));
         const V ratio = r_2 / r_1;
-        TN_TRY(auto gain,
-               exact_relative(exact_fraction(dict_item(outputs, "gain_inverting")) + ratio, ratio));
+        // A gain below the normal doubles keeps only the digits left there: its rounding is measured
+        // against the smallest normal double as well.
+        TN_TRY(auto gain, exact_relative(exact_fraction(dict_item(outputs, "gain_inverting")) + ratio,
+                                         ratio + exact_fraction(V(DBL_MIN))));
         return V(balance) + V(gain);
     });
 }

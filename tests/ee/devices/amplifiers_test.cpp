@@ -202,6 +202,21 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
          integrator},
         {"opamp_integrator", R"({"R":"1e-310 ohm","C":"1 uF","Vin":"5e-324 V","t":"5 ms","V0":"0 V"})",
          integrator},
+        // R4 / (R3 + R4) below the normal doubles, the gain to the non-inverting input about 1e-19 all the
+        // same
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"1e-300 ohm","R2":"100 kohm","R3":"10 kohm","R4":"1e-320 ohm"})",
+         difference},
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"1e300 ohm","R3":"10 kohm","R4":"5e-324 ohm"})",
+         difference},
+        // R2 / R1 below every double: the inverting gain 0, checked to the rounding left there
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1e300 V","R1":"10 kohm","R2":"1e-320 ohm","R3":"10 kohm","R4":"100 kohm"})",
+         difference},
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"5e-324 ohm","R3":"10 kohm","R4":"1.7e308 ohm"})",
+         difference},
         // R3 + R4 past the largest double, the divider a half
         {"difference_amplifier",
          R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"100 kohm","R3":"1.7e308 ohm","R4":"1.7e308 ohm"})",

@@ -217,6 +217,13 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
         {"difference_amplifier",
          R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"5e-324 ohm","R3":"10 kohm","R4":"1.7e308 ohm"})",
          difference},
+        // V_in t below the normal doubles, the ramp of normal size
+        {"opamp_integrator", R"({"R":"1e-300 ohm","C":"1 uF","Vin":"1e-320 V","t":"5 ms","V0":"0 V"})",
+         integrator},
+        {"opamp_integrator", R"({"R":"1e-30 ohm","C":"1 uF","Vin":"0.5 V","t":"5e-324 s","V0":"0 V"})",
+         integrator},
+        {"opamp_integrator", R"({"R":"10 kohm","C":"1e-310 F","Vin":"5e-324 V","t":"5 ms","V0":"0 V"})",
+         integrator},
         // R3 + R4 past the largest double, the divider a half
         {"difference_amplifier",
          R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"100 kohm","R3":"1.7e308 ohm","R4":"1.7e308 ohm"})",
@@ -272,6 +279,10 @@ TEST(OpAmps, SummingAgainstFortyDigitSums) {
         // an input current V_k / R_k past the largest double, its gain and the output within it
         {{1.0, 2.0, -0.5}, {1e-310, 2e4, 1e4}, 1e-300},
         {{1.0, 2.0, -0.5}, {1e4, 1e-310, 1e4}, 1e-30},
+        // Rf / R_k below every double (0 as a gain), the output of normal size
+        {{1e30, 2.0, -0.5}, {1e4, 2e4, 1e4}, 1e-320},
+        {{1.0, 1e300, -0.5}, {1e4, 2e4, 1e4}, 5e-324},
+        {{1.0, 2.0, 1.7e308}, {1e4, 2e4, 1e4}, 5e-324},
     };
     const auto list_text = [](const std::vector<double>& xs) {
         std::string text;
@@ -297,7 +308,9 @@ TEST(OpAmps, SummingAgainstFortyDigitSums) {
         for (std::size_t k = 0; k < c.r.size(); ++k) {
             const Wide g = tn::json_number_to_double(gains->items()[k].number_text());
             const Wide exact_gain = -Wide(c.rf) / Wide(c.r[k]);
-            EXPECT_TRUE(abs(g - exact_gain) <= Wide(1e-15) * abs(exact_gain)) << k;
+            const bool rounded_below_every_double = abs(g - exact_gain) <= Wide(0x1p-1074) / Wide(2.0);
+            EXPECT_TRUE(abs(g - exact_gain) <= Wide(1e-15) * abs(exact_gain) || rounded_below_every_double)
+                << k;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "control/complex_fractions.hpp"
 #include "devices/devices_procedures.hpp"
 #include "devices/exact_checks.hpp"
+#include "network/exact_nodal.hpp"
 #include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
@@ -22,6 +23,23 @@ namespace {
 int term_exponent(double x, double c) {
     if (x == 0.0 || c == 0.0 || !std::isfinite(x) || !std::isfinite(c)) return -4000;
     return std::ilogb(x) + std::ilogb(c);
+}
+
+// An output of 0 whose terms do not cancel in fractions lies below every double (5e-324 ohm for both R2
+// and R4 leaves 2.5e-328 V): refused in the range words, sized by the fraction.
+tn::Result<void, tn::RuntimeError> require_output_within_doubles(const V& vout, const V& v1, const V& v2,
+                                                                 const V& r1, const V& r2, const V& r3,
+                                                                 const V& r4) {
+    if (number_or_nan(vout) != 0.0) return {};
+    const V r_1 = exact_fraction(r1);
+    const V r_2 = exact_fraction(r2);
+    const V r_4 = exact_fraction(r4);
+    const V exact = (exact_fraction(v2) * r_4 * (r_1 + r_2)) / ((exact_fraction(r3) + r_4) * r_1) -
+                    exact_fraction(v1) * r_2 / r_1;
+    TN_TRY(const bool zero, tn::truth(exact == 0));
+    if (zero) return {};
+    TN_TRY(const long exponent, fraction_decimal_exponent(*exact));
+    return tn::unexpected(tn::RuntimeError::value(underflow_sentence_at("Vout", exponent)));
 }
 
 }  // namespace
@@ -68,6 +86,7 @@ tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
         vout = std::ldexp(output.hi, shift);
         gain_noninverting = gain.hi;
     }
+    TN_TRY(require_output_within_doubles(vout, v1, v2, r1, r2, r3, r4));
     return named_dict(
         {{"Vout", vout}, {"gain_inverting", (-r2) / r1}, {"gain_noninverting", gain_noninverting}});
 }

@@ -253,6 +253,20 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
          R"({"V":"1e-30, 2, -0.5","R":"1e-310, 20000, 10000","Rf":"100 kohm"})", "INVALID_INPUT",
          "Inverting summing amplifier output: with these inputs, gains is beyond the range of numbers this "
          "program can represent (about 1.8e308)."},
+        // in fractions 1.5 R4 / R3 - R2 / R1 = 4.9e-325 V and 2.5e-328 V, which round to 0: below every
+        // double
+        {"output below every double", "difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"1e-320 ohm","R3":"10 kohm","R4":"1e-320 ohm"})",
+         "INVALID_INPUT",
+         "Difference amplifier output (four-resistor op-amp circuit): with these inputs, Vout comes out at about "
+         "1e-324, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        {"output far below every double", "difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"5e-324 ohm","R3":"10 kohm","R4":"5e-324 ohm"})",
+         "INVALID_INPUT",
+         "Difference amplifier output (four-resistor op-amp circuit): with these inputs, Vout comes out at about "
+         "1e-328, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         // 10 (1.5e308 V - 1.7e308 V) = -2e308 V
         {"output past the largest double", "difference_amplifier",
          R"({"V1":"1.7e308 V","V2":"1.5e308 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"100 kohm"})",

@@ -102,7 +102,8 @@ double largest_voltage(const NodalSolution& solution) {
 }  // namespace
 
 tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlist, const RuntimeValue& node_a,
-                                                      const RuntimeValue& node_b) {
+                                                      const RuntimeValue& node_b,
+                                                      std::string_view resistance) {
     TN_TRY(auto read, read_netlist_shared(netlist));
     const Netlist& elements = *read;
     for (const RuntimeValue* terminal : {&node_a, &node_b})
@@ -117,6 +118,17 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     const auto& [open, dead] = solutions;
     TN_TRY(const double voc, difference(open, a, b));
     TN_TRY(auto rth, difference(dead, a, b));
+    if (!joined_by_voltage_sources(elements, a, b) && rth == 0.0) {
+        // No source joins the terminals, so the resistance is not 0 but lies below every double (5e-324
+        // ohm beside 5e-324 ohm): 2**1000 A sizes it, for the range words.
+        constexpr int twos = 1000;
+        TN_TRY(auto scaled_pair, mna_solve_with_test(elements, TestVariant::SourcesDead,
+                                                     test_current("Itest", a, b, std::ldexp(1.0, twos))));
+        TN_TRY(const double response, difference(scaled_pair.second, a, b));
+        if (response != 0.0 && std::isfinite(response))
+            return tn::unexpected(RuntimeError::value(underflow_sentence_at(
+                resistance, std::lround(std::log10(std::fabs(response)) - twos * std::log10(2.0)))));
+    }
     if (joined_by_voltage_sources(elements, a, b) || rth == 0.0)
         return tn::unexpected(
             refusal("an ideal voltage source is across the terminals: the Thevenin resistance is 0"));

@@ -411,6 +411,14 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
          "an ideal voltage source is across the terminals: the Thevenin resistance is 0"},
         {"norton_equivalent", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "0", "9",
          "node 9 is not in the circuit"},
+        // 5e-324 ohm beside 5e-324 ohm is 2**-1075 ohm, half the smallest double: no source across, but
+        // below every double
+        {"thevenin_equivalent", "V1 1 0 12; R1 1 2 5e-324; R2 2 0 5e-324", "2", "0",
+         "with these inputs, Rth comes out at about 1e-324, smaller than the smallest number this program can "
+         "represent (about 1e-308): it is effectively zero"},
+        {"norton_equivalent", "V1 1 0 12; R1 1 2 5e-324; R2 2 0 5e-324", "2", "0",
+         "with these inputs, Rn comes out at about 1e-324, smaller than the smallest number this program can "
+         "represent (about 1e-308): it is effectively zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.netlist);

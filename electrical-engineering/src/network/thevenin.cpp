@@ -59,6 +59,10 @@ tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const
 // the frame to refuse as out of range.
 double published_voltage(double voc, const Netlist& elements, const NodalSolution& open, const std::string& a,
                          const std::string& b) {
+    // Against ground the voltage is the other terminal's own, no difference that cancels: where the
+    // solver's cleaning kept it (1.2e-19 V across 1e-320 ohm beside 12 V), it stands.
+    const auto kept = [&](const std::string& node) { return open.voltage_of(node).value_or(0.0) != 0.0; };
+    if ((b == "0" && kept(a)) || (a == "0" && kept(b))) return voc;
     if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * part_voltage_scale(elements, open, a, b))
         return 0.0;
     return voc;

@@ -279,6 +279,8 @@ const TheveninCase thevenin_cases[] = {
     {"V1 1 0 1e-3; R1 1 2 1e-20; R2 2 0 1e10; I1 0 2 1e-9", "2", "0", 0.001, 1e-20},
     {"V1 1 0 12; R1 1 2 1e-301; R2 1 2 1e-301; R3 2 0 2000", "2", "0", 12.0, 5e-302},
     {"V1 1 0 12; R1 1 2 1000; R2 2 3 1e-300; R3 3 0 1000", "3", "0", 6.0, 500.0},
+    // 12 R2 / (R1 + R2) = 1.2e-19 V, far below 12 V but the terminal's own voltage against ground
+    {"V1 1 0 12; R1 1 2 1e-300; R2 2 0 1e-320", "2", "0", 1.1999866406192196e-19, 1e-320},
     // Resistances 1e331 apart: node 2 meets the rest only at ground.
     {"R1 0 2 1e-30; I1 0 1 2000; R2 0 1 1e301", "2", "0", 0.0, 1e-30},
     // A terminal hung on 3 ohm beside 5.6e10 ohm.

@@ -74,7 +74,6 @@ const std::set<std::string, std::less<>> pending_pair_cases = {
     "series_rlc_step V=1.7e308 t=1e-300",
     "series_rlc_step V=1.7e308 t=1e-310",
     // Devices and DC, with 1e-320 or 5e-324 among the two
-    "thevenin_equivalent netlist[1]=1e-300 netlist[2]=1e-320",
     "thevenin_equivalent netlist[1]=1e-310 netlist[2]=5e-324",
     // AC, control and transients, with 1e-320 or 5e-324 among the two
     "adc_conversion Vin=1e-320 Vref=1e-320",

@@ -106,7 +106,7 @@ ValueResult thevenin_outputs(V netlist, V node_a, V node_b) {
 
 // In = Vth / Rth: the current a short between the terminals carries from a to b.
 ValueResult norton_outputs(V netlist, V node_a, V node_b) {
-    TN_TRY(auto pair, thevenin_solve(*netlist, *node_a, *node_b));
+    TN_TRY(auto pair, thevenin_solve(*netlist, *node_a, *node_b, "Rn"));
     const V rn = pair.rth;
     if (pair.vth == 0.0) {
         TN_TRY(const double in, short_circuit_current(*netlist, *node_a, *node_b));

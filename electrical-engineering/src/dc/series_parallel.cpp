@@ -1,7 +1,10 @@
 // Resistors, inductors and capacitors in series or in parallel: one procedure
 // with the list symbol, noun and rule of each member. Inductances and
 // capacitances stay in the unit the user wrote, which is handed back.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "dc/dc_procedures.hpp"
 #include "network/list_formulas.hpp"
@@ -36,13 +39,32 @@ constexpr Combination parallel_capacitance{"C", "capacitors", CombinationRule::S
 
 constexpr std::string_view unknown_unit = "the unit of the inputs";
 
+// The reciprocal rule once 1/v has overflowed. Positive values whose result still rounds to 0 (5e-324
+// twice: 2.5e-324 is half the smallest double) lie below every double, which no check can confirm:
+// refused in the range words, the size from the smallest value over the sum of the shares.
+ValueResult reciprocal_sum_refusing_zero(const std::vector<RuntimeValue>& items) {
+    TN_TRY(auto equivalent, reciprocal_sum_scaled(items));
+    if (!equivalent.is(tn::ValueKind::Float) || equivalent.float_value() != 0.0) return equivalent;
+    std::vector<double> sizes;
+    sizes.reserve(items.size());
+    for (const RuntimeValue& item : items) {
+        TN_TRY(const double size, tn::value_to_f64(item));
+        sizes.push_back(size);
+    }
+    const double smallest = *std::ranges::min_element(sizes);
+    double shares = 0.0;
+    for (const double size : sizes) shares += smallest / size;
+    const long exponent = std::lround(std::log10(smallest) - std::log10(shares));
+    return tn::unexpected(tn::RuntimeError::value(underflow_sentence_at("equivalent", exponent)));
+}
+
 ValueResult equivalent_of(const Combination& c, const RuntimeValue& values) {
     switch (c.rule) {
         case CombinationRule::Sum: return sum_of(values);
         case CombinationRule::Reciprocal: {
             TN_TRY(auto items, tn::value_collect(values));
             TN_TRY(auto total, sum_of(ratios_of(1.0, items)));
-            if (is_float_infinite(total)) return reciprocal_sum_scaled(items);
+            if (is_float_infinite(total)) return reciprocal_sum_refusing_zero(items);
             return 1.0 / V(total);
         }
     }

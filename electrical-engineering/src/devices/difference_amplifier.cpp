@@ -2,11 +2,13 @@
 // inputs at one voltage; the resistors need not be matched. The check balances
 // the currents at the inverting input from the reported output.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "control/complex_fractions.hpp"
 #include "devices/devices_procedures.hpp"
 #include "devices/exact_checks.hpp"
+#include "network/exact_nodal.hpp"
 #include "network/wide_numbers.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
@@ -21,6 +23,23 @@ namespace {
 int term_exponent(double x, double c) {
     if (x == 0.0 || c == 0.0 || !std::isfinite(x) || !std::isfinite(c)) return -4000;
     return std::ilogb(x) + std::ilogb(c);
+}
+
+// An output of 0 whose terms do not cancel in fractions lies below every double (5e-324 ohm for both R2
+// and R4 leaves 2.5e-328 V): refused in the range words, sized by the fraction.
+tn::Result<void, tn::RuntimeError> require_output_within_doubles(const V& vout, const V& v1, const V& v2,
+                                                                 const V& r1, const V& r2, const V& r3,
+                                                                 const V& r4) {
+    if (number_or_nan(vout) != 0.0) return {};
+    const V r_1 = exact_fraction(r1);
+    const V r_2 = exact_fraction(r2);
+    const V r_4 = exact_fraction(r4);
+    const V exact = (exact_fraction(v2) * r_4 * (r_1 + r_2)) / ((exact_fraction(r3) + r_4) * r_1) -
+                    exact_fraction(v1) * r_2 / r_1;
+    TN_TRY(const bool zero, tn::truth(exact == 0));
+    if (zero) return {};
+    TN_TRY(const long exponent, fraction_decimal_exponent(*exact));
+    return tn::unexpected(tn::RuntimeError::value(underflow_sentence_at("Vout", exponent)));
 }
 
 }  // namespace
@@ -41,8 +60,19 @@ tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
         lower /= 2;
     }
     const Wide ratio = wide_div(Wide{number_or_nan(r2), 0.0}, number_or_nan(r1));
-    const Wide gain =
-        wide_product(wide_quotient(Wide{lower, 0.0}, two_sum(upper, lower)), wide_add(Wide{1.0, 0.0}, ratio));
+    // Where R4 is so small beside R3 that the divider's share falls below the normal doubles (1e-320 ohm
+    // over 10 kohm), its digits are kept by a power of two taken out of R4 and put back after the product.
+    const Wide sum = two_sum(upper, lower);
+    const Wide share = wide_quotient(Wide{lower, 0.0}, sum);
+    const int share_shift = lower != 0.0 && !(0x1p-960 < std::fabs(share.hi)) ? 600 : 0;
+    Wide gain =
+        wide_product(share_shift == 0 ? share : wide_quotient(Wide{std::ldexp(lower, share_shift), 0.0}, sum),
+                     wide_add(Wide{1.0, 0.0}, ratio));
+    if (share_shift != 0 && std::isfinite(gain.hi)) {
+        gain = Wide{std::ldexp(gain.hi, -share_shift), std::ldexp(gain.lo, -share_shift)};
+        gain_noninverting = gain.hi;
+        vout = gain.hi * v2 - (r2 / r1) * v1;
+    }
     const double x1 = number_or_nan(v1), x2 = number_or_nan(v2);
     // Where a term passes the largest double though the output need not (1.7e308 V on both inputs), the
     // inputs are scaled by a power of two and the output scaled back.
@@ -56,6 +86,7 @@ tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
         vout = std::ldexp(output.hi, shift);
         gain_noninverting = gain.hi;
     }
+    TN_TRY(require_output_within_doubles(vout, v1, v2, r1, r2, r3, r4));
     return named_dict(
         {{"Vout", vout}, {"gain_inverting", (-r2) / r1}, {"gain_noninverting", gain_noninverting}});
 }
@@ -105,8 +136,10 @@ tn::ValueResult difference_amplifier_check(const RuntimeValue& inputs, const Run
         const V sizes = tn::abs(in_r1) + tn::abs(in_r2) + (tn::abs(v_out) + tn::abs(v_plus)) / r_2;
         TN_TRY(auto balance, exact_relative(in_r1 + in_r2, sizes));
         const V ratio = r_2 / r_1;
-        TN_TRY(auto gain,
-               exact_relative(exact_fraction(dict_item(outputs, "gain_inverting")) + ratio, ratio));
+        // A gain below the normal doubles keeps only the digits left there: its rounding is measured
+        // against the smallest normal double as well.
+        TN_TRY(auto gain, exact_relative(exact_fraction(dict_item(outputs, "gain_inverting")) + ratio,
+                                         ratio + exact_fraction(V(DBL_MIN))));
         return V(balance) + V(gain);
     });
 }

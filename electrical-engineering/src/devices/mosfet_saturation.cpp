@@ -1,6 +1,10 @@
 // An n-channel MOSFET in saturation by the square law, without channel-length
 // modulation. The body decides the region first and refuses a transistor that
 // is off or in the triode region; the check squares the overdrive it reads back.
+#include <cfloat>
+#include <cmath>
+
+#include "dc/scaled_products.hpp"
 #include "devices/devices_procedures.hpp"
 #include "support/procedure_support.hpp"
 
@@ -8,6 +12,22 @@ namespace ee {
 
 using tn::RuntimeError;
 using tn::RuntimeValue;
+
+namespace {
+
+// kn / 2 below the normal doubles (kn = 5e-324 halves to 0) though the current need not be (W/L = 1e30):
+// the square law as fractions and powers of two, rounded once.
+bool half_kn_below_normal(const V& kn) {
+    return std::fabs(number_or_nan(0.5 * kn)) < DBL_MIN;
+}
+
+V scaled_square_law(const V& kn, const V& wl, const V& vov) {
+    const Scaled overdrive = scaled(number_or_nan(vov));
+    return RuntimeValue::floating(unscaled(scaled(0.5) * scaled(number_or_nan(kn)) *
+                                           scaled(number_or_nan(wl)) * overdrive * overdrive));
+}
+
+}  // namespace
 
 tn::ValueResult mosfet_saturation_body(V kn, V wl, V vgs, V vth, V vds) {
     TN_TRY(require_positive(named_dict({{"kn", kn}, {"WL", wl}})));
@@ -20,9 +40,9 @@ tn::ValueResult mosfet_saturation_body(V kn, V wl, V vgs, V vth, V vds) {
     if (triode)
         return tn::unexpected(
             RuntimeError::value("VDS < VGS - VTH: the transistor is in the triode region, not saturation"));
-    const V id = (((0.5 * kn) * wl) * vov) * vov;
+    const V id = half_kn_below_normal(kn) ? scaled_square_law(kn, wl, vov) : (((0.5 * kn) * wl) * vov) * vov;
     // An overdrive of 1e-300 V squares below every double: ID comes out as 0, and gm = 2 ID / VOV with it.
-    TN_TRY(require_not_underflowed("ID", id, {0.5 * kn, wl, vov, vov}));
+    TN_TRY(require_not_underflowed("ID", id, {kn, wl, vov, vov}, {2}));
     return named_dict({{"ID", id}, {"ID_mA", id * 1000.0}, {"VOV", vov}, {"gm", (2 * id) / vov}});
 }
 
@@ -35,7 +55,8 @@ tn::ValueResult mosfet_saturation_check(const RuntimeValue& inputs, const Runtim
     const V vth = dict_item(inputs, "VTH");
     const V id = dict_item(outputs, "ID");
     const V vov = dict_item(outputs, "VOV");
-    const V e1 = rel_diff(id, ((0.5 * kn) * wl) * tn::pow(vov, 2));
+    const V e1 = rel_diff(
+        id, half_kn_below_normal(kn) ? scaled_square_law(kn, wl, vov) : ((0.5 * kn) * wl) * tn::pow(vov, 2));
     const V voltage_scale = max_keeping_nan(max_keeping_nan(tn::abs(vgs), tn::abs(vth)), 1e-300);
     const V e2 = tn::abs(vov - (vgs - vth)) / voltage_scale;
     const V e3 = rel_diff(dict_item(outputs, "gm") * vov, 2 * id);

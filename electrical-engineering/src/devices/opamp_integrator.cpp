@@ -2,6 +2,7 @@
 // straight ramp V0 - Vin t / (R C) and its slope, with no rails, leakage or
 // reset. The check puts the output on the line of the reported slope through
 // V0 and matches the slope to the input current.
+#include <cfloat>
 #include <cmath>
 
 #include "dc/scaled_products.hpp"
@@ -41,6 +42,12 @@ tn::ValueResult opamp_integrator_body(V r, V c, V vin, V t, V v0) {
         const Scaled input = scaled(number_or_nan(vin));
         slope = -unscaled(input / time_constant);
         ramp = unscaled(input * scaled(number_or_nan(t)) / time_constant);
+    } else if (const double charge = number_or_nan(vin * t);
+               std::fabs(charge) < DBL_MIN && number_or_nan(vin) != 0.0 && number_or_nan(t) != 0.0) {
+        // Vin t below the normal doubles though the ramp need not be (1e-320 V for 5 ms over 1e-306 s):
+        // the same, that product's digits kept.
+        ramp = unscaled(scaled(number_or_nan(vin)) * scaled(number_or_nan(t)) /
+                        (scaled(number_or_nan(r)) * scaled(number_or_nan(c))));
     }
     // A slope below every double comes out as 0, which the check cannot tell from a wrong one.
     TN_TRY(require_not_underflowed("slope", slope, {vin}, {r, c}));

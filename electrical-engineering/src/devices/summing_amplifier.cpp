@@ -107,9 +107,11 @@ tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
     Values terms;
     for (const auto& [vk, rk] : paired(v, r)) {
         TN_TRY(auto term, (rf / V(rk)) * V(vk));
-        // Rf / R_k past the largest double where the term need not be (1e-30 V through 1e-310 ohm): the
-        // term as fractions and powers of two, rounded once.
-        if (std::isinf(number_or_nan(rf / V(rk))))
+        // Rf / R_k past the largest double where the term need not be (1e-30 V through 1e-310 ohm), or
+        // below the normal doubles, its digits gone, where the term need not be (1e30 V into 1e-320 ohm):
+        // the term as fractions and powers of two, rounded once.
+        const double gain_size = std::fabs(number_or_nan(rf / V(rk)));
+        if (std::isinf(gain_size) || gain_size < std::numeric_limits<double>::min())
             term = RuntimeValue::floating(unscaled(scaled(number_or_nan(rf)) / scaled(number_or_nan(V(rk))) *
                                                    scaled(number_or_nan(V(vk)))));
         terms.push_back(std::move(term));
@@ -121,9 +123,10 @@ tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
     Wide sum{0.0, 0.0};
     bool keeps_digits = true;
     for (const auto& [vk, rk] : paired(v, r)) {
-        const Wide term =
-            wide_mul(wide_div(Wide{number_or_nan(rf), 0.0}, number_or_nan(V(rk))), number_or_nan(V(vk)));
-        keeps_digits = keeps_digits && keeps_wide_digits(term.hi);
+        const Wide gain = wide_div(Wide{number_or_nan(rf), 0.0}, number_or_nan(V(rk)));
+        const Wide term = wide_mul(gain, number_or_nan(V(vk)));
+        keeps_digits = keeps_digits && keeps_wide_digits(term.hi) &&
+                       !(std::fabs(gain.hi) < std::numeric_limits<double>::min());
         sum = wide_add(sum, term);
     }
     if (keeps_digits && keeps_wide_digits(sum.hi) && sum.hi != 0.0) vout = -sum.hi;

@@ -60,21 +60,6 @@ tn::Result<std::array<double, 2>, RuntimeError> rounded(const RuntimeValue& x) {
     return std::array<double, 2>{h, lo.float_value()};
 }
 
-// The power of ten nearest a fraction's size, which may lie below every double (1e-301 A into
-// 1e-321 ohm): scaled up by powers of two until its double is not 0.
-tn::Result<long, RuntimeError> decimal_exponent(const RuntimeValue& x) {
-    constexpr int twos_a_step = 1000;
-    TN_TRY(const auto step, tn::value_pow(RuntimeValue::integer(2), RuntimeValue::integer(twos_a_step)));
-    RuntimeValue scaled = x;
-    for (long twos = 0;; twos += twos_a_step) {
-        TN_TRY(auto d, tn::builtin_float(scaled));
-        if (d.float_value() != 0.0)
-            return std::lround(std::log10(std::fabs(d.float_value())) -
-                               static_cast<double>(twos) * std::log10(2.0));
-        TN_TRY(scaled, tn::value_mul(scaled, step));
-    }
-}
-
 // The largest size among the values, or nothing when all are 0.
 tn::Result<std::optional<RuntimeValue>, RuntimeError> largest_of(std::span<const RuntimeValue> x) {
     std::optional<RuntimeValue> best;
@@ -91,6 +76,21 @@ tn::Result<std::optional<RuntimeValue>, RuntimeError> largest_of(std::span<const
 }
 
 }  // namespace
+
+// The power of ten nearest a fraction's size, which may lie below every double (1e-301 A into
+// 1e-321 ohm): scaled up by powers of two until its double is not 0.
+tn::Result<long, RuntimeError> fraction_decimal_exponent(const RuntimeValue& x) {
+    constexpr int twos_a_step = 1000;
+    TN_TRY(const auto step, tn::value_pow(RuntimeValue::integer(2), RuntimeValue::integer(twos_a_step)));
+    RuntimeValue scaled = x;
+    for (long twos = 0;; twos += twos_a_step) {
+        TN_TRY(auto d, tn::builtin_float(scaled));
+        if (d.float_value() != 0.0)
+            return std::lround(std::log10(std::fabs(d.float_value())) -
+                               static_cast<double>(twos) * std::log10(2.0));
+        TN_TRY(scaled, tn::value_mul(scaled, step));
+    }
+}
 
 tn::Result<std::optional<ExactUnknowns>, RuntimeError> exact_nodal_solve(
     const Netlist& elements, std::span<const std::array<std::optional<std::size_t>, 2>> terminals,
@@ -191,7 +191,7 @@ tn::Result<std::optional<ExactUnknowns>, RuntimeError> exact_nodal_solve(
         if (!voltage) {
             TN_TRY(voltage, largest_of(unknowns.subspan(nodes, sources)));
         }
-        TN_TRY(out.vanished_at, decimal_exponent(*voltage));
+        TN_TRY(out.vanished_at, fraction_decimal_exponent(*voltage));
     }
     // What the resistors dissipate, R I^2 for each: terms that are never negative, summed exactly.
     RuntimeValue dissipated = RuntimeValue::integer(0);
@@ -209,7 +209,7 @@ tn::Result<std::optional<ExactUnknowns>, RuntimeError> exact_nodal_solve(
     TN_TRY(auto power, rounded(dissipated));
     out.power = power[0];
     if (out.power == 0.0 && !tn::value_eq(dissipated, RuntimeValue::integer(0))) {
-        TN_TRY(out.power_vanished_at, decimal_exponent(dissipated));
+        TN_TRY(out.power_vanished_at, fraction_decimal_exponent(dissipated));
     }
     return std::optional<ExactUnknowns>(std::move(out));
 }

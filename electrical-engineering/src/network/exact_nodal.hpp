@@ -32,6 +32,10 @@ struct ExactUnknowns {
     std::vector<double> resistor_currents;
 };
 
+// The power of ten nearest an exact fraction's size, which may lie below every double (1e-301 A into
+// 1e-321 ohm); the fraction is not 0.
+tn::Result<long, tn::RuntimeError> fraction_decimal_exponent(const tn::RuntimeValue& x);
+
 // The largest system (unknowns: nodes, voltage sources and resistors) solved this way; a larger one
 // is nothing.
 inline constexpr std::size_t exact_unknowns_limit = 96;

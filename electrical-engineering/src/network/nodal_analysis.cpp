@@ -563,6 +563,43 @@ std::vector<double> part_largest(const std::vector<double>& voltages, const Circ
     return largest;
 }
 
+// A node that a current branch joins to ground stands at the branch's drop R I, which the refinement's
+// doubled digits resolve to about 1e-32 of the voltages: a drop above 1e-24 of its part's largest voltage,
+// driving a current that is not negligible beside the others at the node and no more than they carry
+// together, is the branch's own and no residue. 12 V through 1e-300 ohm into 1e-320 ohm leaves 1.2e-19 V
+// there; cleaning it would stop the current of the whole circuit.
+void keep_branch_drops(std::vector<char>& negligible, const std::vector<double>& voltages,
+                       const std::vector<double>& part, const CircuitRows& rows,
+                       const std::vector<std::size_t>& branches) {
+    constexpr double resolved_factor = 1e-24;
+    const std::size_t ground = rows.ground;
+    const auto voltage = [&](std::size_t node) { return node != ground ? voltages[node] : 0.0; };
+    for (const std::size_t k : branches) {
+        const CircuitTerm& branch = rows.terms[k];
+        if ((branch.a == ground) == (branch.b == ground)) continue;
+        const std::size_t node = branch.a == ground ? branch.b : branch.a;
+        if (!negligible[node] || !(resolved_factor * part[node] < std::fabs(voltages[node]))) continue;
+        double largest = 0.0;
+        double total = 0.0;
+        bool known = true;
+        for (std::size_t j = 0; j < rows.terms.size() && known; ++j) {
+            const CircuitTerm& e = rows.terms[j];
+            if (j == k || (e.a != node && e.b != node)) continue;
+            // a voltage source or another branch carries a current that only the solution knows
+            known = e.kind == ElementKind::CurrentSource ||
+                    (e.kind == ElementKind::Resistor && e.current_unknown == no_unknown);
+            const double current = e.kind == ElementKind::Resistor
+                                       ? std::fabs(voltage(e.a) - voltage(e.b)) / e.value
+                                       : std::fabs(e.value);
+            largest = std::max(largest, current);
+            total += current;
+        }
+        const double through = std::fabs(voltages[node]) / branch.value;
+        if (known && std::isfinite(total) && negligible_factor * largest < through && through <= 2 * total)
+            negligible[node] = false;
+    }
+}
+
 // The node voltages' cleaning: a node is a residue only when it is negligible beside the largest
 // voltage of its own connected part, and, where a voltage source holds it, beside the source and the
 // node at its other end as well, for every source on it. 12 V held by a source beside 2e13 V
@@ -602,11 +639,12 @@ void clean_node_voltages(std::vector<double>& voltages, const CircuitRows& rows,
     thread_local std::vector<char> group_negligible;
     negligible.assign(n, false);
     group_negligible.assign(n, true);
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < n; ++k)
         negligible[k] = std::fabs(voltages[k]) <= negligible_factor * part[k] &&
                         std::fabs(voltages[k]) <= negligible_factor * held[k];
+    keep_branch_drops(negligible, voltages, part, rows, branches);
+    for (std::size_t k = 0; k < n; ++k)
         if (!negligible[k]) group_negligible[groups.of(k)] = false;
-    }
     for (std::size_t k = 0; k < n; ++k)
         if (negligible[k] && group_negligible[groups.of(k)]) voltages[k] = 0.0;  // a -0.0 becomes 0.0 too
 }

@@ -59,6 +59,10 @@ tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const
 // the frame to refuse as out of range.
 double published_voltage(double voc, const Netlist& elements, const NodalSolution& open, const std::string& a,
                          const std::string& b) {
+    // Against ground the voltage is the other terminal's own, no difference that cancels: where the
+    // solver's cleaning kept it (1.2e-19 V across 1e-320 ohm beside 12 V), it stands.
+    const auto kept = [&](const std::string& node) { return open.voltage_of(node).value_or(0.0) != 0.0; };
+    if ((b == "0" && kept(a)) || (a == "0" && kept(b))) return voc;
     if (std::isfinite(voc) && std::fabs(voc) <= vanishing_factor * part_voltage_scale(elements, open, a, b))
         return 0.0;
     return voc;
@@ -102,7 +106,8 @@ double largest_voltage(const NodalSolution& solution) {
 }  // namespace
 
 tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlist, const RuntimeValue& node_a,
-                                                      const RuntimeValue& node_b) {
+                                                      const RuntimeValue& node_b,
+                                                      std::string_view resistance) {
     TN_TRY(auto read, read_netlist_shared(netlist));
     const Netlist& elements = *read;
     for (const RuntimeValue* terminal : {&node_a, &node_b})
@@ -117,6 +122,17 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     const auto& [open, dead] = solutions;
     TN_TRY(const double voc, difference(open, a, b));
     TN_TRY(auto rth, difference(dead, a, b));
+    if (!joined_by_voltage_sources(elements, a, b) && rth == 0.0) {
+        // No source joins the terminals, so the resistance is not 0 but lies below every double (5e-324
+        // ohm beside 5e-324 ohm): 2**1000 A sizes it, for the range words.
+        constexpr int twos = 1000;
+        TN_TRY(auto scaled_pair, mna_solve_with_test(elements, TestVariant::SourcesDead,
+                                                     test_current("Itest", a, b, std::ldexp(1.0, twos))));
+        TN_TRY(const double response, difference(scaled_pair.second, a, b));
+        if (response != 0.0 && std::isfinite(response))
+            return tn::unexpected(RuntimeError::value(underflow_sentence_at(
+                resistance, std::lround(std::log10(std::fabs(response)) - twos * std::log10(2.0)))));
+    }
     if (joined_by_voltage_sources(elements, a, b) || rth == 0.0)
         return tn::unexpected(
             refusal("an ideal voltage source is across the terminals: the Thevenin resistance is 0"));

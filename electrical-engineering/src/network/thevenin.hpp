@@ -3,6 +3,8 @@
 // circuit driven by 1 A. Its self-check re-solves with every source kept and
 // leans on superposition instead of the dead circuit.
 #pragma once
+#include <string_view>
+
 #include "tn/runtime_value.hpp"
 
 namespace ee {
@@ -14,10 +16,12 @@ struct TheveninPair {
 
 // Refuses (Value), after the reader's refusals: a terminal that is no node,
 // equal terminals, a singular circuit, and terminals joined by voltage
-// sources alone (a resistance of exactly 0).
+// sources alone (a resistance of exactly 0); a resistance below every double is refused as such, by the
+// name the caller gives it.
 tn::Result<TheveninPair, tn::RuntimeError> thevenin_solve(const tn::RuntimeValue& netlist,
                                                           const tn::RuntimeValue& node_a,
-                                                          const tn::RuntimeValue& node_b);
+                                                          const tn::RuntimeValue& node_b,
+                                                          std::string_view resistance = "Rth");
 
 // Amperes from node_a to node_b through a short between them, for terminals
 // that thevenin_solve accepted. Where vth is 0.0 this, not vth / rth, is the

@@ -97,6 +97,9 @@ const NodeVoltageCase node_voltage_cases[] = {
     // fault.
     {"V1 1 0 12; R1 1 2 1000; R2 2 1 2000", "1=12.0 2=12.0", "V1=0.0", 0.0},
     {"V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "1=12.0 2=8.0", "V1=-0.004", 0.048},
+    // R2 a branch of its own, its drop R2 I far below 12 V but resolved: the current's own voltage, kept
+    {"V1 1 0 12; R1 1 2 1e-300; R2 2 0 1e-320", "1=12.0 2=1.1999866406192196e-19", "V1=-1.2e+301", 1.44e+302},
+    {"V1 1 0 12; R1 1 2 1; R2 2 0 1e-17", "1=12.0 2=1.2e-16", "V1=-12.0", 144.0},
     {"V1 2 0 5; R1 2 1 10; R2 1 0 10", "1=2.5 2=5.0", "V1=-0.25", 1.25},
     {"I1 0 1 0.01; R1 1 0 100; R2 1 2 200; R3 2 0 300", "1=0.8333333333333334 2=0.5", "",
      0.008333333333333333},
@@ -276,6 +279,8 @@ const TheveninCase thevenin_cases[] = {
     {"V1 1 0 1e-3; R1 1 2 1e-20; R2 2 0 1e10; I1 0 2 1e-9", "2", "0", 0.001, 1e-20},
     {"V1 1 0 12; R1 1 2 1e-301; R2 1 2 1e-301; R3 2 0 2000", "2", "0", 12.0, 5e-302},
     {"V1 1 0 12; R1 1 2 1000; R2 2 3 1e-300; R3 3 0 1000", "3", "0", 6.0, 500.0},
+    // 12 R2 / (R1 + R2) = 1.2e-19 V, far below 12 V but the terminal's own voltage against ground
+    {"V1 1 0 12; R1 1 2 1e-300; R2 2 0 1e-320", "2", "0", 1.1999866406192196e-19, 1e-320},
     // Resistances 1e331 apart: node 2 meets the rest only at ground.
     {"R1 0 2 1e-30; I1 0 1 2000; R2 0 1 1e301", "2", "0", 0.0, 1e-30},
     // A terminal hung on 3 ohm beside 5.6e10 ohm.
@@ -411,6 +416,14 @@ TEST(NetlistCapabilities, RefusalsReachTheUser) {
          "an ideal voltage source is across the terminals: the Thevenin resistance is 0"},
         {"norton_equivalent", "V1 1 0 12; R1 1 2 1000; R2 2 0 2000", "0", "9",
          "node 9 is not in the circuit"},
+        // 5e-324 ohm beside 5e-324 ohm is 2**-1075 ohm, half the smallest double: no source across, but
+        // below every double
+        {"thevenin_equivalent", "V1 1 0 12; R1 1 2 5e-324; R2 2 0 5e-324", "2", "0",
+         "with these inputs, Rth comes out at about 1e-324, smaller than the smallest number this program can "
+         "represent (about 1e-308): it is effectively zero"},
+        {"norton_equivalent", "V1 1 0 12; R1 1 2 5e-324; R2 2 0 5e-324", "2", "0",
+         "with these inputs, Rn comes out at about 1e-324, smaller than the smallest number this program can "
+         "represent (about 1e-308): it is effectively zero"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.netlist);

@@ -55,6 +55,12 @@ TEST(SeriesParallel, ResistanceAgainstExactValues) {
          "Equivalent resistance of resistors in parallel: with these inputs, equivalent comes out at about "
          "1e-318, smaller than the smallest number this program can represent (about 1e-308): it is "
          "effectively zero."},
+        // exactly 2^-1075, half the smallest double, which rounds to 0
+        {"parallel of two smallest doubles", "parallel_resistance", R"({"R":[5e-324, 5e-324]})",
+         "INVALID_INPUT",
+         "Equivalent resistance of resistors in parallel: with these inputs, equivalent comes out at about "
+         "1e-324, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         {"series with a zero", "series_resistance", R"({"R":[10, 0, 5]})", "INVALID_INPUT",
          "Equivalent resistance of resistors in series: every resistor must be a positive finite number."},
         {"parallel with a negative", "parallel_resistance", R"({"R":[10, -40]})", "INVALID_INPUT",
@@ -94,6 +100,15 @@ TEST(SeriesParallel, InductanceAndCapacitanceKeepTheirUnit) {
          R"(equivalent=3.0; count=2.0; unit="furlongs")"},
         {"capacitor of zero", "series_capacitance", R"({"C":[3, 0],"unit":"uF"})", "INVALID_INPUT",
          "Equivalent capacitance of capacitors in series: every capacitor must be a positive finite number."},
+        {"parallel of two smallest doubles", "parallel_inductance", R"({"L":[5e-324, 5e-324],"unit":"H"})",
+         "INVALID_INPUT",
+         "Equivalent inductance of inductors in parallel: with these inputs, equivalent comes out at about "
+         "1e-324, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        {"series of two smallest doubles", "series_capacitance", R"({"C":[5e-324, 5e-324]})", "INVALID_INPUT",
+         "Equivalent capacitance of capacitors in series: with these inputs, equivalent comes out at about "
+         "1e-324, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         {"inductor below zero", "parallel_inductance", R"({"L":[-1, 3]})", "INVALID_INPUT",
          "Equivalent inductance of inductors in parallel: every inductor must be a positive finite number."},
     };

@@ -202,6 +202,28 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
          integrator},
         {"opamp_integrator", R"({"R":"1e-310 ohm","C":"1 uF","Vin":"5e-324 V","t":"5 ms","V0":"0 V"})",
          integrator},
+        // R4 / (R3 + R4) below the normal doubles, the gain to the non-inverting input about 1e-19 all the
+        // same
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"1e-300 ohm","R2":"100 kohm","R3":"10 kohm","R4":"1e-320 ohm"})",
+         difference},
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"1e300 ohm","R3":"10 kohm","R4":"5e-324 ohm"})",
+         difference},
+        // R2 / R1 below every double: the inverting gain 0, checked to the rounding left there
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1e300 V","R1":"10 kohm","R2":"1e-320 ohm","R3":"10 kohm","R4":"100 kohm"})",
+         difference},
+        {"difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"5e-324 ohm","R3":"10 kohm","R4":"1.7e308 ohm"})",
+         difference},
+        // V_in t below the normal doubles, the ramp of normal size
+        {"opamp_integrator", R"({"R":"1e-300 ohm","C":"1 uF","Vin":"1e-320 V","t":"5 ms","V0":"0 V"})",
+         integrator},
+        {"opamp_integrator", R"({"R":"1e-30 ohm","C":"1 uF","Vin":"0.5 V","t":"5e-324 s","V0":"0 V"})",
+         integrator},
+        {"opamp_integrator", R"({"R":"10 kohm","C":"1e-310 F","Vin":"5e-324 V","t":"5 ms","V0":"0 V"})",
+         integrator},
         // R3 + R4 past the largest double, the divider a half
         {"difference_amplifier",
          R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"100 kohm","R3":"1.7e308 ohm","R4":"1.7e308 ohm"})",
@@ -231,6 +253,20 @@ TEST(OpAmps, ExtremeInputsPairedAgainstFortyDigitFormulas) {
          R"({"V":"1e-30, 2, -0.5","R":"1e-310, 20000, 10000","Rf":"100 kohm"})", "INVALID_INPUT",
          "Inverting summing amplifier output: with these inputs, gains is beyond the range of numbers this "
          "program can represent (about 1.8e308)."},
+        // in fractions 1.5 R4 / R3 - R2 / R1 = 4.9e-325 V and 2.5e-328 V, which round to 0: below every
+        // double
+        {"output below every double", "difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"1e-320 ohm","R3":"10 kohm","R4":"1e-320 ohm"})",
+         "INVALID_INPUT",
+         "Difference amplifier output (four-resistor op-amp circuit): with these inputs, Vout comes out at about "
+         "1e-324, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
+        {"output far below every double", "difference_amplifier",
+         R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"5e-324 ohm","R3":"10 kohm","R4":"5e-324 ohm"})",
+         "INVALID_INPUT",
+         "Difference amplifier output (four-resistor op-amp circuit): with these inputs, Vout comes out at about "
+         "1e-328, smaller than the smallest number this program can represent (about 1e-308): it is "
+         "effectively zero."},
         // 10 (1.5e308 V - 1.7e308 V) = -2e308 V
         {"output past the largest double", "difference_amplifier",
          R"({"V1":"1.7e308 V","V2":"1.5e308 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"100 kohm"})",
@@ -257,6 +293,10 @@ TEST(OpAmps, SummingAgainstFortyDigitSums) {
         // an input current V_k / R_k past the largest double, its gain and the output within it
         {{1.0, 2.0, -0.5}, {1e-310, 2e4, 1e4}, 1e-300},
         {{1.0, 2.0, -0.5}, {1e4, 1e-310, 1e4}, 1e-30},
+        // Rf / R_k below every double (0 as a gain), the output of normal size
+        {{1e30, 2.0, -0.5}, {1e4, 2e4, 1e4}, 1e-320},
+        {{1.0, 1e300, -0.5}, {1e4, 2e4, 1e4}, 5e-324},
+        {{1.0, 2.0, 1.7e308}, {1e4, 2e4, 1e4}, 5e-324},
     };
     const auto list_text = [](const std::vector<double>& xs) {
         std::string text;
@@ -282,7 +322,9 @@ TEST(OpAmps, SummingAgainstFortyDigitSums) {
         for (std::size_t k = 0; k < c.r.size(); ++k) {
             const Wide g = tn::json_number_to_double(gains->items()[k].number_text());
             const Wide exact_gain = -Wide(c.rf) / Wide(c.r[k]);
-            EXPECT_TRUE(abs(g - exact_gain) <= Wide(1e-15) * abs(exact_gain)) << k;
+            const bool rounded_below_every_double = abs(g - exact_gain) <= Wide(0x1p-1074) / Wide(2.0);
+            EXPECT_TRUE(abs(g - exact_gain) <= Wide(1e-15) * abs(exact_gain) || rounded_below_every_double)
+                << k;
         }
     }
 }

@@ -48,7 +48,9 @@ inline void expect_outputs_match(const tn::JsonValue& answer, const Expected& ex
         EXPECT_EQ(triple[0].as_string(), symbol);
         ASSERT_TRUE(triple[1].is_number()) << symbol << ": " << tn::json_write(answer);
         const Wide got = tn::json_number_to_double(triple[1].number_text());
-        EXPECT_TRUE(abs(got - exact) <= Wide(tolerance) * abs(exact))
+        // below the smallest double's half a value can only round to 0 or to it
+        const bool rounded_below_every_double = abs(got - exact) <= Wide(0x1p-1074) / Wide(2.0);
+        EXPECT_TRUE(abs(got - exact) <= Wide(tolerance) * abs(exact) || rounded_below_every_double)
             << symbol << " = " << triple[1].number_text() << ", expected " << exact.to_double();
     }
 }

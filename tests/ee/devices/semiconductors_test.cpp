@@ -211,6 +211,11 @@ TEST(Semiconductors, AgainstASecondRoute) {
          mosfet_square_law},
         {"mosfet_saturation", R"({"kn":"0.001","WL":"100","VGS":"10 V","VTH":"3 V","VDS":"7 V"})",
          mosfet_square_law},
+        // kn / 2 below every double, the drain current of normal size
+        {"mosfet_saturation", R"({"kn":"5e-324","WL":"1e30","VGS":"2 V","VTH":"0.7 V","VDS":"5 V"})",
+         mosfet_square_law},
+        {"mosfet_saturation", R"({"kn":"5e-324","WL":"1.7e308","VGS":"2 V","VTH":"0.7 V","VDS":"5 V"})",
+         mosfet_square_law},
         {"bjt_divider_bias",
          R"({"VCC":"15 V","R1":"47 kohm","R2":"10 kohm","RC":"2.2 kohm","RE":"680 ohm","beta":"150","VBE":"0.65 V"})",
          bjt_by_nodal_equations},

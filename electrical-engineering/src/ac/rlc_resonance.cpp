@@ -13,9 +13,14 @@ namespace ee {
 
 namespace {
 
-// series: R / (2 L); parallel: 1 / ((2 R) C)
+// series: R / (2 L), or (R / 2) / L where 2 L alone passes the largest double (L = 1.7e308 H: alpha is
+// 2.9e-308, not 0); parallel: 1 / ((2 R) C)
 V damping_rate(const V& r, const V& l, const V& c, bool series) {
-    if (series) return r / (2 * l);
+    if (series) {
+        const V twice_l = 2 * l;
+        if (std::isinf(number_or_nan(twice_l))) return (r / 2) / l;
+        return r / twice_l;
+    }
     return 1 / (2 * r * c);
 }
 

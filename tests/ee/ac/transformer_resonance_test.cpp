@@ -67,6 +67,13 @@ TEST(RlcResonance, SeriesHalfPowerFrequencies) {
          "f0=1.5915494309189532e+152; Q=1e-156; bandwidth=1.5915494309189532e+308; "
          "f_low=0.00015915494309189532; f_high=1.5915494309189532e+308",
          0},
+        // 2 L passes the largest double where alpha = R / (2 L) is 2.9e-308 and Q 1.3e156 (python3's decimal
+        // at 60 digits: Q 1.303840481040529749e156, bandwidth 9.362055475993843617e-309, a subnormal).
+        {"L next to the largest double", "series_rlc_resonance", R"({"R":10,"L":1.7e308,"C":1e-06})",
+         "SOLVED",
+         "f0=1.220662691534794e-152; Q=1.3038404810405298e+156; bandwidth=9.36205547599384e-309; "
+         "f_low=1.220662691534794e-152; f_high=1.220662691534794e-152",
+         0},
         {"R zero", "series_rlc_resonance", R"({"R":0,"L":0.01,"C":1e-06})", "INVALID_INPUT",
          "Resonance, Q factor and bandwidth of a series RLC circuit: R must be positive."},
         {"C zero", "series_rlc_resonance", R"({"R":10,"L":0.01,"C":0})", "INVALID_INPUT",

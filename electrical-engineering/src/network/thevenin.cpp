@@ -185,11 +185,21 @@ ValueResult thevenin_norton_check(const RuntimeValue& inputs, const RuntimeValue
     TN_TRY(auto netlist, dict_item(inputs, "netlist"));
     TN_TRY(auto read, read_netlist_shared(netlist));
     const Netlist& elements = *read;
-    TN_TRY(auto solutions,
-           mna_solve_with_test(elements, TestVariant::SourcesKept, test_current("Itest_check", a, b)));
+    auto solved = mna_solve_with_test(elements, TestVariant::SourcesKept, test_current("Itest_check", a, b));
+    double first_amperes = 1.0;
+    // 1 A can cancel the circuit's own current at the terminals (1 A of a source into 2e-30 ohm), leaving
+    // only voltages below every double, which the solver refuses; by superposition 2 A tells as much.
+    if (!solved && solved.error().kind == tn::ErrorKind::Value) {
+        first_amperes = 2.0;
+        solved = mna_solve_with_test(elements, TestVariant::SourcesKept,
+                                     test_current("Itest_check", a, b, first_amperes));
+    }
+    TN_TRY(auto solutions, std::move(solved));
     auto& [kept, driven] = solutions;
-    const double amperes = test_amperes(rth, largest_voltage(kept));
-    if (amperes != 1.0) {
+    double amperes = test_amperes(rth, largest_voltage(kept));
+    if (amperes == 1.0) {
+        amperes = first_amperes;
+    } else {
         thread_local Netlist with_test;
         TN_TRY(driven, mna_solve(test_variant(elements, TestVariant::SourcesKept,
                                               test_current("Itest_check", a, b, amperes), with_test)));

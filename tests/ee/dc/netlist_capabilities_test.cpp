@@ -286,6 +286,9 @@ const TheveninCase thevenin_cases[] = {
     // A terminal hung on 3 ohm beside 5.6e10 ohm.
     {"R1 4 0 56000000000; V1 4 1 0.97; R2 2 4 3", "4", "0", 0.0, 56000000000.0},
     {"R1 3 2 1.3e-10; R2 1 3 6.6e-06; R3 0 2 0.057", "2", "0", 0.0, 0.057},
+    // The check's test current of 1 A cancels I1 at the terminals, and the driven circuit's one voltage
+    // left, 1e-602 V at node 1, lies below every double.
+    {"I1 2 0 1; R1 2 0 2e-30; R2 1 0 1e-301; I2 1 0 1e-301", "2", "0", -2e-30, 2e-30},
 };
 
 TEST(TheveninNorton, AgreeWithExactSolutions) {

@@ -2787,6 +2787,35 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "truth_table_sop",
      Read::not_yet,
      {{"minimal_sop", "A + B'·C"}}},
+    // Op-amp stages whose two resistors are numbered as textbooks number them: R1 to the input or to
+    // ground, R2 the feedback one.
+    {"An inverting amplifier has R1 = 10 kohm and Rf = 100 kohm. Find the output voltage for an input of 0.5 V.",
+     "inverting_amplifier",
+     Read::solved,
+     {{"gain", "-10.0"}, {"Vout", "-5.0"}}},
+    {"For an inverting amplifier with R1 = 2 kohm and R2 = 20 kohm, find the voltage gain and the output when "
+     "Vin = 0.3 V.",
+     "inverting_amplifier",
+     Read::solved,
+     {{"gain", "-10.0"}, {"Vout", "-3.0"}}},
+    {"An inverting op-amp has an input resistor R1 = 4.7 kohm and a feedback resistor R2 = 47 kohm. What is the "
+     "output for 0.1 V in?",
+     "inverting_amplifier",
+     Read::solved,
+     {{"gain", "-10.0"}, {"Vout", "-1.0"}}},
+    {"A non-inverting amplifier has R1 = 10 kohm and R2 = 90 kohm. Find the output for an input of 1 V.",
+     "noninverting_amplifier",
+     Read::solved,
+     {{"gain", "10.0"}, {"Vout", "10.0"}}},
+    {"Calculate the output of a non-inverting amplifier with R1 = 1 kohm, Rf = 9 kohm and an input of 0.2 V.",
+     "noninverting_amplifier",
+     Read::solved,
+     {{"gain", "10.0"}, {"Vout", "2.0"}}},
+    // The voltage divider, which also has R1, R2 and Vin, is read as a rival.
+    {"An inverting amplifier has R1 = 10 kohm and R2 = 100 kohm. Find the output voltage for an input of 0.5 V.",
+     "inverting_amplifier",
+     Read::not_yet,
+     {{"gain", "-10.0"}, {"Vout", "-5.0"}}},
 };
 
 }  // namespace textbook

@@ -852,6 +852,29 @@ void check_result_words(PlacerState& s) {
     }
 }
 
+namespace {
+
+// "a non-inverting amplifier" says "inverting" only to deny it: a word of the capability's name that the
+// question says only after "non-", where the name itself has no such word, names another capability.
+void check_negated_name(PlacerState& s) {
+    const std::vector<QuestionToken>& name = s.texts.name_tokens;
+    const auto in_name = [&](std::string_view lower) {
+        return std::ranges::any_of(name, [&](const QuestionToken& t) { return t.lower == lower; });
+    };
+    for (const QuestionToken& t : s.tokens) {
+        if (t.kind != TokenKind::Word || !t.lower.starts_with("non-") || in_name(t.lower)) continue;
+        const std::string_view denied = std::string_view(t.lower).substr(4);
+        if (!in_name(denied) || std::ranges::any_of(s.tokens, [&](const QuestionToken& u) {
+                return u.kind == TokenKind::Word && u.lower == denied;
+            }))
+            continue;
+        add_doubt(s, joined({"the question says '", t.text, "', not '", denied, "'"}));
+        return;
+    }
+}
+
+}  // namespace
+
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {
     return place_values(index, pack, procedure, tokens, question_words_of(tokens, &index));
@@ -886,6 +909,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     check_siblings(s);
     check_asked_phrase(s);
     check_result_words(s);
+    check_negated_name(s);
     return std::move(s.reading);
 }
 

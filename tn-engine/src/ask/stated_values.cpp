@@ -721,6 +721,23 @@ void place_numbered_entries(PlacerState& s, std::span<const NumberedEntry> entri
     }
 }
 
+// "R1 = 10 kΩ and R2 = 90 kΩ" for an op-amp stage of two resistors, one of them the feedback resistor:
+// as textbooks number them, R1 is the other one (to the input or to ground) and R2 the feedback one.
+// Empty where the capability's resistors are not such a pair or the symbol is neither.
+std::string numbered_stage_resistor(const PlacerState& s, std::string_view written) {
+    if (written != "r1" && written != "r2") return {};
+    const InputSpec* feedback = nullptr;
+    const InputSpec* other = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.kind != "resistance") continue;
+        const InputSpec*& slot = input.meaning.find("feedback") != std::string::npos ? feedback : other;
+        if (slot != nullptr) return {};
+        slot = &input;
+    }
+    if (feedback == nullptr || other == nullptr) return {};
+    return input_texts(s, written == "r1" ? *other : *feedback).symbol_lower;
+}
+
 }  // namespace
 
 bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_view lower) {
@@ -746,7 +763,10 @@ void place_assignments(PlacerState& s) {
             !tokens[i - 1].space_before && !tokens[i].space_before &&
             input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end())
             written = tokens[i - 2].lower + written;
-        const auto input = input_named(written);
+        auto input = input_named(written);
+        if (input == s.procedure.inputs.end())
+            if (const std::string stage = numbered_stage_resistor(s, written); !stage.empty())
+                input = input_named(stage);
         if (input == s.procedure.inputs.end() && tokens[chain_end(tokens, i)].kind == TokenKind::Number) {
             const auto list = std::ranges::find_if(
                 s.procedure.inputs, [&](const InputSpec& in) { return names_list_entry(s, in, written); });

@@ -2811,10 +2811,10 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "noninverting_amplifier",
      Read::solved,
      {{"gain", "10.0"}, {"Vout", "2.0"}}},
-    // The voltage divider, which also has R1, R2 and Vin, is read as a rival.
+    // The voltage divider also takes R1, R2 and Vin, but the question names the amplifier.
     {"An inverting amplifier has R1 = 10 kohm and R2 = 100 kohm. Find the output voltage for an input of 0.5 V.",
      "inverting_amplifier",
-     Read::not_yet,
+     Read::solved,
      {{"gain", "-10.0"}, {"Vout", "-5.0"}}},
 };
 

@@ -41,14 +41,29 @@ bool same_quantity(const Pack& pack, const CandidateReading& c, const CandidateR
     return same_target_words(pack, c, best);
 }
 
-// "Two 10 kΩ resistors form a voltage divider ...": a reading whose capability the question names
-// has no rival in one that names none and whose words do not hold that name.
-bool names_it_alone(const ReadingIndex& index, const CandidateReading& c, const CandidateReading& best) {
-    if (best.said_name.empty() || !c.said_name.empty()) return false;
+// The index entry of a reading's capability, or none.
+std::optional<std::size_t> entry_of_reading(const ReadingIndex& index, const CandidateReading& c) {
     const auto place = index.procedure_places.find(c.key);
-    if (place == index.procedure_places.end() || place->second >= index.procedure_texts.size()) return false;
+    if (place == index.procedure_places.end() || place->second >= index.procedure_texts.size())
+        return std::nullopt;
     const std::size_t entry = index.procedure_texts[place->second].entry;
-    return entry < index.entries.size() && !entry_has_word(index.entries, entry, best.said_name);
+    if (entry >= index.entries.size()) return std::nullopt;
+    return entry;
+}
+
+// "Two 10 kΩ resistors form a voltage divider ...": a reading whose capability the question names
+// has no rival in one that names none and whose words do not hold that name. A name word that the
+// named capability holds as well names neither ("the output voltage" of an inverting amplifier says
+// the "voltage" of "Voltage divider").
+bool names_it_alone(const ReadingIndex& index, const CandidateReading& c, const CandidateReading& best) {
+    if (best.said_name.empty()) return false;
+    const std::optional<std::size_t> entry = entry_of_reading(index, c);
+    if (!entry) return false;
+    if (!c.said_name.empty()) {
+        const std::optional<std::size_t> best_entry = entry_of_reading(index, best);
+        if (!best_entry || !entry_has_word(index.entries, *best_entry, c.said_name)) return false;
+    }
+    return !entry_has_word(index.entries, *entry, best.said_name);
 }
 
 bool is_rival(const Pack& pack, const ReadingIndex& index, const CandidateReading& c,

@@ -899,9 +899,13 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_numbers(s);
     place_choices(s);
     collect_reading(s);
-    if (const std::optional<std::string>& name = s.texts.name_head_last;
-        name && s.words.normalised_set.contains(*name))
-        s.reading.said_name = *name;
+    // "Inverting amplifier gain and output": the question says the name by its last head word it says,
+    // "an inverting amplifier" by "amplifier".
+    const std::vector<std::string>& name_head = s.texts.name_head_words;
+    const auto said =
+        std::ranges::find_if(name_head.rbegin(), name_head.rend(),
+                             [&](const std::string& word) { return s.words.normalised_set.contains(word); });
+    if (said != name_head.rend()) s.reading.said_name = *said;
     s.operation_named = says_operation_of(s, procedure, s.texts);
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);

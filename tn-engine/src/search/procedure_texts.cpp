@@ -173,7 +173,9 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     for (const OutputSpec& output : procedure.outputs) texts.outputs.push_back(output_texts(output));
     texts.name_tokens = pack_text_tokens(procedure.name);
     texts.name_words = pack_text_words(procedure.name);
-    texts.name_head_last = last_normalised(plain_head(procedure.name));
+    const std::vector<std::string> name_head = plain_head(procedure.name);
+    texts.name_head_last = last_normalised(name_head);
+    for (const std::string& word : name_head) texts.name_head_words.push_back(normalise_word(word));
     texts.name_terms = noun_terms(procedure.name);
     for (const NounTerm& t : texts.name_terms) texts.name_term_words.insert(t.term);
     for (const std::string& k : procedure.keywords) insert_content_words(texts.keyword_words, k);

@@ -118,6 +118,7 @@ struct ProcedureTexts {
     std::vector<QuestionToken> name_tokens{};
     std::vector<std::string> name_words{};           // the name's content words
     std::optional<std::string> name_head_last{};     // as an output's head_last
+    std::vector<std::string> name_head_words{};      // the normal forms of the name's head words
     std::vector<NounTerm> name_terms{};              // noun_terms of the name
     WordSet name_term_words{};                       // their terms
     WordSet keyword_words{};                         // the keywords' content words

@@ -21,6 +21,7 @@
 #include "frame_harness.hpp"
 #include "on_worker.hpp"
 #include "pack_keys.hpp"
+#include "ui/page_helpers.hpp"
 #include "ui/scroll_area.hpp"
 #include "ui/theme.hpp"
 
@@ -28,6 +29,28 @@ namespace {
 
 using namespace torven;
 using torven_test::FrameHarness;
+
+// Lines break at spaces only, never after a full stop or comma inside a number; a byte is one unit wide.
+TEST(WrappedText, BreaksLinesAtSpacesOnly) {
+    struct Case {
+        std::string_view text;
+        float width;
+        std::string_view lines;
+    };
+    const Case cases[] = {
+        {"the emitter current to 0.00143826 A.", 26, "the emitter current to\n0.00143826 A."},
+        {"1,000,000 ohm", 5, "1,000,000\nohm"},  // a word wider than the line stands alone
+        {"a b c", 5, "a b c"},
+        {"a b c", 4, "a b\nc"},
+        {"first\nsecond line", 6, "first\nsecond\nline"},
+        {"", 10, ""},
+    };
+    const auto bytes = [](std::string_view piece) { return static_cast<float>(piece.size()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(broken_at_spaces(c.text, c.width, bytes), c.lines);
+    }
+}
 
 DrawnText line_text(float y, float size, int lines = 1) {
     DrawnText t;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <string>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -26,6 +27,40 @@ float outline_button_width(std::string_view text) {
     return measure_text("proportional", 13, text) + 2 * ImGui::GetStyle().FramePadding.x;
 }
 
+// The toolkit's own wrapping may break after any full stop or comma, which splits a number
+// ("0.\n00143826 A").
+std::string broken_at_spaces(std::string_view text, float width,
+                             const std::function<float(std::string_view)>& measure) {
+    const float space = measure(" ");
+    std::string out;
+    out.reserve(text.size());
+    bool line_empty = true;
+    float line_width = 0.0f;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        const float word_width = measure(word);
+        if (!line_empty && line_width + space + word_width > width) {
+            out += '\n';
+            line_width = 0.0f;
+        } else if (!line_empty) {
+            out += ' ';
+            line_width += space;
+        }
+        out += word;
+        line_width += word_width;
+        line_empty = false;
+        if (end < text.size() && text[end] == '\n') {
+            out += '\n';
+            line_empty = true;
+            line_width = 0.0f;
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
 void wrapped_label(std::string_view text, Rgba colour, std::string_view family, float size,
                    float wrap_width) {
     ImFont* font = family_font(family, size);
@@ -33,11 +68,12 @@ void wrapped_label(std::string_view text, Rgba colour, std::string_view family, 
     ImGui::PushFont(font);
     ImGui::SetWindowFontScale(size / (font->FontSize * font->Scale));
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(wrap_width, 1.0f));
+    const std::string lines = broken_at_spaces(text, std::max(wrap_width, 1.0f), [&](std::string_view piece) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0.0f, piece.data(), piece.data() + piece.size()).x;
+    });
     ImGui::PushStyleColor(ImGuiCol_Text, toolkit_vec4(colour));
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
     ImGui::PopStyleColor();
-    ImGui::PopTextWrapPos();
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopFont();
     const ImVec2 end = ImGui::GetItemRectMax();

@@ -14,7 +14,11 @@
 namespace torven {
 
 float measure_text(std::string_view family, float size, std::string_view text);
-// A label wrapped at wrap_width points from the cursor's left edge.
+// The text with its lines broken at spaces only (and at its own line feeds), each within width by
+// measure where its words allow; a word wider than the width stands on a line of its own.
+std::string broken_at_spaces(std::string_view text, float width,
+                             const std::function<float(std::string_view)>& measure);
+// A label wrapped at wrap_width points from the cursor's left edge, at spaces only.
 void wrapped_label(std::string_view text, Rgba colour, std::string_view family, float size, float wrap_width);
 // A label on one line, cut with "…" at max_width.
 void elided_label(std::string_view text, Rgba colour, std::string_view family, float size, float max_width);

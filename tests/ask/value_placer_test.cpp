@@ -380,9 +380,10 @@ TEST(ValuePlacer, WrittenForms) {
             else
                 hyphened.insert(without_apostrophes(t.lower));
         }
-        EXPECT_EQ(std::set<std::string>(words.unhyphened.begin(), words.unhyphened.end()), unhyphened);
+        const QuestionWordSet& written_whole = words.unhyphened_words();
+        EXPECT_EQ(std::set<std::string>(written_whole.begin(), written_whole.end()), unhyphened);
         EXPECT_EQ(std::set<std::string>(words.hyphened.begin(), words.hyphened.end()), hyphened);
-        for (const std::string& w : unhyphened) EXPECT_TRUE(words.unhyphened.contains(w)) << w;
+        for (const std::string& w : unhyphened) EXPECT_TRUE(written_whole.contains(w)) << w;
         for (const std::string& w : hyphened) EXPECT_TRUE(words.hyphened.contains(w)) << w;
     }
 }

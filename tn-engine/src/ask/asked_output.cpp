@@ -19,6 +19,7 @@ bool is_kept_term(std::string_view term) {
 
 std::vector<std::string> target_terms(const std::vector<std::string>& asked) {
     std::vector<std::string> terms;
+    terms.reserve(asked.size());
     for (const std::string& word : asked) {
         terms.push_back(normalise_word(word));
         for (std::string_view piece : hyphen_segments(word))
@@ -244,7 +245,9 @@ void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionReques
     if (q.terms.size() >= 2 && q.terms.back() == "expression") q.terms.pop_back();
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
     std::vector<std::string> words;
-    for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
+    const std::size_t last = std::min(q.end, tokens.size());
+    words.reserve(last > q.first ? last - q.first : 0);
+    for (std::size_t i = q.first; i < last; ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
         // Without an apostrophe the word's normal form is the one the caller read.
         const bool read = normal_forms != nullptr && tokens[i].lower.find('\'') == std::string::npos;

@@ -133,12 +133,9 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
 void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     // Words of one piece alone, as most questions write, are normalised as they are said: their set is
     // the set of the normalised words.
-    if (std::ranges::all_of(tokens, [](const QuestionToken& t) {
-            return t.kind != TokenKind::Word || is_one_piece_word(t);
-        })) {
-        q.unhyphened = q.normalised_set;
-        return;
-    }
+    q.has_pieced_words = std::ranges::any_of(
+        tokens, [](const QuestionToken& t) { return t.kind == TokenKind::Word && !is_one_piece_word(t); });
+    if (!q.has_pieced_words) return;
     std::vector<std::string> unhyphened;
     std::vector<std::string> hyphened;
     unhyphened.reserve(tokens.size());

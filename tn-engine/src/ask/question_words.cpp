@@ -263,8 +263,10 @@ std::string_view place_word(std::string_view word) {
 }
 
 bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
-    // Most runs open with a word the question never says: one look in the set settles them.
-    return !run.empty() && q.said_set.contains(run.front()) && contains_run(q.said, run);
+    // Most runs hold a word the question never says: a look in the set at their first and last words
+    // settles them, and only the others are looked for in the words' order.
+    return !run.empty() && q.said_set.contains(run.front()) &&
+           (run.size() == 1 || (q.said_set.contains(run.back()) && contains_run(q.said, run)));
 }
 
 bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end) {

@@ -38,6 +38,12 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
 void read_value_places(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.unit_tokens.assign(tokens.size(), 0);
     q.value_nouns.assign(tokens.size(), 0);
+    // Sized once: the lists would otherwise grow a few times for a question's handful of values.
+    const auto numbers = std::ranges::count(tokens, TokenKind::Number, &QuestionToken::kind);
+    const auto lists = std::ranges::count(tokens, TokenKind::List, &QuestionToken::kind);
+    q.number_places.reserve(static_cast<std::size_t>(numbers));
+    q.value_places.reserve(static_cast<std::size_t>(numbers + lists));
+    q.units.reserve(static_cast<std::size_t>(numbers));
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::List) q.value_places.push_back(i);
         if (i + 2 < tokens.size() && tokens[i].kind == TokenKind::Word &&

@@ -337,6 +337,46 @@ TEST(ValuePlacer, QuestionWordSetHoldsWhatASetHolds) {
     }
 }
 
+// A question says a run of words where they follow each other among its said words: found by the
+// set of its words first, it agrees with a plain search at every start.
+TEST(ValuePlacer, SaysRunAsAPlainSearchFindsIt) {
+    const std::vector<std::string> questions = {
+        "Two resistors are connected in series and then in parallel with a third.",
+        "Find the current in R1 when it is connected in parallel with R2 in series with R3.",
+        "Convert 25 to binary.",
+        "",
+    };
+    const std::vector<std::vector<std::string>> runs = {
+        {},
+        {"series"},
+        {"connected", "in", "series"},
+        {"connected", "in", "parallel"},
+        {"in", "parallel"},
+        {"in", "series", "in"},
+        {"parallel", "with"},
+        {"series", "with", "a"},
+        {"with", "series"},
+        {"in", "delta"},
+        {"wye", "in"},
+        {"to", "binary"},
+        {"binary", "to"},
+    };
+    const auto plain = [](const std::vector<std::string>& said, const std::vector<std::string>& run) {
+        if (run.empty()) return false;
+        for (std::size_t start = 0; start + run.size() <= said.size(); ++start)
+            if (std::equal(run.begin(), run.end(), said.begin() + static_cast<std::ptrdiff_t>(start)))
+                return true;
+        return false;
+    };
+    for (const std::string& question : questions) {
+        const QuestionWords words = question_words_of(tokenize_question(question));
+        for (const std::vector<std::string>& run : runs) {
+            SCOPED_TRACE(question + " / " + fmt::format("{}", fmt::join(run, " ")));
+            EXPECT_EQ(says_run(words, run), plain(words.said, run));
+        }
+    }
+}
+
 // The per-token lists in one block hold what a list per token holds, empty tokens included, at the
 // first, between and at the last.
 TEST(ValuePlacer, PerTokenListsHoldWhatListsPerTokenHold) {
@@ -380,9 +420,10 @@ TEST(ValuePlacer, WrittenForms) {
             else
                 hyphened.insert(without_apostrophes(t.lower));
         }
-        EXPECT_EQ(std::set<std::string>(words.unhyphened.begin(), words.unhyphened.end()), unhyphened);
+        const QuestionWordSet& written_whole = words.unhyphened_words();
+        EXPECT_EQ(std::set<std::string>(written_whole.begin(), written_whole.end()), unhyphened);
         EXPECT_EQ(std::set<std::string>(words.hyphened.begin(), words.hyphened.end()), hyphened);
-        for (const std::string& w : unhyphened) EXPECT_TRUE(words.unhyphened.contains(w)) << w;
+        for (const std::string& w : unhyphened) EXPECT_TRUE(written_whole.contains(w)) << w;
         for (const std::string& w : hyphened) EXPECT_TRUE(words.hyphened.contains(w)) << w;
     }
 }

@@ -9,8 +9,10 @@
 #include <random>
 #include <string>
 
+#include "ee/subject.hpp"
 #include "py/unicode_props.hpp"
 #include "search/reading_index.hpp"
+#include "tn/subject_model.hpp"
 
 namespace tn {
 namespace {
@@ -232,6 +234,39 @@ TEST(ScoreCapabilities, ATieAfterTheNameBonusKeepsTheOrderBeforeIt) {
     EXPECT_FLOAT_EQ(scored[1].score, 6.0f);
     EXPECT_EQ(scored[0].entry, 1u);
     EXPECT_EQ(scored[1].entry, 0u);
+}
+
+// The index files each vocabulary word's place and weight; an index without them finds both by
+// bisection and in the weights' table. Over the built-in pack the two give the same scores, name
+// bonus and order, for exact words, looser alternatives and words the vocabulary lacks.
+TEST(ScoreCapabilities, FiledWordsScoreAsTheWordsLookedUp) {
+    const ReadingIndex filed = build_reading_index(*ee::subject_model().pack);
+    ASSERT_EQ(filed.vocabulary_words.size(), filed.vocabulary.size());
+    for (std::size_t place = 0; place < filed.vocabulary.size(); ++place) {
+        const VocabularyWord& w = filed.vocabulary_words.at(filed.vocabulary[place]);
+        EXPECT_EQ(w.place, place);
+        EXPECT_EQ(w.weight, filed.word_weights.at(filed.vocabulary[place]));
+    }
+    ReadingIndex looked_up = filed;
+    looked_up.vocabulary_words.clear();
+    const std::vector<std::vector<WordGroup>> queries = {
+        {{{"voltage", 1.0f}}, {{"divider", 1.0f}}, {{"resistor", 1.0f}}},
+        {{{"thevenin", 1.0f}}, {{"equivalent", 1.0f}}, {{"circuit", 1.0f}}},
+        {{{"capacitor", 1.0f}, {"capacitance", 0.85f}}, {{"reactance", 0.65f}}, {{"frequency", 1.0f}}},
+        {{{"minimal", 1.0f}}, {{"sum", 1.0f}}, {{"product", 1.0f}}},
+        {{{"zzzz", 1.0f}}, {{"power", 1.0f}}, {{"factor", 0.5f}}},
+        {{{"zzzz", 1.0f}}},
+    };
+    for (const std::vector<WordGroup>& groups : queries) {
+        SCOPED_TRACE(groups.front().front().word);
+        const std::vector<ScoredEntry> a = score_capabilities(filed, groups);
+        const std::vector<ScoredEntry> b = score_capabilities(looked_up, groups);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].entry, b[i].entry);
+            EXPECT_EQ(a[i].score, b[i].score);
+        }
+    }
 }
 
 }  // namespace

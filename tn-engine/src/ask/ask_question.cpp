@@ -71,6 +71,8 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
     // Each group holds one word, in the order first said; a long question says most words often, so
     // a word is compared with the groups' words only where their hashes agree.
     std::vector<std::size_t> hashes;
+    groups.reserve(std::min(slice.size(), query_words_max));
+    hashes.reserve(std::min(slice.size(), query_words_max));
     const auto seen = [&](const std::string& word, std::size_t hash) {
         for (std::size_t k = 0; k < hashes.size(); ++k)
             if (hashes[k] == hash && groups[k].front().word == word) return true;

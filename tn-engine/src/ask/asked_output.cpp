@@ -19,6 +19,7 @@ bool is_kept_term(std::string_view term) {
 
 std::vector<std::string> target_terms(const std::vector<std::string>& asked) {
     std::vector<std::string> terms;
+    terms.reserve(asked.size());
     for (const std::string& word : asked) {
         terms.push_back(normalise_word(word));
         for (std::string_view piece : hyphen_segments(word))
@@ -244,7 +245,9 @@ void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionReques
     if (q.terms.size() >= 2 && q.terms.back() == "expression") q.terms.pop_back();
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
     std::vector<std::string> words;
-    for (std::size_t i = q.first; i < q.end && i < tokens.size(); ++i) {
+    const std::size_t last = std::min(q.end, tokens.size());
+    words.reserve(last > q.first ? last - q.first : 0);
+    for (std::size_t i = q.first; i < last; ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
         // Without an apostrophe the word's normal form is the one the caller read.
         const bool read = normal_forms != nullptr && tokens[i].lower.find('\'') == std::string::npos;
@@ -282,30 +285,36 @@ std::optional<std::string> infer_target_further(const QuestionRequest& q, const 
     return tie_broken(ratings, procedure, texts, *q.head_word, q.components);
 }
 
-std::optional<std::string> infer_target_or_further(const QuestionRequest& q, const Procedure& procedure,
-                                                   const ProcedureTexts& texts) {
-    if (procedure.outputs.empty()) return std::nullopt;
-    if (!q.head_word) return by_overlap(q, procedure, texts);
+namespace {
+
+// infer_target_or_further once the request has a head word, with the terms it is told by.
+std::optional<std::string> target_of_terms(const QuestionRequest& q, const std::vector<std::string>& terms,
+                                           const std::string& head_word, const Procedure& procedure,
+                                           const ProcedureTexts& texts) {
     const std::vector<OutputRating> ratings =
-        rate_candidate_outputs(procedure.outputs, texts, q.terms, *q.head_word);
+        rate_candidate_outputs(procedure.outputs, texts, terms, head_word);
     if (ratings.empty()) {
-        if (std::optional<std::string> named = by_capability_name(procedure, texts, *q.head_word))
-            return named;
-        if (std::optional<std::string> kind = by_kind(procedure, texts, *q.head_word)) return kind;
-        // "the rms voltage" of a waveform: the one word before a quantity no result is named by says which.
-        if (q.terms.size() == 2) {
-            QuestionRequest before = q;
-            before.terms.pop_back();
-            before.head_word = choose_head_word(before.terms);
-            if (before.head_word && before.head_word != q.head_word)
-                return infer_target_or_further(before, procedure, texts);
-        }
+        if (std::optional<std::string> named = by_capability_name(procedure, texts, head_word)) return named;
+        if (std::optional<std::string> kind = by_kind(procedure, texts, head_word)) return kind;
+        // "the rms voltage" of a waveform: the one word before a quantity no result is named by says
+        // which. A single term is its own head word, so the request is not copied to choose it.
+        if (terms.size() == 2 && terms[0] != head_word)
+            return target_of_terms(q, std::vector<std::string>{terms[0]}, terms[0], procedure, texts);
         return std::nullopt;
     }
     if (std::optional<std::string> best = best_rating(ratings)) return best;
     if (std::optional<std::string> worded = worded_as_asked(ratings, procedure, texts, q.asked))
         return worded;
-    return tie_broken(ratings, procedure, texts, *q.head_word, q.components);
+    return tie_broken(ratings, procedure, texts, head_word, q.components);
+}
+
+}  // namespace
+
+std::optional<std::string> infer_target_or_further(const QuestionRequest& q, const Procedure& procedure,
+                                                   const ProcedureTexts& texts) {
+    if (procedure.outputs.empty()) return std::nullopt;
+    if (!q.head_word) return by_overlap(q, procedure, texts);
+    return target_of_terms(q, q.terms, *q.head_word, procedure, texts);
 }
 
 }  // namespace tn

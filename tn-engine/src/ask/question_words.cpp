@@ -38,6 +38,12 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
 void read_value_places(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.unit_tokens.assign(tokens.size(), 0);
     q.value_nouns.assign(tokens.size(), 0);
+    // Sized once: the lists would otherwise grow a few times for a question's handful of values.
+    const auto numbers = std::ranges::count(tokens, TokenKind::Number, &QuestionToken::kind);
+    const auto lists = std::ranges::count(tokens, TokenKind::List, &QuestionToken::kind);
+    q.number_places.reserve(static_cast<std::size_t>(numbers));
+    q.value_places.reserve(static_cast<std::size_t>(numbers + lists));
+    q.units.reserve(static_cast<std::size_t>(numbers));
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::List) q.value_places.push_back(i);
         if (i + 2 < tokens.size() && tokens[i].kind == TokenKind::Word &&
@@ -133,12 +139,9 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
 void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     // Words of one piece alone, as most questions write, are normalised as they are said: their set is
     // the set of the normalised words.
-    if (std::ranges::all_of(tokens, [](const QuestionToken& t) {
-            return t.kind != TokenKind::Word || is_one_piece_word(t);
-        })) {
-        q.unhyphened = q.normalised_set;
-        return;
-    }
+    q.has_pieced_words = std::ranges::any_of(
+        tokens, [](const QuestionToken& t) { return t.kind == TokenKind::Word && !is_one_piece_word(t); });
+    if (!q.has_pieced_words) return;
     std::vector<std::string> unhyphened;
     std::vector<std::string> hyphened;
     unhyphened.reserve(tokens.size());
@@ -266,8 +269,10 @@ std::string_view place_word(std::string_view word) {
 }
 
 bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
-    // Most runs open with a word the question never says: one look in the set settles them.
-    return !run.empty() && q.said_set.contains(run.front()) && contains_run(q.said, run);
+    // Most runs hold a word the question never says: a look in the set at their first and last words
+    // settles them, and only the others are looked for in the words' order.
+    return !run.empty() && q.said_set.contains(run.front()) &&
+           (run.size() == 1 || (q.said_set.contains(run.back()) && contains_run(q.said, run)));
 }
 
 bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end) {

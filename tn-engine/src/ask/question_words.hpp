@@ -29,8 +29,12 @@ struct QuestionWords {
     std::vector<std::string> said{};        // token_words of every token
     std::vector<std::string> normalised{};  // the normal form of each said word
     QuestionWordSet normalised_set{};
-    QuestionWordSet unhyphened{};  // the words written without "-", normalised
-    QuestionWordSet hyphened{};    // the words written with "-", in lower case as written
+    // The words written without "-", normalised: see unhyphened_words, which is normalised_set where
+    // every word is of one piece, as in most questions, and this set is left empty.
+    QuestionWordSet unhyphened{};
+    bool has_pieced_words = false;  // a word written with "-" or an apostrophe
+    QuestionWordSet hyphened{};     // the words written with "-", in lower case as written
+    const QuestionWordSet& unhyphened_words() const { return has_pieced_words ? unhyphened : normalised_set; }
     QuestionRequest request{};
     NounPhrase asked_phrase{};                     // the phrase the asked words open; empty without them
     std::vector<std::string> asked_head_forms{};   // normalise_word of each of its head words

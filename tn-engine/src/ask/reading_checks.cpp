@@ -307,7 +307,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
 
 bool is_said(const NounTerm& term, const QuestionWords& q) {
     if (!term.whole) return q.normalised_set.contains(term.term);
-    return q.unhyphened.contains(term.term) || q.hyphened.contains(*term.whole);
+    return q.unhyphened_words().contains(term.term) || q.hyphened.contains(*term.whole);
 }
 
 // The first of the name terms that tell this capability from the sibling (name_term_difference),

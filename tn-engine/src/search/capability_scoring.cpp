@@ -111,28 +111,37 @@ float weight_of(const ReadingIndex& index, std::string_view word) {
     return it == index.word_weights.end() ? 0.0f : it->second;
 }
 
-// The words of a name that the query says exactly raise its entry by their share of the name's weight.
-// A name word outside the vocabulary weighs nothing, so only the vocabulary's words are marked.
-void add_name_bonus(const ReadingIndex& index, const std::vector<WordGroup>& groups,
-                    std::vector<ScoredEntry>& scored) {
-    const bool placed = std::ranges::all_of(index.name_words, [](const NameWords& name) {
+// The word's place and weight. An index put together by hand, without its words filed, is read by
+// bisection and in the weights' table.
+VocabularyWord vocabulary_word(const ReadingIndex& index, std::string_view word) {
+    const std::vector<std::string>& vocabulary = index.vocabulary;
+    if (index.vocabulary_words.size() == vocabulary.size() &&
+        vocabulary.size() == index.word_weights.size()) {
+        const auto found = index.vocabulary_words.find(word);
+        return found == index.vocabulary_words.end() ? VocabularyWord{} : found->second;
+    }
+    const auto place = std::ranges::lower_bound(vocabulary, word);
+    const bool held = place != vocabulary.end() && *place == word;
+    return {held ? static_cast<std::size_t>(place - vocabulary.begin()) : no_place, weight_of(index, word)};
+}
+
+// Names filed with their words' places and weights, as build_reading_index files them.
+bool names_placed(const ReadingIndex& index) {
+    return std::ranges::all_of(index.name_words, [](const NameWords& name) {
         return name.places.size() == name.words.size() && name.weights.size() == name.words.size();
     });
-    const std::vector<std::string>& vocabulary = index.vocabulary;
-    // A byte per word, which the loop over every scored name reads once per name word.
-    std::vector<std::uint8_t> exact(placed ? vocabulary.size() : 0, 0);
+}
+
+// The words of a name that the query says exactly raise its entry by their share of the name's weight.
+// A name word outside the vocabulary weighs nothing, so only the vocabulary's words are marked.
+// exact: with placed names, a byte per vocabulary word, set for the query's exact words.
+void add_name_bonus(const ReadingIndex& index, const std::vector<WordGroup>& groups, bool placed,
+                    const std::vector<std::uint8_t>& exact, std::vector<ScoredEntry>& scored) {
     std::unordered_set<std::string_view> exact_words;  // for names read without their places
-    for (const WordGroup& group : groups)
-        for (const WordAlternative& a : group) {
-            if (!(a.factor >= 1.0f)) continue;
-            if (!placed) {
-                exact_words.insert(a.word);
-                continue;
-            }
-            const auto place = std::ranges::lower_bound(vocabulary, a.word);
-            if (place != vocabulary.end() && *place == a.word)
-                exact[static_cast<std::size_t>(place - vocabulary.begin())] = 1;
-        }
+    if (!placed)
+        for (const WordGroup& group : groups)
+            for (const WordAlternative& a : group)
+                if (a.factor >= 1.0f) exact_words.insert(a.word);
     for (ScoredEntry& s : scored) {
         const NameWords& name = index.name_words[s.entry];
         if (!(name.total > 0.0f)) continue;
@@ -186,11 +195,15 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
     std::vector<float> best(n, 0.0f);
     std::vector<std::size_t> touched;
     touched.reserve(n);
+    const bool placed = names_placed(index);
+    std::vector<std::uint8_t> exact(placed ? index.vocabulary.size() : 0, 0);  // for the name bonus
     for (const WordGroup& group : groups) {
         for (const WordAlternative& a : group) {
+            const VocabularyWord word = vocabulary_word(index, a.word);
+            if (placed && a.factor >= 1.0f && word.place != no_place) exact[word.place] = 1;
             const auto postings = index.postings.find(a.word);
             if (postings == index.postings.end()) continue;
-            const float w = weight_of(index, a.word);
+            const float w = word.weight;
             for (const WordPosting& p : postings->second) {
                 if (p.entry >= n) continue;
                 if (best[p.entry] == 0.0f) touched.push_back(p.entry);
@@ -206,7 +219,7 @@ std::vector<ScoredEntry> score_capabilities(const ReadingIndex& index, const std
     scored.reserve(static_cast<std::size_t>(std::ranges::count_if(totals, [](float t) { return t > 0.0f; })));
     for (std::size_t i = 0; i < n; ++i)
         if (totals[i] > 0.0f) scored.push_back({i, totals[i]});
-    add_name_bonus(index, groups, scored);
+    add_name_bonus(index, groups, placed, exact, scored);
     // One sort in the score order, with the order before the name bonus (the score order of the
     // totals, entries ascending) for the ties: that is the order that sorting before and after the
     // bonus gives.

@@ -62,6 +62,11 @@ struct NameWords {
 };
 inline constexpr std::size_t no_place = static_cast<std::size_t>(-1);
 
+struct VocabularyWord {
+    std::size_t place = no_place;  // in the vocabulary
+    float weight = 0.0f;           // as word_weights gives it
+};
+
 struct SignaturePair {
     std::string type{};
     std::string kind{};
@@ -143,6 +148,8 @@ struct ReadingIndex {
     std::vector<ReadingIndexEntry> entries{};        // relations first, then procedures, in pack order
     std::vector<std::string> vocabulary{};           // the keys of word_weights, ascending by bytes
     std::vector<std::u32string> vocabulary_chars{};  // the first 40 characters of each, for the edit distance
+    // Each vocabulary word's place and weight, by the word: a query's words are looked up once each.
+    std::unordered_map<std::string, VocabularyWord, TextHash, std::equal_to<>> vocabulary_words{};
     std::vector<DocumentedQuestion> documented_forms{};
     // By token count, the places of the forms of that many tokens, ascending: a question matches only
     // a form of its own length.

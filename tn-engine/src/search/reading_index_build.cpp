@@ -190,6 +190,11 @@ ReadingIndex build_reading_index(const Pack& pack) {
     for (const auto& [word, weight] : index.word_weights) index.vocabulary.push_back(word);
     std::ranges::sort(index.vocabulary);
     for (const std::string& w : index.vocabulary) index.vocabulary_chars.push_back(first_chars(w));
+    index.vocabulary_words.reserve(index.vocabulary.size());
+    for (std::size_t place = 0; place < index.vocabulary.size(); ++place) {
+        const std::string& w = index.vocabulary[place];
+        index.vocabulary_words.emplace(w, VocabularyWord{place, index.word_weights.at(w)});
+    }
     for (const JsonValue& form : pack.forms)
         if (auto read = read_documented_form(form, pack)) index.documented_forms.push_back(std::move(*read));
     for (std::size_t i = 0; i < index.documented_forms.size(); ++i) {

@@ -2811,6 +2811,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "noninverting_amplifier",
      Read::solved,
      {{"gain", "10.0"}, {"Vout", "2.0"}}},
+    // Roots written by their places in the s-plane give the compensator's corner frequencies.
+    {"A lead compensator has its zero at s = -2 and its pole at s = -10. What is the maximum phase lead?",
+     "lead_compensator",
+     Read::solved,
+     {{"phase_max_deg", "41.810314895778596"}, {"w_max", "4.47213595499958"}}},
+    {"Find the maximum phase lead of a lead compensator with a zero at s = -1 and a pole at s = -10.",
+     "lead_compensator",
+     Read::solved,
+     {{"phase_max_deg", "54.903198772415415"}, {"w_max", "3.1622776601683795"}}},
     // The voltage divider also takes R1, R2 and Vin, but the question names the amplifier.
     {"An inverting amplifier has R1 = 10 kohm and R2 = 100 kohm. Find the output voltage for an input of 0.5 V.",
      "inverting_amplifier",

@@ -738,6 +738,28 @@ std::string numbered_stage_resistor(const PlacerState& s, std::string_view writt
     return input_texts(s, written == "r1" ? *other : *feedback).symbol_lower;
 }
 
+// "a zero at s = -2 and a pole at s = -10": a root of the left half-plane written by its place gives
+// the input of that root's corner frequency, named by the root's word, its size. False where the
+// assignment at i is no such place or no open input takes it.
+bool place_root_location(PlacerState& s, std::size_t i) {
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    if (tokens[i].lower != "s" || i < 2 || tokens[i - 1].lower != "at" || i + 2 >= tokens.size())
+        return false;
+    const std::string& root = tokens[i - 2].lower;
+    const QuestionToken& value = tokens[i + 2];
+    if ((root != "zero" && root != "pole") || value.kind != TokenKind::Number || !(value.number < 0.0) ||
+        unit_of_number(s, i + 2) != nullptr)
+        return false;
+    const auto input = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
+        return in.kind == "angular_frequency" && in.meaning.starts_with(root) &&
+               !s.placed_values.contains(in.symbol);
+    });
+    if (input == s.procedure.inputs.end()) return false;
+    place(s, input->symbol, InputValue::floating(-value.number));
+    flag(s, i, 3);
+    return true;
+}
+
 }  // namespace
 
 bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_view lower) {
@@ -751,7 +773,7 @@ void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     std::vector<NumberedEntry> numbered_entries;
     for (std::size_t i : s.words.assignment_places) {
-        if (s.used_tokens[i]) continue;
+        if (s.used_tokens[i] || place_root_location(s, i)) continue;
         std::string written = latin_symbol(tokens[i].lower);
         const auto input_named = [&](std::string_view symbol) {
             return std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {

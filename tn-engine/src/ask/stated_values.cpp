@@ -760,6 +760,25 @@ bool place_root_location(PlacerState& s, std::size_t i) {
     return true;
 }
 
+// "R = [[10, -4], [-4, 8]] and V = [12, 0]" for the mesh equations A x = b: a matrix or a vector under a
+// symbol that names no input here goes to the one open input of its shape, where there is one.
+const InputSpec* sole_input_of_shape(const PlacerState& s, const QuestionToken& list) {
+    const std::string_view text = list.text;
+    const std::size_t open = text.find('[');
+    const bool matrix = open != std::string_view::npos &&
+                        text.find_first_not_of(" ", open + 1) != std::string_view::npos &&
+                        text[text.find_first_not_of(" ", open + 1)] == '[';
+    const InputType shape = matrix ? InputType::Matrix : InputType::Vector;
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.type != shape) continue;
+        if (found != nullptr) return nullptr;
+        found = &input;
+    }
+    if (found == nullptr || s.placed_values.contains(found->symbol)) return nullptr;
+    return found;
+}
+
 }  // namespace
 
 bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_view lower) {
@@ -789,6 +808,10 @@ void place_assignments(PlacerState& s) {
         if (input == s.procedure.inputs.end())
             if (const std::string stage = numbered_stage_resistor(s, written); !stage.empty())
                 input = input_named(stage);
+        if (input == s.procedure.inputs.end() && s.index.known_symbols.contains(written) &&
+            tokens[i + 2].kind == TokenKind::List)
+            if (const InputSpec* shaped = sole_input_of_shape(s, tokens[i + 2]))
+                input = input_named(input_texts(s, *shaped).symbol_lower);
         if (input == s.procedure.inputs.end() && tokens[chain_end(tokens, i)].kind == TokenKind::Number) {
             const auto list = std::ranges::find_if(
                 s.procedure.inputs, [&](const InputSpec& in) { return names_list_entry(s, in, written); });

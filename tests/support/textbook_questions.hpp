@@ -2829,6 +2829,20 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "nodal_voltages",
      Read::solved,
      {{"first", "0.8"}}},
+    // Phasors in polar form with no symbol before them, the unit after the angle or before it.
+    {"The voltage is 230∠0° V and the current is 5∠-30° A. Calculate the real power, reactive power and "
+     "apparent power.",
+     "complex_power",
+     Read::solved,
+     {{"P", "995.9292143521044"}, {"Q", "575.0"}, {"S", "1150.0"}}},
+    {"The voltage is 230 V ∠0° and the current is 5 A ∠-30°. Find the complex power.",
+     "complex_power",
+     Read::solved,
+     {{"P", "995.9292143521044"}, {"Q", "575.0"}}},
+    {"A load draws 10∠-36.87° A from a 120∠0° V supply. Find the real and reactive power.",
+     "complex_power",
+     Read::solved,
+     {{"P", "959.9987137782102"}, {"Q", "720.001714959195"}}},
     // The voltage divider also takes R1, R2 and Vin, but the question names the amplifier.
     {"An inverting amplifier has R1 = 10 kohm and R2 = 100 kohm. Find the output voltage for an input of 0.5 V.",
      "inverting_amplifier",

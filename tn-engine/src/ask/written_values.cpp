@@ -511,6 +511,21 @@ std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, 
     return ComplexNumber{tokens[p].number, sign * tokens[q].number, span};
 }
 
+// "230 V ∠0°": the magnitude at p, its unit ending at q, the angle after the sign at q + 1.
+std::optional<ComplexNumber> polar_after_unit(const std::vector<QuestionToken>& tokens, std::size_t p,
+                                              std::size_t q) {
+    std::size_t at = q + 2;
+    double sign = 1.0;
+    if (at + 1 < tokens.size() && is_symbol(tokens[at], "-") && !tokens[at + 1].space_before) {
+        sign = -1.0;
+        ++at;
+    }
+    if (at >= tokens.size() || tokens[at].kind != TokenKind::Number) return std::nullopt;
+    Span span{p, at + 1};
+    if (span.last < tokens.size() && is_degree(tokens[span.last])) ++span.last;
+    return ComplexNumber{tokens[p].number, sign * tokens[at].number, span};
+}
+
 template <typename Reader>
 void place_pair(PlacerState& s, std::string_view first_form, std::string_view second_form, Reader read) {
     const std::vector<const InputSpec*> first = open_written(s, first_form);
@@ -634,6 +649,55 @@ void place_worded_phasors(PlacerState& s) {
         s.placed_values.insert_or_assign(angle->symbol, InputValue::floating(sign * tokens[q].number));
         if (named) span.first = p - 2;
         use(s, span);
+    }
+}
+
+// The one open phasor input whose magnitude is of the unit's kind, or none where two are.
+const InputSpec* sole_phasor_of_kind(const PlacerState& s, const UnitReading& unit) {
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        if (input.written_as != "phasor" || s.placed_values.contains(input.symbol)) continue;
+        const Dimension* kind = input_texts(s, input).dimension();
+        if (kind == nullptr || !(*kind == unit.unit.dimension)) continue;
+        if (found != nullptr) return nullptr;
+        found = &input;
+    }
+    return found;
+}
+
+// "The voltage is 230∠0° V and the current is 5∠-30° A", or "230 V ∠0°": an unnamed phasor in polar
+// form with its unit, on the one open phasor input of the unit's kind.
+void place_unnamed_phasors(PlacerState& s) {
+    if (std::ranges::find(s.procedure.inputs, "phasor", &InputSpec::written_as) == s.procedure.inputs.end())
+        return;
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        if (tokens[p].kind != TokenKind::Number || (p >= 1 && is_symbol(tokens[p - 1], "="))) continue;
+        std::optional<UnitReading> unit;
+        std::optional<ComplexNumber> z = polar_at(tokens, p);
+        Span span{p, p};
+        if (z && !is_word(tokens[p + 1], "at")) {
+            span = z->span;
+            if (span.last < tokens.size()) unit = unit_after(s, span.last - 1);
+            if (unit) span.last += unit->token_count;
+        } else if ((unit = unit_after(s, p))) {
+            // "230 V ∠0°": the angle after the magnitude's unit.
+            const std::size_t q = p + unit->token_count;
+            z = q + 1 < tokens.size() && is_symbol(tokens[q + 1], "∠") ? polar_after_unit(tokens, p, q)
+                                                                       : std::nullopt;
+            if (z) span = z->span;
+        }
+        if (!z || !unit || !span_free(s, span)) continue;
+        const InputSpec* magnitude = sole_phasor_of_kind(s, *unit);
+        if (magnitude == nullptr) continue;
+        const auto angle = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
+            return input.written_as == "angle of " + magnitude->symbol;
+        });
+        if (angle == s.procedure.inputs.end() || s.placed_values.contains(angle->symbol)) continue;
+        place_text(s, *magnitude, tokens[p].text + ' ' + unit->unit_text);
+        s.placed_values.insert_or_assign(angle->symbol, InputValue::floating(z->second));
+        use(s, span);
+        p = span.last - 1;
     }
 }
 
@@ -786,6 +850,7 @@ void place_written_values(PlacerState& s) {
     place_phasor_lists(s);
     place_named_phasors(s);
     place_worded_phasors(s);
+    place_unnamed_phasors(s);
     place_polynomials(s);
     use_pattern_width(s);
 }

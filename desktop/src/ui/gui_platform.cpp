@@ -75,9 +75,9 @@ struct GuiRun {
     }
 };
 
-// The fonts bake on a thread of their own while the window and its renderer start, which
-// take longer; the toolkit's context takes them over once the window exists, and no context
-// exists before that.
+// The fonts bake on a thread of their own from the run's start, while the video system, the
+// window and its renderer start, which together take longer; the toolkit's context takes them
+// over once the window exists, and no context exists before that.
 class FontBake {
   public:
     explicit FontBake(float pixels_per_point) : pixels_per_point_(pixels_per_point) {
@@ -389,8 +389,8 @@ tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer r
     GuiRun run;
     run.backend = std::move(backend);
     run.pixels_per_point = settings.pixels_per_point > 0 ? settings.pixels_per_point : 1;
-    TN_TRY(start_video(settings, run));
     FontBake fonts(run.pixels_per_point);
+    TN_TRY(start_video(settings, run));
     TN_TRY(open_window(settings, run, fonts));
     run.app = create(window_toolkit(run));
     int frames_left = frames_after_event;

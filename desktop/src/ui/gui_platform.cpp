@@ -211,6 +211,7 @@ tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun
     if (run.window == nullptr)
         return tn::unexpected(std::string("the window could not be created: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(run.window, pixels(min_width, ppp), pixels(min_height, ppp));
+    TN_TRY(run.backend->prepare(run.window));
     run.fonts = fonts.take();
     run.imgui = ImGui::CreateContext(run.fonts);
     ImGuiIO& io = ImGui::GetIO();

@@ -134,7 +134,7 @@ class OpenGlBackend final : public RendererBackend {
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     }
 
-    tn::Result<void, std::string> start(SDL_Window* window) override {
+    tn::Result<void, std::string> prepare(SDL_Window* window) override {
         context_ = SDL_GL_CreateContext(window);
         if (context_ == nullptr)
             return tn::unexpected(std::string("no ") + flavour_.name + " context: " + SDL_GetError());
@@ -169,6 +169,10 @@ class OpenGlBackend final : public RendererBackend {
         load_call(calls_.scissor, "glScissor");
         if (!calls_.viewport || !calls_.clear_color || !calls_.clear)
             return tn::unexpected(std::string(flavour_.name) + " lacks its basic calls");
+        return {};
+    }
+
+    tn::Result<void, std::string> start(SDL_Window* window) override {
         if (!ImGui_ImplSDL2_InitForOpenGL(window, context_))
             return tn::unexpected(std::string("the window's input could not start"));
         platform_started_ = true;

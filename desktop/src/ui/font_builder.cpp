@@ -1,5 +1,6 @@
 // The toolkit's stb_truetype builder (Dear ImGui 1.86) in its own order: the
-// sources' glyphs are found, measured and packed on the calling thread as there,
+// sources' glyphs are found, measured and packed on the calling thread as there
+// (the packing by a copy of the library's, which skips what cannot change a choice),
 // and only the rasterising into the packed rectangles, which no two sources share,
 // is spread over threads. Everything that decides a pixel or a glyph's place is
 // the same call with the same arguments, so the atlas does not depend on how the
@@ -8,9 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <imgui.h>
@@ -137,6 +140,111 @@ int measure_glyphs(const ImFontAtlas& atlas, std::vector<SourceData>& sources, s
     return surface;
 }
 
+// stb_rect_pack's bottom-left skyline packing, step for step, which gives every rectangle the
+// place the library would: the lowest over the skyline, the leftmost of equals. It leaves out
+// only what cannot change a choice: a spot whose own node is already no lower than the best
+// found, and the rest of a spot's span once it rises that high.
+int skyline_min_y(const stbrp_node* first, int width, int best_y) {
+    const int x1 = first->x + width;
+    int min_y = 0;
+    for (const stbrp_node* node = first; node->x < x1 && min_y < best_y; node = node->next)
+        min_y = std::max(min_y, node->y);
+    return min_y;
+}
+
+// The link to the node the rectangle starts at, and its place; no link when none fits.
+struct SkylinePlace {
+    stbrp_node** link = nullptr;
+    int x = 0, y = 0;
+};
+
+SkylinePlace skyline_best_place(stbrp_context& context, int width, int height) {
+    if (width > context.width || height > context.height) return {};
+    SkylinePlace best;
+    best.y = 1 << 30;
+    stbrp_node** link = &context.active_head;
+    for (stbrp_node* node = context.active_head; node->x + width <= context.width; node = node->next) {
+        if (node->y < best.y) {
+            const int y = skyline_min_y(node, width, best.y);
+            if (y < best.y) {
+                best.y = y;
+                best.link = link;
+            }
+        }
+        link = &node->next;
+    }
+    best.x = best.link == nullptr ? 0 : (*best.link)->x;
+    return best;
+}
+
+// The rectangle put on the skyline: one node for its top, the nodes it covers given back.
+std::optional<std::pair<int, int>> skyline_pack(stbrp_context& context, int width, int height) {
+    const SkylinePlace place = skyline_best_place(context, width, height);
+    if (place.link == nullptr || place.y + height > context.height || context.free_head == nullptr)
+        return std::nullopt;
+    stbrp_node* node = context.free_head;
+    node->x = place.x;
+    node->y = place.y + height;
+    context.free_head = node->next;
+    stbrp_node* cur = *place.link;
+    if (cur->x < place.x) {
+        stbrp_node* next = cur->next;
+        cur->next = node;
+        cur = next;
+    } else {
+        *place.link = node;
+    }
+    while (cur->next != nullptr && cur->next->x <= place.x + width) {
+        stbrp_node* next = cur->next;
+        cur->next = context.free_head;
+        context.free_head = cur;
+        cur = next;
+    }
+    node->next = cur;
+    if (cur->x < place.x + width) cur->x = place.x + width;
+    return std::pair{place.x, place.y};
+}
+
+// The library's order: taller first, then wider; qsort as the library calls it, so that equal
+// rectangles keep the order the library gives them.
+int taller_first(const void* a, const void* b) {
+    const auto* p = static_cast<const stbrp_rect*>(a);
+    const auto* q = static_cast<const stbrp_rect*>(b);
+    if (p->h != q->h) return p->h > q->h ? -1 : 1;
+    return p->w > q->w ? -1 : (p->w < q->w ? 1 : 0);
+}
+
+int in_original_order(const void* a, const void* b) {
+    const auto* p = static_cast<const stbrp_rect*>(a);
+    const auto* q = static_cast<const stbrp_rect*>(b);
+    return p->was_packed < q->was_packed ? -1 : (p->was_packed > q->was_packed ? 1 : 0);
+}
+
+constexpr int not_packed = 0x7fffffff;
+
+void pack_rects(stbrp_context& context, stbrp_rect* rects, int count) {
+    // Only the bottom-left rule on whole-pixel steps is written out here.
+    if (context.heuristic != STBRP_HEURISTIC_Skyline_BL_sortHeight || context.align != 1) {
+        stbrp_pack_rects(&context, rects, count);
+        return;
+    }
+    for (int i = 0; i < count; ++i) rects[i].was_packed = i;
+    std::qsort(rects, static_cast<std::size_t>(count), sizeof(rects[0]), taller_first);
+    for (int i = 0; i < count; ++i) {
+        stbrp_rect& r = rects[i];
+        if (r.w == 0 || r.h == 0) {
+            r.x = r.y = 0;
+        } else if (const auto place = skyline_pack(context, r.w, r.h)) {
+            std::tie(r.x, r.y) = *place;
+        } else {
+            r.x = r.y = not_packed;
+        }
+    }
+    std::qsort(rects, static_cast<std::size_t>(count), sizeof(rects[0]), in_original_order);
+    for (int i = 0; i < count; ++i)
+        rects[i].was_packed = !(rects[i].x == not_packed && rects[i].y == not_packed);
+}
+
 // Step 8 for one source: its glyphs drawn into its own rectangles, with its own copy of the
 // packing context, whose oversampling the call sets and restores.
 void render_source(stbtt_pack_context context, const ImFontAtlas& atlas, const ImFontConfig& cfg,
@@ -238,7 +346,7 @@ bool build_atlas(ImFontAtlas* atlas) {
     ImFontAtlasBuildPackCustomRects(atlas, context.pack_info);
     for (SourceData& src : sources) {
         if (src.glyphs_count == 0) continue;
-        stbrp_pack_rects(static_cast<stbrp_context*>(context.pack_info), src.rects, src.glyphs_count);
+        pack_rects(*static_cast<stbrp_context*>(context.pack_info), src.rects, src.glyphs_count);
         for (int g = 0; g < src.glyphs_count; ++g)
             if (src.rects[g].was_packed)
                 atlas->TexHeight = std::max(atlas->TexHeight, src.rects[g].y + src.rects[g].h);

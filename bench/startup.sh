@@ -5,12 +5,13 @@
 # libraries; the shared objects that the loader maps are counted), and process
 # start to the first frame under Xvfb beside a bare SDL window that clears once
 # (build/bench/bare_window; goal: within 1.1 times it): the moment a colour shows
-# at the screen's centre, read from the screen that Xvfb keeps in a file (-fbdir).
+# in the windows' middle, read from the screen that Xvfb keeps in a file (-fbdir).
 # The rounds alternate between the commands; min and median of RUNS rounds (default 20). On this
 # machine a page fault costs tens of microseconds, so each console row also gives the median of
 # the page faults of a run (minor faults, from the child's resource use), which load does not move.
-# BEFORE=path/to/another/torven adds that build's rows to the same rounds, for a before/after.
-# Usage: [BEFORE=path/to/old/torven] bench/startup.sh [path/to/torven [path/to/bare_window]]
+# BEFORE=path/to/another/torven adds that build's rows to the same rounds, for a before/after;
+# XVFB_DISPLAY=:N gives the measuring X server a display number of the caller's choice.
+# Usage: [BEFORE=path/to/old/torven] [XVFB_DISPLAY=:N] bench/startup.sh [path/to/torven [path/to/bare_window]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 torven=${1:-build/desktop/torven}
@@ -77,18 +78,23 @@ xvfb = shutil.which("Xvfb")
 if xvfb is None:
     print("start to first frame: skipped, Xvfb is not installed")
     sys.exit(0)
-display = f":{300 + os.getpid() % 500}"
+display = os.environ.get("XVFB_DISPLAY") or f":{300 + os.getpid() % 500}"
 screen_folder = tempfile.mkdtemp()
 width, height = 1000, 700
 server = subprocess.Popen([xvfb, display, "-nolisten", "tcp", "-br", "-screen", "0", f"{width}x{height}x24",
                            "-fbdir", screen_folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-def centre_pixel(screen):
+# The pixel read: inside every window (800 x 600, centred), but not at the screen's centre, where
+# Xvfb draws the pointer into its screen: a program that sets its pointer's shape changes that pixel
+# long before its first frame.
+probe_x, probe_y = width // 2 - width // 8, height // 2 - height // 8
+
+def probe_pixel(screen):
     # The XWD file: a big-endian header (its size first), the colour map, then 32-bit pixels.
     screen.seek(0)
     header = screen.read(100)
     header_size, bytes_per_line, colours = (struct.unpack(">I", header[i:i + 4])[0] for i in (0, 48, 76))
-    screen.seek(header_size + colours * 12 + (height // 2) * bytes_per_line + (width // 2) * 4)
+    screen.seek(header_size + colours * 12 + probe_y * bytes_per_line + probe_x * 4)
     return screen.read(4)
 
 try:
@@ -99,7 +105,7 @@ try:
     while not os.path.exists(screen_file) or os.path.getsize(screen_file) < 100:  # the header is written
         time.sleep(0.01)
     screen = open(screen_file, "rb", buffering=0)
-    blank = centre_pixel(screen)
+    blank = probe_pixel(screen)
 
     def first_frame_ms(command):
         # None when the window closed or did not draw within ten seconds.
@@ -110,14 +116,14 @@ try:
             child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             drawn = False
             while not drawn and child.poll() is None and time.perf_counter() - start < 10:
-                drawn = centre_pixel(screen) != blank
+                drawn = probe_pixel(screen) != blank
             elapsed = (time.perf_counter() - start) * 1000
             child.terminate()
             child.wait()
-            # The window is gone before the next run: the centre shows the bare screen for 50 ms on end.
+            # The window is gone before the next run: the probe shows the bare screen for 50 ms on end.
             blank_since = None
             while blank_since is None or time.perf_counter() - blank_since < 0.05:
-                if centre_pixel(screen) != blank:
+                if probe_pixel(screen) != blank:
                     blank_since = None
                 elif blank_since is None:
                     blank_since = time.perf_counter()

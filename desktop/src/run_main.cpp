@@ -27,7 +27,6 @@ constexpr int status_failed = 1;
 constexpr int status_bad_input = 2;
 // At the end, workers still inside the engine get this long to finish.
 constexpr std::chrono::milliseconds worker_grace{2000};
-constexpr std::size_t first_frame_heap_bytes = 16 << 20;
 
 void write_out(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -126,11 +125,7 @@ int run_window(const LaunchOptions& options) {
     // The workers make and drop large blocks again and again (figures' pixels, the runtime's
     // growing lists and dicts); kept for reuse, they are not faulted in afresh each time.
     keep_large_blocks_for_reuse();
-    // What the window's start and first frame allocate on this thread, faulted in while the
-    // window's libraries load.
-    const auto heap = fault_in_heap_on_thread(first_frame_heap_bytes);
     auto ran = start_window(options);
-    if (heap) join_thread(*heap);
     if (!ran) {
         append_log(fmt::format("the window could not open: {}", ran.error()));
         write_out(stderr, fmt::format("TORVEN could not open its window: {}\n", ran.error()));

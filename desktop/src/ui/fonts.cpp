@@ -27,6 +27,7 @@
 #include "embed/font_liberation_sans_bold.hpp"
 #include "embed/font_noto_sans_mono.hpp"
 #include "tn/json_text.hpp"
+#include "ui/font_builder.hpp"
 
 namespace torven {
 
@@ -263,6 +264,7 @@ const FontLibrary& bake_into(ImFontAtlas& atlas, float pixels_per_point) {
     library.pixels_per_point = pixels_per_point > 0 ? pixels_per_point : 1.0f;
     for (const Family& family : families) add_family(atlas, library, family);
     library.body = font_at(library, "proportional", 14.5f);
+    atlas.FontBuilderIO = parallel_font_builder();
     atlas.Build();
     library.first = atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
     return library;

@@ -66,6 +66,7 @@ tn::Result<std::unique_ptr<OffscreenWindow>, std::string> OffscreenWindow::open(
                                   static_cast<int>(session.height() * ppp),
                                   run.backend->window_flags() | SDL_WINDOW_HIDDEN);
     if (run.window == nullptr) return tn::unexpected(sdl_error("no offscreen window"));
+    TN_TRY(run.backend->prepare(run.window));
     ImGui::SetCurrentContext(session.context());
     TN_TRY(run.backend->start(run.window));
     run.backend->new_frame();  // makes the font texture

@@ -23,6 +23,7 @@
 #include "embed/icon.hpp"
 #include "figures/figure_raster.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/memory_reuse.hpp"
 #include "platform/threads.hpp"
 #include "ui/figure_texture.hpp"
 #include "ui/fonts.hpp"
@@ -42,6 +43,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int min_width = 640, min_height = 480;  // the smallest inner size the window keeps, in points
 // ImGui settles its layout over a few frames after any change.
 constexpr int frames_after_event = 3;
+// What the window's start and first frame allocate on the GUI thread.
+constexpr std::size_t first_frame_heap_bytes = 16 << 20;
 
 // What one run holds, released in reverse order of making whatever happens.
 struct GuiRun {
@@ -60,6 +63,7 @@ struct GuiRun {
     // icon, decoded on a worker after it.
     std::optional<std::vector<std::function<void()>>> after_first_frame{std::in_place};
     std::optional<ChannelReceiver<FigureRaster>> icon;
+    std::optional<ThreadHandle> heap_fault_in;
 
     ~GuiRun() {
         app.reset();  // its textures go first, while the renderer can still free them
@@ -72,12 +76,12 @@ struct GuiRun {
         free_baked_fonts(fonts);
         if (window != nullptr) SDL_DestroyWindow(window);
         if (is_sdl_started) SDL_Quit();
+        if (heap_fault_in) join_thread(*heap_fault_in);
     }
 };
 
-// The fonts bake on a thread of their own while the window and its renderer start, which
-// take longer; the toolkit's context takes them over once the window exists, and no context
-// exists before that.
+// The fonts bake on a thread of their own while the window and its renderer start; the
+// toolkit's context takes them over once the window exists, and no context exists before that.
 class FontBake {
   public:
     explicit FontBake(float pixels_per_point) : pixels_per_point_(pixels_per_point) {
@@ -207,6 +211,7 @@ tn::Result<void, std::string> open_window(const WindowSettings& settings, GuiRun
     if (run.window == nullptr)
         return tn::unexpected(std::string("the window could not be created: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(run.window, pixels(min_width, ppp), pixels(min_height, ppp));
+    TN_TRY(run.backend->prepare(run.window));
     run.fonts = fonts.take();
     run.imgui = ImGui::CreateContext(run.fonts);
     ImGuiIO& io = ImGui::GetIO();
@@ -389,7 +394,13 @@ tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer r
     GuiRun run;
     run.backend = std::move(backend);
     run.pixels_per_point = settings.pixels_per_point > 0 ? settings.pixels_per_point : 1;
+    // The video system starts before the window's own threads: on X11 it reads the input
+    // method's compose table (half a megabyte) a character at a time through stdio, which takes
+    // a lock at each character once the process has a second thread.
     TN_TRY(start_video(settings, run));
+    // What the window's start and first frame allocate on this thread, faulted in, and the fonts
+    // baked, while the window and its renderer start.
+    run.heap_fault_in = fault_in_heap_on_thread(first_frame_heap_bytes);
     FontBake fonts(run.pixels_per_point);
     TN_TRY(open_window(settings, run, fonts));
     run.app = create(window_toolkit(run));

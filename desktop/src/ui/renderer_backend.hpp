@@ -31,7 +31,10 @@ class RendererBackend : public TextureMaker {
     // SDL window flags and attributes that must be set before the window is created.
     virtual std::uint32_t window_flags() const = 0;
     virtual void prepare_window_attributes() = 0;
-    // Starts the device and ImGui's platform and renderer backends on the window.
+    // Starts what needs no toolkit context on the window (the device, the drawing context),
+    // while the fonts may still be baking; then, always after it and once the context exists,
+    // ImGui's platform and renderer backends.
+    virtual tn::Result<void, std::string> prepare(SDL_Window* window) = 0;
     virtual tn::Result<void, std::string> start(SDL_Window* window) = 0;
     virtual void new_frame() = 0;
     // Draws the frame and presents it; an error ends the run.

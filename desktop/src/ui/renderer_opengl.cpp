@@ -134,7 +134,7 @@ class OpenGlBackend final : public RendererBackend {
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     }
 
-    tn::Result<void, std::string> start(SDL_Window* window) override {
+    tn::Result<void, std::string> prepare(SDL_Window* window) override {
         context_ = SDL_GL_CreateContext(window);
         if (context_ == nullptr)
             return tn::unexpected(std::string("no ") + flavour_.name + " context: " + SDL_GetError());
@@ -169,6 +169,10 @@ class OpenGlBackend final : public RendererBackend {
         load_call(calls_.scissor, "glScissor");
         if (!calls_.viewport || !calls_.clear_color || !calls_.clear)
             return tn::unexpected(std::string(flavour_.name) + " lacks its basic calls");
+        return {};
+    }
+
+    tn::Result<void, std::string> start(SDL_Window* window) override {
         if (!ImGui_ImplSDL2_InitForOpenGL(window, context_))
             return tn::unexpected(std::string("the window's input could not start"));
         platform_started_ = true;
@@ -282,7 +286,7 @@ class OpenGlBackend final : public RendererBackend {
         drop_kept_picture();
         if (font_texture_ != 0 && context_ != nullptr) calls_.delete_textures(1, &font_texture_);
         font_texture_ = 0;
-        drawing_started_ = false;
+        drawing_started_ = has_rendered_ = false;
         if (renderer_started_) flavour_.shutdown();
         if (platform_started_) ImGui_ImplSDL2_Shutdown();
         if (context_ != nullptr) SDL_GL_DeleteContext(context_);
@@ -380,9 +384,14 @@ class OpenGlBackend final : public RendererBackend {
         return {width, height};
     }
 
-    // The frame's opening fills made by clears, the rest drawn by the backend.
+    // The frame's opening fills made by clears, the rest drawn by the backend. The first frame
+    // draws its fills, to the same pixels: on a software rasteriser a clear cut to a rectangle
+    // is a quad with shaders of its own, compiled at its first use, which would hold up the
+    // first frame; the compiling comes with a later frame instead.
     void render_with_fills_cleared(ImDrawData* data, int height) {
-        if (!calls_.enable || !calls_.disable || !calls_.scissor) return flavour_.render(data);
+        const bool is_first = !has_rendered_;
+        has_rendered_ = true;
+        if (is_first || !calls_.enable || !calls_.disable || !calls_.scissor) return flavour_.render(data);
         const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
         FillsAsClears fills(*data, atlas.TexID, atlas.TexUvWhitePixel.x, atlas.TexUvWhitePixel.y);
         if (!fills.fills().empty()) {
@@ -443,6 +452,7 @@ class OpenGlBackend final : public RendererBackend {
     bool platform_started_ = false, renderer_started_ = false;
     unsigned kept_framebuffer_ = 0, kept_colour_ = 0;
     bool drawing_started_ = false;
+    bool has_rendered_ = false;  // a frame has been drawn by this context
     unsigned font_texture_ = 0;  // the atlas, at one byte a pixel
     int kept_width_ = 0, kept_height_ = 0;
     std::uint64_t texture_epoch_ = 0;

@@ -82,7 +82,7 @@ class VulkanBackend final : public RendererBackend {
     std::uint32_t window_flags() const override { return SDL_WINDOW_VULKAN; }
     void prepare_window_attributes() override {}
 
-    tn::Result<void, std::string> start(SDL_Window* window) override {
+    tn::Result<void, std::string> prepare(SDL_Window* window) override {
         backend_failure.store(VK_SUCCESS);
         TN_TRY(create_instance(window));
         if (!SDL_Vulkan_CreateSurface(window, instance_, &surface_))
@@ -90,7 +90,10 @@ class VulkanBackend final : public RendererBackend {
         TN_TRY(choose_device());
         TN_TRY(create_device());
         TN_TRY(create_descriptor_pool());
-        TN_TRY(create_swapchain(window));
+        return create_swapchain(window);
+    }
+
+    tn::Result<void, std::string> start(SDL_Window* window) override {
         if (!ImGui_ImplSDL2_InitForVulkan(window))
             return tn::unexpected(std::string("the window's input could not start"));
         platform_started_ = true;

@@ -4,7 +4,9 @@
 // and only the rasterising into the packed rectangles, which no two sources share,
 // is spread over threads. Everything that decides a pixel or a glyph's place is
 // the same call with the same arguments, so the atlas does not depend on how the
-// work was shared out.
+// work was shared out. The steps follow Dear ImGui's ImFontAtlasBuildWithStbTruetype
+// (imgui_draw.cpp, MIT licence, copyright Omar Cornut) and stb_rect_pack's skyline
+// packer (Sean Barrett, public domain or MIT).
 #include "ui/font_builder.hpp"
 
 #include <algorithm>

@@ -478,6 +478,25 @@ bool is_degree(const QuestionToken& t) {
     return is_symbol(t, "°") || is_word(t, "deg") || is_word(t, "degrees");
 }
 
+// The phasor of the magnitude at p and the angle at q, in degrees. "5∠-45°": after the angle sign a
+// minus is the angle's own; with degrees_required, the angle must be marked as degrees.
+std::optional<ComplexNumber> polar_angle_at(const std::vector<QuestionToken>& tokens, std::size_t p,
+                                            std::size_t q, bool degrees_required) {
+    double sign = 1.0;
+    if (q + 1 < tokens.size() && is_symbol(tokens[q], "-") && !tokens[q + 1].space_before) {
+        sign = -1.0;
+        ++q;
+    }
+    if (q >= tokens.size() || tokens[q].kind != TokenKind::Number) return std::nullopt;
+    Span span{p, q + 1};
+    if (span.last < tokens.size() && is_degree(tokens[span.last])) {
+        ++span.last;
+    } else if (degrees_required) {
+        return std::nullopt;
+    }
+    return ComplexNumber{tokens[p].number, sign * tokens[q].number, span};
+}
+
 // "20∠45°", "5 /_ -36.87°", "120∠0° V", "10 at 53.13°": the magnitude and the angle in
 // degrees. Said with "at", the angle must be marked as degrees: "10 at 50 Hz" is no phasor.
 std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
@@ -495,35 +514,13 @@ std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, 
     } else {
         return std::nullopt;
     }
-    // "5∠-45°": after the angle sign a minus is the angle's own.
-    double sign = 1.0;
-    if (q + 1 < tokens.size() && is_symbol(tokens[q], "-") && !tokens[q + 1].space_before) {
-        sign = -1.0;
-        ++q;
-    }
-    if (q >= tokens.size() || tokens[q].kind != TokenKind::Number) return std::nullopt;
-    Span span{p, q + 1};
-    if (span.last < tokens.size() && is_degree(tokens[span.last])) {
-        ++span.last;
-    } else if (worded) {
-        return std::nullopt;
-    }
-    return ComplexNumber{tokens[p].number, sign * tokens[q].number, span};
+    return polar_angle_at(tokens, p, q, worded);
 }
 
 // "230 V ∠0°": the magnitude at p, its unit ending at q, the angle after the sign at q + 1.
 std::optional<ComplexNumber> polar_after_unit(const std::vector<QuestionToken>& tokens, std::size_t p,
                                               std::size_t q) {
-    std::size_t at = q + 2;
-    double sign = 1.0;
-    if (at + 1 < tokens.size() && is_symbol(tokens[at], "-") && !tokens[at + 1].space_before) {
-        sign = -1.0;
-        ++at;
-    }
-    if (at >= tokens.size() || tokens[at].kind != TokenKind::Number) return std::nullopt;
-    Span span{p, at + 1};
-    if (span.last < tokens.size() && is_degree(tokens[span.last])) ++span.last;
-    return ComplexNumber{tokens[p].number, sign * tokens[at].number, span};
+    return polar_angle_at(tokens, p, q + 2, false);
 }
 
 template <typename Reader>

@@ -2785,7 +2785,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"minimal_sop", "A·B + C'"}}},
     {"Find the minterms of the Boolean function F = A + B'C.",
      "truth_table_sop",
-     Read::not_yet,
+     Read::solved,
      {{"minimal_sop", "A + B'·C"}}},
     // Op-amp stages whose two resistors are numbered as textbooks number them: R1 to the input or to
     // ground, R2 the feedback one.
@@ -2843,6 +2843,19 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "complex_power",
      Read::solved,
      {{"P", "959.9987137782102"}, {"Q", "720.001714959195"}}},
+    // Verbs of writing out a result.
+    {"Write the truth table for F = A XOR B.",
+     "truth_table_sop",
+     Read::solved,
+     {{"minimal_sop", "A'·B + A·B'"}}},
+    {"Construct the truth table of F = AB + C.",
+     "truth_table_sop",
+     Read::solved,
+     {{"minimal_sop", "A·B + C"}}},
+    {"Derive the transfer function of the state-space model A = [[0, 1], [-2, -3]], B = [0, 1], C = [1, 0], D = 0.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"order", "2.0"}}},
     // The voltage divider also takes R1, R2 and Vin, but the question names the amplifier.
     {"An inverting amplifier has R1 = 10 kohm and R2 = 100 kohm. Find the output voltage for an input of 0.5 V.",
      "inverting_amplifier",

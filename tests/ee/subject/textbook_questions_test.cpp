@@ -244,6 +244,10 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
         {"Determine the rms voltage of a triangle wave with a peak value of 9 V.", "rms"},
         {"What is the value of A + B·C when A = 0, B = 1, C = 1?", "value"},
         {"What is the gain crossover frequency of G(s) = 10/(s(s+1))?", "gain_crossover"},
+        // The verb that asks for a written form asks for the pattern, and a reading that needs the asked
+        // result as its input gives way to the one that gives it.
+        {"Write -5 in 8-bit two's complement.", "pattern"},
+        {"Find the minterms of the Boolean function F = A + B'C.", "minterms"},
         {"Find the canonical SOP of F = A + B'.", "canonical_sop"},
         {"What is the decimal equivalent of 0x1F?", "decimal"},
         {"Simplify the Boolean expression A'B + AB.", "minimal_sop"},

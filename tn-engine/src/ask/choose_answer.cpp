@@ -123,6 +123,10 @@ AskResult choose_complete(const SubjectModel& model, const ReadingIndex& index,
     if (top.key == best.key) return answer_record(model, best, "reader", {});
     if (best.score * incomplete_lead_factor > top.score && !related_readings(pack, index, best, top))
         return answer_record(model, best, "reader", {});
+    // "Find the minterms of F = A + B'C": a reading that still needs, as an input, the very result the
+    // complete one gives for the question is no reading of what is asked.
+    if (best.target && std::ranges::find(top.needs, *best.target) != top.needs.end())
+        return answer_record(model, best, "reader", {});
     // A reading that places every stated value is not set aside for one that leaves some of them
     // over: those values say the question is not about the other capability.
     if (best.unplaced == 0 && top.unplaced > 0 && !related_readings(pack, index, best, top))

@@ -2843,6 +2843,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "complex_power",
      Read::solved,
      {{"P", "959.9987137782102"}, {"Q", "720.001714959195"}}},
+    // Minterms and don't cares joined by a plus, as the Σm(...) + d(...) notation writes them.
+    {"Simplify F = Σm(1, 3, 7, 11, 15) + d(0, 2, 5) for four variables.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"terms", "2.0"}, {"literals", "4.0"}}},
+    {"Minimize F(A,B,C,D) = Σm(0, 2, 8, 10) + Σd(5, 7).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "B'·D'"}}},
     // Verbs of writing out a result.
     {"Write the truth table for F = A XOR B.",
      "truth_table_sop",

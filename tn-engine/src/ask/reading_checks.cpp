@@ -281,6 +281,12 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (is_equivalent_of_form(s, i) || states_value(s, i) ||
             (i > 0 && is_expression_of_result(s, t.lower, s.words.normal_forms[i - 1])))
             continue;
+        // "Σm(1, 3, 7) + d(0, 2)": the plus joins two lists placed, as the notation writes them.
+        const auto placed_list = [&](std::size_t k) {
+            return k < s.tokens.size() && s.tokens[k].kind == TokenKind::List && s.used_tokens[k];
+        };
+        if (t.text == "+" && i > 0 && placed_list(i - 1) && (placed_list(i + 1) || placed_list(i + 2)))
+            continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":

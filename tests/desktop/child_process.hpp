@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -160,15 +161,18 @@ inline bool leak_checker_failed(const std::string& errors) {
     return errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
 }
 
+// before_again undoes what the first run left that the caller counts (the logs its stand-ins append to).
 inline std::optional<Finished> run_to_end(const std::string& program, const std::vector<std::string>& args,
                                           const EnvChanges& env, const std::filesystem::path& output_folder,
-                                          std::chrono::milliseconds timeout) {
+                                          std::chrono::milliseconds timeout,
+                                          const std::function<void()>& before_again = {}) {
     std::optional<Finished> done;
     {
         Child child(program, args, env, output_folder);
         done = child.wait(timeout);
     }
     if (!done || done->status == 0 || !leak_checker_failed(done->err)) return done;
+    if (before_again) before_again();
     EnvChanges without_leak_check = env;
     without_leak_check["ASAN_OPTIONS"] = "detect_leaks=0";
     Child again(program, args, without_leak_check, output_folder);

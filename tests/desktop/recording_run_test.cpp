@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+
 #include "child_process.hpp"
 #include "figures/figure_raster.hpp"
 #include "narrate/spoken_clip.hpp"
@@ -24,7 +26,8 @@ struct Recording {
 
     ~Recording() { fs::remove_all(folder); }
 
-    Finished play(const std::string& script, EnvChanges env = {}, std::vector<std::string> extra = {}) {
+    Finished play(const std::string& script, EnvChanges env = {}, std::vector<std::string> extra = {},
+                  const std::function<void()>& before_again = {}) {
         const fs::path file = folder / "s.json";
         { std::ofstream(file) << script; }
         std::vector<std::string> args = {"--script",   file.string(), "--out", out.string(),
@@ -36,7 +39,7 @@ struct Recording {
              {"APPDATA", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TORVEN_FRAME_RECORD"})
             env.emplace(name, std::nullopt);
         env.emplace("TORVEN_FFMPEG", std::nullopt);
-        auto done = run_to_end(torven_program(), args, env, folder, milliseconds(300000));
+        auto done = run_to_end(torven_program(), args, env, folder, milliseconds(300000), before_again);
         if (!done) return Finished{-1, "", "the run did not end"};
         return *done;
     }
@@ -455,7 +458,11 @@ struct Spoken {
                          {"TORVEN_TEST_SPEECH_LOG", speech_log.string()},
                          {"TORVEN_FFMPEG", wrapper.string()},
                          {"TORVEN_TTS_CACHE", std::nullopt}},
-                        extra);
+                        extra, [this] {
+                            // A run made again counts its own calls only.
+                            fs::remove(ffmpeg_log);
+                            fs::remove(speech_log);
+                        });
     }
     std::vector<std::string> command() const {
         return {speech_stand_in(), "--model", voice.string(), "--output_file", "{wav}", "--quiet"};

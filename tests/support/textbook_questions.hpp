@@ -2870,6 +2870,29 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "inverting_amplifier",
      Read::solved,
      {{"gain", "-10.0"}, {"Vout", "-5.0"}}},
+    // "2's complement" is the two's complement, the digit no number.
+    {"What is the 2's complement of -7 in 4 bits?",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "1001"}, {"unsigned", "9.0"}}},
+    {"What decimal number does the 8-bit 2's complement number 11110110 represent?",
+     "twos_complement_decode",
+     Read::solved,
+     {{"value", "-10.0"}}},
+    // "form" and "notation" after a word of the capability say only how the value is written.
+    {"Represent -45 in 8-bit 2's complement form.",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "11010011"}, {"unsigned", "211.0"}}},
+    {"Write 37 in binary form.",
+     "base_conversion",
+     Read::solved,
+     {{"binary", "100101"}, {"decimal", "37.0"}}},
+    {"Express 255 in hexadecimal notation.",
+     "base_conversion",
+     Read::solved,
+     {{"hexadecimal", "FF"}, {"decimal", "255.0"}}},
+    {"Convert 1011 in binary form to decimal.", "base_conversion", Read::solved, {{"decimal", "11.0"}}},
 };
 
 }  // namespace textbook

@@ -275,6 +275,15 @@ bool says_run(const QuestionWords& q, const std::vector<std::string>& run) {
            (run.size() == 1 || (q.said_set.contains(run.back()) && contains_run(q.said, run)));
 }
 
+bool is_form_word(std::string_view word) {
+    return word == "form" || word == "notation" || word == "representation" || word == "format";
+}
+
+std::size_t said_end_before_form(const QuestionWords& q) {
+    const std::size_t n = q.said.size();
+    return n > 0 && is_form_word(q.said.back()) ? n - 1 : n;
+}
+
 bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end) {
     const std::vector<std::string>& said = q.said;
     if (!q.said_set.contains(form)) return false;
@@ -287,7 +296,8 @@ bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at
         };
         if (said[i] == form && (said[i + 1] == "equivalent" || of_form())) return true;
         if (said[i + 1] != form) continue;
-        if (to(i) || said[i] == "equivalent" || (in_at_end && said[i] == "in" && i + 2 == said.size()))
+        if (to(i) || said[i] == "equivalent" ||
+            (in_at_end && said[i] == "in" && i + 2 == said_end_before_form(q)))
             return true;
         // "into a wye"
         if (i > 0 && to(i - 1) && (said[i] == "a" || said[i] == "an")) return true;

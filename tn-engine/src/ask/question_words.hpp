@@ -96,10 +96,14 @@ QuestionWords question_words_of(const std::vector<QuestionToken>& tokens,
                                 const ReadingIndex* index = nullptr);
 // The question says the run of words somewhere, in order.
 bool says_run(const QuestionWords& q, const std::vector<std::string>& run);
+// "form", "notation", "representation", "format": a word that says only that what it follows is a way of
+// writing a value ("in binary form").
+bool is_form_word(std::string_view word);
+// The number of said words before a form word that ends them ("Write 37 in binary form").
+std::size_t said_end_before_form(const QuestionWords& q);
 // "to binary", "into a wye", "the binary equivalent of ...", "the rectangular form of ...", "the Gray
-// code of ...", "the
-// equivalent wye", "... in binary?" at the end: the question asks for a value in the form named (a
-// word in lower case).
+// code of ...", "the equivalent wye", "... in binary?" and "... in binary form" at the end: the question
+// asks for a value in the form named (a word in lower case).
 bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end = true);
 // Whether the entry holds the word that the postings are of; none: the index holds no such word.
 bool posted_in(const std::vector<WordPosting>* postings, std::size_t entry);

@@ -189,6 +189,17 @@ bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
     return false;
 }
 
+// "in 8-bit two's complement form", "in binary notation": the word after a word of this capability's
+// says only that it is a way of writing, no word of its own.
+bool is_form_of_own_word(const PlacerState& s, std::size_t entry, std::size_t i) {
+    if (i == 0 || !is_form_word(s.tokens[i].lower) || s.tokens[i - 1].kind != TokenKind::Word) return false;
+    const std::span<const std::string> before = s.words.pieces[i - 1];
+    if (before.empty()) return false;
+    for (std::size_t k = 0; k < before.size(); ++k)
+        if (!entry_has_piece(s, entry, i - 1, k)) return false;
+    return true;
+}
+
 // The question says "equivalent" after a form this capability converts to.
 bool said_equivalent_of_form(const PlacerState& s) {
     for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i)
@@ -278,7 +289,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         // "Minimize F = ...", of a minimal form
         if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
-        if (is_equivalent_of_form(s, i) || states_value(s, i) ||
+        if (is_equivalent_of_form(s, i) || is_form_of_own_word(s, entry, i) || states_value(s, i) ||
             (i > 0 && is_expression_of_result(s, t.lower, s.words.normal_forms[i - 1])))
             continue;
         // "Σm(1, 3, 7) + d(0, 2)": the plus joins two lists placed, as the notation writes them.
@@ -389,7 +400,8 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
             s.written_words.contains(h))
             continue;
         if (k > 0 && ((w == "equivalent" && said_equivalent_of_form(s)) ||
-                      is_expression_of_result(s, w, s.words.asked_head_forms[k - 1])))
+                      is_expression_of_result(s, w, s.words.asked_head_forms[k - 1]) ||
+                      (is_form_word(w) && is_capability_word(s, output, s.words.asked_head_forms[k - 1]))))
             continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").

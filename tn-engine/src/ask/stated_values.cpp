@@ -973,12 +973,13 @@ void place_choices(PlacerState& s) {
     for (const InputSpec* input : open_inputs(s, is_choice)) {
         std::vector<std::string> stated;
         const std::vector<std::vector<std::vector<std::string>>>& runs = input_texts(s, *input).choice_runs;
-        // "Represent 100 in binary.": a base said last, after "in", is the one converted to, not the
-        // digits' own ("1011 in binary to decimal").
+        // "Represent 100 in binary.", "Write 37 in binary form.": a base said last, after "in", is the one
+        // converted to, not the digits' own ("1011 in binary to decimal").
         const std::vector<std::string>& said = s.words.said;
+        const std::size_t end = said_end_before_form(s.words);
         const auto said_last = [&](const std::vector<std::string>& run) {
-            return input->written_as == "base" && run.size() == 2 && run[0] == "in" && said.size() >= 2 &&
-                   said[said.size() - 2] == "in" && said.back() == run[1];
+            return input->written_as == "base" && run.size() == 2 && run[0] == "in" && end >= 2 &&
+                   said[end - 2] == "in" && said[end - 1] == run[1];
         };
         for (std::size_t c = 0; c < input->choices.size(); ++c)
             if (std::ranges::any_of(runs[c], [&](const auto& run) {

@@ -123,10 +123,28 @@ class Scanner {
   private:
     char32_t at(std::size_t i) const { return i < s_.size() ? s_[i] : U'\0'; }
 
+    // "2's complement", "1's complement": the complements named by a digit are the words "two's" and
+    // "one's", not a number and a letter.
+    bool try_digit_complement() {
+        const char32_t digit = s_[k_];
+        if ((digit != '1' && digit != '2') || (k_ > 0 && is_word_inner(s_[k_ - 1]))) return false;
+        if (at(k_ + 1) != '\'' && at(k_ + 1) != U'\u2019') return false;
+        if ((at(k_ + 2) != 's' && at(k_ + 2) != 'S') || is_word_inner(at(k_ + 3))) return false;
+        std::size_t next = k_ + 3;
+        while (next < s_.size() && (s_[next] == ' ' || s_[next] == '-')) ++next;
+        static constexpr std::u32string_view complement = U"complement";
+        for (std::size_t i = 0; i < complement.size(); ++i)
+            if ((at(next + i) | 0x20) != complement[i]) return false;
+        emit(encode(std::u32string_view(&s_[k_], 3)), TokenKind::Word, quiet_nan, k_ + 3);
+        out_.back().lower = digit == '2' ? "two's" : "one's";
+        return true;
+    }
+
     void scan_one() {
         const char32_t c = s_[k_];
         if (c == '(' && try_parenthesised_list()) return;
         if (c == '[' && try_bracketed_list()) return;
+        if (try_digit_complement()) return;
         if (starts_number()) return scan_number();
         if (is_word_start(c)) return scan_word();
         emit(encode(std::u32string_view(&s_[k_], 1)), TokenKind::Symbol, quiet_nan, k_ + 1);

@@ -393,6 +393,34 @@ TEST(AnswerCard, ASeparatorFollowsTheFirstOfTwoRows) {
     }
 }
 
+// A long symbol of a later row ("gain_margin_db") is drawn whole, left of its value, on a narrow
+// card as on a wide one.
+TEST(AnswerCard, LaterRowsShowTheirSymbolsWhole) {
+    for (const float width : {360.0f, 600.0f}) {
+        SCOPED_TRACE(width);
+        FrameHarness h;
+        page_with_figures(*h.app, 0);
+        CapabilityPage& page = *capability_page(*h.app);
+        page.answer = ComputeResult{};
+        page.answer->solved = true;
+        page.answer->rows.push_back({"gain_margin", "gain margin as a ratio", "3", "3", ""});
+        page.answer->rows.push_back(
+            {"gain_margin_db", "gain margin in decibels", "9.54243", "9.54243", "dB"});
+        page.answer->rows.push_back(
+            {"phase_crossover", "phase-crossover frequency", "2.23607", "2.23607", "rad/s"});
+        h.session.run_frame([&] { show_answer_panel(*h.app, theme_for(false), {10, 10, width, 400}, page); });
+        const auto& texts = h.session.last_record().texts;
+        for (const auto& [symbol, value] :
+             {std::pair{"gain_margin_db", "9.54243"}, {"phase_crossover", "2.23607"}}) {
+            const auto drawn = std::ranges::find(texts, std::string(symbol), &DrawnText::text);
+            const auto number = std::ranges::find(texts, std::string(value), &DrawnText::text);
+            ASSERT_NE(drawn, texts.end()) << symbol;
+            ASSERT_NE(number, texts.end()) << value;
+            EXPECT_LT(drawn->rect.x + drawn->rect.width, number->rect.x) << symbol;
+        }
+    }
+}
+
 // The engine's time is the user's information, never an automated run's: it would differ between runs.
 TEST(AnswerCard, NoTimeShownWhileAutomated) {
     struct Case {

@@ -2,7 +2,9 @@
 // large form with the Copy button, the others a row each. While a new compute
 // runs the old answer stays, with the spinner beside the title.
 #include <fmt/format.h>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -147,10 +149,21 @@ std::optional<DrawnRect> first_row_compact(App& app, const Theme& theme, const R
     return copy;
 }
 
-void other_row(const Theme& theme, const ResultRow& row, float width) {
+constexpr float other_symbol_size = 13.5f;
+
+// The symbols of the rows after the first stand in one column, as wide as the widest of them
+// ("gain_margin_db") up to two fifths of the card, so that a long symbol is read whole.
+float other_symbols_width(const std::vector<ResultRow>& rows, float width) {
+    float widest = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        widest = std::max(widest, measure_text("proportional", other_symbol_size, rows[i].symbol));
+    return std::clamp(widest + 10, 70.0f, std::max(0.4f * width, 70.0f));
+}
+
+void other_row(const Theme& theme, const ResultRow& row, float width, float symbols_width) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Dummy({70, 20});
-    paint_elided_line(at.x, at.y + 2, row.symbol, 13.5f, theme.accent, 70, false);
+    ImGui::Dummy({symbols_width, 20});
+    paint_elided_line(at.x, at.y + 2, row.symbol, other_symbol_size, theme.accent, symbols_width - 6, false);
     ImGui::SameLine();
     value_runs(value_text(row.display), row.unit, " ", 15.5f, 13.5f, theme, std::max(0.5f * width, 120.0f));
     hover_text(row.raw);
@@ -197,13 +210,14 @@ void show_answer_panel(App& app, const Theme& theme, const Box& box, const Capab
                        [&] { wrapped_label(answer.message, theme.text, "proportional", 15, width - 28); });
             return;
         }
+        const float symbols_width = other_symbols_width(answer.rows, width);
         for (std::size_t i = 0; i < answer.rows.size(); ++i) {
             if (i == 0)
                 copy = box.height() >= large_form_from
                            ? first_row_large(app, theme, answer.rows[0], width, answer.rows.size() > 1)
                            : first_row_compact(app, theme, answer.rows[0], width);
             else
-                other_row(theme, answer.rows[i], width);
+                other_row(theme, answer.rows[i], width, symbols_width);
         }
         if (!answer.equation_line.empty()) {
             ImGui::Dummy({1, 4});

@@ -28,6 +28,15 @@ void page_with_figures(App& app, std::size_t n) {
         capability_page(app)->figures.push_back(titled("Figure " + std::to_string(i + 1)));
 }
 
+// The voltage divider's page with a solved answer of no rows yet.
+CapabilityPage& solved_page(App& app) {
+    page_with_figures(app, 0);
+    CapabilityPage& page = *capability_page(app);
+    page.answer = ComputeResult{};
+    page.answer->solved = true;
+    return page;
+}
+
 TEST(ModelPage, ShowsTheCountsAndEveryCapability) {
     FrameHarness h;
     h.frame();
@@ -256,10 +265,7 @@ TEST(AnswerCard, LargeFormFromOneHundredSeventyPoints) {
     for (const Case c : {Case{170, 40, 30}, Case{170, 41, 17}, Case{169, 40, 22}, Case{169, 41, 15}}) {
         SCOPED_TRACE(c.height);
         FrameHarness h;
-        page_with_figures(*h.app, 0);
-        CapabilityPage& page = *capability_page(*h.app);
-        page.answer = ComputeResult{};
-        page.answer->solved = true;
+        CapabilityPage& page = solved_page(*h.app);
         const std::string value(c.characters, '3');  // wider than the compact form's line
         page.answer->rows.push_back({"V", "volts", value, value, "V"});
         page.answer->rows.push_back({"I", "amps", "2", "2", "A"});
@@ -368,10 +374,7 @@ TEST(AnswerCard, ASeparatorFollowsTheFirstOfTwoRows) {
     for (const std::size_t rows : {1u, 2u}) {
         SCOPED_TRACE(rows);
         FrameHarness h;
-        page_with_figures(*h.app, 0);
-        CapabilityPage& page = *capability_page(*h.app);
-        page.answer = ComputeResult{};
-        page.answer->solved = true;
+        CapabilityPage& page = solved_page(*h.app);
         page.answer->rows.push_back({"V", "volts", "5", "5", "V"});
         if (rows == 2) page.answer->rows.push_back({"I", "amps", "2", "2", "A"});
         h.session.run_frame([&] { show_answer_panel(*h.app, theme_for(false), {10, 10, 600, 400}, page); });
@@ -399,10 +402,7 @@ TEST(AnswerCard, LaterRowsShowTheirSymbolsWhole) {
     for (const float width : {360.0f, 600.0f}) {
         SCOPED_TRACE(width);
         FrameHarness h;
-        page_with_figures(*h.app, 0);
-        CapabilityPage& page = *capability_page(*h.app);
-        page.answer = ComputeResult{};
-        page.answer->solved = true;
+        CapabilityPage& page = solved_page(*h.app);
         page.answer->rows.push_back({"gain_margin", "gain margin as a ratio", "3", "3", ""});
         page.answer->rows.push_back(
             {"gain_margin_db", "gain margin in decibels", "9.54243", "9.54243", "dB"});
@@ -431,10 +431,7 @@ TEST(AnswerCard, NoTimeShownWhileAutomated) {
         SCOPED_TRACE(testing::Message() << c.automated << c.computing);
         FrameHarness h;
         h.app->automated = c.automated;
-        page_with_figures(*h.app, 0);
-        CapabilityPage& page = *capability_page(*h.app);
-        page.answer = ComputeResult{};
-        page.answer->solved = true;
+        CapabilityPage& page = solved_page(*h.app);
         page.answer->elapsed_ms = 12.34;
         page.answer->rows.push_back({"V", "volts", "5", "5", "V"});
         page.computing = c.computing;

@@ -169,9 +169,10 @@ TEST(ValuePlacer, WhatTellsASiblingApart) {
         {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm?",
          fmt::format(fmt::runtime(said_none), "parallel", "Equivalent resistance of resistors in series")},
         {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm in parallel?", ""},
-        // "series" reads as "sery", no generic noun, so the series name has a term the other lacks.
+        // "series" reads as "sery", no generic noun, so the series name has a term the other lacks; the
+        // doubt quotes the name's own word.
         {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm?",
-         fmt::format(fmt::runtime(said_none), "sery", "Equivalent resistance of resistors in parallel")},
+         fmt::format(fmt::runtime(said_none), "series", "Equivalent resistance of resistors in parallel")},
         {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm in series?", ""},
     };
     for (const SiblingCase& c : cases) {

@@ -123,7 +123,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"In", "3.0"}, {"Rn", "3.0"}}},
     {"A 9-V battery feeds a 330-ohm resistor in series with a 1-kohm resistor. What is the total resistance?",
      "series_resistance",
-     Read::not_yet,
+     Read::solved,
      {{"equivalent", "1330.0"}}},
     {"What is the equivalent resistance of two resistors, R1 = 1 kohm and R2 = 2 kohm?",
      nullptr,
@@ -2787,6 +2787,43 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "truth_table_sop",
      Read::not_yet,
      {{"minimal_sop", "A + B'·C"}}},
+    {"What is the impedance of a 10 mH inductor at 1 kHz?", nullptr, Read::refused, {}},
+    // python3: w = 2*pi*50; hypot(10, w*0.1 - 1/(w*100e-6))
+    {"A 10 ohm resistor, a 0.1 H inductor and a 100 uF capacitor are connected in series across a 100 V, 50 Hz "
+     "supply. Find the impedance.",
+     "series_rlc_impedance",
+     Read::solved,
+     {{"impedance", "10.008610119907438"}}},
+    // python3: 415/sqrt(3) / hypot(10, 5)
+    {"A 3-phase, 415 V supply feeds a balanced star-connected load of 10 + j5 ohm per phase. Find the line current.",
+     "three_phase_load",
+     Read::solved,
+     {{"line_current", "21.430507849014372"}}},
+    {"A silicon diode in series with a 1 kohm resistor is connected to a 5 V supply. Find the diode current.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"A DC motor has armature resistance 0.5 ohm and back emf constant 0.1 V s/rad. Find the speed when supplied "
+     "with 12 V at no load.",
+     nullptr,
+     Read::refused,
+     {}},
+    // python3 with fractions: w = (V - R T / Kt) / (R b / Kt + Ke)
+    {"A DC motor has armature resistance 0.5 ohm, back emf constant 0.1 V s/rad and torque constant 0.1 N m/A. It "
+     "is supplied with 12 V and drives a load torque of 0.2 N m with viscous friction b = 0.001 N m s/rad. Find the "
+     "steady-state speed.",
+     "dc_motor",
+     Read::solved,
+     {{"speed", "104.76190476190476"}, {"current", "3.0476190476190474"}}},
+    {"A permanent-magnet DC motor with R = 1 ohm, Kt = 0.05 N m/A, Ke = 0.05 V/(rad/s) and b = 0.0001 N m s/rad "
+     "runs from 12 V with a load torque of 0.02 N m. Find its speed.",
+     "dc_motor",
+     Read::solved,
+     {{"speed", "223.07692307692307"}}},
+    {"A 230 V to 12 V transformer has 1150 primary turns. How many secondary turns are needed?",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

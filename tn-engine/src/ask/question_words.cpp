@@ -33,6 +33,13 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
     return false;
 }
 
+// "a 3-phase, 415 V supply": the count of phases names the system, as "three-phase" does; no value.
+bool names_phase_count(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    return i + 2 < tokens.size() && tokens[i + 1].text == "-" && !tokens[i + 1].space_before &&
+           tokens[i + 2].kind == TokenKind::Word && !tokens[i + 2].space_before &&
+           tokens[i + 2].lower == "phase";
+}
+
 // The places of the values and of the assignments, and the units after the numbers; the "/" of
 // "1 rad/s" divides no values.
 void read_value_places(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
@@ -44,7 +51,7 @@ void read_value_places(const std::vector<QuestionToken>& tokens, QuestionWords& 
             tokens[i + 1].kind == TokenKind::Symbol &&
             (tokens[i + 1].text == "=" || tokens[i + 1].text == ":"))
             q.assignment_places.push_back(i);
-        if (tokens[i].kind != TokenKind::Number) continue;
+        if (tokens[i].kind != TokenKind::Number || names_phase_count(tokens, i)) continue;
         q.number_places.push_back(i);
         q.value_places.push_back(i);
         std::optional<UnitReading> u = read_unit_tokens(tokens, i);

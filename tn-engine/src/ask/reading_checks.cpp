@@ -73,8 +73,9 @@ std::string joined(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
-std::string unmentioned(std::string_view what) {
-    return joined({"the question asks about '", what, "', which this capability does not mention"});
+std::string unmentioned(const PlacerState& s, std::string_view what) {
+    return joined({"the question asks about '", written_in_question(s, what),
+                   "', which this capability does not mention"});
 }
 
 // "Find I1 and I2", "Find Vout": the capability's own symbols name what it takes and gives.
@@ -392,12 +393,14 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
                 (std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
                  asks_by_exact_symbol(s, *output)))
                 continue;
-            add_doubt(s, joined({"the asked quantity is written as the symbol '", w, "'"}));
+            add_doubt(
+                s, joined({"the asked quantity is written as the symbol '", written_in_question(s, w), "'"}));
             return;
         }
         const bool lacking = h.find('-') != std::string::npos ? lacks_piece(s, output, h) : true;
         if (lacking && !is_capability_word(s, output, w)) {
-            add_doubt(s, joined({"the asked '", w, "' is not a word of this capability"}));
+            add_doubt(
+                s, joined({"the asked '", written_in_question(s, w), "' is not a word of this capability"}));
             return;
         }
     }
@@ -460,6 +463,17 @@ const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output) 
 
 void add_doubt(PlacerState& s, std::string doubt) {
     s.reading.doubts.push_back(std::move(doubt));
+}
+
+std::string written_in_question(const PlacerState& s, std::string_view read) {
+    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+        if (s.tokens[i].kind != TokenKind::Word) continue;
+        // Only the token that holds the word is read again.
+        const std::span<const std::string> pieces = s.words.pieces[i];
+        if (s.words.normal_forms[i] == read || std::ranges::find(pieces, read) != pieces.end())
+            return written_word(read, std::span(&s.tokens[i], 1));
+    }
+    return std::string(read);
 }
 
 const InputTexts& input_texts(const PlacerState& s, const InputSpec& input) {
@@ -696,7 +710,8 @@ void check_target(PlacerState& s) {
         s.reading.target.reset();
         return;
     }
-    add_doubt(s, joined({"the result is the '", *word, "' one, which the question does not say"}));
+    add_doubt(s, joined({"the result is the '", written_word(*word, pack_text_tokens(output->meaning), true),
+                         "' one, which the question does not say"}));
 }
 
 void check_mentions(PlacerState& s) {
@@ -704,7 +719,7 @@ void check_mentions(PlacerState& s) {
     if (e == s.index.entries.size()) return;
     std::optional<std::string> word = unmentioned_symbol(s, e);
     if (!word) word = unmentioned_request_word(s, e);
-    if (word) add_doubt(s, unmentioned(*word));
+    if (word) add_doubt(s, unmentioned(s, *word));
 }
 
 namespace {
@@ -777,8 +792,9 @@ void check_siblings(PlacerState& s) {
             read ? unsaid_difference(s.texts.sibling_differences[k], q)
                  : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
         if (term) {
-            add_doubt(s, joined({"the question does not say '", *term, "', which tells this capability from ",
-                                 sibling->name}));
+            add_doubt(s,
+                      joined({"the question does not say '", written_word(*term, s.texts.name_tokens, true),
+                              "', which tells this capability from ", sibling->name}));
             return;
         }
     }
@@ -800,19 +816,26 @@ void check_asked_phrase(PlacerState& s) {
         // "the steady-state error for a unit step input": what follows "for" is the condition given.
         const WordSet& named = s.words.complement_is_condition ? s.words.head_specific : asked;
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
+        // Of the inputs the asked words name, the one they name most is the one asked: "the secondary
+        // turns" shares "turns" with the primary turns too.
+        const InputSpec* asked_input = nullptr;
+        std::size_t most = overlap;
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
             const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
             // "the bridge output voltage": a word of the capability's name says what it is, not which input.
             const WordSet& input_words = input_texts(s, input).words;
-            const auto shared = std::ranges::count_if(of_input, [&](const std::string& w) {
-                return input_words.contains(w) &&
-                       std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end();
-            });
-            if (static_cast<std::size_t>(shared) <= overlap) continue;
-            add_doubt(s, joined({"the asked quantity is the input ", input.symbol}));
-            break;
+            const auto shared =
+                static_cast<std::size_t>(std::ranges::count_if(of_input, [&](const std::string& w) {
+                    return input_words.contains(w) &&
+                           std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end();
+                }));
+            if (shared <= most) continue;
+            asked_input = &input;
+            most = shared;
         }
+        if (asked_input != nullptr)
+            add_doubt(s, joined({"the asked quantity is the input ", asked_input->symbol}));
     }
     // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked;
     // "Simplify the expression ...": the minimal form that the verb asks.
@@ -846,7 +869,7 @@ void check_result_words(PlacerState& s) {
                        texts.kind_words.contains(piece);
             }))
             continue;
-        add_doubt(s, joined({"the question asks about a result of '", piece,
+        add_doubt(s, joined({"the question asks about a result of '", written_in_question(s, piece),
                              "', which this capability does not name"}));
         return;
     }
@@ -882,6 +905,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.operation_named = says_operation_of(s, procedure, s.texts);
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);
+    if (!s.reading.target) s.reading.unplaced += s.setting_values;
     check_mentions(s);
     check_siblings(s);
     check_asked_phrase(s);

@@ -660,6 +660,19 @@ void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec
     }
 }
 
+// "connected in series across a 100 V, 50 Hz supply. Find the impedance.": a value of a quantity that
+// no input of the capability takes, nor any of its lists, and that none of its results could be,
+// states the setting of the parts of a problem that follow; it is left over without a doubt where the
+// question names a result of the capability (check_target). A value that some input could take, or a
+// result could be, still says the reading is not whole.
+bool is_setting_value(const PlacerState& s, const StatedNumber& n) {
+    if (n.plain || n.percent || n.unit->unit.offset != 0.0 || takes_list_of(s, *n.unit)) return false;
+    return std::ranges::none_of(s.procedure.inputs,
+                                [&](const InputSpec& input) { return number_suits(s, n, input); }) &&
+           std::ranges::none_of(s.procedure.outputs,
+                                [&](const OutputSpec& output) { return could_be_output(s, n, output); });
+}
+
 InputValue number_value(const PlacerState& s, const StatedNumber& n, const InputSpec& input) {
     if (input_dimension(s, input) != nullptr && n.unit)
         return InputValue::text(s.tokens[n.position].text + " " + n.unit->unit_text);
@@ -865,6 +878,37 @@ ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, const ScoreMat
 
 }  // namespace
 
+namespace {
+
+// "connected to a 5 V supply" of a diode's source voltage beside its thermal voltage: a quantity's own
+// words ("supply", "battery", "source" of a voltage) name alike the one input of that quantity whose
+// meaning says one of them, where none of the value's rival inputs says any.
+bool names_its_kind_alone(const PlacerState& s, const InputSpec& input,
+                          std::span<const WordSet* const> rivals) {
+    const auto kind = s.pack.kinds.find(input.kind);
+    if (rivals.empty() || kind == s.pack.kinds.end()) return false;
+    const auto says_kind = [&](const WordSet& words) {
+        return std::ranges::any_of(kind->second.words, [&](const std::string& text) {
+            return std::ranges::any_of(pack_text_words(text),
+                                       [&](const std::string& w) { return words.contains(w); });
+        });
+    };
+    return says_kind(input_texts(s, input).words) &&
+           std::ranges::none_of(rivals, [&](const WordSet* r) { return says_kind(*r); });
+}
+
+// The words of the input's quantity that its own words and the rivals' do not hold, as the input's own.
+float kind_words_score(const PlacerState& s, const StatedNumber& n, const InputSpec& input,
+                       std::vector<const WordSet*>& rivals) {
+    const InputTexts& texts = input_texts(s, input);
+    rivals.push_back(&texts.words);
+    const float score = context_score_apart(*n.context, texts.kind_words, rivals, s.index.word_weights);
+    rivals.pop_back();
+    return score;
+}
+
+}  // namespace
+
 void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
     if (numbers.empty()) return;  // every number went to an assignment or a list: nothing to pair
@@ -887,6 +931,8 @@ void place_numbers(PlacerState& s) {
                 if (other != c) rivals.push_back(&input_texts(s, *inputs[other]).words);
             own[r][c] = context_score_apart(*numbers[r].context, input_texts(s, *inputs[c]).words, rivals,
                                             s.index.word_weights);
+            if (names_its_kind_alone(s, *inputs[c], rivals))
+                own[r][c] += kind_words_score(s, numbers[r], *inputs[c], rivals);
         }
     }
     ScoreAssignment assigned = assign_by_own_words_first(own, scores);
@@ -899,7 +945,10 @@ void place_numbers(PlacerState& s) {
     for (const auto& [r, c] : assigned.pairs) doubt_result_wording(s, numbers[r], *inputs[c]);
     for (const auto& [r, c] : assigned.pairs)
         place(s, inputs[c]->symbol, number_value(s, numbers[r], *inputs[c]));
-    s.reading.unplaced += assigned.open_rows.size();
+    const auto settings = static_cast<std::size_t>(std::ranges::count_if(
+        assigned.open_rows, [&](std::size_t r) { return is_setting_value(s, numbers[r]); }));
+    s.reading.unplaced += assigned.open_rows.size() - settings;
+    s.setting_values += settings;
 }
 
 void place_choices(PlacerState& s) {
@@ -957,7 +1006,7 @@ void collect_reading(PlacerState& s) {
             const auto weight = s.index.word_weights.find(w);
             if (weight == s.index.word_weights.end() || weight->second < s.rare_word_threshold) continue;
             add_doubt(s, fmt::format("the question mentions '{}' of the optional input {}, which is not read",
-                                     w, input.symbol));
+                                     written_in_question(s, w), input.symbol));
             break;
         }
     }

@@ -58,9 +58,14 @@ struct PlacerState {
     bool operation_said = false;
     // The words of a value written inline ("R1" of a netlist): a value given, never a result asked.
     WordSet written_words{};
+    // Values of a quantity that no input takes nor any result gives ("across a 100 V supply" of an
+    // impedance): the setting of the problem, left over only where a result of the capability is asked.
+    std::size_t setting_values = 0;
 };
 
 void add_doubt(PlacerState& s, std::string doubt);
+// A word the reader holds in its normal form, as the question writes it: a doubt quotes the user's word.
+std::string written_in_question(const PlacerState& s, std::string_view read);
 // read_unit_tokens(s.tokens, p), read once per question after a number.
 std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p);
 // The same after the Number token at p, as the question's own reading; none without a unit.

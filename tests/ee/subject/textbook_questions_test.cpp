@@ -352,6 +352,14 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
          "minimal_sop"},
         {"Using a Karnaugh map, minimise F(A,B,C) = Σm(0, 2, 4, 6).", "minimal_sop"},
         {"Using Boolean algebra, simplify F = A'B + AB + A'B'.", "minimal_sop"},
+        // The form converted to, asked by name, is the converted result.
+        {"What is the Gray code for binary 1011?", "result"},
+        {"Obtain the Gray code equivalent of the binary number 10110.", "result"},
+        {"Find the binary representation of 25.", "binary"},
+        // An ADC's resolution is its step, the LSB; the verb after the asked noun ends it.
+        {"What is the resolution of a 12-bit ADC with Vref = 5 V when the input is 1 V?", "lsb"},
+        {"An 8-bit ADC has a reference voltage of 2.56 V. What digital output corresponds to an input of 1 V?",
+         "code"},
     };
     for (const AskedTarget& c : cases) expect_solved_for(c.question, c.target);
 }

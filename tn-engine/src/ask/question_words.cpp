@@ -287,7 +287,11 @@ bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at
             return (said[i + 1] == "form" || said[i + 1] == "code" || said[i + 1] == "representation") &&
                    i + 2 < said.size() && (said[i + 2] == "of" || said[i + 2] == "for");
         };
-        if (said[i] == form && (said[i + 1] == "equivalent" || of_form())) return true;
+        // "the Gray code equivalent of"
+        const auto code_equivalent = [&] {
+            return said[i + 1] == "code" && i + 2 < said.size() && said[i + 2] == "equivalent";
+        };
+        if (said[i] == form && (said[i + 1] == "equivalent" || of_form() || code_equivalent())) return true;
         if (said[i + 1] != form) continue;
         if (to(i) || said[i] == "equivalent" || (in_at_end && said[i] == "in" && i + 2 == said.size()))
             return true;

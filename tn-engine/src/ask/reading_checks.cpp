@@ -170,7 +170,8 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 // "the binary equivalent of", "the decimal equivalent of": "equivalent" after a form this capability
 // converts to (a result's symbol, a choice "to binary") is that form's value, no word of its own.
 bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
-    if (s.tokens[i].lower != "equivalent") return false;
+    // "the binary representation of 25" as "the binary equivalent of".
+    if (s.tokens[i].lower != "equivalent" && s.tokens[i].lower != "representation") return false;
     // "into an equivalent delta network": before the form of a conversion "to a delta" of the capability's.
     if (i + 1 < s.tokens.size() && s.tokens[i + 1].kind == TokenKind::Word &&
         std::ranges::any_of(s.texts.operations, [&](const std::vector<std::string>& operation) {
@@ -179,7 +180,10 @@ bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
         }))
         return true;
     if (i == 0 || s.tokens[i - 1].kind != TokenKind::Word) return false;
-    const std::string& form = s.tokens[i - 1].lower;
+    // "the Gray code equivalent of": the form is named before its "code".
+    const std::size_t named =
+        s.tokens[i - 1].lower == "code" && i >= 2 && s.tokens[i - 2].kind == TokenKind::Word ? i - 2 : i - 1;
+    const std::string& form = s.tokens[named].lower;
     if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
         return true;
     for (const InputSpec& input : s.procedure.inputs)
@@ -383,7 +387,7 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
             s.written_words.contains(h))
             continue;
-        if (k > 0 && ((w == "equivalent" && said_equivalent_of_form(s)) ||
+        if (k > 0 && (((w == "equivalent" || w == "representation") && said_equivalent_of_form(s)) ||
                       is_expression_of_result(s, w, s.words.asked_head_forms[k - 1])))
             continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
@@ -564,7 +568,7 @@ std::optional<std::string> other_compound(const PlacerState& s, const OutputSpec
 
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
-constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
+constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",  "encode",
                                            "simplify", "minimise", "minimize"};
 
 bool opens_with_name_verb(const PlacerState& s) {
@@ -574,8 +578,10 @@ bool opens_with_name_verb(const PlacerState& s) {
     if (!is_one_of(name_verbs, verb)) return false;
     if (minimised_output(s) != nullptr) return true;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
+    // "Encode -1 as ...": or the operation its key names, twos_complement_encode.
     return verb == name.front().lower ||
-           std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end();
+           std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end() ||
+           holds(symbol_pieces(s.procedure.key), verb);
 }
 
 bool says_operation(const PlacerState& s) {
@@ -604,6 +610,47 @@ std::optional<std::string> operation_output(const PlacerState& s) {
             if (s.texts.outputs[i].symbol_lower == words.back()) return s.procedure.outputs[i].symbol;
     }
     return converted_output(s);
+}
+
+// "What is the Gray code for binary 1011?": the form a choice converts to, asked for by name, is the
+// result that holds the converted value, where no result is named by the form itself. "Convert the Gray
+// code 1100 to binary" names the form converted from.
+const OutputSpec* converted_result(const PlacerState& s) {
+    if (s.words.asked_head_forms.empty()) return nullptr;
+    const bool converts = std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+        if (input.type != InputType::Choice) return false;
+        const auto placed = std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name);
+        if (placed == s.reading.inputs.end() || placed->value.kind() != InputValue::Kind::Text) return false;
+        const auto choice = std::ranges::find(input.choices, placed->value.as_text());
+        if (choice == input.choices.end()) return false;
+        const auto& runs =
+            input_texts(s, input).choice_runs[static_cast<std::size_t>(choice - input.choices.begin())];
+        return std::ranges::any_of(runs, [&](const std::vector<std::string>& run) {
+            return run.size() == 2 && run[0] == "to" && holds(s.words.asked_head_forms, run[1]) &&
+                   says_converted_to(s.words, run[1]);
+        });
+    });
+    if (!converts) return nullptr;
+    for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+        if (holds(s.texts.outputs[i].meaning_words, "converted")) return &s.procedure.outputs[i];
+    return nullptr;
+}
+
+// Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
+// size are the value of one code, its LSB.
+constexpr std::pair<std::string_view, std::string_view> result_names[] = {{"resolution", "lsb"},
+                                                                          {"step", "lsb"}};
+
+// The result that the asked quantity's last word names so; none where it names none of this capability's.
+const OutputSpec* output_named_as(const PlacerState& s) {
+    if (s.words.asked_head_forms.empty()) return nullptr;
+    const std::string& word = s.words.asked_head_forms.back();
+    for (const auto& [name, piece] : result_names) {
+        if (word != name) continue;
+        for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+            if (s.texts.outputs[i].symbol_lower == piece) return &s.procedure.outputs[i];
+    }
+    return nullptr;
 }
 
 // "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks
@@ -673,6 +720,10 @@ void check_target(PlacerState& s) {
     if (const OutputSpec* yes_or_no = yes_or_no_output(s)) s.reading.target = yes_or_no->symbol;
     if (!s.reading.target)
         if (const OutputSpec* generic = generic_symbol_output(s)) s.reading.target = generic->symbol;
+    if (!s.reading.target)
+        if (const OutputSpec* converted = converted_result(s)) s.reading.target = converted->symbol;
+    if (!s.reading.target)
+        if (const OutputSpec* named = output_named_as(s)) s.reading.target = named->symbol;
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -820,6 +871,8 @@ void check_asked_phrase(PlacerState& s) {
         // turns" shares "turns" with the primary turns too.
         const InputSpec* asked_input = nullptr;
         std::size_t most = overlap;
+        // "the resolution of a 12-bit ADC": the word that names the result so is the result's.
+        const OutputSpec* named_as = output_named_as(s);
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
             const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
@@ -828,7 +881,8 @@ void check_asked_phrase(PlacerState& s) {
             const auto shared =
                 static_cast<std::size_t>(std::ranges::count_if(of_input, [&](const std::string& w) {
                     return input_words.contains(w) &&
-                           std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end();
+                           std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end() &&
+                           !(output != nullptr && output == named_as && w == s.words.asked_head_forms.back());
                 }));
             if (shared <= most) continue;
             asked_input = &input;
@@ -905,7 +959,8 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.operation_named = says_operation_of(s, procedure, s.texts);
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);
-    if (!s.reading.target) s.reading.unplaced += s.setting_values;
+    // A reading that still lacks an input may lack the very one the user gave as a setting.
+    if (!s.reading.target || !s.reading.needs.empty()) s.reading.unplaced += s.setting_values;
     check_mentions(s);
     check_siblings(s);
     check_asked_phrase(s);

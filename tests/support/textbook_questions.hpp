@@ -2696,7 +2696,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"equivalent", "3.0"}}},
     {"Calculate the voltage across R2 when a 9 volt battery is connected to R1 = 330 ohms in series with R2 = 470 ohms.",
      "voltage_divider",
-     Read::not_yet,
+     Read::solved,
      {{"Vout", "5.2875"}}},
     {"A 9 V battery is connected to a voltage divider with R1 = 330 ohms and R2 = 470 ohms. Find the output voltage.",
      "voltage_divider",
@@ -2834,6 +2834,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "thevenin_equivalent",
      Read::solved,
      {{"Vth", "6.0"}, {"Rth", "2.4"}}},
+    // Minterms 000, 010, 100 and 110: C is 0 in each, whatever A and B.
+    {"Find the Boolean expression for the truth table with minterms m(0, 2, 4, 6) in three variables.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "C'"}}},
 };
 
 }  // namespace textbook

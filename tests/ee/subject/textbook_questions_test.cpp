@@ -231,9 +231,8 @@ TEST(TextbookQuestions, ADoubtNamesWhatTheQuestionSays) {
          "circuit"},
         {"Find the equivalent of two resistances of 1 kohm and 2 kohm.",
          "the question does not say 'Thevenin'"},
-        {"Calculate the voltage across R2 when a 9 volt battery is connected to R1 = 330 ohms in series with R2 = "
-         "470 ohms.",
-         "the question asks about 'series', which this capability does not mention"},
+        {"Find the number of right-half-plane poles of the characteristic equation s^3 + s^2 + 2s + 8 = 0.",
+         "the question asks about 'poles', which this capability does not mention"},
         // The secondary turns share "turns" with the primary's: the words name the secondary's most.
         {"A 230 V to 12 V transformer has 1150 primary turns. How many secondary turns are needed?",
          "the asked quantity is the input Ns"},
@@ -360,6 +359,10 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
         {"What is the resolution of a 12-bit ADC with Vref = 5 V when the input is 1 V?", "lsb"},
         {"An 8-bit ADC has a reference voltage of 2.56 V. What digital output corresponds to an input of 1 V?",
          "code"},
+        // The Boolean expression of given minterms is their minimal sum of products; the truth table "with"
+        // them is what they are given for.
+        {"Find the Boolean expression for the truth table with minterms m(0, 2, 4, 6) in three variables.",
+         "minimal_sop"},
     };
     for (const AskedTarget& c : cases) expect_solved_for(c.question, c.target);
 }

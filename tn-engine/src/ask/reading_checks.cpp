@@ -58,6 +58,31 @@ const OutputSpec* target_output(const PlacerState& s) {
     return found == s.procedure.outputs.end() ? nullptr : &*found;
 }
 
+// Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
+// size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
+// sum of products.
+constexpr std::pair<std::string_view, std::string_view> result_names[] = {
+    {"resolution", "lsb"}, {"step", "lsb"}, {"expression", "minimal_sop"}};
+
+// The result that the asked quantity's last word names so; none where it names none of this capability's.
+const OutputSpec* output_named_as(const PlacerState& s) {
+    if (s.words.asked_head_forms.empty()) return nullptr;
+    const std::string& word = s.words.asked_head_forms.back();
+    for (const auto& [name, piece] : result_names) {
+        if (word != name) continue;
+        for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+            if (s.texts.outputs[i].symbol_lower == piece) return &s.procedure.outputs[i];
+    }
+    return nullptr;
+}
+
+// The asked word that names the asked result so: "expression" of minimal_sop.
+bool names_target_so(const PlacerState& s, std::string_view word) {
+    const OutputSpec* output = target_output(s);
+    return output != nullptr && !s.words.asked_head_forms.empty() &&
+           word == s.words.asked_head_forms.back() && output_named_as(s) == output;
+}
+
 bool is_operator_symbol(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
 }
@@ -241,10 +266,12 @@ std::vector<std::uint8_t> initialism_pieces(const PlacerState& s, std::size_t en
     return covered;
 }
 
-// "the crest factor": a piece of the asked result's own symbol, crest_factor.
+// "the crest factor": a piece of the asked result's own symbol, crest_factor; "the Boolean expression"
+// of minterms, the name the asked result goes by.
 bool is_target_piece(const PlacerState& s, std::string_view piece) {
     const OutputSpec* output = target_output(s);
-    return output != nullptr && holds(output_texts(s, *output).symbol_pieces, piece);
+    if (output == nullptr) return false;
+    return holds(output_texts(s, *output).symbol_pieces, piece) || names_target_so(s, piece);
 }
 
 // "Using Boolean algebra, simplify ...": an opening clause of the method says how the question is to be
@@ -267,6 +294,29 @@ bool states_value(const PlacerState& s, std::size_t i) {
         return true;
     return i + 3 < t.size() && t[i + 1].kind == TokenKind::Word && t[i + 2].text == "=" &&
            t[i + 3].kind != TokenKind::Number && s.used_tokens[i + 1] && s.used_tokens[i + 3];
+}
+
+// "the truth table with minterms m(0, 2, 4, 6)", "a transformer with Np = 500": a noun before "with" and
+// an input of the capability given its value names what the values are given for, not what is asked.
+bool describes_given(const PlacerState& s, std::size_t i) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t at = i + 1; at < t.size() && at <= i + 3; ++at) {
+        if (t[at].kind != TokenKind::Word) return false;
+        if (t[at].lower != "with") continue;
+        if (at + 2 >= t.size() || t[at + 1].kind != TokenKind::Word || !is_own_symbol(s, t[at + 1].lower))
+            return false;
+        return s.used_tokens[at + 2] || (at + 3 < t.size() && s.used_tokens[at + 3]);
+    }
+    return false;
+}
+
+// The same of the request's word that holds the piece.
+bool piece_describes_given(const PlacerState& s, std::string_view piece) {
+    for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i) {
+        const std::span<const std::string> pieces = s.words.pieces[i];
+        if (std::ranges::find(pieces, piece) != pieces.end()) return describes_given(s, i);
+    }
+    return false;
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
@@ -304,6 +354,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
                 if (!initialisms) initialisms = initialism_pieces(s, entry);
                 if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
             }
+            if (describes_given(s, i)) continue;
             return pieces[k];
         }
     }
@@ -385,7 +436,7 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         const std::string& w = s.words.asked_head_forms[k];
         // A word read as a written value ("the hexadecimal number FF") is given, not asked.
         if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
-            s.written_words.contains(h))
+            s.written_words.contains(h) || names_target_so(s, w))
             continue;
         if (k > 0 && (((w == "equivalent" || w == "representation") && said_equivalent_of_form(s)) ||
                       is_expression_of_result(s, w, s.words.asked_head_forms[k - 1])))
@@ -636,23 +687,6 @@ const OutputSpec* converted_result(const PlacerState& s) {
     return nullptr;
 }
 
-// Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
-// size are the value of one code, its LSB.
-constexpr std::pair<std::string_view, std::string_view> result_names[] = {{"resolution", "lsb"},
-                                                                          {"step", "lsb"}};
-
-// The result that the asked quantity's last word names so; none where it names none of this capability's.
-const OutputSpec* output_named_as(const PlacerState& s) {
-    if (s.words.asked_head_forms.empty()) return nullptr;
-    const std::string& word = s.words.asked_head_forms.back();
-    for (const auto& [name, piece] : result_names) {
-        if (word != name) continue;
-        for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
-            if (s.texts.outputs[i].symbol_lower == piece) return &s.procedure.outputs[i];
-    }
-    return nullptr;
-}
-
 // "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks
 // for what it gives.
 // "Solve the mesh equations with ...", "Find the two's complement of -12": so does one whose asked words
@@ -871,18 +905,17 @@ void check_asked_phrase(PlacerState& s) {
         // turns" shares "turns" with the primary turns too.
         const InputSpec* asked_input = nullptr;
         std::size_t most = overlap;
-        // "the resolution of a 12-bit ADC": the word that names the result so is the result's.
-        const OutputSpec* named_as = output_named_as(s);
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
             const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
-            // "the bridge output voltage": a word of the capability's name says what it is, not which input.
+            // "the bridge output voltage": a word of the capability's name says what it is, not which input;
+            // "the resolution of a 12-bit ADC": the word that names the result so is the result's.
             const WordSet& input_words = input_texts(s, input).words;
             const auto shared =
                 static_cast<std::size_t>(std::ranges::count_if(of_input, [&](const std::string& w) {
                     return input_words.contains(w) &&
                            std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end() &&
-                           !(output != nullptr && output == named_as && w == s.words.asked_head_forms.back());
+                           !names_target_so(s, w);
                 }));
             if (shared <= most) continue;
             asked_input = &input;
@@ -923,6 +956,7 @@ void check_result_words(PlacerState& s) {
                        texts.kind_words.contains(piece);
             }))
             continue;
+        if (piece_describes_given(s, piece)) continue;
         add_doubt(s, joined({"the question asks about a result of '", written_in_question(s, piece),
                              "', which this capability does not name"}));
         return;

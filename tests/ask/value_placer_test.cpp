@@ -127,7 +127,7 @@ TEST(ValuePlacer, TheAskedQuantity) {
         // python3: 2 shared words ("output", "power") + 1.5 for the primary output.
         {"What is the output power for Vs = 12 V?", {}, 3.5f},
         // Without a question word the phrase at the start is the asked one.
-        {"Vs = 12 V", {no_result, "the asked quantity is written as the symbol 'vs'"}, 0.0f},
+        {"Vs = 12 V", {no_result, "the asked quantity is written as the symbol 'Vs'"}, 0.0f},
         {"12 V", {no_result, "the question does not say which quantity it asks for"}, 0.0f},
         {"What is the supply voltage for an output power with Vs = 12 V?",
          {no_result, "the asked 'supply' is not a word of this capability"},
@@ -137,7 +137,7 @@ TEST(ValuePlacer, TheAskedQuantity) {
         {"What is the supply voltage power for Vs = 12 V?",
          {"the asked quantity is the input Vs", "the asked 'supply' is not a word of this capability"},
          2.5f},
-        {"What is P for Vs = 12 V?", {"the asked quantity is written as the symbol 'p'"}, 2.5f},
+        {"What is P for Vs = 12 V?", {"the asked quantity is written as the symbol 'P'"}, 2.5f},
         {"What is the output power of the blender for Vs = 12 V?",
          {"the question asks about a result of 'blender', which this capability does not name"},
          3.5f},

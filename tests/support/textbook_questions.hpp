@@ -2839,6 +2839,355 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "minterms_to_sop",
      Read::solved,
      {{"minimal_sop", "C'"}}},
+    // python3 with fractions: 24 * 4 / (12 + 4)
+    {"Determine the output voltage of a voltage divider if the input is 24 V, R1 = 12 kΩ and R2 = 4 kΩ.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.0"}}},
+    // python3 with fractions: 9 * 2.2 / (1 + 2.2)
+    {"A 1k resistor and a 2k2 resistor form a voltage divider across a 9 V supply. Find the voltage across the 2k2 resistor.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.1875"}}},
+    // python3 with fractions: 0.012 * 3 / (3 + 6)
+    {"How much current flows through R2 if a total current of 12 mA divides between R1 = 3 kΩ and R2 = 6 kΩ in parallel?",
+     "current_divider",
+     Read::solved,
+     {{"I2", "0.004"}}},
+    // python3 with fractions: 12 * (200/300 - 400/700); R2 R3 / R1
+    {"Given R1 = 100 Ω, R2 = 200 Ω, R3 = 300 Ω and R4 = 400 Ω in a Wheatstone bridge fed by Vs = 12 V, calculate the bridge output voltage.",
+     "wheatstone_bridge",
+     Read::solved,
+     {{"Vout", "1.1428571428571428"}, {"R4_balance", "600.0"}}},
+    // The bridge's supply and R4 are required inputs, though the balance does not depend on them.
+    {"What value of R4 balances a Wheatstone bridge with R1 = 1 kΩ, R2 = 2 kΩ and R3 = 3 kΩ?",
+     nullptr,
+     Read::refused,
+     {}},
+    // python3: 12**2 / (4 * 8)
+    {"A source with an open-circuit voltage of 12 V and an internal resistance of 8 ohms supplies a load. Calculate the maximum power the load can receive.",
+     "max_power_transfer",
+     Read::solved,
+     {{"Pmax", "4.5"}}},
+    {"Calculate the total resistance when resistors of 1,000 ohm, 2,200 ohm and 4,700 ohm are connected in series.",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "7900.0"}}},
+    // python3 with fractions: 1 / (1/12 + 1/6 + 1/4)
+    {"Three resistors of 12 ohm, 6 ohm and 4 ohm are connected in parallel. What is the equivalent resistance?",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "2.0"}}},
+    // python3 with fractions: 1 / (1/4 + 1/12), in mH
+    {"Find the equivalent inductance of 4 mH and 12 mH inductors connected in parallel.",
+     "parallel_inductance",
+     Read::solved,
+     {{"equivalent", "3.0"}}},
+    // python3 with fractions: 1 / (1/10 + 1/15), in uF
+    {"Two capacitors of 10 micro F and 15 micro F are connected in series. Determine the total capacitance.",
+     "series_capacitance",
+     Read::solved,
+     {{"equivalent", "6.0"}}},
+    {"Calculate the equivalent capacitance of 2.2 uF, 4.7 uF and 10 uF connected in parallel.",
+     "parallel_capacitance",
+     Read::solved,
+     {{"equivalent", "16.9"}}},
+    // python3 with fractions: (5*10 + 10*20 + 20*5) / Rc, / Ra, / Rb
+    {"Convert the star network Ra = 5 ohm, Rb = 10 ohm, Rc = 20 ohm to an equivalent delta.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "17.5"}, {"Rbc", "70.0"}, {"Rca", "35.0"}}},
+    // python3 with fractions: Rab Rca / 60, Rab Rbc / 60, Rbc Rca / 60
+    {"A delta network has Rab = 10 Ω, Rbc = 20 Ω and Rca = 30 Ω. Find the equivalent star resistances.",
+     "delta_to_wye",
+     Read::solved,
+     {{"Ra", "5.0"}, {"Rb", "3.3333333333333335"}, {"Rc", "10.0"}}},
+    // python3 with fractions: In = 24 / 8 with node 2 shorted, Rn = 8 * 8 / (8 + 8)
+    {"Find the Norton equivalent between nodes 2 and 0 of the circuit: V1 1 0 24; R1 1 2 8; R2 2 0 8.",
+     "norton_equivalent",
+     Read::solved,
+     {{"In", "3.0"}, {"Rn", "4.0"}}},
+    // python3 with fractions: 10 + 30 * 60 / 90
+    {"Calculate the equivalent resistance of 10 + (30 || 60) ohm.",
+     "resistor_network",
+     Read::solved,
+     {{"equivalent", "30.0"}}},
+    {"Evaluate the Boolean expression A·B + C when A = 1, B = 0 and C = 1.",
+     "boolean_evaluate",
+     Read::solved,
+     {{"value", "1.0"}}},
+    // A + A'B = (A + A')(A + B)
+    {"Are the expressions A + A'B and A + B equivalent?",
+     "boolean_equivalence",
+     Read::solved,
+     {{"equivalent", "true"}}},
+    // Minterms 001, 011, 101, 111: C is 1 in each.
+    {"Simplify the Boolean function F(A,B,C) = Σm(1, 3, 5, 7).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "C"}}},
+    // Every row of two variables: the function is 1.
+    {"Find the minimal SOP of the function with minterms 0, 1, 2, 3 of two variables.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "1"}}},
+    // python3: floor(2.5 / (5 / 2**8))
+    {"What is the output code of an 8-bit ADC with a 5 V reference when the input is 2.5 V?",
+     "adc_conversion",
+     Read::solved,
+     {{"code", "128.0"}}},
+    // The ADC's input voltage is a required input, though its LSB does not depend on it.
+    {"Determine the LSB of a 10-bit ADC with a reference voltage of 10 V.", nullptr, Read::refused, {}},
+    // python3: int('2F', 16)
+    {"Convert the hexadecimal number 2F to decimal.", "base_conversion", Read::solved, {{"decimal", "47.0"}}},
+    // python3: bin(100)
+    {"What is 100 in binary?", "base_conversion", Read::solved, {{"binary", "1100100"}}},
+    // python3: oct(156)
+    {"Convert decimal 156 to octal.", "base_conversion", Read::solved, {{"octal", "234"}}},
+    // Each binary bit is the XOR of the Gray bits down to it: 1, 1^1, 1^1^0, 1^1^0^1.
+    {"Convert the Gray code 1101 to binary.", "gray_code", Read::solved, {{"result", "1001"}}},
+    // python3: format(256 - 20, '08b')
+    {"Represent -20 in 8-bit two's complement.",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "11101100"}}},
+    // python3: 0b11110000 - 256
+    {"What decimal value does the 8-bit two's complement pattern 11110000 represent?",
+     "twos_complement_decode",
+     Read::solved,
+     {{"value", "-16.0"}}},
+    // python3: w = 2*pi*60; hypot(30, w*0.2 - 1/(w*50e-6))
+    {"Calculate the impedance of a series RLC circuit with R = 30 ohm, L = 0.2 H and C = 50 uF at 60 Hz.",
+     "series_rlc_impedance",
+     Read::solved,
+     {{"impedance", "37.408146952578946"}}},
+    // python3: w = 2*pi*1000; 1 / abs(complex(1/100, w*1e-6 - 1/(w*10e-3)))
+    {"Determine the impedance of a parallel RLC circuit having R = 100 Ω, L = 10 mH and C = 1 µF at 1 kHz.",
+     "parallel_rlc_impedance",
+     Read::solved,
+     {{"impedance", "72.02237878205237"}}},
+    // python3: 10*cos(radians(30)), 10*sin(radians(30))
+    {"Express the phasor 10∠30° in rectangular form.",
+     "polar_to_rectangular",
+     Read::solved,
+     {{"real", "8.660254037844387"}, {"imag", "4.999999999999999"}}},
+    // python3: hypot(3, 4), degrees(atan2(4, 3))
+    {"Convert 3 + j4 to polar form.",
+     "rectangular_to_polar",
+     Read::solved,
+     {{"magnitude", "5.0"}, {"angle_deg", "53.13010235415598"}}},
+    // python3 with fractions: 0.2 * 3**2 / 2
+    {"How much energy is stored in a 200 mH inductor carrying 3 A?",
+     "inductor_energy",
+     Read::solved,
+     {{"energy", "0.9"}}},
+    // python3 with fractions: 240 * 50 / 200 / 10
+    {"A transformer has 200 primary turns and 50 secondary turns. If the primary voltage is 240 V and the load is 10 ohm, find the secondary current.",
+     "transformer",
+     Read::solved,
+     {{"Is", "6.0"}}},
+    // python3: 1 / (2*pi*sqrt(10e-3 * 100e-9))
+    {"Find the resonant frequency of a series RLC circuit with R = 10 Ω, L = 10 mH and C = 100 nF.",
+     "series_rlc_resonance",
+     Read::solved,
+     {{"f0", "5032.921210448703"}}},
+    // python3: sqrt(50e-3 / 0.5e-6) / 5
+    {"What is the Q factor of a series RLC circuit with R = 5 ohms, L = 50 mH and C = 0.5 uF?",
+     "series_rlc_resonance",
+     Read::solved,
+     {{"Q", "63.24555320336759"}}},
+    // python3: sqrt(3) * 400 / hypot(12, 9)
+    {"A balanced delta-connected load of 12 + j9 ohm per phase is connected to a 400 V three-phase supply. Find the line current.",
+     "three_phase_load",
+     Read::solved,
+     {{"line_current", "46.18802153517006"}}},
+    // python3: P (tan(acos(0.7)) - tan(acos(0.95))) / (2*pi*50*230**2), in uF
+    {"What capacitance is needed to raise the power factor of a 10 kW load from 0.7 to 0.95 on a 230 V, 50 Hz supply?",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "416.1013960328996"}}},
+    // The filter's frequency is a required input, though the cutoff does not depend on it.
+    {"Find the cutoff frequency of an RC low-pass filter with R = 4.7 kΩ and C = 22 nF.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"What is the rms value of a square wave with an amplitude of 6 V?",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "6.0"}}},
+    // python3: 100*exp(-pi*z/sqrt(1 - z*z)), pi / (wn*sqrt(1 - z*z))
+    {"Find the percent overshoot and settling time of a second-order system with ζ = 0.5 and ωn = 4 rad/s.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "16.303353482158048"}, {"peak_time", "0.9068996821171089"}}},
+    // python3 with fractions: -22 / 2.2, times 0.5
+    {"Determine the gain of an inverting amplifier with Rin = 2.2 kΩ and Rf = 22 kΩ for an input of 0.5 V.",
+     "inverting_amplifier",
+     Read::solved,
+     {{"gain", "-10.0"}, {"Vout", "-5.0"}}},
+    // python3 with fractions: (1 + 47/4.7) * 0.2
+    {"A non-inverting amplifier has Rf = 47 kΩ and Rg = 4.7 kΩ. If the input is 0.2 V, what is the output voltage?",
+     "noninverting_amplifier",
+     Read::solved,
+     {{"Vout", "2.2"}}},
+    // python3 with fractions: (15 - 9.1) / 220 - 9.1 / 1000
+    {"A Zener regulator has Vin = 15 V, R = 220 Ω, Vz = 9.1 V and RL = 1 kΩ. Find the Zener current.",
+     "zener_regulator",
+     Read::solved,
+     {{"IZ", "0.017718181818181817"}}},
+    // python3 with fractions: 0.0005 / 2 * 4 * (3 - 1)**2
+    {"For a MOSFET in saturation with kn = 0.5 mA/V^2, W/L = 4, VGS = 3 V, VTH = 1 V and VDS = 5 V, calculate the drain current.",
+     "mosfet_saturation",
+     Read::solved,
+     {{"ID", "0.004"}}},
+    // python3: 10 * (1 - exp(-4/2))
+    {"An RC circuit with a time constant of 2 ms charges from 0 V toward 10 V. What is the voltage after 4 ms?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "8.646647167633873"}}},
+    // The supply is the value approached, 6 V the one reached: read the other way round, and doubted.
+    {"How long does it take a capacitor to charge from 0 V to 6 V through a time constant of 1 ms when the supply is 12 V?",
+     "first_order_time_to_value",
+     Read::not_yet,
+     {{"t", "0.0006931471805599453"}}},
+    // python3 with fractions: Kp = 10/2, 1 / (1 + Kp)
+    {"Find the steady-state error for a unit step input of G(s) = 10/(s+2).",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.16666666666666666"}}},
+    // python3: w**2 = (-16 + sqrt(16**2 + 4*400)) / 2; 90 - degrees(atan(w/4))
+    {"Find the phase margin of G(s) = 20/(s(s+4)).",
+     "phase_margin",
+     Read::solved,
+     {{"phase_margin", "47.38777899438038"}, {"gain_crossover", "3.6797634745371903"}}},
+    // First column 1, 2, (2*3 - 10)/2 = -2, 10: two changes of sign.
+    {"Use the Routh-Hurwitz criterion to determine the stability of s^3 + 2s^2 + 3s + 10 = 0.",
+     "routh_hurwitz",
+     Read::solved,
+     {{"rhp_roots", "2.0"}, {"stable", "false"}}},
+    // python3 with fractions: -1 * 0.005 / (10000 * 1e-6)
+    {"An integrator has R = 10 kΩ and C = 1 µF with a constant input of 1 V. Find the output after 5 ms if it starts at 0 V.",
+     "opamp_integrator",
+     Read::solved,
+     {{"Vout", "-0.5"}}},
+    // python3: Thevenin of the divider, IB = (VTH - 0.7) / (RTH + 101*220), IC = 100 IB, in mA
+    {"Calculate the collector current of a voltage-divider biased BJT with VCC = 12 V, R1 = 10 kΩ, R2 = 2.2 kΩ, RC = 1 kΩ, RE = 220 Ω, beta = 100 and VBE = 0.7 V.",
+     "bjt_divider_bias",
+     Read::solved,
+     {{"IC_mA", "6.0938161073275925"}}},
+    // python3: R / (2*pi*L)
+    {"Given that a series RLC circuit has R = 50 Ω, L = 0.5 H and C = 20 µF, find its bandwidth.",
+     "series_rlc_resonance",
+     Read::solved,
+     {{"bandwidth", "15.915494309189533"}}},
+    // python3: 1 / (2*pi*sqrt(1e-3 * 10e-9))
+    {"Calculate the resonant frequency of a parallel RLC circuit with R = 1 kohm, L = 1 mH and C = 10 nF.",
+     "parallel_rlc_resonance",
+     Read::solved,
+     {{"f0", "50329.21210448704"}}},
+    // python3: 230 * 5 * cos(radians(30)); the phasors' angles are not yet read beside their magnitudes.
+    {"A load draws 5 A at a phase angle of -30° from a 230 V supply at 0°. Find the real power.",
+     "complex_power",
+     Read::not_yet,
+     {{"P", "995.9292143521045"}}},
+    // python3: hypot(5, 5)
+    {"Find the sum of 5 sin(wt) and 5 sin(wt + 90°).",
+     "phasor_sum",
+     Read::not_yet,
+     {{"amplitude", "7.0710678118654755"}}},
+    // python3 with fractions: 0.25 * 1.5**2 / 2
+    {"A current of 1,500 mA flows through a 0.25 H inductor. How much energy does it store?",
+     "inductor_energy",
+     Read::solved,
+     {{"energy", "0.28125"}}},
+    // python3: 325 / sqrt(2)
+    {"What is the rms value of a sine wave with a peak of 325 V?",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "229.80970388562793"}}},
+    // python3 with fractions: -(20/10 * 1 + 20/10 * 2)
+    {"Calculate the output of a summing amplifier with inputs of 1 V and 2 V through 10 kΩ resistors each and Rf = 20 kΩ.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-6.0"}}},
+    // python3 with fractions: R2/R1 (V2 - V1) with equal resistors
+    {"A difference amplifier has R1 = R2 = R3 = R4 = 10 kΩ with V1 = 2 V and V2 = 5 V. Find the output voltage.",
+     "difference_amplifier",
+     Read::solved,
+     {{"Vout", "3.0"}}},
+    // python3 with fractions: 0.002 / 2 * 1 * (2.5 - 0.5)**2
+    {"Find the drain current of an NMOS transistor in saturation with kn = 2 mA/V^2, W/L = 1, VGS = 2.5 V, VTH = 0.5 V and VDS = 4 V.",
+     "mosfet_saturation",
+     Read::solved,
+     {{"ID", "0.004"}}},
+    // python3: bisection of 5 = 1000 I + 0.02585 log1p(I / 1e-14), in mA
+    {"A 5 V source drives a diode with Is = 1e-14 A, n = 1 and VT = 25.85 mV through a 1 kΩ resistor. Find the current in mA.",
+     "diode_circuit",
+     Read::solved,
+     {{"I_mA", "4.307509624775815"}}},
+    // s^2 + 2s + 4 = 0: -1 -+ j sqrt(3)
+    {"Find the closed-loop poles of G(s) = 4/(s(s+2)) with unity negative feedback.",
+     "closed_loop_poles",
+     Read::solved,
+     {{"max_real_part", "-1.0"}, {"stable", "true"}}},
+    // python3: at w = sqrt(5), 1 / (10 / (sqrt(5) sqrt(6) sqrt(30)))
+    {"Find the gain margin of G(s) = 10/(s(s+1)(s+5)).",
+     "gain_margin",
+     Read::solved,
+     {{"gain_margin", "3.0"}, {"phase_crossover", "2.23606797749979"}}},
+    // python3: degrees(asin((10 - 1) / (10 + 1))), sqrt(1 * 10)
+    {"Find the maximum phase lead of a lead compensator with a zero at 1 rad/s and a pole at 10 rad/s.",
+     "lead_compensator",
+     Read::solved,
+     {{"phase_max_deg", "54.903198772415415"}, {"w_max", "3.1622776601683795"}}},
+    // det(sI - A) = s^2 + 3s + 2
+    {"Find the transfer function of the state-space model A = [[0, 1], [-2, -3]], B = [0, 1], C = [1, 0], D = 0.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"order", "2.0"}}},
+    // python3 with fractions: Cramer's rule, det = 150 - 25
+    {"Find the mesh currents for the mesh equations with A = [[10, -5], [-5, 15]] and b = [10, 0].",
+     "mesh_currents",
+     Read::solved,
+     {{"first", "1.2"}}},
+    // python3 with fractions: Cramer's rule, det = 0.06 - 0.01
+    {"Solve the nodal equations with A = [[0.3, -0.1], [-0.1, 0.2]] and b = [1, 0.5] for the node voltages.",
+     "nodal_voltages",
+     Read::solved,
+     {{"first", "5.0"}}},
+    // python3: alpha = 50, wd = sqrt(100**2 - 50**2); V (1 - exp(-alpha t) (cos wd t + alpha/wd sin wd t))
+    {"A series RLC circuit with R = 10 ohm, L = 0.1 H and C = 1 mF is switched onto a 12 V DC supply. Find the capacitor voltage after 50 ms.",
+     "series_rlc_step",
+     Read::solved,
+     {{"vC", "12.8950867991404"}, {"i", "-0.10553090487901542"}}},
+    // python3: 5 / 2**8
+    {"Find the LSB of an 8-bit ADC with Vref = 5 V for an input of 3 V.",
+     "adc_conversion",
+     Read::solved,
+     {{"lsb", "0.01953125"}, {"code", "153.0"}}},
+    {"Convert 0b110110 to decimal.", "base_conversion", Read::solved, {{"decimal", "54.0"}}},
+    {"What is the decimal value of the hexadecimal number FF?",
+     "base_conversion",
+     Read::solved,
+     {{"decimal", "255.0"}}},
+    // python3: format(256 - 45, '08b')
+    {"Find the two's complement of -45 using 8 bits.",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "11010011"}}},
+    {"Determine the equivalent resistance of two 1.5 kΩ resistors connected in parallel.",
+     "parallel_resistance",
+     Read::solved,
+     {{"equivalent", "750.0"}}},
+    // python3 with fractions: 1 / (1/15 + 1/30), in uF
+    {"A 15 µF capacitor is in series with a 30 uF capacitor. What is the combined capacitance?",
+     "series_capacitance",
+     Read::solved,
+     {{"equivalent", "10.0"}}},
+    {"Find the total inductance when a 2 H inductor is connected in series with a 3 H inductor.",
+     "series_inductance",
+     Read::solved,
+     {{"equivalent", "5.0"}}},
 };
 
 }  // namespace textbook

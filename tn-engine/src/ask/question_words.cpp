@@ -209,7 +209,12 @@ void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q
             if (w != "to" && w != "toward" && w != "towards") continue;
             if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number) {
                 q.number_contexts[p].push_back(ContextWord{"initial", 1.0f});
-                if (w != "to" || !approached) q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
+                // "raise the power factor from 0.7 to 0.95": where a change ends is its final value, the
+                // one it is meant to reach.
+                if (w != "to" || !approached) {
+                    q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
+                    q.number_contexts[k + 1].push_back(ContextWord{"target", 1.0f});
+                }
             }
             break;
         }

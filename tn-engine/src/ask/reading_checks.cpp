@@ -129,6 +129,15 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
     return std::nullopt;
 }
 
+// "their combined capacitance": words that say what a capability's own name says in another word.
+constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"}};
+
+bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
+    return std::ranges::any_of(said_alike, [&](const auto& pair) {
+        return pair.first == piece && entry_has_word(s.index.entries, entry, pair.second);
+    });
+}
+
 bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p) {
     if (s.words.symbol_tokens[i] || is_one_of(operation_words, p)) return true;
     const auto weight = s.index.word_weights.find(p);
@@ -354,7 +363,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
                 if (!initialisms) initialisms = initialism_pieces(s, entry);
                 if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
             }
-            if (describes_given(s, i)) continue;
+            if (describes_given(s, i) || entry_says_alike(s, entry, pieces[k])) continue;
             return pieces[k];
         }
     }
@@ -526,7 +535,7 @@ std::string written_in_question(const PlacerState& s, std::string_view read) {
         // Only the token that holds the word is read again.
         const std::span<const std::string> pieces = s.words.pieces[i];
         if (s.words.normal_forms[i] == read || std::ranges::find(pieces, read) != pieces.end())
-            return written_word(read, std::span(&s.tokens[i], 1));
+            return written_word(read, std::span(&s.tokens[i], 1), true);
     }
     return std::string(read);
 }
@@ -956,7 +965,8 @@ void check_result_words(PlacerState& s) {
                        texts.kind_words.contains(piece);
             }))
             continue;
-        if (piece_describes_given(s, piece)) continue;
+        // "the current in mA": a piece of the asked result's own symbol, I_mA.
+        if (piece_describes_given(s, piece) || is_target_piece(s, piece)) continue;
         add_doubt(s, joined({"the question asks about a result of '", written_in_question(s, piece),
                              "', which this capability does not name"}));
         return;

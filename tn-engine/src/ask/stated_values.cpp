@@ -755,10 +755,10 @@ void place_assignments(PlacerState& s) {
             });
         };
         // "W/L = 20" is the ratio WL, written as the ratio it is.
-        if (i >= 2 && tokens[i - 1].text == "/" && tokens[i - 2].kind == TokenKind::Word &&
-            !tokens[i - 1].space_before && !tokens[i].space_before &&
-            input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end())
-            written = tokens[i - 2].lower + written;
+        const bool ratio = i >= 2 && tokens[i - 1].text == "/" && tokens[i - 2].kind == TokenKind::Word &&
+                           !tokens[i - 1].space_before && !tokens[i].space_before &&
+                           input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end();
+        if (ratio) written = tokens[i - 2].lower + written;
         const auto input = input_named(written);
         if (input == s.procedure.inputs.end() && tokens[chain_end(tokens, i)].kind == TokenKind::Number) {
             const auto list = std::ranges::find_if(
@@ -792,6 +792,7 @@ void place_assignments(PlacerState& s) {
         // The symbols further along the chain are read as assignments of their own.
         flag(s, i, 2);
         flag(s, at, 1);
+        if (ratio) flag(s, i - 2, 2);  // the W and "/" of W/L are the symbol's
     }
     if (numbered_entries.empty()) return;
     place_numbered_entries(s, numbered_entries);

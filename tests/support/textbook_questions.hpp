@@ -3188,6 +3188,118 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "series_inductance",
      Read::solved,
      {{"equivalent", "5.0"}}},
+    // python3 with fractions: 10 * 3.3 / (2.2 + 3.3)
+    {"Find the output voltage, given that a voltage divider has R1 = 2.2 kilohms, R2 = 3.3 kilohms and an input of 10 volts.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.0"}}},
+    // Both branches read alike: which is R1 and which R2 is not said.
+    {"Calculate the current through each resistor when 2 amperes enters two parallel resistors of 10 ohms and 40 ohms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"What is the equivalent resistance of a 1k and a 4k7 resistor in series?",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "5700.0"}}},
+    // python3 with fractions: 3.3 / 3, in nF
+    {"What is the total capacitance of three 3.3 nF capacitors in series?",
+     "series_capacitance",
+     Read::solved,
+     {{"equivalent", "1.1"}}},
+    // python3 with fractions: 0.05 * 0.4**2 / 2
+    {"Determine the energy stored in an inductor of 50 millihenries with a current of 400 milliamperes.",
+     "inductor_energy",
+     Read::solved,
+     {{"energy", "0.004"}}},
+    // python3 with fractions: 2300 * 100 / 1000, over 50 ohm
+    {"Find the secondary voltage of a transformer with 1,000 primary turns, 100 secondary turns, a primary voltage of 2,300 V and a 50 ohm load.",
+     "transformer",
+     Read::solved,
+     {{"Vs", "230.0"}, {"Is", "4.6"}}},
+    // python3: 415 / sqrt(3) / hypot(20, 15)
+    {"What is the line current drawn by a balanced star-connected load with R = 20 Ω and X = 15 Ω per phase from a 415 V supply?",
+     "three_phase_load",
+     Read::solved,
+     {{"line_current", "9.584014468547787"}}},
+    // python3: 1 / (2*pi*1e4*1e-8)
+    {"Calculate the cutoff frequency of an RC high-pass filter with R = 10 kilohms and C = 0.01 microfarads at 1 kHz.",
+     "rc_filter",
+     Read::solved,
+     {{"fc", "1591.5494309189535"}}},
+    // python3: 20*log10(1 / sqrt(1 + (2*pi*1e3*1e3*1e-6)**2))
+    {"An RC low-pass filter has R = 1 kΩ and C = 1 µF. What is its gain in dB at 1 kHz?",
+     "rc_filter",
+     Read::solved,
+     {{"gain_db", "-16.072235265805517"}}},
+    // python3: 10 / sqrt(3)
+    {"Find the rms value of a triangular wave with a peak of 10 V.",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "5.773502691896258"}}},
+    // python3: 2000 tan(acos(0.75)) / (2*pi*50*230**2); unity is the power factor 1
+    {"A 50 Hz, 230 V motor draws 2 kW at a power factor of 0.75. What capacitor is needed to correct the power factor to unity?",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "106.13343398810144"}, {"Qc", "1763.834207376394"}}},
+    // python3: abs(10 / complex(1, 1))
+    {"Find the Bode magnitude of G(s) = 10/(s+1) at ω = 1 rad/s.",
+     "bode_point",
+     Read::solved,
+     {{"magnitude", "7.0710678118654755"}}},
+    // python3 with fractions: Kv = 5/2, 1 / Kv
+    {"Find the steady-state error of G(s) = 5/(s(s+2)) to a unit ramp input.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.4"}}},
+    // python3: 100*exp(-pi*z/sqrt(1 - z*z)), pi / (wn*sqrt(1 - z*z))
+    {"What is the settling time of a second-order system with a damping ratio of 0.7 and a natural frequency of 10 rad/s?",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "4.598791026026775"}, {"peak_time", "0.4399109624950494"}}},
+    // [B, AB] = [[0, 1], [1, -3]] has rank 2
+    {"Determine the controllability of A = [[0, 1], [-2, -3]], B = [0, 1] and C = [1, 0].",
+     "controllability_observability",
+     Read::solved,
+     {{"controllability_rank", "2.0"}, {"controllable", "true"}}},
+    // python3 with fractions: -100/10 * -0.3
+    {"Find the output of an inverting amplifier with an input resistor of 10 kΩ, a feedback resistor of 100 kΩ and an input voltage of -0.3 V.",
+     "inverting_amplifier",
+     Read::solved,
+     {{"Vout", "3.0"}}},
+    // python3 with fractions: (12 - 5.1) / 470 - 5.1 / 2200
+    {"A Zener diode of 5.1 V is fed from a 12 V supply through a 470 Ω resistor and drives a 2.2 kΩ load. Find the Zener current.",
+     "zener_regulator",
+     Read::solved,
+     {{"IZ", "0.01236266924564797"}}},
+    // python3 with fractions: -2 * 0.01 / (1e5 * 1e-7)
+    {"What is the output voltage of an integrator with R = 100 kΩ, C = 0.1 µF and Vin = 2 V after 10 ms, starting from 0 V?",
+     "opamp_integrator",
+     Read::solved,
+     {{"Vout", "-2.0"}}},
+    // python3: 5e-3 * log(10 / (10 - 9)); "RC" is no word of the capability that times a first-order change.
+    {"How long does an RC circuit with a time constant of 5 ms take to charge from 0 V to 9 V when it approaches 10 V?",
+     "first_order_time_to_value",
+     Read::not_yet,
+     {{"t", "0.011512925464970229"}}},
+    // python3: 5 * exp(-3)
+    {"Find the voltage of a first-order RC circuit 3 ms after switching if V0 = 5 V, Vf = 0 V and tau = 1 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "0.24893534183931973"}}},
+    // python3 with fractions: 10 || 5 = 10/3; Vth = 20 (10/3) / (10 + 10/3), Rth = 10 || 10/3
+    {"Find the Thevenin equivalent between nodes 2 and 0 for V1 1 0 20; R1 1 2 10; R2 2 0 10; R3 2 0 5.",
+     "thevenin_equivalent",
+     Read::solved,
+     {{"Vth", "5.0"}, {"Rth", "2.5"}}},
+    {"Convert 0x3FF to decimal.", "base_conversion", Read::solved, {{"decimal", "1023.0"}}},
+    {"Write 127 in binary.", "base_conversion", Read::solved, {{"binary", "1111111"}}},
+    {"Convert 11111111 from binary to hexadecimal.",
+     "base_conversion",
+     Read::solved,
+     {{"hexadecimal", "FF"}}},
+    // Each binary bit is the XOR of the Gray bits down to it.
+    {"What is the binary equivalent of the Gray code 1000?", "gray_code", Read::solved, {{"result", "1111"}}},
 };
 
 }  // namespace textbook

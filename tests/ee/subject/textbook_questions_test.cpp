@@ -355,6 +355,13 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
         {"Using Boolean algebra, simplify F = A'B + AB + A'B'.", "minimal_sop"},
         // The form converted to, asked by name, is the converted result.
         {"What is the Gray code for binary 1011?", "result"},
+        {"What is the binary equivalent of the Gray code 1000?", "result"},
+        {"Write 127 in binary.", "binary"},
+        // "at 1 kHz" is where the gain is taken; "drawn" ends the asked words.
+        {"An RC low-pass filter has R = 1 kΩ and C = 1 µF. What is its gain in dB at 1 kHz?", "gain_db"},
+        {"What is the line current drawn by a balanced star-connected load with R = 20 Ω and X = 15 Ω per phase "
+         "from a 415 V supply?",
+         "line_current"},
         {"Obtain the Gray code equivalent of the binary number 10110.", "result"},
         {"Find the binary representation of 25.", "binary"},
         // An ADC's resolution is its step, the LSB; the verb after the asked noun ends it.

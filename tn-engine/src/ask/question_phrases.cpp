@@ -15,16 +15,18 @@ namespace {
 constexpr std::string_view question_words[] = {
     "how",       "what",      "find",      "give",    "which",     "state",
     "obtain",    "compute",   "express",   "predict", "estimate",  "evaluate",
-    "calculate", "determine", "represent", "solve",   "transform",
+    "calculate", "determine", "represent", "solve",   "transform", "write",
 };
 
 // "the capacitance needed to ...", "the Thevenin equivalent seen from nodes 2 and 0", "the power
 // delivered to the load", "the phase lead provided by": a participle after the asked words ends them.
-constexpr std::string_view phrase_ending_participles[] = {"needed",    "required", "seen",        "produced",
-                                                          "delivered", "provided", "transferred", "absorbed"};
+constexpr std::string_view phrase_ending_participles[] = {
+    "needed", "required", "seen", "produced", "delivered", "provided", "drawn", "transferred", "absorbed"};
 
-// "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too.
-constexpr std::string_view phrase_ending_verbs[] = {"gives", "yields", "results", "makes", "causes"};
+// "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too, as
+// does one of what the asked thing does: "What digital output corresponds to ...", "What current flows ...".
+constexpr std::string_view phrase_ending_verbs[] = {"gives",  "yields",      "results", "makes",
+                                                    "causes", "corresponds", "flows",   "occurs"};
 
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",

@@ -98,9 +98,8 @@ std::string joined(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
-std::string unmentioned(const PlacerState& s, std::string_view what) {
-    return joined({"the question asks about '", written_in_question(s, what),
-                   "', which this capability does not mention"});
+std::string unmentioned(std::string_view what) {
+    return joined({"the question asks about '", what, "', which this capability does not mention"});
 }
 
 // "Find I1 and I2", "Find Vout": the capability's own symbols name what it takes and gives.
@@ -121,9 +120,9 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
         const std::string& w = s.words.normal_forms[i];
         if (s.words.index == &s.index) {
             const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];
-            if (postings != nullptr && !posted_in(postings, entry)) return w;
+            if (postings != nullptr && !posted_in(postings, entry)) return t.text;
         } else if (s.index.word_weights.contains(w) && !entry_has_word(s.index.entries, entry, w)) {
-            return w;
+            return t.text;
         }
     }
     return std::nullopt;
@@ -364,7 +363,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
                 if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
             }
             if (describes_given(s, i) || entry_says_alike(s, entry, pieces[k])) continue;
-            return pieces[k];
+            return written_word(pieces[k], std::span(&s.tokens[i], 1), true);
         }
     }
     return std::nullopt;
@@ -530,13 +529,19 @@ void add_doubt(PlacerState& s, std::string doubt) {
 }
 
 std::string written_in_question(const PlacerState& s, std::string_view read) {
-    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
-        if (s.tokens[i].kind != TokenKind::Word) continue;
-        // Only the token that holds the word is read again.
+    const auto holds_word = [&](std::size_t i) {
+        if (s.tokens[i].kind != TokenKind::Word) return false;
         const std::span<const std::string> pieces = s.words.pieces[i];
-        if (s.words.normal_forms[i] == read || std::ranges::find(pieces, read) != pieces.end())
-            return written_word(read, std::span(&s.tokens[i], 1), true);
-    }
+        return s.words.normal_forms[i] == read || std::ranges::find(pieces, read) != pieces.end();
+    };
+    // The asked words are the request's, which a long question writes last: it is looked at first.
+    // Only the token that holds the word is read again.
+    const std::size_t first = std::min(s.words.request.first, s.tokens.size());
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    for (std::size_t i = first; i < end; ++i)
+        if (holds_word(i)) return written_word(read, std::span(&s.tokens[i], 1), true);
+    for (std::size_t i = 0; i < s.tokens.size(); ++i)
+        if (holds_word(i)) return written_word(read, std::span(&s.tokens[i], 1), true);
     return std::string(read);
 }
 
@@ -672,8 +677,9 @@ std::optional<std::string> operation_output(const PlacerState& s) {
     return converted_output(s);
 }
 
-// "What is the Gray code for binary 1011?": the form a choice converts to, asked for by name, is the
-// result that holds the converted value, where no result is named by the form itself. "Convert the Gray
+// "What is the Gray code for binary 1011?", "the binary equivalent of the Gray code 1000": the form a
+// choice converts to, asked for by name, is the result that holds the converted value, where no result
+// is named by the form itself. "Convert the Gray
 // code 1100 to binary" names the form converted from.
 const OutputSpec* converted_result(const PlacerState& s) {
     if (s.words.asked_head_forms.empty()) return nullptr;
@@ -763,8 +769,7 @@ void check_target(PlacerState& s) {
     if (const OutputSpec* yes_or_no = yes_or_no_output(s)) s.reading.target = yes_or_no->symbol;
     if (!s.reading.target)
         if (const OutputSpec* generic = generic_symbol_output(s)) s.reading.target = generic->symbol;
-    if (!s.reading.target)
-        if (const OutputSpec* converted = converted_result(s)) s.reading.target = converted->symbol;
+    if (const OutputSpec* converted = converted_result(s)) s.reading.target = converted->symbol;
     if (!s.reading.target)
         if (const OutputSpec* named = output_named_as(s)) s.reading.target = named->symbol;
     if (!s.reading.target) {
@@ -813,7 +818,7 @@ void check_mentions(PlacerState& s) {
     if (e == s.index.entries.size()) return;
     std::optional<std::string> word = unmentioned_symbol(s, e);
     if (!word) word = unmentioned_request_word(s, e);
-    if (word) add_doubt(s, unmentioned(s, *word));
+    if (word) add_doubt(s, unmentioned(*word));
 }
 
 namespace {
@@ -1004,7 +1009,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);
     // A reading that still lacks an input may lack the very one the user gave as a setting.
-    if (!s.reading.target || !s.reading.needs.empty()) s.reading.unplaced += s.setting_values;
+    if (s.reading.target && s.reading.needs.empty()) s.reading.unplaced -= setting_values(s);
     check_mentions(s);
     check_siblings(s);
     check_asked_phrase(s);

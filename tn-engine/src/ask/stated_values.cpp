@@ -646,6 +646,8 @@ bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet&
 }
 
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
+    // "What is its gain in dB at 1 kHz?": a value after "at" is where the result is taken, not the result.
+    if (n.position > 0 && s.tokens[n.position - 1].lower == "at") return;
     const WordSet& own_words = input_texts(s, input).kind_words;
     const float own = context_score(*n.context, own_words, s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
@@ -932,8 +934,16 @@ void place_numbers(PlacerState& s) {
                 if (other != c) rivals.push_back(&input_texts(s, *inputs[other]).words);
             own[r][c] = context_score_apart(*numbers[r].context, input_texts(s, *inputs[c]).words, rivals,
                                             s.index.word_weights);
+        }
+        // Where no input's own words name the value, the words of its quantity may.
+        if (suited.size() < 2 || std::ranges::any_of(suited, [&](std::size_t c) { return own[r][c] > 0.0f; }))
+            continue;
+        for (const std::size_t c : suited) {
+            rivals.clear();
+            for (const std::size_t other : suited)
+                if (other != c) rivals.push_back(&input_texts(s, *inputs[other]).words);
             if (names_its_kind_alone(s, *inputs[c], rivals))
-                own[r][c] += kind_words_score(s, numbers[r], *inputs[c], rivals);
+                own[r][c] = kind_words_score(s, numbers[r], *inputs[c], rivals);
         }
     }
     ScoreAssignment assigned = assign_by_own_words_first(own, scores);
@@ -946,10 +956,14 @@ void place_numbers(PlacerState& s) {
     for (const auto& [r, c] : assigned.pairs) doubt_result_wording(s, numbers[r], *inputs[c]);
     for (const auto& [r, c] : assigned.pairs)
         place(s, inputs[c]->symbol, number_value(s, numbers[r], *inputs[c]));
-    const auto settings = static_cast<std::size_t>(std::ranges::count_if(
-        assigned.open_rows, [&](std::size_t r) { return is_setting_value(s, numbers[r]); }));
-    s.reading.unplaced += assigned.open_rows.size() - settings;
-    s.setting_values += settings;
+    s.reading.unplaced += assigned.open_rows.size();
+    for (std::size_t r : assigned.open_rows)
+        if (!numbers[r].plain) s.left_over.push_back(numbers[r].position);
+}
+
+std::size_t setting_values(const PlacerState& s) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        s.left_over, [&](std::size_t p) { return is_setting_value(s, stated_number(s, p)); }));
 }
 
 void place_choices(PlacerState& s) {

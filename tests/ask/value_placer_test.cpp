@@ -97,10 +97,11 @@ TEST(ValuePlacer, StatedValues) {
         {"Vs = 12 V, loads 100 ohm, 2.5 kohm and 4 kilohms", R"(Vs="12 V" loads=[100.0,2500.0,4000.0] )", 0,
          ""},
         {"Vs = 12 V, loads 4k7, 10k and 2M2", R"(Vs="12 V" loads=[4700.0,10000.0,2200000.0] )", 0, ""},
-        // "4k7 V" is no resistor code; two bare numbers are no list.
+        // "4k7 V" is no resistor code; two bare numbers are no list unless the word before them names it.
         {"Vs = 4k7 V", "", 1, "Vs needs a unit of its kind"},
         {"Vs = 12 V, loads 4k7 and 10k.", R"(Vs="12 V" loads=[4700.0,10000.0] )", 0, ""},
-        {"Vs = 12 V, loads 10 and 20", R"(Vs="12 V" )", 2, ""},
+        {"Vs = 12 V, loads 10 and 20", R"(Vs="12 V" loads=[10.0,20.0] )", 0, ""},
+        {"Vs = 12 V, the values 10 and 20", R"(Vs="12 V" )", 2, ""},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.question);

@@ -1683,7 +1683,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"Vout", "0.0"}}},
     {"What is the phase angle of an RC low-pass filter with R = 1 kΩ and C = 1 µF at 1 kHz?",
      "rc_filter",
-     Read::not_yet,
+     Read::solved,
      {{"phase_deg", "-80.95693892096232"}}},
     {"Find vR in a diode circuit with Vs = 5 V, R = 1 kohm, Is = 1e-14 A, n = 1 and VT = 25.85 mV.",
      "diode_circuit",
@@ -2767,7 +2767,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"minimal_sop", "A' + B"}}},
     {"Find the minimal SOP for minterms 0, 1, 2, 5 with don't cares 3 and 7 in three variables.",
      "minterms_to_sop",
-     Read::not_yet,
+     Read::solved,
      {{"minimal_sop", "A' + C"}}},
     {"An 8-bit ADC has a reference voltage of 2.56 V. What digital output corresponds to an input of 1 V?",
      "adc_conversion",
@@ -3300,6 +3300,18 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"hexadecimal", "FF"}}},
     // Each binary bit is the XOR of the Gray bits down to it.
     {"What is the binary equivalent of the Gray code 1000?", "gray_code", Read::solved, {{"result", "1111"}}},
+    {"Simplify the function of three variables with minterms 1 and 6 and don't cares 0 and 7.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "A'·B' + A·B"}, {"literals", "4.0"}}},
+    {"Minimise F with minterms 5 and 7 in three variables.",
+     "minterms_to_sop",
+     Read::solved,
+     {{"minimal_sop", "A·C"}}},
+    {"Calculate the phase angle of a series RLC circuit with R = 10 ohm, L = 10 mH and C = 100 uF at 50 Hz.",
+     "series_rlc_impedance",
+     Read::solved,
+     {{"phase_deg", "-70.7834457009802"}}},
 };
 
 }  // namespace textbook

@@ -128,8 +128,10 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
     return std::nullopt;
 }
 
-// "their combined capacitance": words that say what a capability's own name says in another word.
-constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"}};
+// "their combined capacitance", "the phase angle of the output": words that say what a capability's own
+// words say in another word.
+constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"},
+                                                                        {"angle", "phase"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -436,6 +438,13 @@ bool asks_by_exact_symbol(const PlacerState& s, const OutputSpec& output) {
     return false;
 }
 
+// The asked word says in another word what a word of the capability says (said_alike).
+bool says_capability_word_alike(const PlacerState& s, const OutputSpec* output, std::string_view word) {
+    return std::ranges::any_of(said_alike, [&](const auto& pair) {
+        return pair.first == word && is_capability_word(s, output, pair.second);
+    });
+}
+
 void check_asked_words(PlacerState& s, const OutputSpec* output) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const std::vector<std::string>& head = s.words.asked_phrase.head;
@@ -461,7 +470,7 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
             return;
         }
         const bool lacking = h.find('-') != std::string::npos ? lacks_piece(s, output, h) : true;
-        if (lacking && !is_capability_word(s, output, w)) {
+        if (lacking && !is_capability_word(s, output, w) && !says_capability_word_alike(s, output, w)) {
             add_doubt(
                 s, joined({"the asked '", written_in_question(s, w), "' is not a word of this capability"}));
             return;

@@ -348,6 +348,26 @@ bool some_list_input_takes(const PlacerState& s, const RunUnits& units) {
     });
 }
 
+// "with don't cares 3 and 7", "minterms 1 and 3": two plain numbers joined by "and" make a list when the
+// word just before them is a piece of the symbol of a list input of plain numbers ("1, 2 and 3, 4" are
+// two pairs).
+bool list_named_before(const PlacerState& s, std::size_t t) {
+    if (t == 0 || s.tokens[t - 1].kind != TokenKind::Word || t + 1 >= s.tokens.size() ||
+        s.tokens[t + 1].lower != "and")
+        return false;
+    const std::string_view word = s.tokens[t - 1].lower;
+    return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& i) {
+        if (!is_list_type(i.type) || !i.list_unit.empty()) return false;
+        std::string_view symbol = input_texts(s, i).symbol_lower;
+        while (!symbol.empty()) {
+            const std::size_t cut = std::min(symbol.find('_'), symbol.size());
+            if (symbol.substr(0, cut) == word) return true;
+            symbol.remove_prefix(std::min(cut + 1, symbol.size()));
+        }
+        return false;
+    });
+}
+
 JsonValue scaled_numbers(const JsonValue& v, double factor) {
     if (v.is_number()) return JsonValue::number_or_null(json_number_to_double(v.number_text()) * factor);
     if (!v.is_array()) return v;
@@ -440,10 +460,12 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
         } else if (token.kind == TokenKind::Number && has_list_input) {
             const std::vector<std::size_t> run = comma_run(s, t);
             const RunUnits units = run_units(s, run);
-            // Two values make a list only when their units say they are of one kind.
+            // Two values make a list only when their units say they are of one kind, or when the word
+            // before them names the list (list_named_before).
             const bool with_units = units.consistent && units.units.front() != nullptr;
-            if (!units.consistent || run.size() < (with_units ? 2 : 3) || !some_list_input_takes(s, units))
-                continue;
+            const bool long_enough =
+                run.size() >= (with_units ? 2 : 3) || (run.size() == 2 && list_named_before(s, t));
+            if (!units.consistent || !long_enough || !some_list_input_takes(s, units)) continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
             const auto [counted, counted_units] = with_counts(s, run, units);
             lists.push_back(StatedList{t, run_array_in_unit(s, counted, counted_units)});

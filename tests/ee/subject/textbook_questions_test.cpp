@@ -372,6 +372,12 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
         // them is what they are given for.
         {"Find the Boolean expression for the truth table with minterms m(0, 2, 4, 6) in three variables.",
          "minimal_sop"},
+        // A documented question's operation says its result as the reader's does: "to hexadecimal".
+        {"Convert 255 to hexadecimal.", "hexadecimal"},
+        {"Convert the octal number 777 to decimal.", "decimal"},
+        {"Convert 0x1F to binary.", "binary"},
+        {"What is the phase angle of an RC low-pass filter with R = 1 kΩ and C = 1 µF at 1 kHz?",
+         "phase_deg"},
     };
     for (const AskedTarget& c : cases) expect_solved_for(c.question, c.target);
 }

@@ -908,6 +908,23 @@ void check_siblings(PlacerState& s) {
     }
 }
 
+// "A non-inverting amplifier ...": a word of this capability's name that the question writes after
+// "non-" names what the question is not about, where the name says no "non" of its own.
+void check_negated_name(PlacerState& s) {
+    if (s.words.hyphened.size() == 0) return;
+    const std::vector<QuestionToken>& name = s.texts.name_tokens;
+    if (std::ranges::any_of(name, [](const QuestionToken& t) { return t.lower.starts_with("non"); })) return;
+    std::string negated;
+    for (const QuestionToken& t : name) {
+        if (t.kind != TokenKind::Word) continue;
+        negated.assign("non-").append(t.lower);
+        if (!s.words.hyphened.contains(negated)) continue;
+        add_doubt(s, joined({"the question says '", written_word(negated, s.tokens, true),
+                             "', which is not this capability"}));
+        return;
+    }
+}
+
 void check_asked_phrase(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     // "Minimise F = Σm(...)": the verb asks for the minimal form.
@@ -1021,6 +1038,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     if (s.reading.target && s.reading.needs.empty()) s.reading.unplaced -= setting_values(s);
     check_mentions(s);
     check_siblings(s);
+    check_negated_name(s);
     check_asked_phrase(s);
     check_result_words(s);
     return std::move(s.reading);

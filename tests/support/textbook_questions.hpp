@@ -3367,6 +3367,60 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "noninverting_amplifier",
      Read::solved,
      {{"Vout", "2.0"}}},
+    // A yes-or-no clause after a comma; a verb of what the asked thing does ends the asked words, last
+    // word or not.
+    {"For the Wheatstone bridge with R1 = 1 kohm, R2 = 2 kohm, R3 = 3 kohm and R4 = 6 kohm supplied by 10 V, is the "
+     "bridge balanced?",
+     "wheatstone_bridge",
+     Read::solved,
+     {{"balanced", "true"}}},
+    {"A lead compensator has its zero at 3 rad/s and its pole at 30 rad/s. Determine the maximum phase lead it "
+     "provides.",
+     "lead_compensator",
+     Read::solved,
+     {{"phase_max_deg", "54.903198772415415"}}},
+    {"The characteristic equation of a system is s^4 + 2s^3 + 3s^2 + 4s + 5 = 0. How many roots lie in the right half "
+     "plane?",
+     "routh_hurwitz",
+     Read::solved,
+     {{"rhp_roots", "2.0"}}},
+    {"Find the current through a 2.2 kilohm resistor and a 3.3 kilohm resistor in parallel when 10 mA enters the "
+     "pair. What is the current in the 2.2 kilohm resistor?",
+     "current_divider",
+     Read::solved,
+     {{"I1", "0.006"}, {"I2", "0.004"}}},
+    {"Determine the capacitance needed to correct the power factor of a 10 kW, 400 V, 50 Hz load from 0.7 lagging to "
+     "0.95.",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "137.5735240633774"}}},
+    {"The primary of a transformer has 4,800 turns and the secondary 240 turns. The primary is connected to 2,400 V and "
+     "the secondary feeds a 12 ohm load. Find the primary current.",
+     "transformer",
+     Read::solved,
+     {{"Ip", "0.5"}}},
+    {"Find the voltage across R2 in a voltage divider where R1 = 33k, R2 = 47k and the input is 9 V.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "5.2875"}}},
+    {"Convert the delta network Rab = 30 ohm, Rbc = 60 ohm and Rca = 90 ohm to its wye equivalent.",
+     "delta_to_wye",
+     Read::solved,
+     {{"Ra", "15.0"}, {"Rb", "10.0"}, {"Rc", "30.0"}}},
+    {"An op-amp integrator has R = 10 kohm and C = 1 uF. A constant input of 0.5 V is applied for 20 ms starting from "
+     "0 V. What is the output voltage?",
+     "opamp_integrator",
+     Read::solved,
+     {{"Vout", "-1.0"}}},
+    {"Calculate the Thevenin resistance between nodes 2 and 0 for the circuit V1 1 0 20; R1 1 2 10; R2 2 0 10; R3 2 3 "
+     "5.",
+     "thevenin_equivalent",
+     Read::solved,
+     {{"Rth", "5.0"}}},
+    {"Given a damping ratio of 0.7 and a natural frequency of 5 rad/s, determine the peak time of the step response.",
+     "second_order_step",
+     Read::solved,
+     {{"peak_time", "0.8798219249900988"}}},
 };
 
 }  // namespace textbook

@@ -24,9 +24,11 @@ constexpr std::string_view phrase_ending_participles[] = {
     "needed", "required", "seen", "produced", "delivered", "provided", "drawn", "transferred", "absorbed"};
 
 // "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too, as
-// does one of what the asked thing does: "What digital output corresponds to ...", "What current flows ...".
-constexpr std::string_view phrase_ending_verbs[] = {"gives",  "yields",      "results", "makes",
-                                                    "causes", "corresponds", "flows",   "occurs"};
+// does one of what the asked thing does: "What digital output corresponds to ...", "What current flows ...",
+// "the phase lead it provides", "How many roots lie in ...".
+constexpr std::string_view phrase_ending_verbs[] = {"gives",    "yields",      "results",  "makes",
+                                                    "causes",   "corresponds", "flows",    "occurs",
+                                                    "provides", "produces",    "delivers", "lie"};
 
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",
@@ -45,6 +47,10 @@ bool is_sentence_end(const QuestionToken& t) {
 
 bool is_question_word(std::string_view lower) {
     return is_one_of(question_words, lower);
+}
+
+bool is_phrase_ending_verb(std::string_view lower) {
+    return is_one_of(phrase_ending_verbs, lower);
 }
 
 bool is_minimising_verb(std::string_view lower) {
@@ -107,12 +113,14 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
 }
 
 std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end) {
-    for (std::size_t i = first + 1; i + 1 < end && i + 1 < tokens.size(); ++i) {
+    // "the maximum phase lead it provides.": a participle or verb may be the request's last word.
+    for (std::size_t i = first + 1; i < end && i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
-        const std::string& next = tokens[i + 1].lower;
         if (t.kind != TokenKind::Word) continue;
         if (is_one_of(phrase_ending_participles, t.lower) || is_one_of(phrase_ending_verbs, t.lower))
             return i;
+        if (i + 1 >= end || i + 1 >= tokens.size()) break;
+        const std::string& next = tokens[i + 1].lower;
         if (t.lower.size() > 3 && t.lower.ends_with('s') && !t.lower.ends_with("ss") &&
             (next == "the" || next == "a" || next == "an"))
             return i;

@@ -25,6 +25,8 @@ struct ProcedureTexts;
 
 // Word classes
 bool is_question_word(std::string_view lower);
+// "flows", "lie", "provides": a verb of what the asked thing does, which ends the asked words.
+bool is_phrase_ending_verb(std::string_view lower);
 // "simplify", "minimise", "minimize": to minimise is to ask for a minimal form.
 bool is_minimising_verb(std::string_view lower);
 

@@ -351,7 +351,18 @@ std::size_t minimising_verb(const std::vector<QuestionToken>& tokens) {
     return tokens.size();
 }
 
-// The last sentence opens with "is" or "are" and ends in "?", or says "whether" and ends in ".".
+// "For the bridge with R1 = ... supplied by 10 V, is the bridge balanced?": the clause after the last
+// comma of a sentence that opens with "is" or "are" asks as the sentence would.
+bool asks_after_comma(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t last) {
+    for (std::size_t i = last - 2; i > first; --i) {
+        if (tokens[i - 1].text != ",") continue;
+        return tokens[i].lower == "is" || tokens[i].lower == "are";
+    }
+    return false;
+}
+
+// The last sentence, or its last clause after a comma, opens with "is" or "are" and ends in "?", or the
+// sentence says "whether" and ends in ".".
 std::size_t yes_or_no_word(const std::vector<QuestionToken>& tokens) {
     const std::size_t last = tokens.size();
     if (last < 2 || (tokens[last - 1].text != "?" && tokens[last - 1].text != ".") ||
@@ -362,7 +373,10 @@ std::size_t yes_or_no_word(const std::vector<QuestionToken>& tokens) {
                           (tokens[first - 1].text == "." || tokens[first - 1].text == "?")))
         --first;
     if (tokens[last - 1].text == "?")
-        return tokens[first].lower == "is" || tokens[first].lower == "are" ? last - 2 : last;
+        return tokens[first].lower == "is" || tokens[first].lower == "are" ||
+                       asks_after_comma(tokens, first, last)
+                   ? last - 2
+                   : last;
     for (std::size_t i = first; i + 2 < last; ++i)
         if (tokens[i].lower == "whether") return last - 2;
     return last;

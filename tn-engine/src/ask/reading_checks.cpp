@@ -339,8 +339,10 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (i >= subject.first && i < subject.last) continue;
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
-        // The request's own verb ("Represent -5 in ...") asks; it names nothing.
+        // The request's own verb ("Represent -5 in ...") asks; it names nothing. Nor does a verb of what
+        // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
+        if (t.kind == TokenKind::Word && is_phrase_ending_verb(t.lower)) continue;
         // "Minimize F = ...", of a minimal form
         if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
         if (is_equivalent_of_form(s, i) || states_value(s, i) ||

@@ -3421,6 +3421,12 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "second_order_step",
      Read::solved,
      {{"peak_time", "0.8798219249900988"}}},
+    // The asked words after the verb's parenthesis.
+    {"Calculate, for a series RLC circuit with R = 5 ohm, L = 20 millihenry and C = 2 microfarad, the resonant "
+     "frequency.",
+     "series_rlc_resonance",
+     Read::solved,
+     {{"f0", "795.7747154594767"}}},
 };
 
 }  // namespace textbook

@@ -84,8 +84,10 @@ namespace {
 std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens, std::size_t q,
                                         std::size_t e) {
     if (asks_how_long(tokens, q)) return {"time"};
-    if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))
-        return read_asked_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
+    if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower)) {
+        const std::size_t start = asked_phrase_start(tokens, q, e);
+        return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, e)).head;
+    }
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
     return read_asked_phrase(tokens, 0, e).head;
@@ -110,6 +112,14 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
             request.components.push_back(normalise_word(next.lower));
     }
     return request;
+}
+
+std::size_t asked_phrase_start(const std::vector<QuestionToken>& tokens, std::size_t q, std::size_t end) {
+    end = std::min(end, tokens.size());
+    if (q + 1 >= end || tokens[q + 1].text != ",") return q + 1;
+    for (std::size_t i = end - 1; i > q + 1; --i)
+        if (tokens[i - 1].text == "," && tokens[i].kind == TokenKind::Word) return i;
+    return q + 1;
 }
 
 std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end) {

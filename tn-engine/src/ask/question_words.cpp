@@ -18,7 +18,7 @@ NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const Quest
     if (asks_how_long(tokens, first)) return NounPhrase{q.request.asked, {}};
     const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
                       is_question_word(tokens[first].lower);
-    const std::size_t start = first + (skip ? 1 : 0);
+    const std::size_t start = skip ? asked_phrase_start(tokens, first, q.request.end) : first;
     return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, q.request.end));
 }
 

@@ -376,6 +376,8 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
         {"Convert 255 to hexadecimal.", "hexadecimal"},
         {"Convert the octal number 777 to decimal.", "decimal"},
         {"Convert 0x1F to binary.", "binary"},
+        // "Encode" opens a request as "Represent" does: the two's complement asked is the pattern.
+        {"Encode -1 as an 8-bit two's complement number.", "pattern"},
         {"What is the phase angle of an RC low-pass filter with R = 1 kΩ and C = 1 µF at 1 kHz?",
          "phase_deg"},
     };

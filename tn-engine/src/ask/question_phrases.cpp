@@ -13,9 +13,9 @@ namespace tn {
 namespace {
 
 constexpr std::string_view question_words[] = {
-    "how",       "what",      "find",      "give",    "which",     "state",
-    "obtain",    "compute",   "express",   "predict", "estimate",  "evaluate",
-    "calculate", "determine", "represent", "solve",   "transform", "write",
+    "how",       "what",    "find",      "give",     "which",    "state",     "obtain",
+    "compute",   "express", "predict",   "estimate", "evaluate", "calculate", "determine",
+    "represent", "solve",   "transform", "write",    "encode",
 };
 
 // "the capacitance needed to ...", "the Thevenin equivalent seen from nodes 2 and 0", "the power

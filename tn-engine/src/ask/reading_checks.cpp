@@ -78,9 +78,12 @@ const OutputSpec* output_named_as(const PlacerState& s) {
 
 // The asked word that names the asked result so: "expression" of minimal_sop.
 bool names_target_so(const PlacerState& s, std::string_view word) {
+    // Most words are none of those names: they are passed at a look.
+    if (s.words.asked_head_forms.empty() || word != s.words.asked_head_forms.back() ||
+        std::ranges::none_of(result_names, [&](const auto& name) { return name.first == word; }))
+        return false;
     const OutputSpec* output = target_output(s);
-    return output != nullptr && !s.words.asked_head_forms.empty() &&
-           word == s.words.asked_head_forms.back() && output_named_as(s) == output;
+    return output != nullptr && output_named_as(s) == output;
 }
 
 bool is_operator_symbol(const QuestionToken& t) {

@@ -563,7 +563,8 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
 // "unity feedback" name a kind of amplifier or loop.
 // before: the token before i, which may have been moved on already.
 bool is_unity_value(const std::vector<QuestionToken>& tokens, std::size_t i, const QuestionToken* before) {
-    if (!is_word_at(tokens, i, "unity") || before == nullptr || !is_word(*before) || before->lower != "to")
+    if (tokens[i].lower.size() != 5 || !is_word_at(tokens, i, "unity") || before == nullptr ||
+        !is_word(*before) || before->lower != "to")
         return false;
     return i + 1 == tokens.size() || tokens[i + 1].kind == TokenKind::Symbol ||
            is_word_at(tokens, i + 1, "power");

@@ -2288,7 +2288,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"Vout", "5.0"}}},
     {"What current flows through R1 when 2 A is divided between R1 = 6 ohms and R2 = 3 ohms in parallel?",
      "current_divider",
-     Read::not_yet,
+     Read::solved,
      {{"I1", "0.6666666666666666"}}},
     {"Find the total resistance of a 1.2 kΩ, a 3.3 kΩ and a 5.6 kΩ resistor connected in series.",
      "series_resistance",

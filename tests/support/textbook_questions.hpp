@@ -1615,7 +1615,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"What is the decimal equivalent of 0x1F?", "base_conversion", Read::solved, {{"decimal", "31.0"}}},
     {"Find the complex power delivered when V = 100∠30° V and I = 2∠0° A.",
      "complex_power",
-     Read::not_yet,
+     Read::solved,
      {{"P", "173.20508075688775"}, {"Q", "99.99999999999999"}}},
     {"Determine the rms voltage of a triangle wave with a peak value of 9 V.",
      "rms_waveform",

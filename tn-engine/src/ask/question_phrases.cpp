@@ -53,6 +53,10 @@ bool is_phrase_ending_verb(std::string_view lower) {
     return is_one_of(phrase_ending_verbs, lower);
 }
 
+bool is_phrase_ending_participle(std::string_view lower) {
+    return is_one_of(phrase_ending_participles, lower);
+}
+
 bool is_minimising_verb(std::string_view lower) {
     constexpr std::string_view verbs[] = {"simplify", "minimise", "minimize"};
     return is_one_of(verbs, lower);

@@ -27,6 +27,8 @@ struct ProcedureTexts;
 bool is_question_word(std::string_view lower);
 // "flows", "lie", "provides": a verb of what the asked thing does, which ends the asked words.
 bool is_phrase_ending_verb(std::string_view lower);
+// "needed", "delivered", "drawn": a participle of what is done to the asked thing, which ends it too.
+bool is_phrase_ending_participle(std::string_view lower);
 // "simplify", "minimise", "minimize": to minimise is to ask for a minimal form.
 bool is_minimising_verb(std::string_view lower);
 

@@ -3462,6 +3462,27 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "twos_complement_decode",
      Read::solved,
      {{"value", "-6.0"}}},
+    // A word before the netlist is no element: "the node voltages of V1 1 0 10; ...".
+    {"Determine the node voltages of V1 1 0 10; R1 1 2 5; R2 2 0 5.",
+     "dc_node_voltages",
+     Read::solved,
+     {{"power_delivered", "10.0"}}},
+    {"Find the node voltages for V1 1 0 10; R1 1 2 5; R2 2 0 5; R3 2 0 10.",
+     "dc_node_voltages",
+     Read::solved,
+     {{"power_delivered", "12.0"}}},
+    {"Find the Norton equivalent between nodes 2 and 0 of the circuit V1 1 0 9; R1 1 2 3; R2 2 0 6.",
+     "norton_equivalent",
+     Read::solved,
+     {{"In", "3.0"}, {"Rn", "2.0"}}},
+    {"Determine the steady-state error of G(s) = 5/(s(s+1)) to a unit ramp input.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.2"}}},
+    {"Is the system A = [[0, 1], [-2, -3]], B = [0, 1], C = [1, 1] observable?",
+     "controllability_observability",
+     Read::solved,
+     {{"observable", "false"}}},
 };
 
 }  // namespace textbook

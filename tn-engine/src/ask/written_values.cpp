@@ -85,7 +85,12 @@ std::optional<Span> place_found_text(PlacerState& s, std::string_view form, Find
 // "R1", "V2", "Iload": a netlist element's name, followed by its first node.
 bool starts_element(const std::vector<QuestionToken>& tokens, std::size_t p) {
     if (p + 1 >= tokens.size() || tokens[p].kind != TokenKind::Word) return false;
-    const char c = tokens[p].lower.front();
+    const std::string& name = tokens[p].lower;
+    const char c = name.front();
+    // "R1", "Vs", "Rload": an element's name is short or numbered; "the node voltages of V1 1 0 10; ..."
+    // says "voltages" of no element.
+    constexpr std::size_t unnumbered_name_max = 5;
+    if (name.size() > unnumbered_name_max && std::ranges::none_of(name, ascii_is_digit)) return false;
     return (c == 'r' || c == 'v' || c == 'i') && tokens[p + 1].kind != TokenKind::Symbol;
 }
 

@@ -3483,6 +3483,24 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "controllability_observability",
      Read::solved,
      {{"observable", "false"}}},
+    // The value a circuit is across is the supply given; the resistor named by its value is the one asked.
+    {"A 1k and a 2k resistor form a voltage divider across 12 V. What is the voltage across the 2k resistor?",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "8.0"}}},
+    {"A 1k and a 2k resistor form a voltage divider across 12 V. What is the voltage across the 1k resistor?",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "4.0"}}},
+    {"A 5 mA current splits between 1 kΩ and 4 kΩ resistors in parallel. How much current flows in the 4 kΩ "
+     "resistor?",
+     "current_divider",
+     Read::solved,
+     {{"I1", "0.001"}}},
+    {"What is the rms value of a 20 V peak square wave with a 5 V DC offset?",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "20.615528128088304"}}},
 };
 
 }  // namespace textbook

@@ -669,10 +669,11 @@ bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet&
 
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
     // "What is its gain in dB at 1 kHz?": a value after "at" is where the result is taken, not the result;
-    // "What current flows through R1 when 2 A is divided ...": one after "when" or "if" is a given.
+    // "What current flows through R1 when 2 A is divided ...": one after "when" or "if" is a given, as is
+    // one a circuit is "across".
     if (n.position > 0) {
         const std::string& before = s.tokens[n.position - 1].lower;
-        if (before == "at" || before == "when" || before == "if") return;
+        if (before == "at" || before == "when" || before == "if" || before == "across") return;
     }
     const WordSet& own_words = input_texts(s, input).kind_words;
     const float own = context_score(*n.context, own_words, s.index.word_weights);

@@ -387,11 +387,11 @@ TEST(AskEntry, QuestionsReadByTheReader) {
          "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage, without rounding?",
          R"("NEEDS_INPUT")", "voltage_divider", divider_values, "[]",
          incomplete_divider(fmt::format(fmt::runtime(not_read), "without"))},
-        // Apostrophes are dropped, and only the first negation word is named.
+        // Only the first negation word is named, as it is written.
         {"don't, not",
          "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage? Don't round, not ever.",
          R"("NEEDS_INPUT")", "voltage_divider", divider_values, "[]",
-         incomplete_divider(fmt::format(fmt::runtime(not_read), "dont"))},
+         incomplete_divider(fmt::format(fmt::runtime(not_read), "don't"))},
         {"counter-clockwise",
          "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage, counter-clockwise?",
          R"("NEEDS_INPUT")", "voltage_divider", divider_values, "[]",

@@ -97,10 +97,11 @@ TEST(ValuePlacer, StatedValues) {
         {"Vs = 12 V, loads 100 ohm, 2.5 kohm and 4 kilohms", R"(Vs="12 V" loads=[100.0,2500.0,4000.0] )", 0,
          ""},
         {"Vs = 12 V, loads 4k7, 10k and 2M2", R"(Vs="12 V" loads=[4700.0,10000.0,2200000.0] )", 0, ""},
-        // "4k7 V" is no resistor code; two bare numbers are no list.
+        // "4k7 V" is no resistor code; two bare numbers are no list unless the word before them names it.
         {"Vs = 4k7 V", "", 1, "Vs needs a unit of its kind"},
         {"Vs = 12 V, loads 4k7 and 10k.", R"(Vs="12 V" loads=[4700.0,10000.0] )", 0, ""},
-        {"Vs = 12 V, loads 10 and 20", R"(Vs="12 V" )", 2, ""},
+        {"Vs = 12 V, loads 10 and 20", R"(Vs="12 V" loads=[10.0,20.0] )", 0, ""},
+        {"Vs = 12 V, the values 10 and 20", R"(Vs="12 V" )", 2, ""},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.question);
@@ -127,7 +128,7 @@ TEST(ValuePlacer, TheAskedQuantity) {
         // python3: 2 shared words ("output", "power") + 1.5 for the primary output.
         {"What is the output power for Vs = 12 V?", {}, 3.5f},
         // Without a question word the phrase at the start is the asked one.
-        {"Vs = 12 V", {no_result, "the asked quantity is written as the symbol 'vs'"}, 0.0f},
+        {"Vs = 12 V", {no_result, "the asked quantity is written as the symbol 'Vs'"}, 0.0f},
         {"12 V", {no_result, "the question does not say which quantity it asks for"}, 0.0f},
         {"What is the supply voltage for an output power with Vs = 12 V?",
          {no_result, "the asked 'supply' is not a word of this capability"},
@@ -137,7 +138,7 @@ TEST(ValuePlacer, TheAskedQuantity) {
         {"What is the supply voltage power for Vs = 12 V?",
          {"the asked quantity is the input Vs", "the asked 'supply' is not a word of this capability"},
          2.5f},
-        {"What is P for Vs = 12 V?", {"the asked quantity is written as the symbol 'p'"}, 2.5f},
+        {"What is P for Vs = 12 V?", {"the asked quantity is written as the symbol 'P'"}, 2.5f},
         {"What is the output power of the blender for Vs = 12 V?",
          {"the question asks about a result of 'blender', which this capability does not name"},
          3.5f},
@@ -169,9 +170,10 @@ TEST(ValuePlacer, WhatTellsASiblingApart) {
         {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm?",
          fmt::format(fmt::runtime(said_none), "parallel", "Equivalent resistance of resistors in series")},
         {"parallel_sum", "What is the equivalent resistance of [1, 2, 3] ohm in parallel?", ""},
-        // "series" reads as "sery", no generic noun, so the series name has a term the other lacks.
+        // "series" reads as "sery", no generic noun, so the series name has a term the other lacks; the
+        // doubt quotes the name's own word.
         {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm?",
-         fmt::format(fmt::runtime(said_none), "sery", "Equivalent resistance of resistors in parallel")},
+         fmt::format(fmt::runtime(said_none), "series", "Equivalent resistance of resistors in parallel")},
         {"series_sum", "What is the equivalent resistance of [1, 2, 3] ohm in series?", ""},
     };
     for (const SiblingCase& c : cases) {

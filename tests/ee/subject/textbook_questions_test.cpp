@@ -141,6 +141,15 @@ TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
         {"A MOSFET has Vgs = 3 V, Vth = 1 V and k = 2 mA/V^2. Find the drain current in saturation.",
          "mosfet_saturation",
          {"kn", "WL", "VDS"}},
+        // "in series with" names the series combinations too, which cannot take the source's 5 V.
+        {"A silicon diode in series with a 1 kohm resistor is connected to a 5 V supply. Find the diode current.",
+         "diode_circuit",
+         {"Is", "n", "VT"}},
+        // "V s/rad" is the back emf constant's unit whole, no 0.1 V of supply.
+        {"A DC motor has armature resistance 0.5 ohm and back emf constant 0.1 V s/rad. Find the speed when "
+         "supplied with 12 V at no load.",
+         "dc_motor",
+         {"Kt", "T", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
@@ -153,6 +162,91 @@ TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
         std::vector<std::string> named;
         for (const tn::JsonValue& n : needs->items()) named.push_back(n.as_string());
         EXPECT_EQ(named, c.needs);
+    }
+}
+
+// The words a message quotes, each between a blank and a quote that ends it before a blank, a comma,
+// a semicolon, a colon or a bracket ("'don't' changes ..."); the message without them.
+std::pair<std::vector<std::string>, std::string> quoted_words(const std::string& message) {
+    std::vector<std::string> words;
+    std::string rest;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        if (message[i] != '\'' || i == 0 || message[i - 1] != ' ') {
+            rest += message[i];
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < message.size() &&
+               !(message[end] == '\'' && end + 1 < message.size() &&
+                 std::string_view(" ,;:)").find(message[end + 1]) != std::string_view::npos))
+            ++end;
+        if (end == message.size()) {
+            rest += message[i];
+            continue;
+        }
+        words.push_back(message.substr(i + 1, end - i - 1));
+        i = end;
+    }
+    return {words, rest};
+}
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A doubt quotes a word as the user wrote it, or as a capability's name writes it, never in the form
+// the reader compares words in ("sery" of "series", "dont" of "don't", "pole" of "poles").
+TEST(TextbookQuestions, ADoubtQuotesWordsAsTheyAreWritten) {
+    std::vector<std::string> questions = {
+        "Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage? Don't round.",
+        "Find the number of right-half-plane poles of the characteristic equation s^3 + s^2 + 2s + 8 = 0.",
+    };
+    for (const TextbookQuestion& q : textbook_questions) questions.emplace_back(q.question);
+    for (const std::string& question : questions) {
+        SCOPED_TRACE(question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), question));
+        ASSERT_TRUE(read);
+        const auto [words, rest] = quoted_words(text_member(*read, "message"));
+        for (const std::string& word : words) {
+            SCOPED_TRACE(word);
+            const std::string w = lower_ascii(word);
+            EXPECT_TRUE(lower_ascii(question).find(w) != std::string::npos ||
+                        lower_ascii(rest).find(w) != std::string::npos)
+                << text_member(*read, "message");
+        }
+    }
+}
+
+// The clause of a doubt that says which word or input it is about.
+TEST(TextbookQuestions, ADoubtNamesWhatTheQuestionSays) {
+    struct Case {
+        const char* question;
+        const char* clause;
+    };
+    constexpr Case cases[] = {
+        {"What is the impedance of a 10 mH inductor at 1 kHz?",
+         "the question does not say 'series', which tells this capability from Impedance of a parallel RLC "
+         "circuit"},
+        {"Find the equivalent of two resistances of 1 kohm and 2 kohm.",
+         "the question does not say 'Thevenin'"},
+        {"Find the number of right-half-plane poles of the characteristic equation s^3 + s^2 + 2s + 8 = 0.",
+         "the question asks about 'poles', which this capability does not mention"},
+        // The secondary turns share "turns" with the primary's: the words name the secondary's most.
+        {"A 230 V to 12 V transformer has 1150 primary turns. How many secondary turns are needed?",
+         "the asked quantity is the input Ns"},
+        {"Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage? Don't round.",
+         "the word 'don't' changes the meaning"},
+        {"What value of R4 balances a Wheatstone bridge with R1 = 1 kΩ, R2 = 2 kΩ and R3 = 3 kΩ?",
+         "the asked quantity is written as the symbol 'R4'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+        ASSERT_TRUE(read);
+        EXPECT_NE(text_member(*read, "message").find(c.clause), std::string::npos)
+            << text_member(*read, "message");
     }
 }
 
@@ -263,6 +357,33 @@ TEST(TextbookQuestions, TheWordsAroundTheAskTellTheResult) {
          "minimal_sop"},
         {"Using a Karnaugh map, minimise F(A,B,C) = Σm(0, 2, 4, 6).", "minimal_sop"},
         {"Using Boolean algebra, simplify F = A'B + AB + A'B'.", "minimal_sop"},
+        // The form converted to, asked by name, is the converted result.
+        {"What is the Gray code for binary 1011?", "result"},
+        {"What is the binary equivalent of the Gray code 1000?", "result"},
+        {"Write 127 in binary.", "binary"},
+        // "at 1 kHz" is where the gain is taken; "drawn" ends the asked words.
+        {"An RC low-pass filter has R = 1 kΩ and C = 1 µF. What is its gain in dB at 1 kHz?", "gain_db"},
+        {"What is the line current drawn by a balanced star-connected load with R = 20 Ω and X = 15 Ω per phase "
+         "from a 415 V supply?",
+         "line_current"},
+        {"Obtain the Gray code equivalent of the binary number 10110.", "result"},
+        {"Find the binary representation of 25.", "binary"},
+        // An ADC's resolution is its step, the LSB; the verb after the asked noun ends it.
+        {"What is the resolution of a 12-bit ADC with Vref = 5 V when the input is 1 V?", "lsb"},
+        {"An 8-bit ADC has a reference voltage of 2.56 V. What digital output corresponds to an input of 1 V?",
+         "code"},
+        // The Boolean expression of given minterms is their minimal sum of products; the truth table "with"
+        // them is what they are given for.
+        {"Find the Boolean expression for the truth table with minterms m(0, 2, 4, 6) in three variables.",
+         "minimal_sop"},
+        // A documented question's operation says its result as the reader's does: "to hexadecimal".
+        {"Convert 255 to hexadecimal.", "hexadecimal"},
+        {"Convert the octal number 777 to decimal.", "decimal"},
+        {"Convert 0x1F to binary.", "binary"},
+        // "Encode" opens a request as "Represent" does: the two's complement asked is the pattern.
+        {"Encode -1 as an 8-bit two's complement number.", "pattern"},
+        {"What is the phase angle of an RC low-pass filter with R = 1 kΩ and C = 1 µF at 1 kHz?",
+         "phase_deg"},
     };
     for (const AskedTarget& c : cases) expect_solved_for(c.question, c.target);
 }

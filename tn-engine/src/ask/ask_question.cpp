@@ -117,7 +117,8 @@ void add_negation_doubt(const std::vector<QuestionToken>& tokens, const std::vec
         // "don't cares", "don't-care terms": the name of the terms a minimisation may choose, no negation.
         if (word == "dont" && i + 1 < words.size() && words[i + 1].starts_with("care")) continue;
         const std::string doubt =
-            fmt::format("the word '{}' changes the meaning in a way this reader does not read", word);
+            fmt::format("the word '{}' changes the meaning in a way this reader does not read",
+                        written_word(word, tokens));
         for (CandidateReading& r : readings) r.doubts.push_back(doubt);
         return;
     }

@@ -6,11 +6,13 @@
 
 #include "ask/ask_stages.hpp"
 #include "ask/question_phrases.hpp"
+#include "ask/word_scores.hpp"
 #include "engine/answer.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
+#include "search/word_forms.hpp"
 
 namespace tn {
 namespace {
@@ -34,13 +36,29 @@ bool matches_agree(const FormMatch& a, const FormMatch& b) {
     return a.form->target == b.form->target && same_named_inputs(a.inputs, b.inputs);
 }
 
+// "Convert 255 to hexadecimal": a said operation that ends in the symbol of a result names that result,
+// as the reader reads it (operation_output of the reading checks).
+std::optional<std::string> operation_output(const Procedure& procedure, const ProcedureTexts& texts,
+                                            const std::vector<QuestionToken>& tokens) {
+    if (texts.operations.empty()) return std::nullopt;
+    const std::vector<std::string> said = token_words(tokens, tokens.size());
+    for (const std::vector<std::string>& words : texts.operations) {
+        if (words.empty() || !contains_run(said, words)) continue;
+        for (std::size_t i = 0; i < procedure.outputs.size(); ++i)
+            if (texts.outputs[i].symbol_lower == words.back()) return procedure.outputs[i].symbol;
+    }
+    return std::nullopt;
+}
+
 CandidateReading form_reading(const ReadingIndex& index, const Pack& pack, const FormMatch& m,
                               const std::vector<QuestionToken>& tokens) {
     CandidateReading reading{m.form->key, m.inputs, {}, {}, m.form->target, 0, 0.0f, 0.0f};
     // The asked output follows the user's wording, not the documented one.
-    if (const Procedure* procedure = find_procedure(pack.procedures, m.form->key))
-        reading.target =
-            infer_target(question_request(tokens), *procedure, texts_of(index, pack, *procedure));
+    if (const Procedure* procedure = find_procedure(pack.procedures, m.form->key)) {
+        const ProcedureTexts& texts = texts_of(index, pack, *procedure);
+        reading.target = operation_output(*procedure, texts, tokens);
+        if (!reading.target) reading.target = infer_target(question_request(tokens), *procedure, texts);
+    }
     return reading;
 }
 

@@ -103,9 +103,19 @@ void prefer_named_operations(const Pack& pack, const NamedOperations& named, flo
     // take the question's values, a complete reading of another family stays.
     const bool family_complete = std::ranges::any_of(
         readings, [&](const CandidateReading& r) { return of_named_family(r) && is_complete(r); });
-    std::erase_if(readings, [&](const CandidateReading& r) {
-        return !of_named_family(r) && (family_complete || !is_complete(r));
-    });
+    // "A silicon diode in series with a 1 kohm resistor is connected to a 5 V supply": so does a
+    // reading that places every stated value without a doubt, where each of the named families leaves
+    // some over; what it lacks is asked of the user.
+    const auto places_all = [](const CandidateReading& r) {
+        return r.unplaced == 0 && !r.inputs.empty() && r.doubts.empty();
+    };
+    const bool family_places_all = std::ranges::any_of(
+        readings, [&](const CandidateReading& r) { return of_named_family(r) && places_all(r); });
+    const auto stays = [&](const CandidateReading& r) {
+        if (is_complete(r)) return !family_complete;
+        return !family_places_all && places_all(r);
+    };
+    std::erase_if(readings, [&](const CandidateReading& r) { return !of_named_family(r) && !stays(r); });
     // Only a complete reading rises: one that cannot take the question's values ("R1 = 10 ohm and
     // R2 = 20 ohm in series" is no list of resistances) leaves the others their order.
     for (CandidateReading& r : readings)

@@ -13,18 +13,22 @@ namespace tn {
 namespace {
 
 constexpr std::string_view question_words[] = {
-    "how",       "what",    "find",      "give",     "which",     "state",     "obtain",
-    "compute",   "express", "predict",   "estimate", "evaluate",  "calculate", "determine",
-    "represent", "solve",   "transform", "write",    "construct", "derive",    "list",
+    "how",       "what",    "find",      "give",     "which",     "state",     "obtain",    "compute",
+    "express",   "predict", "estimate",  "evaluate", "calculate", "determine", "represent", "solve",
+    "transform", "write",   "construct", "derive",   "list",      "encode",
 };
 
 // "the capacitance needed to ...", "the Thevenin equivalent seen from nodes 2 and 0", "the power
 // delivered to the load", "the phase lead provided by": a participle after the asked words ends them.
-constexpr std::string_view phrase_ending_participles[] = {"needed",    "required", "seen",        "produced",
-                                                          "delivered", "provided", "transferred", "absorbed"};
+constexpr std::string_view phrase_ending_participles[] = {
+    "needed", "required", "seen", "produced", "delivered", "provided", "drawn", "transferred", "absorbed"};
 
-// "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too.
-constexpr std::string_view phrase_ending_verbs[] = {"gives", "yields", "results", "makes", "causes"};
+// "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too, as
+// does one of what the asked thing does: "What digital output corresponds to ...", "What current flows ...",
+// "the phase lead it provides", "How many roots lie in ...".
+constexpr std::string_view phrase_ending_verbs[] = {"gives",    "yields",      "results",  "makes",
+                                                    "causes",   "corresponds", "flows",    "occurs",
+                                                    "provides", "produces",    "delivers", "lie"};
 
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",
@@ -43,6 +47,14 @@ bool is_sentence_end(const QuestionToken& t) {
 
 bool is_question_word(std::string_view lower) {
     return is_one_of(question_words, lower);
+}
+
+bool is_phrase_ending_verb(std::string_view lower) {
+    return is_one_of(phrase_ending_verbs, lower);
+}
+
+bool is_phrase_ending_participle(std::string_view lower) {
+    return is_one_of(phrase_ending_participles, lower);
 }
 
 bool is_minimising_verb(std::string_view lower) {
@@ -76,8 +88,10 @@ namespace {
 std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens, std::size_t q,
                                         std::size_t e) {
     if (asks_how_long(tokens, q)) return {"time"};
-    if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower))
-        return read_asked_phrase(tokens, q + 1, asked_phrase_end(tokens, q + 1, e)).head;
+    if (q < tokens.size() && tokens[q].kind == TokenKind::Word && is_question_word(tokens[q].lower)) {
+        const std::size_t start = asked_phrase_start(tokens, q, e);
+        return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, e)).head;
+    }
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
     return read_asked_phrase(tokens, 0, e).head;
@@ -104,13 +118,23 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
     return request;
 }
 
+std::size_t asked_phrase_start(const std::vector<QuestionToken>& tokens, std::size_t q, std::size_t end) {
+    end = std::min(end, tokens.size());
+    if (q + 1 >= end || tokens[q + 1].text != ",") return q + 1;
+    for (std::size_t i = end - 1; i > q + 1; --i)
+        if (tokens[i - 1].text == "," && tokens[i].kind == TokenKind::Word) return i;
+    return q + 1;
+}
+
 std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end) {
-    for (std::size_t i = first + 1; i + 1 < end && i + 1 < tokens.size(); ++i) {
+    // "the maximum phase lead it provides.": a participle or verb may be the request's last word.
+    for (std::size_t i = first + 1; i < end && i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
-        const std::string& next = tokens[i + 1].lower;
         if (t.kind != TokenKind::Word) continue;
         if (is_one_of(phrase_ending_participles, t.lower) || is_one_of(phrase_ending_verbs, t.lower))
             return i;
+        if (i + 1 >= end || i + 1 >= tokens.size()) break;
+        const std::string& next = tokens[i + 1].lower;
         if (t.lower.size() > 3 && t.lower.ends_with('s') && !t.lower.ends_with("ss") &&
             (next == "the" || next == "a" || next == "an"))
             return i;

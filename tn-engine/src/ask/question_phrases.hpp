@@ -25,6 +25,10 @@ struct ProcedureTexts;
 
 // Word classes
 bool is_question_word(std::string_view lower);
+// "flows", "lie", "provides": a verb of what the asked thing does, which ends the asked words.
+bool is_phrase_ending_verb(std::string_view lower);
+// "needed", "delivered", "drawn": a participle of what is done to the asked thing, which ends it too.
+bool is_phrase_ending_participle(std::string_view lower);
 // "simplify", "minimise", "minimize": to minimise is to ask for a minimal form.
 bool is_minimising_verb(std::string_view lower);
 
@@ -53,6 +57,10 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
 // verb that ends the asked phrase begun at first, as a participle ("needed", "seen", "delivered")
 // ends "the capacitance needed to ...". The end of the phrase: that word, else end.
 std::size_t asked_phrase_end(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end);
+// Where the asked words open after the request's verb at q: right after it, or after the last comma of
+// the span [q, end) where a comma follows the verb ("Calculate, for a circuit with ..., the resonant
+// frequency").
+std::size_t asked_phrase_start(const std::vector<QuestionToken>& tokens, std::size_t q, std::size_t end);
 // The noun phrase a question asks for, read from start to end: a "phase shift" is the phase itself,
 // as the capabilities' texts name it.
 NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end);

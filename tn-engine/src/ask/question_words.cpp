@@ -18,7 +18,7 @@ NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const Quest
     if (asks_how_long(tokens, first)) return NounPhrase{q.request.asked, {}};
     const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
                       is_question_word(tokens[first].lower);
-    const std::size_t start = first + (skip ? 1 : 0);
+    const std::size_t start = skip ? asked_phrase_start(tokens, first, q.request.end) : first;
     return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, q.request.end));
 }
 
@@ -31,6 +31,13 @@ bool is_condition_complement(const std::vector<QuestionToken>& tokens, const Que
         if (w == "for") return true;
     }
     return false;
+}
+
+// "a 3-phase, 415 V supply": the count of phases names the system, as "three-phase" does; no value.
+bool names_phase_count(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    return i + 2 < tokens.size() && tokens[i + 1].text == "-" && !tokens[i + 1].space_before &&
+           tokens[i + 2].kind == TokenKind::Word && !tokens[i + 2].space_before &&
+           tokens[i + 2].lower == "phase";
 }
 
 // The places of the values and of the assignments, and the units after the numbers; the "/" of
@@ -50,7 +57,7 @@ void read_value_places(const std::vector<QuestionToken>& tokens, QuestionWords& 
             tokens[i + 1].kind == TokenKind::Symbol &&
             (tokens[i + 1].text == "=" || tokens[i + 1].text == ":"))
             q.assignment_places.push_back(i);
-        if (tokens[i].kind != TokenKind::Number) continue;
+        if (tokens[i].kind != TokenKind::Number || names_phase_count(tokens, i)) continue;
         q.number_places.push_back(i);
         q.value_places.push_back(i);
         std::optional<UnitReading> u = read_unit_tokens(tokens, i);
@@ -205,7 +212,12 @@ void add_change_roles(const std::vector<QuestionToken>& tokens, QuestionWords& q
             if (w != "to" && w != "toward" && w != "towards") continue;
             if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number) {
                 q.number_contexts[p].push_back(ContextWord{"initial", 1.0f});
-                if (w != "to" || !approached) q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
+                // "raise the power factor from 0.7 to 0.95": where a change ends is its final value, the
+                // one it is meant to reach.
+                if (w != "to" || !approached) {
+                    q.number_contexts[k + 1].push_back(ContextWord{"final", 1.0f});
+                    q.number_contexts[k + 1].push_back(ContextWord{"target", 1.0f});
+                }
             }
             break;
         }
@@ -294,7 +306,11 @@ bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at
             return (said[i + 1] == "form" || said[i + 1] == "code" || said[i + 1] == "representation") &&
                    i + 2 < said.size() && (said[i + 2] == "of" || said[i + 2] == "for");
         };
-        if (said[i] == form && (said[i + 1] == "equivalent" || of_form())) return true;
+        // "the Gray code equivalent of"
+        const auto code_equivalent = [&] {
+            return said[i + 1] == "code" && i + 2 < said.size() && said[i + 2] == "equivalent";
+        };
+        if (said[i] == form && (said[i + 1] == "equivalent" || of_form() || code_equivalent())) return true;
         if (said[i + 1] != form) continue;
         if (to(i) || said[i] == "equivalent" ||
             (in_at_end && said[i] == "in" && i + 2 == said_end_before_form(q)))
@@ -350,7 +366,18 @@ std::size_t minimising_verb(const std::vector<QuestionToken>& tokens) {
     return tokens.size();
 }
 
-// The last sentence opens with "is" or "are" and ends in "?", or says "whether" and ends in ".".
+// "For the bridge with R1 = ... supplied by 10 V, is the bridge balanced?": the clause after the last
+// comma of a sentence that opens with "is" or "are" asks as the sentence would.
+bool asks_after_comma(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t last) {
+    for (std::size_t i = last - 2; i > first; --i) {
+        if (tokens[i - 1].text != ",") continue;
+        return tokens[i].lower == "is" || tokens[i].lower == "are";
+    }
+    return false;
+}
+
+// The last sentence, or its last clause after a comma, opens with "is" or "are" and ends in "?", or the
+// sentence says "whether" and ends in ".".
 std::size_t yes_or_no_word(const std::vector<QuestionToken>& tokens) {
     const std::size_t last = tokens.size();
     if (last < 2 || (tokens[last - 1].text != "?" && tokens[last - 1].text != ".") ||
@@ -361,7 +388,10 @@ std::size_t yes_or_no_word(const std::vector<QuestionToken>& tokens) {
                           (tokens[first - 1].text == "." || tokens[first - 1].text == "?")))
         --first;
     if (tokens[last - 1].text == "?")
-        return tokens[first].lower == "is" || tokens[first].lower == "are" ? last - 2 : last;
+        return tokens[first].lower == "is" || tokens[first].lower == "are" ||
+                       asks_after_comma(tokens, first, last)
+                   ? last - 2
+                   : last;
     for (std::size_t i = first; i + 2 < last; ++i)
         if (tokens[i].lower == "whether") return last - 2;
     return last;

@@ -58,6 +58,34 @@ const OutputSpec* target_output(const PlacerState& s) {
     return found == s.procedure.outputs.end() ? nullptr : &*found;
 }
 
+// Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
+// size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
+// sum of products.
+constexpr std::pair<std::string_view, std::string_view> result_names[] = {
+    {"resolution", "lsb"}, {"step", "lsb"}, {"expression", "minimal_sop"}};
+
+// The result that the asked quantity's last word names so; none where it names none of this capability's.
+const OutputSpec* output_named_as(const PlacerState& s) {
+    if (s.words.asked_head_forms.empty()) return nullptr;
+    const std::string& word = s.words.asked_head_forms.back();
+    for (const auto& [name, piece] : result_names) {
+        if (word != name) continue;
+        for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+            if (s.texts.outputs[i].symbol_lower == piece) return &s.procedure.outputs[i];
+    }
+    return nullptr;
+}
+
+// The asked word that names the asked result so: "expression" of minimal_sop.
+bool names_target_so(const PlacerState& s, std::string_view word) {
+    // Most words are none of those names: they are passed at a look.
+    if (s.words.asked_head_forms.empty() || word != s.words.asked_head_forms.back() ||
+        std::ranges::none_of(result_names, [&](const auto& name) { return name.first == word; }))
+        return false;
+    const OutputSpec* output = target_output(s);
+    return output != nullptr && output_named_as(s) == output;
+}
+
 bool is_operator_symbol(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
 }
@@ -95,12 +123,23 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
         const std::string& w = s.words.normal_forms[i];
         if (s.words.index == &s.index) {
             const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];
-            if (postings != nullptr && !posted_in(postings, entry)) return w;
+            if (postings != nullptr && !posted_in(postings, entry)) return t.text;
         } else if (s.index.word_weights.contains(w) && !entry_has_word(s.index.entries, entry, w)) {
-            return w;
+            return t.text;
         }
     }
     return std::nullopt;
+}
+
+// "their combined capacitance", "the phase angle of the output": words that say what a capability's own
+// words say in another word.
+constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"},
+                                                                        {"angle", "phase"}};
+
+bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
+    return std::ranges::any_of(said_alike, [&](const auto& pair) {
+        return pair.first == piece && entry_has_word(s.index.entries, entry, pair.second);
+    });
 }
 
 bool is_telling_piece(const PlacerState& s, std::size_t i, const std::string& p) {
@@ -169,7 +208,8 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 // "the binary equivalent of", "the decimal equivalent of": "equivalent" after a form this capability
 // converts to (a result's symbol, a choice "to binary") is that form's value, no word of its own.
 bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
-    if (s.tokens[i].lower != "equivalent") return false;
+    // "the binary representation of 25" as "the binary equivalent of".
+    if (s.tokens[i].lower != "equivalent" && s.tokens[i].lower != "representation") return false;
     // "into an equivalent delta network": before the form of a conversion "to a delta" of the capability's.
     if (i + 1 < s.tokens.size() && s.tokens[i + 1].kind == TokenKind::Word &&
         std::ranges::any_of(s.texts.operations, [&](const std::vector<std::string>& operation) {
@@ -178,7 +218,10 @@ bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
         }))
         return true;
     if (i == 0 || s.tokens[i - 1].kind != TokenKind::Word) return false;
-    const std::string& form = s.tokens[i - 1].lower;
+    // "the Gray code equivalent of": the form is named before its "code".
+    const std::size_t named =
+        s.tokens[i - 1].lower == "code" && i >= 2 && s.tokens[i - 2].kind == TokenKind::Word ? i - 2 : i - 1;
+    const std::string& form = s.tokens[named].lower;
     if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
         return true;
     for (const InputSpec& input : s.procedure.inputs)
@@ -247,10 +290,12 @@ std::vector<std::uint8_t> initialism_pieces(const PlacerState& s, std::size_t en
     return covered;
 }
 
-// "the crest factor": a piece of the asked result's own symbol, crest_factor.
+// "the crest factor": a piece of the asked result's own symbol, crest_factor; "the Boolean expression"
+// of minterms, the name the asked result goes by.
 bool is_target_piece(const PlacerState& s, std::string_view piece) {
     const OutputSpec* output = target_output(s);
-    return output != nullptr && holds(output_texts(s, *output).symbol_pieces, piece);
+    if (output == nullptr) return false;
+    return holds(output_texts(s, *output).symbol_pieces, piece) || names_target_so(s, piece);
 }
 
 // "Using Boolean algebra, simplify ...": an opening clause of the method says how the question is to be
@@ -275,6 +320,29 @@ bool states_value(const PlacerState& s, std::size_t i) {
            t[i + 3].kind != TokenKind::Number && s.used_tokens[i + 1] && s.used_tokens[i + 3];
 }
 
+// "the truth table with minterms m(0, 2, 4, 6)", "a transformer with Np = 500": a noun before "with" and
+// an input of the capability given its value names what the values are given for, not what is asked.
+bool describes_given(const PlacerState& s, std::size_t i) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t at = i + 1; at < t.size() && at <= i + 3; ++at) {
+        if (t[at].kind != TokenKind::Word) return false;
+        if (t[at].lower != "with") continue;
+        if (at + 2 >= t.size() || t[at + 1].kind != TokenKind::Word || !is_own_symbol(s, t[at + 1].lower))
+            return false;
+        return s.used_tokens[at + 2] || (at + 3 < t.size() && s.used_tokens[at + 3]);
+    }
+    return false;
+}
+
+// The same of the request's word that holds the piece.
+bool piece_describes_given(const PlacerState& s, std::string_view piece) {
+    for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i) {
+        const std::span<const std::string> pieces = s.words.pieces[i];
+        if (std::ranges::find(pieces, piece) != pieces.end()) return describes_given(s, i);
+    }
+    return false;
+}
+
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
@@ -285,8 +353,12 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (i >= subject.first && i < subject.last) continue;
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
-        // The request's own verb ("Represent -5 in ...") asks; it names nothing.
+        // The request's own verb ("Represent -5 in ...") asks; it names nothing. Nor does a verb of what
+        // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
+        if (t.kind == TokenKind::Word &&
+            (is_phrase_ending_verb(t.lower) || is_phrase_ending_participle(t.lower)))
+            continue;
         // "Minimize F = ...", of a minimal form
         if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
         if (is_equivalent_of_form(s, i) || is_form_of_own_word(s, entry, i) || states_value(s, i) ||
@@ -316,7 +388,8 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
                 if (!initialisms) initialisms = initialism_pieces(s, entry);
                 if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
             }
-            return pieces[k];
+            if (describes_given(s, i) || entry_says_alike(s, entry, pieces[k])) continue;
+            return written_word(pieces[k], std::span(&s.tokens[i], 1), true);
         }
     }
     return std::nullopt;
@@ -389,6 +462,13 @@ bool asks_by_exact_symbol(const PlacerState& s, const OutputSpec& output) {
     return false;
 }
 
+// The asked word says in another word what a word of the capability says (said_alike).
+bool says_capability_word_alike(const PlacerState& s, const OutputSpec* output, std::string_view word) {
+    return std::ranges::any_of(said_alike, [&](const auto& pair) {
+        return pair.first == word && is_capability_word(s, output, pair.second);
+    });
+}
+
 void check_asked_words(PlacerState& s, const OutputSpec* output) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const std::vector<std::string>& head = s.words.asked_phrase.head;
@@ -397,9 +477,9 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         const std::string& w = s.words.asked_head_forms[k];
         // A word read as a written value ("the hexadecimal number FF") is given, not asked.
         if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
-            s.written_words.contains(h))
+            s.written_words.contains(h) || names_target_so(s, w))
             continue;
-        if (k > 0 && ((w == "equivalent" && said_equivalent_of_form(s)) ||
+        if (k > 0 && (((w == "equivalent" || w == "representation") && said_equivalent_of_form(s)) ||
                       is_expression_of_result(s, w, s.words.asked_head_forms[k - 1]) ||
                       (is_form_word(w) && is_capability_word(s, output, s.words.asked_head_forms[k - 1]))))
             continue;
@@ -410,12 +490,14 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
                 (std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
                  asks_by_exact_symbol(s, *output)))
                 continue;
-            add_doubt(s, joined({"the asked quantity is written as the symbol '", w, "'"}));
+            add_doubt(
+                s, joined({"the asked quantity is written as the symbol '", written_in_question(s, w), "'"}));
             return;
         }
         const bool lacking = h.find('-') != std::string::npos ? lacks_piece(s, output, h) : true;
-        if (lacking && !is_capability_word(s, output, w)) {
-            add_doubt(s, joined({"the asked '", w, "' is not a word of this capability"}));
+        if (lacking && !is_capability_word(s, output, w) && !says_capability_word_alike(s, output, w)) {
+            add_doubt(
+                s, joined({"the asked '", written_in_question(s, w), "' is not a word of this capability"}));
             return;
         }
     }
@@ -478,6 +560,23 @@ const OutputTexts& output_texts(const PlacerState& s, const OutputSpec& output) 
 
 void add_doubt(PlacerState& s, std::string doubt) {
     s.reading.doubts.push_back(std::move(doubt));
+}
+
+std::string written_in_question(const PlacerState& s, std::string_view read) {
+    const auto holds_word = [&](std::size_t i) {
+        if (s.tokens[i].kind != TokenKind::Word) return false;
+        const std::span<const std::string> pieces = s.words.pieces[i];
+        return s.words.normal_forms[i] == read || std::ranges::find(pieces, read) != pieces.end();
+    };
+    // The asked words are the request's, which a long question writes last: it is looked at first.
+    // Only the token that holds the word is read again.
+    const std::size_t first = std::min(s.words.request.first, s.tokens.size());
+    const std::size_t end = std::min(s.words.request.end, s.tokens.size());
+    for (std::size_t i = first; i < end; ++i)
+        if (holds_word(i)) return written_word(read, std::span(&s.tokens[i], 1), true);
+    for (std::size_t i = 0; i < s.tokens.size(); ++i)
+        if (holds_word(i)) return written_word(read, std::span(&s.tokens[i], 1), true);
+    return std::string(read);
 }
 
 const InputTexts& input_texts(const PlacerState& s, const InputSpec& input) {
@@ -568,7 +667,7 @@ std::optional<std::string> other_compound(const PlacerState& s, const OutputSpec
 
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
-constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",
+constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",  "encode",
                                            "simplify", "minimise", "minimize"};
 
 bool opens_with_name_verb(const PlacerState& s) {
@@ -578,8 +677,10 @@ bool opens_with_name_verb(const PlacerState& s) {
     if (!is_one_of(name_verbs, verb)) return false;
     if (minimised_output(s) != nullptr) return true;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
+    // "Encode -1 as ...": or the operation its key names, twos_complement_encode.
     return verb == name.front().lower ||
-           std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end();
+           std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end() ||
+           holds(symbol_pieces(s.procedure.key), verb);
 }
 
 bool says_operation(const PlacerState& s) {
@@ -608,6 +709,31 @@ std::optional<std::string> operation_output(const PlacerState& s) {
             if (s.texts.outputs[i].symbol_lower == words.back()) return s.procedure.outputs[i].symbol;
     }
     return converted_output(s);
+}
+
+// "What is the Gray code for binary 1011?", "the binary equivalent of the Gray code 1000": the form a
+// choice converts to, asked for by name, is the result that holds the converted value, where no result
+// is named by the form itself. "Convert the Gray
+// code 1100 to binary" names the form converted from.
+const OutputSpec* converted_result(const PlacerState& s) {
+    if (s.words.asked_head_forms.empty()) return nullptr;
+    const bool converts = std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+        if (input.type != InputType::Choice) return false;
+        const auto placed = std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name);
+        if (placed == s.reading.inputs.end() || placed->value.kind() != InputValue::Kind::Text) return false;
+        const auto choice = std::ranges::find(input.choices, placed->value.as_text());
+        if (choice == input.choices.end()) return false;
+        const auto& runs =
+            input_texts(s, input).choice_runs[static_cast<std::size_t>(choice - input.choices.begin())];
+        return std::ranges::any_of(runs, [&](const std::vector<std::string>& run) {
+            return run.size() == 2 && run[0] == "to" && holds(s.words.asked_head_forms, run[1]) &&
+                   says_converted_to(s.words, run[1]);
+        });
+    });
+    if (!converts) return nullptr;
+    for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
+        if (holds(s.texts.outputs[i].meaning_words, "converted")) return &s.procedure.outputs[i];
+    return nullptr;
 }
 
 // "Find its response at 100 Hz": an asked quantity whose words are all the capability's keywords asks
@@ -677,6 +803,9 @@ void check_target(PlacerState& s) {
     if (const OutputSpec* yes_or_no = yes_or_no_output(s)) s.reading.target = yes_or_no->symbol;
     if (!s.reading.target)
         if (const OutputSpec* generic = generic_symbol_output(s)) s.reading.target = generic->symbol;
+    if (const OutputSpec* converted = converted_result(s)) s.reading.target = converted->symbol;
+    if (!s.reading.target)
+        if (const OutputSpec* named = output_named_as(s)) s.reading.target = named->symbol;
     if (!s.reading.target) {
         if (says_operation(s) || asks_by_keywords(s)) return;
         add_doubt(s, "the question does not name a result this capability gives");
@@ -714,7 +843,8 @@ void check_target(PlacerState& s) {
         s.reading.target.reset();
         return;
     }
-    add_doubt(s, joined({"the result is the '", *word, "' one, which the question does not say"}));
+    add_doubt(s, joined({"the result is the '", written_word(*word, pack_text_tokens(output->meaning), true),
+                         "' one, which the question does not say"}));
 }
 
 void check_mentions(PlacerState& s) {
@@ -795,10 +925,28 @@ void check_siblings(PlacerState& s) {
             read ? unsaid_difference(s.texts.sibling_differences[k], q)
                  : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
         if (term) {
-            add_doubt(s, joined({"the question does not say '", *term, "', which tells this capability from ",
-                                 sibling->name}));
+            add_doubt(s,
+                      joined({"the question does not say '", written_word(*term, s.texts.name_tokens, true),
+                              "', which tells this capability from ", sibling->name}));
             return;
         }
+    }
+}
+
+// "A non-inverting amplifier ...": a word of this capability's name that the question writes after
+// "non-" names what the question is not about, where the name says no "non" of its own.
+void check_negated_name(PlacerState& s) {
+    if (s.words.hyphened.size() == 0) return;
+    const std::vector<QuestionToken>& name = s.texts.name_tokens;
+    if (std::ranges::any_of(name, [](const QuestionToken& t) { return t.lower.starts_with("non"); })) return;
+    std::string negated;
+    for (const QuestionToken& t : name) {
+        if (t.kind != TokenKind::Word) continue;
+        negated.assign("non-").append(t.lower);
+        if (!s.words.hyphened.contains(negated)) continue;
+        add_doubt(s, joined({"the question says '", written_word(negated, s.tokens, true),
+                             "', which is not this capability"}));
+        return;
     }
 }
 
@@ -818,19 +966,28 @@ void check_asked_phrase(PlacerState& s) {
         // "the steady-state error for a unit step input": what follows "for" is the condition given.
         const WordSet& named = s.words.complement_is_condition ? s.words.head_specific : asked;
         // "Decode the two's complement pattern 1001": what the operation works on is named, not asked.
+        // Of the inputs the asked words name, the one they name most is the one asked: "the secondary
+        // turns" shares "turns" with the primary turns too.
+        const InputSpec* asked_input = nullptr;
+        std::size_t most = overlap;
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
             // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
             const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
-            // "the bridge output voltage": a word of the capability's name says what it is, not which input.
+            // "the bridge output voltage": a word of the capability's name says what it is, not which input;
+            // "the resolution of a 12-bit ADC": the word that names the result so is the result's.
             const WordSet& input_words = input_texts(s, input).words;
-            const auto shared = std::ranges::count_if(of_input, [&](const std::string& w) {
-                return input_words.contains(w) &&
-                       std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end();
-            });
-            if (static_cast<std::size_t>(shared) <= overlap) continue;
-            add_doubt(s, joined({"the asked quantity is the input ", input.symbol}));
-            break;
+            const auto shared =
+                static_cast<std::size_t>(std::ranges::count_if(of_input, [&](const std::string& w) {
+                    return input_words.contains(w) &&
+                           std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end() &&
+                           !names_target_so(s, w);
+                }));
+            if (shared <= most) continue;
+            asked_input = &input;
+            most = shared;
         }
+        if (asked_input != nullptr)
+            add_doubt(s, joined({"the asked quantity is the input ", asked_input->symbol}));
     }
     // "Convert a star network ... to a delta": the operation, not the first noun, is what is asked;
     // "Simplify the expression ...": the minimal form that the verb asks.
@@ -864,34 +1021,13 @@ void check_result_words(PlacerState& s) {
                        texts.kind_words.contains(piece);
             }))
             continue;
-        add_doubt(s, joined({"the question asks about a result of '", piece,
+        // "the current in mA": a piece of the asked result's own symbol, I_mA.
+        if (piece_describes_given(s, piece) || is_target_piece(s, piece)) continue;
+        add_doubt(s, joined({"the question asks about a result of '", written_in_question(s, piece),
                              "', which this capability does not name"}));
         return;
     }
 }
-
-namespace {
-
-// "a non-inverting amplifier" says "inverting" only to deny it: a word of the capability's name that the
-// question says only after "non-", where the name itself has no such word, names another capability.
-void check_negated_name(PlacerState& s) {
-    const std::vector<QuestionToken>& name = s.texts.name_tokens;
-    const auto in_name = [&](std::string_view lower) {
-        return std::ranges::any_of(name, [&](const QuestionToken& t) { return t.lower == lower; });
-    };
-    for (const QuestionToken& t : s.tokens) {
-        if (t.kind != TokenKind::Word || !t.lower.starts_with("non-") || in_name(t.lower)) continue;
-        const std::string_view denied = std::string_view(t.lower).substr(4);
-        if (!in_name(denied) || std::ranges::any_of(s.tokens, [&](const QuestionToken& u) {
-                return u.kind == TokenKind::Word && u.lower == denied;
-            }))
-            continue;
-        add_doubt(s, joined({"the question says '", t.text, "', not '", denied, "'"}));
-        return;
-    }
-}
-
-}  // namespace
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {
@@ -927,11 +1063,13 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.operation_named = says_operation_of(s, procedure, s.texts);
     s.operation_said = s.operation_named || opens_with_name_verb(s);
     check_target(s);
+    // A reading that still lacks an input may lack the very one the user gave as a setting.
+    if (s.reading.target && s.reading.needs.empty()) s.reading.unplaced -= setting_values(s);
     check_mentions(s);
     check_siblings(s);
+    check_negated_name(s);
     check_asked_phrase(s);
     check_result_words(s);
-    check_negated_name(s);
     return std::move(s.reading);
 }
 

@@ -348,6 +348,26 @@ bool some_list_input_takes(const PlacerState& s, const RunUnits& units) {
     });
 }
 
+// "with don't cares 3 and 7", "minterms 1 and 3": two plain numbers joined by "and" make a list when the
+// word just before them is a piece of the symbol of a list input of plain numbers ("1, 2 and 3, 4" are
+// two pairs).
+bool list_named_before(const PlacerState& s, std::size_t t) {
+    if (t == 0 || s.tokens[t - 1].kind != TokenKind::Word || t + 1 >= s.tokens.size() ||
+        s.tokens[t + 1].lower != "and")
+        return false;
+    const std::string_view word = s.tokens[t - 1].lower;
+    return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& i) {
+        if (!is_list_type(i.type) || !i.list_unit.empty()) return false;
+        std::string_view symbol = input_texts(s, i).symbol_lower;
+        while (!symbol.empty()) {
+            const std::size_t cut = std::min(symbol.find('_'), symbol.size());
+            if (symbol.substr(0, cut) == word) return true;
+            symbol.remove_prefix(std::min(cut + 1, symbol.size()));
+        }
+        return false;
+    });
+}
+
 JsonValue scaled_numbers(const JsonValue& v, double factor) {
     if (v.is_number()) return JsonValue::number_or_null(json_number_to_double(v.number_text()) * factor);
     if (!v.is_array()) return v;
@@ -440,10 +460,12 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
         } else if (token.kind == TokenKind::Number && has_list_input) {
             const std::vector<std::size_t> run = comma_run(s, t);
             const RunUnits units = run_units(s, run);
-            // Two values make a list only when their units say they are of one kind.
+            // Two values make a list only when their units say they are of one kind, or when the word
+            // before them names the list (list_named_before).
             const bool with_units = units.consistent && units.units.front() != nullptr;
-            if (!units.consistent || run.size() < (with_units ? 2 : 3) || !some_list_input_takes(s, units))
-                continue;
+            const bool long_enough =
+                run.size() >= (with_units ? 2 : 3) || (run.size() == 2 && list_named_before(s, t));
+            if (!units.consistent || !long_enough || !some_list_input_takes(s, units)) continue;
             for (std::size_t p : run) flag(s, p, 1 + unit_token_count(s, p));
             const auto [counted, counted_units] = with_counts(s, run, units);
             lists.push_back(StatedList{t, run_array_in_unit(s, counted, counted_units)});
@@ -646,6 +668,13 @@ bool nearest_says_result(const std::vector<ContextWord>& context, const WordSet&
 }
 
 void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec& input) {
+    // "What is its gain in dB at 1 kHz?": a value after "at" is where the result is taken, not the result;
+    // "What current flows through R1 when 2 A is divided ...": one after "when" or "if" is a given, as is
+    // one a circuit is "across".
+    if (n.position > 0) {
+        const std::string& before = s.tokens[n.position - 1].lower;
+        if (before == "at" || before == "when" || before == "if" || before == "across") return;
+    }
     const WordSet& own_words = input_texts(s, input).kind_words;
     const float own = context_score(*n.context, own_words, s.index.word_weights);
     for (const OutputSpec& output : s.procedure.outputs) {
@@ -658,6 +687,19 @@ void doubt_result_wording(PlacerState& s, const StatedNumber& n, const InputSpec
                                  input.symbol));
         return;
     }
+}
+
+// "connected in series across a 100 V, 50 Hz supply. Find the impedance.": a value of a quantity that
+// no input of the capability takes, nor any of its lists, and that none of its results could be,
+// states the setting of the parts of a problem that follow; it is left over without a doubt where the
+// question names a result of the capability (check_target). A value that some input could take, or a
+// result could be, still says the reading is not whole.
+bool is_setting_value(const PlacerState& s, const StatedNumber& n) {
+    if (n.plain || n.percent || n.unit->unit.offset != 0.0 || takes_list_of(s, *n.unit)) return false;
+    return std::ranges::none_of(s.procedure.inputs,
+                                [&](const InputSpec& input) { return number_suits(s, n, input); }) &&
+           std::ranges::none_of(s.procedure.outputs,
+                                [&](const OutputSpec& output) { return could_be_output(s, n, output); });
 }
 
 InputValue number_value(const PlacerState& s, const StatedNumber& n, const InputSpec& input) {
@@ -800,10 +842,10 @@ void place_assignments(PlacerState& s) {
             });
         };
         // "W/L = 20" is the ratio WL, written as the ratio it is.
-        if (i >= 2 && tokens[i - 1].text == "/" && tokens[i - 2].kind == TokenKind::Word &&
-            !tokens[i - 1].space_before && !tokens[i].space_before &&
-            input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end())
-            written = tokens[i - 2].lower + written;
+        const bool ratio = i >= 2 && tokens[i - 1].text == "/" && tokens[i - 2].kind == TokenKind::Word &&
+                           !tokens[i - 1].space_before && !tokens[i].space_before &&
+                           input_named(tokens[i - 2].lower + written) != s.procedure.inputs.end();
+        if (ratio) written = tokens[i - 2].lower + written;
         auto input = input_named(written);
         if (input == s.procedure.inputs.end())
             if (const std::string stage = numbered_stage_resistor(s, written); !stage.empty())
@@ -844,6 +886,7 @@ void place_assignments(PlacerState& s) {
         // The symbols further along the chain are read as assignments of their own.
         flag(s, i, 2);
         flag(s, at, 1);
+        if (ratio) flag(s, i - 2, 2);  // the W and "/" of W/L are the symbol's
     }
     if (numbered_entries.empty()) return;
     place_numbered_entries(s, numbered_entries);
@@ -930,6 +973,37 @@ ScoreAssignment assign_by_own_words_first(const ScoreMatrix& own, const ScoreMat
 
 }  // namespace
 
+namespace {
+
+// "connected to a 5 V supply" of a diode's source voltage beside its thermal voltage: a quantity's own
+// words ("supply", "battery", "source" of a voltage) name alike the one input of that quantity whose
+// meaning says one of them, where none of the value's rival inputs says any.
+bool names_its_kind_alone(const PlacerState& s, const InputSpec& input,
+                          std::span<const WordSet* const> rivals) {
+    const auto kind = s.pack.kinds.find(input.kind);
+    if (rivals.empty() || kind == s.pack.kinds.end()) return false;
+    const auto says_kind = [&](const WordSet& words) {
+        return std::ranges::any_of(kind->second.words, [&](const std::string& text) {
+            return std::ranges::any_of(pack_text_words(text),
+                                       [&](const std::string& w) { return words.contains(w); });
+        });
+    };
+    return says_kind(input_texts(s, input).words) &&
+           std::ranges::none_of(rivals, [&](const WordSet* r) { return says_kind(*r); });
+}
+
+// The words of the input's quantity that its own words and the rivals' do not hold, as the input's own.
+float kind_words_score(const PlacerState& s, const StatedNumber& n, const InputSpec& input,
+                       std::vector<const WordSet*>& rivals) {
+    const InputTexts& texts = input_texts(s, input);
+    rivals.push_back(&texts.words);
+    const float score = context_score_apart(*n.context, texts.kind_words, rivals, s.index.word_weights);
+    rivals.pop_back();
+    return score;
+}
+
+}  // namespace
+
 void place_numbers(PlacerState& s) {
     const std::vector<StatedNumber> numbers = stated_numbers(s);
     if (numbers.empty()) return;  // every number went to an assignment or a list: nothing to pair
@@ -953,6 +1027,16 @@ void place_numbers(PlacerState& s) {
             own[r][c] = context_score_apart(*numbers[r].context, input_texts(s, *inputs[c]).words, rivals,
                                             s.index.word_weights);
         }
+        // Where no input's own words name the value, the words of its quantity may.
+        if (suited.size() < 2 || std::ranges::any_of(suited, [&](std::size_t c) { return own[r][c] > 0.0f; }))
+            continue;
+        for (const std::size_t c : suited) {
+            rivals.clear();
+            for (const std::size_t other : suited)
+                if (other != c) rivals.push_back(&input_texts(s, *inputs[other]).words);
+            if (names_its_kind_alone(s, *inputs[c], rivals))
+                own[r][c] = kind_words_score(s, numbers[r], *inputs[c], rivals);
+        }
     }
     ScoreAssignment assigned = assign_by_own_words_first(own, scores);
     if (const std::optional<std::size_t> column = leftover_input(s, numbers, inputs, scores, assigned)) {
@@ -965,6 +1049,13 @@ void place_numbers(PlacerState& s) {
     for (const auto& [r, c] : assigned.pairs)
         place(s, inputs[c]->symbol, number_value(s, numbers[r], *inputs[c]));
     s.reading.unplaced += assigned.open_rows.size();
+    for (std::size_t r : assigned.open_rows)
+        if (!numbers[r].plain) s.left_over.push_back(numbers[r].position);
+}
+
+std::size_t setting_values(const PlacerState& s) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        s.left_over, [&](std::size_t p) { return is_setting_value(s, stated_number(s, p)); }));
 }
 
 void place_choices(PlacerState& s) {
@@ -1023,7 +1114,7 @@ void collect_reading(PlacerState& s) {
             const auto weight = s.index.word_weights.find(w);
             if (weight == s.index.word_weights.end() || weight->second < s.rare_word_threshold) continue;
             add_doubt(s, fmt::format("the question mentions '{}' of the optional input {}, which is not read",
-                                     w, input.symbol));
+                                     written_in_question(s, w), input.symbol));
             break;
         }
     }

@@ -58,9 +58,13 @@ struct PlacerState {
     bool operation_said = false;
     // The words of a value written inline ("R1" of a netlist): a value given, never a result asked.
     WordSet written_words{};
+    // The places of the numbers with a unit that no input took, counted among the unplaced values.
+    std::vector<std::size_t> left_over{};
 };
 
 void add_doubt(PlacerState& s, std::string doubt);
+// A word the reader holds in its normal form, as the question writes it: a doubt quotes the user's word.
+std::string written_in_question(const PlacerState& s, std::string_view read);
 // read_unit_tokens(s.tokens, p), read once per question after a number.
 std::optional<UnitReading> unit_after(const PlacerState& s, std::size_t p);
 // The same after the Number token at p, as the question's own reading; none without a unit.
@@ -94,6 +98,10 @@ std::optional<JsonValue> repeated_list_value(PlacerState& s, std::size_t p, std:
 void place_function_arguments(PlacerState& s);
 void place_numbers(PlacerState& s);
 void place_choices(PlacerState& s);
+// Of the numbers left over, those of a quantity that no input takes nor any result gives ("across a
+// 100 V supply" of an impedance): the setting of the problem, which a reading that asks for a result of
+// the capability and lacks no input may leave over.
+std::size_t setting_values(const PlacerState& s);
 void collect_reading(PlacerState& s);
 void check_target(PlacerState& s);
 void check_mentions(PlacerState& s);

@@ -85,7 +85,12 @@ std::optional<Span> place_found_text(PlacerState& s, std::string_view form, Find
 // "R1", "V2", "Iload": a netlist element's name, followed by its first node.
 bool starts_element(const std::vector<QuestionToken>& tokens, std::size_t p) {
     if (p + 1 >= tokens.size() || tokens[p].kind != TokenKind::Word) return false;
-    const char c = tokens[p].lower.front();
+    const std::string& name = tokens[p].lower;
+    const char c = name.front();
+    // "R1", "Vs", "Rload": an element's name is short or numbered; "the node voltages of V1 1 0 10; ..."
+    // says "voltages" of no element.
+    constexpr std::size_t unnumbered_name_max = 5;
+    if (name.size() > unnumbered_name_max && std::ranges::none_of(name, ascii_is_digit)) return false;
     return (c == 'r' || c == 'v' || c == 'i') && tokens[p + 1].kind != TokenKind::Symbol;
 }
 
@@ -106,12 +111,27 @@ Span without_sentence_end(const std::vector<QuestionToken>& tokens, Span span) {
     return span;
 }
 
+// "V1 1 0 10; R1 1 2 4; R2 2 0 6 between nodes 2 and 0": words after the last line's value, its unit
+// and the tokens typed against it ("1k"), say something of their own, as written before the netlist.
+Span without_words_after(const std::vector<QuestionToken>& tokens, Span span) {
+    std::size_t line = span.first;
+    for (std::size_t p = span.first; p < span.last; ++p)
+        if (is_symbol(tokens[p], ";") && p + 1 < span.last && starts_element_line(tokens, p + 1))
+            line = p + 1;
+    if (!starts_element_line(tokens, line)) return span;
+    std::size_t end = line + 4;
+    if (const std::optional<UnitReading> unit = read_unit_tokens(tokens, line + 3)) end += unit->token_count;
+    while (end < span.last && !tokens[end].space_before && tokens[end].kind != TokenKind::Symbol) ++end;
+    if (end < span.last && tokens[end].kind == TokenKind::Word && tokens[end].space_before) span.last = end;
+    return span;
+}
+
 // After a colon the netlist runs to the end; in quotes, to the closing quote. Without either,
 // lines joined by ";" that run to the end are a netlist ("of the circuit V1 1 0 12; R1 1 2 4").
 std::optional<Span> netlist_span(const std::vector<QuestionToken>& tokens) {
     for (std::size_t p = 0; p + 1 < tokens.size(); ++p) {
         if (is_symbol(tokens[p], ":") && starts_element(tokens, p + 1))
-            return without_sentence_end(tokens, Span{p + 1, tokens.size()});
+            return without_sentence_end(tokens, without_words_after(tokens, Span{p + 1, tokens.size()}));
         if (!is_symbol(tokens[p], "\"") || !starts_element(tokens, p + 1)) continue;
         for (std::size_t q = p + 2; q < tokens.size(); ++q)
             if (is_symbol(tokens[q], "\"")) return Span{p + 1, q};
@@ -123,7 +143,7 @@ std::optional<Span> netlist_span(const std::vector<QuestionToken>& tokens) {
         if (separator == tokens.end()) return std::nullopt;
         const auto next = static_cast<std::size_t>(separator - tokens.begin()) + 1;
         if (next < tokens.size() && starts_element_line(tokens, next))
-            return without_sentence_end(tokens, Span{p, tokens.size()});
+            return without_sentence_end(tokens, without_words_after(tokens, Span{p, tokens.size()}));
         return std::nullopt;
     }
     return std::nullopt;
@@ -379,6 +399,23 @@ bool is_digits_word(const QuestionToken& t) {
            std::ranges::all_of(t.lower, [](char c) { return ascii_is_digit(c) || (c >= 'a' && c <= 'z'); });
 }
 
+bool is_bit_group(const QuestionToken& t, std::size_t longest) {
+    return t.kind == TokenKind::Number && !t.text.empty() && t.text.size() <= longest &&
+           std::ranges::all_of(t.text, [](char c) { return c == '0' || c == '1'; });
+}
+
+// "1010 1100": bits written in groups of four, as books print a byte, are one number. The first token
+// past the groups that follow the one at p, each of four bits without a unit; p + 1 where none does.
+std::size_t past_bit_groups(const PlacerState& s, std::size_t p) {
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    std::size_t last = p + 1;
+    if (!is_bit_group(tokens[p], 4)) return last;
+    while (last < tokens.size() && tokens[last].space_before && is_bit_group(tokens[last], 4) &&
+           tokens[last].text.size() == 4 && !s.used_tokens[last] && !unit_after(s, last))
+        ++last;
+    return last;
+}
+
 // A whole number, with the letters typed against it: "1100", "0xFF", "1A", "0b101".
 std::optional<Span> digits_span(const PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
@@ -394,6 +431,7 @@ std::optional<Span> digits_span(const PlacerState& s) {
         if (span.last + 1 < tokens.size() && is_symbol(tokens[span.last], "-") &&
             !tokens[span.last].space_before && tokens[span.last + 1].kind == TokenKind::Word)
             continue;
+        if (span.last == p + 1) span.last = past_bit_groups(s, p);
         return span;
     }
     // "the hexadecimal number FF", "hex ABC": digits of letters alone, where the base named before
@@ -427,6 +465,17 @@ std::size_t past_numbered_base(const std::vector<QuestionToken>& tokens, std::si
 void place_digits(PlacerState& s) {
     const std::optional<Span> span = place_found_text(s, "digits", digits_span);
     if (!span) return;
+    // Groups of bits are one binary number, written without the blanks between them.
+    if (span->last - span->first > 1 && s.tokens[span->first + 1].kind == TokenKind::Number) {
+        std::string bits;
+        for (std::size_t i = span->first; i < span->last; ++i) bits += s.tokens[i].text;
+        place_text(s, *std::ranges::find(s.procedure.inputs, "digits", &InputSpec::written_as),
+                   std::move(bits));
+        const std::vector<const InputSpec*> bases = open_written(s, "base");
+        if (bases.size() == 1 &&
+            std::ranges::find(bases.front()->choices, "2") != bases.front()->choices.end())
+            place_text(s, *bases.front(), "2");
+    }
     // The bases written as numbers are the base input's and the result's (place_implied_base reads
     // the first), no values of their own.
     std::size_t at = span->last;

@@ -25,10 +25,10 @@ bool is_phrase_end(std::string_view word) {
 }
 
 constexpr std::string_view leading_filler_words[] = {
-    "a",        "is",        "an",        "be",          "are",           "was",    "the",    "its",
-    "new",      "were",      "this",      "that",        "will",          "much",   "many",   "their",
-    "these",    "would",     "value",     "exact",       "total",         "values", "needed", "required",
-    "expected", "resulting", "numerical", "approximate", "corresponding",
+    "a",        "is",        "an",        "be",          "are",           "was",      "the",    "its",
+    "new",      "were",      "this",      "that",        "will",          "much",     "many",   "their",
+    "these",    "would",     "value",     "exact",       "total",         "values",   "needed", "required",
+    "expected", "resulting", "numerical", "approximate", "corresponding", "combined",
 };
 
 constexpr std::string_view complement_connectors[] = {"of", "in", "for", "about", "around"};

@@ -92,6 +92,20 @@ bool ends_unit(const QuestionToken& t, std::size_t i) {
     return false;
 }
 
+// "0.1 V s/rad", "0.05 N m/A": a product of units written with a space, as SI writes it. Only the
+// symbols of such constants are read as factors after a space.
+bool is_spaced_factor(const QuestionToken& t) {
+    constexpr std::string_view factors[] = {"s", "m", "rad", "A", "V", "N", "kg", "Wb"};
+    return t.kind == TokenKind::Word && t.space_before &&
+           std::ranges::find(factors, t.text) != std::end(factors);
+}
+
+// A factor after a space belongs to the unit only once a quotient follows it, or as the newton metre:
+// "a 5 V s" or "2 A m" are no units a question writes, and their words go on to say something else.
+bool closes_spaced_product(std::string_view text, std::size_t spaced) {
+    return text.find('/', spaced) != std::string_view::npos || text == "N*m";
+}
+
 // The ohm as questions write it beside the unit language's own spellings: "kOhm", "MOhms" and a
 // capital K for kilo, "KΩ" and "Kohm", which no other unit takes (the kelvin is a "K" alone), and a
 // prefix joined to it by a hyphen, "kilo-ohm". The
@@ -196,14 +210,21 @@ std::optional<UnitReading> read_unit_tokens(const std::vector<QuestionToken>& to
                                    : 0;
     std::optional<UnitReading> found;
     std::string text;
+    std::size_t spaced = std::string::npos;  // where a factor written after a space begins in text
     for (std::size_t i = 1 + hyphen; i <= unit_tokens_max + hyphen && p + i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[p + i];
-        if (ends_unit(t, i - hyphen)) break;
+        const bool factor = i - hyphen >= 2 && found && found->token_count == i - 1 && is_spaced_factor(t);
+        if (!factor && ends_unit(t, i - hyphen)) break;
+        if (factor) {
+            text += '*';
+            spaced = text.size();
+        }
         text += t.text;
         // An operator at the end leaves the unit unfinished: "m/" waits for "s".
         if (text.ends_with('(') || text.ends_with('*') || text.ends_with('-') || text.ends_with('/') ||
             text.ends_with('^'))
             continue;
+        if (spaced != std::string::npos && !closes_spaced_product(text, spaced)) continue;
         if (auto unit = unit_reading(text, i)) found = std::move(unit);
     }
     if (found || hyphen != 0 || p + 2 >= tokens.size()) return found;

@@ -577,18 +577,40 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
     return out;
 }
 
+// "correct the power factor to unity": unity as the value a change goes to is 1; "unity gain" and
+// "unity feedback" name a kind of amplifier or loop.
+// before: the token before i, which may have been moved on already.
+bool is_unity_value(const std::vector<QuestionToken>& tokens, std::size_t i, const QuestionToken* before) {
+    if (tokens[i].lower.size() != 5 || !is_word_at(tokens, i, "unity") || before == nullptr ||
+        !is_word(*before) || before->lower != "to")
+        return false;
+    return i + 1 == tokens.size() || tokens[i + 1].kind == TokenKind::Symbol ||
+           is_word_at(tokens, i + 1, "power");
+}
+
 std::vector<QuestionToken> with_number_words_read(std::vector<QuestionToken> tokens) {
     // Most questions write their numbers in digits: they keep their tokens where they are.
     // A number in words opens with a word that may be one (may_be_number_word): the others are passed
     // at a look.
     bool any = false;
     for (std::size_t i = 0; i < tokens.size() && !any; ++i)
-        any = is_word(tokens[i]) && may_be_number_word(tokens[i].lower) &&
-              number_in_words(tokens, i).has_value();
+        any = (is_word(tokens[i]) && may_be_number_word(tokens[i].lower) &&
+               number_in_words(tokens, i).has_value()) ||
+              is_unity_value(tokens, i, i == 0 ? nullptr : &tokens[i - 1]);
     if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size();) {
+        if (is_unity_value(tokens, i, out.empty() ? nullptr : &out.back())) {
+            QuestionToken t = std::move(tokens[i++]);
+            t.kind = TokenKind::Number;
+            t.number = 1.0;
+            t.typed = std::move(t.text);
+            t.text = "1";
+            t.lower = "1";
+            out.push_back(std::move(t));
+            continue;
+        }
         if (auto number = number_in_words(tokens, i)) {
             QuestionToken t = std::move(tokens[i]);
             t.kind = TokenKind::Number;

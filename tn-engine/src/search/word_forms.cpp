@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -120,6 +121,46 @@ std::string without_apostrophes(std::string_view lower) {
     for (char ch : lower)
         if (ch != '\'') out.push_back(ch);
     return out;
+}
+
+namespace {
+
+// The first Word token, or piece of one between hyphens, whose lower case reads_as accepts: in the
+// case it is written in (`text`, where its lower case has as many bytes), or in lower case.
+template <typename ReadsAs>
+std::optional<std::string> first_written(std::span<const QuestionToken> tokens, bool as_typed,
+                                         ReadsAs reads_as) {
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        const std::string_view lower = t.lower;
+        std::string_view found;
+        if (reads_as(lower)) {
+            found = lower;
+        } else {
+            for_each_piece(lower, '-', [&](std::string_view piece) {
+                if (found.empty() && !piece.empty() && reads_as(piece)) found = piece;
+            });
+        }
+        if (found.empty()) continue;
+        if (!as_typed || t.text.size() != lower.size()) return std::string(found);
+        return t.text.substr(static_cast<std::size_t>(found.data() - lower.data()), found.size());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string written_word(std::string_view read, std::span<const QuestionToken> tokens, bool as_typed) {
+    // Most words are written in their normal form: those are found without normalising every word.
+    const auto as_read = [&](std::string_view written) {
+        return written == read ||
+               (written.find('\'') != std::string_view::npos && without_apostrophes(written) == read);
+    };
+    if (std::optional<std::string> found = first_written(tokens, as_typed, as_read)) return std::move(*found);
+    const auto normalised_as_read = [&](std::string_view written) {
+        return normalise_word(without_apostrophes(written)) == read;
+    };
+    return first_written(tokens, as_typed, normalised_as_read).value_or(std::string(read));
 }
 
 std::vector<std::string_view> hyphen_segments(std::string_view word) {

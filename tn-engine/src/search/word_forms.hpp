@@ -85,6 +85,11 @@ const std::vector<std::string>& pack_text_words(std::string_view text);
 std::vector<std::string_view> hyphen_segments(std::string_view word);
 // A word's lower case with every apostrophe removed, as queries and content words read it.
 std::string without_apostrophes(std::string_view lower);
+// The reader compares words without apostrophes and in normal forms ("don't" as dont, "series" as
+// sery), but a message quotes a word as it is written: the first Word token, or its piece between
+// hyphens, that reads as `read`, in lower case or as_typed ("Thevenin" of a capability's name);
+// `read` itself where none does.
+std::string written_word(std::string_view read, std::span<const QuestionToken> tokens, bool as_typed = false);
 // The pieces of a text between the separators, empty ones included: "a--b" at '-' gives a, "", b.
 std::vector<std::string_view> split_at(std::string_view text, char separator);
 // The same pieces handed to `each` in turn, with no list made.

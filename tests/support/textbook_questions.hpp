@@ -3607,6 +3607,56 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "rms_waveform",
      Read::solved,
      {{"rms", "20.615528128088304"}}},
+    // Symbols typed with an underscore before their subscript are the capability's own symbols.
+    {"Determine the voltage across R_2 in a voltage divider where V_in = 15 V, R_1 = 2.2 kilohms and R_2 = 3.3 "
+     "kilohms.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "9.0"}, {"I", "0.0027272727272727275"}}},
+    {"A total current of 30 mA splits between R_1 = 1 kilohm and R_2 = 2 kilohms in parallel. Calculate I_1 and "
+     "I_2.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "0.02"}, {"I2", "0.01"}}},
+    {"Determine the voltage gain and output of an inverting amplifier with R_in = 2.2 kilohms, R_f = 22 kilohms "
+     "and V_in = 0.3 V.",
+     "inverting_amplifier",
+     Read::solved,
+     {{"gain", "-10.0"}, {"Vout", "-3.0"}}},
+    // The ohms written say "resistance", which tells the series resistors from the series inductors.
+    {"Calculate R_T for R_1 = 47 ohms, R_2 = 68 ohms, R_3 = 100 ohms and R_4 = 150 ohms in series.",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "365.0"}}},
+    // The homework layout "Given: ... Find: ...".
+    {"Given: Vin = 10 V, R1 = 3.9 kilohms, R2 = 6.8 kilohms. Find: the output voltage of the voltage divider and "
+     "the current through it.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.355140186915888"}, {"I", "0.0009345794392523365"}}},
+    {"Given: I = 20 milliamperes entering R1 = 680 ohms and R2 = 1.2 kilohms in parallel. Find: I1 and I2 by the "
+     "current divider rule.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "0.01276595744680851"}, {"I2", "0.00723404255319149"}}},
+    {"Given: Ra = 6 ohms, Rb = 3 ohms, Rc = 2 ohms in a wye. Find: Rab, Rbc and Rca of the delta.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "18.0"}, {"Rbc", "6.0"}, {"Rca", "12.0"}}},
+    // A netlist ends where a sentence goes on after its last line's full stop or comma.
+    {"Netlist: V1 1 0 9; R1 1 2 330; R2 2 3 470; R3 3 0 1000. Find the node voltages and the source current.",
+     "dc_node_voltages",
+     Read::solved,
+     {{"power_delivered", "0.045"}}},
+    {"Between nodes 2 and 0 of V1 1 0 10; R1 1 2 1000; R2 2 0 1000, what are the Thevenin voltage and "
+     "resistance?",
+     "thevenin_equivalent",
+     Read::solved,
+     {{"Vth", "5.0"}, {"Rth", "500.0"}}},
+    {"Given the netlist V1 1 0 15; R1 1 2 5000; R2 2 0 10000; R3 2 0 10000, determine the node voltages.",
+     "dc_node_voltages",
+     Read::solved,
+     {{"power_delivered", "0.0225"}}},
 };
 
 }  // namespace textbook

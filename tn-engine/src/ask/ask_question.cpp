@@ -13,6 +13,7 @@
 
 #include "ask/ask_stages.hpp"
 #include "ask/named_operations.hpp"
+#include "ask/question_layout.hpp"
 #include "ask/question_phrases.hpp"
 #include "ask/value_placer.hpp"
 #include "ask/wording_reader.hpp"
@@ -287,6 +288,7 @@ AskResult ask(const SubjectModel& model, std::string_view question) {
         return outcome_record(outcome::unrecognized_format,
                               "Type a question, e.g. one of the documented examples.");
     const std::shared_ptr<const ReadingIndex> index = reading_index(model);
+    if (model.pack) read_question_layout(tokens, *model.pack);
     const auto [first, last] = strip_request_words(tokens);
     const std::span<const QuestionToken> slice(tokens.data() + first, last - first);
     const std::vector<FormMatch> matches = documented_matches(*index, slice);

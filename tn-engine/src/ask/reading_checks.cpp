@@ -888,6 +888,15 @@ void check_siblings(PlacerState& s) {
     for (const std::string& keyword : s.procedure.keywords)
         if (keyword.find(' ') != std::string::npos && says_run(q, phrase_words(keyword)))
             said_keywords.push_back(&keyword);
+    // "R1 = 47 ohms and R2 = 68 ohms in series": a unit written says its quantity, as "resistance" would.
+    const auto unit_says = [&](const std::string& term) {
+        return std::ranges::any_of(q.units, [&](const auto& placed) {
+            const Dimension& d = placed.second.unit.dimension;
+            return d != Dimension{} && std::ranges::any_of(s.pack.kinds, [&](const auto& kind) {
+                       return kind.second.dimension == d && kind.second.name == term;
+                   });
+        });
+    };
     // Read with the index: the differences from each sibling of the index's pack.
     const bool read = s.texts.sibling_differences.size() == keys.size() &&
                       s.texts.sibling_places.size() == keys.size() &&
@@ -924,7 +933,7 @@ void check_siblings(PlacerState& s) {
         const std::optional<std::string> term =
             read ? unsaid_difference(s.texts.sibling_differences[k], q)
                  : unsaid_difference(name_term_difference(mine, theirs.name_term_words), q);
-        if (term) {
+        if (term && !unit_says(*term)) {
             add_doubt(s,
                       joined({"the question does not say '", written_word(*term, s.texts.name_tokens, true),
                               "', which tells this capability from ", sibling->name}));

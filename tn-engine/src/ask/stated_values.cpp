@@ -835,6 +835,8 @@ void place_assignments(PlacerState& s) {
     std::vector<NumberedEntry> numbered_entries;
     for (std::size_t i : s.words.assignment_places) {
         if (s.used_tokens[i] || place_root_location(s, i)) continue;
+        // "Netlist: V1 1 0 9; ...": the text after the colon was read whole as the value it writes.
+        if (tokens[i + 2].kind == TokenKind::Word && s.used_tokens[i + 2]) continue;
         std::string written = latin_symbol(tokens[i].lower);
         const auto input_named = [&](std::string_view symbol) {
             return std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {

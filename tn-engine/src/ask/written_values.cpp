@@ -122,7 +122,14 @@ Span without_words_after(const std::vector<QuestionToken>& tokens, Span span) {
     std::size_t end = line + 4;
     if (const std::optional<UnitReading> unit = read_unit_tokens(tokens, line + 3)) end += unit->token_count;
     while (end < span.last && !tokens[end].space_before && tokens[end].kind != TokenKind::Symbol) ++end;
-    if (end < span.last && tokens[end].kind == TokenKind::Word && tokens[end].space_before) span.last = end;
+    // "...; R3 3 0 1000. Find the node voltages", "...; R2 2 0 1000, what are ...": a sentence that goes on
+    // after a full stop or a comma is no line of the netlist.
+    std::size_t next = end;
+    if (next < span.last && (is_symbol(tokens[next], ".") || is_symbol(tokens[next], ",")) &&
+        next + 1 < span.last && !starts_element_line(tokens, next + 1))
+        ++next;
+    if (next < span.last && tokens[next].kind == TokenKind::Word && tokens[next].space_before)
+        span.last = end;
     return span;
 }
 

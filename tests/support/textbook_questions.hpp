@@ -3657,6 +3657,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "dc_node_voltages",
      Read::solved,
      {{"power_delivered", "0.0225"}}},
+    // A result asked by the symbol textbooks give it, where the capability names it in words.
+    {"Find Z for R = 10 ohms, L = 0.2 H and C = 50 uF in series at f = 50 Hz.",
+     "series_rlc_impedance",
+     Read::solved,
+     {{"impedance", "10.034396151700125"}}},
+    {"Calculate the position error constant Kp and the steady-state error to a step input for G(s) = 15/((s + "
+     "1)(s + 3)).",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.16666666666666666"}, {"error_constant", "5.0"}}},
 };
 
 }  // namespace textbook

@@ -136,6 +136,10 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"},
                                                                         {"angle", "phase"}};
 
+// The symbols textbooks give results that the capabilities name in words: "Find Z", "Mp, tp and ts".
+constexpr std::pair<std::string_view, std::string_view> textbook_symbols[] = {
+    {"z", "impedance"}, {"mp", "overshoot"}, {"tp", "peak"}, {"ts", "settling"}, {"tr", "rise"}};
+
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
         return pair.first == piece && entry_has_word(s.index.entries, entry, pair.second);
@@ -489,6 +493,20 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
             if (output != nullptr && output_texts(s, *output).symbol_word == w &&
                 (std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
                  asks_by_exact_symbol(s, *output)))
+                continue;
+            // "the position error constant Kp": a symbol the capability's own texts write, or one that
+            // textbooks write for a result the capability names in words.
+            const auto some_result_names = [&](std::string_view word) {
+                return std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& texts) {
+                    return texts.meaning_set.contains(word);
+                });
+            };
+            const bool input_symbol = std::ranges::any_of(
+                s.texts.inputs, [&](const InputTexts& texts) { return texts.symbol_lower == w; });
+            if (!input_symbol &&
+                (some_result_names(w) || std::ranges::any_of(textbook_symbols, [&](const auto& pair) {
+                     return pair.first == w && some_result_names(normalise_word(pair.second));
+                 })))
                 continue;
             add_doubt(
                 s, joined({"the asked quantity is written as the symbol '", written_in_question(s, w), "'"}));

@@ -3667,6 +3667,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "steady_state_error",
      Read::solved,
      {{"steady_state_error", "0.16666666666666666"}, {"error_constant", "5.0"}}},
+    {"A second-order underdamped system with damping ratio 0.4 and undamped natural frequency 1.5 rad/s is given a "
+     "step input. Find Mp, tp and ts.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "25.38267219801087"}, {"peak_time", "2.2851724028241915"}}},
 };
 
 }  // namespace textbook

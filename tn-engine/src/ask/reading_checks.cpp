@@ -60,9 +60,11 @@ const OutputSpec* target_output(const PlacerState& s) {
 
 // Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
-// sum of products.
+// sum of products; a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times,
+// and Z an impedance.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
-    {"resolution", "lsb"}, {"step", "lsb"}, {"expression", "minimal_sop"}};
+    {"resolution", "lsb"}, {"step", "lsb"},     {"expression", "minimal_sop"}, {"mp", "percent_overshoot"},
+    {"tp", "peak_time"},   {"tr", "rise_time"}, {"ts", "settling_time"},       {"z", "impedance"}};
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
 const OutputSpec* output_named_as(const PlacerState& s) {
@@ -135,10 +137,6 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 // words say in another word.
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"},
                                                                         {"angle", "phase"}};
-
-// The symbols textbooks give results that the capabilities name in words: "Find Z", "Mp, tp and ts".
-constexpr std::pair<std::string_view, std::string_view> textbook_symbols[] = {
-    {"z", "impedance"}, {"mp", "overshoot"}, {"tp", "peak"}, {"ts", "settling"}, {"tr", "rise"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -494,19 +492,22 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
                 (std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
                  asks_by_exact_symbol(s, *output)))
                 continue;
-            // "the position error constant Kp": a symbol the capability's own texts write, or one that
-            // textbooks write for a result the capability names in words.
+            // "the position error constant Kp": a symbol the capability's own texts write, or the name
+            // textbooks give one of its results ("Find Mp, tp and ts").
             const auto some_result_names = [&](std::string_view word) {
                 return std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& texts) {
                     return texts.meaning_set.contains(word);
                 });
             };
+            const auto names_own_result = [&](const auto& name) {
+                return name.first == w && std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& texts) {
+                           return texts.symbol_lower == name.second;
+                       });
+            };
             const bool input_symbol = std::ranges::any_of(
                 s.texts.inputs, [&](const InputTexts& texts) { return texts.symbol_lower == w; });
             if (!input_symbol &&
-                (some_result_names(w) || std::ranges::any_of(textbook_symbols, [&](const auto& pair) {
-                     return pair.first == w && some_result_names(normalise_word(pair.second));
-                 })))
+                (some_result_names(w) || std::ranges::any_of(result_names, names_own_result)))
                 continue;
             add_doubt(
                 s, joined({"the asked quantity is written as the symbol '", written_in_question(s, w), "'"}));

@@ -3672,6 +3672,26 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "second_order_step",
      Read::solved,
      {{"percent_overshoot", "25.38267219801087"}, {"peak_time", "2.2851724028241915"}}},
+    // Nodal and mesh equations written out: their coefficients are the matrix, their right-hand sides the
+    // vector, and the unknowns asked the solution.
+    {"The nodal equations are 0.6 V1 - 0.2 V2 = 4 and -0.2 V1 + 0.5 V2 = 1. Determine V1 and V2.",
+     "nodal_voltages",
+     Read::solved,
+     {{"first", "8.461538461538462"}}},
+    {"Determine the mesh currents I1 and I2 from 8 I1 - 3 I2 = 10 and -3 I1 + 6 I2 = -4.",
+     "mesh_currents",
+     Read::solved,
+     {{"first", "1.2307692307692308"}}},
+    {"Solve the mesh equations 10 I1 - 4 I2 = 12, -4 I1 + 8 I2 - 2 I3 = 0 and -2 I2 + 6 I3 = 5 for the mesh "
+     "currents.",
+     "mesh_currents",
+     Read::solved,
+     {{"first", "1.6511627906976745"}}},
+    // Three unknowns in two equations are no square system: nothing is solved.
+    {"Solve the nodal equations 2 V1 + V2 = 5 and V1 - V3 = 1 for the node voltages.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

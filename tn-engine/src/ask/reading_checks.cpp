@@ -121,7 +121,10 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
     for (std::size_t i : s.words.symbol_places) {
         const QuestionToken& t = s.tokens[i];
         // "a 10 V DC source": the word after a value's unit says what the value is of.
-        if (s.used_tokens[i] || s.words.value_nouns[i] || is_own_symbol(s, t.lower)) continue;
+        // A symbol of a value written inline ("R1" of a netlist, "V1" of an equation) is the value's.
+        if (s.used_tokens[i] || s.words.value_nouns[i] || is_own_symbol(s, t.lower) ||
+            s.written_words.contains(t.lower))
+            continue;
         const std::string& w = s.words.normal_forms[i];
         if (s.words.index == &s.index) {
             const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];
@@ -379,7 +382,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // of: "a 50 mH inductor" gives an inductance.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
         if (t.kind != TokenKind::Word || after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
-            is_own_symbol(s, t.lower))
+            is_own_symbol(s, t.lower) || s.written_words.contains(t.lower))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
         for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -1073,6 +1076,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);
     place_impedance_parts(s);
+    place_linear_equations(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
     place_repeated_values(s);

@@ -36,14 +36,14 @@ CoefficientsResult characteristic_of(const Coefficients& num, const Coefficients
 // aligned at the constant term, the leading zeros dropped; an error where a value has no fraction.
 CoefficientsResult written_characteristic(const Coefficients& num, const Coefficients& den, const V& k) {
     TN_TRY(auto gain, k);
-    TN_TRY(auto written_gain, written_fraction_of(gain));
+    TN_TRY(auto written_gain, written_fraction(gain));
     const std::size_t n = std::max(num.size(), den.size());
     Coefficients sum;
     sum.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        V term = written_fraction_of(RuntimeValue::integer(0));
-        if (i + den.size() >= n) term = term + written_fraction_of(den[i + den.size() - n]);
-        if (i + num.size() >= n) term = term + V(written_gain) * written_fraction_of(num[i + num.size() - n]);
+        V term = written_fraction(RuntimeValue::integer(0));
+        if (i + den.size() >= n) term = term + written_fraction(den[i + den.size() - n]);
+        if (i + num.size() >= n) term = term + V(written_gain) * written_fraction(num[i + num.size() - n]);
         TN_TRY(auto c, term);
         sum.push_back(std::move(c));
     }

@@ -18,7 +18,6 @@
 #include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
 #include "tn/builtins.hpp"
-#include "tn/format.hpp"
 #include "tn/value_expr.hpp"
 
 namespace ee {
@@ -286,17 +285,6 @@ tn::Result<std::optional<Coefficients>, RuntimeError> refined(const Coefficients
 }
 
 }  // namespace
-
-V written_fraction_of(const RuntimeValue& x) {
-    if (x.is(tn::ValueKind::Float)) {
-        if (!std::isfinite(x.float_value())) return RuntimeError::value("a finite value is required");
-        return V::apply(tn::builtin_fraction, V(tn::make_str(tn::float_repr(x.float_value()))));
-    }
-    if (x.is(tn::ValueKind::Int) || x.is(tn::ValueKind::BigInt) || x.is(tn::ValueKind::Bool) ||
-        x.is(tn::ValueKind::Fraction))
-        return V::apply(tn::builtin_fraction, V(x));
-    return RuntimeError::type("a real number is required");
-}
 
 tn::Result<std::vector<Coefficients>, RuntimeError> square_free_factors(const Coefficients& exact) {
     Coefficients f = exact;

@@ -12,10 +12,6 @@
 
 namespace ee {
 
-// The value as the user wrote it: Fraction(repr(x)) of a Float (0.1 is 1/10), Fraction(x) of an Int or
-// a Bool; an error for any other value or a Float that is not finite.
-V written_fraction_of(const tn::RuntimeValue& x);
-
 // The square-free factors of an exact polynomial (Fractions, highest power first): factors[k] has the
 // roots of multiplicity k + 1, each once, monic; a constant where there are none. Empty for a constant.
 tn::Result<std::vector<Coefficients>, tn::RuntimeError> square_free_factors(const Coefficients& exact);

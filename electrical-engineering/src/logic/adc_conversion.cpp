@@ -14,7 +14,6 @@
 #include "logic/logic_values.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
-#include "tn/format.hpp"
 #include "tn/operators.hpp"
 #include "tn/value_expr.hpp"
 
@@ -32,18 +31,11 @@ double input_in_steps(double input, double reference, double lsb, int bits) {
     return input / lsb;
 }
 
-// Fraction(repr(x)): the value as the user wrote it, the shortest decimal digits that read back to x,
-// as an exact fraction (0.3 is 3/10, not the double's 5404319552844595/18014398509481984). An error
-// for a value that is not finite, which no fraction holds.
-V written_fraction(double x) {
-    if (!std::isfinite(x)) return RuntimeError::value("a finite value is required");
-    return V::apply(tn::builtin_fraction, V(tn::make_str(tn::float_repr(x))));
-}
-
 // floor(Fraction(Vin) 2^n / Fraction(Vref)) as an Int, from the written values; none where a value
 // has no fraction (the Float route then decides) or the step count leaves 64 bits.
 std::optional<std::uint64_t> written_steps(double input, double reference, int bits) {
-    const V steps = floor_div(written_fraction(input) * tn::pow(V(2), V(bits)), written_fraction(reference));
+    const V steps =
+        floor_div(written_fraction(V(input)) * tn::pow(V(2), V(bits)), written_fraction(V(reference)));
     if (!steps.has_value()) return std::nullopt;
     const auto whole = tn::value_to_i64(*steps);
     if (!whole || *whole < 0) return std::nullopt;
@@ -53,8 +45,8 @@ std::optional<std::uint64_t> written_steps(double input, double reference, int b
 // Whether the code's step holds the input on the written values: code <= Vin 2^n / Vref < code + 1,
 // or the code is the top one; none where a value has no fraction.
 std::optional<bool> placed_as_written(double input, double reference, double code, int bits, bool top) {
-    const V scaled = written_fraction(input) * tn::pow(V(2), V(bits));
-    const V reference_fraction = written_fraction(reference);
+    const V scaled = written_fraction(V(input)) * tn::pow(V(2), V(bits));
+    const V reference_fraction = written_fraction(V(reference));
     const V code_fraction = V::apply(tn::builtin_fraction, V(code));
     const auto low = tn::truth(code_fraction * reference_fraction <= scaled);
     const auto high = tn::truth(scaled < (code_fraction + 1) * reference_fraction);
@@ -67,7 +59,7 @@ std::optional<bool> placed_as_written(double input, double reference, double cod
 // 255 times the subnormal step 4e-323 is 1.02e-320); none where a value has no fraction.
 std::optional<double> code_voltage(double code, double reference, int bits) {
     const V exact =
-        V::apply(tn::builtin_fraction, V(code)) * written_fraction(reference) / tn::pow(V(2), V(bits));
+        V::apply(tn::builtin_fraction, V(code)) * written_fraction(V(reference)) / tn::pow(V(2), V(bits));
     const V rounded = V::apply(tn::builtin_float, exact);
     if (!rounded.has_value() || !rounded->is(tn::ValueKind::Float)) return std::nullopt;
     return rounded->float_value();

@@ -133,6 +133,21 @@ TEST(Semiconductors, WorkedValuesAndRefusals) {
         {"bjt base current exactly zero", "bjt_divider_bias",
          R"({"VCC":"1.4 V","R1":"1 kohm","R2":"1 kohm","RC":"10 kohm","RE":"100 ohm","beta":"200","VBE":"0.7 V"})",
          "INVALID_INPUT", bjt_cut_off},
+        // The base exactly at VBE as written, 2.1 V over 2 kohm and 1 kohm: cut off, where the doubles left a
+        // collector current of 6.9e-19 A.
+        {"bjt base at VBE as written", "bjt_divider_bias",
+         R"({"VCC":"2.1 V","R1":"2 kohm","R2":"1 kohm","RC":"1 kohm","RE":"100 ohm","beta":"100","VBE":"0.7 V"})",
+         "INVALID_INPUT", bjt_cut_off},
+        // VCE exactly 0.2 V as written (IB 50 uA, VC 5.25 V, VE 5.05 V): at the edge of the active region,
+        // where the doubles' 0.1999999999999999 had it saturated. Each value is the double nearest the
+        // doubles' own answer (python3: fractions), as everywhere.
+        {"bjt at VCE 0.2 V as written", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"10 kohm","RC":"1.35 kohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         "SOLVED",
+         "IC=0.005; IC_mA=5.0; IB=5e-05; IE=0.00505; VB=5.75; VE=5.05; VC=5.25; VCE=0.1999999999999999"},
+        {"bjt just saturated", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"10 kohm","RC":"1.351 kohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         "INVALID_INPUT", bjt_saturated},
         {"bjt grounded emitter", "bjt_divider_bias",
          R"({"VCC":"12 V","R1":"10 kohm","R2":"2.2 kohm","RC":"3.6 kohm","RE":"0 ohm","beta":"0","VBE":"0.7 V"})",
          "INVALID_INPUT", "DC operating point of a voltage-divider biased BJT: RE must be positive."},

@@ -102,6 +102,15 @@ TEST(OpAmps, WorkedValuesAndRefusals) {
          "Vout=-2.5; gains=[-5.0]"},
         {"summing all zero", "summing_amplifier", R"({"V":"0, 0","R":"1000, 2000","Rf":"10 kohm"})", "SOLVED",
          "Vout=0.0; gains=[-10.0,-5.0]"},
+        // Input currents that cancel as written, 0.3 V / 3 kohm = 0.1 V / 1 kohm: 0 V, where the doubles'
+        // rounding of 0.3 and 0.1 left 9.3e-17 V; and a ten-millionth apart, -1e4 (1e-4 - 1.000001e-4) =
+        // 1e-6 V exactly (python3: fractions), where the doubles kept it to 1e-10 of itself.
+        {"summing currents that cancel as written", "summing_amplifier",
+         R"({"V":"0.3, -0.1","R":"3000, 1000","Rf":"10 kohm"})", "SOLVED",
+         "Vout=0.0; gains=[-3.3333333333333335,-10.0]"},
+        {"summing currents a ten-millionth apart", "summing_amplifier",
+         R"({"V":"0.3, -0.1000001","R":"3000, 1000","Rf":"10 kohm"})", "SOLVED",
+         "Vout=1e-06; gains=[-3.3333333333333335,-10.0]"},
         // Every term below every double (the true Vout is -1.5e-324 V), and terms of normal size that cancel
         {"summing output below every double", "summing_amplifier",
          R"({"V":"1, 2, -0.5","R":"10000, 20000, 10000","Rf":1e-320})", "INVALID_INPUT",

@@ -51,6 +51,15 @@ TEST(OpAmps, WorkedValuesAndRefusals) {
         {"difference unmatched", "difference_amplifier",
          R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"100 kohm","R3":"11 kohm","R4":"100 kohm"})",
          "SOLVED", "Vout=4.864864864864865; gain_inverting=-10.0; gain_noninverting=9.90990990990991", 10},
+        // Terms that cancel as written, 0.3 V with a gain of 2 against 0.2 V with a gain of 3: 0 V, where the
+        // doubles' rounding of 0.3 and 0.2 left -5.6e-17 V; and with V2 a ten-millionth up, 2e-7 V exactly
+        // (python3: fractions).
+        {"difference terms that cancel as written", "difference_amplifier",
+         R"({"V1":"0.2 V","V2":"0.3 V","R1":"1 kohm","R2":"3 kohm","R3":"1 kohm","R4":"1 kohm"})", "SOLVED",
+         "Vout=0.0; gain_inverting=-3.0; gain_noninverting=2.0"},
+        {"difference terms a ten-millionth apart", "difference_amplifier",
+         R"({"V1":"0.2 V","V2":"0.3000001 V","R1":"1 kohm","R2":"3 kohm","R3":"1 kohm","R4":"1 kohm"})",
+         "SOLVED", "Vout=2e-07; gain_inverting=-3.0; gain_noninverting=2.0"},
         {"difference zero inputs", "difference_amplifier",
          R"({"V1":"0 V","V2":"0 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"100 kohm"})", "SOLVED",
          "Vout=0.0; gain_inverting=-10.0; gain_noninverting=10.0"},

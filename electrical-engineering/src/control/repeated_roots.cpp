@@ -42,6 +42,9 @@ constexpr double refined_residual = 1e-12;
 // roots at most that a characteristic has: roots no nearer than this are simple, and the exact
 // factorisation is not tried.
 constexpr double cluster_share = 0.1;
+// A root on the imaginary axis comes out of the iteration with a real part of rounding: one whose real part
+// is within this share of its size is tried on the axis, where the written polynomial decides.
+constexpr double axis_share = 1e-6;
 
 bool is_exact_zero(const RuntimeValue& x) {
     return tn::value_eq(x, RuntimeValue::integer(0));
@@ -284,6 +287,75 @@ tn::Result<std::optional<Coefficients>, RuntimeError> refined(const Coefficients
     return Refined(std::move(out));
 }
 
+// E(w) and O(w), the real and imaginary parts of p(jw) as polynomials in w, highest power first: the term
+// c s^k gives c j^k w^k, to E for an even k and to O for an odd one, with the sign of j^k.
+tn::Result<std::pair<Coefficients, Coefficients>, RuntimeError> axis_parts(const Coefficients& p) {
+    const auto n = static_cast<std::size_t>(degree_of(p));
+    Coefficients e(n + 1, RuntimeValue::integer(0));
+    Coefficients o(n + 1, RuntimeValue::integer(0));
+    for (std::size_t i = 0; i <= n; ++i) {
+        const std::size_t k = n - i;
+        const bool negative = k % 4 == 2 || k % 4 == 3;
+        const RuntimeValue& c = p[i];
+        TN_TRY(auto term, negative ? tn::value_neg(c) : tn::ValueResult(c));
+        (k % 2 == 0 ? e : o)[i] = std::move(term);
+    }
+    drop_leading_zeros(e);
+    drop_leading_zeros(o);
+    return std::pair{std::move(e), std::move(o)};
+}
+
+// Whether a root lies near the imaginary axis, off 0, as a root on it comes out of the iteration.
+bool has_axis_candidate(const Coefficients& roots) {
+    for (const RuntimeValue& r : roots) {
+        const auto z = tn::value_as_complex(r);
+        if (z && z->im != 0.0 && std::abs(z->re) <= axis_share * std::hypot(z->re, z->im)) return true;
+    }
+    return false;
+}
+
+tn::Result<std::optional<Coefficients>, RuntimeError> placed_on_axis(const Coefficients& written,
+                                                                     const Coefficients& characteristic,
+                                                                     Coefficients roots) {
+    using Placed = std::optional<Coefficients>;
+    TN_TRY(const auto parts, axis_parts(written));
+    const auto& [e, o] = parts;
+    if (e.empty() || o.empty()) return Placed();
+    TN_TRY(const auto common, exact_gcd(e, o));
+    if (degree_of(common) <= 0) return Placed();
+    TN_TRY(const auto factors, square_free_factors(common));
+    std::vector<bool> placed(roots.size(), false);
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+        if (degree_of(factors[k]) <= 0) continue;
+        TN_TRY(const auto found, factor_roots(factors[k]));
+        if (!found) return Placed();
+        for (const auto& w : *found) {
+            // a complex root of the common factor is no frequency; w = 0 is the root 0, exact already
+            if (w.imag() != 0.0 || w.real() == 0.0) continue;
+            const double frequency = w.real();
+            if (scaled_relative_residual(characteristic, 0.0, frequency) > refined_residual) return Placed();
+            for (std::size_t copy = 0; copy <= k; ++copy) {
+                std::size_t nearest = roots.size();
+                double best = INFINITY;
+                for (std::size_t i = 0; i < roots.size(); ++i) {
+                    const auto z = tn::value_as_complex(roots[i]);
+                    if (placed[i] || !z) continue;
+                    const double gap = std::hypot(z->re, z->im - frequency);
+                    if (gap < best) {
+                        best = gap;
+                        nearest = i;
+                    }
+                }
+                if (nearest == roots.size() || !(best <= cluster_share * std::abs(frequency)))
+                    return Placed();
+                roots[nearest] = RuntimeValue::complex(0.0, frequency);
+                placed[nearest] = true;
+            }
+        }
+    }
+    return Placed(std::move(roots));
+}
+
 }  // namespace
 
 tn::Result<std::vector<Coefficients>, RuntimeError> square_free_factors(const Coefficients& exact) {
@@ -319,6 +391,16 @@ Coefficients refine_repeated_roots(const Coefficients& written, const Coefficien
     if (!has_cluster(roots)) return roots;
     const auto better = refined(exact, characteristic, roots);
     return better && *better ? **better : roots;
+}
+
+Coefficients place_axis_roots(const Coefficients& written, const Coefficients& characteristic,
+                              const Coefficients& roots) {
+    Coefficients exact = written;
+    drop_leading_zeros(exact);
+    if (exact.size() != characteristic.size() || roots.size() + 1 != characteristic.size()) return roots;
+    if (!has_axis_candidate(roots)) return roots;
+    const auto placed = placed_on_axis(exact, characteristic, roots);
+    return placed && *placed ? **placed : roots;
 }
 
 }  // namespace ee

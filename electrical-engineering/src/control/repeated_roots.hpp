@@ -5,7 +5,7 @@
 // factor (Yun's square-free factorisation, exact), each of its square-free
 // factors' roots is polished by Newton's method with exact evaluation, and
 // shown as many times as its multiplicity; real where the factor changes sign
-// across it.
+// across it. Roots on the imaginary axis as written are put on it exactly.
 #pragma once
 #include "control/transfer_function.hpp"
 #include "support/capability_row.hpp"
@@ -23,5 +23,13 @@ tn::Result<std::vector<Coefficients>, tn::RuntimeError> square_free_factors(cons
 // root would not be a root of `characteristic` to the relative residual 1e-12.
 Coefficients refine_repeated_roots(const Coefficients& written, const Coefficients& characteristic,
                                    const Coefficients& roots);
+
+// The roots with those on the imaginary axis as written put on it: the real roots w of gcd(E, O), where
+// written(jw) = E(w) + j O(w), are its roots jw, each with its multiplicity; the nearest iterated roots
+// become exactly 0 + jw (s^3 + 0.1 s^2 + 0.3 s + 0.03 has +-j sqrt(0.3), which the iteration left at
+// -8.5e-18 +- 0.548j, a stable verdict for a loop on the edge). The roots as given where the written
+// polynomial has no such roots, or where one would not be a root of `characteristic` to 1e-12.
+Coefficients place_axis_roots(const Coefficients& written, const Coefficients& characteristic,
+                              const Coefficients& roots);
 
 }  // namespace ee

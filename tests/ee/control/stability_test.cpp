@@ -279,6 +279,38 @@ TEST(ClosedLoopPoles, RepeatedAndCloseFactors) {
         EXPECT_NEAR(control_test::number_of(*output_value(answer, "max_real_part")), c.max_real_part, 1e-15);
         EXPECT_EQ(output_value(answer, "stable")->as_bool(), c.stable);
     }
+    // Poles on the imaginary axis as written are on it: K = 6 for 1/(s(s+1)(s+2)), the Routh limit, has
+    // (s+3)(s^2+2) and 0.03/(s(s^2+0.1s+0.3)) has (s+0.1)(s^2+0.3), where the iteration left real parts of
+    // 3.3e-18 and -8.5e-18, the second a stable verdict for a loop on the edge (sqrt(2) and sqrt(0.3) from
+    // python3's decimal at 50 digits).
+    const PoleCase on_axis[] = {
+        {"K at the Routh limit",
+         R"({"num":[6],"den":[1,3,2,0]})",
+         {{-3, 0}, complex_entry(0, -1.4142135623730951), complex_entry(0, 1.4142135623730951)},
+         0,
+         false,
+         {1, 3, 2, 6}},
+        {"(s+0.1)(s^2+0.3)",
+         R"({"num":[0.03],"den":[1,0.1,0.3,0]})",
+         {{-0.1, 0}, complex_entry(0, -0.5477225575051661), complex_entry(0, 0.5477225575051661)},
+         0,
+         false,
+         {1, 0.1, 0.3, 0.03}},
+    };
+    for (const auto& c : on_axis) {
+        SCOPED_TRACE(c.name);
+        const tn::JsonValue answer = solve_answer("closed_loop_poles", c.inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        expect_entries_near(*output_value(answer, "poles"), c.poles, 1e-16);
+        EXPECT_EQ(control_test::number_of(*output_value(answer, "max_real_part")), 0.0);
+        EXPECT_EQ(output_value(answer, "stable")->as_bool(), false);
+        for (const tn::JsonValue& pole : output_value(answer, "poles")->items())
+            if (pole.is_object()) EXPECT_EQ(tn::json_write(*pole.find("re")), "0.0");
+    }
+    // Just inside the limit the pair is off the axis, to its left.
+    const tn::JsonValue inside = solve_answer("closed_loop_poles", R"({"num":[5.9999],"den":[1,3,2,0]})");
+    EXPECT_EQ(output_value(inside, "stable")->as_bool(), true);
+    EXPECT_LT(control_test::number_of(*output_value(inside, "max_real_part")), -4e-6);
     // Not repeated as written: the iteration's pair, a discriminant of -4e-10 from 1e-5j apart.
     const tn::JsonValue near =
         solve_answer("closed_loop_poles", R"({"num":[1],"den":[1,2,0.0000000001],"K":1})");

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -67,6 +68,23 @@ tn::ValueResult transfer_value_at(const Coefficients& num, const Coefficients& d
     return tn::RuntimeValue::complex(static_cast<double>(wide.real()), static_cast<double>(wide.imag()));
 }
 
+// Whether p(jw) vanishes on the values as written: s^2 + 0.01 at w = 0.1 rad/s is -0.01 + 0.01 = 0, where the
+// doubles' 0.1 * 0.1 is 0.010000000000000002 and left |G| at 5.8e17; none where a value has no fraction.
+std::optional<bool> vanishes_as_written(const Coefficients& p, const V& w) {
+    Coefficients written;
+    written.reserve(p.size());
+    for (const tn::RuntimeValue& c : p) {
+        const V exact = written_fraction(c);
+        if (!exact.has_value()) return std::nullopt;
+        written.push_back(*exact);
+    }
+    const V frequency = written_fraction(w);
+    if (!frequency.has_value()) return std::nullopt;
+    const auto zero = tn::truth(taxicab_size(polynomial_at(written, {exact_fraction(0), frequency})) == 0);
+    if (!zero) return std::nullopt;
+    return *zero;
+}
+
 }  // namespace
 
 tn::ValueResult bode_point_body(V num, V den, V w) {
@@ -78,6 +96,12 @@ tn::ValueResult bode_point_body(V num, V den, V w) {
         TN_TRY(positive, tn::truth(tn::math("isfinite", w)));
     }
     if (!positive) return tn::unexpected(RuntimeError::value("the frequency must be positive"));
+    // A pole or a zero on the axis at w as written is one, whatever the doubles' rounding of jw makes of it.
+    if (vanishes_as_written(d, w).value_or(false))
+        return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
+    if (vanishes_as_written(n, w).value_or(false))
+        return tn::unexpected(
+            RuntimeError::value("G(jw) = 0 at this frequency: the magnitude in decibels is minus infinity"));
     TN_TRY(auto g, transfer_value_at(n, d, *w));
     if (tn::value_eq(g, tn::RuntimeValue::integer(0))) {
         TN_TRY(const double frequency, tn::value_to_f64(*w));

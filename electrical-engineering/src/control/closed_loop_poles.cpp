@@ -2,11 +2,13 @@
 // of den(s) + K num(s), tidied, their largest real part and the verdict. The
 // check rebuilds the characteristic polynomial from the inputs and measures
 // each pole's residual against the sum of the magnitudes of its terms.
+#include <algorithm>
 #include <cmath>
 
 #include "control/coefficient_roots.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
+#include "control/repeated_roots.hpp"
 #include "control/tidy_poles.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
@@ -28,6 +30,38 @@ CoefficientsResult characteristic_of(const Coefficients& num, const Coefficients
     }
     TN_TRY(auto sum, add_coefficients(den, kn));
     return coefficient_items(tn::make_list(std::move(sum)));
+}
+
+// den + K num as written: each coefficient's shortest decimal as an exact fraction, summed exactly and
+// aligned at the constant term, the leading zeros dropped; an error where a value has no fraction.
+CoefficientsResult written_characteristic(const Coefficients& num, const Coefficients& den, const V& k) {
+    TN_TRY(auto gain, k);
+    TN_TRY(auto written_gain, written_fraction(gain));
+    const std::size_t n = std::max(num.size(), den.size());
+    Coefficients sum;
+    sum.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        V term = written_fraction(RuntimeValue::integer(0));
+        if (i + den.size() >= n) term = term + written_fraction(den[i + den.size() - n]);
+        if (i + num.size() >= n) term = term + V(written_gain) * written_fraction(num[i + num.size() - n]);
+        TN_TRY(auto c, term);
+        sum.push_back(std::move(c));
+    }
+    std::size_t first = 0;
+    while (first + 1 < sum.size() && tn::value_eq(sum[first], RuntimeValue::integer(0))) ++first;
+    sum.erase(sum.begin(), sum.begin() + static_cast<std::ptrdiff_t>(first));
+    return sum;
+}
+
+// The iteration's roots, with a repeated root of the polynomial as written refined onto its exact value
+// ((s+1)^2 gives -1 twice, not -1 +- 7.2e-9j) and a root on the imaginary axis as written put on it
+// (K = 6 for 1/(s(s+1)(s+2)) has +-j sqrt(2), not 3.3e-18 +- 1.414j); as they came where the written
+// values have no fraction.
+Coefficients refined_roots(const Coefficients& num, const Coefficients& den, const V& k,
+                           const Coefficients& characteristic, const Coefficients& roots) {
+    const auto written = written_characteristic(num, den, k);
+    if (!written) return roots;
+    return place_axis_roots(*written, characteristic, refine_repeated_roots(*written, characteristic, roots));
 }
 
 // max(complex(p).real for p in poles); the empty list's error when there is none.
@@ -82,7 +116,8 @@ tn::ValueResult closed_loop_poles_body(V num, V den, V k) {
         return tn::unexpected(RuntimeError::value("the closed-loop characteristic polynomial has no roots"));
     TN_TRY(auto roots, coefficient_roots(tn::make_list(characteristic)));
     TN_TRY(require_poles_in_range(characteristic, roots));
-    TN_TRY(auto poles, tidy_poles(roots, 1e-9, &characteristic));
+    TN_TRY(auto poles,
+           tidy_poles(refined_roots(g.num, g.den, k, characteristic, roots), 1e-9, &characteristic));
     TN_TRY(auto max_real, largest_real_part(poles));
     return named_dict({{"poles", list_value(std::move(poles))},
                        {"max_real_part", max_real},

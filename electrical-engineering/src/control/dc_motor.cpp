@@ -2,9 +2,12 @@
 // and Kt I = b w + T solved for the speed and the current, with the speed in
 // rpm, the powers and the efficiency. The check puts the answer back into both
 // equations, each relative to the largest of its own terms.
+#include <cmath>
+
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
 #include "support/procedure_support.hpp"
+#include "tn/builtins.hpp"
 
 namespace ee {
 
@@ -53,7 +56,30 @@ tn::ValueResult dc_motor_body(V v, V r, V kt, V ke, V t, V b) {
     if (negative) return tn::unexpected(RuntimeError::value("the friction coefficient must not be negative"));
     TN_TRY(const MotorSolution solution, motor_solution(v, r, kt, ke, t, b));
     TN_TRY(V w, solution.speed_numerator / solution.determinant);
-    TN_TRY(require_not_underflowed("speed", w, {solution.speed_numerator}, {solution.determinant}));
+    // Where Kt V and R T cancel to a millionth of their size, the speed on the values as written, rounded
+    // once: a load torque that stalls the motor exactly (V = 12 V, R = 1 ohm, Kt = 0.05, T = 0.6 N*m) gives
+    // 0 rad/s, where the doubles' 0.05 * 12 - 0.6 left 4.3e-14 rad/s, and one a ten-millionth short of it
+    // keeps its digits (the rounding of 0.05 * 12 is 1e-9 of 0.05 * 12 - 0.6000001). The doubles elsewhere,
+    // and where a value has no fraction or the quotient leaves the normal doubles.
+    const V kt_v = written_fraction(kt) * written_fraction(v);
+    const V r_t = written_fraction(r) * written_fraction(t);
+    const V written_numerator = kt_v - r_t;
+    const V cancels = tn::abs(written_numerator) < larger(tn::abs(kt_v), tn::abs(r_t)) / 1000000;
+    if (cancels.has_value() && tn::value_truthy(*cancels)) {
+        const V written_speed =
+            V::apply(tn::builtin_float, written_numerator / (written_fraction(kt) * written_fraction(ke) +
+                                                             written_fraction(r) * written_fraction(b)));
+        const double written_w = number_or_nan(written_speed);
+        if (tn::value_eq(*written_numerator, tn::RuntimeValue::integer(0)))
+            w = 0.0;
+        else if (std::isnormal(written_w))
+            w = written_w;
+    }
+    const bool stalled = tn::value_eq(*w, tn::RuntimeValue::floating(0.0)) && written_numerator.has_value() &&
+                         tn::value_eq(*written_numerator, tn::RuntimeValue::integer(0));
+    if (!stalled) {
+        TN_TRY(require_not_underflowed("speed", w, {solution.speed_numerator}, {solution.determinant}));
+    }
     TN_TRY(V i, motor_current(solution, kt, t, b, w));
     TN_TRY(bool drawing, tn::truth(0 < v * i));
     const V efficiency = drawing ? (t * w) / (v * i) : V(0.0);

@@ -77,11 +77,28 @@ tn::ValueResult bjt_divider_bias_body(V vcc, V r1, V r2, V rc, V re, V beta, V v
                              number_or_nan(re), number_or_nan(beta), number_or_nan(vbe));
     const auto [ib, ic, ie, ve, vc, vce, ic_ma, vb] =
         wide ? *wide : plain_operating_point(vcc, r1, r2, rc, re, beta, vbe);
-    TN_TRY(bool cut_off, tn::truth(ib <= 0));
+    // The region on the values as written, so that a divider that puts the base exactly at VBE is cut
+    // off however its doubles round (2.1 V over 2 kohm and 1 kohm is 0.7 V, where the doubles left a
+    // base current of 6.9e-21 A), and VCE is compared with 0.2 V exactly: IB over the one fraction above,
+    // VCE = VCC - IB (beta RC + (beta + 1) RE). The doubles decide where a value has no fraction, and a
+    // base current that the doubles do not resolve is cut off too.
+    const V w_r1 = written_fraction(r1), w_r2 = written_fraction(r2), w_beta = written_fraction(beta),
+            w_re = written_fraction(re), w_vcc = written_fraction(vcc);
+    const V w_numerator = w_vcc * w_r2 - written_fraction(vbe) * (w_r1 + w_r2);
+    const V w_ib = w_numerator / (w_r1 * w_r2 + (w_beta + 1) * w_re * (w_r1 + w_r2));
+    const V w_vce = w_vcc - w_ib * (w_beta * written_fraction(rc) + (w_beta + 1) * w_re);
+    const V written_cut_off = w_numerator <= 0;
+    const V written_saturated = w_vce < written_fraction(0.2);
+    TN_TRY(bool doubles_cut_off, tn::truth(ib <= 0));
+    bool cut_off = doubles_cut_off;
+    if (written_cut_off.has_value()) {
+        TN_TRY(bool written, tn::truth(written_cut_off));
+        cut_off = cut_off || written;
+    }
     if (cut_off)
         return tn::unexpected(RuntimeError::value(
             "the base-emitter junction is not forward biased: the transistor is cut off"));
-    TN_TRY(bool saturated, tn::truth(vce < 0.2));
+    TN_TRY(bool saturated, tn::truth(written_saturated.has_value() ? written_saturated : vce < 0.2));
     if (saturated)
         return tn::unexpected(RuntimeError::value(
             "VCE would be below 0.2 V: the transistor is saturated and the active-region model does not apply"));

@@ -86,7 +86,27 @@ tn::ValueResult difference_amplifier_body(V v1, V v2, V r1, V r2, V r3, V r4) {
         vout = std::ldexp(output.hi, shift);
         gain_noninverting = gain.hi;
     }
-    TN_TRY(require_output_within_doubles(vout, v1, v2, r1, r2, r3, r4));
+    // Where the two terms cancel to a millionth of their sizes, the doubles' own rounding of the inputs is
+    // all that is left (0.3 V into 1 kohm and 1 kohm with a gain of 2, against 0.2 V with a gain of 3,
+    // gave -5.6e-17 V): the output on the values as written, rounded once, 0 V where they cancel exactly.
+    // The doubles where a value has no fraction or the result leaves the normal doubles.
+    const V w_r1 = written_fraction(r1), w_r2 = written_fraction(r2), w_r4 = written_fraction(r4);
+    const V noninverting_term =
+        written_fraction(v2) * w_r4 * (w_r1 + w_r2) / ((written_fraction(r3) + w_r4) * w_r1);
+    const V inverting_term = written_fraction(v1) * w_r2 / w_r1;
+    const V written_out = noninverting_term - inverting_term;
+    const V cancels = tn::abs(written_out) < (tn::abs(noninverting_term) + tn::abs(inverting_term)) / 1000000;
+    bool cancels_as_written = false;
+    if (cancels.has_value() && tn::value_truthy(*cancels)) {
+        const double out = number_or_nan(V::apply(tn::builtin_float, written_out));
+        if (out == 0.0 || std::isnormal(out)) {
+            vout = out;
+            cancels_as_written = tn::value_eq(*written_out, RuntimeValue::integer(0));
+        }
+    }
+    if (!cancels_as_written) {
+        TN_TRY(require_output_within_doubles(vout, v1, v2, r1, r2, r3, r4));
+    }
     return named_dict(
         {{"Vout", vout}, {"gain_inverting", (-r2) / r1}, {"gain_noninverting", gain_noninverting}});
 }

@@ -36,7 +36,11 @@ tn::ValueResult mosfet_saturation_body(V kn, V wl, V vgs, V vth, V vds) {
     if (off)
         return tn::unexpected(
             RuntimeError::value("VGS does not exceed the threshold voltage: the transistor is off"));
-    TN_TRY(bool triode, tn::truth(vds < vov));
+    // The region on the values as written, so that VDS at the edge of saturation stays there: VDS = 0.3 V
+    // with VGS = 1 V and VTH = 0.7 V is VDS = VGS - VTH exactly, where the doubles' 1 - 0.7 is
+    // 0.30000000000000004. The doubles decide only where a value has no fraction.
+    const V written_triode = written_fraction(vds) < written_fraction(vgs) - written_fraction(vth);
+    TN_TRY(bool triode, tn::truth(written_triode.has_value() ? written_triode : vds < vov));
     if (triode)
         return tn::unexpected(
             RuntimeError::value("VDS < VGS - VTH: the transistor is in the triode region, not saturation"));

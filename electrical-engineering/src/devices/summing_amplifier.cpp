@@ -130,6 +130,23 @@ tn::ValueResult summing_amplifier_body(V voltages, V resistors, V rf) {
         sum = wide_add(sum, term);
     }
     if (keeps_digits && keeps_wide_digits(sum.hi) && sum.hi != 0.0) vout = -sum.hi;
+    // Where the input currents cancel to a millionth of their sizes, the doubles' own rounding of the
+    // inputs is all that is left (0.3 V through 3 kohm against -0.1 V through 1 kohm gave 9.3e-17 V): the
+    // sum on the values as written, rounded once, 0 V where they cancel exactly. The doubles where a value
+    // has no fraction or the result leaves the normal doubles.
+    V written_sum = written_fraction(0);
+    V written_size = written_fraction(0);
+    for (const auto& [vk, rk] : paired(v, r)) {
+        const V current = written_fraction(vk) / written_fraction(rk);
+        written_sum = written_sum + current;
+        written_size = written_size + tn::abs(current);
+    }
+    const V cancels = tn::abs(written_sum) < written_size / 1000000;
+    if (cancels.has_value() && tn::value_truthy(*cancels)) {
+        const V exact_out = V::apply(tn::builtin_float, -written_fraction(rf) * written_sum);
+        const double out = number_or_nan(exact_out);
+        if (out == 0.0 || std::isnormal(out)) vout = out;
+    }
     TN_TRY(require_normal_output(vout, v, r, rf));
     return named_dict({{"Vout", vout}, {"gains", tn::make_list(std::move(gains))}});
 }

@@ -19,7 +19,14 @@ tn::ValueResult zener_regulator_body(V vin, V r, V vz, V rl) {
     TN_TRY(const double r_f, tn::value_to_f64(*r));
     TN_TRY(const double rl_f, tn::value_to_f64(*rl));
     const V v_open = product_over(vin_f, rl_f, positive_sum({r_f, rl_f}));
-    TN_TRY(bool no_breakdown, tn::truth(v_open <= vz));
+    // Breakdown decided on the values as written, Vin RL <= Vz (R + RL) exactly, so that a load at the
+    // edge of regulation is refused as it is in whole ohms: 24 V through 2.7 ohm into 2.7 ohm is 12 V, no
+    // more than Vz = 12 V, where the doubles' 12.000000000000002 left a Zener current of rounding. The
+    // doubles decide only where a value has no fraction.
+    const V written_no_breakdown = written_fraction(vin) * written_fraction(rl) <=
+                                   written_fraction(vz) * (written_fraction(r) + written_fraction(rl));
+    TN_TRY(bool no_breakdown,
+           tn::truth(written_no_breakdown.has_value() ? written_no_breakdown : v_open <= vz));
     if (no_breakdown)
         return tn::unexpected(RuntimeError::value(
             "without the Zener the load voltage would not reach Vz: the diode is not in breakdown (no "
@@ -45,6 +52,13 @@ tn::ValueResult zener_regulator_body(V vin, V r, V vz, V rl) {
         iz_ma = iz_ma_f;
         pz = pz_f;
     }
+    // Written values in breakdown by less than the doubles resolve (a 17-digit load a rounding past the
+    // edge) leave no Zener current in doubles: no regulation that the answer could show.
+    TN_TRY(bool no_current, tn::truth(iz <= 0));
+    if (no_current)
+        return tn::unexpected(RuntimeError::value(
+            "without the Zener the load voltage would not reach Vz: the diode is not in breakdown (no "
+            "regulation)"));
     return named_dict({{"VL", vz}, {"IR", ir}, {"IL", il}, {"IZ", iz}, {"IZ_mA", iz_ma}, {"PZ", pz}});
 }
 

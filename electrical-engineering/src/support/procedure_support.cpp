@@ -101,6 +101,37 @@ bool is_float_infinite(const RuntimeValue& value) {
     return value.is(tn::ValueKind::Float) && std::isinf(value.float_value());
 }
 
+tn::ValueExpr written_fraction(const tn::ValueExpr& x) {
+    return tn::ValueExpr::apply(
+        [](const tn::RuntimeValue& v) -> tn::ValueResult {
+            switch (v.kind()) {
+                case tn::ValueKind::Float:
+                    if (!std::isfinite(v.float_value()))
+                        return tn::unexpected(tn::RuntimeError::value("a finite value is required"));
+                    return tn::builtin_fraction(tn::make_str(tn::float_repr(v.float_value())));
+                case tn::ValueKind::Bool:
+                case tn::ValueKind::Int:
+                case tn::ValueKind::BigInt:
+                case tn::ValueKind::Fraction: return tn::builtin_fraction(v);
+                case tn::ValueKind::None:
+                case tn::ValueKind::Complex:
+                case tn::ValueKind::Str:
+                case tn::ValueKind::List:
+                case tn::ValueKind::Tuple:
+                case tn::ValueKind::Dict:
+                case tn::ValueKind::Set:
+                case tn::ValueKind::Function:
+                case tn::ValueKind::Pattern:
+                case tn::ValueKind::Match:
+                case tn::ValueKind::Expr:
+                case tn::ValueKind::Poly:
+                case tn::ValueKind::Mpf: break;
+            }
+            return tn::unexpected(tn::RuntimeError::type("a real number is required"));
+        },
+        x);
+}
+
 bool is_subnormal(double x) {
     return std::fpclassify(x) == FP_SUBNORMAL;
 }

@@ -35,6 +35,13 @@ double max_keeping_nan(double a, double b);  // the same for the solvers' double
 double number_or_nan(
     const tn::ValueExpr& x);  // a number's value as a double; NaN for an error or a non-number
 
+// The value as the user wrote it: the shortest decimal text that reads back to a Float, as an exact
+// Fraction (0.3 is 3/10, not the double's 5404319552844595/18014398509481984); an Int, a Bool or a
+// Fraction as itself. An error for a Float that is not finite or any other kind. Decisions that an exact
+// textbook value puts on their boundary are taken on these (1 V - 0.7 V is 0.3 V, where the doubles'
+// difference is 0.30000000000000004).
+tn::ValueExpr written_fraction(const tn::ValueExpr& x);
+
 // Parallel combination
 // 1 / sum(1 / v) of positive values when a reciprocal overflows (a value below about 5.6e-309):
 // m / fsum(m / v) with m the smallest, which stays in range. Callers keep their own order of operations

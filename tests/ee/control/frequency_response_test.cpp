@@ -53,6 +53,16 @@ TEST(FrequencyResponse, BodePoint) {
         {"zero of G on the axis", "bode_point", R"({"num":[1,0,1],"den":[1,1],"w":1})", "INVALID_INPUT",
          "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
          "magnitude in decibels is minus infinity."},
+        // On the axis as written, (0.1 j)^2 + 0.01 = 0 and (0.2 j)^2 + 0.04 = 0, where the doubles' 0.1 * 0.1
+        // is 0.010000000000000002 and gave |G| = 5.8e17, and 0.2 * 0.2 left |G| = 7.1e-18.
+        {"pole on the axis as written", "bode_point", R"({"num":[1],"den":[1,0,0.01],"w":0.1})",
+         "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: G(s) has a pole on the imaginary axis "
+         "at this frequency."},
+        {"zero of G on the axis as written", "bode_point",
+         R"({"num":[1,0,0.04],"den":[1,1,1],"w":"0.0002 krad/s"})", "INVALID_INPUT",
+         "Frequency response (Bode magnitude and phase) at one frequency: G(jw) = 0 at this frequency: the "
+         "magnitude in decibels is minus infinity."},
         // |G| is 1e-300 / |1e30 j + 1| and 10 / |1e330 j + 1|: below every double, yet not zero.
         {"a magnitude below every double", "bode_point", R"({"num":[1e-300],"den":[1e30,1],"w":1})",
          "INVALID_INPUT",

@@ -155,6 +155,169 @@ TEST(ClosedLoopPoles, RootAtZeroIsExactlyZero) {
     EXPECT_EQ(tn::json_write(*output_value(answer, "max_real_part")), "0.0");
 }
 
+// A repeated pole is shown as its exact value as many times as it repeats: the iteration alone gives a
+// cluster eps^(1/m) wide ((s+1)^2 gave -1 +- 7.2e-9j, (s+1)^3 was 5e-6 off). The characteristics are
+// python3's Fraction expansions of (s+a)^m, each coefficient written as the shortest decimal of its
+// double (and read back to the same fraction), so their roots are -a exactly, m times; the pole is the
+// double nearest -a, to the last bit.
+TEST(ClosedLoopPoles, RepeatedRealPoleIsExact) {
+    const struct {
+        const char* name;
+        const char* inputs;
+        double pole;
+        std::size_t times;
+    } cases[] = {
+        {"(s+1)^2", R"({"num":[1.0],"den":[1.0,2.0,0]})", -1.0, 2},
+        {"(s+1)^3", R"({"num":[1.0],"den":[1.0,3.0,3.0,0]})", -1.0, 3},
+        {"(s+1)^4", R"({"num":[1.0],"den":[1.0,4.0,6.0,4.0,0]})", -1.0, 4},
+        {"(s+1)^5", R"({"num":[1.0],"den":[1.0,5.0,10.0,10.0,5.0,0]})", -1.0, 5},
+        {"(s+1)^6", R"({"num":[1.0],"den":[1.0,6.0,15.0,20.0,15.0,6.0,0]})", -1.0, 6},
+        {"(s+0.1)^2", R"({"num":[0.01],"den":[1.0,0.2,0]})", -0.1, 2},
+        {"(s+0.1)^3", R"({"num":[0.001],"den":[1.0,0.3,0.03,0]})", -0.1, 3},
+        {"(s+0.1)^4", R"({"num":[0.0001],"den":[1.0,0.4,0.06,0.004,0]})", -0.1, 4},
+        {"(s+0.1)^5", R"({"num":[1e-05],"den":[1.0,0.5,0.1,0.01,0.0005,0]})", -0.1, 5},
+        {"(s+0.1)^6", R"({"num":[1e-06],"den":[1.0,0.6,0.15,0.02,0.0015,6e-05,0]})", -0.1, 6},
+        {"(s+3)^2", R"({"num":[9.0],"den":[1.0,6.0,0]})", -3.0, 2},
+        {"(s+3)^3", R"({"num":[27.0],"den":[1.0,9.0,27.0,0]})", -3.0, 3},
+        {"(s+3)^4", R"({"num":[81.0],"den":[1.0,12.0,54.0,108.0,0]})", -3.0, 4},
+        {"(s+3)^5", R"({"num":[243.0],"den":[1.0,15.0,90.0,270.0,405.0,0]})", -3.0, 5},
+        {"(s+3)^6", R"({"num":[729.0],"den":[1.0,18.0,135.0,540.0,1215.0,1458.0,0]})", -3.0, 6},
+        {"(s+1e3)^2", R"({"num":[1000000.0],"den":[1.0,2000.0,0]})", -1000.0, 2},
+        {"(s+1e3)^3", R"({"num":[1000000000.0],"den":[1.0,3000.0,3000000.0,0]})", -1000.0, 3},
+        {"(s+1e3)^4", R"({"num":[1000000000000.0],"den":[1.0,4000.0,6000000.0,4000000000.0,0]})", -1000.0, 4},
+        {"(s+1e3)^5",
+         R"({"num":[1000000000000000.0],"den":[1.0,5000.0,10000000.0,10000000000.0,5000000000000.0,0]})",
+         -1000.0, 5},
+        {"(s+1e3)^6",
+         R"({"num":[1e+18],"den":[1.0,6000.0,15000000.0,20000000000.0,15000000000000.0,6000000000000000.0,0]})",
+         -1000.0, 6},
+        {"(s+0.5)^2", R"({"num":[0.25],"den":[1.0,1.0,0]})", -0.5, 2},
+        {"(s+0.5)^3", R"({"num":[0.125],"den":[1.0,1.5,0.75,0]})", -0.5, 3},
+        {"(s+0.5)^4", R"({"num":[0.0625],"den":[1.0,2.0,1.5,0.5,0]})", -0.5, 4},
+        {"(s+0.5)^5", R"({"num":[0.03125],"den":[1.0,2.5,2.5,1.25,0.3125,0]})", -0.5, 5},
+        {"(s+0.5)^6", R"({"num":[0.015625],"den":[1.0,3.0,3.75,2.5,0.9375,0.1875,0]})", -0.5, 6},
+        {"(s+2.5)^2", R"({"num":[6.25],"den":[1.0,5.0,0]})", -2.5, 2},
+        {"(s+2.5)^3", R"({"num":[15.625],"den":[1.0,7.5,18.75,0]})", -2.5, 3},
+        {"(s+2.5)^4", R"({"num":[39.0625],"den":[1.0,10.0,37.5,62.5,0]})", -2.5, 4},
+        {"(s+2.5)^5", R"({"num":[97.65625],"den":[1.0,12.5,62.5,156.25,195.3125,0]})", -2.5, 5},
+        {"(s+2.5)^6", R"({"num":[244.140625],"den":[1.0,15.0,93.75,312.5,585.9375,585.9375,0]})", -2.5, 6},
+        {"(s+0.02)^2", R"({"num":[0.0004],"den":[1.0,0.04,0]})", -0.02, 2},
+        {"(s+0.02)^3", R"({"num":[8e-06],"den":[1.0,0.06,0.0012,0]})", -0.02, 3},
+        {"(s+0.02)^4", R"({"num":[1.6e-07],"den":[1.0,0.08,0.0024,3.2e-05,0]})", -0.02, 4},
+        {"(s+0.02)^5", R"({"num":[3.2e-09],"den":[1.0,0.1,0.004,8e-05,8e-07,0]})", -0.02, 5},
+        {"(s+0.02)^6", R"({"num":[6.4e-11],"den":[1.0,0.12,0.006,0.00016,2.4e-06,1.92e-08,0]})", -0.02, 6},
+        // G = K / (s(s+2)) at K = 1: the closed loop's double pole at -1
+        {"1/(s(s+2)), K 1", R"({"num":[1],"den":[1,2,0],"K":1})", -1.0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tn::JsonValue answer = solve_answer("closed_loop_poles", c.inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        const tn::JsonValue* poles = output_value(answer, "poles");
+        ASSERT_EQ(poles->items().size(), c.times) << tn::json_write(*poles);
+        for (const tn::JsonValue& pole : poles->items()) {
+            ASSERT_TRUE(pole.is_number()) << tn::json_write(*poles);
+            EXPECT_EQ(control_test::number_of(pole), c.pole) << tn::json_write(*poles);
+        }
+        EXPECT_EQ(control_test::number_of(*output_value(answer, "max_real_part")), c.pole);
+    }
+}
+
+// Repeated factors beside simple ones, a repeated conjugate pair, and roots that lie close but are
+// distinct, which stay distinct. Expected roots from python3's fractions: each characteristic is the
+// exact expansion of its factors; s^2 + 2s + 1.0000000001 has -1 +- 1e-5j (its discriminant -4e-10).
+TEST(ClosedLoopPoles, RepeatedAndCloseFactors) {
+    const PoleCase cases[] = {
+        {"(s+1)^2 (s+2)",
+         R"({"num":[2],"den":[1,4,5,0]})",
+         {{-2, 0}, {-1, 0}, {-1, 0}},
+         -1,
+         true,
+         {1, 4, 5, 2}},
+        {"(s+1)^2 (s+2)^3",
+         R"({"num":[8],"den":[1,8,25,38,28,0]})",
+         {{-2, 0}, {-2, 0}, {-2, 0}, {-1, 0}, {-1, 0}},
+         -1,
+         true,
+         {1, 8, 25, 38, 28, 8}},
+        {"(s^2+1)^2: +-j twice",
+         R"({"num":[1],"den":[1,0,2,0,0]})",
+         {complex_entry(0, -1), complex_entry(0, -1), complex_entry(0, 1), complex_entry(0, 1)},
+         0,
+         false,
+         {1, 0, 2, 0, 1}},
+        {"(s^2+2s+5)^2: -1 +- 2j twice",
+         R"({"num":[25],"den":[1,4,14,20,0]})",
+         {complex_entry(-1, -2), complex_entry(-1, -2), complex_entry(-1, 2), complex_entry(-1, 2)},
+         -1,
+         true,
+         {1, 4, 14, 20, 25}},
+        {"(s+1)^2 (s+1.0000001): close but distinct",
+         R"({"num":[1.0000001],"den":[1,3.0000001,3.0000002,0]})",
+         {{-1.0000001, 0}, {-1, 0}, {-1, 0}},
+         -1,
+         true,
+         {1, 3.0000001, 3.0000002, 1.0000001}},
+        {"(s+0.1)^2 (s+3)",
+         R"({"num":[0.03],"den":[1,3.2,0.61,0]})",
+         {{-3, 0}, {-0.1, 0}, {-0.1, 0}},
+         -0.1,
+         true,
+         {1, 3.2, 0.61, 0.03}},
+        {"(s+1)^2 s^2: a double pole at 0 beside one at -1",
+         R"({"num":[1],"den":[1,2,1,0,0],"K":0})",
+         {{-1, 0}, {-1, 0}, {0, 0}, {0, 0}},
+         0,
+         false,
+         {1, 2, 1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tn::JsonValue answer = solve_answer("closed_loop_poles", c.inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        expect_entries_near(*output_value(answer, "poles"), c.poles, 1e-15);
+        EXPECT_NEAR(control_test::number_of(*output_value(answer, "max_real_part")), c.max_real_part, 1e-15);
+        EXPECT_EQ(output_value(answer, "stable")->as_bool(), c.stable);
+    }
+    // Poles on the imaginary axis as written are on it: K = 6 for 1/(s(s+1)(s+2)), the Routh limit, has
+    // (s+3)(s^2+2) and 0.03/(s(s^2+0.1s+0.3)) has (s+0.1)(s^2+0.3), where the iteration left real parts of
+    // 3.3e-18 and -8.5e-18, the second a stable verdict for a loop on the edge (sqrt(2) and sqrt(0.3) from
+    // python3's decimal at 50 digits).
+    const PoleCase on_axis[] = {
+        {"K at the Routh limit",
+         R"({"num":[6],"den":[1,3,2,0]})",
+         {{-3, 0}, complex_entry(0, -1.4142135623730951), complex_entry(0, 1.4142135623730951)},
+         0,
+         false,
+         {1, 3, 2, 6}},
+        {"(s+0.1)(s^2+0.3)",
+         R"({"num":[0.03],"den":[1,0.1,0.3,0]})",
+         {{-0.1, 0}, complex_entry(0, -0.5477225575051661), complex_entry(0, 0.5477225575051661)},
+         0,
+         false,
+         {1, 0.1, 0.3, 0.03}},
+    };
+    for (const auto& c : on_axis) {
+        SCOPED_TRACE(c.name);
+        const tn::JsonValue answer = solve_answer("closed_loop_poles", c.inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        expect_entries_near(*output_value(answer, "poles"), c.poles, 1e-16);
+        EXPECT_EQ(control_test::number_of(*output_value(answer, "max_real_part")), 0.0);
+        EXPECT_EQ(output_value(answer, "stable")->as_bool(), false);
+        for (const tn::JsonValue& pole : output_value(answer, "poles")->items())
+            if (pole.is_object()) EXPECT_EQ(tn::json_write(*pole.find("re")), "0.0");
+    }
+    // Just inside the limit the pair is off the axis, to its left.
+    const tn::JsonValue inside = solve_answer("closed_loop_poles", R"({"num":[5.9999],"den":[1,3,2,0]})");
+    EXPECT_EQ(output_value(inside, "stable")->as_bool(), true);
+    EXPECT_LT(control_test::number_of(*output_value(inside, "max_real_part")), -4e-6);
+    // Not repeated as written: the iteration's pair, a discriminant of -4e-10 from 1e-5j apart.
+    const tn::JsonValue near =
+        solve_answer("closed_loop_poles", R"({"num":[1],"den":[1,2,0.0000000001],"K":1})");
+    expect_entries_near(*output_value(near, "poles"), {complex_entry(-1, -1e-5), complex_entry(-1, 1e-5)},
+                        1e-10);
+}
+
 TEST(ClosedLoopPoles, Refusals) {
     const SolveCase cases[] = {
         {"constant characteristic", "closed_loop_poles", R"({"num":[1],"den":[1]})", "INVALID_INPUT",

@@ -295,6 +295,16 @@ TEST(DcMotor, OperatingPoints) {
          "speed=-38.46153846153846; rpm=-367.28063790437385; current=13.923076923076923; "
          "input_power=167.0769230769231; output_power=-26.923076923076923; efficiency=-0.16114180478821363",
          1000},
+        // A load torque that stalls the motor exactly as written, Kt V = R T = 0.6: no speed at all, where
+        // the doubles' 0.05 * 12 - 0.6 left 4.3e-14 rad/s; and a ten-millionth past it, whose speed keeps its
+        // digits (python3: fractions of the written values; the doubles' difference lost them from the 9th).
+        {"at the stall torque as written", "dc_motor",
+         R"({"V":12,"R":1,"Kt":0.05,"Ke":0.05,"T":0.6,"b":0.0001})", "SOLVED",
+         "speed=0.0; rpm=0.0; current=12.0; input_power=144.0; output_power=0.0; efficiency=0.0"},
+        {"just past the stall torque", "dc_motor",
+         R"({"V":12,"R":1,"Kt":0.05,"Ke":0.05,"T":0.6000001,"b":0.0001})", "SOLVED",
+         "speed=-3.846153846153846e-05; rpm=-0.0003672806379043739; current=12.000001923076923; "
+         "input_power=144.00002307692307; output_power=-2.3076926923076923e-05; efficiency=-1.6025641128369477e-07"},
         // With no supply the armature equation has no scale of its own in V: its other terms give it one.
         {"no supply voltage", "dc_motor", R"({"V":0,"R":1,"Kt":0.05,"Ke":0.05,"T":0.02,"b":0.0001})",
          "SOLVED",

@@ -51,6 +51,15 @@ TEST(OpAmps, WorkedValuesAndRefusals) {
         {"difference unmatched", "difference_amplifier",
          R"({"V1":"1 V","V2":"1.5 V","R1":"10 kohm","R2":"100 kohm","R3":"11 kohm","R4":"100 kohm"})",
          "SOLVED", "Vout=4.864864864864865; gain_inverting=-10.0; gain_noninverting=9.90990990990991", 10},
+        // Terms that cancel as written, 0.3 V with a gain of 2 against 0.2 V with a gain of 3: 0 V, where the
+        // doubles' rounding of 0.3 and 0.2 left -5.6e-17 V; and with V2 a ten-millionth up, 2e-7 V exactly
+        // (python3: fractions).
+        {"difference terms that cancel as written", "difference_amplifier",
+         R"({"V1":"0.2 V","V2":"0.3 V","R1":"1 kohm","R2":"3 kohm","R3":"1 kohm","R4":"1 kohm"})", "SOLVED",
+         "Vout=0.0; gain_inverting=-3.0; gain_noninverting=2.0"},
+        {"difference terms a ten-millionth apart", "difference_amplifier",
+         R"({"V1":"0.2 V","V2":"0.3000001 V","R1":"1 kohm","R2":"3 kohm","R3":"1 kohm","R4":"1 kohm"})",
+         "SOLVED", "Vout=2e-07; gain_inverting=-3.0; gain_noninverting=2.0"},
         {"difference zero inputs", "difference_amplifier",
          R"({"V1":"0 V","V2":"0 V","R1":"10 kohm","R2":"100 kohm","R3":"10 kohm","R4":"100 kohm"})", "SOLVED",
          "Vout=0.0; gain_inverting=-10.0; gain_noninverting=10.0"},
@@ -102,6 +111,15 @@ TEST(OpAmps, WorkedValuesAndRefusals) {
          "Vout=-2.5; gains=[-5.0]"},
         {"summing all zero", "summing_amplifier", R"({"V":"0, 0","R":"1000, 2000","Rf":"10 kohm"})", "SOLVED",
          "Vout=0.0; gains=[-10.0,-5.0]"},
+        // Input currents that cancel as written, 0.3 V / 3 kohm = 0.1 V / 1 kohm: 0 V, where the doubles'
+        // rounding of 0.3 and 0.1 left 9.3e-17 V; and a ten-millionth apart, -1e4 (1e-4 - 1.000001e-4) =
+        // 1e-6 V exactly (python3: fractions), where the doubles kept it to 1e-10 of itself.
+        {"summing currents that cancel as written", "summing_amplifier",
+         R"({"V":"0.3, -0.1","R":"3000, 1000","Rf":"10 kohm"})", "SOLVED",
+         "Vout=0.0; gains=[-3.3333333333333335,-10.0]"},
+        {"summing currents a ten-millionth apart", "summing_amplifier",
+         R"({"V":"0.3, -0.1000001","R":"3000, 1000","Rf":"10 kohm"})", "SOLVED",
+         "Vout=1e-06; gains=[-3.3333333333333335,-10.0]"},
         // Every term below every double (the true Vout is -1.5e-324 V), and terms of normal size that cancel
         {"summing output below every double", "summing_amplifier",
          R"({"V":"1, 2, -0.5","R":"10000, 20000, 10000","Rf":1e-320})", "INVALID_INPUT",

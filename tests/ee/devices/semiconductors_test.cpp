@@ -50,6 +50,15 @@ TEST(Semiconductors, WorkedValuesAndRefusals) {
          R"({"Vin":"15 V","R":"1 kohm","Vz":"12 V","RL":"1 kohm"})", "INVALID_INPUT", not_in_breakdown},
         {"zener exactly at Vz", "zener_regulator", R"({"Vin":"24 V","R":"1 kohm","Vz":"12 V","RL":"1 kohm"})",
          "INVALID_INPUT", not_in_breakdown},
+        // At Vz as written, in whole ohms as in kohm: Vin RL = Vz (R + RL) exactly, where the doubles' open
+        // voltage came out a rounding above Vz (12.000000000000002 of 24 V through 2.7 ohm into 2.7 ohm),
+        // which left a Zener current of rounding or failed the check.
+        {"zener at Vz as written, 2.7 ohm", "zener_regulator",
+         R"({"Vin":"24 V","R":"2.7 ohm","Vz":"12 V","RL":"2.7 ohm"})", "INVALID_INPUT", not_in_breakdown},
+        {"zener at Vz as written, 6.6 ohm", "zener_regulator",
+         R"({"Vin":"18 V","R":"3.3 ohm","Vz":"12 V","RL":"6.6 ohm"})", "INVALID_INPUT", not_in_breakdown},
+        {"zener at Vz as written, 1.05 ohm", "zener_regulator",
+         R"({"Vin":"12 V","R":"1.2 ohm","Vz":"5.6 V","RL":"1.05 ohm"})", "INVALID_INPUT", not_in_breakdown},
         {"zener above the input", "zener_regulator",
          R"({"Vin":"10 V","R":"1 ohm","Vz":"12 V","RL":"1 Mohm"})", "INVALID_INPUT", not_in_breakdown},
         // A load current or a power below every double, which comes out as 0.
@@ -69,6 +78,14 @@ TEST(Semiconductors, WorkedValuesAndRefusals) {
         {"mosfet at the edge of saturation", "mosfet_saturation",
          R"({"kn":"0.0002","WL":"10","VGS":"2 V","VTH":"0.7 V","VDS":"1.3 V"})", "SOLVED",
          "ID=0.0016900000000000003; ID_mA=1.6900000000000004; VOV=1.3; gm=0.0026000000000000003"},
+        // VDS = VGS - VTH as written, 1 V - 0.7 V = 0.3 V, where the doubles' difference is
+        // 0.30000000000000004 and put VDS in the triode region; the overdrive shown as written.
+        {"mosfet at the edge of saturation as written", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"1 V","VTH":"0.7 V","VDS":"0.3 V"})", "SOLVED",
+         "ID=8.999999999999999e-05; ID_mA=0.09; VOV=0.3; gm=0.0006"},
+        {"mosfet just inside the triode region", "mosfet_saturation",
+         R"({"kn":"0.0002","WL":"10","VGS":"1 V","VTH":"0.7 V","VDS":"0.29 V"})", "INVALID_INPUT",
+         mosfet_triode},
         // A depletion device at VGS = 0: the check's overdrive term has VTH for its scale.
         {"mosfet depletion at VGS 0", "mosfet_saturation",
          R"({"kn":"0.0002","WL":"10","VGS":"0 V","VTH":"-1 V","VDS":"5 V"})", "SOLVED",
@@ -116,6 +133,21 @@ TEST(Semiconductors, WorkedValuesAndRefusals) {
         {"bjt base current exactly zero", "bjt_divider_bias",
          R"({"VCC":"1.4 V","R1":"1 kohm","R2":"1 kohm","RC":"10 kohm","RE":"100 ohm","beta":"200","VBE":"0.7 V"})",
          "INVALID_INPUT", bjt_cut_off},
+        // The base exactly at VBE as written, 2.1 V over 2 kohm and 1 kohm: cut off, where the doubles left a
+        // collector current of 6.9e-19 A.
+        {"bjt base at VBE as written", "bjt_divider_bias",
+         R"({"VCC":"2.1 V","R1":"2 kohm","R2":"1 kohm","RC":"1 kohm","RE":"100 ohm","beta":"100","VBE":"0.7 V"})",
+         "INVALID_INPUT", bjt_cut_off},
+        // VCE exactly 0.2 V as written (IB 50 uA, VC 5.25 V, VE 5.05 V): at the edge of the active region,
+        // where the doubles' 0.1999999999999999 had it saturated. Each value is the double nearest the
+        // doubles' own answer (python3: fractions), as everywhere.
+        {"bjt at VCE 0.2 V as written", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"10 kohm","RC":"1.35 kohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         "SOLVED",
+         "IC=0.005; IC_mA=5.0; IB=5e-05; IE=0.00505; VB=5.75; VE=5.05; VC=5.25; VCE=0.1999999999999999"},
+        {"bjt just saturated", "bjt_divider_bias",
+         R"({"VCC":"12 V","R1":"10 kohm","R2":"10 kohm","RC":"1.351 kohm","RE":"1 kohm","beta":"100","VBE":"0.7 V"})",
+         "INVALID_INPUT", bjt_saturated},
         {"bjt grounded emitter", "bjt_divider_bias",
          R"({"VCC":"12 V","R1":"10 kohm","R2":"2.2 kohm","RC":"3.6 kohm","RE":"0 ohm","beta":"0","VBE":"0.7 V"})",
          "INVALID_INPUT", "DC operating point of a voltage-divider biased BJT: RE must be positive."},

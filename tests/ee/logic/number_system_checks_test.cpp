@@ -63,9 +63,10 @@ TEST(NumberSystemChecks, EachWrongOutputCosts) {
         {"adc code", ee::adc_conversion_check, adc_in, adc_outputs(62, "00111101", lsb, 19.53125), 2.0},
         {"adc binary", ee::adc_conversion_check, adc_in, adc_outputs(61, "00111110", lsb, 19.53125), 1.0},
         {"adc millivolts", ee::adc_conversion_check, adc_in, adc_outputs(61, "00111101", lsb, 19.5), 0.0016},
-        // the wrong step also moves the quantized voltage, 61 * 0.02 against 61 * 5 / 256
+        // the code is placed on Vref itself, so a wrong step costs its relative differences: lsb * 256
+        // against 5, the millivolts against the step and 61 * 0.02 against 61 * 5 / 256, 0.0234375 each
         {"adc step", ee::adc_conversion_check, adc_in, adc_outputs(61, "00111101", 0.02, 19.53125),
-         1.0703125},
+         0.0703125},
         // rel_diff(1.2, 61 * 5 / 256): the input itself given as the code's voltage
         {"adc quantized", ee::adc_conversion_check, adc_in,
          *ee::named_dict({{"code", f(61)},
@@ -110,6 +111,34 @@ TEST(NumberSystemChecks, EachWrongOutputCosts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto residual = c.check(c.inputs, c.outputs);
+        ASSERT_TRUE(residual) << residual.error().message;
+        EXPECT_EQ(residual->float_value(), c.residual);
+    }
+}
+
+// The code is placed on the inputs as written: 0.3 V of 0.8 V in 3 bits is step 3 exactly, so the code 2
+// that the Floats' quotient 2.9999999999999996 floors to is caught, although 2 * 0.1 <= 0.3 < 3 * 0.1 =
+// 0.30000000000000004 holds in doubles; 3 and the top code 7 for 0.7 and 0.8 V pass.
+TEST(NumberSystemChecks, AdcCodePlacedOnTheWrittenValues) {
+    const struct {
+        double vin, code;
+        const char* binary;
+        double residual;
+    } cases[] = {
+        {0.3, 3, "011", 0.0}, {0.3, 2, "010", 1.0}, {0.3, 4, "100", 1.0}, {0.7, 7, "111", 0.0},
+        {0.7, 6, "110", 1.0}, {0.8, 7, "111", 0.0}, {0.6, 6, "110", 0.0}, {0.6, 5, "101", 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.vin) + " as " + c.binary);
+        const auto inputs =
+            *ee::named_dict({{"Vin", f(c.vin)}, {"Vref", f(0.8)}, {"bits", RuntimeValue::integer(3)}});
+        // the quantized voltage as the body gives it, code * 0.8 / 8 rounded once
+        const auto outputs = *ee::named_dict({{"code", f(c.code)},
+                                              {"binary", s(c.binary)},
+                                              {"lsb", f(0.1)},
+                                              {"lsb_mV", f(100.0)},
+                                              {"quantized", f(c.code / 10)}});
+        const auto residual = ee::adc_conversion_check(inputs, outputs);
         ASSERT_TRUE(residual) << residual.error().message;
         EXPECT_EQ(residual->float_value(), c.residual);
     }

@@ -3607,6 +3607,68 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "rms_waveform",
      Read::solved,
      {{"rms", "20.615528128088304"}}},
+    // A first-order circuit stated by its resistor and capacitor or inductor: tau = R·C or L/R.
+    {"In an RC circuit with R = 1 kohm and C = 10 uF, the capacitor charges from 0 V toward 5 V. Find the "
+     "capacitor voltage at t = 5 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "1.967346701436833"}, {"fraction_complete", "0.3934693402873666"}}},
+    {"An RC circuit has R = 4.7 kohm and C = 100 nF. The capacitor charges from 0 V to 10 V. What is the voltage "
+     "after 1 ms?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "8.808842505857667"}}},
+    {"An RC circuit has R = 2.2 kΩ and C = 4.7 µF. The capacitor voltage starts at 1 V and rises toward 9 V. Find "
+     "the voltage at t = 20 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.843722764157096"}}},
+    {"The capacitor in an RC circuit with R = 10 kohm and C = 22 uF charges from 2 V toward 12 V. How long does it "
+     "take to reach 10 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.3540763407355021"}, {"time_constants", "1.6094379124341005"}}},
+    {"In an RL circuit with R = 20 ohm and L = 100 mH, the resistor voltage rises from 0 V to 12 V. Find the "
+     "resistor voltage after 5 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.585446705942692"}}},
+    {"An RL circuit with R = 3 ohm and L = 50 mH has its voltage fall from 10 V toward 0 V. Find the voltage after "
+     "10 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "5.488116360940264"}}},
+    {"A 2 H inductor and a 10 ohm resistor form an RL circuit. The voltage across the resistor rises from 0 V "
+     "toward 20 V. How long does it take to reach 15 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.2772588722239781"}}},
+    // Which product is meant is a guess where two resistors are stated, or the time constant as well; the
+    // inputs are voltages, so a current that rises is no value of theirs.
+    {"A 10 uF capacitor charges through a 1 kohm and a 2 kohm resistor from 0 V to 5 V. Find the voltage after "
+     "5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"In an RC circuit with R1 = 1 kohm, R2 = 2 kohm and C = 10 uF, the capacitor charges from 0 V toward 5 V. "
+     "Find the capacitor voltage at t = 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"An RC circuit has two 1 kohm resistors and C = 10 uF. The capacitor charges from 0 V to 5 V. Find the voltage "
+     "after 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"An RC circuit with R = 1 kohm, C = 10 uF and a time constant of 10 ms charges from 0 V to 5 V. Find the "
+     "voltage after 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"An RL circuit has R = 10 ohm and L = 50 mH. The current rises from 0 to 2 A. Find the current after 10 ms.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

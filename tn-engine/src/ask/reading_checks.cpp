@@ -1045,6 +1045,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);
     place_impedance_parts(s);
+    place_time_constant_components(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
     place_repeated_values(s);

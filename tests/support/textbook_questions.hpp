@@ -3643,6 +3643,27 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "first_order_time_to_value",
      Read::solved,
      {{"t", "0.2772588722239781"}}},
+    // A capacitor that charges or discharges through a resistor, and an RC or RL circuit, are a first-order
+    // transient, not an integrator, a series combination or a series RLC step.
+    {"A 10 uF capacitor is charged through a 1 kohm resistor from 0 V to 5 V. Find the voltage after 5 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "1.967346701436833"}}},
+    {"A capacitor of 68 nF is charging through a 15 kohm resistor from 0 V towards 5 V. Find the capacitor voltage "
+     "at t = 2 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.296260064793847"}}},
+    {"A 4.7 uF capacitor is discharged from 12 V to 0 V through a 100 kohm resistor. What is its voltage after "
+     "0.5 s?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.141577949966605"}}},
+    {"A 220 nF capacitor discharges from 9 V toward 0 V through a 10 kohm resistor. How long does it take to fall "
+     "to 3 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.002416947035069841"}, {"time_constants", "1.0986122886681096"}}},
     // Which product is meant is a guess where two resistors are stated, or the time constant as well; the
     // inputs are voltages, so a current that rises is no value of theirs.
     {"A 10 uF capacitor charges through a 1 kohm and a 2 kohm resistor from 0 V to 5 V. Find the voltage after "

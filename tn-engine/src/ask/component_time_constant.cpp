@@ -236,7 +236,24 @@ void place_time_constant_product(PlacerState& s, const InputSpec& tau) {
     read_circuit_name(s, c.capacitances.empty() ? "rl" : "rc");
 }
 
+constexpr std::string_view charging_words[] = {"charge",     "charges",     "charged",
+                                               "charging",   "discharge",   "discharges",
+                                               "discharged", "discharging", "uncharged"};
+
+bool says_charging_word(const QuestionWords& words) {
+    return std::ranges::any_of(charging_words,
+                               [&](std::string_view w) { return words.said_set.contains(w); });
+}
+
 }  // namespace
+
+void add_first_order_words(const QuestionWords& words, std::vector<WordGroup>& groups) {
+    if (groups.size() >= word_group_max || words.normalised_set.contains("transient")) return;
+    const bool circuit = says_run(words, {"rc", "circuit"}) || says_run(words, {"rl", "circuit"});
+    const bool charging = words.normalised_set.contains("capacitor") &&
+                          words.normalised_set.contains("resistor") && says_charging_word(words);
+    if (circuit || charging) groups.push_back(WordGroup{WordAlternative{"transient", 1.0f}});
+}
 
 void place_time_constant_components(PlacerState& s) {
     const InputSpec* tau = time_constant_input(s.procedure);

@@ -13,6 +13,7 @@
 
 #include "ask/candidate_reading.hpp"
 #include "ask/question_words.hpp"
+#include "search/capability_scoring.hpp"
 #include "search/question_tokens.hpp"
 
 namespace tn {
@@ -97,6 +98,9 @@ std::optional<JsonValue> repeated_list_value(PlacerState& s, std::size_t p, std:
 // "a 10 uF capacitor charges through a 1 kohm resistor": the time constant stated by its components,
 // R·C or L/R exactly as written, for a capability that takes a time constant.
 void place_time_constant_components(PlacerState& s);
+// "an RC circuit", "a capacitor charges through a resistor": the words of a first-order transient,
+// which names neither capacitor nor charging, added to the words the capabilities are scored by.
+void add_first_order_words(const QuestionWords& words, std::vector<WordGroup>& groups);
 // "F(A,B,C) = ...": the count of the function's variables.
 void place_function_arguments(PlacerState& s);
 void place_numbers(PlacerState& s);

@@ -3664,6 +3664,66 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "first_order_time_to_value",
      Read::solved,
      {{"t", "0.002416947035069841"}, {"time_constants", "1.0986122886681096"}}},
+    // The initial and final values said in words: uncharged or fully discharged starts at 0 V, a source it
+    // charges from is the final value, and a discharge ends at 0 V from the value stated before the request.
+    {"An initially uncharged 10 uF capacitor charges through a 1 kohm resistor from a 5 V source. How long until "
+     "it reaches 3 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.00916290731874155"}, {"time_constants", "0.916290731874155"}}},
+    {"An uncharged 47 uF capacitor is connected through a 2.2 kohm resistor to a 12 V battery. Find the capacitor "
+     "voltage after 100 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.437874372052841"}}},
+    {"A fully discharged 1 uF capacitor charges through a 100 kohm resistor from a 9 V supply. What is the "
+     "capacitor voltage after 0.2 s?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.781982450870485"}}},
+    {"An initially uncharged capacitor of 470 uF charges through a 1 kohm resistor from a 24 V DC supply. How long "
+     "does it take to reach 12 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.32577917486317426"}}},
+    {"An uncharged 0.5 uF capacitor is charged through a 2 Mohm resistor from a 100 V source. Find the voltage "
+     "across the capacitor after 1 s.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "63.212055882855765"}}},
+    {"An initially uncharged capacitor charges from a 12 V supply with a time constant of 2 ms. Find the voltage "
+     "at t = 4 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "10.375976601160648"}}},
+    {"A 100 uF capacitor charged to 10 V is discharged through a 1 kohm resistor. Find the voltage after 50 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "6.065306597126334"}}},
+    {"A 33 uF capacitor discharges from 15 V through a 4.7 kohm resistor. Find the voltage after 0.1 s.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.871942658639039"}}},
+    {"A 220 nF capacitor charged to 9 V discharges through a 10 kohm resistor. How long does it take for the "
+     "voltage to fall to 3 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.002416947035069841"}}},
+    {"A 1 uF capacitor charged to 5 V discharges through a 1 Mohm resistor. How long until its voltage is 1 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "1.6094379124341005"}}},
+    // "in series with ... after the switch is closed" still reads as a series combination or an RLC step.
+    {"An uncharged 47 uF capacitor is connected in series with a 2.2 kohm resistor to a 12 V battery. Find the "
+     "capacitor voltage 100 ms after the switch is closed.",
+     "first_order_transient",
+     Read::not_yet,
+     {{"v", "7.437874372052841"}}},
+    // A capacitor that charges from a source, with nothing said of where it starts, lacks its initial value.
+    {"A 10 uF capacitor charges through a 1 kohm resistor from a 5 V source. Find the voltage after 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
     // Which product is meant is a guess where two resistors are stated, or the time constant as well; the
     // inputs are voltages, so a current that rises is no value of theirs.
     {"A 10 uF capacitor charges through a 1 kohm and a 2 kohm resistor from 0 V to 5 V. Find the voltage after "

@@ -1,6 +1,7 @@
 // A first-order circuit as textbooks state it: by its resistor and its capacitor or inductor, not by
-// its time constant. Read only for a capability that takes a time constant and no component of its
-// own.
+// its time constant, and by what the capacitor does ("initially uncharged", "charges from a 5 V
+// source", "discharges") rather than by its initial and final values. Read only for a capability that
+// takes a time constant and no component of its own.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -245,6 +246,117 @@ bool says_charging_word(const QuestionWords& words) {
                                [&](std::string_view w) { return words.said_set.contains(w); });
 }
 
+// The input of the response's initial or final value, by the word its meaning says.
+const InputSpec* end_value_input(const PlacerState& s, std::string_view word) {
+    for (const InputSpec& input : s.procedure.inputs)
+        if (input_texts(s, input).words.contains(word) && input_texts(s, input).dimension() != nullptr)
+            return &input;
+    return nullptr;
+}
+
+bool is_stated_value_of(const PlacerState& s, std::size_t p, const Dimension& d) {
+    if (s.used_tokens[p] || (p > 0 && s.tokens[p - 1].text == "^")) return false;
+    const UnitReading* u = unit_of_number(s, p);
+    return u != nullptr && u->unit.dimension == d;
+}
+
+bool is_source_noun(std::string_view word) {
+    return word == "source" || word == "supply" || word == "battery";
+}
+
+// "from a 5 V source", "a 12 V DC supply": the value of the source the circuit charges from.
+std::optional<std::size_t> source_value(const PlacerState& s, const Dimension& d) {
+    std::optional<std::size_t> found;
+    for (const std::size_t p : s.words.number_places) {
+        if (!is_stated_value_of(s, p, d)) continue;
+        std::size_t noun = p + unit_of_number(s, p)->token_count + 1;
+        if (noun < s.tokens.size() && s.tokens[noun].lower == "dc") ++noun;
+        if (noun >= s.tokens.size() || !is_source_noun(s.words.normal_forms[noun])) continue;
+        if (found) return std::nullopt;
+        found = p;
+    }
+    return found;
+}
+
+// The Number token at p, with its unit as written.
+void place_stated_value(PlacerState& s, const InputSpec& input, std::size_t p) {
+    const UnitReading& u = *unit_of_number(s, p);
+    s.placed_values.insert_or_assign(input.symbol, InputValue::text(s.tokens[p].text + " " + u.unit_text));
+    flag_value(s, p, u);
+}
+
+std::optional<std::size_t> sole_value_before_request(const PlacerState& s, const Dimension& d) {
+    std::optional<std::size_t> found;
+    for (const std::size_t p : s.words.number_places) {
+        if (p >= s.words.request.first) break;
+        if (!is_stated_value_of(s, p, d)) continue;
+        if (found) return std::nullopt;
+        found = p;
+    }
+    return found;
+}
+
+// What the question says the capacitor does, in words that leave no doubt.
+struct SaidCharging {
+    bool starts_empty = false;  // "initially uncharged", "fully discharged"
+    bool discharges = false;    // "discharges through a 2 kohm resistor"
+    bool charges = false;       // "charges", "is charged"
+};
+
+SaidCharging said_charging(const PlacerState& s) {
+    SaidCharging said;
+    for (std::size_t i = 0; i < s.tokens.size(); ++i) {
+        const std::string& w = s.tokens[i].lower;
+        const bool fully =
+            i > 0 && (s.tokens[i - 1].lower == "fully" || s.tokens[i - 1].lower == "completely");
+        if (w == "uncharged" || (w == "discharged" && fully))
+            said.starts_empty = true;
+        else if (w == "discharge" || w == "discharges" || w == "discharging" || w == "discharged")
+            said.discharges = true;
+        else if (w == "charge" || w == "charges" || w == "charging" || w == "charged")
+            said.charges = true;
+    }
+    return said;
+}
+
+std::string zero_of_kind(const PlacerState& s, const InputSpec& input) {
+    const auto kind = s.pack.kinds.find(input.kind);
+    return kind == s.pack.kinds.end() ? "0" : "0 " + kind->second.unit;
+}
+
+// A capacitor that charges from a source ends at the source's value; one that discharges ends at
+// zero, and one uncharged starts there. Zero is read only where the question states one value fewer
+// than the inputs of its quantity need: "charges from 0 V to 5 V" says it in numbers.
+void place_said_end_values(PlacerState& s) {
+    const InputSpec* initial = end_value_input(s, "initial");
+    const InputSpec* final = end_value_input(s, "final");
+    if (initial == nullptr || final == nullptr) return;
+    const Dimension& d = *input_texts(s, *initial).dimension();
+    const SaidCharging said = said_charging(s);
+    if (!said.starts_empty && !said.discharges && !said.charges) return;
+    // "An uncharged capacitor is connected to a 12 V battery": it charges from the battery as well.
+    const std::optional<std::size_t> source =
+        said.charges || said.starts_empty ? source_value(s, d) : std::nullopt;
+    // Charged from a source and then discharged, or empty and discharging: not plain.
+    if (said.discharges && (source || said.starts_empty)) return;
+    if (source && !s.placed_values.contains(final->symbol)) place_stated_value(s, *final, *source);
+    const auto open = std::ranges::count_if(s.procedure.inputs, [&](const InputSpec& input) {
+        const Dimension* own = input_texts(s, input).dimension();
+        return own != nullptr && *own == d && !s.placed_values.contains(input.symbol);
+    });
+    const auto stated = std::ranges::count_if(s.words.number_places,
+                                              [&](std::size_t p) { return is_stated_value_of(s, p, d); });
+    if (stated >= open) return;
+    const InputSpec* zero = said.starts_empty ? initial : said.discharges ? final : nullptr;
+    if (zero == nullptr || s.placed_values.contains(zero->symbol)) return;
+    s.placed_values.insert_or_assign(zero->symbol, InputValue::text(zero_of_kind(s, *zero)));
+    // "charged to 9 V, discharges ... How long until it falls to 3 V?": the one value stated before
+    // the request is where the discharge starts; the request's is the value asked about.
+    if (said.discharges && !s.placed_values.contains(initial->symbol))
+        if (const std::optional<std::size_t> start = sole_value_before_request(s, d))
+            place_stated_value(s, *initial, *start);
+}
+
 }  // namespace
 
 void add_first_order_words(const QuestionWords& words, std::vector<WordGroup>& groups) {
@@ -261,6 +373,7 @@ void place_time_constant_components(PlacerState& s) {
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_component_kind(i.kind); }))
         return;
     place_time_constant_product(s, *tau);
+    place_said_end_values(s);
 }
 
 }  // namespace tn

@@ -4,18 +4,20 @@
 // takes a time constant and no component of its own.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ask/value_placer.hpp"
 #include "num/float_digits.hpp"
 #include "pack/pack.hpp"
 #include "pyfrac/bigint.hpp"
-#include "pyfrac/rational.hpp"
 #include "search/number_scanners.hpp"
 #include "tn/ascii_text.hpp"
+#include "units/units.hpp"
 
 namespace tn {
 namespace {
@@ -65,11 +67,6 @@ std::optional<WrittenDecimal> written_decimal(std::string_view text, int power_o
     return WrittenDecimal{negative ? bigint_neg(*n) : std::move(*n), exponent};
 }
 
-Rational power_of_ten_rational(std::int64_t k) {
-    const Rational p = rational_from_bigint(int_pow(BigInt(10), static_cast<std::uint64_t>(k < 0 ? -k : k)));
-    return k < 0 ? rational_reciprocal(p) : p;
-}
-
 // The shortest decimal of digits × 10^exponent, in seconds as the input reads it ("0.01").
 std::string seconds_text(const WrittenDecimal& d) {
     if (d.digits.is_zero()) return "0.0";
@@ -85,12 +82,26 @@ std::string seconds_text(const WrittenDecimal& d) {
     return (d.digits.sign() < 0 ? "-" : "") + float_digits_fixed(laid);
 }
 
+BigInt ten_to(std::int64_t n) {
+    return int_pow(BigInt(10), static_cast<std::uint64_t>(n));
+}
+
+// Digits past the double's 17 that leave the last of them to the remainder alone.
+constexpr std::int64_t quotient_digits = 40;
+
 // L/R exactly where the quotient ends in decimal digits; else the double nearest it, which is all
-// the input keeps.
+// the input keeps: 40 digits and a last 1 for the remainder left, which no double's halfway point
+// falls between, rounded once.
 std::optional<std::string> quotient_seconds_text(const WrittenDecimal& l, const WrittenDecimal& r) {
     if (r.digits.is_zero()) return std::nullopt;
-    const Rational q = rational_from_bigints(l.digits, r.digits);
-    BigInt rest = q.denominator();
+    const BigInt common = bigint_gcd(l.digits, r.digits);
+    BigInt num = bigint_div_trunc(l.digits, common);
+    BigInt den = bigint_div_trunc(r.digits, common);
+    if (den.sign() < 0) {
+        num = bigint_neg(num);
+        den = bigint_neg(den);
+    }
+    BigInt rest = den;
     std::int64_t twos = 0;
     std::int64_t fives = 0;
     for (const auto& [factor, count] : {std::pair{2, &twos}, std::pair{5, &fives}})
@@ -101,12 +112,13 @@ std::optional<std::string> quotient_seconds_text(const WrittenDecimal& l, const 
     const std::int64_t exponent = l.exponent - r.exponent;
     if (rest == BigInt(1)) {
         const std::int64_t n = std::max(twos, fives);
-        const BigInt scale =
-            bigint_div_trunc(int_pow(BigInt(10), static_cast<std::uint64_t>(n)), q.denominator());
-        return seconds_text(WrittenDecimal{bigint_mul(q.numerator(), scale), exponent - n});
+        return seconds_text(WrittenDecimal{bigint_mul(num, bigint_div_trunc(ten_to(n), den)), exponent - n});
     }
-    const double x = rational_to_f64(rational_mul(q, power_of_ten_rational(exponent)));
-    return (x < 0 ? "-" : "") + float_digits_fixed(float_shortest_digits(x));
+    const auto k = quotient_digits + static_cast<std::int64_t>(bigint_to_decimal(den).size());
+    const std::string digits =
+        bigint_to_decimal(bigint_div_trunc(bigint_mul(bigint_abs(num), ten_to(k)), den)) + "1";
+    const double x = decimal_text_times_power(digits, exponent - k - 1);
+    return (num.sign() < 0 ? "-" : "") + float_digits_fixed(float_shortest_digits(x));
 }
 
 const InputSpec* time_constant_input(const Procedure& procedure) {
@@ -168,7 +180,7 @@ std::optional<WrittenDecimal> component_decimal(const PlacerState& s, const Stat
 
 // "R = 1 kohm": the symbol the value is assigned to is read with it, for no capability of the
 // components takes it.
-void flag_value(PlacerState& s, std::size_t value, const UnitReading& u) {
+void flag_stated_value(PlacerState& s, std::size_t value, const UnitReading& u) {
     std::size_t p = value;
     if (p >= 2 && (s.tokens[p - 1].text == "=" || s.tokens[p - 1].text == ":") &&
         s.tokens[p - 2].kind == TokenKind::Word)
@@ -230,8 +242,8 @@ void place_time_constant_product(PlacerState& s, const InputSpec& tau) {
             : seconds_text(WrittenDecimal{bigint_mul(rd->digits, od->digits), rd->exponent + od->exponent});
     if (!seconds) return;
     s.placed_values.insert_or_assign(tau.symbol, InputValue::text(*seconds + " s"));
-    flag_value(s, r.position, *r.unit);
-    flag_value(s, other.position, *other.unit);
+    flag_stated_value(s, r.position, *r.unit);
+    flag_stated_value(s, other.position, *other.unit);
     read_component_nouns(s, "resistance");
     read_component_nouns(s, c.capacitances.empty() ? "inductance" : "capacitance");
     read_circuit_name(s, c.capacitances.empty() ? "rl" : "rc");
@@ -265,7 +277,7 @@ bool is_source_noun(std::string_view word) {
 }
 
 // "from a 5 V source", "a 12 V DC supply": the value of the source the circuit charges from.
-std::optional<std::size_t> source_value(const PlacerState& s, const Dimension& d) {
+std::optional<std::size_t> charging_source(const PlacerState& s, const Dimension& d) {
     std::optional<std::size_t> found;
     for (const std::size_t p : s.words.number_places) {
         if (!is_stated_value_of(s, p, d)) continue;
@@ -282,7 +294,7 @@ std::optional<std::size_t> source_value(const PlacerState& s, const Dimension& d
 void place_stated_value(PlacerState& s, const InputSpec& input, std::size_t p) {
     const UnitReading& u = *unit_of_number(s, p);
     s.placed_values.insert_or_assign(input.symbol, InputValue::text(s.tokens[p].text + " " + u.unit_text));
-    flag_value(s, p, u);
+    flag_stated_value(s, p, u);
 }
 
 std::optional<std::size_t> sole_value_before_request(const PlacerState& s, const Dimension& d) {
@@ -336,7 +348,7 @@ void place_said_end_values(PlacerState& s) {
     if (!said.starts_empty && !said.discharges && !said.charges) return;
     // "An uncharged capacitor is connected to a 12 V battery": it charges from the battery as well.
     const std::optional<std::size_t> source =
-        said.charges || said.starts_empty ? source_value(s, d) : std::nullopt;
+        said.charges || said.starts_empty ? charging_source(s, d) : std::nullopt;
     // Charged from a source and then discharged, or empty and discharging: not plain.
     if (said.discharges && (source || said.starts_empty)) return;
     if (source && !s.placed_values.contains(final->symbol)) place_stated_value(s, *final, *source);

@@ -3713,6 +3713,21 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "first_order_time_to_value",
      Read::solved,
      {{"t", "1.6094379124341005"}}},
+    {"A 1 uF capacitor in an RC circuit with a 10 kohm resistor is charged by a 5 V battery. It is initially "
+     "uncharged. What is the voltage across the capacitor after 20 ms?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.323323583816936"}}},
+    {"An RC circuit with R = 1 kΩ and C = 1 µF is driven by a 5 V step. Find the capacitor voltage at t = 2 ms if "
+     "it starts uncharged.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.323323583816936"}}},
+    {"A 100 uF capacitor discharges through a 10 kohm resistor. Initially the capacitor voltage is 12 V. Find the "
+     "voltage after 1 s.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.414553294057308"}}},
     // "in series with ... after the switch is closed" still reads as a series combination or an RLC step.
     {"An uncharged 47 uF capacitor is connected in series with a 2.2 kohm resistor to a 12 V battery. Find the "
      "capacitor voltage 100 ms after the switch is closed.",
@@ -3725,7 +3740,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      Read::refused,
      {}},
     // Which product is meant is a guess where two resistors are stated, or the time constant as well; the
-    // inputs are voltages, so a current that rises is no value of theirs.
+    // values and the result are voltages, so a current asked or given is none of theirs.
     {"A 10 uF capacitor charges through a 1 kohm and a 2 kohm resistor from 0 V to 5 V. Find the voltage after "
      "5 ms.",
      nullptr,
@@ -3743,6 +3758,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {}},
     {"An RC circuit with R = 1 kohm, C = 10 uF and a time constant of 10 ms charges from 0 V to 5 V. Find the "
      "voltage after 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"An RC circuit has R = 1 kohm and C = 10 uF. What is the capacitor voltage after one time constant if it "
+     "charges from 0 V to 5 V?",
+     nullptr,
+     Read::refused,
+     {}},
+    {"Find the current in an initially uncharged RC circuit with R = 1 kohm and C = 10 uF charging from a 5 V "
+     "source at t = 5 ms.",
      nullptr,
      Read::refused,
      {}},

@@ -3692,6 +3692,174 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // A first-order circuit stated by its resistor and capacitor or inductor: tau = R·C or L/R.
+    {"In an RC circuit with R = 1 kohm and C = 10 uF, the capacitor charges from 0 V toward 5 V. Find the "
+     "capacitor voltage at t = 5 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "1.967346701436833"}, {"fraction_complete", "0.3934693402873666"}}},
+    {"An RC circuit has R = 4.7 kohm and C = 100 nF. The capacitor charges from 0 V to 10 V. What is the voltage "
+     "after 1 ms?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "8.808842505857667"}}},
+    {"An RC circuit has R = 2.2 kΩ and C = 4.7 µF. The capacitor voltage starts at 1 V and rises toward 9 V. Find "
+     "the voltage at t = 20 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.843722764157096"}}},
+    {"The capacitor in an RC circuit with R = 10 kohm and C = 22 uF charges from 2 V toward 12 V. How long does it "
+     "take to reach 10 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.3540763407355021"}, {"time_constants", "1.6094379124341005"}}},
+    {"In an RL circuit with R = 20 ohm and L = 100 mH, the resistor voltage rises from 0 V to 12 V. Find the "
+     "resistor voltage after 5 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.585446705942692"}}},
+    {"An RL circuit with R = 3 ohm and L = 50 mH has its voltage fall from 10 V toward 0 V. Find the voltage after "
+     "10 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "5.488116360940264"}}},
+    {"A 2 H inductor and a 10 ohm resistor form an RL circuit. The voltage across the resistor rises from 0 V "
+     "toward 20 V. How long does it take to reach 15 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.2772588722239781"}}},
+    // A capacitor that charges or discharges through a resistor, and an RC or RL circuit, are a first-order
+    // transient, not an integrator, a series combination or a series RLC step.
+    {"A 10 uF capacitor is charged through a 1 kohm resistor from 0 V to 5 V. Find the voltage after 5 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "1.967346701436833"}}},
+    {"A capacitor of 68 nF is charging through a 15 kohm resistor from 0 V towards 5 V. Find the capacitor voltage "
+     "at t = 2 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.296260064793847"}}},
+    {"A 4.7 uF capacitor is discharged from 12 V to 0 V through a 100 kohm resistor. What is its voltage after "
+     "0.5 s?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.141577949966605"}}},
+    {"A 220 nF capacitor discharges from 9 V toward 0 V through a 10 kohm resistor. How long does it take to fall "
+     "to 3 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.002416947035069841"}, {"time_constants", "1.0986122886681096"}}},
+    // The initial and final values said in words: uncharged or fully discharged starts at 0 V, a source it
+    // charges from is the final value, and a discharge ends at 0 V from the value stated before the request.
+    {"An initially uncharged 10 uF capacitor charges through a 1 kohm resistor from a 5 V source. How long until "
+     "it reaches 3 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.00916290731874155"}, {"time_constants", "0.916290731874155"}}},
+    {"An uncharged 47 uF capacitor is connected through a 2.2 kohm resistor to a 12 V battery. Find the capacitor "
+     "voltage after 100 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.437874372052841"}}},
+    {"A fully discharged 1 uF capacitor charges through a 100 kohm resistor from a 9 V supply. What is the "
+     "capacitor voltage after 0.2 s?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.781982450870485"}}},
+    {"An initially uncharged capacitor of 470 uF charges through a 1 kohm resistor from a 24 V DC supply. How long "
+     "does it take to reach 12 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.32577917486317426"}}},
+    {"An uncharged 0.5 uF capacitor is charged through a 2 Mohm resistor from a 100 V source. Find the voltage "
+     "across the capacitor after 1 s.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "63.212055882855765"}}},
+    {"An initially uncharged capacitor charges from a 12 V supply with a time constant of 2 ms. Find the voltage "
+     "at t = 4 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "10.375976601160648"}}},
+    {"A 100 uF capacitor charged to 10 V is discharged through a 1 kohm resistor. Find the voltage after 50 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "6.065306597126334"}}},
+    {"A 33 uF capacitor discharges from 15 V through a 4.7 kohm resistor. Find the voltage after 0.1 s.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "7.871942658639039"}}},
+    {"A 220 nF capacitor charged to 9 V discharges through a 10 kohm resistor. How long does it take for the "
+     "voltage to fall to 3 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.002416947035069841"}}},
+    {"A 1 uF capacitor charged to 5 V discharges through a 1 Mohm resistor. How long until its voltage is 1 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "1.6094379124341005"}}},
+    {"A 1 uF capacitor in an RC circuit with a 10 kohm resistor is charged by a 5 V battery. It is initially "
+     "uncharged. What is the voltage across the capacitor after 20 ms?",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.323323583816936"}}},
+    {"An RC circuit with R = 1 kΩ and C = 1 µF is driven by a 5 V step. Find the capacitor voltage at t = 2 ms if "
+     "it starts uncharged.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.323323583816936"}}},
+    {"A 100 uF capacitor discharges through a 10 kohm resistor. Initially the capacitor voltage is 12 V. Find the "
+     "voltage after 1 s.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.414553294057308"}}},
+    // "in series with ... after the switch is closed" still reads as a series combination or an RLC step.
+    {"An uncharged 47 uF capacitor is connected in series with a 2.2 kohm resistor to a 12 V battery. Find the "
+     "capacitor voltage 100 ms after the switch is closed.",
+     "first_order_transient",
+     Read::not_yet,
+     {{"v", "7.437874372052841"}}},
+    // A capacitor that charges from a source, with nothing said of where it starts, lacks its initial value.
+    {"A 10 uF capacitor charges through a 1 kohm resistor from a 5 V source. Find the voltage after 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    // Which product is meant is a guess where two resistors are stated, or the time constant as well; the
+    // values and the result are voltages, so a current asked or given is none of theirs.
+    {"A 10 uF capacitor charges through a 1 kohm and a 2 kohm resistor from 0 V to 5 V. Find the voltage after "
+     "5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"In an RC circuit with R1 = 1 kohm, R2 = 2 kohm and C = 10 uF, the capacitor charges from 0 V toward 5 V. "
+     "Find the capacitor voltage at t = 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"An RC circuit has two 1 kohm resistors and C = 10 uF. The capacitor charges from 0 V to 5 V. Find the voltage "
+     "after 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"An RC circuit with R = 1 kohm, C = 10 uF and a time constant of 10 ms charges from 0 V to 5 V. Find the "
+     "voltage after 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"An RC circuit has R = 1 kohm and C = 10 uF. What is the capacitor voltage after one time constant if it "
+     "charges from 0 V to 5 V?",
+     nullptr,
+     Read::refused,
+     {}},
+    {"Find the current in an initially uncharged RC circuit with R = 1 kohm and C = 10 uF charging from a 5 V "
+     "source at t = 5 ms.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"An RL circuit has R = 10 ohm and L = 50 mH. The current rises from 0 to 2 A. Find the current after 10 ms.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

@@ -304,8 +304,11 @@ TEST(ClosedLoopPoles, RepeatedAndCloseFactors) {
         expect_entries_near(*output_value(answer, "poles"), c.poles, 1e-16);
         EXPECT_EQ(control_test::number_of(*output_value(answer, "max_real_part")), 0.0);
         EXPECT_EQ(output_value(answer, "stable")->as_bool(), false);
-        for (const tn::JsonValue& pole : output_value(answer, "poles")->items())
-            if (pole.is_object()) EXPECT_EQ(tn::json_write(*pole.find("re")), "0.0");
+        for (const tn::JsonValue& pole : output_value(answer, "poles")->items()) {
+            if (pole.is_object()) {
+                EXPECT_EQ(tn::json_write(*pole.find("re")), "0.0");
+            }
+        }
     }
     // Just inside the limit the pair is off the axis, to its left.
     const tn::JsonValue inside = solve_answer("closed_loop_poles", R"({"num":[5.9999],"den":[1,3,2,0]})");

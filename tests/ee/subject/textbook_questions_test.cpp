@@ -310,6 +310,41 @@ TEST(TextbookQuestions, ACountedValueStandsOnceForEachComponent) {
     }
 }
 
+// A time constant stated by its components is their product or quotient as written, not of two
+// roundings: 4.7 kohm × 22 nF is 0.0001034 s, where 4700.0 * 2.2e-08 is 0.00010339999999999999. A
+// quotient without an end in decimal digits is the double nearest it: 0.1 H / 7 ohm is 1/70, where
+// 0.1 / 7 is 0.014285714285714287. python3: Fraction products and quotients.
+TEST(TextbookQuestions, ATimeConstantIsTheProductOfTheValuesAsWritten) {
+    struct Case {
+        const char* question;
+        const char* tau;
+    };
+    constexpr Case cases[] = {
+        {"In an RC circuit with R = 1 kohm and C = 10 uF, the capacitor charges from 0 V toward 5 V. Find the "
+         "voltage at t = 5 ms.",
+         "0.01 s"},
+        {"In an RC circuit with R = 4.7 kohm and C = 22 nF, the capacitor charges from 0 V toward 5 V. Find the "
+         "voltage at t = 0.1 ms.",
+         "0.0001034 s"},
+        {"In an RC circuit with R = 2 Mohm and C = 0.5 uF, the capacitor charges from 0 V toward 5 V. Find the "
+         "voltage at t = 1 s.",
+         "1.0 s"},
+        {"In an RL circuit with R = 20 ohm and L = 100 mH, the resistor voltage rises from 0 V to 12 V. Find the "
+         "voltage after 5 ms.",
+         "0.005 s"},
+        {"In an RL circuit with R = 3 ohm and L = 50 mH, the resistor voltage rises from 0 V to 12 V. Find the "
+         "voltage after 5 ms.",
+         "0.016666666666666666 s"},
+        {"In an RL circuit with R = 7 ohm and L = 0.1 H, the resistor voltage rises from 0 V to 12 V. Find the "
+         "voltage after 5 ms.",
+         "0.014285714285714285 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        EXPECT_EQ(text_member(asked_inputs(c.question), "tau"), c.tau);
+    }
+}
+
 // The component a request names ("the current through R2") tells which of the results worded alike
 // it asks for.
 TEST(TextbookQuestions, TheComponentNamedTellsTheResultAsked) {

@@ -242,7 +242,9 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     // The slice's tokens are the question's own unless part markers were taken out.
     const std::string* slice_forms =
         marked ? nullptr : words.normal_forms.data() + (slice.data() - all_tokens.data());
-    const std::vector<ScoredEntry> scored = score_capabilities(index, query_word_groups(slice, slice_forms));
+    std::vector<WordGroup> groups = query_word_groups(slice, slice_forms);
+    add_first_order_words(words, groups);
+    const std::vector<ScoredEntry> scored = score_capabilities(index, groups);
     if (scored.empty())
         return outcome_record(
             outcome::unrecognized_format,

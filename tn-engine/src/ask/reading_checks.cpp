@@ -1077,6 +1077,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_written_values(s);
     place_impedance_parts(s);
     place_linear_equations(s);
+    place_time_constant_components(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
     place_repeated_values(s);

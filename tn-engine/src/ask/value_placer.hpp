@@ -13,6 +13,7 @@
 
 #include "ask/candidate_reading.hpp"
 #include "ask/question_words.hpp"
+#include "search/capability_scoring.hpp"
 #include "search/question_tokens.hpp"
 
 namespace tn {
@@ -97,6 +98,13 @@ std::optional<std::size_t> count_word(std::string_view lower);
 // The value at the Number token p written count times as a list of the capability's, in the unit its
 // lists take (SI, or as written with the unit placed on its unit input); none where no list takes it.
 std::optional<JsonValue> repeated_list_value(PlacerState& s, std::size_t p, std::size_t count);
+// "a 10 uF capacitor charges through a 1 kohm resistor": the time constant stated by its components
+// (R·C or L/R, exactly as written), and the initial and final values said in words ("initially
+// uncharged", "from a 5 V source", "discharges"), for a capability that takes a time constant.
+void place_time_constant_components(PlacerState& s);
+// "an RC circuit", "a capacitor charges through a resistor": the words of a first-order transient,
+// which names neither capacitor nor charging, added to the words the capabilities are scored by.
+void add_first_order_words(const QuestionWords& words, std::vector<WordGroup>& groups);
 // "F(A,B,C) = ...": the count of the function's variables.
 void place_function_arguments(PlacerState& s);
 void place_numbers(PlacerState& s);

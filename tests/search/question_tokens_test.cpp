@@ -132,6 +132,11 @@ constexpr TokenCase number_form_cases[] = {
     {"300 K", "N:300 W:K"},
     {"10 k ohm", "N:10 W:k W:ohm"},
     {"2 k/V", "N:2 W:k ~S:/ ~W:V"},
+    // The prefix typed against the number belongs to the unit written apart after it.
+    {"Rf = 68k ohms", "W:Rf S:= N:68 ~W:kohm"},
+    {"2.2k Ω and 1M ohm", "N:2.2 ~W:kohm W:and N:1 ~W:Mohm"},
+    {"68k volts", "N:68 ~W:k W:volts"},
+    {"5k mohm", "N:5 ~W:k W:mohm"},
 };
 
 TEST(QuestionTokens, NumberForms) {
@@ -146,7 +151,7 @@ TEST(QuestionTokens, RewrittenNumbersKeepWhatWasTyped) {
     };
     constexpr TypedCase cases[] = {
         {"R1 1 2 4k7;", "|||4k7|()|"}, {"1,000 ohm", "1,000|"}, {"4.7 x 10^3 ohm", "4.7 x 10^3|"},
-        {"R1 = 1 k", "|||k"},          {"12 V", "|"},
+        {"R1 = 1 k", "|||k"},          {"12 V", "|"},           {"68k ohms", "|k ohms"},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.text);

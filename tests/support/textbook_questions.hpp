@@ -3860,6 +3860,24 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // Resistances written "68k ohms": the prefix typed against the number is the unit's.
+    {"Find the output voltage of an inverting amplifier: Rf = 68k ohms, Rin = 4.7k ohms, Vin = 120 mV.",
+     "inverting_amplifier",
+     Read::solved,
+     {{"gain", "-14.46808510638298"}}},
+    // A gain written as a letter stands for its value, or for 1 where the capability takes it as an input.
+    {"Determine the closed-loop pole locations for G(s) = K/(s(s + 4)) with K = 20.",
+     "closed_loop_poles",
+     Read::solved,
+     {{"max_real_part", "-2.0"}}},
+    {"Find the gain margin of G(s) = K/(s(s+1)(s+5)) with K = 10.",
+     "gain_margin",
+     Read::solved,
+     {{"gain_margin", "3.0"}}},
+    {"Find the steady-state error for a unit step input of G(s) = K/((s+1)(s+3)) where K = 15.",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.16666666666666666"}}},
 };
 
 }  // namespace textbook

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -98,10 +99,24 @@ std::optional<Rational> power_of(Rational base, int n) {
     return out;
 }
 
+// "G(s) = K/(s(s + 4)) with K = 20": a gain written as a letter, and the value it stands for there.
+struct Gain {
+    std::string letter;
+    double value = 1.0;
+};
+using Gains = std::vector<Gain>;
+
+const Gain* gain_of(const Gains& gains, const QuestionToken& t) {
+    if (t.kind != TokenKind::Word) return nullptr;
+    const auto found = std::ranges::find(gains, t.text, &Gain::letter);
+    return found == gains.end() ? nullptr : &*found;
+}
+
 class ExpressionReader {
   public:
-    ExpressionReader(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t last)
-        : t_(tokens), p_(first), last_(last) {}
+    ExpressionReader(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t last,
+                     const Gains& gains)
+        : t_(tokens), p_(first), last_(last), gains_(gains) {}
 
     // The whole span as one expression, or none.
     std::optional<Rational> read_all() {
@@ -195,6 +210,10 @@ class ExpressionReader {
             ++p_;
             return constant(t.number);
         }
+        if (const Gain* gain = gain_of(gains_, t)) {
+            ++p_;
+            return constant(gain->value);
+        }
         if (const std::optional<int> n = variable_power(t)) {
             ++p_;
             Rational r;
@@ -215,10 +234,11 @@ class ExpressionReader {
     const std::vector<QuestionToken>& t_;
     std::size_t p_;
     std::size_t last_;
+    const Gains& gains_;
 };
 
-bool is_expression_token(const QuestionToken& t) {
-    if (t.kind == TokenKind::Number || variable_power(t)) return true;
+bool is_expression_token(const QuestionToken& t, const Gains& gains) {
+    if (t.kind == TokenKind::Number || variable_power(t) || gain_of(gains, t) != nullptr) return true;
     if (t.kind != TokenKind::Symbol || t.text.size() != 1) return false;
     return std::string_view("+-*/^()").find(t.text.front()) != std::string_view::npos;
 }
@@ -237,18 +257,18 @@ bool is_function_argument(const std::vector<QuestionToken>& tokens, std::size_t 
 
 // The runs of the question that read as expressions in s with at least one operation, longest
 // first; a run's unbalanced brackets at its ends are left out ("(s+1)" inside a sentence's brackets).
-std::vector<Expression> expressions_in_s(const PlacerState& s) {
+std::vector<Expression> expressions_in_s(const PlacerState& s, const Gains& gains) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     std::vector<Expression> found;
     for (std::size_t p = 0; p < tokens.size();) {
-        if (s.used_tokens[p] || !is_expression_token(tokens[p])) {
+        if (s.used_tokens[p] || !is_expression_token(tokens[p], gains)) {
             ++p;
             continue;
         }
         std::size_t q = p;
         bool variable = false;
         bool operation = false;
-        while (q < tokens.size() && !s.used_tokens[q] && is_expression_token(tokens[q])) {
+        while (q < tokens.size() && !s.used_tokens[q] && is_expression_token(tokens[q], gains)) {
             variable = variable || variable_power(tokens[q]).has_value();
             operation = operation || tokens[q].kind == TokenKind::Symbol ||
                         variable_power(tokens[q]).value_or(0) > 1 || is_signed_number(tokens[q]);
@@ -258,7 +278,7 @@ std::vector<Expression> expressions_in_s(const PlacerState& s) {
             // A closing bracket of the sentence after the expression ("(see G(s) = 1/(s+1))") is no part
             // of it; nothing else is dropped, so "(s+1)^99" is never read as s + 1.
             for (std::size_t last = q; last > p; --last) {
-                ExpressionReader reader(tokens, p, last);
+                ExpressionReader reader(tokens, p, last, gains);
                 if (std::optional<Rational> r = reader.read_all()) {
                     found.push_back(Expression{p, last, std::move(*r)});
                     break;
@@ -302,6 +322,25 @@ void use(PlacerState& s, const Expression& e) {
     }
 }
 
+// The letters assigned a number in the question ("with K = 20"), each standing for its value in the
+// expression, or for 1 where the capability takes that gain as an input of its own, which then gets
+// the value as any input does. The assignment of a value taken into the expression is used with it.
+Gains stated_gains(PlacerState& s, std::vector<std::size_t>& taken) {
+    Gains gains;
+    const std::vector<QuestionToken>& tokens = s.tokens;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        if (t.kind != TokenKind::Word || (t.text != "K" && t.text != "k") || !is_symbol(tokens[i + 1], "=") ||
+            tokens[i + 2].kind != TokenKind::Number || !std::isfinite(tokens[i + 2].number))
+            continue;
+        const bool own = std::ranges::any_of(s.procedure.inputs,
+                                             [&](const InputSpec& input) { return input.symbol == t.text; });
+        gains.push_back(Gain{t.text, own ? 1.0 : tokens[i + 2].number});
+        if (!own) taken.push_back(i);
+    }
+    return gains;
+}
+
 }  // namespace
 
 void place_polynomials(PlacerState& s) {
@@ -309,9 +348,18 @@ void place_polynomials(PlacerState& s) {
     const std::vector<const InputSpec*> denominators = open_inputs(s, "denominator in s");
     const std::vector<const InputSpec*> polynomials = open_inputs(s, "polynomial in s");
     if (numerators.empty() && denominators.empty() && polynomials.empty()) return;
-    const std::vector<Expression> found = expressions_in_s(s);
+    std::vector<std::size_t> taken;
+    const Gains gains = stated_gains(s, taken);
+    const std::vector<Expression> found = expressions_in_s(s, gains);
     if (found.empty()) return;
     const Expression& e = found.front();
+    const auto use_gains = [&] {
+        for (const std::size_t i : taken)
+            if (std::any_of(s.tokens.begin() + static_cast<std::ptrdiff_t>(e.first),
+                            s.tokens.begin() + static_cast<std::ptrdiff_t>(e.last),
+                            [&](const QuestionToken& t) { return t.text == s.tokens[i].text; }))
+                for (std::size_t k = i; k < i + 3; ++k) s.used_tokens[k] = true;
+    };
     if (numerators.size() == 1 && denominators.size() == 1) {
         // A constant denominator is folded into the numerator: "(s+1)/2" is 0.5 s + 0.5.
         Rational r = e.value;
@@ -324,12 +372,14 @@ void place_polynomials(PlacerState& s) {
         s.placed_values.insert_or_assign(denominators.front()->symbol,
                                          InputValue::list(coefficient_list(r.den)));
         use(s, e);
+        use_gains();
         return;
     }
     if (polynomials.size() == 1 && is_polynomial(e.value)) {
         s.placed_values.insert_or_assign(polynomials.front()->symbol,
                                          InputValue::list(coefficient_list(e.value.num)));
         use(s, e);
+        use_gains();
     }
 }
 

@@ -61,10 +61,11 @@ const OutputSpec* target_output(const PlacerState& s) {
 // Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
 // sum of products; a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times,
-// and Z an impedance.
+// Z an impedance, and the pole locations the poles.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
-    {"resolution", "lsb"}, {"step", "lsb"},     {"expression", "minimal_sop"}, {"mp", "percent_overshoot"},
-    {"tp", "peak_time"},   {"tr", "rise_time"}, {"ts", "settling_time"},       {"z", "impedance"}};
+    {"resolution", "lsb"}, {"step", "lsb"},       {"expression", "minimal_sop"}, {"mp", "percent_overshoot"},
+    {"tp", "peak_time"},   {"tr", "rise_time"},   {"ts", "settling_time"},       {"z", "impedance"},
+    {"location", "poles"}, {"locations", "poles"}};
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
 const OutputSpec* output_named_as(const PlacerState& s) {
@@ -429,6 +430,11 @@ bool is_capability_word(const PlacerState& s, const OutputSpec* output, std::str
            std::ranges::find(texts.kind_words, word) != texts.kind_words.end();
 }
 
+// "the pole locations": where a result lies, which the result itself says.
+bool is_place_word(std::string_view w) {
+    return w == "location" || w == "locations" || w == "position" || w == "positions";
+}
+
 bool is_plain_word(std::string_view w) {
     return !is_stop_word(w) && !is_generic_noun(w);
 }
@@ -486,7 +492,8 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
             continue;
         if (k > 0 && (((w == "equivalent" || w == "representation") && said_equivalent_of_form(s)) ||
                       is_expression_of_result(s, w, s.words.asked_head_forms[k - 1]) ||
-                      (is_form_word(w) && is_capability_word(s, output, s.words.asked_head_forms[k - 1]))))
+                      ((is_form_word(w) || is_place_word(w)) &&
+                       is_capability_word(s, output, s.words.asked_head_forms[k - 1]))))
             continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").

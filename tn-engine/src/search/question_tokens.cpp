@@ -546,12 +546,28 @@ std::optional<std::string_view> spaced_prefix(const std::vector<QuestionToken>& 
     return letter.text == "M" ? "Mohm" : "kohm";
 }
 
+// "68k ohms", "2.2k Ω": a prefix letter typed against the number, then a unit of resistance written
+// apart, is that unit with the prefix.
+std::optional<std::string_view> prefix_before_ohms(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (tokens[i].kind != TokenKind::Number || i + 2 >= tokens.size()) return std::nullopt;
+    const QuestionToken& letter = tokens[i + 1];
+    const QuestionToken& unit = tokens[i + 2];
+    if (letter.kind != TokenKind::Word || letter.space_before || (letter.text != "k" && letter.text != "M") ||
+        unit.kind != TokenKind::Word || !unit.space_before)
+        return std::nullopt;
+    const auto ohm = parse_unit("ohm");
+    const auto written = parse_unit(unit.text);
+    if (!ohm || !written || written->dimension != ohm->dimension || written->scale != 1.0)
+        return std::nullopt;
+    return letter.text == "M" ? "Mohm" : "kohm";
+}
+
 std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tokens) {
-    // Most questions hold neither form: they keep their tokens where they are.
+    // Most questions hold none of the forms: they keep their tokens where they are.
     bool any = false;
-    for (std::size_t i = 0; i < tokens.size() && !any; ++i)  // both open with a number
+    for (std::size_t i = 0; i < tokens.size() && !any; ++i)  // all open with a number
         any = tokens[i].kind == TokenKind::Number &&
-              (times_power_of_ten(tokens, i) || spaced_prefix(tokens, i));
+              (times_power_of_ten(tokens, i) || spaced_prefix(tokens, i) || prefix_before_ohms(tokens, i));
     if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
@@ -560,6 +576,16 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
             read_power_of_ten(tokens, i, *count);
             out.push_back(std::move(tokens[i]));
             i += *count;
+            continue;
+        }
+        if (const auto unit = prefix_before_ohms(tokens, i)) {
+            out.push_back(std::move(tokens[i]));
+            QuestionToken letter = std::move(tokens[i + 1]);
+            letter.typed = letter.text + " " + tokens[i + 2].text;
+            letter.text = std::string(*unit);
+            letter.lower = uni_lower(letter.text);
+            out.push_back(std::move(letter));
+            i += 3;
             continue;
         }
         if (const auto unit = spaced_prefix(tokens, i)) {

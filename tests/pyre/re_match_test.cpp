@@ -63,6 +63,12 @@ const MatchCase match_cases[] = {
     {"a$", "search", {"a\nb"}, "None"},
     {"x\\Z", "search", {"x\n"}, "None"},
     {"x\\Z", "search", {"x"}, "<re.Match object; span=(0, 1), match='x'>"},
+    // MULTILINE set inside the pattern, for the whole of it or for one group.
+    {"(?m)a$", "search", {"a\nb\n"}, "<re.Match object; span=(0, 1), match='a'>"},
+    {"(?m)$", "search", {"x\ny"}, "<re.Match object; span=(1, 1), match=''>"},
+    {"(?m)^\\w+$", "findall", {"ab\ncd\n"}, "['ab', 'cd']"},
+    {"(?m:a$)\\nb", "search", {"a\nb"}, "<re.Match object; span=(0, 3), match='a\\nb'>"},
+    {"(?m:)a$", "search", {"a\nb"}, "None"},
     // Braces that do not repeat are literals.
     {"a{,3}", "fullmatch", {"aaa"}, "<re.Match object; span=(0, 3), match='aaa'>"},
     {"a{,3}", "fullmatch", {"aaaa"}, "None"},

@@ -49,6 +49,14 @@ constexpr Translation translations[] = {
     {"(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?i)(?-s:a)", false,
      "(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?i)(?-s:a)"},
     {"[(?0)]\\(?0)", false, "[(?0)]\\(?0)"},
+    // MULTILINE set inside the pattern keeps "$" for the rest of the group it is set in.
+    {"(?m)a$", false, "(?m)a$"},
+    {"(?im)^a$", false, "(?im)^a$"},
+    {"(?m:a$)b$", false, "(?m:a$)b(?:\\z|(?=\\n\\z))"},
+    {"(?-m:a$)b$", true, "(?-m:a(?:\\z|(?=\\n\\z)))b$"},
+    {"(?s:(?m)a$)$", false, "(?s:(?m)a$)(?:\\z|(?=\\n\\z))"},
+    {"(?i)a$", false, "(?i)a(?:\\z|(?=\\n\\z))"},
+    {"[(?m)]\\(?m\\)$", false, "[(?m)]\\(?m\\)(?:\\z|(?=\\n\\z))"},
 };
 
 TEST(ReTranslate, WritesTheEngineDialect) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tn/ascii_text.hpp"
 
@@ -92,6 +93,12 @@ class Translator {
                     i_ = in_.size();
                     return;
                 }
+                open_group();
+                out_ += c;
+                ++i_;
+                return;
+            case ')':
+                close_group();
                 out_ += c;
                 ++i_;
                 return;
@@ -127,6 +134,38 @@ class Translator {
             if ((static_cast<unsigned char>(in_[k]) & 0xC0) != 0x80) ++position;
         return "re.error: unknown extension " + std::string(in_.substr(i_ + 1, end - i_ - 1)) +
                " at position " + std::to_string(position);
+    }
+
+    // MULTILINE can also be set inside the pattern, as Python's "(?m)" for the
+    // whole pattern or "(?m:...)" for one group ("(?-m:...)" clears it), so
+    // "$" follows the setting of the group it stands in.
+    void open_group() {
+        enclosing_multiline_.push_back(multiline_);
+        if (i_ + 1 >= in_.size() || in_[i_ + 1] != '?') return;
+        std::size_t end = i_ + 2;
+        bool turns_off = false, sets = false, clears = false;
+        for (; end < in_.size(); ++end) {
+            const char f = in_[end];
+            if (f == '-') {
+                turns_off = true;
+            } else if (std::string_view("aiLmsux").find(f) != std::string_view::npos) {
+                if (f == 'm') (turns_off ? clears : sets) = true;
+            } else {
+                break;
+            }
+        }
+        if (end == i_ + 2 || end == in_.size() || (in_[end] != ':' && in_[end] != ')')) return;
+        if (sets) multiline_ = true;
+        if (clears) multiline_ = false;
+        // "(?m)" applies to the rest of the enclosing group: its own closing
+        // parenthesis, which comes next, must keep the new setting.
+        if (in_[end] == ')') enclosing_multiline_.back() = multiline_;
+    }
+
+    void close_group() {
+        if (enclosing_multiline_.empty()) return;
+        multiline_ = enclosing_multiline_.back();
+        enclosing_multiline_.pop_back();
     }
 
     // A "]" right after "[" or "[^" belongs to the class.
@@ -172,6 +211,7 @@ class Translator {
 
     std::string_view in_;
     bool multiline_;
+    std::vector<bool> enclosing_multiline_;  // the setting outside each open group
     std::string out_;
     std::size_t i_ = 0;
     bool in_class_ = false;

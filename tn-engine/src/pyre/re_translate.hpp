@@ -1,8 +1,9 @@
 // Python's pattern language to the engine's dialect: "\Z" becomes "\z", "$"
-// without MULTILINE becomes "end, or before a final newline", brackets inside
-// a class are escaped, and braces that are not a counted repetition become
-// literals ("{,n}" gains its 0), and a group extension that Python does not know is refused with
-// Python's message. Everything else reaches the engine as written.
+// without MULTILINE (from the flags or an inline "(?m)") becomes "end, or
+// before a final newline", brackets inside a class are escaped, braces that
+// are not a counted repetition become literals ("{,n}" gains its 0), and a
+// group extension that Python does not know is refused with Python's message.
+// Everything else reaches the engine as written.
 #pragma once
 #include <string>
 #include <string_view>

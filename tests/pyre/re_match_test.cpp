@@ -69,6 +69,14 @@ const MatchCase match_cases[] = {
     {"(?m)^\\w+$", "findall", {"ab\ncd\n"}, "['ab', 'cd']"},
     {"(?m:a$)\\nb", "search", {"a\nb"}, "<re.Match object; span=(0, 3), match='a\\nb'>"},
     {"(?m:)a$", "search", {"a\nb"}, "None"},
+    // Python's character escapes: \uXXXX, \UXXXXXXXX and \N{name}, in a class too.
+    {"\\u00e9+", "search", {"xééy"}, "<re.Match object; span=(1, 3), match='éé'>"},
+    {"[\\u0041-\\u005a]+", "search", {"abCDe"}, "<re.Match object; span=(2, 4), match='CD'>"},
+    {"\\U0001F600", "search", {"a😀"}, "<re.Match object; span=(1, 2), match='😀'>"},
+    {"\\N{LATIN SMALL LETTER A}+", "search", {"baab"}, "<re.Match object; span=(1, 3), match='aa'>"},
+    {"[\\N{DIGIT ONE}-\\N{DIGIT THREE}]+", "findall", {"0123 4"}, "['123']"},
+    {"\\N{EM DASH}", "search", {"a\u2014b"}, "<re.Match object; span=(1, 2), match='\u2014'>"},
+    {"\\\\u0041", "search", {"\\u0041"}, "<re.Match object; span=(0, 6), match='\\\\u0041'>"},
     // Braces that do not repeat are literals.
     {"a{,3}", "fullmatch", {"aaa"}, "<re.Match object; span=(0, 3), match='aaa'>"},
     {"a{,3}", "fullmatch", {"aaaa"}, "None"},

@@ -3,10 +3,15 @@
 // are copied unchanged, which is the same as copying the code point.
 #include "pyre/re_translate.hpp"
 
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "py/unicode_props.hpp"
 #include "tn/ascii_text.hpp"
 
 namespace tn {
@@ -57,9 +62,50 @@ class Translator {
   private:
     void escape() {
         const char next = in_[i_ + 1];
+        if ((next == 'u' && code_point_escape(4)) || (next == 'U' && code_point_escape(8))) return;
+        if (next == 'N') {
+            named_escape();
+            return;
+        }
         out_ += '\\';
         out_ += (next == 'Z' && !in_class_) ? 'z' : next;
         i_ += 2;
+    }
+
+    // Python's \uXXXX and \UXXXXXXXX, which the engine does not read, as the
+    // engine's \x{...}. Anything else (too few digits, a surrogate, a number
+    // past U+10FFFF) is left for the engine to refuse, as Python refuses it.
+    bool code_point_escape(std::size_t digits) {
+        if (i_ + 2 + digits > in_.size()) return false;
+        const std::string_view hex = in_.substr(i_ + 2, digits);
+        std::uint32_t c = 0;
+        const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), c, 16);
+        if (error != std::errc() || end != hex.data() + hex.size()) return false;
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        append_code_point(c);
+        i_ += 2 + digits;
+        return true;
+    }
+
+    // Python's \N{name}: the engine reads \N as "not a newline", so the name
+    // is looked up here and its character written as \x{...}.
+    void named_escape() {
+        const std::size_t open = i_ + 2;
+        if (open >= in_.size() || in_[open] != '{') return fail("re.error: missing {");
+        const std::size_t close = in_.find('}', open + 1);
+        if (close == std::string_view::npos) return fail("re.error: missing }, unterminated name");
+        const std::string_view name = in_.substr(open + 1, close - open - 1);
+        const auto c = uni_char_from_name(name);
+        if (name.empty() || !c) return fail("re.error: undefined character name '" + std::string(name) + "'");
+        append_code_point(*c);
+        i_ = close + 1;
+    }
+
+    void append_code_point(std::uint32_t c) { out_ += fmt::format("\\x{{{:x}}}", c); }
+
+    void fail(std::string message) {
+        error_ = std::move(message);
+        i_ = in_.size();
     }
 
     void class_char(char c) {
@@ -88,11 +134,7 @@ class Translator {
                 ++i_;
                 return;
             case '(':
-                if (auto unknown = unknown_extension()) {
-                    error_ = std::move(*unknown);
-                    i_ = in_.size();
-                    return;
-                }
+                if (auto unknown = unknown_extension()) return fail(std::move(*unknown));
                 open_group();
                 out_ += c;
                 ++i_;

@@ -77,6 +77,8 @@ const MatchCase match_cases[] = {
     {"[\\N{DIGIT ONE}-\\N{DIGIT THREE}]+", "findall", {"0123 4"}, "['123']"},
     {"\\N{EM DASH}", "search", {"a\u2014b"}, "<re.Match object; span=(1, 2), match='\u2014'>"},
     {"\\\\u0041", "search", {"\\u0041"}, "<re.Match object; span=(0, 6), match='\\\\u0041'>"},
+    {"\\v", "search", {"a\nb\x0b"}, "<re.Match object; span=(3, 4), match='\\x0b'>"},
+    {"[\\v]", "findall", {"a\n\x0b\r"}, "['\\x0b']"},
     // Braces that do not repeat are literals.
     {"a{,3}", "fullmatch", {"aaa"}, "<re.Match object; span=(0, 3), match='aaa'>"},
     {"a{,3}", "fullmatch", {"aaaa"}, "None"},

@@ -65,6 +65,7 @@ constexpr Translation translations[] = {
     {"\\N{latin small letter e with acute}", false, "\\x{e9}"},
     {"[\\N{SPACE}]", false, "[\\x{20}]"},
     {"\\\\u0041", false, "\\\\u0041"},
+    {"\\v[\\v]", false, "\\x{b}[\\x{b}]"},
     // Not Python's forms: left for the engine to refuse.
     {"\\u12", false, "\\u12"},
     {"\\U00110000", false, "\\U00110000"},

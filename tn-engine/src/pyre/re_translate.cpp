@@ -67,6 +67,12 @@ class Translator {
             named_escape();
             return;
         }
+        // Python's \v is the vertical tab alone; the engine's is every vertical space, newline included.
+        if (next == 'v') {
+            append_code_point(0x0B);
+            i_ += 2;
+            return;
+        }
         out_ += '\\';
         out_ += (next == 'Z' && !in_class_) ? 'z' : next;
         i_ += 2;

@@ -2,7 +2,7 @@
 // without MULTILINE (from the flags or an inline "(?m)") becomes "end, or
 // before a final newline", brackets inside a class are escaped, braces that
 // are not a counted repetition become literals ("{,n}" gains its 0), the
-// escapes \uXXXX, \UXXXXXXXX and \N{name} become the character's \x{...},
+// escapes \uXXXX, \UXXXXXXXX, \N{name} and \v become the character's \x{...},
 // and a group extension that Python does not know is refused with Python's message.
 // Everything else reaches the engine as written.
 #pragma once

@@ -77,6 +77,7 @@ const MatchCase match_cases[] = {
     {"[\\N{DIGIT ONE}-\\N{DIGIT THREE}]+", "findall", {"0123 4"}, "['123']"},
     {"\\N{EM DASH}", "search", {"a\u2014b"}, "<re.Match object; span=(1, 2), match='\u2014'>"},
     {"\\\\u0041", "search", {"\\u0041"}, "<re.Match object; span=(0, 6), match='\\\\u0041'>"},
+    {"(?x) a  # \\N or \\Na here\n b", "search", {"ab"}, "<re.Match object; span=(0, 2), match='ab'>"},
     {"\\v", "search", {"a\nb\x0b"}, "<re.Match object; span=(3, 4), match='\\x0b'>"},
     {"[\\v]", "findall", {"a\n\x0b\r"}, "['\\x0b']"},
     // Braces that do not repeat are literals.

@@ -62,11 +62,9 @@ class Translator {
   private:
     void escape() {
         const char next = in_[i_ + 1];
-        if ((next == 'u' && code_point_escape(4)) || (next == 'U' && code_point_escape(8))) return;
-        if (next == 'N') {
-            named_escape();
+        if ((next == 'u' && code_point_escape(4)) || (next == 'U' && code_point_escape(8)) ||
+            (next == 'N' && named_escape()))
             return;
-        }
         // Python's \v is the vertical tab alone; the engine's is every vertical space, newline included.
         if (next == 'v') {
             append_code_point(0x0B);
@@ -94,17 +92,22 @@ class Translator {
     }
 
     // Python's \N{name}: the engine reads \N as "not a newline", so the name
-    // is looked up here and its character written as \x{...}.
-    void named_escape() {
+    // is looked up here and its character written as \x{...}. A \N without
+    // braces is left as written: in a verbose pattern's comment Python skips it.
+    bool named_escape() {
         const std::size_t open = i_ + 2;
-        if (open >= in_.size() || in_[open] != '{') return fail("re.error: missing {");
+        if (open >= in_.size() || in_[open] != '{') return false;
         const std::size_t close = in_.find('}', open + 1);
-        if (close == std::string_view::npos) return fail("re.error: missing }, unterminated name");
+        if (close == std::string_view::npos) return false;
         const std::string_view name = in_.substr(open + 1, close - open - 1);
         const auto c = uni_char_from_name(name);
-        if (name.empty() || !c) return fail("re.error: undefined character name '" + std::string(name) + "'");
+        if (name.empty() || !c) {
+            fail("re.error: undefined character name '" + std::string(name) + "'");
+            return true;
+        }
         append_code_point(*c);
         i_ = close + 1;
+        return true;
     }
 
     void append_code_point(std::uint32_t c) { out_ += fmt::format("\\x{{{:x}}}", c); }

@@ -63,6 +63,23 @@ const MatchCase match_cases[] = {
     {"a$", "search", {"a\nb"}, "None"},
     {"x\\Z", "search", {"x\n"}, "None"},
     {"x\\Z", "search", {"x"}, "<re.Match object; span=(0, 1), match='x'>"},
+    // MULTILINE set inside the pattern, for the whole of it or for one group.
+    {"(?m)a$", "search", {"a\nb\n"}, "<re.Match object; span=(0, 1), match='a'>"},
+    {"(?m)$", "search", {"x\ny"}, "<re.Match object; span=(1, 1), match=''>"},
+    {"(?m)^\\w+$", "findall", {"ab\ncd\n"}, "['ab', 'cd']"},
+    {"(?m:a$)\\nb", "search", {"a\nb"}, "<re.Match object; span=(0, 3), match='a\\nb'>"},
+    {"(?m:)a$", "search", {"a\nb"}, "None"},
+    // Python's character escapes: \uXXXX, \UXXXXXXXX and \N{name}, in a class too.
+    {"\\u00e9+", "search", {"xééy"}, "<re.Match object; span=(1, 3), match='éé'>"},
+    {"[\\u0041-\\u005a]+", "search", {"abCDe"}, "<re.Match object; span=(2, 4), match='CD'>"},
+    {"\\U0001F600", "search", {"a😀"}, "<re.Match object; span=(1, 2), match='😀'>"},
+    {"\\N{LATIN SMALL LETTER A}+", "search", {"baab"}, "<re.Match object; span=(1, 3), match='aa'>"},
+    {"[\\N{DIGIT ONE}-\\N{DIGIT THREE}]+", "findall", {"0123 4"}, "['123']"},
+    {"\\N{EM DASH}", "search", {"a\u2014b"}, "<re.Match object; span=(1, 2), match='\u2014'>"},
+    {"\\\\u0041", "search", {"\\u0041"}, "<re.Match object; span=(0, 6), match='\\\\u0041'>"},
+    {"(?x) a  # \\N or \\Na here\n b", "search", {"ab"}, "<re.Match object; span=(0, 2), match='ab'>"},
+    {"\\v", "search", {"a\nb\x0b"}, "<re.Match object; span=(3, 4), match='\\x0b'>"},
+    {"[\\v]", "findall", {"a\n\x0b\r"}, "['\\x0b']"},
     // Braces that do not repeat are literals.
     {"a{,3}", "fullmatch", {"aaa"}, "<re.Match object; span=(0, 3), match='aaa'>"},
     {"a{,3}", "fullmatch", {"aaaa"}, "None"},

@@ -364,6 +364,9 @@ ValueResult value_truediv(const RuntimeValue& a, const RuntimeValue& b) {
     if (auto fs = fraction_float_operands(a, b)) return value_truediv(fs->first, fs->second);
     if (auto ints = bigint_operands(a, b)) {
         if (ints->second().is_zero()) return zero_division();
+        // The reduced quotient 0/1 has lost the divisor's sign, which Python's
+        // 0 / -(2**70) keeps: the result is -0.0, as it is for 0 / -5.
+        if (ints->first().is_zero()) return RuntimeValue::floating(ints->second().sign() < 0 ? -0.0 : 0.0);
         const double x = rational_to_f64(rational_from_bigints(ints->first(), ints->second()));
         if (std::isinf(x)) return tn::unexpected(RuntimeError::overflow());
         return RuntimeValue::floating(x);

@@ -128,6 +128,18 @@ std::string uni_casefold(std::string_view utf8) {
     return map_case(utf8, fold_case);
 }
 
+std::optional<char32_t> uni_char_from_name(std::string_view name) {
+    // ICU reads a terminated name: one holding a NUL would be cut short there.
+    if (name.find('\0') != std::string_view::npos) return std::nullopt;
+    const std::string terminated(name);
+    for (const UCharNameChoice choice : {U_UNICODE_CHAR_NAME, U_CHAR_NAME_ALIAS}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UChar32 c = u_charFromName(choice, terminated.c_str(), &status);
+        if (U_SUCCESS(status)) return static_cast<char32_t>(c);
+    }
+    return std::nullopt;
+}
+
 char32_t utf8_next(std::string_view s, std::size_t& pos) {
     const auto b0 = static_cast<unsigned char>(s[pos]);
     if (b0 < 0x80) {

@@ -3,6 +3,7 @@
 // only module that talks to ICU (included only by unicode_props.cpp).
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ int uni_digit_value(char32_t c);        // 0-9 for Nd, -1 otherwise
 
 // Full case folding of a UTF-8 text
 std::string uni_casefold(std::string_view utf8);
+
+// The code point of a character name or name alias, in any letter case ("latin small letter a", "LINE FEED")
+std::optional<char32_t> uni_char_from_name(std::string_view name);
 
 // UTF-8. Invalid bytes decode as U+FFFD, one per byte, so lengths and offsets always agree.
 inline void utf8_encode(char32_t c, std::string& out) {

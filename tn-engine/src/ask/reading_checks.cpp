@@ -86,6 +86,20 @@ bool names_target_so(const PlacerState& s, std::string_view word) {
     return output != nullptr && output_named_as(s) == output;
 }
 
+// "an RC circuit" of a time to reach a value: a word the names of the capability's family share says
+// what they are about.
+bool is_family_word(const PlacerState& s, const std::string& w) {
+    return s.texts.family_words.contains(w);
+}
+
+// "cut-off" as "cutoff", in its normal form.
+std::string unhyphened(std::string_view word) {
+    std::string joined;
+    for (char c : word)
+        if (c != '-' && c != '\'') joined += c;
+    return normalise_word(joined);
+}
+
 bool is_operator_symbol(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
 }
@@ -121,6 +135,7 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
         // "a 10 V DC source": the word after a value's unit says what the value is of.
         if (s.used_tokens[i] || s.words.value_nouns[i] || is_own_symbol(s, t.lower)) continue;
         const std::string& w = s.words.normal_forms[i];
+        if (is_family_word(s, w)) continue;
         if (s.words.index == &s.index) {
             const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];
             if (postings != nullptr && !posted_in(postings, entry)) return t.text;
@@ -133,8 +148,9 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
 // words say in another word.
-constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"},
-                                                                        {"angle", "phase"}};
+constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
+    {"combined", "equivalent"}, {"angle", "phase"},         {"active", "real"},     {"shunt", "parallel"},
+    {"network", "circuit"},     {"network", "compensator"}, {"attenuation", "gain"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -343,6 +359,19 @@ bool piece_describes_given(const PlacerState& s, std::string_view piece) {
     return false;
 }
 
+// "the equivalent impedance", "a unit step input", "the unity-feedback system": "equivalent" says that
+// the next word is the whole's, "unit" and "unity" that it is of size one; neither names a capability.
+bool is_qualifier(std::string_view lower) {
+    return lower == "equivalent" || lower == "unit" || lower == "unity";
+}
+
+bool qualifies_next(const PlacerState& s, std::size_t i) {
+    const std::string_view lower = s.tokens[i].lower;
+    if (lower.starts_with("unity-") || lower.starts_with("unit-")) return true;
+    return is_qualifier(lower) && i + 1 < s.tokens.size() && s.tokens[i + 1].kind == TokenKind::Word &&
+           !is_stop_word(s.tokens[i + 1].lower);
+}
+
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
@@ -380,9 +409,14 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             is_own_symbol(s, t.lower))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
+        if (pieces.size() > 1 && entry_has_word(s.index.entries, entry, unhyphened(t.lower))) continue;
+        if (qualifies_next(s, i)) continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
+            // "four-variable", "three-phase": a count says how many, as "three resistors" does.
+            if (pieces.size() > 1 && count_word(pieces[k])) continue;
             if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
-                !is_telling_piece(s, i, pieces[k]) || is_target_piece(s, pieces[k]))
+                !is_telling_piece(s, i, pieces[k]) || is_target_piece(s, pieces[k]) ||
+                is_family_word(s, pieces[k]))
                 continue;
             if (!s.words.initialisms.empty()) {
                 if (!initialisms) initialisms = initialism_pieces(s, entry);
@@ -428,8 +462,10 @@ bool is_plain_word(std::string_view w) {
     return !is_stop_word(w) && !is_generic_noun(w);
 }
 
-// A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability.
+// A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability,
+// unless its pieces written together are one: "cut-off" of a cutoff frequency.
 bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_view h) {
+    if (is_capability_word(s, output, unhyphened(h))) return false;
     for (const std::string& piece : hyphen_parts(h))
         if (utf8_length(piece) >= 3 && is_plain_word(piece) && !is_capability_word(s, output, piece))
             return true;
@@ -469,6 +505,19 @@ bool says_capability_word_alike(const PlacerState& s, const OutputSpec* output, 
     });
 }
 
+// "the branch currents" of "current through R1", R1 a "first branch resistor": the word names what an
+// input is of which a result is said.
+bool names_results_input(const PlacerState& s, std::string_view w) {
+    for (const InputSpec& input : s.procedure.inputs) {
+        const InputTexts& texts = input_texts(s, input);
+        if (texts.words.contains(w) && std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) {
+                return t.meaning_set.contains(texts.symbol_lower);
+            }))
+            return true;
+    }
+    return false;
+}
+
 void check_asked_words(PlacerState& s, const OutputSpec* output) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const std::vector<std::string>& head = s.words.asked_phrase.head;
@@ -483,6 +532,9 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
                       is_expression_of_result(s, w, s.words.asked_head_forms[k - 1]) ||
                       (is_form_word(w) && is_capability_word(s, output, s.words.asked_head_forms[k - 1]))))
             continue;
+        // "the equivalent impedance", "the branch currents": a word before the asked quantity that says
+        // the whole's, or names what an input is, tells which of the capability's results.
+        if (k + 1 < head.size() && (is_qualifier(w) || names_results_input(s, w))) continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
@@ -996,6 +1048,12 @@ void check_asked_phrase(PlacerState& s) {
     check_asked_words(s, output);
 }
 
+// "a series circuit containing a 5 ohm resistor": what follows lists the parts given, as "with" does.
+bool is_part_listing(std::string_view piece) {
+    constexpr std::string_view listing[] = {"containing", "comprising", "consisting", "having", "including"};
+    return is_one_of(listing, piece);
+}
+
 void check_result_words(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.complement.empty()) return;
@@ -1014,7 +1072,8 @@ void check_result_words(PlacerState& s) {
         // list's, says what it is given, not asked.
         // "the voltage of a first-order circuit", "the time for the voltage to reach 6 V": a word of the
         // capability's name or topic, or of what an input is, says what the result is of.
-        if (s.texts.named_words.contains(piece) ||
+        if (is_part_listing(piece)) return;
+        if (s.texts.named_words.contains(piece) || is_family_word(s, piece) ||
             std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
                 const InputTexts& texts = input_texts(s, input);
                 return texts.symbol_lower == piece || names_list_entry(s, input, piece) ||

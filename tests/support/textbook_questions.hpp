@@ -3657,6 +3657,30 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "lead_compensator",
      Read::solved,
      {{"phase_max_deg", "53.13010235415599"}, {"w_max", "15.0"}}},
+    // A verb of checking before "the" asks for what is checked; the purpose of a method opened with "Use"
+    // asks as a verb that opens the question does.
+    {"Check the controllability and observability of the system A = [[0, 1], [-2, -3]], B = [1, -1], C = [1, 1].",
+     "controllability_observability",
+     Read::solved,
+     {{"controllability_rank", "1.0"}, {"controllable", "false"}, {"observable", "false"}}},
+    {"Use a Karnaugh map to minimise F(A,B,C,D) = Σm(0, 2, 5, 7, 8, 10, 13, 15).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"terms", "2.0"}, {"literals", "4.0"}}},
+    // "the decimal equivalent" in a capability's own word; how parts are joined ("shunt"); a filter's
+    // attenuation told by its gain.
+    {"Find the signed decimal equivalent of the 12-bit two's complement pattern 111111111100.",
+     "twos_complement_decode",
+     Read::solved,
+     {{"value", "-4.0"}, {"bits", "12.0"}}},
+    {"The load draws 2 kW from a 120 V, 60 Hz supply at 0.8 lagging power factor. What shunt capacitor is needed to correct the power factor to unity?",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "276.310665090096"}}},
+    {"Determine the attenuation of a low-pass RC filter with R = 10 kΩ and C = 0.01 µF at a frequency of 10 kHz.",
+     "rc_filter",
+     Read::solved,
+     {{"gain", "0.15717672547758985"}, {"gain_db", "-16.072235265805517"}}},
 };
 
 }  // namespace textbook

@@ -62,6 +62,14 @@ bool is_minimising_verb(std::string_view lower) {
     return is_one_of(verbs, lower);
 }
 
+std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens) {
+    constexpr std::string_view verbs[] = {"check", "verify", "test", "examine", "assess"};
+    return tokens.size() > 2 && tokens[0].kind == TokenKind::Word && is_one_of(verbs, tokens[0].lower) &&
+                   tokens[1].lower == "the"
+               ? 1
+               : 0;
+}
+
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
     std::size_t q = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i)
@@ -92,6 +100,8 @@ std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens
         const std::size_t start = asked_phrase_start(tokens, q, e);
         return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, e)).head;
     }
+    if (const std::size_t start = checked_phrase_start(tokens); start > 0)
+        return read_asked_phrase(tokens, start, e).head;
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
     return read_asked_phrase(tokens, 0, e).head;

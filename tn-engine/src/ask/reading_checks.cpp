@@ -60,9 +60,9 @@ const OutputSpec* target_output(const PlacerState& s) {
 
 // Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
-// sum of products.
+// sum of products; a filter's attenuation is told by its gain.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
-    {"resolution", "lsb"}, {"step", "lsb"}, {"expression", "minimal_sop"}};
+    {"resolution", "lsb"}, {"step", "lsb"}, {"expression", "minimal_sop"}, {"attenuation", "gain"}};
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
 const OutputSpec* output_named_as(const PlacerState& s) {
@@ -149,7 +149,7 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
 // words say in another word.
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
-    {"combined", "equivalent"}, {"angle", "phase"},         {"active", "real"},     {"shunt", "parallel"},
+    {"combined", "equivalent"}, {"angle", "phase"},         {"active", "real"},
     {"network", "circuit"},     {"network", "compensator"}, {"attenuation", "gain"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
@@ -207,6 +207,13 @@ bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_vi
            entry_has_word(s.index.entries, entry, std::string(word) + "r");
 }
 
+// "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1", "a shunt capacitor":
+// where and how parts are joined, as "between" and "through" say, names no capability.
+bool is_wiring_word(std::string_view piece) {
+    constexpr std::string_view wiring_words[] = {"across", "connected", "wired", "joined", "shunt"};
+    return is_one_of(wiring_words, piece);
+}
+
 // Whether the entry holds the k-th piece of token i, or its verb's stem.
 bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std::size_t k) {
     const bool held = s.words.index == &s.index
@@ -214,10 +221,7 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
                           : entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
     const std::string& piece = s.words.pieces[i][k];
     const std::string_view place = place_word(piece);
-    // "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1": where and how
-    // parts are joined, as "between" and "through" say, names no capability.
-    constexpr std::string_view wiring_words[] = {"across", "connected", "wired", "joined"};
-    return held || is_one_of(wiring_words, piece) || entry_has_verb_stem(s, entry, piece) ||
+    return held || is_wiring_word(piece) || entry_has_verb_stem(s, entry, piece) ||
            (!place.empty() && entry_has_word(s.index.entries, entry, place));
 }
 
@@ -238,7 +242,9 @@ bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
     const std::size_t named =
         s.tokens[i - 1].lower == "code" && i >= 2 && s.tokens[i - 2].kind == TokenKind::Word ? i - 2 : i - 1;
     const std::string& form = s.tokens[named].lower;
-    if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
+    // "the decimal equivalent" of a capability whose words say "decimal": the value it gives in that form.
+    if (s.texts.named_words.contains(s.words.normal_forms[named]) ||
+        std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
         return true;
     for (const InputSpec& input : s.procedure.inputs)
         if (input.type == InputType::Choice)
@@ -534,7 +540,8 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
             continue;
         // "the equivalent impedance", "the branch currents": a word before the asked quantity that says
         // the whole's, or names what an input is, tells which of the capability's results.
-        if (k + 1 < head.size() && (is_qualifier(w) || names_results_input(s, w))) continue;
+        if (k + 1 < head.size() && (is_qualifier(w) || is_wiring_word(w) || names_results_input(s, w)))
+            continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {

@@ -3681,6 +3681,44 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "rc_filter",
      Read::solved,
      {{"gain", "0.15717672547758985"}, {"gain_db", "-16.072235265805517"}}},
+    // The words right before digits that a text input took say how the value is written; a name's
+    // initials ("SOP") and a writing word after them; a choice said as its adjective ("parabolic").
+    {"Find the Gray code for the binary word 1001.",
+     "gray_code",
+     Read::solved,
+     {{"result", "1101"}, {"decimal", "13.0"}}},
+    {"Decode the two's complement binary number 0111 0001.",
+     "twos_complement_decode",
+     Read::solved,
+     {{"value", "113.0"}}},
+    {"Obtain the minimal SOP form of F(A,B,C) = Σm(0, 2, 3, 4, 6).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"terms", "2.0"}, {"literals", "3.0"}}},
+    {"Calculate the steady-state error for a parabolic input when G(s) = 10(s + 1)/(s^2 (s + 5)).",
+     "steady_state_error",
+     Read::solved,
+     {{"steady_state_error", "0.5"}}},
+    // The parts an RC or RL circuit's initials name are the capability's words: "the capacitor voltage".
+    {"A capacitor charges from 0 V towards 12 V with a time constant of 2 ms. Find the capacitor voltage after 3 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "9.322438078218843"}}},
+    // "no" rules out what the capability does not take in; not a doing, nor what it does take in.
+    {"Two inductors of 2.2 millihenries and 4.7 millihenries are connected in series with no mutual coupling. "
+     "Determine the total inductance.",
+     "series_inductance",
+     Read::solved,
+     {{"equivalent", "6.9"}}},
+    {"Two inductors of 2.2 mH and 4.7 mH are connected in series. Find the total inductance with no rounding.",
+     nullptr,
+     Read::refused,
+     {}},
+    {"A 10 mH inductor and a 4.7 µF capacitor are connected in series with no resistance. Find the resonant "
+     "frequency.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

@@ -356,11 +356,29 @@ bool describes_given(const PlacerState& s, std::size_t i) {
     return false;
 }
 
+// "the binary word 1001", "the two's complement binary number 0111 0001": the words right before digits
+// that a text input of the capability took say how the value given is written.
+bool describes_written_value(const PlacerState& s, std::size_t i) {
+    constexpr std::size_t words_before_max = 3;
+    const std::vector<QuestionToken>& t = s.tokens;
+    std::size_t at = i + 1;
+    while (at < t.size() && at <= i + words_before_max && t[at].kind == TokenKind::Word &&
+           !s.used_tokens[at] && !is_stop_word(t[at].lower))
+        ++at;
+    if (at >= t.size() || at > i + words_before_max || t[at].kind != TokenKind::Number || !s.used_tokens[at])
+        return false;
+    return std::ranges::any_of(s.reading.inputs, [&](const NamedInput& placed) {
+        const auto input = std::ranges::find(s.procedure.inputs, placed.name, &InputSpec::symbol);
+        return input != s.procedure.inputs.end() && input->type == InputType::Text;
+    });
+}
+
 // The same of the request's word that holds the piece.
 bool piece_describes_given(const PlacerState& s, std::string_view piece) {
     for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i) {
         const std::span<const std::string> pieces = s.words.pieces[i];
-        if (std::ranges::find(pieces, piece) != pieces.end()) return describes_given(s, i);
+        if (std::ranges::find(pieces, piece) != pieces.end())
+            return describes_given(s, i) || describes_written_value(s, i);
     }
     return false;
 }
@@ -420,15 +438,18 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             // "four-variable", "three-phase": a count says how many, as "three resistors" does.
             if (pieces.size() > 1 && count_word(pieces[k])) continue;
+            // "the capacitor voltage" of an RC transient: the parts the capability's name says.
             if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
-                !is_telling_piece(s, i, pieces[k]) || is_target_piece(s, pieces[k]) ||
-                is_family_word(s, pieces[k]))
+                s.texts.named_words.contains(pieces[k]) || !is_telling_piece(s, i, pieces[k]) ||
+                is_target_piece(s, pieces[k]) || is_family_word(s, pieces[k]))
                 continue;
             if (!s.words.initialisms.empty()) {
                 if (!initialisms) initialisms = initialism_pieces(s, entry);
                 if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
             }
-            if (describes_given(s, i) || entry_says_alike(s, entry, pieces[k])) continue;
+            if (describes_given(s, i) || describes_written_value(s, i) ||
+                entry_says_alike(s, entry, pieces[k]))
+                continue;
             return written_word(pieces[k], std::span(&s.tokens[i], 1), true);
         }
     }
@@ -589,6 +610,11 @@ std::vector<std::string_view> other_result_words(const PlacerState& s) {
         if (placed == s.reading.inputs.end()) continue;
         const WordSet& names = input_texts(s, input).choice_name_words;
         words.insert(words.end(), names.begin(), names.end());
+        // "a parabolic input": the choice said as its adjective.
+        for (const std::string& piece : s.words.complement_pieces)
+            if (std::ranges::any_of(input.choices,
+                                    [&](const std::string& c) { return is_adjective_of(piece, c); }))
+                words.push_back(piece);
     }
     for (std::string_view count : {"two", "three", "four", "five", "six"}) words.push_back(count);
     for (const OutputSpec& output : s.procedure.outputs) {

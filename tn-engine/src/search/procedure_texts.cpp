@@ -179,6 +179,23 @@ void insert_component_words(WordSet& set, std::string_view name) {
     }
 }
 
+// "SOP" of "sum of products": the initials of a run of the name's words, from a word to a word, that
+// textbooks write for the run.
+void insert_name_initials(WordSet& set, std::string_view name) {
+    constexpr std::size_t run_max = 4;
+    std::vector<std::string_view> words;
+    for (const QuestionToken& t : pack_text_tokens(name))
+        if (t.kind == TokenKind::Word) words.push_back(t.lower);
+    for (std::size_t first = 0; first < words.size(); ++first) {
+        if (is_stop_word(words[first])) continue;
+        std::string letters(1, words[first][0]);
+        for (std::size_t last = first + 1; last < words.size() && last < first + run_max; ++last) {
+            letters += words[last][0];
+            if (letters.size() >= 3 && !is_stop_word(words[last])) set.insert(letters);
+        }
+    }
+}
+
 std::string_view topic_family(std::string_view topic) {
     return topic.substr(0, topic.find(" / "));
 }
@@ -204,6 +221,7 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     insert_content_words(texts.named_words, procedure.topic);
     texts.named_words.insert(texts.keyword_words.begin(), texts.keyword_words.end());
     insert_component_words(texts.named_words, procedure.name);
+    insert_name_initials(texts.named_words, procedure.name);
     const std::string_view family = topic_family(procedure.topic);
     // What one of them gives ("poles") is no situation they share.
     WordSet given;

@@ -3719,6 +3719,20 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // Complex values in the other ways textbooks write them: a unit between the magnitude and "at an angle
+    // of", a named impedance, brackets before the unit.
+    {"Express the phasor 120 V at an angle of 120 degrees in rectangular form.",
+     "polar_to_rectangular",
+     Read::solved,
+     {{"real", "-59.99999999999997"}, {"imag", "103.92304845413264"}}},
+    {"Express Z = -3 + j4 ohms in polar form.",
+     "rectangular_to_polar",
+     Read::solved,
+     {{"magnitude", "5.0"}, {"angle_deg", "126.86989764584402"}}},
+    {"A balanced star-connected load of (12 + j9) Ω per phase is supplied from a 415 V three-phase system. Calculate the line current and total power.",
+     "three_phase_load",
+     Read::solved,
+     {{"line_current", "15.973357447579646"}, {"P", "9185.333333333334"}}},
 };
 
 }  // namespace textbook

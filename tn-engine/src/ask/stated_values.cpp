@@ -863,8 +863,9 @@ void place_assignments(PlacerState& s) {
             }
         }
         if (input == s.procedure.inputs.end()) {
-            // A value for another capability's input is stated, and this reading cannot take it.
-            if (s.index.known_symbols.contains(written) &&
+            // A value for another capability's input is stated, and this reading cannot take it; unless
+            // a written value of this one took it already ("Z = -3 + j4 ohms").
+            if (s.index.known_symbols.contains(written) && !s.used_tokens[i + 2] &&
                 (tokens[i + 2].kind == TokenKind::Number || tokens[i + 2].kind == TokenKind::List)) {
                 flag(s, i + 2, 1);
                 ++s.reading.unplaced;

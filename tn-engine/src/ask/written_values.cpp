@@ -551,6 +551,11 @@ std::optional<ComplexNumber> polar_angle_at(const std::vector<QuestionToken>& to
 std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
     if (p + 2 >= tokens.size() || tokens[p].kind != TokenKind::Number) return std::nullopt;
     std::size_t q = p + 1;
+    // "120 V at an angle of 120 degrees": the magnitude's unit before the "at".
+    if (tokens[q].kind == TokenKind::Word && !is_word(tokens[q], "at"))
+        if (const std::optional<UnitReading> unit = read_unit_tokens(tokens, p);
+            unit && q + unit->token_count < tokens.size() && is_word(tokens[q + unit->token_count], "at"))
+            q += unit->token_count;
     const bool worded = is_word(tokens[q], "at");
     if (is_symbol(tokens[q], "∠") || worded) {
         ++q;
@@ -867,10 +872,16 @@ void place_impedance_parts(PlacerState& s) {
     const auto kind = s.pack.kinds.find(resistance->kind);
     if (kind == s.pack.kinds.end()) return;
     for (std::size_t p = 0; p < s.tokens.size(); ++p) {
-        const std::optional<ComplexNumber> z = rectangular_at(s.tokens, p);
+        std::optional<ComplexNumber> z = rectangular_at(s.tokens, p);
         if (!z || !span_free(s, z->span)) continue;
+        // "(12 + j9) Ω": in brackets, the unit after them.
+        const bool bracketed = z->span.first > 0 && z->span.last + 1 < s.tokens.size() &&
+                               is_symbol(s.tokens[z->span.first - 1], "(") &&
+                               is_symbol(s.tokens[z->span.last], ")");
+        if (bracketed) z->span = Span{z->span.first - 1, z->span.last + 1};
         // Only an impedance in ohms: "3 + j4" alone may be any complex number.
-        const std::optional<UnitReading> unit = unit_after(s, z->span.last - 1);
+        const std::optional<UnitReading> unit =
+            bracketed ? read_unit_tokens(s.tokens, z->span.last - 1) : unit_after(s, z->span.last - 1);
         if (!unit || unit->unit.dimension != kind->second.dimension || unit->unit.offset != 0.0) continue;
         s.placed_values.insert_or_assign(resistance->symbol,
                                          InputValue::floating(z->first * unit->unit.scale));

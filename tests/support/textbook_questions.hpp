@@ -3733,6 +3733,19 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "three_phase_load",
      Read::solved,
      {{"line_current", "15.973357447579646"}, {"P", "9185.333333333334"}}},
+    // The base written after bracketed digits as a subscript; sinusoids written as time functions, of one
+    // function, added as phasors.
+    {"Convert (357)8 to decimal.", "base_conversion", Read::solved, {{"decimal", "239.0"}}},
+    {"Convert (101101)2 to hexadecimal.", "base_conversion", Read::solved, {{"hexadecimal", "2D"}}},
+    {"Find the resultant of v1 = 20 sin(ωt + 30°) and v2 = 15 sin(ωt - 45°) by phasor addition.",
+     "phasor_sum",
+     Read::solved,
+     {{"amplitude", "27.93369698162978"}, {"phase_deg", "-1.2443197379296005"}}},
+    {"Find the sum of 5 cos(wt + 10°) and 8 cos(wt - 60°).",
+     "phasor_sum",
+     Read::solved,
+     {{"amplitude", "10.787103942488619"}, {"phase_deg", "-34.17887762663251"}}},
+    {"Add 10 sin(ωt) and 10 cos(ωt + 30°).", nullptr, Read::refused, {}},
 };
 
 }  // namespace textbook

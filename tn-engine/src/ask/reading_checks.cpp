@@ -378,7 +378,7 @@ bool piece_describes_given(const PlacerState& s, std::string_view piece) {
     for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i) {
         const std::span<const std::string> pieces = s.words.pieces[i];
         if (std::ranges::find(pieces, piece) != pieces.end())
-            return describes_given(s, i) || describes_written_value(s, i);
+            return describes_given(s, i) || describes_written_value(s, i) || states_value(s, i);
     }
     return false;
 }

@@ -3746,6 +3746,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      Read::solved,
      {{"amplitude", "10.787103942488619"}, {"phase_deg", "-34.17887762663251"}}},
     {"Add 10 sin(ωt) and 10 cos(ωt + 30°).", nullptr, Read::refused, {}},
+    // A first-order ratio (s + z)/(s + p) writes a compensator's zero and pole; "which" after a
+    // preposition opens a clause about the asked thing, no question.
+    {"A lead compensator (s + 2)/(s + 20) is used. Find the maximum phase lead and the frequency at which it "
+     "occurs.",
+     "lead_compensator",
+     Read::solved,
+     {{"phase_max_deg", "54.903198772415415"}, {"w_max", "6.324555320336759"}}},
+    {"The compensator C(s) = (s + 1)/(s + 9) is a lead network. Determine the maximum phase lead it provides.",
+     "lead_compensator",
+     Read::solved,
+     {{"phase_max_deg", "53.13010235415599"}, {"w_max", "3.0"}}},
 };
 
 }  // namespace textbook

@@ -62,6 +62,18 @@ bool is_minimising_verb(std::string_view lower) {
     return is_one_of(verbs, lower);
 }
 
+namespace {
+
+// "the frequency at which it occurs", "the time in which ...": "which" after a preposition opens a
+// clause about what is asked, no question of its own.
+bool is_relative_which(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    constexpr std::string_view prepositions[] = {"at", "in", "for", "on", "by", "to", "from", "with", "of"};
+    return tokens[i].lower == "which" && i > 0 && tokens[i - 1].kind == TokenKind::Word &&
+           is_one_of(prepositions, tokens[i - 1].lower);
+}
+
+}  // namespace
+
 std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens) {
     constexpr std::string_view verbs[] = {"check", "verify", "test", "examine", "assess"};
     return tokens.size() > 2 && tokens[0].kind == TokenKind::Word && is_one_of(verbs, tokens[0].lower) &&
@@ -73,7 +85,7 @@ std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens) {
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
     std::size_t q = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i].kind == TokenKind::Word &&
+        if (tokens[i].kind == TokenKind::Word && !is_relative_which(tokens, i) &&
             (is_question_word(tokens[i].lower) || (tokens[i].lower == "when" && asks_how_long(tokens, i))))
             q = i;
     for (std::size_t e = q + 1; e < tokens.size(); ++e)

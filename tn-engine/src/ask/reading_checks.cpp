@@ -149,8 +149,8 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
 // words say in another word.
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
-    {"combined", "equivalent"}, {"angle", "phase"},         {"active", "real"},
-    {"network", "circuit"},     {"network", "compensator"}, {"attenuation", "gain"}};
+    {"combined", "equivalent"}, {"angle", "phase"},      {"active", "real"}, {"network", "circuit"},
+    {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},    {"mesh", "delta"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -1114,7 +1114,9 @@ void check_result_words(PlacerState& s) {
             }))
             continue;
         // "the current in mA": a piece of the asked result's own symbol, I_mA.
-        if (piece_describes_given(s, piece) || is_target_piece(s, piece)) continue;
+        if (piece_describes_given(s, piece) || is_target_piece(s, piece) ||
+            says_capability_word_alike(s, target_output(s), piece))
+            continue;
         add_doubt(s, joined({"the question asks about a result of '", written_in_question(s, piece),
                              "', which this capability does not name"}));
         return;
@@ -1137,6 +1139,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);
     place_impedance_parts(s);
+    place_zero_and_pole(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
     place_repeated_values(s);

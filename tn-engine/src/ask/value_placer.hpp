@@ -82,6 +82,9 @@ void place_written_values(PlacerState& s);
 // resistance and its imaginary part to the input of reactance.
 void place_impedance_parts(PlacerState& s);
 void place_polynomials(PlacerState& s);
+// "(s + 2)/(s + 20)": the zero and the pole of a first-order ratio, on the inputs meant as "zero ..."
+// and "pole ...".
+void place_zero_and_pole(PlacerState& s);
 // The base of digits that no word names: a 0x, 0b or 0o prefix, else decimal when converted to another base.
 void place_implied_base(PlacerState& s);
 void place_lists(PlacerState& s);

@@ -3757,6 +3757,19 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "lead_compensator",
      Read::solved,
      {{"phase_max_deg", "53.13010235415599"}, {"w_max", "3.0"}}},
+    // A logic operator written in capitals writes a Boolean expression, whose output is its value.
+    {"What is the output of Y = (A XOR B) OR C for A=1, B=1, C=0?",
+     "boolean_evaluate",
+     Read::solved,
+     {{"value", "0.0"}}},
+    {"What is the output of F = NOT (A OR B) for A = 0 and B = 0?",
+     "boolean_evaluate",
+     Read::solved,
+     {{"value", "1.0"}}},
+    {"Determine the output of the logic expression Y = A AND (B OR C) when A = 1, B = 0 and C = 1.",
+     "boolean_evaluate",
+     Read::solved,
+     {{"value", "1.0"}}},
 };
 
 }  // namespace textbook

@@ -65,6 +65,11 @@ std::vector<FormMatch> documented_matches(const ReadingIndex& index, std::span<c
     return matches;
 }
 
+bool is_boolean_operator(std::string_view text) {
+    constexpr std::string_view operators[] = {"AND", "OR", "NOT", "XOR", "NAND", "NOR", "XNOR"};
+    return is_one_of(operators, text);
+}
+
 // normal_forms: normalise_word of each slice token's lower case, where the question's words have them.
 std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
                                          const std::string* normal_forms) {
@@ -85,6 +90,16 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
         // Without an apostrophe the word's normal form is the one the question's words hold.
         const bool read = normal_forms != nullptr && token.lower.find('\'') == std::string::npos;
         std::string word = read ? normal_forms[i] : normalise_word(without_apostrophes(token.lower));
+        // "Y = NOT (A OR B)": a logic operator written in capitals writes a Boolean expression, though
+        // "or" and "not" are stop words.
+        if (is_boolean_operator(token.text)) {
+            const std::string boolean = "boolean";
+            if (const std::size_t hash = text_hash(boolean); !seen(boolean, hash)) {
+                hashes.push_back(hash);
+                groups.push_back(WordGroup{WordAlternative{boolean, 1.0f}});
+                if (groups.size() == query_words_max) break;
+            }
+        }
         if (is_stop_word(word)) continue;
         const std::size_t hash = text_hash(word);
         if (seen(word, hash)) continue;

@@ -60,9 +60,12 @@ const OutputSpec* target_output(const PlacerState& s) {
 
 // Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
-// sum of products; a filter's attenuation is told by its gain.
-constexpr std::pair<std::string_view, std::string_view> result_names[] = {
-    {"resolution", "lsb"}, {"step", "lsb"}, {"expression", "minimal_sop"}, {"attenuation", "gain"}};
+// sum of products; a filter's attenuation is told by its gain; the output of an expression is its value.
+constexpr std::pair<std::string_view, std::string_view> result_names[] = {{"resolution", "lsb"},
+                                                                          {"step", "lsb"},
+                                                                          {"expression", "minimal_sop"},
+                                                                          {"attenuation", "gain"},
+                                                                          {"output", "value"}};
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
 const OutputSpec* output_named_as(const PlacerState& s) {

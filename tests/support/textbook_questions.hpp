@@ -3770,6 +3770,18 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "boolean_evaluate",
      Read::solved,
      {{"value", "1.0"}}},
+    // The model's equations in its own symbols ("x' = Ax + Bu") and a ratio of transforms ("Y(s)/U(s)")
+    // name what is given and asked, no operation.
+    {"Find the transfer function Y(s)/U(s) of the state-space model A = [[0, 1], [-6, -5]], B = [0, 1], C = [2, 1], "
+     "D = 0.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"order", "2.0"}}},
+    {"Obtain the transfer function for the system x' = Ax + Bu, y = Cx + Du with A = [[-1, 2], [0, -3]], B = [1, 1], "
+     "C = [1, 0], D = 1.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"order", "2.0"}}},
 };
 
 }  // namespace textbook

@@ -1126,6 +1126,55 @@ void check_result_words(PlacerState& s) {
     }
 }
 
+namespace {
+
+bool is_input_symbol(const PlacerState& s, std::string_view text) {
+    return std::ranges::any_of(s.procedure.inputs,
+                               [&](const InputSpec& input) { return input.symbol == text; });
+}
+
+// "x' = Ax + Bu", "y = Cx + Du": a term is an input's symbol times a one-letter signal.
+bool is_signal_term(const PlacerState& s, const QuestionToken& t) {
+    return t.kind == TokenKind::Word && t.text.size() >= 2 && t.text.back() >= 'a' && t.text.back() <= 'z' &&
+           is_input_symbol(s, std::string_view(t.text).substr(0, t.text.size() - 1));
+}
+
+// The model's equations written in its own symbols name what is given, no value and no operation:
+// "x' = Ax + Bu, y = Cx + Du". Each equation is one signal, "=" and terms joined by "+".
+void use_model_equations(PlacerState& s) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word || t[i].text.size() != 1) continue;
+        const std::size_t equals = t[i + 1].text == "'" && !t[i + 1].space_before ? i + 2 : i + 1;
+        if (equals + 1 >= t.size() || t[equals].text != "=" || !is_signal_term(s, t[equals + 1])) continue;
+        std::size_t end = equals + 2;
+        while (end + 1 < t.size() && t[end].text == "+" && is_signal_term(s, t[end + 1])) end += 2;
+        for (std::size_t k = i; k < end; ++k) s.used_tokens[k] = true;
+        s.written_words.insert(t[i].lower);
+        i = end - 1;
+    }
+}
+
+// "the transfer function Y(s)/U(s)": the ratio of two transforms names the transfer function asked, of
+// a capability that gives one.
+void use_transform_ratio(PlacerState& s) {
+    if (!s.texts.named_words.contains("transfer")) return;
+    const std::vector<QuestionToken>& t = s.tokens;
+    const auto is_transform = [&](std::size_t i) {
+        return i + 3 < t.size() && t[i].kind == TokenKind::Word && utf8_length(t[i].text) <= 3 &&
+               t[i + 1].text == "(" && t[i + 2].lower == "s" && t[i + 3].text == ")";
+    };
+    for (std::size_t i = 0; i + 8 < t.size(); ++i) {
+        if (!is_transform(i) || t[i + 4].text != "/" || !is_transform(i + 5)) continue;
+        for (std::size_t k = i; k < i + 9; ++k) s.used_tokens[k] = true;
+        s.written_words.insert(t[i].lower);
+        s.written_words.insert(t[i + 5].lower);
+        return;
+    }
+}
+
+}  // namespace
+
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {
     return place_values(index, pack, procedure, tokens, question_words_of(tokens, &index));
@@ -1141,6 +1190,8 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);
+    use_model_equations(s);
+    use_transform_ratio(s);
     place_impedance_parts(s);
     place_zero_and_pole(s);
     if (tokens.size() > 2) place_assignments(s);

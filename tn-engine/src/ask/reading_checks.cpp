@@ -1064,9 +1064,10 @@ void check_asked_phrase(PlacerState& s) {
             // "the bridge output voltage": a word of the capability's name says what it is, not which input;
             // "the resolution of a 12-bit ADC": the word that names the result so is the result's.
             const WordSet& input_words = input_texts(s, input).words;
+            // "the transfer function C(s)/R(s)": a word read as a written value is no input asked.
             const auto shared =
                 static_cast<std::size_t>(std::ranges::count_if(of_input, [&](const std::string& w) {
-                    return input_words.contains(w) &&
+                    return input_words.contains(w) && !s.written_words.contains(w) &&
                            std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end() &&
                            !names_target_so(s, w);
                 }));

@@ -1143,6 +1143,10 @@ bool is_signal_term(const PlacerState& s, const QuestionToken& t) {
 // The model's equations written in its own symbols name what is given, no value and no operation:
 // "x' = Ax + Bu, y = Cx + Du". Each equation is one signal, "=" and terms joined by "+".
 void use_model_equations(PlacerState& s) {
+    // Only a model given by its matrices is written so: most capabilities are passed at a look.
+    if (std::ranges::none_of(s.procedure.inputs,
+                             [](const InputSpec& input) { return input.type == InputType::Matrix; }))
+        return;
     const std::vector<QuestionToken>& t = s.tokens;
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         if (t[i].kind != TokenKind::Word || t[i].text.size() != 1) continue;

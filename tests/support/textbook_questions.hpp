@@ -3909,6 +3909,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "opamp_integrator",
      Read::solved,
      {{"Vout", "-0.5000000000000001"}}},
+    // A word in brackets after an asked word names the same thing, and the longer name is read.
+    {"A T network has arms Ra = 2 kΩ, Rb = 4 kΩ and Rc = 8 kΩ. Find the equivalent Pi (delta) resistances.",
+     "wye_to_delta",
+     Read::solved,
+     {{"Rab", "7000.0"}, {"Rbc", "28000.0"}, {"Rca", "14000.0"}}},
+    {"Find the phase margin (PM) of G(s) = 20/(s(s + 5)).",
+     "phase_margin",
+     Read::solved,
+     {{"phase_margin", "56.34109017862784"}}},
 };
 
 }  // namespace textbook

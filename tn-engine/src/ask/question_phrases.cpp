@@ -8,6 +8,7 @@
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace tn {
 namespace {
@@ -93,8 +94,37 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     return {q, tokens.size()};
 }
 
+namespace {
+
+// "the equivalent Pi (delta) resistances", "the phase margin (PM) of": a word in brackets after a head
+// word names the same thing; the longer of the two names is read, and the phrase goes on after them.
+void read_past_aside(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end,
+                     NounPhrase& phrase) {
+    if (phrase.head.empty() || !phrase.complement.empty()) return;
+    const std::size_t limit = std::min(end, tokens.size());
+    std::size_t i = start;
+    while (i < limit && tokens[i].text != "(") ++i;
+    if (i == start || i + 3 > limit || tokens[i - 1].kind != TokenKind::Word ||
+        without_apostrophes(tokens[i - 1].lower) != phrase.head.back() ||
+        tokens[i + 1].kind != TokenKind::Word || tokens[i + 2].text != ")")
+        return;
+    // Read again without the brackets, which are rare enough to be copied out.
+    std::vector<QuestionToken> unbracketed(tokens.begin() + static_cast<std::ptrdiff_t>(start),
+                                           tokens.begin() + static_cast<std::ptrdiff_t>(limit));
+    const auto aside = unbracketed.begin() + static_cast<std::ptrdiff_t>(i - start);
+    const std::string name = without_apostrophes(aside[1].lower);
+    unbracketed.erase(aside, aside + 3);
+    const std::size_t kept = phrase.head.size();
+    phrase = read_noun_phrase(unbracketed, 0, unbracketed.size());
+    if (phrase.head.size() >= kept && utf8_length(name) > utf8_length(phrase.head[kept - 1]))
+        phrase.head[kept - 1] = name;
+}
+
+}  // namespace
+
 NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end) {
     NounPhrase phrase = read_noun_phrase(tokens, start, end);
+    read_past_aside(tokens, start, end, phrase);
     std::vector<std::string>& head = phrase.head;
     for (std::size_t k = 1; k < head.size(); ++k)
         if (head[k - 1] == "phase" && head[k] == "shift")

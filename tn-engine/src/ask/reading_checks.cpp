@@ -96,7 +96,7 @@ bool is_family_word(const PlacerState& s, const std::string& w) {
 }
 
 // "cut-off" as "cutoff", in its normal form.
-std::string unhyphened(std::string_view word) {
+std::string joined_pieces(std::string_view word) {
     std::string joined;
     for (char c : word)
         if (c != '-' && c != '\'') joined += c;
@@ -436,7 +436,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             is_own_symbol(s, t.lower))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
-        if (pieces.size() > 1 && entry_has_word(s.index.entries, entry, unhyphened(t.lower))) continue;
+        if (pieces.size() > 1 && entry_has_word(s.index.entries, entry, joined_pieces(t.lower))) continue;
         if (qualifies_next(s, i)) continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             // "four-variable", "three-phase": a count says how many, as "three resistors" does.
@@ -495,7 +495,7 @@ bool is_plain_word(std::string_view w) {
 // A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability,
 // unless its pieces written together are one: "cut-off" of a cutoff frequency.
 bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_view h) {
-    if (is_capability_word(s, output, unhyphened(h))) return false;
+    if (is_capability_word(s, output, joined_pieces(h))) return false;
     for (const std::string& piece : hyphen_parts(h))
         if (utf8_length(piece) >= 3 && is_plain_word(piece) && !is_capability_word(s, output, piece))
             return true;

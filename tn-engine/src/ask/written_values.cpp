@@ -613,7 +613,7 @@ struct Sinusoid {
     std::string function{};
 };
 
-std::optional<Sinusoid> sinusoid_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
+std::optional<Sinusoid> written_sinusoid_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
     constexpr std::size_t argument_words_max = 2;
     if (p + 2 >= tokens.size() || tokens[p].kind != TokenKind::Number ||
         (!is_word(tokens[p + 1], "sin") && !is_word(tokens[p + 1], "cos")))
@@ -641,7 +641,7 @@ std::optional<Sinusoid> sinusoid_at(const std::vector<QuestionToken>& tokens, st
 // empty for a phasor.
 std::optional<Sinusoid> phasor_or_sinusoid_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
     if (const std::optional<ComplexNumber> z = polar_at(tokens, p)) return Sinusoid{*z, {}};
-    return sinusoid_at(tokens, p);
+    return written_sinusoid_at(tokens, p);
 }
 
 void place_phasor_lists(PlacerState& s) {

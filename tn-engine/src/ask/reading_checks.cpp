@@ -436,7 +436,6 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             is_own_symbol(s, t.lower))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
-        if (pieces.size() > 1 && entry_has_word(s.index.entries, entry, joined_pieces(t.lower))) continue;
         if (qualifies_next(s, i)) continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             // "four-variable", "three-phase": a count says how many, as "three resistors" does.
@@ -453,6 +452,8 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             if (describes_given(s, i) || describes_written_value(s, i) ||
                 entry_says_alike(s, entry, pieces[k]))
                 continue;
+            // "cut-off" of a cutoff frequency: the pieces written together are the entry's word.
+            if (pieces.size() > 1 && entry_has_word(s.index.entries, entry, joined_pieces(t.lower))) break;
             return written_word(pieces[k], std::span(&s.tokens[i], 1), true);
         }
     }
@@ -495,10 +496,9 @@ bool is_plain_word(std::string_view w) {
 // A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability,
 // unless its pieces written together are one: "cut-off" of a cutoff frequency.
 bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_view h) {
-    if (is_capability_word(s, output, joined_pieces(h))) return false;
     for (const std::string& piece : hyphen_parts(h))
         if (utf8_length(piece) >= 3 && is_plain_word(piece) && !is_capability_word(s, output, piece))
-            return true;
+            return !is_capability_word(s, output, joined_pieces(h));
     return false;
 }
 

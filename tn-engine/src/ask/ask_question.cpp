@@ -16,6 +16,7 @@
 #include "ask/question_layout.hpp"
 #include "ask/question_phrases.hpp"
 #include "ask/value_placer.hpp"
+#include "ask/word_scores.hpp"
 #include "ask/wording_reader.hpp"
 #include "engine/answer.hpp"
 #include "pack/pack.hpp"
@@ -65,6 +66,11 @@ std::vector<FormMatch> documented_matches(const ReadingIndex& index, std::span<c
     return matches;
 }
 
+bool is_boolean_operator(std::string_view text) {
+    constexpr std::string_view operators[] = {"AND", "OR", "NOT", "XOR", "NAND", "NOR", "XNOR"};
+    return is_one_of(operators, text);
+}
+
 // normal_forms: normalise_word of each slice token's lower case, where the question's words have them.
 std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
                                          const std::string* normal_forms) {
@@ -85,6 +91,16 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
         // Without an apostrophe the word's normal form is the one the question's words hold.
         const bool read = normal_forms != nullptr && token.lower.find('\'') == std::string::npos;
         std::string word = read ? normal_forms[i] : normalise_word(without_apostrophes(token.lower));
+        // "Y = NOT (A OR B)": a logic operator written in capitals writes a Boolean expression, though
+        // "or" and "not" are stop words.
+        if (is_boolean_operator(token.text)) {
+            const std::string boolean = "boolean";
+            if (const std::size_t hash = text_hash(boolean); !seen(boolean, hash)) {
+                hashes.push_back(hash);
+                groups.push_back(WordGroup{WordAlternative{boolean, 1.0f}});
+                if (groups.size() == query_words_max) break;
+            }
+        }
         if (is_stop_word(word)) continue;
         const std::size_t hash = text_hash(word);
         if (seen(word, hash)) continue;
@@ -100,8 +116,29 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
 
 // "A AND (B OR NOT C)": the capital NOT is the Boolean operator, which the expression reader reads.
 // said: the words of all the tokens, which serve as they are when no NOT is written.
-void add_negation_doubt(const std::vector<QuestionToken>& tokens, const std::vector<std::string>& said,
-                        std::vector<CandidateReading>& readings) {
+// "with no mutual coupling", "no load": the things that "no" at i rules out, up to the phrase's end;
+// empty after another negation word, and where the words open with a doing ("no rounding"), which
+// changes the answer whatever the capability.
+std::span<const std::string> ruled_out_words(const std::vector<std::string>& words, std::size_t i) {
+    constexpr std::size_t ruled_out_max = 3;
+    if (words[i] != "no") return {};
+    if (i + 1 == words.size() || words[i + 1].ends_with("ing")) return {};
+    std::size_t end = i + 1;
+    while (end < words.size() && end <= i + ruled_out_max && !is_stop_word(words[end])) ++end;
+    return std::span(words).subspan(i + 1, end - i - 1);
+}
+
+// Whether the capability's words hold one of the words: what it does not take in, a question may rule out.
+bool takes_in_any(const ReadingIndex& index, std::string_view key, std::span<const std::string> words) {
+    const auto place = index.procedure_places.find(key);
+    if (place == index.procedure_places.end() || place->second >= index.procedure_texts.size()) return true;
+    const std::size_t entry = index.procedure_texts[place->second].entry;
+    return std::ranges::any_of(
+        words, [&](const std::string& w) { return entry_has_word(index.entries, entry, normalise_word(w)); });
+}
+
+void add_negation_doubt(const ReadingIndex& index, const std::vector<QuestionToken>& tokens,
+                        const std::vector<std::string>& said, std::vector<CandidateReading>& readings) {
     const auto is_not = [](const QuestionToken& t) { return t.text == "NOT"; };
     std::vector<std::string> without_not;
     const bool has_not = std::ranges::any_of(tokens, is_not);
@@ -120,7 +157,9 @@ void add_negation_doubt(const std::vector<QuestionToken>& tokens, const std::vec
         const std::string doubt =
             fmt::format("the word '{}' changes the meaning in a way this reader does not read",
                         written_word(word, tokens));
-        for (CandidateReading& r : readings) r.doubts.push_back(doubt);
+        const std::span<const std::string> ruled_out = ruled_out_words(words, i);
+        for (CandidateReading& r : readings)
+            if (ruled_out.empty() || takes_in_any(index, r.key, ruled_out)) r.doubts.push_back(doubt);
         return;
     }
 }
@@ -265,7 +304,7 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     }
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
-    add_negation_doubt(tokens, words.said, readings);
+    add_negation_doubt(index, tokens, words.said, readings);
     keep_formulas_when_one_is_complete(pack, readings);
     trace_readings(readings);
     AskResult result = choose_answer(model, index, readings, scored, wording.notes);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ask/question_phrases.hpp"
+#include "ask/question_words.hpp"
 #include "pack/pack.hpp"
 #include "py/unicode_props.hpp"
 #include "search/reading_index.hpp"
@@ -241,8 +242,10 @@ std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure&
 void read_request_terms(const std::vector<QuestionToken>& tokens, QuestionRequest& q,
                         const std::vector<std::string>* normal_forms) {
     q.terms = target_terms(q.asked);
-    // "the minimal SOP expression": the words before "expression" say which result it is.
-    if (q.terms.size() >= 2 && q.terms.back() == "expression") q.terms.pop_back();
+    // "the minimal SOP expression", "the minimal SOP form": the words before "expression" or a word of
+    // writing say which result it is.
+    if (q.terms.size() >= 2 && (q.terms.back() == "expression" || is_form_word(q.terms.back())))
+        q.terms.pop_back();
     q.head_word = q.terms.empty() ? std::nullopt : choose_head_word(q.terms);
     std::vector<std::string> words;
     const std::size_t last = std::min(q.end, tokens.size());

@@ -383,4 +383,32 @@ void place_polynomials(PlacerState& s) {
     }
 }
 
+void place_zero_and_pole(PlacerState& s) {
+    // "A lead compensator (s + 2)/(s + 20)": (s + z)/(s + p) writes the zero and the pole of the inputs
+    // that the capability means by them.
+    const auto open_named = [&](std::string_view first_word) -> const InputSpec* {
+        const auto found = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
+            return input.type == InputType::Number && input.meaning.starts_with(first_word) &&
+                   input.meaning.size() > first_word.size() && input.meaning[first_word.size()] == ' ';
+        });
+        return found == s.procedure.inputs.end() || s.placed_values.contains(found->symbol) ? nullptr
+                                                                                            : &*found;
+    };
+    const InputSpec* zero = open_named("zero");
+    const InputSpec* pole = zero == nullptr ? nullptr : open_named("pole");
+    if (pole == nullptr) return;
+    for (const Expression& e : expressions_in_s(s, Gains{})) {
+        // Ascending powers: s + z is {z, 1}.
+        const Poly& num = e.value.num;
+        const Poly& den = e.value.den;
+        if (num.size() != 2 || den.size() != 2 || num[1] != 1.0 || den[1] != 1.0) continue;
+        // "10(s + 2)/(s + 20)": a gain besides is no compensator of this form.
+        if (e.first > 0 && s.tokens[e.first - 1].kind == TokenKind::Number) continue;
+        s.placed_values.insert_or_assign(zero->symbol, InputValue::floating(num[0]));
+        s.placed_values.insert_or_assign(pole->symbol, InputValue::floating(den[0]));
+        use(s, e);
+        return;
+    }
+}
+
 }  // namespace tn

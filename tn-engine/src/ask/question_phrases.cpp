@@ -8,6 +8,7 @@
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace tn {
 namespace {
@@ -62,10 +63,30 @@ bool is_minimising_verb(std::string_view lower) {
     return is_one_of(verbs, lower);
 }
 
+namespace {
+
+// "the frequency at which it occurs", "the time in which ...": "which" after a preposition opens a
+// clause about what is asked, no question of its own.
+bool is_relative_which(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    constexpr std::string_view prepositions[] = {"at", "in", "for", "on", "by", "to", "from", "with", "of"};
+    return tokens[i].lower == "which" && i > 0 && tokens[i - 1].kind == TokenKind::Word &&
+           is_one_of(prepositions, tokens[i - 1].lower);
+}
+
+}  // namespace
+
+std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens) {
+    constexpr std::string_view verbs[] = {"check", "verify", "test", "examine", "assess"};
+    return tokens.size() > 2 && tokens[0].kind == TokenKind::Word && is_one_of(verbs, tokens[0].lower) &&
+                   tokens[1].lower == "the"
+               ? 1
+               : 0;
+}
+
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
     std::size_t q = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i].kind == TokenKind::Word &&
+        if (tokens[i].kind == TokenKind::Word && !is_relative_which(tokens, i) &&
             (is_question_word(tokens[i].lower) || (tokens[i].lower == "when" && asks_how_long(tokens, i))))
             q = i;
     for (std::size_t e = q + 1; e < tokens.size(); ++e)
@@ -73,8 +94,37 @@ std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken
     return {q, tokens.size()};
 }
 
+namespace {
+
+// "the equivalent Pi (delta) resistances", "the phase margin (PM) of": a word in brackets after a head
+// word names the same thing; the longer of the two names is read, and the phrase goes on after them.
+void read_past_aside(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end,
+                     NounPhrase& phrase) {
+    if (phrase.head.empty() || !phrase.complement.empty()) return;
+    const std::size_t limit = std::min(end, tokens.size());
+    std::size_t i = start;
+    while (i < limit && tokens[i].text != "(") ++i;
+    if (i == start || i + 3 > limit || tokens[i - 1].kind != TokenKind::Word ||
+        without_apostrophes(tokens[i - 1].lower) != phrase.head.back() ||
+        tokens[i + 1].kind != TokenKind::Word || tokens[i + 2].text != ")")
+        return;
+    // Read again without the brackets, which are rare enough to be copied out.
+    std::vector<QuestionToken> unbracketed(tokens.begin() + static_cast<std::ptrdiff_t>(start),
+                                           tokens.begin() + static_cast<std::ptrdiff_t>(limit));
+    const auto aside = unbracketed.begin() + static_cast<std::ptrdiff_t>(i - start);
+    const std::string name = without_apostrophes(aside[1].lower);
+    unbracketed.erase(aside, aside + 3);
+    const std::size_t kept = phrase.head.size();
+    phrase = read_noun_phrase(unbracketed, 0, unbracketed.size());
+    if (phrase.head.size() >= kept && utf8_length(name) > utf8_length(phrase.head[kept - 1]))
+        phrase.head[kept - 1] = name;
+}
+
+}  // namespace
+
 NounPhrase read_asked_phrase(const std::vector<QuestionToken>& tokens, std::size_t start, std::size_t end) {
     NounPhrase phrase = read_noun_phrase(tokens, start, end);
+    read_past_aside(tokens, start, end, phrase);
     std::vector<std::string>& head = phrase.head;
     for (std::size_t k = 1; k < head.size(); ++k)
         if (head[k - 1] == "phase" && head[k] == "shift")
@@ -92,6 +142,8 @@ std::vector<std::string> asked_words_in(const std::vector<QuestionToken>& tokens
         const std::size_t start = asked_phrase_start(tokens, q, e);
         return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, e)).head;
     }
+    if (const std::size_t start = checked_phrase_start(tokens); start > 0)
+        return read_asked_phrase(tokens, start, e).head;
     if (tokens.empty() || tokens[0].kind != TokenKind::Word || is_one_of(opening_words, tokens[0].lower))
         return {};
     return read_asked_phrase(tokens, 0, e).head;

@@ -33,6 +33,9 @@ bool is_phrase_ending_participle(std::string_view lower);
 bool is_minimising_verb(std::string_view lower);
 
 // Readers
+// "Check the controllability of ...": a verb of checking before "the" asks for what is checked, as a
+// question word does; the place its asked words open at, 0 where the question opens otherwise.
+std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens);
 // (position of the last question word or 0, first sentence mark after it or the token count)
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens);
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens);

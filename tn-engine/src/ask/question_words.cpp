@@ -18,7 +18,8 @@ NounPhrase phrase_of_asked(const std::vector<QuestionToken>& tokens, const Quest
     if (asks_how_long(tokens, first)) return NounPhrase{q.request.asked, {}};
     const bool skip = first < tokens.size() && tokens[first].kind == TokenKind::Word &&
                       is_question_word(tokens[first].lower);
-    const std::size_t start = skip ? asked_phrase_start(tokens, first, q.request.end) : first;
+    const std::size_t start = skip ? asked_phrase_start(tokens, first, q.request.end)
+                                   : std::max(first, checked_phrase_start(tokens));
     return read_asked_phrase(tokens, start, asked_phrase_end(tokens, start, q.request.end));
 }
 
@@ -359,8 +360,11 @@ void read_initialisms(const std::vector<QuestionToken>& tokens, const ReadingInd
 std::size_t minimising_verb(const std::vector<QuestionToken>& tokens) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
-        if (t.kind == TokenKind::Word && (i == 0 || tokens[i - 1].text == ",") && is_minimising_verb(t.lower))
-            return i;
+        // "Use a Karnaugh map to minimise F = ...": the purpose of the method opened with asks the same.
+        const bool opens =
+            i == 0 || tokens[i - 1].text == "," ||
+            (tokens[i - 1].lower == "to" && (tokens[0].lower == "use" || tokens[0].lower == "using"));
+        if (t.kind == TokenKind::Word && opens && is_minimising_verb(t.lower)) return i;
         if (t.text == "." || t.text == "?") break;
     }
     return tokens.size();

@@ -77,7 +77,8 @@ struct QuestionWords {
     // question of yes or no, which a result's symbol may be; the token count for another question.
     std::size_t yes_or_no_word = 0;
     // "Simplify F = ...", "Using a Karnaugh map, minimise F = ...": the place of a verb of minimising that
-    // opens the question or its first clause after a comma; the token count where none does.
+    // opens the question or its first clause after a comma, or says the purpose of a method ("Use a
+    // Karnaugh map to minimise ..."); the token count where none does.
     std::size_t minimising_verb = 0;
     // "What is the value of A + B·C ...": the places of the generic nouns of the request before any value.
     std::vector<std::size_t> generic_nouns{};

@@ -60,12 +60,14 @@ const OutputSpec* target_output(const PlacerState& s) {
 
 // Textbook names of results that the capabilities name otherwise: an ADC's resolution and its step
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
-// sum of products; a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times,
-// Z an impedance, and the pole locations the poles.
+// sum of products; a filter's attenuation is told by its gain; the output of an expression is its value;
+// a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times, Z an impedance,
+// and the pole locations the poles.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
-    {"resolution", "lsb"}, {"step", "lsb"},       {"expression", "minimal_sop"}, {"mp", "percent_overshoot"},
-    {"tp", "peak_time"},   {"tr", "rise_time"},   {"ts", "settling_time"},       {"z", "impedance"},
-    {"location", "poles"}, {"locations", "poles"}};
+    {"resolution", "lsb"},   {"step", "lsb"},       {"expression", "minimal_sop"},
+    {"attenuation", "gain"}, {"output", "value"},   {"mp", "percent_overshoot"},
+    {"tp", "peak_time"},     {"tr", "rise_time"},   {"ts", "settling_time"},
+    {"z", "impedance"},      {"location", "poles"}, {"locations", "poles"}};
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
 const OutputSpec* output_named_as(const PlacerState& s) {
@@ -87,6 +89,20 @@ bool names_target_so(const PlacerState& s, std::string_view word) {
         return false;
     const OutputSpec* output = target_output(s);
     return output != nullptr && output_named_as(s) == output;
+}
+
+// "an RC circuit" of a time to reach a value: a word the names of the capability's family share says
+// what they are about.
+bool is_family_word(const PlacerState& s, const std::string& w) {
+    return s.texts.family_words.contains(w);
+}
+
+// "cut-off" as "cutoff", in its normal form.
+std::string joined_pieces(std::string_view word) {
+    std::string joined;
+    for (char c : word)
+        if (c != '-' && c != '\'') joined += c;
+    return normalise_word(joined);
 }
 
 bool is_operator_symbol(const QuestionToken& t) {
@@ -127,6 +143,7 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
             s.written_words.contains(t.lower))
             continue;
         const std::string& w = s.words.normal_forms[i];
+        if (is_family_word(s, w)) continue;
         if (s.words.index == &s.index) {
             const std::vector<WordPosting>* postings = s.words.normal_form_postings[i];
             if (postings != nullptr && !posted_in(postings, entry)) return t.text;
@@ -139,8 +156,9 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
 // words say in another word.
-constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"},
-                                                                        {"angle", "phase"}};
+constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
+    {"combined", "equivalent"}, {"angle", "phase"},      {"active", "real"}, {"network", "circuit"},
+    {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},    {"mesh", "delta"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -197,6 +215,13 @@ bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_vi
            entry_has_word(s.index.entries, entry, std::string(word) + "r");
 }
 
+// "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1", "a shunt capacitor":
+// where and how parts are joined, as "between" and "through" say, names no capability.
+bool is_wiring_word(std::string_view piece) {
+    constexpr std::string_view wiring_words[] = {"across", "connected", "wired", "joined", "shunt"};
+    return is_one_of(wiring_words, piece);
+}
+
 // Whether the entry holds the k-th piece of token i, or its verb's stem.
 bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std::size_t k) {
     const bool held = s.words.index == &s.index
@@ -204,10 +229,7 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
                           : entry_has_word(s.index.entries, entry, s.words.pieces[i][k]);
     const std::string& piece = s.words.pieces[i][k];
     const std::string_view place = place_word(piece);
-    // "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1": where and how
-    // parts are joined, as "between" and "through" say, names no capability.
-    constexpr std::string_view wiring_words[] = {"across", "connected", "wired", "joined"};
-    return held || is_one_of(wiring_words, piece) || entry_has_verb_stem(s, entry, piece) ||
+    return held || is_wiring_word(piece) || entry_has_verb_stem(s, entry, piece) ||
            (!place.empty() && entry_has_word(s.index.entries, entry, place));
 }
 
@@ -228,7 +250,9 @@ bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
     const std::size_t named =
         s.tokens[i - 1].lower == "code" && i >= 2 && s.tokens[i - 2].kind == TokenKind::Word ? i - 2 : i - 1;
     const std::string& form = s.tokens[named].lower;
-    if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
+    // "the decimal equivalent" of a capability whose words say "decimal": the value it gives in that form.
+    if (s.texts.named_words.contains(s.words.normal_forms[named]) ||
+        std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == form; }))
         return true;
     for (const InputSpec& input : s.procedure.inputs)
         if (input.type == InputType::Choice)
@@ -340,13 +364,44 @@ bool describes_given(const PlacerState& s, std::size_t i) {
     return false;
 }
 
+// "the binary word 1001", "the two's complement binary number 0111 0001": the words right before digits
+// that a text input of the capability took say how the value given is written.
+bool describes_written_value(const PlacerState& s, std::size_t i) {
+    constexpr std::size_t words_before_max = 3;
+    const std::vector<QuestionToken>& t = s.tokens;
+    std::size_t at = i + 1;
+    while (at < t.size() && at <= i + words_before_max && t[at].kind == TokenKind::Word &&
+           !s.used_tokens[at] && !is_stop_word(t[at].lower))
+        ++at;
+    if (at >= t.size() || at > i + words_before_max || t[at].kind != TokenKind::Number || !s.used_tokens[at])
+        return false;
+    return std::ranges::any_of(s.reading.inputs, [&](const NamedInput& placed) {
+        const auto input = std::ranges::find(s.procedure.inputs, placed.name, &InputSpec::symbol);
+        return input != s.procedure.inputs.end() && input->type == InputType::Text;
+    });
+}
+
 // The same of the request's word that holds the piece.
 bool piece_describes_given(const PlacerState& s, std::string_view piece) {
     for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i) {
         const std::span<const std::string> pieces = s.words.pieces[i];
-        if (std::ranges::find(pieces, piece) != pieces.end()) return describes_given(s, i);
+        if (std::ranges::find(pieces, piece) != pieces.end())
+            return describes_given(s, i) || describes_written_value(s, i) || states_value(s, i);
     }
     return false;
+}
+
+// "the equivalent impedance", "a unit step input", "the unity-feedback system": "equivalent" says that
+// the next word is the whole's, "unit" and "unity" that it is of size one; neither names a capability.
+bool is_qualifier(std::string_view lower) {
+    return lower == "equivalent" || lower == "unit" || lower == "unity";
+}
+
+bool qualifies_next(const PlacerState& s, std::size_t i) {
+    const std::string_view lower = s.tokens[i].lower;
+    if (lower.starts_with("unity-") || lower.starts_with("unit-")) return true;
+    return is_qualifier(lower) && i + 1 < s.tokens.size() && s.tokens[i + 1].kind == TokenKind::Word &&
+           !is_stop_word(s.tokens[i + 1].lower);
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
@@ -386,15 +441,24 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             is_own_symbol(s, t.lower) || s.written_words.contains(t.lower))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
+        if (qualifies_next(s, i)) continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
+            // "four-variable", "three-phase": a count says how many, as "three resistors" does.
+            if (pieces.size() > 1 && count_word(pieces[k])) continue;
+            // "the capacitor voltage" of an RC transient: the parts the capability's name says.
             if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
-                !is_telling_piece(s, i, pieces[k]) || is_target_piece(s, pieces[k]))
+                s.texts.named_words.contains(pieces[k]) || !is_telling_piece(s, i, pieces[k]) ||
+                is_target_piece(s, pieces[k]) || is_family_word(s, pieces[k]))
                 continue;
             if (!s.words.initialisms.empty()) {
                 if (!initialisms) initialisms = initialism_pieces(s, entry);
                 if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
             }
-            if (describes_given(s, i) || entry_says_alike(s, entry, pieces[k])) continue;
+            if (describes_given(s, i) || describes_written_value(s, i) ||
+                entry_says_alike(s, entry, pieces[k]))
+                continue;
+            // "cut-off" of a cutoff frequency: the pieces written together are the entry's word.
+            if (pieces.size() > 1 && entry_has_word(s.index.entries, entry, joined_pieces(t.lower))) break;
             return written_word(pieces[k], std::span(&s.tokens[i], 1), true);
         }
     }
@@ -439,11 +503,12 @@ bool is_plain_word(std::string_view w) {
     return !is_stop_word(w) && !is_generic_noun(w);
 }
 
-// A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability.
+// A hyphenated asked word lacks a piece when one of its telling pieces is no word of the capability,
+// unless its pieces written together are one: "cut-off" of a cutoff frequency.
 bool lacks_piece(const PlacerState& s, const OutputSpec* output, std::string_view h) {
     for (const std::string& piece : hyphen_parts(h))
         if (utf8_length(piece) >= 3 && is_plain_word(piece) && !is_capability_word(s, output, piece))
-            return true;
+            return !is_capability_word(s, output, joined_pieces(h));
     return false;
 }
 
@@ -480,6 +545,19 @@ bool says_capability_word_alike(const PlacerState& s, const OutputSpec* output, 
     });
 }
 
+// "the branch currents" of "current through R1", R1 a "first branch resistor": the word names what an
+// input is of which a result is said.
+bool names_results_input(const PlacerState& s, std::string_view w) {
+    for (const InputSpec& input : s.procedure.inputs) {
+        const InputTexts& texts = input_texts(s, input);
+        if (texts.words.contains(w) && std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) {
+                return t.meaning_set.contains(texts.symbol_lower);
+            }))
+            return true;
+    }
+    return false;
+}
+
 void check_asked_words(PlacerState& s, const OutputSpec* output) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const std::vector<std::string>& head = s.words.asked_phrase.head;
@@ -494,6 +572,10 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
                       is_expression_of_result(s, w, s.words.asked_head_forms[k - 1]) ||
                       ((is_form_word(w) || is_place_word(w)) &&
                        is_capability_word(s, output, s.words.asked_head_forms[k - 1]))))
+            continue;
+        // "the equivalent impedance", "the branch currents": a word before the asked quantity that says
+        // the whole's, or names what an input is, tells which of the capability's results.
+        if (k + 1 < head.size() && (is_qualifier(w) || is_wiring_word(w) || names_results_input(s, w)))
             continue;
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
@@ -559,6 +641,11 @@ std::vector<std::string_view> other_result_words(const PlacerState& s) {
         if (placed == s.reading.inputs.end()) continue;
         const WordSet& names = input_texts(s, input).choice_name_words;
         words.insert(words.end(), names.begin(), names.end());
+        // "a parabolic input": the choice said as its adjective.
+        for (const std::string& piece : s.words.complement_pieces)
+            if (std::ranges::any_of(input.choices,
+                                    [&](const std::string& c) { return is_adjective_of(piece, c); }))
+                words.push_back(piece);
     }
     for (std::string_view count : {"two", "three", "four", "five", "six"}) words.push_back(count);
     for (const OutputSpec& output : s.procedure.outputs) {
@@ -1014,9 +1101,10 @@ void check_asked_phrase(PlacerState& s) {
             // "the bridge output voltage": a word of the capability's name says what it is, not which input;
             // "the resolution of a 12-bit ADC": the word that names the result so is the result's.
             const WordSet& input_words = input_texts(s, input).words;
+            // "the transfer function C(s)/R(s)": a word read as a written value is no input asked.
             const auto shared =
                 static_cast<std::size_t>(std::ranges::count_if(of_input, [&](const std::string& w) {
-                    return input_words.contains(w) &&
+                    return input_words.contains(w) && !s.written_words.contains(w) &&
                            std::ranges::find(s.texts.name_words, w) == s.texts.name_words.end() &&
                            !names_target_so(s, w);
                 }));
@@ -1032,6 +1120,12 @@ void check_asked_phrase(PlacerState& s) {
     if ((!s.reading.target || minimised_output(s) != nullptr) && says_operation(s)) return;
     if (output != nullptr && yes_or_no_output(s) == output) return;  // the asked words are the question's
     check_asked_words(s, output);
+}
+
+// "a series circuit containing a 5 ohm resistor": what follows lists the parts given, as "with" does.
+bool is_part_listing(std::string_view piece) {
+    constexpr std::string_view listing[] = {"containing", "comprising", "consisting", "having", "including"};
+    return is_one_of(listing, piece);
 }
 
 void check_result_words(PlacerState& s) {
@@ -1052,7 +1146,8 @@ void check_result_words(PlacerState& s) {
         // list's, says what it is given, not asked.
         // "the voltage of a first-order circuit", "the time for the voltage to reach 6 V": a word of the
         // capability's name or topic, or of what an input is, says what the result is of.
-        if (s.texts.named_words.contains(piece) ||
+        if (is_part_listing(piece)) return;
+        if (s.texts.named_words.contains(piece) || is_family_word(s, piece) ||
             std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
                 const InputTexts& texts = input_texts(s, input);
                 return texts.symbol_lower == piece || names_list_entry(s, input, piece) ||
@@ -1060,12 +1155,67 @@ void check_result_words(PlacerState& s) {
             }))
             continue;
         // "the current in mA": a piece of the asked result's own symbol, I_mA.
-        if (piece_describes_given(s, piece) || is_target_piece(s, piece)) continue;
+        if (piece_describes_given(s, piece) || is_target_piece(s, piece) ||
+            says_capability_word_alike(s, target_output(s), piece))
+            continue;
         add_doubt(s, joined({"the question asks about a result of '", written_in_question(s, piece),
                              "', which this capability does not name"}));
         return;
     }
 }
+
+namespace {
+
+bool is_input_symbol(const PlacerState& s, std::string_view text) {
+    return std::ranges::any_of(s.procedure.inputs,
+                               [&](const InputSpec& input) { return input.symbol == text; });
+}
+
+// "x' = Ax + Bu", "y = Cx + Du": a term is an input's symbol times a one-letter signal.
+bool is_signal_term(const PlacerState& s, const QuestionToken& t) {
+    return t.kind == TokenKind::Word && t.text.size() >= 2 && t.text.back() >= 'a' && t.text.back() <= 'z' &&
+           is_input_symbol(s, std::string_view(t.text).substr(0, t.text.size() - 1));
+}
+
+// The model's equations written in its own symbols name what is given, no value and no operation:
+// "x' = Ax + Bu, y = Cx + Du". Each equation is one signal, "=" and terms joined by "+".
+void use_model_equations(PlacerState& s) {
+    // Only a model given by its matrices is written so: most capabilities are passed at a look.
+    if (std::ranges::none_of(s.procedure.inputs,
+                             [](const InputSpec& input) { return input.type == InputType::Matrix; }))
+        return;
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word || t[i].text.size() != 1) continue;
+        const std::size_t equals = t[i + 1].text == "'" && !t[i + 1].space_before ? i + 2 : i + 1;
+        if (equals + 1 >= t.size() || t[equals].text != "=" || !is_signal_term(s, t[equals + 1])) continue;
+        std::size_t end = equals + 2;
+        while (end + 1 < t.size() && t[end].text == "+" && is_signal_term(s, t[end + 1])) end += 2;
+        for (std::size_t k = i; k < end; ++k) s.used_tokens[k] = true;
+        s.written_words.insert(t[i].lower);
+        i = end - 1;
+    }
+}
+
+// "the transfer function Y(s)/U(s)": the ratio of two transforms names the transfer function asked, of
+// a capability that gives one.
+void use_transform_ratio(PlacerState& s) {
+    if (!s.texts.named_words.contains("transfer")) return;
+    const std::vector<QuestionToken>& t = s.tokens;
+    const auto is_transform = [&](std::size_t i) {
+        return i + 3 < t.size() && t[i].kind == TokenKind::Word && utf8_length(t[i].text) <= 3 &&
+               t[i + 1].text == "(" && t[i + 2].lower == "s" && t[i + 3].text == ")";
+    };
+    for (std::size_t i = 0; i + 8 < t.size(); ++i) {
+        if (!is_transform(i) || t[i + 4].text != "/" || !is_transform(i + 5)) continue;
+        for (std::size_t k = i; k < i + 9; ++k) s.used_tokens[k] = true;
+        s.written_words.insert(t[i].lower);
+        s.written_words.insert(t[i + 5].lower);
+        return;
+    }
+}
+
+}  // namespace
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {
@@ -1082,9 +1232,12 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);
+    use_model_equations(s);
+    use_transform_ratio(s);
     place_impedance_parts(s);
     place_linear_equations(s);
     place_time_constant_components(s);
+    place_zero_and_pole(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
     place_repeated_values(s);

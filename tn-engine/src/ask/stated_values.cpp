@@ -865,8 +865,9 @@ void place_assignments(PlacerState& s) {
             }
         }
         if (input == s.procedure.inputs.end()) {
-            // A value for another capability's input is stated, and this reading cannot take it.
-            if (s.index.known_symbols.contains(written) &&
+            // A value for another capability's input is stated, and this reading cannot take it; unless
+            // a written value of this one took it already ("Z = -3 + j4 ohms").
+            if (s.index.known_symbols.contains(written) && !s.used_tokens[i + 2] &&
                 (tokens[i + 2].kind == TokenKind::Number || tokens[i + 2].kind == TokenKind::List)) {
                 flag(s, i + 2, 1);
                 ++s.reading.unplaced;
@@ -1081,8 +1082,13 @@ void place_choices(PlacerState& s) {
                            (run.size() == 2 && run[0] == "to" && says_converted_to(s.words, run[1]));
                 }))
                 stated.push_back(input->choices[c]);
-        // A choice written in another word form (a plural) is found by its normal form.
+        // A choice written in another word form (a plural) is found by its normal form, or as its adjective.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
+        if (stated.empty())
+            for (const std::string& choice : input->choices)
+                if (std::ranges::any_of(s.words.said,
+                                        [&](const std::string& w) { return is_adjective_of(w, choice); }))
+                    stated.push_back(choice);
         if (stated.size() == 1) place(s, input->symbol, InputValue::text(stated[0]));
         // "the hexadecimal number FF in decimal" names the digits' base and the result's: the base
         // written beside the digits tells which is the input's.

@@ -277,6 +277,18 @@ std::vector<std::string> find_stated_choices(const std::vector<std::string>& cho
     return stated;
 }
 
+bool is_adjective_of(std::string_view word, std::string_view noun) {
+    if (noun.size() < 4 || word.size() <= noun.size() || noun.find('_') != std::string_view::npos)
+        return false;
+    // "parabola" and "parabolic": a final vowel gives way to the ending.
+    const std::string_view stem = std::string_view("aeo").find(noun.back()) != std::string_view::npos
+                                      ? noun.substr(0, noun.size() - 1)
+                                      : noun;
+    if (!word.starts_with(stem)) return false;
+    const std::string_view ending = word.substr(stem.size());
+    return ending == "ic" || ending == "al" || ending == "ical";
+}
+
 std::optional<std::string> first_specific_word(const std::vector<std::string>& words,
                                                const QuestionWordSet& avoid) {
     for (const std::string& w : words)

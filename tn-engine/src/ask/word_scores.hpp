@@ -131,6 +131,8 @@ ScoreAssignment assign_by_score(const ScoreMatrix& scores, float ratio);
 
 // Specific words
 // Every choice whose normalised words stand together in the normalised question words, in choice order.
+// "parabolic" of "parabola", "sinusoidal" of "sinusoid": the adjective a noun's stem makes.
+bool is_adjective_of(std::string_view word, std::string_view noun);
 std::vector<std::string> find_stated_choices(const std::vector<std::string>& choices,
                                              const std::vector<std::string>& question_words);
 bool contains_run(const std::vector<std::string>& words, const std::vector<std::string>& run);

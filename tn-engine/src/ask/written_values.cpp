@@ -459,6 +459,17 @@ std::optional<Span> digits_span(const PlacerState& s) {
 
 // "101101 base 2", "1011 in base 2", "from base 2 to base 10": a base written as a number beside the
 // digits, where it starts at p; the first token past it, else p.
+// "(357)8", "(1011)2": the place of the base written after the bracketed digits [first, end), as a
+// subscript; end where none is.
+std::size_t subscript_base(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t end) {
+    if (first == 0 || !is_symbol(tokens[first - 1], "(") || end + 1 >= tokens.size() ||
+        !is_symbol(tokens[end], ")") || tokens[end + 1].kind != TokenKind::Number ||
+        tokens[end + 1].space_before)
+        return end;
+    const std::string& base = tokens[end + 1].text;
+    return base == "2" || base == "8" || base == "10" || base == "16" ? end + 1 : end;
+}
+
 std::size_t past_numbered_base(const std::vector<QuestionToken>& tokens, std::size_t p) {
     const std::size_t at = p < tokens.size() && (is_word(tokens[p], "in") || is_word(tokens[p], "from") ||
                                                  is_word(tokens[p], "to") || is_word(tokens[p], "into"))
@@ -485,6 +496,8 @@ void place_digits(PlacerState& s) {
     }
     // The bases written as numbers are the base input's and the result's (place_implied_base reads
     // the first), no values of their own.
+    if (const std::size_t base = subscript_base(s.tokens, span->first, span->last); base != span->last)
+        use(s, Span{base, base + 1});
     std::size_t at = span->last;
     for (std::size_t past = past_numbered_base(s.tokens, at); past != at;
          past = past_numbered_base(s.tokens, at)) {
@@ -558,6 +571,11 @@ std::optional<ComplexNumber> polar_angle_at(const std::vector<QuestionToken>& to
 std::optional<ComplexNumber> polar_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
     if (p + 2 >= tokens.size() || tokens[p].kind != TokenKind::Number) return std::nullopt;
     std::size_t q = p + 1;
+    // "120 V at an angle of 120 degrees": the magnitude's unit before the "at".
+    if (tokens[q].kind == TokenKind::Word && !is_word(tokens[q], "at"))
+        if (const std::optional<UnitReading> unit = read_unit_tokens(tokens, p);
+            unit && q + unit->token_count < tokens.size() && is_word(tokens[q + unit->token_count], "at"))
+            q += unit->token_count;
     const bool worded = is_word(tokens[q], "at");
     if (is_symbol(tokens[q], "∠") || worded) {
         ++q;
@@ -595,16 +613,58 @@ void place_pair(PlacerState& s, std::string_view first_form, std::string_view se
 }
 
 // "10∠30° and 5∠-45°": the magnitudes and the angles of several phasors, as two lists.
+// "20 sin(ωt + 30°)", "15 cos(ωt - 45°)", "10 sin ωt": a sinusoid's amplitude and its phase in degrees,
+// with the function's name; the phase must be marked as degrees.
+struct Sinusoid {
+    ComplexNumber phasor{};
+    std::string function{};
+};
+
+std::optional<Sinusoid> written_sinusoid_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    constexpr std::size_t argument_words_max = 2;
+    if (p + 2 >= tokens.size() || tokens[p].kind != TokenKind::Number ||
+        (!is_word(tokens[p + 1], "sin") && !is_word(tokens[p + 1], "cos")))
+        return std::nullopt;
+    const bool bracketed = is_symbol(tokens[p + 2], "(");
+    std::size_t q = bracketed ? p + 3 : p + 2;
+    const std::size_t words = q;
+    while (q < tokens.size() && q < words + argument_words_max && tokens[q].kind == TokenKind::Word) ++q;
+    if (q == words) return std::nullopt;
+    double phase = 0.0;
+    if (q + 1 < tokens.size() && (is_symbol(tokens[q], "+") || is_symbol(tokens[q], "-"))) {
+        if (tokens[q + 1].kind != TokenKind::Number || q + 2 >= tokens.size() || !is_degree(tokens[q + 2]))
+            return std::nullopt;
+        phase = is_symbol(tokens[q], "-") ? -tokens[q + 1].number : tokens[q + 1].number;
+        q += 3;
+    }
+    if (bracketed) {
+        if (q >= tokens.size() || !is_symbol(tokens[q], ")")) return std::nullopt;
+        ++q;
+    }
+    return Sinusoid{ComplexNumber{tokens[p].number, phase, Span{p, q}}, tokens[p + 1].lower};
+}
+
+// The phasors written at p, as a magnitude and an angle or as a sinusoid; the function's name is
+// empty for a phasor.
+std::optional<Sinusoid> phasor_or_sinusoid_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
+    if (const std::optional<ComplexNumber> z = polar_at(tokens, p)) return Sinusoid{*z, {}};
+    return written_sinusoid_at(tokens, p);
+}
+
 void place_phasor_lists(PlacerState& s) {
     const std::vector<const InputSpec*> magnitudes = open_written(s, "magnitudes");
     const std::vector<const InputSpec*> angles = open_written(s, "angles");
     if (magnitudes.size() != 1 || angles.size() != 1) return;
     std::vector<ComplexNumber> phasors;
+    std::optional<std::string> function;
     for (std::size_t p = 0; p < s.tokens.size(); ++p) {
-        const std::optional<ComplexNumber> z = polar_at(s.tokens, p);
-        if (!z || !span_free(s, z->span)) continue;
-        phasors.push_back(*z);
-        p = z->span.last - 1;
+        const std::optional<Sinusoid> z = phasor_or_sinusoid_at(s.tokens, p);
+        if (!z || !span_free(s, z->phasor.span)) continue;
+        // A sine and a cosine have phases from different references: they are not added as written.
+        if (function && *function != z->function) return;
+        function = z->function;
+        phasors.push_back(z->phasor);
+        p = z->phasor.span.last - 1;
     }
     if (phasors.size() < 2) return;
     std::vector<JsonValue> first;
@@ -795,6 +855,7 @@ std::string base_beside_digits(PlacerState& s, std::string_view digits) {
                joined.size() < digits.size())
             joined += ascii_lower(tokens[end++].text);
         if (joined != digits) continue;
+        if (const std::size_t base = subscript_base(tokens, p, end); base != end) return tokens[base].text;
         if (end < tokens.size()) {
             if (std::string after = base_of_word(tokens[end].lower); !after.empty()) return after;
             // "to base 10" names the result's base, not the digits'.
@@ -874,10 +935,16 @@ void place_impedance_parts(PlacerState& s) {
     const auto kind = s.pack.kinds.find(resistance->kind);
     if (kind == s.pack.kinds.end()) return;
     for (std::size_t p = 0; p < s.tokens.size(); ++p) {
-        const std::optional<ComplexNumber> z = rectangular_at(s.tokens, p);
+        std::optional<ComplexNumber> z = rectangular_at(s.tokens, p);
         if (!z || !span_free(s, z->span)) continue;
+        // "(12 + j9) Ω": in brackets, the unit after them.
+        const bool bracketed = z->span.first > 0 && z->span.last + 1 < s.tokens.size() &&
+                               is_symbol(s.tokens[z->span.first - 1], "(") &&
+                               is_symbol(s.tokens[z->span.last], ")");
+        if (bracketed) z->span = Span{z->span.first - 1, z->span.last + 1};
         // Only an impedance in ohms: "3 + j4" alone may be any complex number.
-        const std::optional<UnitReading> unit = unit_after(s, z->span.last - 1);
+        const std::optional<UnitReading> unit =
+            bracketed ? read_unit_tokens(s.tokens, z->span.last - 1) : unit_after(s, z->span.last - 1);
         if (!unit || unit->unit.dimension != kind->second.dimension || unit->unit.offset != 0.0) continue;
         s.placed_values.insert_or_assign(resistance->symbol,
                                          InputValue::floating(z->first * unit->unit.scale));

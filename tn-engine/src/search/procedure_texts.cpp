@@ -164,6 +164,44 @@ std::vector<std::string> same_signature_capabilities(const ReadingIndex& index,
     return keys;
 }
 
+namespace {
+
+// "RC", "RLC": the letters of a circuit's initials name its parts, "a capacitor" of an RC circuit.
+void insert_component_words(WordSet& set, std::string_view name) {
+    constexpr std::pair<char, std::string_view> parts[] = {
+        {'R', "resistor"}, {'L', "inductor"}, {'C', "capacitor"}};
+    for (const QuestionToken& t : pack_text_tokens(name)) {
+        if (t.kind != TokenKind::Word || t.text.size() < 2 ||
+            t.text.find_first_not_of("RLC") != std::string::npos)
+            continue;
+        for (const auto& [letter, part] : parts)
+            if (t.text.find(letter) != std::string::npos) set.insert(std::string(part));
+    }
+}
+
+// "SOP" of "sum of products": the initials of a run of the name's words, from a word to a word, that
+// textbooks write for the run.
+void insert_name_initials(WordSet& set, std::string_view name) {
+    constexpr std::size_t run_max = 4;
+    std::vector<std::string_view> words;
+    for (const QuestionToken& t : pack_text_tokens(name))
+        if (t.kind == TokenKind::Word) words.push_back(t.lower);
+    for (std::size_t first = 0; first < words.size(); ++first) {
+        if (is_stop_word(words[first])) continue;
+        std::string letters(1, words[first][0]);
+        for (std::size_t last = first + 1; last < words.size() && last < first + run_max; ++last) {
+            letters += words[last][0];
+            if (letters.size() >= 3 && !is_stop_word(words[last])) set.insert(letters);
+        }
+    }
+}
+
+std::string_view topic_family(std::string_view topic) {
+    return topic.substr(0, topic.find(" / "));
+}
+
+}  // namespace
+
 ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, const Procedure& procedure) {
     ProcedureTexts texts;
     texts.entry = entry_of(index.entries, procedure.key);
@@ -182,6 +220,18 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     insert_content_words(texts.named_words, procedure.name);
     insert_content_words(texts.named_words, procedure.topic);
     texts.named_words.insert(texts.keyword_words.begin(), texts.keyword_words.end());
+    insert_component_words(texts.named_words, procedure.name);
+    insert_name_initials(texts.named_words, procedure.name);
+    const std::string_view family = topic_family(procedure.topic);
+    // What one of them gives ("poles") is no situation they share.
+    WordSet given;
+    for (const Procedure& other : pack.procedures) {
+        if (topic_family(other.topic) != family) continue;
+        insert_content_words(texts.family_words, other.name);
+        for (const OutputSpec& output : other.outputs)
+            for (std::string& piece : symbol_pieces(output.symbol)) given.insert(std::move(piece));
+    }
+    for (const std::string& piece : given) texts.family_words.erase(piece);
     texts.result_words = result_words(procedure);
     texts.sorted_result_words.assign(texts.result_words.begin(), texts.result_words.end());
     std::ranges::sort(texts.sorted_result_words);

@@ -121,13 +121,16 @@ struct ProcedureTexts {
     std::vector<InputTexts> inputs{};                    // parallel to the procedure's inputs
     std::vector<OutputTexts> outputs{};                  // parallel to its outputs
     std::vector<QuestionToken> name_tokens{};
-    std::vector<std::string> name_words{};           // the name's content words
-    std::optional<std::string> name_head_last{};     // as an output's head_last
-    std::vector<std::string> name_head_words{};      // the normal forms of the name's head words
-    std::vector<NounTerm> name_terms{};              // noun_terms of the name
-    WordSet name_term_words{};                       // their terms
-    WordSet keyword_words{};                         // the keywords' content words
-    WordSet named_words{};                           // the name's, the topic's and the keywords'
+    std::vector<std::string> name_words{};        // the name's content words
+    std::optional<std::string> name_head_last{};  // as an output's head_last
+    std::vector<std::string> name_head_words{};   // the normal forms of the name's head words
+    std::vector<NounTerm> name_terms{};           // noun_terms of the name
+    WordSet name_term_words{};                    // their terms
+    WordSet keyword_words{};                      // the keywords' content words
+    WordSet named_words{};                        // the name's, the topic's and the keywords'
+    // The words of the names in the same family of topics ("transients" of "transients / first-order
+    // circuits"): the situation those capabilities share ("an RC circuit", "a unity-feedback system").
+    WordSet family_words{};
     WordSet result_words{};                          // what the capability's results are named by
     std::vector<std::string> sorted_result_words{};  // the same ascending by bytes, to find words by a prefix
     std::vector<std::string> siblings{};             // same_signature_capabilities

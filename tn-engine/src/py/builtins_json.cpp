@@ -151,7 +151,7 @@ JsonValue value_to_json(const RuntimeValue& v) {
         case ValueKind::Set:
         case ValueKind::Dict: return json_of_container(v);
         case ValueKind::Expr: return json_of_expr(value_expr(v));
-        case ValueKind::Poly: return JsonValue::string(sym_to_text(poly_to_sym(value_poly(v))));
+        case ValueKind::Poly: return JsonValue::string(sym_to_text(poly_expression(value_poly(v))));
     }
     return JsonValue::null();
 }

@@ -61,11 +61,8 @@ PartialOrdering mpf_values_compare(const RuntimeValue& a, const RuntimeValue& b)
 }
 
 Result<double, RuntimeError> expr_value_to_f64(const RuntimeValue& v) {
-    // The runtime's own lookup knows no symbol, so only constant expressions evaluate.
-    static const SymbolLookup no_symbols = [](std::string_view) -> std::optional<double> {
-        return std::nullopt;
-    };
-    const std::optional<double> x = sym_to_f64(value_expr(v), no_symbols);
+    // The runtime knows no symbol's value, so only constant expressions evaluate.
+    const std::optional<double> x = sym_constant_to_f64(value_expr(v));
     if (!x) return tn::unexpected(RuntimeError::type("Cannot convert expression to float"));
     return *x;
 }

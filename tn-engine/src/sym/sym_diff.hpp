@@ -18,11 +18,6 @@ SymExpr sym_diff(const SymExpr& e, std::string_view variable);
 // Unsupported "work limit" then.
 Result<SymExpr, RuntimeError> sym_diff_counted(const SymExpr& e, std::string_view variable);
 
-enum class RealEvalFailure : std::uint8_t {
-    Pole,     // a division by zero: 0 to a negative power, csc or cot where the sine is 0
-    NoValue,  // a symbol the lookup does not know, zoo or nan
-    NotReal,  // a root or non-integral power of a negative number, asin or acos beyond 1, log below 0
-};
 Result<double, RealEvalFailure> sym_eval_real(const SymExpr& e, const SymbolLookup& lookup);
 
 // The value of an expression without a lookup, as N and sign give it: the walk

@@ -21,13 +21,15 @@ std::optional<std::uint32_t> polynomial_exponent(const SymExpr& e) {
 }
 
 // acc + a*b; numbers, the common case of exact coefficients, skip the canonical constructors.
+// Other products are multiplied out: kept as products, the coefficients of
+// (x + y + 1)**n would nest n levels deep, (y + 1)*((y + 1)*(2*y + 2) + ...).
 SymExpr add_product(SymExpr acc, const SymExpr& a, const SymExpr& b) {
     if (acc.is_number() && a.is_number() && b.is_number()) {
         Rational r = rational_mul(a.number(), b.number());
         rational_add_assign(r, acc.number());
         return sym_number(std::move(r));
     }
-    return sym_add(std::move(acc), sym_mul(a, b));
+    return sym_add(std::move(acc), sym_expand_mul(a, b));
 }
 
 // Nothing past the length bound or the work limit: one tick per coefficient product.

@@ -134,6 +134,30 @@ TEST(ExprEval, InverseSinesAndTangentFarFromTheRealAxis) {
     }
 }
 
+// tan of a real number is real with an imaginary part of +0.0, so that a root of
+// a negative tangent is the principal one, as for any other negative base.
+// Expected from python3: complex(math.tan(a), 0.0) ** 0.5.
+TEST(ExprEval, ARootOfANegativeTangentIsPrincipal) {
+    struct Case {
+        std::string_view json;
+        double im;
+    };
+    const Case cases[] = {
+        {R"({"^": [{"f": "tan", "a": [{"n": 3}]}, {"n": 0.5}]})", 0.3775533645384157},
+        {R"({"^": [{"f": "tan", "a": [{"n": 2}]}, {"n": 0.5}]})", 1.478188033797297},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto v = expr_eval(tree(c.json), {});
+        ASSERT_TRUE(v.has_value());
+        EXPECT_NEAR(v->re, 0.0, 4 * eps);
+        EXPECT_NEAR(v->im, c.im, 4 * eps * c.im);
+    }
+    const auto t = expr_eval(tree(R"({"f": "tan", "a": [{"n": 3}]})"), {});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_FALSE(std::signbit(t->im));
+}
+
 struct ErrorCase {
     std::string_view json;
     std::string_view message;

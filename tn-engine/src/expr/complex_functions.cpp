@@ -52,6 +52,9 @@ ComplexValue complex_tan(ComplexValue z) {
     const ComplexValue k = complex_cos(z);
     const double d = k.re * k.re + k.im * k.im;
     const ComplexValue q{(s.re * k.re + s.im * k.im) / d, (s.im * k.re - s.re * k.im) / d};
+    // For a real z the quotient's imaginary part can come out -0.0 (0 * a negative cosine), and a
+    // power of a negative tangent would then take the conjugate of its principal value.
+    if (z.im == 0.0) return {q.re, 0.0};
     if (std::isfinite(q.re) && std::isfinite(q.im)) return q;
     if (!std::isfinite(z.re) || !std::isfinite(z.im)) return q;
     return tan_far_from_real_axis(z);

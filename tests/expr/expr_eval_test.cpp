@@ -103,6 +103,61 @@ TEST(ExprEval, InverseSinesOffTheRealSegment) {
     EXPECT_NEAR(acos2->im, 1.3169578969248166, 1e-15);
 }
 
+// Far from the real axis the textbook formulas lose the value: iz + sqrt(1 - z^2)
+// cancels for asin and acos, and sin/cos overflow to inf/inf for tan. Expected
+// values from python3's cmath at the same points.
+TEST(ExprEval, InverseSinesAndTangentFarFromTheRealAxis) {
+    struct Case {
+        std::string_view json;
+        double re, im;
+    };
+    const Case cases[] = {
+        {R"({"f": "asin", "a": [{"c": [-294.1682833540233, 834.677194842353]}]})", -0.3388409842176068,
+         7.478732519734327},
+        {R"({"f": "acos", "a": [{"c": [-210.07319199851213, 601.8175419704567]}]})", 1.9066371906759279,
+         -7.150589784939995},
+        {R"({"f": "acos", "a": [{"c": [410.68144878492194, 32.498256311807154]}]})", 0.0789681907450122,
+         -6.714084791287117},
+        {R"({"f": "asin", "a": [{"c": [300000, -400000]}]})", 0.6435011087923244, -13.815510557964554},
+        {R"({"f": "acos", "a": [{"c": [-10000000, 2500000]}]})", 2.896613990462928, -16.84155514242648},
+        {R"({"f": "tan", "a": [{"c": [-955.6350620183803, -878.8463927084053]}]})", 0, -1},
+        {R"({"f": "tan", "a": [{"c": [2, 1000000]}]})", 0, 1},
+        {R"({"f": "tan", "a": [{"c": [0.5, 0.5]}]})", 0.40389645531602586, 0.5640831412674986},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto v = expr_eval(tree(c.json), {});
+        ASSERT_TRUE(v.has_value());
+        const double size = std::fmax(1.0, std::hypot(c.re, c.im));
+        EXPECT_NEAR(v->re, c.re, 4 * eps * size);
+        EXPECT_NEAR(v->im, c.im, 4 * eps * size);
+    }
+}
+
+// tan of a real number is real with an imaginary part of +0.0, so that a root of
+// a negative tangent is the principal one, as for any other negative base.
+// Expected from python3: complex(math.tan(a), 0.0) ** 0.5.
+TEST(ExprEval, ARootOfANegativeTangentIsPrincipal) {
+    struct Case {
+        std::string_view json;
+        double im;
+    };
+    const Case cases[] = {
+        {R"({"^": [{"f": "tan", "a": [{"n": 3}]}, {"n": 0.5}]})", 0.3775533645384157},
+        {R"({"^": [{"f": "tan", "a": [{"n": 2}]}, {"n": 0.5}]})", 1.478188033797297},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto v = expr_eval(tree(c.json), {});
+        ASSERT_TRUE(v.has_value());
+        EXPECT_NEAR(v->re, 0.0, 4 * eps);
+        EXPECT_NEAR(v->im, c.im, 4 * eps * c.im);
+    }
+    const auto t = expr_eval(tree(R"({"f": "tan", "a": [{"n": 3}]})"), {});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_FALSE(std::signbit(t->im));
+}
+
 struct ErrorCase {
     std::string_view json;
     std::string_view message;

@@ -161,6 +161,9 @@ TEST(PolyMethods, CoefficientExpressions) {
         {poly, "diff", {}, "Unsupported(\"method .diff of a polynomial with irrational coefficients\")"},
     };
     run_sym_cases(cases);
+    // Its rational coefficient list is empty, yet it is not the zero polynomial.
+    EXPECT_EQ(value_repr(poly), "Poly(pi*x**2 + x*sqrt(2) + 1, x, domain='EX')");
+    EXPECT_TRUE(value_truthy(poly));
 }
 
 }  // namespace

@@ -139,5 +139,37 @@ TEST(SymToF64, IntegralExponentOfANegativeBase) {
     EXPECT_EQ(sym_to_f64(pw(x(), num(3)), lookup), -512.0);
 }
 
+// The float of a constant expression where the doubles lose it, corrected by
+// the value MPFR settles on; where they keep it, the walk's own double, and
+// past the double range the walk's own rule (an integer power's infinity, no
+// value otherwise). Expected values from python3's integers: logarithms by
+// atanh series and pi by arctan series to 1200 digits.
+TEST(SymToF64, ConstantsPastTheDoubles) {
+    const SymExpr ten_400 = pw(num(10), num(400));
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        SymExpr e;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"log(10**400)", f(SymFunc::Log, ten_400), 921.0340371976183},
+        {"10**400*exp(-1000)", ten_400 * f(SymFunc::Exp, num(-1000)), 5.075958897549456e-35},
+        {"pi**2 minus 18 digits", pw(pi(), num(2)) - num(986960440108935861, 100000000000000000),
+         8.83449099987615e-18},
+        {"sqrt(2)*sqrt(3) - sqrt(6)", pw(num(2), num(1, 2)) * pw(num(3), num(1, 2)) - pw(num(6), num(1, 2)),
+         0.0},
+        {"pi**1000", pw(pi(), num(1000)), inf},
+        {"exp(1000)", f(SymFunc::Exp, num(1000)), std::nullopt},
+        {"log(-1)", f(SymFunc::Log, num(-1)), std::nullopt},
+        {"2**(1/2)", pw(num(2), num(1, 2)), 1.4142135623730951},
+        {"x + 1", x() + 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sym_constant_to_f64(c.e), c.value);
+    }
+}
+
 }  // namespace
 }  // namespace tn::test

@@ -214,6 +214,34 @@ TEST(SymExpand, CountedProductsTickOncePerPairOfTerms) {
     }
 }
 
+// Roots of one sum multiply back into it, (x + y)**(1/3) * (x + y)**(2/3) into
+// x + y; the expansion multiplies such a product out too, so that no term keeps
+// a sum as a factor. Multiplied out by hand, each checked by python3 with
+// fractions at rational points where the roots are rational.
+TEST(SymExpand, RootsThatMultiplyBackIntoTheirSum) {
+    const SymExpr cube_root = pw(x() + y(), num(1, 3));
+    const SymExpr root = pw(x() + 1, num(1, 2));
+    struct Case {
+        std::string_view what;
+        SymExpr e;
+        std::string_view expanded;
+    };
+    const Case cases[] = {
+        {"x*((x + y)**(1/3) + 1)**3", x() * pw(cube_root + 1, num(3)),
+         "x*y + x**2 + x + 3*x*(x + y)**(1/3) + 3*x*(x + y)**(2/3)"},
+        {"(sqrt(x + 1) + y)**2*x", pw(root + y(), num(2)) * x(), "x*y**2 + 2*x*y*sqrt(x + 1) + x**2 + x"},
+        {"(sqrt(x + 1)*y + (x + 1)**(3/2))**2", pw(root * y() + pw(x() + 1, num(3, 2)), num(2)),
+         "2*y*x**2 + x*y**2 + x**3 + 3*x**2 + 4*x*y + y**2 + 2*y + 3*x + 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sym_to_text(sym_expand(c.e)), c.expanded);
+        auto counted = sym_expand_counted(c.e);
+        ASSERT_TRUE(counted.has_value());
+        EXPECT_EQ(sym_to_text(*counted), c.expanded);
+    }
+}
+
 // python3: [math.comb(40, k) * 3**k * (-2)**(40 - k) for k in (0, 1, 20, 39, 40)]
 TEST(SymExpand, BinomialCoefficients) {
     const SymExpr e = sym_expand(pw(3 * x() - 2, num(40)));

@@ -136,6 +136,21 @@ TEST_F(BoundedWork, CoefficientExpansionIsBounded) {
     EXPECT_TRUE(allowance.exceeded());
 }
 
+// Symbolic coefficients are metered by the pairs of terms their products
+// multiply out, not once per product: (x + y + 1)**2 multiplies 1*(y + 1) and
+// 1*1, then (y + 1)*(y + 1), (y + 1)*1, 1*(y + 1) and 1*1, 2 + 1 + 4 + 2 + 2 + 1
+// pairs; so the coefficients of (x + y + 1)**512 stop at the limit early.
+TEST_F(BoundedWork, SymbolicCoefficientsTickPerPairOfTerms) {
+    const SymExpr base = x() + y() + 1;
+    WorkSlots& slots = work_slots();
+    const std::uint64_t before = slots.counter;
+    ASSERT_TRUE(sym_poly_coeffs(pw(base, num(2)), "x"));
+    EXPECT_EQ(slots.counter - before, 12u);
+    WorkAllowance allowance(20000);
+    EXPECT_FALSE(sym_poly_coeffs(pw(base, num(512)), "x"));
+    EXPECT_TRUE(allowance.exceeded());
+}
+
 // Trees as deep as the reader builds, each level a different kind of node.
 SymExpr deep_tree(int levels, std::string_view leaf) {
     SymExpr e = sym(leaf);

@@ -112,6 +112,11 @@ TEST_F(SymbolicSurface, PolyMethods) {
         {poly_of(num(0)), "degree", {}, "-inf"},
         {poly_of(sym("a") * x() + 1), "degree", {}, "1"},
         {poly_of(sym("a") * x() + 1), "as_expr", {}, "a*x + 1"},
+        // Coefficients come multiplied out, not nested products of the base's coefficients.
+        {poly_of(pw(x() + y() + 1, num(3))),
+         "as_expr",
+         {},
+         "x**3 + y**3 + 3*y**2 + (3*y + 3)*x**2 + 3*y + x*(3*y**2 + 6*y + 3) + 1"},
         {poly_of(sym("a") * x() + 1),
          "monic",
          {},
@@ -149,6 +154,9 @@ TEST_F(SymbolicSurface, FunctionsByName) {
         {"sign", {P({1, 1})}, "Type(\"sign() of this value\")"},
         {"Poly", {E(pw(x(), num(2)) + 1), X()}, "Poly(x**2 + 1, x, domain='QQ')"},
         {"Poly", {P({1, 2}), S("t")}, "Poly(2*t + 1, t, domain='QQ')"},
+        {"Poly",
+         {E(pw(x() + y() + 1, num(2))), X()},
+         "Poly(x**2 + y**2 + 2*y + x*(2*y + 2) + 1, x, domain='EX')"},
         {"Poly", {E(f(SymFunc::Sin, x())), X()}, "Other(\"PolynomialError\")"},
         {"Poly", {E(num(1) / x()), X()}, "Other(\"PolynomialError\")"},
         {"Poly", {E(pw(x(), num(2)))}, "Unsupported(\"Poly without a generator\")"},
@@ -172,6 +180,47 @@ TEST_F(SymbolicSurface, FunctionsByName) {
     }
     const RuntimeValue prod_args[] = {L({I(2), I(3)})};
     EXPECT_TRUE(sympy_call("prod", prod_args)->is(ValueKind::Expr));
+}
+
+// Values that doubles lose on the way (overflow, underflow, cancellation, huge
+// arguments of a sine): N gives the double nearest to the exact value and sign
+// its sign. Expected values from python3's integers: pi and logarithms by
+// arctan and atanh series to 1200 digits, cos(10**400) by reduction modulo 2*pi.
+TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
+    const SymExpr ten_400 = pw(num(10), num(400));
+    const SymExpr root_six_gap = pw(num(2), num(1, 2)) * pw(num(3), num(1, 2)) - pw(num(6), num(1, 2));
+    struct Case {
+        std::string_view what;
+        SymExpr e;
+        std::string_view n;
+        std::string_view sign;
+    };
+    const Case cases[] = {
+        {"log(10**400)", f(SymFunc::Log, ten_400), "921.0340371976183", "1"},
+        {"10**400*exp(-1000)", ten_400 * f(SymFunc::Exp, num(-1000)), "5.075958897549456e-35", "1"},
+        {"cos(10**400)", f(SymFunc::Cos, ten_400), "-0.054049970102390585", "-1"},
+        {"pi**2 minus its first 18 digits", pw(pi(), num(2)) - num(986960440108935861, 100000000000000000),
+         "8.83449099987615e-18", "1"},
+        {"sqrt of pi**2 minus 16 digits",
+         pw(pw(pi(), num(2)) - num(9869604401089358, 1000000000000000), num(1, 2)), "2.4876384202690634e-08",
+         "1"},
+        {"log(2) minus 16 digits", f(SymFunc::Log, num(2)) - num(6931471805599453, 10000000000000000),
+         "9.417232121458176e-18", "1"},
+        {"exp(-800)", f(SymFunc::Exp, num(-800)), "0.0", "1"},
+        {"-exp(-800)", num(-1) * f(SymFunc::Exp, num(-800)), "-0.0", "-1"},
+        {"sqrt(2)*sqrt(3) - sqrt(6)", root_six_gap, "0.0", "0"},
+        {"asin(1 + 10**-30)", f(SymFunc::Asin, num(1) + pw(num(10), num(-30))), "(nan+nanj)",
+         "Unsupported(\"sign\")"},
+        {"pi*10**400", ten_400 * pi(), "inf", "1"},
+        {"pi", pi(), "3.141592653589793", "1"},
+        {"sin(1) + cos(1)", f(SymFunc::Sin, num(1)) + f(SymFunc::Cos, num(1)), "1.3817732906760363", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RuntimeValue args[] = {E(c.e)};
+        EXPECT_EQ(outcome(sympy_call("N", args)), c.n);
+        EXPECT_EQ(outcome(sympy_call("sign", args)), c.sign);
+    }
 }
 
 // S hands a str to the registered formula reader and words its refusal as a Value error.

@@ -33,11 +33,31 @@ ComplexValue complex_cos(ComplexValue z) {
     return {std::cos(z.re) * std::cosh(z.im), -(std::sin(z.re) * std::sinh(z.im))};
 }
 
+namespace {
+
+// tan(x + iy) = (sin 2x + i sinh 2y) / (cos 2x + cosh 2y), written with t = e^(-2|y|) so that
+// nothing overflows however far z is from the real axis.
+ComplexValue tan_far_from_real_axis(ComplexValue z) {
+    const double t = std::exp(-2.0 * std::fabs(z.im));
+    const double d = 1.0 + 2.0 * t * std::cos(2.0 * z.re) + t * t;
+    return {2.0 * t * std::sin(2.0 * z.re) / d, std::copysign((1.0 - t * t) / d, z.im)};
+}
+
+}  // namespace
+
+// sin / cos, as long as both stay finite: past |y| of about 355 they overflow and
+// their quotient would be NaN where tan is next to i or -i.
 ComplexValue complex_tan(ComplexValue z) {
     const ComplexValue s = complex_sin(z);
     const ComplexValue k = complex_cos(z);
     const double d = k.re * k.re + k.im * k.im;
-    return {(s.re * k.re + s.im * k.im) / d, (s.im * k.re - s.re * k.im) / d};
+    const ComplexValue q{(s.re * k.re + s.im * k.im) / d, (s.im * k.re - s.re * k.im) / d};
+    // For a real z the quotient's imaginary part can come out -0.0 (0 * a negative cosine), and a
+    // power of a negative tangent would then take the conjugate of its principal value.
+    if (z.im == 0.0) return {q.re, 0.0};
+    if (std::isfinite(q.re) && std::isfinite(q.im)) return q;
+    if (!std::isfinite(z.re) || !std::isfinite(z.im)) return q;
+    return tan_far_from_real_axis(z);
 }
 
 namespace {
@@ -49,7 +69,14 @@ ComplexValue inverse_sine_log(ComplexValue z) {
     const ComplexValue w =
         b == 0.0 ? ComplexValue{1.0 - a * a, 0.0} : ComplexValue{1.0 - (a * a - b * b), -2.0 * a * b};
     const ComplexValue s = complex_pow(w, {0.5, 0.0});
-    return complex_log({s.re - b, s.im + a});
+    const ComplexValue u{s.re - b, s.im + a};
+    // u = iz + s and v = s - iz multiply to s*s + z*z = 1. Where u cancels
+    // (large |z| in half the plane) it is taken as 1/v, which does not.
+    const ComplexValue v{s.re + b, s.im - a};
+    const double size_u = complex_abs(u);
+    const double size_v = complex_abs(v);
+    if (!(size_u * 16.0 < size_v) || !std::isfinite(size_v)) return complex_log(u);
+    return complex_log({v.re / size_v / size_v, -v.im / size_v / size_v});
 }
 
 }  // namespace

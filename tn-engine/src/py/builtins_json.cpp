@@ -25,10 +25,7 @@ JsonValue json_of_expr(const SymExpr& node) {
     std::vector<SymExpr> symbols;
     sym_free_symbols(node, symbols);
     if (symbols.empty()) {
-        static const SymbolLookup no_symbols = [](std::string_view) -> std::optional<double> {
-            return std::nullopt;
-        };
-        if (const std::optional<double> x = sym_to_f64(node, no_symbols)) return json_of_float(*x);
+        if (const std::optional<double> x = sym_constant_to_f64(node)) return json_of_float(*x);
     }
     return JsonValue::string(sym_to_text(node));
 }
@@ -151,7 +148,7 @@ JsonValue value_to_json(const RuntimeValue& v) {
         case ValueKind::Set:
         case ValueKind::Dict: return json_of_container(v);
         case ValueKind::Expr: return json_of_expr(value_expr(v));
-        case ValueKind::Poly: return JsonValue::string(sym_to_text(poly_to_sym(value_poly(v))));
+        case ValueKind::Poly: return JsonValue::string(sym_to_text(poly_expression(value_poly(v))));
     }
     return JsonValue::null();
 }

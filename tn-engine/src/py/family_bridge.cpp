@@ -15,8 +15,11 @@ bool expr_truthy(const RuntimeValue& v) {
     const SymExpr& node = value_expr(v);
     return !node.is_number() || !node.number().is_zero();
 }
+// Coefficient expressions are kept only when some coefficient is not rational,
+// so a polynomial that has them is not zero.
 bool poly_truthy(const RuntimeValue& v) {
-    return !value_poly(v).coefficients.empty();
+    const Poly& p = value_poly(v);
+    return !p.coefficients.empty() || p.coefficient_exprs.has_value();
 }
 bool mpf_truthy(const RuntimeValue& v) {
     return !value_mpf(v).is_zero();
@@ -27,7 +30,10 @@ std::string expr_repr(const RuntimeValue& v) {
 }
 std::string poly_repr(const RuntimeValue& v) {
     const Poly& p = value_poly(v);
-    return "Poly(" + sym_to_text(poly_to_sym(p)) + ", " + std::string(p.generator_name()) + ", domain='QQ')";
+    // Irrational or symbolic coefficients are shown as they are, over the domain of all expressions.
+    const std::string_view domain = p.coefficient_exprs ? "EX" : "QQ";
+    return "Poly(" + sym_to_text(poly_expression(p)) + ", " + std::string(p.generator_name()) + ", domain='" +
+           std::string(domain) + "')";
 }
 std::string mpf_repr(const RuntimeValue& v) {
     return "mpf('" + float_repr(mpf_to_f64(value_mpf(v))) + "')";
@@ -55,11 +61,8 @@ PartialOrdering mpf_values_compare(const RuntimeValue& a, const RuntimeValue& b)
 }
 
 Result<double, RuntimeError> expr_value_to_f64(const RuntimeValue& v) {
-    // The runtime's own lookup knows no symbol, so only constant expressions evaluate.
-    static const SymbolLookup no_symbols = [](std::string_view) -> std::optional<double> {
-        return std::nullopt;
-    };
-    const std::optional<double> x = sym_to_f64(value_expr(v), no_symbols);
+    // The runtime knows no symbol's value, so only constant expressions evaluate.
+    const std::optional<double> x = sym_constant_to_f64(value_expr(v));
     if (!x) return tn::unexpected(RuntimeError::type("Cannot convert expression to float"));
     return *x;
 }

@@ -33,6 +33,21 @@ std::optional<std::int64_t> small_positive_integer(const SymExpr& x) {
 // it builds and answers nothing at the first tick past the limit.
 using Expanded = std::optional<SymExpr>;
 
+Expanded expand(const SymExpr& x, bool counted);
+
+// Roots of one sum can multiply back into the sum, as (x + y)**(1/3) times
+// (x + y)**(2/3) does: such a product is multiplied out once more, or the
+// expansion would keep x*(x + y) as a term.
+bool is_unexpanded_sum(const SymExpr& f) {
+    if (f.is(SymKind::Add)) return true;
+    return f.is(SymKind::Pow) && f.base().is(SymKind::Add) &&
+           small_positive_integer(f.exponent()).has_value();
+}
+bool holds_unexpanded_sum(const SymExpr& t) {
+    if (t.is(SymKind::Mul)) return std::ranges::any_of(t.operands(), is_unexpanded_sum);
+    return t.is(SymKind::Pow) && is_unexpanded_sum(t);
+}
+
 Expanded expand_mul(SymExpr a, SymExpr b, bool counted) {
     // 1 times a canonical expression is that expression, term by term: the first factor of every product.
     if (sym_is_number(a, 1)) {
@@ -55,7 +70,13 @@ Expanded expand_mul(SymExpr a, SymExpr b, bool counted) {
     for (const SymExpr& x : ta) {
         for (const SymExpr& y : tb) {
             if (counted && !work_tick()) return std::nullopt;
-            products.push_back(sym_mul(x, y));
+            SymExpr p = sym_mul(x, y);
+            if (holds_unexpanded_sum(p)) {
+                Expanded e = expand(p, counted);
+                if (!e) return std::nullopt;
+                p = std::move(*e);
+            }
+            products.push_back(std::move(p));
         }
     }
     return sym_sum(std::move(products));
@@ -107,8 +128,6 @@ std::optional<Poly> univariate_poly(const SymExpr& sum) {
     for (MonomialTerm& m : terms) rational_add_assign(p.coefficients[m.degree], m.coefficient);
     return p;
 }
-
-Expanded expand(const SymExpr& x, bool counted);
 
 // A power of a sum in one symbol with exact coefficients, such as (x + 1)**40,
 // is raised as a polynomial: the same canonical sum, without merging the

@@ -1,11 +1,13 @@
 // The display order of a sum's terms, the factor texts of a product, and the
-// numeric evaluation of an expression to a double.
+// numeric evaluation of an expression to a double, in doubles and in MPFR.
 #include "pysym/sym_walk.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "pyfrac/gmp_access.hpp"
+#include "pympf/mpfr_access.hpp"
 #include "pysym/sym_text.hpp"
 #include "tn/panic.hpp"
 
@@ -182,6 +184,217 @@ Value eval(const SymExpr& x, const SymbolLookup& lookup) {
 
 std::optional<double> sym_to_f64(const SymExpr& x, const SymbolLookup& lookup) {
     return eval(x, lookup);
+}
+
+namespace {
+
+// The same walk in MPFR at a given precision. A symbol has no value here: N and
+// sign evaluate expressions without a lookup.
+using Precise = Result<Mpf, RealEvalFailure>;
+
+struct Walk {
+    mpfr_prec_t bits;
+    bool out_of_reach = false;  // set where the walk gives up, and the doubles answer instead
+};
+
+// A sine of a number past 2**65536 would need pi to as many bits: left to the doubles.
+constexpr mpfr_exp_t trig_argument_exp_max = 65536;
+
+Precise precise(const SymExpr& e, Walk& w);
+
+Precise precise_failure(RealEvalFailure f) {
+    return tn::unexpected(f);
+}
+
+Mpf precise_number(const Rational& q, mpfr_prec_t bits) {
+    Mpf r(static_cast<std::uint64_t>(bits));
+    mpfr_set_q(mp(r), mpq(q), MPFR_RNDN);
+    return r;
+}
+
+Precise precise_power(const SymExpr& e, Walk& w) {
+    const mpfr_prec_t bits = w.bits;
+    TN_TRY(Mpf b, precise(e.base(), w));
+    const SymExpr& x = e.exponent();
+    Mpf r(static_cast<std::uint64_t>(bits));
+    if (x.is_number() && x.number().is_integer()) {
+        const BigInt n = x.number().numerator();
+        if (mpfr_zero_p(mp(b)) && n.sign() < 0) return precise_failure(RealEvalFailure::Pole);
+        mpfr_pow_z(mp(r), mp(b), mpz(n), MPFR_RNDN);
+        return r;
+    }
+    if (x.is_number() && x.number() == rational_new(1, 2)) {
+        if (mpfr_sgn(mp(b)) < 0) return precise_failure(RealEvalFailure::NotReal);
+        mpfr_sqrt(mp(r), mp(b), MPFR_RNDN);
+        return r;
+    }
+    TN_TRY(Mpf p, precise(x, w));
+    if (mpfr_zero_p(mp(b)) && mpfr_sgn(mp(p)) < 0) return precise_failure(RealEvalFailure::Pole);
+    if (mpfr_sgn(mp(b)) < 0 && mpfr_number_p(mp(p)) && !mpfr_integer_p(mp(p)))
+        return precise_failure(RealEvalFailure::NotReal);
+    mpfr_pow(mp(r), mp(b), mp(p), MPFR_RNDN);
+    return r;
+}
+
+bool is_trig(SymFunc f) {
+    return f == SymFunc::Sin || f == SymFunc::Cos || f == SymFunc::Tan || f == SymFunc::Sec ||
+           f == SymFunc::Csc || f == SymFunc::Cot;
+}
+
+Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
+    Mpf r(static_cast<std::uint64_t>(w.bits));
+    mpfr_ptr out = mp(r);
+    mpfr_srcptr a = mp(u);
+    if (is_trig(f) && mpfr_regular_p(a) && mpfr_get_exp(a) > trig_argument_exp_max) {
+        w.out_of_reach = true;
+        return precise_failure(RealEvalFailure::NoValue);
+    }
+    switch (f) {
+        case SymFunc::Sin: mpfr_sin(out, a, MPFR_RNDN); return r;
+        case SymFunc::Cos: mpfr_cos(out, a, MPFR_RNDN); return r;
+        case SymFunc::Tan: mpfr_tan(out, a, MPFR_RNDN); return r;
+        case SymFunc::Sec: mpfr_sec(out, a, MPFR_RNDN); return r;
+        case SymFunc::Csc:
+        case SymFunc::Cot:
+            mpfr_sin(out, a, MPFR_RNDN);
+            if (mpfr_zero_p(out)) return precise_failure(RealEvalFailure::Pole);
+            if (f == SymFunc::Csc)
+                mpfr_csc(out, a, MPFR_RNDN);
+            else
+                mpfr_cot(out, a, MPFR_RNDN);
+            return r;
+        case SymFunc::Asin:
+        case SymFunc::Acos:
+            if (mpfr_cmpabs_ui(a, 1) > 0) return precise_failure(RealEvalFailure::NotReal);
+            if (f == SymFunc::Asin)
+                mpfr_asin(out, a, MPFR_RNDN);
+            else
+                mpfr_acos(out, a, MPFR_RNDN);
+            return r;
+        case SymFunc::Atan: mpfr_atan(out, a, MPFR_RNDN); return r;
+        case SymFunc::Sinh: mpfr_sinh(out, a, MPFR_RNDN); return r;
+        case SymFunc::Cosh: mpfr_cosh(out, a, MPFR_RNDN); return r;
+        case SymFunc::Tanh: mpfr_tanh(out, a, MPFR_RNDN); return r;
+        case SymFunc::Exp: mpfr_exp(out, a, MPFR_RNDN); return r;
+        case SymFunc::Log:
+            if (mpfr_sgn(a) < 0) return precise_failure(RealEvalFailure::NotReal);
+            mpfr_log(out, a, MPFR_RNDN);
+            return r;
+        case SymFunc::Abs: mpfr_abs(out, a, MPFR_RNDN); return r;
+    }
+    throw Panic("sym_settled_value: invalid SymFunc");
+}
+
+Precise precise_list(const SymExpr& e, Walk& w, bool is_sum) {
+    const auto ops = e.operands();
+    TN_TRY(Mpf acc, precise(ops[0], w));
+    for (std::size_t i = 1; i < ops.size(); ++i) {
+        TN_TRY(const Mpf v, precise(ops[i], w));
+        if (is_sum)
+            mpfr_add(mp(acc), mp(acc), mp(v), MPFR_RNDN);
+        else
+            mpfr_mul(mp(acc), mp(acc), mp(v), MPFR_RNDN);
+    }
+    return acc;
+}
+
+Precise precise(const SymExpr& e, Walk& w) {
+    const mpfr_prec_t bits = w.bits;
+    switch (e.kind()) {
+        case SymKind::Number: return precise_number(e.number(), bits);
+        case SymKind::Pi: {
+            Mpf r(static_cast<std::uint64_t>(bits));
+            mpfr_const_pi(mp(r), MPFR_RNDN);
+            return r;
+        }
+        case SymKind::E: {
+            Mpf r(static_cast<std::uint64_t>(bits));
+            mpfr_set_ui(mp(r), 1, MPFR_RNDN);
+            mpfr_exp(mp(r), mp(r), MPFR_RNDN);
+            return r;
+        }
+        case SymKind::Symbol:
+        case SymKind::ComplexInfinity:
+        case SymKind::NaN: return precise_failure(RealEvalFailure::NoValue);
+        case SymKind::Add: return precise_list(e, w, true);
+        case SymKind::Mul: return precise_list(e, w, false);
+        case SymKind::Pow: return precise_power(e, w);
+        case SymKind::Func: {
+            TN_TRY(const Mpf u, precise(e.argument(), w));
+            return precise_function(e.func(), u, w);
+        }
+    }
+    throw Panic("sym_settled_value: invalid SymKind");
+}
+
+// Two walks agree when they fail alike, or when their values differ by at
+// most 2**-64 of the later one (infinities and NaNs only when equal).
+bool walks_agree(const Precise& a, const Precise& b) {
+    if (!a || !b) return !a && !b && a.error() == b.error();
+    mpfr_srcptr x = mp(*a);
+    mpfr_srcptr y = mp(*b);
+    if (!mpfr_regular_p(x) || !mpfr_regular_p(y))
+        return mpfr_equal_p(x, y) || (mpfr_nan_p(x) && mpfr_nan_p(y));
+    if (mpfr_sgn(x) != mpfr_sgn(y)) return false;
+    Mpf d(static_cast<std::uint64_t>(mpfr_get_prec(y)));
+    mpfr_sub(mp(d), x, y, MPFR_RNDN);
+    return mpfr_zero_p(mp(d)) || mpfr_get_exp(mp(d)) <= mpfr_get_exp(y) - 64;
+}
+
+constexpr mpfr_prec_t first_bits = 128;
+constexpr mpfr_prec_t last_bits = 4096;
+
+// The walk at doubling precisions until two in a row agree. A value still
+// unsettled at the end and below 2**-(last_bits / 2) is the rounding left of
+// terms that cancel exactly, as in sqrt(2)*sqrt(3) - sqrt(6): it is zero.
+// Nothing when the walks never settle otherwise.
+std::optional<Precise> settled_walk(const SymExpr& e) {
+    Walk first{first_bits};
+    Precise before = precise(e, first);
+    if (first.out_of_reach) return std::nullopt;
+    for (mpfr_prec_t bits = 2 * first_bits; bits <= last_bits; bits *= 2) {
+        Walk w{bits};
+        Precise now = precise(e, w);
+        if (w.out_of_reach) return std::nullopt;
+        if (walks_agree(before, now)) return now;
+        before = std::move(now);
+    }
+    if (before && mpfr_number_p(mp(*before)) &&
+        (mpfr_zero_p(mp(*before)) || mpfr_get_exp(mp(*before)) < -last_bits / 2)) {
+        mpfr_set_zero(mp(*before), 1);
+        return before;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Result<SettledValue, RealEvalFailure>> sym_settled_value(const SymExpr& x) {
+    if (!sym_is_constant(x)) return std::nullopt;
+    const std::optional<Precise> settled = settled_walk(x);
+    if (!settled) return std::nullopt;
+    if (!*settled) return Result<SettledValue, RealEvalFailure>(tn::unexpected(settled->error()));
+    mpfr_srcptr exact = mp(**settled);
+    const int sign = mpfr_nan_p(exact) ? 0 : mpfr_sgn(exact);
+    return Result<SettledValue, RealEvalFailure>(SettledValue{mpfr_get_d(exact, MPFR_RNDN), sign});
+}
+
+bool sym_double_is_close(double walked, const SettledValue& settled) {
+    const int walked_sign = walked > 0.0 ? 1 : walked < 0.0 ? -1 : 0;
+    return std::isfinite(walked) && std::isfinite(settled.nearest) && walked_sign == settled.sign &&
+           std::fabs(walked - settled.nearest) <= std::fabs(settled.nearest) * 0x1p-40;
+}
+
+std::optional<double> sym_constant_to_f64(const SymExpr& x) {
+    const std::optional<double> walked = eval(x, nullptr);
+    const auto settled = sym_settled_value(x);
+    if (!settled) return walked;
+    if (!*settled) return std::nullopt;
+    if (walked && sym_double_is_close(*walked, **settled)) return walked;
+    // Past the double range the walk's own rule stands: an integer power's
+    // infinity as computed, any other infinity no value.
+    if (!std::isfinite((*settled)->nearest)) return walked;
+    return (*settled)->nearest;
 }
 
 }  // namespace tn

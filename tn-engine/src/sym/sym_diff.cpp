@@ -1,4 +1,5 @@
-// Differentiation node by node, and evaluation in doubles over the reals.
+// Differentiation node by node, and evaluation over the reals: in doubles, and
+// for N and sign as MPFR settles the value where the doubles lose it.
 #include "sym/sym_diff.hpp"
 
 #include <algorithm>
@@ -236,6 +237,21 @@ Real eval(const SymExpr& e, const SymbolLookup& lookup) {
 
 Result<double, RealEvalFailure> sym_eval_real(const SymExpr& e, const SymbolLookup& lookup) {
     return eval(e, lookup);
+}
+
+Result<NumericValue, RealEvalFailure> sym_eval_numeric(const SymExpr& e) {
+    const Real fast = eval(e, nullptr);
+    const auto settled = sym_settled_value(e);
+    if (!settled) {
+        if (!fast) return tn::unexpected(fast.error());
+        return NumericValue{*fast, *fast > 0.0 ? 1 : *fast < 0.0 ? -1 : 0};
+    }
+    if (!*settled) return tn::unexpected(settled->error());
+    const SettledValue& exact = **settled;
+    // The double walk's answer stands wherever it is right to 2**-40: its last
+    // bits are what N has always given.
+    if (fast && sym_double_is_close(*fast, exact)) return NumericValue{*fast, exact.sign};
+    return NumericValue{exact.nearest, exact.sign};
 }
 
 }  // namespace tn

@@ -18,11 +18,17 @@ SymExpr sym_diff(const SymExpr& e, std::string_view variable);
 // Unsupported "work limit" then.
 Result<SymExpr, RuntimeError> sym_diff_counted(const SymExpr& e, std::string_view variable);
 
-enum class RealEvalFailure : std::uint8_t {
-    Pole,     // a division by zero: 0 to a negative power, csc or cot where the sine is 0
-    NoValue,  // a symbol the lookup does not know, zoo or nan
-    NotReal,  // a root or non-integral power of a negative number, asin or acos beyond 1, log below 0
-};
 Result<double, RealEvalFailure> sym_eval_real(const SymExpr& e, const SymbolLookup& lookup);
+
+// The value of an expression without a lookup, as N and sign give it: the walk
+// in doubles where it is right to 2**-40, else the double nearest to the value
+// that MPFR settles on at up to 4096 bits (so log(10**400) is 921.03..., not
+// inf, and exp(-800) has the sign 1 although its double is 0.0); the doubles'
+// answer when MPFR does not settle either. A free symbol is NoValue.
+struct NumericValue {
+    double value;
+    int sign;  // -1, 0 or 1: of the exact value where MPFR tells it
+};
+Result<NumericValue, RealEvalFailure> sym_eval_numeric(const SymExpr& e);
 
 }  // namespace tn

@@ -63,8 +63,8 @@ ValueResult call_n(Args args) {
         return RuntimeValue::floating(x);
     }
     TN_TRY(auto e, value_to_sym(v));
-    const auto value = sym_eval_real(e, nullptr);
-    if (value) return RuntimeValue::floating(*value);
+    const auto value = sym_eval_numeric(e);
+    if (value) return RuntimeValue::floating(value->value);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     switch (value.error()) {
         case RealEvalFailure::NotReal: return RuntimeValue::complex(nan, nan);
@@ -81,10 +81,9 @@ ValueResult call_sign(Args args) {
     const std::optional<SymExpr> e = v.is(ValueKind::Float) ? std::nullopt : sym_from_value(v);
     if (!e) return tn::unexpected(make_type_error("sign() of this value"));
     if (e->is_number()) return make_expr(sym_integer(e->number().sign()));
-    const auto value = sym_eval_real(*e, nullptr);
+    const auto value = sym_eval_numeric(*e);
     if (!value) return tn::unexpected(RuntimeError::unsupported("sign"));
-    const double x = *value;
-    return make_expr(sym_integer(x > 0.0 ? 1 : x < 0.0 ? -1 : 0));
+    return make_expr(sym_integer(value->sign));
 }
 
 // ---- diff

@@ -21,16 +21,24 @@ std::optional<std::uint32_t> polynomial_exponent(const SymExpr& e) {
 }
 
 // acc + a*b; numbers, the common case of exact coefficients, skip the canonical constructors.
+// Other products are multiplied out: kept as products, the coefficients of
+// (x + y + 1)**n would nest n levels deep, (y + 1)*((y + 1)*(2*y + 2) + ...).
 SymExpr add_product(SymExpr acc, const SymExpr& a, const SymExpr& b) {
     if (acc.is_number() && a.is_number() && b.is_number()) {
         Rational r = rational_mul(a.number(), b.number());
         rational_add_assign(r, acc.number());
         return sym_number(std::move(r));
     }
-    return sym_add(std::move(acc), sym_mul(a, b));
+    return sym_add(std::move(acc), sym_expand_mul(a, b));
 }
 
-// Nothing past the length bound or the work limit: one tick per coefficient product.
+std::size_t term_count(const SymExpr& e) {
+    return e.is(SymKind::Add) ? e.operands().size() : 1;
+}
+
+// Nothing past the length bound or the work limit: one tick per pair of terms
+// that a coefficient product multiplies out, so that the symbolic coefficients
+// of (x + y + 1)**512 are as bounded as exact ones.
 std::optional<CoeffVec> checked_mul(const CoeffVec& a, const CoeffVec& b) {
     if (a.empty() || b.empty()) return CoeffVec{};
     if (a.size() + b.size() - 1 > max_coeff_vec_len) return std::nullopt;
@@ -43,7 +51,9 @@ std::optional<CoeffVec> checked_mul(const CoeffVec& a, const CoeffVec& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (sym_is_number(a[i], 0)) continue;
         for (const std::size_t j : b_terms) {
-            if (!work_tick()) return std::nullopt;
+            const std::size_t pairs = term_count(a[i]) * term_count(b[j]);
+            for (std::size_t k = 0; k < pairs; ++k)
+                if (!work_tick()) return std::nullopt;
             out[i + j] = add_product(std::move(out[i + j]), a[i], b[j]);
         }
     }

@@ -97,8 +97,7 @@ std::optional<double> constant_magnitude(const SymExpr& e) {
     std::vector<SymExpr> symbols;
     sym_free_symbols(e, symbols);
     if (!symbols.empty()) return std::nullopt;
-    const std::optional<double> value =
-        sym_to_f64(e, [](std::string_view) { return std::optional<double>(); });
+    const std::optional<double> value = sym_constant_to_f64(e);
     if (!value) return std::nullopt;
     return std::fabs(*value);
 }

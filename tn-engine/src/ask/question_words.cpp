@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ask/question_phrases.hpp"
 #include "ask/word_scores.hpp"
 #include "py/unicode_props.hpp"
 #include "search/noun_phrases.hpp"
@@ -120,6 +121,7 @@ void read_said_words(const std::vector<QuestionToken>& tokens, QuestionWords& q)
 void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q) {
     q.symbol_tokens.assign(tokens.size(), 0);
     q.number_words.assign(tokens.size(), 0);
+    q.doing_words.assign(tokens.size(), 0);
     q.pieces.clear();
     q.context_words.clear();
     q.pieces.reserve(tokens.size(), tokens.size());
@@ -130,6 +132,7 @@ void read_word_tokens(const std::vector<QuestionToken>& tokens, QuestionWords& q
             q.symbol_tokens[i] = is_symbol_word(t.text);
             if (q.symbol_tokens[i]) q.symbol_places.push_back(i);
             q.number_words[i] = is_number_word(t.lower);
+            q.doing_words[i] = is_phrase_ending_verb(t.lower) || is_phrase_ending_participle(t.lower);
             if (!is_one_piece_word(t)) {
                 for (std::string& w : context_words_of(t)) q.context_words.push(std::move(w));
             } else if (!is_stop_word(q.normal_forms[i])) {

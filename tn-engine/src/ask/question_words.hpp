@@ -59,6 +59,9 @@ struct QuestionWords {
     TokenFlags symbol_tokens{};
     std::vector<std::size_t> symbol_places{};  // the places of those written as a symbol, in order
     TokenFlags number_words{};                 // the Word tokens that write a number ("three", "hundred")
+    // The Word tokens that are a verb or participle of what the asked thing does ("flows", "delivered"),
+    // which name no capability: asked of every reading's request words, read once here.
+    TokenFlags doing_words{};
     std::vector<std::string> normal_forms{};
     PerToken<std::string> pieces{};
     PerToken<std::string> context_words{};  // context_words_of each Word token

@@ -417,9 +417,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // The request's own verb ("Represent -5 in ...") asks; it names nothing. Nor does a verb of what
         // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
-        if (t.kind == TokenKind::Word &&
-            (is_phrase_ending_verb(t.lower) || is_phrase_ending_participle(t.lower)))
-            continue;
+        if (s.words.doing_words[i]) continue;
         // "Minimize F = ...", of a minimal form
         if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
         if (is_equivalent_of_form(s, i) || is_form_of_own_word(s, entry, i) || states_value(s, i) ||

@@ -409,6 +409,20 @@ void place_zero_and_pole(PlacerState& s) {
         use(s, e);
         return;
     }
+    // "with a zero at 1 and a pole at 10": a bare number after the root's word and "at" is its corner
+    // frequency, whichever sign the place is written with; a number with a unit is read with its unit.
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        const InputSpec* input = t[i].lower == "zero" ? zero : t[i].lower == "pole" ? pole : nullptr;
+        const QuestionToken& value = t[i + 2];
+        if (input == nullptr || s.placed_values.contains(input->symbol) || t[i + 1].lower != "at" ||
+            value.kind != TokenKind::Number || !std::isfinite(value.number) || value.number == 0.0 ||
+            s.used_tokens[i + 2] || unit_of_number(s, i + 2) != nullptr)
+            continue;
+        s.placed_values.insert_or_assign(input->symbol, InputValue::floating(std::fabs(value.number)));
+        s.used_tokens[i + 1] = true;
+        s.used_tokens[i + 2] = true;
+    }
 }
 
 }  // namespace tn

@@ -62,12 +62,22 @@ const OutputSpec* target_output(const PlacerState& s) {
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
 // sum of products; a filter's attenuation is told by its gain; the output of an expression is its value;
 // a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times, Z an impedance,
-// and the pole locations the poles.
+// the pole locations the poles, and "the Q of a parallel RLC circuit" its Q.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
-    {"resolution", "lsb"},   {"step", "lsb"},       {"expression", "minimal_sop"},
-    {"attenuation", "gain"}, {"output", "value"},   {"mp", "percent_overshoot"},
-    {"tp", "peak_time"},     {"tr", "rise_time"},   {"ts", "settling_time"},
-    {"z", "impedance"},      {"location", "poles"}, {"locations", "poles"}};
+    {"resolution", "lsb"},
+    {"step", "lsb"},
+    {"expression", "minimal_sop"},
+    {"attenuation", "gain"},
+    {"output", "value"},
+    {"mp", "percent_overshoot"},
+    {"tp", "peak_time"},
+    {"tr", "rise_time"},
+    {"ts", "settling_time"},
+    {"z", "impedance"},
+    {"location", "poles"},
+    {"locations", "poles"},
+    {"q", "q"},
+};
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
 const OutputSpec* output_named_as(const PlacerState& s) {

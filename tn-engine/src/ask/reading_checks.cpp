@@ -1136,6 +1136,16 @@ bool is_part_listing(std::string_view piece) {
     return is_one_of(listing, piece);
 }
 
+// "voltage" of an input of the kind "voltage", "frequency" of "angular_frequency".
+bool names_kind(std::string_view kind, std::string_view piece) {
+    for (std::size_t from = 0; from <= kind.size();) {
+        const std::size_t to = std::min(kind.find('_', from), kind.size());
+        if (normalise_word(kind.substr(from, to - from)) == piece) return true;
+        from = to + 1;
+    }
+    return false;
+}
+
 void check_result_words(PlacerState& s) {
     const NounPhrase& phrase = s.words.asked_phrase;
     if (phrase.complement.empty()) return;
@@ -1159,7 +1169,7 @@ void check_result_words(PlacerState& s) {
             std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
                 const InputTexts& texts = input_texts(s, input);
                 return texts.symbol_lower == piece || names_list_entry(s, input, piece) ||
-                       texts.kind_words.contains(piece);
+                       texts.kind_words.contains(piece) || names_kind(input.kind, piece);
             }))
             continue;
         // "the current in mA": a piece of the asked result's own symbol, I_mA.

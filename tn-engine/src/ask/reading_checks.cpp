@@ -791,8 +791,8 @@ std::optional<std::string> other_compound(const PlacerState& s, const OutputSpec
 
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
-constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",  "encode",
-                                           "simplify", "minimise", "minimize"};
+constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",   "encode",
+                                           "simplify", "minimise", "minimize", "add"};
 
 bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
@@ -802,9 +802,12 @@ bool opens_with_name_verb(const PlacerState& s) {
     if (minimised_output(s) != nullptr) return true;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
     // "Encode -1 as ...": or the operation its key names, twos_complement_encode.
+    // "Add the sinusoids ...": or the verb of a noun of the name, "addition".
+    const std::string noun = verb + "ition";
     return verb == name.front().lower ||
            std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end() ||
-           holds(symbol_pieces(s.procedure.key), verb);
+           holds(symbol_pieces(s.procedure.key), verb) ||
+           std::ranges::any_of(name, [&](const QuestionToken& t) { return t.lower == noun; });
 }
 
 bool says_operation(const PlacerState& s) {

@@ -24,6 +24,8 @@ std::optional<std::size_t> count_word(std::string_view lower) {
 namespace {
 
 constexpr std::size_t count_words_back = 4;
+// "All four arms of a Wheatstone bridge are 1 kΩ": the "all" opens the phrase the value completes.
+constexpr std::size_t all_words_back = 8;
 
 bool ends_scan(const QuestionToken& t) {
     return t.kind == TokenKind::Number || t.kind == TokenKind::List ||
@@ -33,9 +35,10 @@ bool ends_scan(const QuestionToken& t) {
 // The place of the first of the few words before the value that the test takes, with only words
 // between.
 template <typename Takes>
-std::optional<std::size_t> word_before(const PlacerState& s, std::size_t p, Takes takes) {
+std::optional<std::size_t> word_before(const PlacerState& s, std::size_t p, Takes takes,
+                                       std::size_t most_words = count_words_back) {
     std::size_t words = 0;
-    for (std::size_t i = p; i-- > 0 && words < count_words_back;) {
+    for (std::size_t i = p; i-- > 0 && words < most_words;) {
         if (ends_scan(s.tokens[i])) return std::nullopt;
         if (s.tokens[i].kind != TokenKind::Word) continue;
         ++words;
@@ -54,7 +57,8 @@ std::optional<std::size_t> stated_count(const PlacerState& s, std::size_t p) {
 
 // "all resistors equal to 10 kΩ", "all four resistors of 10 kΩ": the place of the "all".
 std::optional<std::size_t> all_said_before(const PlacerState& s, std::size_t p) {
-    return word_before(s, p, [](const std::string& w) { return w == "all"; });
+    return word_before(
+        s, p, [](const std::string& w) { return w == "all"; }, all_words_back);
 }
 
 const Dimension* kind_dimension(const PlacerState& s, const InputSpec& input) {

@@ -4206,6 +4206,33 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "phase_margin",
      Read::solved,
      {{"phase_margin", "56.34109017862784"}}},
+    // Matrices as texts on control write them: rows parted by semicolons, entries by blanks; a matrix of
+    // one column or one row given for a vector is that vector.
+    {"Find the transfer function of the system with A = [0 1; -2 -3], B = [0; 1], C = [1 0] and D = 0.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"num", "[0.0, 0.0, 1.0]"}, {"den", "[1.0, 3.0, 2.0]"}}},
+    {"Find the transfer function of the system with A = [[0, 1], [-2, -3]], B = [[0], [1]], C = [[1, 0]] and D = 0.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"num", "[0.0, 0.0, 1.0]"}, {"den", "[1.0, 3.0, 2.0]"}}},
+    {"Is the system A = [0 1; -6 -5], B = [0; 1], C = [1 0] controllable?",
+     "controllability_observability",
+     Read::solved,
+     {{"controllable", "true"}, {"controllability_rank", "2.0"}}},
+    {"Solve the nodal equations with G = [3 -1; -1 2] and I = [1; 2].",
+     "nodal_voltages",
+     Read::solved,
+     {{"voltages", "[0.8, 1.4]"}}},
+    {"Using mesh analysis, find the mesh currents for R = [10 -4; -4 8] and V = [12 0].",
+     "mesh_currents",
+     Read::solved,
+     {{"currents", "[1.5, 0.75]"}}},
+    // Rows of different lengths make no matrix.
+    {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
+     nullptr,
+     Read::refused,
+     {}},
 };
 
 }  // namespace textbook

@@ -45,8 +45,16 @@ tn::JsonValue asked_inputs(std::string_view question) {
     return inputs != nullptr ? *inputs : tn::JsonValue::null();
 }
 
-// A number agrees to 1e-9 relative; a text or truth value by its text.
+// A number agrees to 1e-9 relative; a text or truth value by its text; a list item by item.
 void expect_value(const tn::JsonValue& given, std::string_view expected) {
+    if (given.is_array()) {
+        const auto list = tn::json_read(expected);
+        ASSERT_TRUE(list && list->is_array()) << expected;
+        ASSERT_EQ(given.items().size(), list->items().size()) << tn::json_write(given);
+        for (std::size_t i = 0; i < given.items().size(); ++i)
+            expect_value(given.items()[i], tn::json_write(list->items()[i]));
+        return;
+    }
     if (given.is_number()) {
         double x = 0.0;
         std::from_chars(expected.data(), expected.data() + expected.size(), x);

@@ -160,6 +160,52 @@ std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input
 std::optional<JsonValue> list_in_written_unit(PlacerState& s, std::size_t p, JsonValue list,
                                               const InputSpec* input);
 
+// "[0 1; -2 -3]", "[0; 1]", "[1 0]": a matrix as texts on control write it, its rows parted by
+// semicolons and its entries by blanks or commas, each row as long; one row is a vector.
+std::optional<JsonValue> matrix_as_written(std::string_view text) {
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
+    const bool parted = text.find(';') != std::string_view::npos;
+    std::vector<JsonValue> rows;
+    std::size_t width = 0;
+    std::size_t pos = 1;
+    while (true) {
+        std::vector<JsonValue> row;
+        while (true) {
+            while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == ',')) ++pos;
+            if (pos >= text.size() || text[pos] == ';' || text[pos] == ']') break;
+            const std::size_t end = text.find_first_of(" \t,;]", pos);
+            const std::string_view entry = text.substr(pos, end - pos);
+            if (!is_decimal_number_text(entry)) return std::nullopt;
+            const double x = decimal_number_value(entry);
+            if (!std::isfinite(x) || row.size() == number_list_items_max) return std::nullopt;
+            row.push_back(JsonValue::number_or_null(x));
+            pos = end;
+        }
+        if (row.empty() || (width != 0 && row.size() != width) || rows.size() == number_list_items_max)
+            return std::nullopt;
+        width = row.size();
+        rows.push_back(JsonValue::array(std::move(row)));
+        if (pos >= text.size()) return std::nullopt;
+        if (text[pos++] == ']') break;
+    }
+    if (pos != text.size()) return std::nullopt;
+    if (!parted) return rows.front();
+    return JsonValue::array(std::move(rows));
+}
+
+// "B = [0; 1]", "C = [[1, 0]]": a matrix of one column or of one row written for a vector is that
+// vector.
+JsonValue as_vector(JsonValue list) {
+    const std::vector<JsonValue>& rows = list.items();
+    if (rows.empty() || !std::ranges::all_of(rows, [](const JsonValue& row) { return row.is_array(); }))
+        return list;
+    if (rows.size() == 1) return rows.front();
+    if (!std::ranges::all_of(rows, [](const JsonValue& row) { return row.items().size() == 1; })) return list;
+    std::vector<JsonValue> entries;
+    for (const JsonValue& row : rows) entries.push_back(row.items().front());
+    return JsonValue::array(std::move(entries));
+}
+
 std::optional<InputValue> assigned_value(PlacerState& s, const InputSpec& input, std::size_t p) {
     const QuestionToken& token = s.tokens[p];
     switch (token.kind) {
@@ -175,7 +221,9 @@ std::optional<InputValue> assigned_value(PlacerState& s, const InputSpec& input,
         case TokenKind::List: {
             if (is_number_type(input.type)) return std::nullopt;
             std::optional<JsonValue> list = parse_number_list(token.text);
+            if (!list) list = matrix_as_written(token.text);
             if (!list) return std::nullopt;
+            if (input.type == InputType::Vector) list = as_vector(std::move(*list));
             list = list_in_written_unit(s, p, std::move(*list), &input);
             if (!list) return std::nullopt;
             return InputValue::list(std::move(*list));
@@ -450,7 +498,9 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
         if (token.kind == TokenKind::List) {
             if (is_pair(t) && pairs >= 2)
                 add_doubt(s, "points written as pairs are read only by a documented form");
-            if (std::optional<JsonValue> list = parse_number_list(token.text)) {
+            std::optional<JsonValue> list = parse_number_list(token.text);
+            if (!list) list = matrix_as_written(token.text);
+            if (list) {
                 std::optional<JsonValue> in_unit = list_in_written_unit(s, t, std::move(*list), nullptr);
                 if (in_unit) lists.push_back(StatedList{t, std::move(*in_unit)});
             } else {
@@ -807,9 +857,14 @@ bool place_root_location(PlacerState& s, std::size_t i) {
 const InputSpec* sole_input_of_shape(const PlacerState& s, const QuestionToken& list) {
     const std::string_view text = list.text;
     const std::size_t open = text.find('[');
-    const bool matrix = open != std::string_view::npos &&
-                        text.find_first_not_of(" ", open + 1) != std::string_view::npos &&
-                        text[text.find_first_not_of(" ", open + 1)] == '[';
+    // "[3 -1; -1 2]" is a matrix too, but "[1; 2]" one column, a vector.
+    const std::optional<JsonValue> written = matrix_as_written(text);
+    const bool rows = written && !written->items().empty() && written->items().front().is_array() &&
+                      written->items().front().items().size() > 1;
+    const bool matrix =
+        (open != std::string_view::npos && text.find_first_not_of(" ", open + 1) != std::string_view::npos &&
+         text[text.find_first_not_of(" ", open + 1)] == '[') ||
+        rows;
     const InputType shape = matrix ? InputType::Matrix : InputType::Vector;
     const InputSpec* found = nullptr;
     for (const InputSpec& input : s.procedure.inputs) {

@@ -379,6 +379,48 @@ void add_first_order_words(const QuestionWords& words, std::vector<WordGroup>& g
     if (circuit || charging) groups.push_back(WordGroup{WordAlternative{"transient", 1.0f}});
 }
 
+void place_initial_output(PlacerState& s) {
+    const auto initial = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
+        return input.meaning.starts_with("output") && input.meaning.ends_with("at t = 0");
+    });
+    if (initial == s.procedure.inputs.end()) return;
+    // "if the initial output is 1 V": the output at t = 0, in the word textbooks give it.
+    s.written_words.insert("initial");
+    s.written_words.insert("initially");
+    // "assuming the capacitor is initially uncharged", "with zero initial conditions": an integrator's
+    // output starts where its capacitor's voltage does, at zero.
+    if (s.placed_values.contains(initial->symbol)) return;
+    // Only of a question that names the capability: "an uncharged capacitor charges ..." is no
+    // integrator's by that alone.
+    const bool named = std::ranges::any_of(s.texts.name_words, [&](const std::string& w) {
+        const auto weight = s.index.word_weights.find(w);
+        return s.words.normalised_set.contains(w) && weight != s.index.word_weights.end() &&
+               weight->second >= s.rare_word_threshold;
+    });
+    if (!named) return;
+    if (said_charging(s).starts_empty || says_run(s.words, {"zero", "initial"})) {
+        s.placed_values.insert_or_assign(initial->symbol, InputValue::text(zero_of_kind(s, *initial)));
+        return;
+    }
+    // "the initial output is 0": zero needs no unit.
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].lower != "initial") continue;
+        std::size_t j = i + 1;
+        while (j < t.size() && j <= i + 3 && t[j].kind == TokenKind::Word && t[j].lower != "is" &&
+               t[j].lower != "of")
+            ++j;
+        if (j + 1 >= t.size() || (t[j].lower != "is" && t[j].lower != "of" && t[j].text != "=")) continue;
+        const std::size_t p = j + 1;
+        if (t[p].kind != TokenKind::Number || t[p].number != 0.0 || s.used_tokens[p] ||
+            unit_of_number(s, p) != nullptr)
+            continue;
+        s.placed_values.insert_or_assign(initial->symbol, InputValue::text(zero_of_kind(s, *initial)));
+        s.used_tokens[p] = true;
+        return;
+    }
+}
+
 void place_time_constant_components(PlacerState& s) {
     const InputSpec* tau = time_constant_input(s.procedure);
     if (tau == nullptr ||

@@ -1258,6 +1258,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_impedance_parts(s);
     place_linear_equations(s);
     place_time_constant_components(s);
+    place_initial_output(s);
     place_zero_and_pole(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);

@@ -105,6 +105,9 @@ std::optional<JsonValue> repeated_list_value(PlacerState& s, std::size_t p, std:
 // (R·C or L/R, exactly as written), and the initial and final values said in words ("initially
 // uncharged", "from a 5 V source", "discharges"), for a capability that takes a time constant.
 void place_time_constant_components(PlacerState& s);
+// An output's value at t = 0 is its initial one; said to start from an uncharged capacitor, or from zero
+// initial conditions, it starts at zero.
+void place_initial_output(PlacerState& s);
 // "an RC circuit", "a capacitor charges through a resistor": the words of a first-order transient,
 // which names neither capacitor nor charging, added to the words the capabilities are scored by.
 void add_first_order_words(const QuestionWords& words, std::vector<WordGroup>& groups);

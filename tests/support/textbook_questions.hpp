@@ -2437,7 +2437,7 @@ inline const std::vector<TextbookQuestion> textbook_questions =
         {"A 12 V DC motor has an armature resistance of 1 ohm, Kt = Ke = 0.05 and drives a load torque of 0.1 N·m with b = 0. Find the current.", "dc_motor", Read::solved, {{"current", "2.0"}, {"speed", "200.0"}}},
         {"Find the output voltage of a summing amplifier with inputs of 1 V and 3 V through 10 kohm resistors and a 5 kohm feedback resistor.",
          "summing_amplifier",
-         Read::not_yet,
+         Read::solved,
          {{"Vout", "-2.0"}}},
         {"A MOSFET has kn = 1 mA/V^2, W/L = 2, VGS = 2.5 V, VTH = 1 V and VDS = 5 V. Find ID.",
          "mosfet_saturation",
@@ -4320,6 +4320,17 @@ inline const std::vector<TextbookQuestion> textbook_questions =
          "mesh_currents",
          Read::solved,
          {{"currents", "[1.5, 0.75]"}}},
+        // Resistors in the plural after a value, beside a list of inputs: one each. A value whose resistor
+        // is named as another input's is that input's, not the list's.
+        {"A summing amplifier has input voltages of 2 V and -1 V applied through 10 kΩ resistors with a 20 kΩ feedback "
+         "resistor. Find the output voltage.",
+         "summing_amplifier",
+         Read::solved,
+         {{"Vout", "-2.0"}}},
+        {"A 10 ohm resistor and a 20 ohm load resistor are in series. Find the total resistance.",
+         "series_resistance",
+         Read::solved,
+         {{"equivalent", "30.0"}}},
         // Rows of different lengths make no matrix.
         {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
          nullptr,

@@ -11,6 +11,7 @@
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
+#include "search/word_forms.hpp"
 
 namespace tn {
 
@@ -24,6 +25,7 @@ std::optional<std::size_t> count_word(std::string_view lower) {
 namespace {
 
 constexpr std::size_t count_words_back = 4;
+constexpr std::string_view plural_components[] = {"resistors", "capacitors", "inductors"};
 // "All four arms of a Wheatstone bridge are 1 kΩ": the "all" opens the phrase the value completes.
 constexpr std::size_t all_words_back = 8;
 
@@ -163,9 +165,11 @@ void place_repeated_values(PlacerState& s) {
         const std::optional<std::size_t> count = each || right_before ? stated_count(s, p) : std::nullopt;
         if (!each && !count) {
             // "inputs of 1 V, 2 V and 3 V, each through a 10 kΩ resistor": "each" before the value, one
-            // for every entry of the list placed already.
+            // for every entry of the list placed already; "applied through 10 kΩ resistors": so are
+            // the components the value is written against, in the plural.
             const std::optional<std::size_t> length = placed_list_length(s);
-            if (length && word_before(s, p, [](const std::string& w) { return w == "each"; }))
+            if (length && (word_before(s, p, [](const std::string& w) { return w == "each"; }) ||
+                           (after < s.tokens.size() && is_one_of(plural_components, s.tokens[after].lower))))
                 place_in_described_list(s, p, *u, *length);
             continue;
         }

@@ -323,6 +323,22 @@ std::vector<std::size_t> comma_run(const PlacerState& s, std::size_t t) {
             tokens[p + 1].kind == TokenKind::Number)
             ++p;
         if (p >= tokens.size() || tokens[p].kind != TokenKind::Number || s.used_tokens[p]) break;
+        // "10 kohm resistors and a 5 kohm feedback resistor": a value whose component is named apart
+        // from the first's, by a word of an input of its own, is no entry of the same list.
+        if (with_unit) {
+            const std::size_t first_noun = run.front() + 1 + unit_token_count(s, run.front());
+            const std::size_t q = p + 1 + unit_token_count(s, p);
+            const auto names_own_input = [&](const std::string& w) {
+                return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+                    return is_number_type(input.type) && input_texts(s, input).words.contains(w);
+                });
+            };
+            if (first_noun < tokens.size() && s.words.value_nouns[first_noun] && q + 1 < tokens.size() &&
+                s.words.value_nouns[q] && tokens[q + 1].kind == TokenKind::Word &&
+                s.words.normal_forms[q + 1] == s.words.normal_forms[first_noun] &&
+                names_own_input(s.words.normal_forms[q]))
+                break;
+        }
         run.push_back(p);
         if (and_seen) break;
     }

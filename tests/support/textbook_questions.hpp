@@ -4331,6 +4331,15 @@ inline const std::vector<TextbookQuestion> textbook_questions =
          "series_resistance",
          Read::solved,
          {{"equivalent", "30.0"}}},
+        // "in each branch" with no count: every input of the value's kind.
+        {"A delta network has resistances of 30 Ω in each branch. Find the equivalent star resistances.",
+         "delta_to_wye",
+         Read::solved,
+         {{"Ra", "10.0"}, {"Rb", "10.0"}, {"Rc", "10.0"}}},
+        {"A Wheatstone bridge has 1 kΩ in each arm and a 10 V supply. Find the output voltage.",
+         "wheatstone_bridge",
+         Read::solved,
+         {{"Vout", "0.0"}}},
         // Rows of different lengths make no matrix.
         {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
          nullptr,

@@ -198,6 +198,16 @@ void place_repeated_values(PlacerState& s) {
             continue;
         }
         const std::optional<std::size_t> length = count ? count : placed_list_length(s);
+        // "30 Ω in each branch", "1 kΩ in each arm": with no count and no list, "each" is every one
+        // of the inputs of its kind.
+        if (!length && !has_rival(s, p, u->unit.dimension))
+            if (const std::vector<const InputSpec*> inputs = open_inputs_of(s, u->unit.dimension);
+                inputs.size() >= 2) {
+                for (const InputSpec* input : inputs)
+                    s.placed_values.insert_or_assign(input->symbol, InputValue::text(text));
+                flag_value(s, p, u->token_count);
+                continue;
+            }
         if (!length) continue;
         place_in_described_list(s, p, *u, *length);
         if (count && !s.used_tokens[p]) {

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "control/control_procedures.hpp"
 #include "control/crossover_search.hpp"
+#include "control_test_support.hpp"
 #include "ee_test_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -123,6 +125,25 @@ TEST(FrequencyResponse, LeadCompensator) {
          "Maximum phase lead of a lead compensator: p must be positive."},
     };
     for (const auto& c : cases) expect_solve(c);
+}
+
+// An answer whose every output is the double nearest an exact value: compared bit for bit.
+struct ExactOutputs {
+    const char* name;
+    const char* key;
+    const char* inputs;
+    std::vector<std::pair<const char*, double>> outputs;
+};
+
+void expect_exact_outputs(const ExactOutputs& c) {
+    SCOPED_TRACE(c.name);
+    const tn::JsonValue answer = ee_test::solve_answer(c.key, c.inputs);
+    ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+    for (const auto& [symbol, expected] : c.outputs) {
+        const tn::JsonValue* value = control_test::output_value(answer, symbol);
+        ASSERT_NE(value, nullptr) << symbol;
+        EXPECT_EQ(control_test::number_of(*value), expected) << symbol << " " << tn::json_write(*value);
+    }
 }
 
 TEST(FrequencyResponse, PhaseMargin) {
@@ -433,6 +454,112 @@ TEST(FrequencyResponse, GainMargin) {
          "needs exactly one phase crossover."},
     };
     for (const auto& c : cases) expect_solve(c);
+}
+
+// Crossings that the coefficients as written put at an exact w^2: each output is the double nearest its
+// exact value, bit for bit (python3: fractions for w^2, the margin -Re(N conj D) / |N|^2 and G's parts
+// there, decimal at 60 digits for the roots, logarithms and angles). Loops whose crossing polynomial has
+// no rational root keep the search's answer (the values it gave before, within 1e-15 of decimal's).
+TEST(FrequencyResponse, MarginsAtExactCrossingsRoundOnce) {
+    const ExactOutputs cases[] = {
+        {"1/(s(s+1)(s+2))",
+         "gain_margin",
+         R"({"num":[1],"den":[1,3,2,0]})",
+         {{"gain_margin", 6.0},
+          {"gain_margin_db", 15.563025007672872},
+          {"phase_crossover", 1.4142135623730951}}},
+        {"2/(s(s+1)(s+2))",
+         "gain_margin",
+         R"({"num":[2],"den":[1,3,2,0]})",
+         {{"gain_margin", 3.0},
+          {"gain_margin_db", 9.542425094393248},
+          {"phase_crossover", 1.4142135623730951}}},
+        {"6/(s(s+1)(s+2)) on the Routh limit",
+         "gain_margin",
+         R"({"num":[6],"den":[1,3,2,0]})",
+         {{"gain_margin", 1.0}, {"gain_margin_db", 0.0}, {"phase_crossover", 1.4142135623730951}}},
+        {"10/(s(s+1)(s+5))",
+         "gain_margin",
+         R"({"num":[10],"den":[1,6,5,0]})",
+         {{"gain_margin", 3.0},
+          {"gain_margin_db", 9.542425094393248},
+          {"phase_crossover", 2.23606797749979}}},
+        {"20/(s(s+1)(s+5))",
+         "gain_margin",
+         R"({"num":[20],"den":[1,6,5,0]})",
+         {{"gain_margin", 1.5},
+          {"gain_margin_db", 3.5218251811136247},
+          {"phase_crossover", 2.23606797749979}}},
+        {"6/(s+1)^3",
+         "gain_margin",
+         R"({"num":[6],"den":[1,3,3,1]})",
+         {{"gain_margin", 1.3333333333333333},
+          {"gain_margin_db", 2.498774732165999},
+          {"phase_crossover", 1.7320508075688772}}},
+        {"8/(s+1)^3 on the limit",
+         "gain_margin",
+         R"({"num":[8],"den":[1,3,3,1]})",
+         {{"gain_margin", 1.0}, {"gain_margin_db", 0.0}, {"phase_crossover", 1.7320508075688772}}},
+        {"1/(s(s^2+s+4))",
+         "gain_margin",
+         R"({"num":[1],"den":[1,1,4,0]})",
+         {{"gain_margin", 4.0}, {"gain_margin_db", 12.041199826559248}, {"phase_crossover", 2.0}}},
+        {"a real part at 1e-9 over a leading 3",
+         "gain_margin",
+         R"({"num":[1],"den":[3,1e-9,7,0]})",
+         {{"gain_margin", 2.333333333333333e-09},
+          {"gain_margin_db", -172.6404642941081},
+          {"phase_crossover", 1.5275252316519468}}},
+        {"every coefficient near 1e-300",
+         "gain_margin",
+         R"({"num":[1e-300],"den":[2e-300,1e-300,5e-300,0]})",
+         {{"gain_margin", 2.5},
+          {"gain_margin_db", 7.9588001734407525},
+          {"phase_crossover", 1.5811388300841898}}},
+        {"0.02/(s+0.1)^2",
+         "phase_margin",
+         R"({"num":[0.02],"den":[1,0.2,0.01]})",
+         {{"phase_margin", 90.0}, {"gain_crossover", 0.1}}},
+        {"6/(s(s+1)(s+2)) on the Routh limit",
+         "phase_margin",
+         R"({"num":[6],"den":[1,3,2,0]})",
+         {{"phase_margin", 0.0}, {"gain_crossover", 1.4142135623730951}}},
+        {"8/(s+1)^3 on the limit",
+         "phase_margin",
+         R"({"num":[8],"den":[1,3,3,1]})",
+         {{"phase_margin", 0.0}, {"gain_crossover", 1.7320508075688772}}},
+        {"2/(s+1)^2",
+         "phase_margin",
+         R"({"num":[2],"den":[1,2,1]})",
+         {{"phase_margin", 90.0}, {"gain_crossover", 1.0}}},
+        {"2/(s+1)",
+         "phase_margin",
+         R"({"num":[2],"den":[1,1]})",
+         {{"phase_margin", 120.0}, {"gain_crossover", 1.7320508075688772}}},
+        // no rational root (w^4 + 4 w^2 - 16, w^4 + 100 w^2 - 10^4, cubics in w^2 without one): the search's
+        // answers, up to 4 units of the last place from decimal's
+        {"4/(s(s+2))",
+         "phase_margin",
+         R"({"num":[4],"den":[1,2,0]})",
+         {{"phase_margin", 51.827292372987756}, {"gain_crossover", 1.5723027555148466}}},
+        {"100/(s(s+10))",
+         "phase_margin",
+         R"({"num":[100],"den":[1,10,0]})",
+         {{"phase_margin", 51.827292372987756}, {"gain_crossover", 7.861513777574233}}},
+        {"10/(s(s+1)(s+5))",
+         "phase_margin",
+         R"({"num":[10],"den":[1,6,5,0]})",
+         {{"phase_margin", 25.389823263353748}, {"gain_crossover", 1.2270638838477831}}},
+        {"1/(s(s+1)(s+2))",
+         "phase_margin",
+         R"({"num":[1],"den":[1,3,2,0]})",
+         {{"phase_margin", 53.41078617769918}, {"gain_crossover", 0.44574795963189456}}},
+        {"2/(s(s+1)(s+2))",
+         "phase_margin",
+         R"({"num":[2],"den":[1,3,2,0]})",
+         {{"phase_margin", 32.6130970477744}, {"gain_crossover", 0.7493682758222624}}},
+    };
+    for (const auto& c : cases) expect_exact_outputs(c);
 }
 
 // The polish on a smooth crossing and on one steeper than its differences follow: 1e10 (x - 1) held to

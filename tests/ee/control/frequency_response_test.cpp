@@ -146,6 +146,62 @@ void expect_exact_outputs(const ExactOutputs& c) {
     }
 }
 
+// Corners as written whose outputs are functions of exact fractions: each the double nearest its exact
+// value (python3: decimal at 70 digits for asin((p - z)/(p + z)) in degrees, sqrt(z p) and 10 log10(z / p)
+// on the corners' shortest decimals), where asin and degrees of the doubles' ratio leave a last digit more
+// (53.13010235415599 for z = 1, p = 9) and 0.1 * 0.9 is 0.09000000000000001.
+TEST(FrequencyResponse, LeadCompensatorOnExactCorners) {
+    const ExactOutputs cases[] = {
+        {"z = 1, p = 10",
+         "lead_compensator",
+         R"({"z":1,"p":10})",
+         {{"phase_max_deg", 54.9031987724154}, {"w_max", 3.1622776601683795}, {"gain_at_w_max_db", -10.0}}},
+        {"z = 1, p = 9",
+         "lead_compensator",
+         R"({"z":1,"p":9})",
+         {{"phase_max_deg", 53.13010235415598}, {"w_max", 3.0}, {"gain_at_w_max_db", -9.542425094393248}}},
+        {"z = 0.1, p = 0.9",
+         "lead_compensator",
+         R"({"z":0.1,"p":0.9})",
+         {{"phase_max_deg", 53.13010235415598}, {"w_max", 0.3}, {"gain_at_w_max_db", -9.542425094393248}}},
+        {"z = 0.3, p = 2.7",
+         "lead_compensator",
+         R"({"z":0.3,"p":2.7})",
+         {{"phase_max_deg", 53.13010235415598}, {"w_max", 0.9}, {"gain_at_w_max_db", -9.542425094393248}}},
+        {"z = 0.1, p = 0.4",
+         "lead_compensator",
+         R"({"z":0.1,"p":0.4})",
+         {{"phase_max_deg", 36.86989764584402}, {"w_max", 0.2}, {"gain_at_w_max_db", -6.020599913279624}}},
+        {"z = 1, p = 3",
+         "lead_compensator",
+         R"({"z":1,"p":3})",
+         {{"phase_max_deg", 30.0}, {"w_max", 1.7320508075688772}, {"gain_at_w_max_db", -4.771212547196624}}},
+        {"z = 2, p = 10",
+         "lead_compensator",
+         R"({"z":2,"p":10})",
+         {{"phase_max_deg", 41.810314895778596},
+          {"w_max", 4.47213595499958},
+          {"gain_at_w_max_db", -6.989700043360188}}},
+        {"z = 2, p = 5",
+         "lead_compensator",
+         R"({"z":2,"p":5})",
+         {{"phase_max_deg", 25.376933525152303},
+          {"w_max", 3.1622776601683795},
+          {"gain_at_w_max_db", -3.9794000867203763}}},
+        {"z = 0.2, p = 5",
+         "lead_compensator",
+         R"({"z":0.2,"p":5})",
+         {{"phase_max_deg", 67.38013505195957}, {"w_max", 1.0}, {"gain_at_w_max_db", -13.979400086720377}}},
+        {"z = 1, p = 8",
+         "lead_compensator",
+         R"({"z":1,"p":8})",
+         {{"phase_max_deg", 51.05755873101862},
+          {"w_max", 2.8284271247461903},
+          {"gain_at_w_max_db", -9.030899869919436}}},
+    };
+    for (const auto& c : cases) expect_exact_outputs(c);
+}
+
 TEST(FrequencyResponse, PhaseMargin) {
     const SolveCase cases[] = {
         {"4/(s(s+2))", "phase_margin", R"({"num":[4],"den":[1,2,0]})", "SOLVED",

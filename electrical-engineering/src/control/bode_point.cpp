@@ -106,14 +106,10 @@ std::optional<ComplexFraction> written_value_at(const Coefficients& p, const V& 
     return polynomial_at(*written, {exact_fraction(0), *frequency});
 }
 
-// Whether p(jw) vanishes on the values as written: s^2 + 0.01 at w = 0.1 rad/s is -0.01 + 0.01 = 0, where the
-// doubles' 0.1 * 0.1 is 0.010000000000000002 and left |G| at 5.8e17; none where a value has no fraction.
-std::optional<bool> vanishes_as_written(const Coefficients& p, const V& w) {
-    const auto value = written_value_at(p, w);
-    if (!value) return std::nullopt;
-    const auto zero = tn::truth(taxicab_size(*value) == 0);
-    if (!zero) return std::nullopt;
-    return *zero;
+// Whether p(jw) on the values as written vanishes: s^2 + 0.01 at w = 0.1 rad/s is -0.01 + 0.01 = 0, where the
+// doubles' 0.1 * 0.1 is 0.010000000000000002 and left |G| at 5.8e17; not where a value has no fraction.
+bool vanishes(const std::optional<ComplexFraction>& value) {
+    return value && holds_exactly(taxicab_size(*value) == 0);
 }
 
 // The outputs from G(jw) on the values as written, each a function of exact fractions rounded once: |G|^2
@@ -130,17 +126,16 @@ V rounded_part(const V& exact, const V& rounded) {
     return rounded;
 }
 
-BodeOutputs bode_outputs_as_written(const Coefficients& num, const Coefficients& den, const V& w,
-                                    BodeOutputs out) {
-    if (!held_as_written(num) || !held_as_written(den) || !held_as_written({*w})) return out;
-    const auto n = written_value_at(num, w);
-    const auto d = written_value_at(den, w);
-    if (!n || !d || holds_exactly(taxicab_size(*d) == 0)) return out;
+BodeOutputs bode_outputs_as_written(const std::optional<ComplexFraction>& n,
+                                    const std::optional<ComplexFraction>& d, BodeOutputs out) {
+    if (!n || !d || vanishes(d)) return out;
     const ComplexFraction g = *n / *d;
     const V size_squared = g.re * g.re + g.im * g.im;
-    if (const auto root = rounded_sqrt(size_squared)) out.magnitude = tn::RuntimeValue::floating(*root);
-    if (const auto db = rounded_decibels(size_squared, 10.0))
-        out.magnitude_db = tn::RuntimeValue::floating(*db);
+    if (const auto size = wide_of(size_squared)) {
+        const Wide root = wide_sqrt(*size);
+        if (std::isnormal(root.hi)) out.magnitude = tn::RuntimeValue::floating(root.hi);
+        if (const auto db = rounded_decibels(*size, 10.0)) out.magnitude_db = tn::RuntimeValue::floating(*db);
+    }
     if (holds_exactly(g.im == 0)) {
         if (holds_exactly(g.re != 0))
             out.phase_deg = tn::RuntimeValue::floating(holds_exactly(g.re < 0) ? 180.0 : 0.0);
@@ -164,9 +159,10 @@ tn::ValueResult bode_point_body(V num, V den, V w) {
     }
     if (!positive) return tn::unexpected(RuntimeError::value("the frequency must be positive"));
     // A pole or a zero on the axis at w as written is one, whatever the doubles' rounding of jw makes of it.
-    if (vanishes_as_written(d, w).value_or(false))
-        return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
-    if (vanishes_as_written(n, w).value_or(false))
+    const auto n_written = written_value_at(n, w);
+    const auto d_written = written_value_at(d, w);
+    if (vanishes(d_written)) return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
+    if (vanishes(n_written))
         return tn::unexpected(
             RuntimeError::value("G(jw) = 0 at this frequency: the magnitude in decibels is minus infinity"));
     TN_TRY(auto g, transfer_value_at(n, d, *w));
@@ -180,8 +176,9 @@ tn::ValueResult bode_point_body(V num, V den, V w) {
     const V magnitude = tn::abs(g);
     // + 0.0 first: a negative zero imaginary part would put a negative real G at -180, outside (-180, 180].
     const V phase = phase_degrees(complex_parts(tn::real(g), tn::imag(g) + 0.0));
-    const BodeOutputs out = bode_outputs_as_written(
-        n, d, *w, {magnitude, 20 * tn::math("log10", magnitude), phase, tn::real(g), tn::imag(g)});
+    const BodeOutputs rounded{magnitude, 20 * tn::math("log10", magnitude), phase, tn::real(g), tn::imag(g)};
+    const bool held_exactly = held_as_written(n) && held_as_written(d) && held_as_written({*w});
+    const BodeOutputs out = held_exactly ? bode_outputs_as_written(n_written, d_written, rounded) : rounded;
     return named_dict({{"magnitude", out.magnitude},
                        {"magnitude_db", out.magnitude_db},
                        {"phase_deg", out.phase_deg},

@@ -147,22 +147,20 @@ std::optional<double> rounded_sqrt(const V& exact) {
     return std::nullopt;
 }
 
-// ln x = k ln 2 + 2 atanh s with s = (m - 1) / (m + 1) for x = 2^k m, m within sqrt(1/2) .. sqrt(2): s is
-// taken exactly and its series runs in doubled precision, |s| below 0.18, to the term below the low part.
-std::optional<Wide> wide_log(const V& exact) {
-    const double approx = nearest_double(exact);
-    if (!std::isnormal(approx) || approx < 0.0) return std::nullopt;
-    int k = std::ilogb(approx);
-    V m = exact * exact_fraction(std::ldexp(1.0, -k));
-    if (nearest_double(m) > std::sqrt(2.0)) {
-        m = m / 2;
+// ln x = k ln 2 + 2 atanh s with s = (m - 1) / (m + 1) for x = 2^k m, m within sqrt(1/2) .. sqrt(2): m - 1
+// is exact, and the series runs to the term below the low part, |s| being below 0.18.
+std::optional<Wide> wide_log(const Wide& x) {
+    if (!std::isnormal(x.hi) || x.hi < 0.0) return std::nullopt;
+    int k = std::ilogb(x.hi);
+    Wide m{std::ldexp(x.hi, -k), std::ldexp(x.lo, -k)};
+    if (m.hi > std::sqrt(2.0)) {
+        m = {m.hi / 2, m.lo / 2};
         ++k;
     }
-    const auto s = wide_of((m - 1) / (m + 1));
-    if (!s) return std::nullopt;
-    const Wide s2 = wide_product(*s, *s);
-    Wide term = *s;
-    Wide sum = *s;
+    const Wide s = wide_quotient(wide_sub(m, {1.0, 0.0}), wide_add(m, {1.0, 0.0}));
+    const Wide s2 = wide_product(s, s);
+    Wide term = s;
+    Wide sum = s;
     for (int j = 3; j < 200; j += 2) {
         term = wide_product(term, s2);
         const Wide part = wide_div(term, j);
@@ -173,8 +171,8 @@ std::optional<Wide> wide_log(const V& exact) {
     return wide_add(wide_mul(ln2, k), wide_mul(sum, 2.0));
 }
 
-std::optional<double> rounded_decibels(const V& exact, double per_decade) {
-    const auto ln = wide_log(exact);
+std::optional<double> rounded_decibels(const Wide& x, double per_decade) {
+    const auto ln = wide_log(x);
     if (!ln) return std::nullopt;
     constexpr Wide ln10{0x1.26bb1bbb55516p+1, -0x1.f48ad494ea3e9p-53};
     const Wide db = wide_quotient(wide_mul(*ln, per_decade), ln10);

@@ -43,8 +43,8 @@ double scaled_relative_residual(const Coefficients& p, double re, double im);
 // answer's double. None where a value or the result leaves the normal doubles.
 std::optional<Wide> wide_of(const V& exact);         // the fraction to about 2^-106 of itself
 std::optional<double> rounded_sqrt(const V& exact);  // the double nearest the root of a positive fraction
-std::optional<Wide> wide_log(const V& exact);        // the natural logarithm of a positive fraction
-std::optional<double> rounded_decibels(const V& exact, double per_decade);  // per_decade log10 x, 10 or 20
+std::optional<Wide> wide_log(const Wide& x);         // the natural logarithm of a positive x
+std::optional<double> rounded_decibels(const Wide& x, double per_decade);  // per_decade log10 x, 10 or 20
 Wide wide_atan2(const Wide& y, const Wide& x);  // y and x of ordinary size, not both 0
 double rounded_degrees(const Wide& radians);
 

@@ -200,7 +200,12 @@ std::vector<V> fractions_near_square(double w) {
         h_before = std::exchange(h, h_next);
         k_before = std::exchange(k, k_next);
         if (!(k <= 1e6) || !(h < 0x1p53)) break;
-        if (h > 0.0 && std::fabs(h / k - target) <= 1e-14 * target)
+        // a root h/k leaves w^2 within its rounding, far inside 1/k^2; a convergent of an irrational w^2
+        // misses it by about 1/(k k'), which a large w^2 brings within 1e-14 of itself (999924 + 3/4 near
+        // 32410561012/32413)
+        const double miss =
+            std::fabs(std::fma(k, target, -h)) / k;  // from the double w^2 itself, not h/k's rounding
+        if (h > 0.0 && miss <= 1e-14 * target && miss * k * k <= 1e-4)
             near.push_back(exact_fraction(h) / exact_fraction(k));
         const double rest = x - a;
         if (rest == 0.0 || near.size() == 3) break;

@@ -47,8 +47,9 @@ ExactPolynomial exact_sub(const ExactPolynomial& a, const ExactPolynomial& b);
 ExactPolynomial exact_mul(const ExactPolynomial& a, const ExactPolynomial& b);
 ExactPolynomial times_r(const ExactPolynomial& p);
 V exact_at(const ExactPolynomial& p, const V& r);
-// The fractions h/k within 1e-14 of w^2 with k up to 1e6, as Fractions, nearest last: the convergents of
-// w^2's continued fraction, taken in doubles (a root h/k lies within 1/(2 k^2) of w^2 only as one of them).
+// The fractions h/k within 1e-14 of w^2 and within 1e-4 / k^2 of it, k up to 1e6, as Fractions: the
+// convergents of w^2's continued fraction, taken in doubles, that a rational root at w^2 would be (a root
+// h/k lies within 1/(2 k^2) of w^2 only as one of them).
 std::vector<V> fractions_near_square(double w);
 
 }  // namespace ee

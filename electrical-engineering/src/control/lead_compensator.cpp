@@ -30,11 +30,11 @@ V gain_db(const V& z, const V& p) {
     return 10 * (tn::math("log10", z) - tn::math("log10", p));
 }
 
-// The three outputs on z and p as written, each in doubled precision from exact fractions and rounded
-// once: asin t as atan2(t, sqrt(1 - t^2)) for t = (p - z)/(p + z), sqrt(z p) and 10 log10(z / p) (z = 1,
-// p = 9 leads by 53.13010235415598 degrees, where asin of the double 0.8 and degrees of that give a last
-// digit more). Each is the doubles' own value where a fraction leaves the normal doubles, and all three
-// are where a corner is below them: 1e-320 is written so but held as 9.99988671826831e-321.
+// The three outputs on z and p as written, each in doubled precision and rounded once: the lead
+// atan2(p - z, 2 sqrt(z p)), the root sqrt(z p) and 10 log10(z / p) (z = 1, p = 9 leads by
+// 53.13010235415598 degrees, where asin and degrees of the double 0.8 give a last digit more). Each is the
+// doubles' own value where a result leaves the normal doubles, and all three are where a corner is below
+// them: 1e-320 is written so but held as 9.99988671826831e-321.
 struct RoundedOutputs {
     V phase_max_deg;
     V w_max;
@@ -43,17 +43,16 @@ struct RoundedOutputs {
 
 RoundedOutputs lead_outputs_as_written(const V& z_value, const V& p_value, RoundedOutputs rounded) {
     if (!is_normal_value(z_value) || !is_normal_value(p_value)) return rounded;
-    const V z = written_fraction(z_value);
-    const V p = written_fraction(p_value);
-    if (!z.has_value() || !p.has_value()) return rounded;
-    const V t = (p - z) / (p + z);
-    const auto sine = wide_of(t);
-    const auto cosine_squared = wide_of(1 - t * t);
-    if (sine && cosine_squared && cosine_squared->hi > 0.0)
-        rounded.phase_max_deg =
-            tn::RuntimeValue::floating(rounded_degrees(wide_atan2(*sine, wide_sqrt(*cosine_squared))));
-    if (const auto root = rounded_sqrt(z * p)) rounded.w_max = tn::RuntimeValue::floating(*root);
-    if (const auto db = rounded_decibels(z / p, 10.0))
+    const auto z = wide_of(written_fraction(z_value));
+    const auto p = wide_of(written_fraction(p_value));
+    if (!z || !p) return rounded;
+    const Wide product = wide_product(*z, *p);
+    if (!keeps_wide_digits(product.hi)) return rounded;
+    const Wide mean = wide_sqrt(product);
+    rounded.phase_max_deg =
+        tn::RuntimeValue::floating(rounded_degrees(wide_atan2(wide_sub(*p, *z), wide_mul(mean, 2.0))));
+    if (std::isnormal(mean.hi)) rounded.w_max = tn::RuntimeValue::floating(mean.hi);
+    if (const auto db = rounded_decibels(wide_quotient(*z, *p), 10.0))
         rounded.gain_at_w_max_db = tn::RuntimeValue::floating(*db);
     return rounded;
 }

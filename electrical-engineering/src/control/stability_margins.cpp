@@ -657,7 +657,8 @@ tn::ValueResult exact_gain_margin(const RuntimeValue& num, const RuntimeValue& d
         return answer;
     const V margin = -crossing->a / crossing->size_of_n;
     const V margin_value = V::apply(tn::builtin_float, margin);
-    const auto db = rounded_decibels(margin, 20.0);
+    const auto wide_margin = wide_of(margin);
+    const auto db = wide_margin ? rounded_decibels(*wide_margin, 20.0) : std::nullopt;
     if (!is_normal_value(margin_value) || !db) return answer;
     return named_dict({{"gain_margin", margin_value},
                        {"gain_margin_db", RuntimeValue::floating(*db)},

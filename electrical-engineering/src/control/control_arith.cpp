@@ -106,7 +106,7 @@ double scaled_relative_residual(const Coefficients& p, double re, double im) {
 
 namespace {
 
-double nearest_double(const V& exact) {
+double fraction_double(const V& exact) {
     return number_or_nan(V::apply(tn::builtin_float, exact));
 }
 
@@ -118,10 +118,10 @@ bool holds_exactly(const V& condition) {
 }
 
 std::optional<Wide> wide_of(const V& exact) {
-    const double hi = nearest_double(exact);
+    const double hi = fraction_double(exact);
     if (hi == 0.0 && holds_exactly(exact == 0)) return Wide{0.0, 0.0};
     if (!std::isfinite(hi) || hi == 0.0 || !keeps_wide_digits(hi)) return std::nullopt;
-    const double lo = nearest_double(exact - exact_fraction(hi));
+    const double lo = fraction_double(exact - exact_fraction(hi));
     if (!std::isfinite(lo)) return std::nullopt;
     return Wide{hi, lo};
 }
@@ -129,7 +129,7 @@ std::optional<Wide> wide_of(const V& exact) {
 // The double's root is within an ulp of the true one; the midpoints to its neighbours, squared exactly,
 // decide which double is nearest.
 std::optional<double> rounded_sqrt(const V& exact) {
-    const double approx = nearest_double(exact);
+    const double approx = fraction_double(exact);
     if (!std::isnormal(approx) || approx < 0.0) return std::nullopt;
     double x = std::sqrt(approx);
     for (int step = 0; step < 4; ++step) {

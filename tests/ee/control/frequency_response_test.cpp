@@ -685,8 +685,21 @@ TEST(FrequencyResponse, MarginsAtExactCrossingsRoundOnce) {
          "phase_margin",
          R"({"num":[2],"den":[1,1]})",
          {{"phase_margin", 120.0}, {"gain_crossover", 1.7320508075688772}}},
-        // no rational root (w^4 + 4 w^2 - 16, w^4 + 100 w^2 - 10^4, cubics in w^2 without one): the search's
+        // no rational root (w^2 = 3 - 2 sqrt 2 and (1 + sqrt 17) / 2 for the phase crossings; w^4 + 4 w^2 -
+        // 16, w^4 + 100 w^2 - 10^4 and cubics in w^2 without one for the gain crossings): the search's
         // answers, up to 4 units of the last place from decimal's
+        {"5/(s(s+1)^4), crossing at sqrt(2) - 1",
+         "gain_margin",
+         R"({"num":[5],"den":[1,4,6,4,1,0]})",
+         {{"gain_margin", 0.11370849898476039},
+          {"gain_margin_db", -18.884141467153288},
+          {"phase_crossover", 0.41421356237309503}}},
+        {"(s+1)/(s^4+2s^3+3s^2+4s)",
+         "gain_margin",
+         R"({"num":[1,1],"den":[1,2,3,4,0]})",
+         {{"gain_margin", 1.1231056256176606},
+          {"gain_margin_db", 1.0084120524904248},
+          {"phase_crossover", 1.600485180440241}}},
         {"4/(s(s+2))",
          "phase_margin",
          R"({"num":[4],"den":[1,2,0]})",

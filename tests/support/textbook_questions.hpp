@@ -1139,7 +1139,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "gain_margin",
      Read::solved,
      {{"gain_margin", "1.3333333333333333"},
-      {"gain_margin_db", "2.4987747321659985"},
+      {"gain_margin_db", "2.498774732165999"},
       {"phase_crossover", "1.7320508075688772"}}},
     {"For the open-loop transfer function G(s) = 4/(s(s+2)), find the phase margin.",
      "phase_margin",

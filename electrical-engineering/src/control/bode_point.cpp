@@ -1,7 +1,9 @@
 // The frequency response of G(s) = num(s)/den(s) at one angular frequency:
-// G(jw) by Horner's rule, its magnitude, decibels, principal phase and parts.
+// G(jw) by Horner's rule, its magnitude, decibels, principal phase and parts,
+// each rounded once from G(jw) in fractions on the values as written.
 // The check evaluates G again and compares each output, the phase modulo a
 // whole turn.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -10,6 +12,7 @@
 #include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
+#include "network/wide_functions.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -68,21 +71,80 @@ tn::ValueResult transfer_value_at(const Coefficients& num, const Coefficients& d
     return tn::RuntimeValue::complex(static_cast<double>(wide.real()), static_cast<double>(wide.imag()));
 }
 
-// Whether p(jw) vanishes on the values as written: s^2 + 0.01 at w = 0.1 rad/s is -0.01 + 0.01 = 0, where the
-// doubles' 0.1 * 0.1 is 0.010000000000000002 and left |G| at 5.8e17; none where a value has no fraction.
-std::optional<bool> vanishes_as_written(const Coefficients& p, const V& w) {
+// A value as written: its shortest decimal as an exact fraction; none where it has none.
+std::optional<V> written_value(const V& x) {
+    V exact = written_fraction(x);
+    if (!exact.has_value()) return std::nullopt;
+    return exact;
+}
+
+std::optional<Coefficients> written_coefficients(const Coefficients& p) {
     Coefficients written;
     written.reserve(p.size());
     for (const tn::RuntimeValue& c : p) {
-        const V exact = written_fraction(c);
-        if (!exact.has_value()) return std::nullopt;
-        written.push_back(*exact);
+        const auto exact = written_value(c);
+        if (!exact) return std::nullopt;
+        written.push_back(**exact);
     }
-    const V frequency = written_fraction(w);
-    if (!frequency.has_value()) return std::nullopt;
-    const auto zero = tn::truth(taxicab_size(polynomial_at(written, {exact_fraction(0), frequency})) == 0);
-    if (!zero) return std::nullopt;
-    return *zero;
+    return written;
+}
+
+// Whether each value is 0 or a normal double: one below them is not the decimal it is written as (1e-320 is
+// held as 9.99988671826831e-321), and outputs on the written value would not be the inputs' own.
+bool held_as_written(const Coefficients& p) {
+    return std::ranges::all_of(p, [](const tn::RuntimeValue& c) {
+        const double held = number_or_nan(c);
+        return held == 0.0 || std::isnormal(held);
+    });
+}
+
+// p(jw) on the values as written, exactly.
+std::optional<ComplexFraction> written_value_at(const Coefficients& p, const V& w) {
+    const auto written = written_coefficients(p);
+    const auto frequency = written_value(w);
+    if (!written || !frequency) return std::nullopt;
+    return polynomial_at(*written, {exact_fraction(0), *frequency});
+}
+
+// Whether p(jw) on the values as written vanishes: s^2 + 0.01 at w = 0.1 rad/s is -0.01 + 0.01 = 0, where the
+// doubles' 0.1 * 0.1 is 0.010000000000000002 and left |G| at 5.8e17; not where a value has no fraction.
+bool vanishes(const std::optional<ComplexFraction>& value) {
+    return value && holds_exactly(taxicab_size(*value) == 0);
+}
+
+// The outputs from G(jw) on the values as written, each a function of exact fractions rounded once: |G|^2
+// and G's parts are fractions, its root and logarithm and the phase are taken in doubled precision (10/(s+1)
+// at 1 rad/s is 20 - 10 log10 2 = 16.989700043360187 dB, where 20 log10 of the rounded |G| gives
+// 16.98970004336019). Each output stays the doubles' own where its value leaves the normal doubles.
+struct BodeOutputs {
+    V magnitude, magnitude_db, phase_deg, real, imag;
+};
+
+V rounded_part(const V& exact, const V& rounded) {
+    const V part = V::apply(tn::builtin_float, exact);
+    if (holds_exactly(exact == 0) || is_normal_value(part)) return part;
+    return rounded;
+}
+
+BodeOutputs bode_outputs_as_written(const std::optional<ComplexFraction>& n,
+                                    const std::optional<ComplexFraction>& d, BodeOutputs out) {
+    if (!n || !d || vanishes(d)) return out;
+    const ComplexFraction g = *n / *d;
+    const V size_squared = g.re * g.re + g.im * g.im;
+    if (const auto size = wide_of(size_squared)) {
+        const Wide root = wide_sqrt(*size);
+        if (std::isnormal(root.hi)) out.magnitude = tn::RuntimeValue::floating(root.hi);
+        if (const auto db = rounded_decibels(*size, 10.0)) out.magnitude_db = tn::RuntimeValue::floating(*db);
+    }
+    if (holds_exactly(g.im == 0)) {
+        if (holds_exactly(g.re != 0))
+            out.phase_deg = tn::RuntimeValue::floating(holds_exactly(g.re < 0) ? 180.0 : 0.0);
+    } else if (const auto re = wide_of(g.re), im = wide_of(g.im); re && im) {
+        out.phase_deg = tn::RuntimeValue::floating(rounded_degrees(wide_atan2(*im, *re)));
+    }
+    out.real = rounded_part(g.re, out.real);
+    out.imag = rounded_part(g.im, out.imag);
+    return out;
 }
 
 }  // namespace
@@ -97,9 +159,10 @@ tn::ValueResult bode_point_body(V num, V den, V w) {
     }
     if (!positive) return tn::unexpected(RuntimeError::value("the frequency must be positive"));
     // A pole or a zero on the axis at w as written is one, whatever the doubles' rounding of jw makes of it.
-    if (vanishes_as_written(d, w).value_or(false))
-        return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
-    if (vanishes_as_written(n, w).value_or(false))
+    const auto n_written = written_value_at(n, w);
+    const auto d_written = written_value_at(d, w);
+    if (vanishes(d_written)) return tn::unexpected(RuntimeError::value(std::string(msg_pole_on_axis)));
+    if (vanishes(n_written))
         return tn::unexpected(
             RuntimeError::value("G(jw) = 0 at this frequency: the magnitude in decibels is minus infinity"));
     TN_TRY(auto g, transfer_value_at(n, d, *w));
@@ -113,11 +176,14 @@ tn::ValueResult bode_point_body(V num, V den, V w) {
     const V magnitude = tn::abs(g);
     // + 0.0 first: a negative zero imaginary part would put a negative real G at -180, outside (-180, 180].
     const V phase = phase_degrees(complex_parts(tn::real(g), tn::imag(g) + 0.0));
-    return named_dict({{"magnitude", magnitude},
-                       {"magnitude_db", 20 * tn::math("log10", magnitude)},
-                       {"phase_deg", phase},
-                       {"real", tn::real(g)},
-                       {"imag", tn::imag(g)}});
+    const BodeOutputs rounded{magnitude, 20 * tn::math("log10", magnitude), phase, tn::real(g), tn::imag(g)};
+    const bool held_exactly = held_as_written(n) && held_as_written(d) && held_as_written({*w});
+    const BodeOutputs out = held_exactly ? bode_outputs_as_written(n_written, d_written, rounded) : rounded;
+    return named_dict({{"magnitude", out.magnitude},
+                       {"magnitude_db", out.magnitude_db},
+                       {"phase_deg", out.phase_deg},
+                       {"real", out.real},
+                       {"imag", out.imag}});
 }
 
 // Magnitude, decibels (against max(1, |dB|)), the phase difference wrapped into [-180, 180) over a

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "control/coefficient_roots.hpp"
+#include "control/complex_fractions.hpp"
 #include "support/capability_row.hpp"
+#include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
 namespace ee {
@@ -123,6 +126,92 @@ CrossingFunction gain_crossing_fn(Coefficients num, Coefficients den) {
         TN_TRY(auto g, eval_transfer_at(num, den, w));
         return tn::abs(g) - 1.0;
     };
+}
+
+std::optional<WrittenResponse> written_response(const Coefficients& num, const Coefficients& den) {
+    WrittenResponse out;
+    const auto split = [](const Coefficients& p, ExactPolynomial& even, ExactPolynomial& odd) {
+        const std::size_t n = p.size() - 1;
+        even.assign(n / 2 + 1, exact_fraction(0));
+        odd.assign((n + 1) / 2, exact_fraction(0));
+        for (std::size_t i = 0; i <= n; ++i) {
+            const std::size_t k = n - i;  // the power of s; j^k is 1, j, -1, -j in turn
+            // a coefficient below the normal doubles is not the decimal it is written as (1e-320 is held as
+            // 9.99988671826831e-321)
+            const auto held = tn::value_to_f64(p[i]);
+            if (!held || (*held != 0.0 && !std::isnormal(*held))) return false;
+            const V c = written_fraction(p[i]);
+            if (!c.has_value()) return false;
+            const V term = k % 4 >= 2 ? -c : c;
+            (k % 2 == 0 ? even[k / 2] : odd[k / 2]) = term;
+        }
+        return true;
+    };
+    if (num.empty() || den.empty() || !split(num, out.en, out.on) || !split(den, out.ed, out.od))
+        return std::nullopt;
+    return out;
+}
+
+ExactPolynomial exact_add(const ExactPolynomial& a, const ExactPolynomial& b) {
+    ExactPolynomial out(std::max(a.size(), b.size()), exact_fraction(0));
+    for (std::size_t i = 0; i < a.size(); ++i) out[i] = out[i] + a[i];
+    for (std::size_t i = 0; i < b.size(); ++i) out[i] = out[i] + b[i];
+    return out;
+}
+
+ExactPolynomial exact_sub(const ExactPolynomial& a, const ExactPolynomial& b) {
+    ExactPolynomial minus_b;
+    minus_b.reserve(b.size());
+    for (const V& c : b) minus_b.push_back(-c);
+    return exact_add(a, minus_b);
+}
+
+ExactPolynomial exact_mul(const ExactPolynomial& a, const ExactPolynomial& b) {
+    if (a.empty() || b.empty()) return {};
+    ExactPolynomial out(a.size() + b.size() - 1, exact_fraction(0));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t k = 0; k < b.size(); ++k) out[i + k] = out[i + k] + a[i] * b[k];
+    return out;
+}
+
+ExactPolynomial times_r(const ExactPolynomial& p) {
+    ExactPolynomial out{exact_fraction(0)};
+    out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+V exact_at(const ExactPolynomial& p, const V& r) {
+    V value = exact_fraction(0);
+    for (auto c = p.rbegin(); c != p.rend(); ++c) value = value * r + *c;
+    return value;
+}
+
+std::vector<V> fractions_near_square(double w) {
+    const double target = w * w;
+    std::vector<V> near;
+    if (!std::isnormal(target)) return near;
+    double x = target;
+    double h = 1.0, h_before = 0.0;
+    double k = 0.0, k_before = 1.0;
+    for (int term = 0; term < 40; ++term) {
+        const double a = std::floor(x);
+        const double h_next = a * h + h_before;
+        const double k_next = a * k + k_before;
+        h_before = std::exchange(h, h_next);
+        k_before = std::exchange(k, k_next);
+        if (!(k <= 1e6) || !(h < 0x1p53)) break;
+        // a root h/k leaves w^2 within its rounding, far inside 1/k^2; a convergent of an irrational w^2
+        // misses it by about 1/(k k'), which a large w^2 brings within 1e-14 of itself (999924 + 3/4 near
+        // 32410561012/32413)
+        const double miss =
+            std::fabs(std::fma(k, target, -h)) / k;  // from the double w^2 itself, not h/k's rounding
+        if (h > 0.0 && miss <= 1e-14 * target && miss * k * k <= 1e-4)
+            near.push_back(exact_fraction(h) / exact_fraction(k));
+        const double rest = x - a;
+        if (rest == 0.0 || near.size() == 3) break;
+        x = 1.0 / rest;
+    }
+    return near;
 }
 
 }  // namespace ee

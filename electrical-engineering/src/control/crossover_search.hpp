@@ -1,9 +1,11 @@
 // The crossings of G(jw) that the stability margins need, found without a
 // frequency grid: the crossing condition as a real polynomial in w, its
 // positive real roots from the root finder, each then polished by Newton
-// steps on a smooth function of G(jw) itself.
+// steps on a smooth function of G(jw) itself. Where the coefficients as
+// written make a crossing exact, the exact form of G(jw) in w^2 finds it.
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "control/transfer_function.hpp"
 
@@ -32,5 +34,22 @@ tn::ValueResult newton_polish(const CrossingFunction& f, tn::RuntimeValue x);
 CrossingFunction phase_crossing_fn(Coefficients num, Coefficients den);
 // |G(jw)| - 1.0: zero at a gain crossing.
 CrossingFunction gain_crossing_fn(Coefficients num, Coefficients den);
+
+// G(jw) on the coefficients as written (each one's shortest decimal as an exact fraction), in r = w^2:
+// N(jw) = en(r) + j w on(r) and D(jw) = ed(r) + j w od(r), each polynomial of Fractions lowest power first.
+using ExactPolynomial = std::vector<V>;
+struct WrittenResponse {
+    ExactPolynomial en, on, ed, od;
+};
+std::optional<WrittenResponse> written_response(const Coefficients& num, const Coefficients& den);
+ExactPolynomial exact_add(const ExactPolynomial& a, const ExactPolynomial& b);
+ExactPolynomial exact_sub(const ExactPolynomial& a, const ExactPolynomial& b);
+ExactPolynomial exact_mul(const ExactPolynomial& a, const ExactPolynomial& b);
+ExactPolynomial times_r(const ExactPolynomial& p);
+V exact_at(const ExactPolynomial& p, const V& r);
+// The fractions h/k within 1e-14 of w^2 and within 1e-4 / k^2 of it, k up to 1e6, as Fractions: the
+// convergents of w^2's continued fraction, taken in doubles, that a rational root at w^2 would be (a root
+// h/k lies within 1/(2 k^2) of w^2 only as one of them).
+std::vector<V> fractions_near_square(double w);
 
 }  // namespace ee

@@ -3,13 +3,16 @@
 // crossover the one of Im(N(jw) conj D(jw)) where G is negative real; each is
 // polished on G itself. Zero or several crossings are refused with their count.
 // Where that search fails, it runs again on G with the frequency and both
-// polynomials scaled by powers of two, whose terms stay in range. The checks
-// evaluate G at the reported frequency.
+// polynomials scaled by powers of two, whose terms stay in range. Where the
+// coefficients as written put the crossing at an exact w^2, the answer is
+// taken there in fractions and rounded once. The checks evaluate G at the
+// reported frequency.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +23,7 @@
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
 #include "control/crossover_search.hpp"
+#include "network/wide_functions.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 #include "tn/subject_model.hpp"
@@ -571,10 +575,104 @@ tn::ValueResult gain_margin_search(const BalancedLoop& loop) {
         {{"gain_margin", gm}, {"gain_margin_db", 20 * tn::math("log10", gm)}, {"phase_crossover", w}});
 }
 
+// The crossover found, where the crossing condition as written has an exact root r = w^2 there: w is then
+// sqrt(r) correctly rounded, and G there is A(r) + j w B(r) times a positive factor, with A = Re(N conj D)
+// and B = Im(N conj D) / w exact. The search's double crossover misses sqrt(r) by its last digits
+// (0.02/(s+0.1)^2 crosses 1 at 0.09999999999999999, not 0.1), and G there by as many.
+struct ExactCrossing {
+    V r;
+    double w = 0.0;
+    V a;          // Re(N conj D)(sqrt r)
+    V b;          // Im(N conj D)(sqrt r) / sqrt r
+    V size_of_n;  // |N(j sqrt r)|^2
+};
+
+std::optional<ExactCrossing> exact_crossing(const RuntimeValue& num, const RuntimeValue& den,
+                                            const RuntimeValue& crossover, bool at_gain_crossing) {
+    const auto w = tn::value_to_f64(crossover);
+    if (!w) return std::nullopt;
+    const std::vector<V> candidates = fractions_near_square(*w);
+    if (candidates.empty()) return std::nullopt;
+    const auto n = coefficients_of(num);
+    const auto d = coefficients_of(den);
+    if (!n || !d) return std::nullopt;
+    const auto g = written_response(*n, *d);
+    if (!g) return std::nullopt;
+    const ExactPolynomial size_of_n = exact_add(exact_mul(g->en, g->en), times_r(exact_mul(g->on, g->on)));
+    const ExactPolynomial imaginary = exact_sub(exact_mul(g->on, g->ed), exact_mul(g->en, g->od));
+    const ExactPolynomial condition =
+        at_gain_crossing
+            ? exact_sub(size_of_n, exact_add(exact_mul(g->ed, g->ed), times_r(exact_mul(g->od, g->od))))
+            : imaginary;
+    // a condition that holds at every w (an all-pass |G| = 1) has no crossing of its own
+    if (std::ranges::all_of(condition, [](const V& c) { return holds_exactly(c == 0); })) return std::nullopt;
+    const auto root = std::ranges::find_if(
+        candidates, [&](const V& r) { return holds_exactly(exact_at(condition, r) == 0); });
+    if (root == candidates.end()) return std::nullopt;
+    const V& r = *root;
+    const auto w_exact = rounded_sqrt(r);
+    if (!w_exact) return std::nullopt;
+    const ExactPolynomial real = exact_add(exact_mul(g->en, g->ed), times_r(exact_mul(g->on, g->od)));
+    return ExactCrossing{r, *w_exact, exact_at(real, r), exact_at(imaginary, r), exact_at(size_of_n, r)};
+}
+
+// The phase margin at an exact gain crossing: 180 degrees plus G's phase, wrapped as wrapped_margin wraps
+// it, from the phase of -G in doubled precision and rounded once; 0 and -180 where G is real. The answer
+// as found where anything leaves the doubles.
+tn::ValueResult exact_phase_margin(const RuntimeValue& num, const RuntimeValue& den,
+                                   const RuntimeValue& answer) {
+    const auto found = dict_item(answer, "gain_crossover");
+    if (!found.has_value()) return answer;
+    const auto crossing = exact_crossing(num, den, *found, true);
+    if (!crossing) return answer;
+    const V& a = crossing->a;
+    const V& b = crossing->b;
+    double margin = 0.0;
+    if (holds_exactly(b == 0)) {
+        if (holds_exactly(a == 0)) return answer;
+        margin = holds_exactly(a < 0) ? 0.0 : -180.0;
+    } else if (holds_exactly(a == 0)) {
+        margin = holds_exactly(0 < b) ? -90.0 : 90.0;
+    } else {
+        // -G's parts over |A|: -sign(A) and -w B / |A|, of ordinary size where the margin is
+        const auto r = wide_of(crossing->r);
+        const auto ratio = wide_of(-b / tn::abs(a));
+        if (!r || !ratio) return answer;
+        const Wide y = wide_product(wide_sqrt(*r), *ratio);
+        margin = rounded_degrees(wide_atan2(y, {holds_exactly(a < 0) ? 1.0 : -1.0, 0.0}));
+    }
+    return named_dict({{"phase_margin", RuntimeValue::floating(margin)},
+                       {"gain_crossover", RuntimeValue::floating(crossing->w)}});
+}
+
+// The gain margin at an exact phase crossing: |D| / |N| = -A / |N|^2 there, a fraction rounded once, and
+// its decibels in doubled precision. The answer as found where G is not negative real at the exact
+// crossing or a value leaves the normal doubles.
+tn::ValueResult exact_gain_margin(const RuntimeValue& num, const RuntimeValue& den,
+                                  const RuntimeValue& answer) {
+    const auto found = dict_item(answer, "phase_crossover");
+    if (!found.has_value()) return answer;
+    const auto crossing = exact_crossing(num, den, *found, false);
+    if (!crossing || !holds_exactly(crossing->a < 0) || !holds_exactly(crossing->size_of_n != 0))
+        return answer;
+    const V margin = -crossing->a / crossing->size_of_n;
+    const V margin_value = V::apply(tn::builtin_float, margin);
+    const auto wide_margin = wide_of(margin);
+    const auto db = wide_margin ? rounded_decibels(*wide_margin, 20.0) : std::nullopt;
+    if (!is_normal_value(margin_value) || !db) return answer;
+    return named_dict({{"gain_margin", margin_value},
+                       {"gain_margin_db", RuntimeValue::floating(*db)},
+                       {"phase_crossover", RuntimeValue::floating(crossing->w)}});
+}
+
 }  // namespace
 
 tn::ValueResult phase_margin_body(V num, V den) {
-    return searched_balanced_too(num, den, phase_margin_search, balanced_at_gain_crossings);
+    TN_TRY(auto num_value, num);
+    TN_TRY(auto den_value, den);
+    TN_TRY(auto answer,
+           searched_balanced_too(num_value, den_value, phase_margin_search, balanced_at_gain_crossings));
+    return exact_phase_margin(num_value, den_value, answer);
 }
 
 // Where G's gain at the crossover cannot be taken at any double w (den 1 1e-30 5 0 under num 3550 30:
@@ -636,7 +734,7 @@ tn::ValueResult gain_margin_body(V num, V den) {
     const tn::ValueResult residual = gain_margin_check(inputs, answer);
     if (!residual) return answer;
     TN_TRY(bool resolved, tn::truth(V(*residual) <= tn::solved_residual_limit));
-    if (resolved) return answer;
+    if (resolved) return exact_gain_margin(num_value, den_value, answer);
     // A crossing at a pole on the axis itself (num 21 5 1 over 6 0 1, at 1/sqrt(6)) is told as such: no
     // double w lies on the pole, so the margin never came out 0 there.
     TN_TRY(auto den_coefficients, coefficients_of(den_value));

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "control/control_procedures.hpp"
 #include "control/crossover_search.hpp"
+#include "control_test_support.hpp"
 #include "ee_test_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -123,6 +125,174 @@ TEST(FrequencyResponse, LeadCompensator) {
          "Maximum phase lead of a lead compensator: p must be positive."},
     };
     for (const auto& c : cases) expect_solve(c);
+}
+
+// An answer whose every output is the double nearest an exact value: compared bit for bit.
+struct ExactOutputs {
+    const char* name;
+    const char* key;
+    const char* inputs;
+    std::vector<std::pair<const char*, double>> outputs;
+};
+
+void expect_exact_outputs(const ExactOutputs& c) {
+    SCOPED_TRACE(c.name);
+    const tn::JsonValue answer = ee_test::solve_answer(c.key, c.inputs);
+    ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+    for (const auto& [symbol, expected] : c.outputs) {
+        const tn::JsonValue* value = control_test::output_value(answer, symbol);
+        ASSERT_NE(value, nullptr) << symbol;
+        EXPECT_EQ(control_test::number_of(*value), expected) << symbol << " " << tn::json_write(*value);
+    }
+}
+
+// Bode points whose G(jw) is a fraction on the values as written: each output the double nearest its exact
+// value (python3: fractions for G's parts and |G|^2, decimal at 70 digits for the root, the decibels and
+// the phase).
+TEST(FrequencyResponse, BodePointsOnExactValues) {
+    const ExactOutputs cases[] = {
+        {"10/(s+1) at 1",
+         "bode_point",
+         R"({"num":[10],"den":[1,1],"w":1})",
+         {{"magnitude", 7.0710678118654755},
+          {"magnitude_db", 16.989700043360187},
+          {"phase_deg", -45.0},
+          {"real", 5.0},
+          {"imag", -5.0}}},
+        {"100/(s^2+10s+100) at 10",
+         "bode_point",
+         R"({"num":[100],"den":[1,10,100],"w":10})",
+         {{"magnitude", 1.0}, {"magnitude_db", 0.0}, {"phase_deg", -90.0}, {"real", 0.0}, {"imag", -1.0}}},
+        {"1/(s+1) at 1",
+         "bode_point",
+         R"({"num":[1],"den":[1,1],"w":1})",
+         {{"magnitude", 0.7071067811865476},
+          {"magnitude_db", -3.010299956639812},
+          {"phase_deg", -45.0},
+          {"real", 0.5},
+          {"imag", -0.5}}},
+        {"1/(s(s+1)) at 1",
+         "bode_point",
+         R"({"num":[1],"den":[1,1,0],"w":1})",
+         {{"magnitude", 0.7071067811865476},
+          {"magnitude_db", -3.010299956639812},
+          {"phase_deg", -135.0},
+          {"real", -0.5},
+          {"imag", -0.5}}},
+        {"10/(s(s+1)(s+5)) at 1",
+         "bode_point",
+         R"({"num":[10],"den":[1,6,5,0],"w":1})",
+         {{"magnitude", 1.3867504905630728},
+          {"magnitude_db", 2.8399665636520086},
+          {"phase_deg", -146.3099324740202},
+          {"real", -1.1538461538461537},
+          {"imag", -0.7692307692307693}}},
+        {"0.5/(s+0.1) at 0.1",
+         "bode_point",
+         R"({"num":[0.5],"den":[1,0.1],"w":0.1})",
+         {{"magnitude", 3.5355339059327378},
+          {"magnitude_db", 10.969100130080564},
+          {"phase_deg", -45.0},
+          {"real", 2.5},
+          {"imag", -2.5}}},
+        {"1/(s+2) at 0.3",
+         "bode_point",
+         R"({"num":[1],"den":[1,2],"w":0.3})",
+         {{"magnitude", 0.49446817643414875},
+          {"magnitude_db", -6.117233080073418},
+          {"phase_deg", -8.530765609948133},
+          {"real", 0.4889975550122249},
+          {"imag", -0.07334963325183375}}},
+        {"100/(s(s+10)) at 10",
+         "bode_point",
+         R"({"num":[100],"den":[1,10,0],"w":10})",
+         {{"magnitude", 0.7071067811865476},
+          {"magnitude_db", -3.010299956639812},
+          {"phase_deg", -135.0},
+          {"real", -0.5},
+          {"imag", -0.5}}},
+        {"(s+1)/(s+10) at 3",
+         "bode_point",
+         R"({"num":[1,1],"den":[1,10],"w":3})",
+         {{"magnitude", 0.3028912664076913},
+          {"magnitude_db", -10.374264979406236},
+          {"phase_deg", 54.865806943084365},
+          {"real", 0.1743119266055046},
+          {"imag", 0.24770642201834864}}},
+        {"4/(s(s+2)) at 2",
+         "bode_point",
+         R"({"num":[4],"den":[1,2,0],"w":2})",
+         {{"magnitude", 0.7071067811865476},
+          {"magnitude_db", -3.010299956639812},
+          {"phase_deg", -135.0},
+          {"real", -0.5},
+          {"imag", -0.5}}},
+        {"1/(s+1)^2 at 0.5",
+         "bode_point",
+         R"({"num":[1],"den":[1,2,1],"w":0.5})",
+         {{"magnitude", 0.8},
+          {"magnitude_db", -1.9382002601611283},
+          {"phase_deg", -53.13010235415598},
+          {"real", 0.48},
+          {"imag", -0.64}}},
+    };
+    for (const auto& c : cases) expect_exact_outputs(c);
+}
+
+// Corners as written whose outputs are functions of exact fractions: each the double nearest its exact
+// value (python3: decimal at 70 digits for asin((p - z)/(p + z)) in degrees, sqrt(z p) and 10 log10(z / p)
+// on the corners' shortest decimals), where asin and degrees of the doubles' ratio leave a last digit more
+// (53.13010235415599 for z = 1, p = 9) and 0.1 * 0.9 is 0.09000000000000001.
+TEST(FrequencyResponse, LeadCompensatorOnExactCorners) {
+    const ExactOutputs cases[] = {
+        {"z = 1, p = 10",
+         "lead_compensator",
+         R"({"z":1,"p":10})",
+         {{"phase_max_deg", 54.9031987724154}, {"w_max", 3.1622776601683795}, {"gain_at_w_max_db", -10.0}}},
+        {"z = 1, p = 9",
+         "lead_compensator",
+         R"({"z":1,"p":9})",
+         {{"phase_max_deg", 53.13010235415598}, {"w_max", 3.0}, {"gain_at_w_max_db", -9.542425094393248}}},
+        {"z = 0.1, p = 0.9",
+         "lead_compensator",
+         R"({"z":0.1,"p":0.9})",
+         {{"phase_max_deg", 53.13010235415598}, {"w_max", 0.3}, {"gain_at_w_max_db", -9.542425094393248}}},
+        {"z = 0.3, p = 2.7",
+         "lead_compensator",
+         R"({"z":0.3,"p":2.7})",
+         {{"phase_max_deg", 53.13010235415598}, {"w_max", 0.9}, {"gain_at_w_max_db", -9.542425094393248}}},
+        {"z = 0.1, p = 0.4",
+         "lead_compensator",
+         R"({"z":0.1,"p":0.4})",
+         {{"phase_max_deg", 36.86989764584402}, {"w_max", 0.2}, {"gain_at_w_max_db", -6.020599913279624}}},
+        {"z = 1, p = 3",
+         "lead_compensator",
+         R"({"z":1,"p":3})",
+         {{"phase_max_deg", 30.0}, {"w_max", 1.7320508075688772}, {"gain_at_w_max_db", -4.771212547196624}}},
+        {"z = 2, p = 10",
+         "lead_compensator",
+         R"({"z":2,"p":10})",
+         {{"phase_max_deg", 41.810314895778596},
+          {"w_max", 4.47213595499958},
+          {"gain_at_w_max_db", -6.989700043360188}}},
+        {"z = 2, p = 5",
+         "lead_compensator",
+         R"({"z":2,"p":5})",
+         {{"phase_max_deg", 25.376933525152303},
+          {"w_max", 3.1622776601683795},
+          {"gain_at_w_max_db", -3.9794000867203763}}},
+        {"z = 0.2, p = 5",
+         "lead_compensator",
+         R"({"z":0.2,"p":5})",
+         {{"phase_max_deg", 67.38013505195957}, {"w_max", 1.0}, {"gain_at_w_max_db", -13.979400086720377}}},
+        {"z = 1, p = 8",
+         "lead_compensator",
+         R"({"z":1,"p":8})",
+         {{"phase_max_deg", 51.05755873101862},
+          {"w_max", 2.8284271247461903},
+          {"gain_at_w_max_db", -9.030899869919436}}},
+    };
+    for (const auto& c : cases) expect_exact_outputs(c);
 }
 
 TEST(FrequencyResponse, PhaseMargin) {
@@ -433,6 +603,125 @@ TEST(FrequencyResponse, GainMargin) {
          "needs exactly one phase crossover."},
     };
     for (const auto& c : cases) expect_solve(c);
+}
+
+// Crossings that the coefficients as written put at an exact w^2: each output is the double nearest its
+// exact value, bit for bit (python3: fractions for w^2, the margin -Re(N conj D) / |N|^2 and G's parts
+// there, decimal at 60 digits for the roots, logarithms and angles). Loops whose crossing polynomial has
+// no rational root keep the search's answer (the values it gave before, within 1e-15 of decimal's).
+TEST(FrequencyResponse, MarginsAtExactCrossingsRoundOnce) {
+    const ExactOutputs cases[] = {
+        {"1/(s(s+1)(s+2))",
+         "gain_margin",
+         R"({"num":[1],"den":[1,3,2,0]})",
+         {{"gain_margin", 6.0},
+          {"gain_margin_db", 15.563025007672872},
+          {"phase_crossover", 1.4142135623730951}}},
+        {"2/(s(s+1)(s+2))",
+         "gain_margin",
+         R"({"num":[2],"den":[1,3,2,0]})",
+         {{"gain_margin", 3.0},
+          {"gain_margin_db", 9.542425094393248},
+          {"phase_crossover", 1.4142135623730951}}},
+        {"6/(s(s+1)(s+2)) on the Routh limit",
+         "gain_margin",
+         R"({"num":[6],"den":[1,3,2,0]})",
+         {{"gain_margin", 1.0}, {"gain_margin_db", 0.0}, {"phase_crossover", 1.4142135623730951}}},
+        {"10/(s(s+1)(s+5))",
+         "gain_margin",
+         R"({"num":[10],"den":[1,6,5,0]})",
+         {{"gain_margin", 3.0},
+          {"gain_margin_db", 9.542425094393248},
+          {"phase_crossover", 2.23606797749979}}},
+        {"20/(s(s+1)(s+5))",
+         "gain_margin",
+         R"({"num":[20],"den":[1,6,5,0]})",
+         {{"gain_margin", 1.5},
+          {"gain_margin_db", 3.5218251811136247},
+          {"phase_crossover", 2.23606797749979}}},
+        {"6/(s+1)^3",
+         "gain_margin",
+         R"({"num":[6],"den":[1,3,3,1]})",
+         {{"gain_margin", 1.3333333333333333},
+          {"gain_margin_db", 2.498774732165999},
+          {"phase_crossover", 1.7320508075688772}}},
+        {"8/(s+1)^3 on the limit",
+         "gain_margin",
+         R"({"num":[8],"den":[1,3,3,1]})",
+         {{"gain_margin", 1.0}, {"gain_margin_db", 0.0}, {"phase_crossover", 1.7320508075688772}}},
+        {"1/(s(s^2+s+4))",
+         "gain_margin",
+         R"({"num":[1],"den":[1,1,4,0]})",
+         {{"gain_margin", 4.0}, {"gain_margin_db", 12.041199826559248}, {"phase_crossover", 2.0}}},
+        {"a real part at 1e-9 over a leading 3",
+         "gain_margin",
+         R"({"num":[1],"den":[3,1e-9,7,0]})",
+         {{"gain_margin", 2.333333333333333e-09},
+          {"gain_margin_db", -172.6404642941081},
+          {"phase_crossover", 1.5275252316519468}}},
+        {"every coefficient near 1e-300",
+         "gain_margin",
+         R"({"num":[1e-300],"den":[2e-300,1e-300,5e-300,0]})",
+         {{"gain_margin", 2.5},
+          {"gain_margin_db", 7.9588001734407525},
+          {"phase_crossover", 1.5811388300841898}}},
+        {"0.02/(s+0.1)^2",
+         "phase_margin",
+         R"({"num":[0.02],"den":[1,0.2,0.01]})",
+         {{"phase_margin", 90.0}, {"gain_crossover", 0.1}}},
+        {"6/(s(s+1)(s+2)) on the Routh limit",
+         "phase_margin",
+         R"({"num":[6],"den":[1,3,2,0]})",
+         {{"phase_margin", 0.0}, {"gain_crossover", 1.4142135623730951}}},
+        {"8/(s+1)^3 on the limit",
+         "phase_margin",
+         R"({"num":[8],"den":[1,3,3,1]})",
+         {{"phase_margin", 0.0}, {"gain_crossover", 1.7320508075688772}}},
+        {"2/(s+1)^2",
+         "phase_margin",
+         R"({"num":[2],"den":[1,2,1]})",
+         {{"phase_margin", 90.0}, {"gain_crossover", 1.0}}},
+        {"2/(s+1)",
+         "phase_margin",
+         R"({"num":[2],"den":[1,1]})",
+         {{"phase_margin", 120.0}, {"gain_crossover", 1.7320508075688772}}},
+        // no rational root (w^2 = 3 - 2 sqrt 2 and (1 + sqrt 17) / 2 for the phase crossings; w^4 + 4 w^2 -
+        // 16, w^4 + 100 w^2 - 10^4 and cubics in w^2 without one for the gain crossings): the search's
+        // answers, up to 4 units of the last place from decimal's
+        {"5/(s(s+1)^4), crossing at sqrt(2) - 1",
+         "gain_margin",
+         R"({"num":[5],"den":[1,4,6,4,1,0]})",
+         {{"gain_margin", 0.11370849898476039},
+          {"gain_margin_db", -18.884141467153288},
+          {"phase_crossover", 0.41421356237309503}}},
+        {"(s+1)/(s^4+2s^3+3s^2+4s)",
+         "gain_margin",
+         R"({"num":[1,1],"den":[1,2,3,4,0]})",
+         {{"gain_margin", 1.1231056256176606},
+          {"gain_margin_db", 1.0084120524904248},
+          {"phase_crossover", 1.600485180440241}}},
+        {"4/(s(s+2))",
+         "phase_margin",
+         R"({"num":[4],"den":[1,2,0]})",
+         {{"phase_margin", 51.827292372987756}, {"gain_crossover", 1.5723027555148466}}},
+        {"100/(s(s+10))",
+         "phase_margin",
+         R"({"num":[100],"den":[1,10,0]})",
+         {{"phase_margin", 51.827292372987756}, {"gain_crossover", 7.861513777574233}}},
+        {"10/(s(s+1)(s+5))",
+         "phase_margin",
+         R"({"num":[10],"den":[1,6,5,0]})",
+         {{"phase_margin", 25.389823263353748}, {"gain_crossover", 1.2270638838477831}}},
+        {"1/(s(s+1)(s+2))",
+         "phase_margin",
+         R"({"num":[1],"den":[1,3,2,0]})",
+         {{"phase_margin", 53.41078617769918}, {"gain_crossover", 0.44574795963189456}}},
+        {"2/(s(s+1)(s+2))",
+         "phase_margin",
+         R"({"num":[2],"den":[1,3,2,0]})",
+         {{"phase_margin", 32.6130970477744}, {"gain_crossover", 0.7493682758222624}}},
+    };
+    for (const auto& c : cases) expect_exact_outputs(c);
 }
 
 // The polish on a smooth crossing and on one steeper than its differences follow: 1e10 (x - 1) held to

@@ -157,6 +157,14 @@ TEST(ChartLineChart, RegionBandsAndTheirLegend) {
                                                   std::nullopt, "", "", false, false, false);
     EXPECT_TRUE(tn_test::geometry_faults(tn::svg_document("f", "t", "c", keyed, 340)).empty());
     EXPECT_EQ(keyed.find(R"(x="104" y="245.0")"), std::string::npos);
+    // A dot whose neighbours are missing is drawn alone, with no line to tell of it: the key keeps off it
+    // too.
+    const LineSeries lone{"s", {ChartPoint{0.2, 0}, std::nullopt, ChartPoint{2, 10}, ChartPoint{4, 10}}};
+    const std::string dotted =
+        tn::draw_line_chart({lone}, regions, 0, 4, "x", "", std::nullopt, "", "", false, false, false);
+    EXPECT_NE(dotted.find(R"(<circle class="tnp-d" cx="116.4" cy="265.5" r="3"/>)"), std::string::npos);
+    EXPECT_TRUE(tn_test::geometry_faults(tn::svg_document("f", "t", "c", dotted, 340)).empty());
+    EXPECT_EQ(dotted.find(R"(x="104" y="245.0")"), std::string::npos);
 
     const std::vector<tn::RegionSample> five{{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {4, "E & F"}};
     const std::string crowded =

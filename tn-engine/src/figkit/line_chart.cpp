@@ -108,7 +108,7 @@ std::vector<std::string> draw_region_bands(std::string& body, const std::vector<
 }
 
 // The key of the shaded regions in a corner of the plot, the first of bottom
-// left, top left, bottom right and top right where it crosses no drawn line.
+// left, top left, bottom right and top right where it crosses no drawn line or dot.
 void draw_region_legend(std::string& body, const std::vector<std::string>& labels, chart::Obstacles& taken) {
     const std::size_t rows = std::min(labels.size(), max_region_rows);
     if (rows == 0) return;
@@ -131,9 +131,12 @@ void draw_region_legend(std::string& body, const std::vector<std::string>& label
     for (const Corner& c : corners) {
         const chart::Box key{c.left, c.first_baseline - 12.0, c.left + width,
                              c.first_baseline - 16.0 + height + 4.0};
+        // A lone dot (its neighbours unplottable) has no segment to tell of it.
         const bool crossed =
             std::any_of(taken.segments.begin(), taken.segments.end(),
-                        [&](const chart::Segment& s) { return chart::segment_meets_box(s, key); });
+                        [&](const chart::Segment& s) { return chart::segment_meets_box(s, key); }) ||
+            std::any_of(taken.boxes.begin(), taken.boxes.end(),
+                        [&](const chart::Box& b) { return chart::boxes_meet(b, key); });
         if (!crossed) {
             chosen = c;
             break;

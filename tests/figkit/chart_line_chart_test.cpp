@@ -176,6 +176,38 @@ TEST(ChartLineChart, RegionBandsAndTheirLegend) {
     EXPECT_NE(crowded.find(R"(y="270.0">D</text>)"), std::string::npos);
 }
 
+struct SecondSeries {
+    std::string_view name;
+    double offset;  // added to the first series' values; a unit is about 21 px here
+    bool dashed;
+};
+
+// A series on top of one drawn before would hide it: drawn dashed when it lies
+// within a stroke's width of it everywhere, as |Z| and its imaginary part do
+// when the real part is small.
+TEST(ChartLineChart, ASeriesOverAnotherIsDashed) {
+    const SecondSeries cases[] = {
+        {"the same values", 0.0, true},
+        {"a fraction of a pixel above", 0.02, true},
+        {"ten pixels above", 0.5, false},
+    };
+    for (const SecondSeries& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChartPoint> first;
+        std::vector<ChartPoint> second;
+        for (int i = 0; i <= 20; ++i) {
+            const double x = i / 2.0;
+            first.push_back({x, x * x / 10.0});
+            second.push_back({x, x * x / 10.0 + c.offset});
+        }
+        const std::string body = chart({series_of(first, "|Z|"), series_of(second, "imag")}, 0, 10);
+        EXPECT_EQ(body.find(R"(<path class="tnp-c2" style="stroke-dasharray:8 8")") != std::string::npos,
+                  c.dashed);
+        EXPECT_EQ(tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340)),
+                  std::vector<std::string>{});
+    }
+}
+
 TEST(ChartLineChart, LegendShowsTheLastFourNamedSeries) {
     std::vector<LineSeries> six;
     for (int i = 1; i <= 6; ++i) six.push_back(series_of({{0, i}, {1, i + 1}}, "S" + std::to_string(i)));

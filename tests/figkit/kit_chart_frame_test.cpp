@@ -186,6 +186,8 @@ TEST(KitChartFrame, YLabelsDifferAndFitTheMargin) {
         {65526.6, 65535.4, {"65528", "65530", "65532", "65534"}},
         {128900.0, 130800.0, {"129000", "129500", "130000", "130500"}},
         {0.0, 1e6, {"0", "2e+05", "4e+05", "6e+05", "8e+05", "1e+06"}},  // four digits fit: kept
+        // Labels that differ only at the ninth digit would not fit at all: four digits, over nothing.
+        {7071.06780, 7071.06789, {"7071", "7071"}},
     };
     for (const CrowdedAxis& c : cases) {
         SCOPED_TRACE(c.labels.front());

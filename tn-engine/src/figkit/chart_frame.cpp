@@ -145,6 +145,8 @@ double widest_label(const std::vector<double>& ticks, unsigned digits, const Tex
 
 // Past four digits 130500 is written 1.305e+05, which runs into the axis title:
 // a y axis whose labels do not fit takes the digits that make them narrowest.
+// When none fit (7071.06782 beside 7071.06784), the four digits stay: labels
+// over the title would be worse than labels that repeat.
 unsigned y_tick_digits(const std::vector<double>& ticks, const TextStyle& style) {
     unsigned best = tick_digits(ticks);
     double best_width = widest_label(ticks, best, style);
@@ -154,7 +156,7 @@ unsigned y_tick_digits(const std::vector<double>& ticks, const TextStyle& style)
             best = digits;
             best_width = w;
         }
-    return best;
+    return best_width <= y_label_room ? best : tick_label_digits;
 }
 
 void draw_y_grid(std::string& body, const ChartAxis& axis) {

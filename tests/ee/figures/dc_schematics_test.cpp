@@ -284,6 +284,20 @@ TEST(SourcePieces, AWideValueGoesAboveTheSource) {
     EXPECT_EQ(tn_test::geometry_faults(figures[0].svg), std::vector<std::string>{});
 }
 
+// A long Rca value would reach the sign between the networks: the sign keeps clear of it.
+TEST(DeltaWyeSchematic, TheEqualsSignKeepsClearOfALongValue) {
+    // Ra, Rb, Rc = 5000, 10, 20: Rca = (50000 + 200 + 100000) / 10 = 15.02 kΩ.
+    Solved long_arm("wye_to_delta", text_inputs({{"Ra", "5000 ohm"}, {"Rb", "10 ohm"}, {"Rc", "20 ohm"}}));
+    const std::vector<tn::Figure> figures = long_arm.figures();
+    ASSERT_FALSE(figures.empty());
+    EXPECT_TRUE(contains(figures[0].svg, ">15.02 kΩ<"));
+    EXPECT_EQ(tn_test::geometry_faults(figures[0].svg), std::vector<std::string>{});
+    // Values that leave it room keep it at the middle, x 260.
+    Solved short_arms("wye_to_delta", text_inputs({{"Ra", "5 ohm"}, {"Rb", "10 ohm"}, {"Rc", "20 ohm"}}));
+    EXPECT_TRUE(
+        contains(short_arms.figures()[0].svg, text_element("tnp-bt", "260.0", "150.0", "middle", "=")));
+}
+
 TEST(DeltaWyeSchematic, BothDirectionsShareTheDrawing) {
     // 30 Ω in each delta arm gives 10 Ω in each wye arm.
     Solved to_wye("delta_to_wye", text_inputs({{"Rab", "30 ohm"}, {"Rbc", "30 ohm"}, {"Rca", "30 ohm"}}));

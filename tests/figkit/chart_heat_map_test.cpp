@@ -19,20 +19,21 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 TEST(ChartHeatMap, SmallMatrixExactly) {
     const std::string body = tn::draw_heat_map({{1, -2}, {0, 4}}, {"r1", "r2"}, {"c1", "c2"}, "M");
-    EXPECT_EQ(body,
-              R"(<text class="tnp-mt" x="96" y="20">M</text>)"
-              R"(<rect class="tnp-hp" x="237.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.32"/>)"
-              R"(<text class="tnp-ht" x="272.0" y="91.9" text-anchor="middle" font-size="14">1</text>)"
-              R"(<rect class="tnp-hn" x="307.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.51"/>)"
-              R"(<text class="tnp-ht" x="342.0" y="91.9" text-anchor="middle" font-size="14">-2</text>)"
-              R"(<rect class="tnp-hp" x="237.0" y="122.0" width="69.0" height="69.0" fill-opacity="0.12"/>)"
-              R"(<text class="tnp-ht" x="272.0" y="161.9" text-anchor="middle" font-size="14">0</text>)"
-              R"(<rect class="tnp-hp" x="307.0" y="122.0" width="69.0" height="69.0" fill-opacity="0.90"/>)"
-              R"(<text class="tnp-ht" x="342.0" y="161.9" text-anchor="middle" font-size="14">4</text>)"
-              R"(<text class="tnp-lt" x="232.0" y="91.0" text-anchor="end" font-size="12">r1</text>)"
-              R"(<text class="tnp-lt" x="232.0" y="161.0" text-anchor="end" font-size="12">r2</text>)"
-              R"(<text class="tnp-lt" x="272.0" y="207.0" text-anchor="middle" font-size="12">c1</text>)"
-              R"(<text class="tnp-lt" x="342.0" y="207.0" text-anchor="middle" font-size="12">c2</text>)");
+    EXPECT_EQ(
+        body,
+        R"(<text class="tnp-mt" x="96" y="20">M</text>)"
+        R"(<rect class="tnp-hp" x="237.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.32"/>)"
+        R"(<text class="tnp-ht" x="272.0" y="91.9" text-anchor="middle" font-size="14">1</text>)"
+        R"(<rect class="tnp-hn" x="307.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.51"/>)"
+        R"(<text class="tnp-ht" x="342.0" y="91.9" text-anchor="middle" font-size="14">-2</text>)"
+        R"(<rect class="tnp-hp" x="237.0" y="122.0" width="69.0" height="69.0" fill-opacity="0.12"/>)"
+        R"(<text class="tnp-ht" x="272.0" y="161.9" text-anchor="middle" font-size="14">0</text>)"
+        R"(<rect class="tnp-hp" x="307.0" y="122.0" width="69.0" height="69.0" fill-opacity="0.90"/>)"
+        R"(<text class="tnp-ht" style="fill:#fff" x="342.0" y="161.9" text-anchor="middle" font-size="14">4</text>)"
+        R"(<text class="tnp-lt" x="232.0" y="91.0" text-anchor="end" font-size="12">r1</text>)"
+        R"(<text class="tnp-lt" x="232.0" y="161.0" text-anchor="end" font-size="12">r2</text>)"
+        R"(<text class="tnp-lt" x="272.0" y="207.0" text-anchor="middle" font-size="12">c1</text>)"
+        R"(<text class="tnp-lt" x="342.0" y="207.0" text-anchor="middle" font-size="12">c2</text>)");
 }
 
 TEST(ChartHeatMap, ShadesTextsAndLabels) {
@@ -58,6 +59,33 @@ TEST(ChartHeatMap, ShadesTextsAndLabels) {
     EXPECT_NE(wide.find(R"(x="114.9" y="76.8" text-anchor="middle" font-size="8">..d</text>)"),
               std::string::npos);
     EXPECT_TRUE(chart_test::well_formed(wide));
+}
+
+// The cell text as drawn, its tag included, for a cell whose text is unique in the body.
+std::string cell_text_tag(const std::string& body, const std::string& text) {
+    const std::size_t end = body.find(">" + text + "</text>");
+    if (end == std::string::npos) return {};
+    const std::size_t start = body.rfind("<text", end);
+    return body.substr(start, end - start);
+}
+
+struct CellShade {
+    std::string text;
+    bool light_text;  // white over a dark fill, where the grey of the style sheet cannot be read
+};
+
+TEST(ChartHeatMap, CellTextsReadOnDarkCells) {
+    // Largest magnitude 10: opacity 0.078 a unit above 0.12.
+    const std::string body = tn::draw_heat_map({{10, 7, 5}, {-10, -7, 0}}, {}, {}, "");
+    const CellShade shades[] = {
+        {"10", true}, {"7", true}, {"5", false}, {"-10", true}, {"-7", true}, {"0", false},
+    };
+    for (const CellShade& c : shades) {
+        SCOPED_TRACE(c.text);
+        const std::string tag = cell_text_tag(body, c.text);
+        ASSERT_FALSE(tag.empty());
+        EXPECT_EQ(tag.find(R"(style="fill:#fff")") != std::string::npos, c.light_text) << tag;
+    }
 }
 
 TEST(ChartHeatMap, NonFiniteEntries) {

@@ -157,6 +157,14 @@ TEST(ChartLineChart, RegionBandsAndTheirLegend) {
                                                   std::nullopt, "", "", false, false, false);
     EXPECT_TRUE(tn_test::geometry_faults(tn::svg_document("f", "t", "c", keyed, 340)).empty());
     EXPECT_EQ(keyed.find(R"(x="104" y="245.0")"), std::string::npos);
+    // A dot whose neighbours are missing is drawn alone, with no line to tell of it: the key keeps off it
+    // too.
+    const LineSeries lone{"s", {ChartPoint{0.2, 0}, std::nullopt, ChartPoint{2, 10}, ChartPoint{4, 10}}};
+    const std::string dotted =
+        tn::draw_line_chart({lone}, regions, 0, 4, "x", "", std::nullopt, "", "", false, false, false);
+    EXPECT_NE(dotted.find(R"(<circle class="tnp-d" cx="116.4" cy="265.5" r="3"/>)"), std::string::npos);
+    EXPECT_TRUE(tn_test::geometry_faults(tn::svg_document("f", "t", "c", dotted, 340)).empty());
+    EXPECT_EQ(dotted.find(R"(x="104" y="245.0")"), std::string::npos);
 
     const std::vector<tn::RegionSample> five{{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {4, "E & F"}};
     const std::string crowded =
@@ -166,6 +174,38 @@ TEST(ChartLineChart, RegionBandsAndTheirLegend) {
     EXPECT_EQ(count_of(crowded, R"(x="104")"), 4u);
     EXPECT_EQ(crowded.find("E &amp; F"), std::string::npos);
     EXPECT_NE(crowded.find(R"(y="270.0">D</text>)"), std::string::npos);
+}
+
+struct SecondSeries {
+    std::string_view name;
+    double offset;  // added to the first series' values; a unit is about 21 px here
+    bool dashed;
+};
+
+// A series on top of one drawn before would hide it: drawn dashed when it lies
+// within a stroke's width of it everywhere, as |Z| and its imaginary part do
+// when the real part is small.
+TEST(ChartLineChart, ASeriesOverAnotherIsDashed) {
+    const SecondSeries cases[] = {
+        {"the same values", 0.0, true},
+        {"a fraction of a pixel above", 0.02, true},
+        {"ten pixels above", 0.5, false},
+    };
+    for (const SecondSeries& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChartPoint> first;
+        std::vector<ChartPoint> second;
+        for (int i = 0; i <= 20; ++i) {
+            const double x = i / 2.0;
+            first.push_back({x, x * x / 10.0});
+            second.push_back({x, x * x / 10.0 + c.offset});
+        }
+        const std::string body = chart({series_of(first, "|Z|"), series_of(second, "imag")}, 0, 10);
+        EXPECT_EQ(body.find(R"(<path class="tnp-c2" style="stroke-dasharray:8 8")") != std::string::npos,
+                  c.dashed);
+        EXPECT_EQ(tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340)),
+                  std::vector<std::string>{});
+    }
 }
 
 TEST(ChartLineChart, LegendShowsTheLastFourNamedSeries) {

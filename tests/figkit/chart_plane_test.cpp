@@ -59,10 +59,35 @@ TEST(ChartPlaneVectors, LabelsTurnLeftAtTheRightEdge) {
     EXPECT_EQ(body.substr(body.rfind("<line")),
               R"(<line class="tnp-c" x1="199.1" y1="161.0" x2="395.4" y2="161.0"/>)"
               R"(<path class="tnp-d" d="M400.9,161.0 L389.9,166.0 L389.9,156.0 Z"/>)"
-              R"(<text class="tnp-bt" x="393.9" y="154.0" text-anchor="end">a_long_name (10, 0)</text>)");
+              R"(<text class="tnp-bt" x="390.9" y="151.0" text-anchor="end">a_long_name (10, 0)</text>)");
     EXPECT_NE(tn::draw_plane_vectors({PlaneVector{"v", 10, 0, true}}, "", "x", "y")
                   .find(R"(text-anchor="start">v (10, 0)<)"),
               std::string::npos);
+}
+
+struct CrowdedVectors {
+    std::string_view name;
+    std::vector<PlaneVector> vectors;
+};
+
+// Sets whose labels, each put up and right of its tip, would lie on another
+// label, along a shaft or over a head: phasor sums and pairs of list entries.
+TEST(ChartPlaneVectors, CrowdedLabelsFindFreePlaces) {
+    const CrowdedVectors cases[] = {
+        {"a sum beside a quarter turn",
+         {{"3∠0°", 3, 0, false}, {"4∠90°", 0, 4, false}, {"2∠180°", -2, 0, false}, {"sum", 1, 4, true}}},
+        {"a sum under its first term",
+         {{"10∠30°", 8.66, 5, false}, {"5∠-45°", 3.536, -3.536, false}, {"sum", 12.2, 1.464, true}}},
+        {"an answer pointing back past the origin", {{"num", 1, 2, false}, {"poles", -5.562, -1.438, true}}},
+        {"two tips side by side", {{"u", 2, 2, false}, {"w", 2.4, 2.1, true}}},
+    };
+    for (const CrowdedVectors& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = tn::draw_plane_vectors(c.vectors, "t", "Real part", "Imaginary part");
+        EXPECT_EQ(tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340)),
+                  std::vector<std::string>{});
+        EXPECT_EQ(count_of(body, R"(<text class="tnp-bt")"), c.vectors.size());
+    }
 }
 
 TEST(ChartPlaneVectors, ClassesCountEveryVector) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figure_geometry.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/text_measure.hpp"
 
@@ -170,6 +171,38 @@ TEST(KitChartFrame, LogAxisLabels) {
     for (const std::string_view label : {">1<", ">100<", ">1e+04<", ">1e+06<"})
         EXPECT_NE(body.find(label), std::string::npos) << label;
     EXPECT_NE(body.find("x1=\"232.0\""), std::string::npos);
+}
+
+struct CrowdedAxis {
+    double min, max;
+    std::vector<std::string_view> labels;  // the y labels, bottom up
+};
+
+// Ticks far from zero: a 16-bit pattern near 65535, or a 17-bit one near 130000.
+// At four digits their labels would all read 6.553e+04, or be too wide for the
+// margin and run into the axis title.
+TEST(KitChartFrame, YLabelsDifferAndFitTheMargin) {
+    const CrowdedAxis cases[] = {
+        {65526.6, 65535.4, {"65528", "65530", "65532", "65534"}},
+        {128900.0, 130800.0, {"129000", "129500", "130000", "130500"}},
+        {0.0, 1e6, {"0", "2e+05", "4e+05", "6e+05", "8e+05", "1e+06"}},  // four digits fit: kept
+        // Labels that differ only at the ninth digit would not fit at all: four digits, over nothing.
+        {7071.06780, 7071.06789, {"7071", "7071"}},
+    };
+    for (const CrowdedAxis& c : cases) {
+        SCOPED_TRACE(c.labels.front());
+        std::string body;
+        tn::draw_chart_frame(body, tn::ChartAxis{0, 1, 96, 504, false},
+                             tn::ChartAxis{c.min, c.max, 278, 44, false}, "x",
+                             "The pattern read as an unsigned whole number", "");
+        std::size_t at = 0;
+        for (const std::string_view label : c.labels) {
+            at = body.find(R"(text-anchor="end">)" + std::string(label) + "<", at);
+            EXPECT_NE(at, std::string::npos) << label;
+        }
+        EXPECT_EQ(tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340)),
+                  std::vector<std::string>{});
+    }
 }
 
 }  // namespace

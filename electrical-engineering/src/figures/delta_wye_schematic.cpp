@@ -1,8 +1,11 @@
 // A delta network and the equivalent wye between the same terminals a, b and c.
 // The drawing is the same both ways; the direction decides which three values
 // were entered and which computed.
+#include <algorithm>
+
 #include "figures/schematic_values.hpp"
 #include "figures/schematics.hpp"
+#include "tn/text_measure.hpp"
 
 namespace ee {
 
@@ -49,7 +52,13 @@ std::optional<tn::Figure> delta_wye_figure(const tn::FigureContext& context, boo
     tn::draw_name_value_label(canvas, 330.0, 172.0, tn::TextAnchor::End, "Rb", ohms(rb));
     tn::draw_name_value_label(canvas, 450.0, 172.0, tn::TextAnchor::Start, "Rc", ohms(rc));
 
-    tn::draw_text_label(canvas, 260.0, 150.0, tn::TextAnchor::Middle, tn::TextClass::Bold, "=");
+    // Between the two networks, clear of a long Rca value ("15.02 kΩ") that
+    // would otherwise reach it; the wye leaves room to its right at this height.
+    const double rca_right = 194.0 + std::max(tn::text_width("Rca", tn::text_style_of_class("tnp-lt")),
+                                              tn::text_width(ohms(rca), tn::text_style_of_class("tnp-vt")));
+    const double equals_half = tn::text_width("=", tn::text_style_of_class("tnp-bt")) / 2.0;
+    const double equals_x = std::max(260.0, rca_right + 4.0 + equals_half);
+    tn::draw_text_label(canvas, equals_x, 150.0, tn::TextAnchor::Middle, tn::TextClass::Bold, "=");
     tn::draw_text_label(canvas, 40.0, 30.0, tn::TextAnchor::Start, tn::TextClass::Bold, "Delta");
     tn::draw_text_label(canvas, 470.0, 30.0, tn::TextAnchor::End, tn::TextClass::Bold, "Wye");
 

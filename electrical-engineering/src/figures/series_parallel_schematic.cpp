@@ -14,11 +14,31 @@ namespace {
 constexpr std::size_t most_in_series = 8;
 constexpr std::size_t most_in_parallel = 6;
 
+// A unit of inductance or capacitance written out ("microhenries", "nanofarad")
+// as its symbol: beside each of six elements a word that long runs into the next
+// one. Other texts are kept as they are.
+std::string unit_word_symbol(const std::string& unit) {
+    struct Word {
+        std::string_view name;
+        std::string_view symbol;
+    };
+    static constexpr Word prefixes[] = {
+        {"pico", "p"}, {"nano", "n"}, {"micro", "µ"}, {"milli", "m"}, {"", ""}};
+    static constexpr Word bases[] = {
+        {"henries", "H"}, {"henrys", "H"}, {"henry", "H"}, {"farads", "F"}, {"farad", "F"}};
+    const std::string_view u(unit);
+    for (const Word& p : prefixes)
+        for (const Word& b : bases)
+            if (u.size() == p.name.size() + b.name.size() && u.starts_with(p.name) && u.ends_with(b.name))
+                return std::string(p.symbol) + std::string(b.symbol);
+    return unit;
+}
+
 // The unit beside each value: Ω for resistors; for L and C the answer's own
 // unit text, with a leading u written µ (uF gives µF, a lone "u" stays).
 std::string element_unit(const tn::FigureContext& context, char letter) {
     if (letter == 'R') return "Ω";
-    std::string unit = tn::output_text(context.answer.values, "unit").value_or("");
+    std::string unit = unit_word_symbol(tn::output_text(context.answer.values, "unit").value_or(""));
     if (unit.size() > 1 && unit[0] == 'u') unit = "µ" + unit.substr(1);
     return unit;
 }

@@ -4,6 +4,7 @@
 
 #include "figures/schematic_values.hpp"
 #include "figures/schematics.hpp"
+#include "tn/text_measure.hpp"
 
 namespace ee {
 
@@ -11,6 +12,17 @@ void draw_labelled_source(tn::SchematicCanvas& canvas, double x, double y1, doub
                           const std::string& name, const std::string& value, bool ac) {
     tn::draw_voltage_source(canvas, x, y1, x, y2, ac);
     const double middle = (y1 + y2) / 2.0;
+    // A value wider than the room left of the circle ("-6.667 V") is pushed in
+    // from the figure's edge onto the circle: name and value go above it, left
+    // of the wire.
+    constexpr double circle_radius = 18.0;
+    const double room = x - circle_radius - 3.0 - 4.0;
+    if (tn::text_width(value, tn::text_style_of_class("tnp-vt")) > room) {
+        const double top = middle - circle_radius;
+        tn::draw_text_label(canvas, x - 6.0, top - 22.0, tn::TextAnchor::End, tn::TextClass::Label, name);
+        tn::draw_text_label(canvas, x - 6.0, top - 6.0, tn::TextAnchor::End, tn::TextClass::Value, value);
+        return;
+    }
     tn::draw_text_label(canvas, x - 24.0, middle - 3.0, tn::TextAnchor::End, tn::TextClass::Label, name);
     tn::draw_text_label(canvas, x - 24.0, middle + 13.0, tn::TextAnchor::End, tn::TextClass::Value, value);
 }

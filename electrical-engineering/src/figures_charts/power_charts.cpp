@@ -88,6 +88,9 @@ std::optional<tn::Figure> power_triangle_figure(tn::FigureContext& context) {
     double nx = -dy / l;
     double ny = dx / l;
     if (nx * (a.x - middle_x) + ny * (a.y - middle_y) > 0) nx = -nx, ny = -ny;
+    // At unity power factor the triangle is flat and a lies on the hypotenuse:
+    // S goes above it, P's label being below.
+    if (Q == 0.0) nx = 0.0, ny = -1.0;
     const double s_height = bold_style.size;
     const double reach = gap + std::fabs(nx) * s_width / 2 + std::fabs(ny) * s_height / 2;
     const double s_centre_x =

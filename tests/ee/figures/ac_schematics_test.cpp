@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "figure_geometry.hpp"
 #include "schematic_test_support.hpp"
 
 namespace {
@@ -282,6 +283,34 @@ TEST(SeriesParallelSchematic, UnitsOfInductorsAndCapacitors) {
         const std::vector<tn::Figure> figures = inductors.figures();
         ASSERT_EQ(figures.size(), 1u);
         EXPECT_TRUE(contains(figures[0].svg, label));
+    }
+}
+
+struct UnitWord {
+    const char* key;
+    const char* letter;
+    const char* values;
+    const char* unit;  // as a question writes it
+    const char* label;
+};
+
+// A unit written out would run each value into the next element: it is written as its symbol.
+TEST(SeriesParallelSchematic, UnitWordsAsSymbols) {
+    const UnitWord cases[] = {
+        {"parallel_inductance", "L", "10, 15, 30", "microhenries", ">15 µH<"},
+        {"parallel_capacitance", "C", "220, 470", "microfarads", ">470 µF<"},
+        {"parallel_capacitance", "C", "100, 47", "nanofarad", ">47 nF<"},
+        {"series_inductance", "L", "1500, 1500", "millihenrys", ">1.5 H<"},
+        {"series_inductance", "L", "1, 2", "henries", ">2 H<"},
+        {"series_capacitance", "C", "10, 22", "picofarads", ">22 pF<"},
+    };
+    for (const UnitWord& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " in " + c.unit);
+        Solved solved(c.key, text_inputs({{c.letter, c.values}, {"unit", c.unit}}));
+        const std::vector<tn::Figure> figures = solved.figures();
+        ASSERT_EQ(figures.size(), 1u);
+        EXPECT_TRUE(contains(figures[0].svg, c.label));
+        EXPECT_EQ(tn_test::geometry_faults(figures[0].svg), std::vector<std::string>{});
     }
 }
 

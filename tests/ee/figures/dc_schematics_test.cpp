@@ -2,6 +2,7 @@
 // against values computed here a second way.
 #include <gtest/gtest.h>
 
+#include "figure_geometry.hpp"
 #include "schematic_test_support.hpp"
 
 namespace {
@@ -264,6 +265,37 @@ TEST(SourcePieces, TheveninSourceAndLabelledSource) {
     EXPECT_TRUE(contains(labelled.markup, text_element("tnp-lt", "46.0", "157.0", "end", "Vs")));
     EXPECT_TRUE(contains(labelled.markup, text_element("tnp-vt", "46.0", "173.0", "end", "10 V")));
     EXPECT_TRUE(contains(labelled.markup, "<circle class=\"tnp-k\" cx=\"70.0\" cy=\"160.0\" r=\"18\"/>"));
+}
+
+// A value too wide for the room beside the source would be pushed onto its circle
+// from the figure's edge: name and value stand above the circle instead.
+TEST(SourcePieces, AWideValueGoesAboveTheSource) {
+    const tn::SchematicCanvas negative = ee::draw_thevenin_source(-6.667, 66.67, 340.0);
+    EXPECT_TRUE(contains(negative.markup, text_element("tnp-lt", "74.0", "110.0", "end", "Vth")));
+    EXPECT_TRUE(contains(negative.markup, text_element("tnp-vt", "74.0", "126.0", "end", "-6.667 V")));
+    // The Thevenin equivalent of a bridge seen from the far side: Vth = -6.667 V.
+    Solved seen("thevenin_equivalent",
+                text_inputs({{"netlist", "V1 1 0 10; R1 1 2 100; R2 2 0 100; R3 2 3 50; R4 3 0 200"},
+                             {"node_a", "3"},
+                             {"node_b", "1"}}));
+    const std::vector<tn::Figure> figures = seen.figures();
+    ASSERT_FALSE(figures.empty());
+    EXPECT_TRUE(contains(figures[0].svg, ">-6.667 V<"));
+    EXPECT_EQ(tn_test::geometry_faults(figures[0].svg), std::vector<std::string>{});
+}
+
+// A long Rca value would reach the sign between the networks: the sign keeps clear of it.
+TEST(DeltaWyeSchematic, TheEqualsSignKeepsClearOfALongValue) {
+    // Ra, Rb, Rc = 5000, 10, 20: Rca = (50000 + 200 + 100000) / 10 = 15.02 kΩ.
+    Solved long_arm("wye_to_delta", text_inputs({{"Ra", "5000 ohm"}, {"Rb", "10 ohm"}, {"Rc", "20 ohm"}}));
+    const std::vector<tn::Figure> figures = long_arm.figures();
+    ASSERT_FALSE(figures.empty());
+    EXPECT_TRUE(contains(figures[0].svg, ">15.02 kΩ<"));
+    EXPECT_EQ(tn_test::geometry_faults(figures[0].svg), std::vector<std::string>{});
+    // Values that leave it room keep it at the middle, x 260.
+    Solved short_arms("wye_to_delta", text_inputs({{"Ra", "5 ohm"}, {"Rb", "10 ohm"}, {"Rc", "20 ohm"}}));
+    EXPECT_TRUE(
+        contains(short_arms.figures()[0].svg, text_element("tnp-bt", "260.0", "150.0", "middle", "=")));
 }
 
 TEST(DeltaWyeSchematic, BothDirectionsShareTheDrawing) {

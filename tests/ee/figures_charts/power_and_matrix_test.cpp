@@ -168,6 +168,25 @@ TEST(PowerTriangle, LabelsStandClearOfTheSidesInEveryQuadrant) {
     }
 }
 
+// At unity power factor the triangle is a line: S and P once stood on the same
+// spot below it. S now stands above the line, P below, for either sign of P.
+TEST(PowerTriangle, AFlatTriangleKeepsSAndPApart) {
+    for (const double p : {2300.0, -2300.0}) {
+        SCOPED_TRACE(p);
+        const std::string outputs = "{\"P\": " + std::to_string(p) + ", \"Q\": 0, \"S\": 2300, " +
+                                    "\"power_factor\": 1, \"nature\": \"unity\"}";
+        Handmade h("complex_power", outputs, {});
+        const auto slots = ee::figure_slots(*h.context);
+        ASSERT_TRUE(slots[0]);
+        EXPECT_EQ(tn_test::geometry_faults(slots[0]->svg), std::vector<std::string>{});
+        const tn_test::FigureGeometry g = tn_test::read_geometry(slots[0]->svg);
+        const auto label = std::find_if(g.texts.begin(), g.texts.end(),
+                                        [](const tn_test::GeoText& t) { return t.text.starts_with("S = "); });
+        ASSERT_NE(label, g.texts.end());
+        EXPECT_LT(label->box.bottom, g.strokes.front()[1]);  // above the base
+    }
+}
+
 TEST(PowerTriangle, DecisionLeftOutWhenSolvesRunOut) {
     Solved s("complex_power", R"j({"V": "230 V", "V_phase": 0, "I": "10 A", "I_phase": -30})j", 0);
     ASSERT_TRUE(s.solved());

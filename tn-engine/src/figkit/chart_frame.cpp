@@ -98,16 +98,31 @@ std::vector<double> log_ticks(const ChartAxis& axis) {
     return ticks;
 }
 
+// Ticks close together far from zero (65531 to 65535) all read 6.553e+04 at
+// four digits: as many more as it takes for each label to differ from its neighbour.
+unsigned tick_digits(const std::vector<double>& ticks) {
+    constexpr unsigned most_digits = 15;
+    for (unsigned digits = tick_label_digits; digits < most_digits; ++digits) {
+        bool distinct = true;
+        for (std::size_t i = 1; i < ticks.size() && distinct; ++i)
+            distinct = number_text(ticks[i - 1], digits) != number_text(ticks[i], digits);
+        if (distinct) return digits;
+    }
+    return most_digits;
+}
+
 void draw_x_grid(std::string& body, const ChartAxis& axis) {
     const TextStyle tick = text_style_of_class("tnp-t");
     double last_right = -1e300;
-    for (const double v : axis_ticks(axis)) {
+    const std::vector<double> ticks = axis_ticks(axis);
+    const unsigned digits = tick_digits(ticks);
+    for (const double v : ticks) {
         const double px = axis_pixel(axis, v);
         const std::string p = svg_f1(px);
         body += "<line class=\"tnp-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
         // An end label is moved in so that it does not overhang the figure; a
         // label that would run into the one before keeps its grid line only.
-        const std::string label = number_text(v, tick_label_digits);
+        const std::string label = number_text(v, digits);
         const double half = text_width(label, tick) / 2.0;
         const double x =
             std::clamp(px, edge_room + half, std::max(edge_room + half, view_width - edge_room - half));
@@ -119,13 +134,40 @@ void draw_x_grid(std::string& body, const ChartAxis& axis) {
     }
 }
 
+// Left of the y labels, which end at x 90, the turned axis title reaches x 20.
+constexpr double y_label_room = 68.0;
+
+double widest_label(const std::vector<double>& ticks, unsigned digits, const TextStyle& style) {
+    double widest = 0.0;
+    for (const double v : ticks) widest = std::max(widest, text_width(number_text(v, digits), style));
+    return widest;
+}
+
+// Past four digits 130500 is written 1.305e+05, which runs into the axis title:
+// a y axis whose labels do not fit takes the digits that make them narrowest.
+// When none fit (7071.06782 beside 7071.06784), the four digits stay: labels
+// over the title would be worse than labels that repeat.
+unsigned y_tick_digits(const std::vector<double>& ticks, const TextStyle& style) {
+    unsigned best = tick_digits(ticks);
+    double best_width = widest_label(ticks, best, style);
+    if (best_width <= y_label_room) return best;
+    for (unsigned digits = best + 1; digits <= 15; ++digits)
+        if (const double w = widest_label(ticks, digits, style); w < best_width) {
+            best = digits;
+            best_width = w;
+        }
+    return best_width <= y_label_room ? best : tick_label_digits;
+}
+
 void draw_y_grid(std::string& body, const ChartAxis& axis) {
     const TextStyle tick = text_style_of_class("tnp-t");
-    for (const double v : axis_ticks(axis)) {
+    const std::vector<double> ticks = axis_ticks(axis);
+    const unsigned digits = y_tick_digits(ticks, tick);
+    for (const double v : ticks) {
         const double p = axis_pixel(axis, v);
         const std::string ps = svg_f1(p);
         body += "<line class=\"tnp-g\" x1=\"96\" y1=\"" + ps + "\" x2=\"504\" y2=\"" + ps + "\"/>";
-        const std::string label = number_text(v, tick_label_digits);
+        const std::string label = number_text(v, digits);
         // A label too wide for the margin is moved right rather than cut off at the edge.
         const double x = std::max(90.0, edge_room + text_width(label, tick));
         body += "<text class=\"tnp-t\" x=\"" + (x == 90.0 ? std::string("90") : svg_f1(x)) + "\" y=\"" +

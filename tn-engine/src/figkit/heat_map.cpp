@@ -15,6 +15,15 @@ namespace {
 
 constexpr std::size_t max_cells_with_text = 144;
 
+// Past this opacity the style sheet's grey cell text fades into the pink or
+// violet fill (at 0.9 it cannot be told from it); white reads there, in the dark
+// theme as well, whose rewrite leaves white alone.
+constexpr double light_text_opacity = 0.6;
+
+std::string_view cell_text_style(double opacity) {
+    return opacity >= light_text_opacity ? R"( style="fill:#fff")" : "";
+}
+
 double largest_magnitude(const std::vector<std::vector<double>>& matrix) {
     double g = 0.0;
     for (const auto& row : matrix)
@@ -61,9 +70,10 @@ std::string draw_heat_map(const std::vector<std::vector<double>>& matrix,
                             svg_f1(cell - 1.0), chart::fixed_text(opacity, 2));
             if (cell_texts)
                 body += fmt::format(
-                    R"(<text class="tnp-ht" x="{}" y="{}" text-anchor="middle" font-size="{}">{}</text>)",
-                    svg_f1(x + cell / 2.0), svg_f1(y + cell / 2.0 + 0.35 * cell_font),
-                    chart::fixed_text(cell_font, 0), svg_escape(significant_text(v, 3)));
+                    R"(<text class="tnp-ht"{} x="{}" y="{}" text-anchor="middle" font-size="{}">{}</text>)",
+                    cell_text_style(opacity), svg_f1(x + cell / 2.0),
+                    svg_f1(y + cell / 2.0 + 0.35 * cell_font), chart::fixed_text(cell_font, 0),
+                    svg_escape(significant_text(v, 3)));
         }
     }
 

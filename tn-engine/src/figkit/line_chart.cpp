@@ -108,7 +108,7 @@ std::vector<std::string> draw_region_bands(std::string& body, const std::vector<
 }
 
 // The key of the shaded regions in a corner of the plot, the first of bottom
-// left, top left, bottom right and top right where it crosses no drawn line.
+// left, top left, bottom right and top right where it crosses no drawn line or dot.
 void draw_region_legend(std::string& body, const std::vector<std::string>& labels, chart::Obstacles& taken) {
     const std::size_t rows = std::min(labels.size(), max_region_rows);
     if (rows == 0) return;
@@ -131,9 +131,12 @@ void draw_region_legend(std::string& body, const std::vector<std::string>& label
     for (const Corner& c : corners) {
         const chart::Box key{c.left, c.first_baseline - 12.0, c.left + width,
                              c.first_baseline - 16.0 + height + 4.0};
+        // A lone dot (its neighbours unplottable) has no segment to tell of it.
         const bool crossed =
             std::any_of(taken.segments.begin(), taken.segments.end(),
-                        [&](const chart::Segment& s) { return chart::segment_meets_box(s, key); });
+                        [&](const chart::Segment& s) { return chart::segment_meets_box(s, key); }) ||
+            std::any_of(taken.boxes.begin(), taken.boxes.end(),
+                        [&](const chart::Box& b) { return chart::boxes_meet(b, key); });
         if (!crossed) {
             chosen = c;
             break;
@@ -165,22 +168,44 @@ void draw_series_dots(std::string& body, const LineSeries& series, std::size_t i
     }
 }
 
+// Every corner of the path within a stroke's width of the earlier path: drawn
+// solid over it, the earlier one could not be seen anywhere.
+bool lies_along(const std::vector<chart::Segment>& path, const std::vector<chart::Segment>& earlier) {
+    constexpr double near_px = 1.5;
+    if (path.empty() || earlier.empty()) return false;
+    const auto near = [&](double x, double y) {
+        const chart::Box b{x - near_px, y - near_px, x + near_px, y + near_px};
+        return std::ranges::any_of(earlier,
+                                   [&](const chart::Segment& e) { return chart::segment_meets_box(e, b); });
+    };
+    return near(path.front().x0, path.front().y0) &&
+           std::ranges::all_of(path, [&](const chart::Segment& s) { return near(s.x1, s.y1); });
+}
+
 void draw_clipped_series(std::string& body, const std::vector<LineSeries>& series, bool dots,
                          const ChartAxis& x_axis, const ChartAxis& y_axis, chart::Obstacles& taken) {
     body += chart::plot_clip_group;
-    std::vector<std::string> drawn;
+    std::vector<std::string> drawn_paths;
+    std::vector<std::vector<chart::Segment>> drawn;
     for (std::size_t i = 0; i < series.size(); ++i) {
         if (series[i].reference) continue;
         const std::string d = line_path_data(series[i].points, x_axis, y_axis);
-        // A series that lies wholly on one drawn before is dashed, so both show.
-        const bool repeats = !d.empty() && std::find(drawn.begin(), drawn.end(), d) != drawn.end();
+        std::vector<chart::Segment> segments;
+        chart::add_path_segments(d, segments);
+        // A series that lies wholly on one drawn before, or within a stroke of
+        // it, is dashed, so both show.
+        const bool repeats = (!d.empty() && std::ranges::find(drawn_paths, d) != drawn_paths.end()) ||
+                             std::ranges::any_of(drawn, [&](const std::vector<chart::Segment>& earlier) {
+                                 return lies_along(segments, earlier);
+                             });
         if (repeats)
             body += fmt::format(R"(<path class="{}" style="stroke-dasharray:8 8" d="{}"/>)",
                                 chart::indexed_class("tnp-c", i), d);
         else if (!d.empty())
             body += fmt::format(R"(<path class="{}" d="{}"/>)", chart::indexed_class("tnp-c", i), d);
-        drawn.push_back(d);
-        chart::add_path_segments(d, taken.segments);
+        taken.segments.insert(taken.segments.end(), segments.begin(), segments.end());
+        drawn.push_back(std::move(segments));
+        drawn_paths.push_back(d);
         const auto present = std::count_if(series[i].points.begin(), series[i].points.end(),
                                            [](const auto& p) { return p.has_value(); });
         if (dots || present < 13) draw_series_dots(body, series[i], i, x_axis, y_axis, taken);

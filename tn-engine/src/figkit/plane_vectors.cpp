@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "figkit/chart_scale.hpp"
+#include "figkit/label_place.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/text_measure.hpp"
@@ -35,6 +36,42 @@ std::string_view vector_class_suffix(const PlaneVector& v, std::size_t i) {
     if (!v.bold) return "4";
     constexpr std::string_view suffixes[] = {"", "2", "3"};
     return suffixes[i % 3];
+}
+
+constexpr double label_font_px = 13.0;  // tnp-bt
+
+struct VectorTip {
+    double px, py;
+    bool arrow;  // long enough for an arrowhead; else a dot marks the tip
+};
+
+// What the labels must keep off: every vector's shaft and head or dot. The
+// labels placed so far join as they are placed.
+chart::Obstacles vector_obstacles(const std::vector<VectorTip>& tips, double ox, double oy) {
+    chart::Obstacles o;
+    o.inside = {96.0, 44.0, 504.0, 278.0};
+    for (const VectorTip& t : tips) {
+        o.segments.push_back({ox, oy, t.px, t.py});
+        if (!t.arrow) {
+            o.boxes.push_back({t.px - 4.5, t.py - 4.5, t.px + 4.5, t.py + 4.5});
+            continue;
+        }
+        // The head's bounding box: a label beside its flank reads as part of it.
+        const double length = std::hypot(t.px - ox, t.py - oy);
+        const double ux = (t.px - ox) / length, uy = (t.py - oy) / length;
+        const double bx = t.px - arrowhead_length * ux, by = t.py - arrowhead_length * uy;
+        const double xs[] = {t.px, bx - arrowhead_half_width * uy, bx + arrowhead_half_width * uy};
+        const double ys[] = {t.py, by + arrowhead_half_width * ux, by - arrowhead_half_width * ux};
+        o.boxes.push_back(
+            {std::ranges::min(xs), std::ranges::min(ys), std::ranges::max(xs), std::ranges::max(ys)});
+    }
+    return o;
+}
+
+bool is_clear(const chart::Box& box, const chart::Obstacles& o) {
+    return std::ranges::none_of(o.boxes, [&](const chart::Box& b) { return chart::boxes_meet(box, b); }) &&
+           std::ranges::none_of(o.segments,
+                                [&](const chart::Segment& s) { return chart::segment_meets_box(s, box); });
 }
 
 }  // namespace
@@ -73,21 +110,39 @@ std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::str
     draw_chart_frame(body, x_axis, y_axis, x_title, y_title, title);
     const double ox = axis_pixel(x_axis, 0.0);
     const double oy = axis_pixel(y_axis, 0.0);
-    for (std::size_t i = 0; i < vectors.size(); ++i) {
-        const PlaneVector& v = vectors[i];
+    std::vector<VectorTip> tips;
+    for (const PlaneVector& v : vectors) {
         const double px = axis_pixel(x_axis, v.x);
         const double py = axis_pixel(y_axis, v.y);
+        tips.push_back({px, py, std::hypot(px - ox, py - oy) >= 2 * arrowhead_length});
+    }
+    chart::Obstacles obstacles = vector_obstacles(tips, ox, oy);
+    for (std::size_t i = 0; i < vectors.size(); ++i) {
+        const PlaneVector& v = vectors[i];
+        const double px = tips[i].px;
+        const double py = tips[i].py;
         const std::string_view suffix = vector_class_suffix(v, i);
         const std::string label =
             fmt::format("{} ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4));
         const double w = text_width(label, text_style_of_class("tnp-bt"));
         // Up and to the right of the tip, or to its left near the right edge.
         const bool start = px + 7.0 + w <= 516.0;
-        const double lx = start ? px + 7.0 : std::max(px - 7.0, w + 4.0);
+        double lx = start ? px + 7.0 : std::max(px - 7.0, w + 4.0);
         // Below the frame's top edge (y 44) rather than across it.
-        const double ly = std::max(py - 7.0, 58.0);
-        const double length = std::hypot(px - ox, py - oy);
-        if (length < 2 * arrowhead_length) {
+        double ly = std::max(py - 7.0, 58.0);
+        std::string_view anchor = start ? "start" : "end";
+        chart::Box box = chart::text_box(lx, ly, w, label_font_px, anchor);
+        // Vectors that share a direction or end near each other would put their
+        // labels over one another or along a shaft: another place round the tip.
+        if (!is_clear(box, obstacles)) {
+            const chart::PlacedLabel placed = chart::place_point_label(px, py, w, label_font_px, obstacles);
+            lx = placed.x;
+            ly = placed.y;
+            anchor = placed.anchor;
+            box = placed.box;
+        }
+        obstacles.boxes.push_back(box);
+        if (!tips[i].arrow) {
             // Too short for an arrow to show its direction: a dot at the tip.
             body += fmt::format(R"(<line class="tnp-c{}" x1="{}" y1="{}" x2="{}" y2="{}"/>)", suffix,
                                 svg_f1(ox), svg_f1(oy), svg_f1(px), svg_f1(py));
@@ -95,6 +150,7 @@ std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::str
                                 svg_f1(py));
         } else {
             // The shaft stops inside the head so that its end does not show past the tip.
+            const double length = std::hypot(px - ox, py - oy);
             const double ux = (px - ox) / length, uy = (py - oy) / length;
             const double bx = px - arrowhead_length * ux, by = py - arrowhead_length * uy;
             body += fmt::format(R"(<line class="tnp-c{}" x1="{}" y1="{}" x2="{}" y2="{}"/>)", suffix,
@@ -106,7 +162,7 @@ std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::str
                 svg_f1(bx + arrowhead_half_width * uy), svg_f1(by - arrowhead_half_width * ux));
         }
         body += fmt::format(R"(<text class="tnp-bt" x="{}" y="{}" text-anchor="{}">{}</text>)", svg_f1(lx),
-                            svg_f1(ly), start ? "start" : "end", svg_escape(label));
+                            svg_f1(ly), anchor, svg_escape(label));
     }
     return body;
 }

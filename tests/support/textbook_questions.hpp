@@ -4280,6 +4280,21 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "wheatstone_bridge",
      Read::solved,
      {{"Vout", "0.0"}}},
+    // A transformer's turns by their ratio: its two sides are the primary and the secondary turns.
+    {"A step-down transformer has a turns ratio of 20:1. If the primary voltage is 240 V, what is the secondary "
+     "voltage? The load is 6 Ω.",
+     "transformer",
+     Read::solved,
+     {{"Vs", "12.0"}, {"Is", "2.0"}}},
+    {"A 10:1 step-down transformer has 120 V on its primary and a 4 ohm load. Find the secondary current.",
+     "transformer",
+     Read::solved,
+     {{"Is", "3.0"}, {"Ip", "0.3"}}},
+    {"A transformer has a turns ratio of 1:5, a primary voltage of 12 V and a load of 100 ohm. Find the secondary "
+     "voltage.",
+     "transformer",
+     Read::solved,
+     {{"Vs", "60.0"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

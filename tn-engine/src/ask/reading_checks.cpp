@@ -1257,6 +1257,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     use_transform_ratio(s);
     place_impedance_parts(s);
     place_linear_equations(s);
+    place_turns_ratio(s);
     place_time_constant_components(s);
     place_initial_output(s);
     place_zero_and_pole(s);

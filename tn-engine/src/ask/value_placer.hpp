@@ -86,6 +86,8 @@ void place_polynomials(PlacerState& s);
 // "0.6 V1 - 0.2 V2 = 4 and -0.2 V1 + 0.5 V2 = 1": a square linear system written out is the matrix and
 // the vector of a capability that takes one of each.
 void place_linear_equations(PlacerState& s);
+// "a turns ratio of 20:1", "a 10:1 step-down transformer": the primary and the secondary turns.
+void place_turns_ratio(PlacerState& s);
 // "(s + 2)/(s + 20)": the zero and the pole of a first-order ratio, on the inputs meant as "zero ..."
 // and "pole ...".
 void place_zero_and_pole(PlacerState& s);

@@ -4295,6 +4295,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Vs", "60.0"}}},
+    // A motor's friction written "N·m·s" or "N·m·s/rad", a load torque of a bare 0.
+    {"A DC motor has Kt = Ke = 0.2, R = 2 ohm, T = 0 and b = 0.001 N·m·s and is supplied from 48 V. Find its speed.",
+     "dc_motor",
+     Read::solved,
+     {{"speed", "228.57142857142856"}, {"current", "1.1428571428571428"}}},
+    {"A DC motor with Kt = 0.05 N·m/A, Ke = 0.05 V·s/rad, armature resistance 1 ohm and viscous friction b = 1e-4 "
+     "N·m·s/rad runs from 12 V with a load torque of 0.01 N·m. Find the speed.",
+     "dc_motor",
+     Read::solved,
+     {{"speed", "226.92307692307693"}, {"current", "0.6538461538461539"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

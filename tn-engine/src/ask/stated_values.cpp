@@ -123,11 +123,20 @@ std::string latin_symbol(const std::string& lower) {
     return out;
 }
 
+// Of one dimension but for the radians: "b = 1e-4 N m s" of a friction "in N*m*s/rad", as texts on
+// motors write it, the radian being a ratio.
+bool alike_but_radians(Dimension a, Dimension b) {
+    a[BaseDim::Rad] = {};
+    b[BaseDim::Rad] = {};
+    return a == b;
+}
+
 // A pure number in the unit its meaning names: "kn = 100 uA/V^2" is 0.0001 for kn "in A/V^2".
 std::optional<double> in_meaning_unit(const PlacerState& s, const InputSpec& input, double x,
                                       const UnitReading& u) {
     const std::optional<Unit>& unit = input_texts(s, input).meaning_unit;
-    if (!unit || unit->dimension != u.unit.dimension || u.unit.offset != 0.0) return std::nullopt;
+    if (!unit || !alike_but_radians(unit->dimension, u.unit.dimension) || u.unit.offset != 0.0)
+        return std::nullopt;
     return unit_convert(x, u.unit, *unit);
 }
 
@@ -135,6 +144,10 @@ std::optional<InputValue> assigned_number(PlacerState& s, const InputSpec& input
     const QuestionToken& token = s.tokens[p];
     const std::optional<UnitReading> u = unit_after(s, p);
     if (const Dimension* dim = input_dimension(s, input)) {
+        // "T = 0": zero needs no unit, but for a temperature, whose zero its scale says.
+        if (!u && token.number == 0.0 && (*dim)[BaseDim::K].num == 0)
+            if (const auto kind = s.pack.kinds.find(input.kind); kind != s.pack.kinds.end())
+                return InputValue::text(token.text + " " + kind->second.unit);
         if (!u || u->unit.dimension != *dim) {
             add_doubt(s, fmt::format("{} needs a unit of its kind", input.symbol));
             return std::nullopt;

@@ -4305,6 +4305,36 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "dc_motor",
      Read::solved,
      {{"speed", "226.92307692307693"}, {"current", "0.6538461538461539"}}},
+    // A transfer function in the standard second-order form gives its damping ratio and natural
+    // frequency; said of a unity-feedback loop's G(s), the closed loop's.
+    {"For G(s) = 25/(s^2 + 4s + 25), find the peak time, percent overshoot and settling time.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "25.38267219801087"},
+      {"peak_time", "0.6855517208472576"},
+      {"settling_time", "1.6818639255328551"}}},
+    {"For the unity feedback system with G(s) = 4/(s(s+2)), find the percent overshoot.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "16.303353482158048"}, {"peak_time", "1.8137993642342178"}}},
+    {"Find the settling time of the system with transfer function 36/(s^2 + 4.2s + 36).",
+     "second_order_step",
+     Read::solved,
+     {{"settling_time", "1.8303928842624728"}, {"percent_overshoot", "30.918957657143437"}}},
+    {"The closed-loop transfer function of a system is T(s) = 100/(s^2 + 15s + 100). Find the settling time and "
+     "percent overshoot.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "2.837544174570507"}}},
+    // The damping ratio and natural frequency asked first are the reading's inputs, not its results.
+    {"The closed-loop transfer function of a system is T(s) = 100/(s^2 + 15s + 100). Find the damping ratio, "
+     "natural frequency, settling time and percent overshoot.",
+     "second_order_step",
+     Read::not_yet,
+     {{"percent_overshoot", "2.837544174570507"}}},
+    // An open loop with no feedback said, and a zero in the numerator, are no standard second-order form.
+    {"For G(s) = 10/(s(s+2)), find the percent overshoot.", nullptr, Read::refused, {}},
+    {"For G(s) = 10(s+1)/(s^2 + 2s + 10), find the percent overshoot.", nullptr, Read::refused, {}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

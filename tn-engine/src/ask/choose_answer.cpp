@@ -131,6 +131,11 @@ AskResult choose_complete(const SubjectModel& model, const ReadingIndex& index,
     // over: those values say the question is not about the other capability.
     if (best.unplaced == 0 && top.unplaced > 0 && !related_readings(pack, index, best, top))
         return answer_record(model, best, "reader", {});
+    // "For the unity feedback system with G(s) = 4/(s(s+2)), find the percent overshoot": a reading
+    // that finds no result of its own asked is not set above a complete one whose result is asked.
+    if (best.target && !top.target && best.unplaced <= top.unplaced &&
+        !related_readings(pack, index, best, top))
+        return answer_record(model, best, "reader", {});
     return make_ambiguous(
         answer_record(model, top, "reader", {best.key}),
         fmt::format("This could be {} or {}: choose one.", capability_name_kind(pack, top.key).name,

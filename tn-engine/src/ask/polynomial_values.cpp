@@ -425,4 +425,41 @@ void place_zero_and_pole(PlacerState& s) {
     }
 }
 
+// "For G(s) = 25/(s^2 + 4s + 25), find the percent overshoot": the standard second-order form
+// K/(s^2 + 2 zeta wn s + wn^2) gives the damping ratio and the natural frequency of a capability that
+// takes them. Said of a unity-feedback loop's open-loop G(s), the closed loop's denominator is
+// den + num. Zeros in the numerator would move the response: no standard form then.
+void place_second_order_form(PlacerState& s) {
+    const auto open_meaning = [&](std::string_view words) -> const InputSpec* {
+        const auto found = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
+            return input.type == InputType::Number && input.meaning.find(words) != std::string::npos;
+        });
+        return found == s.procedure.inputs.end() || s.placed_values.contains(found->symbol) ? nullptr
+                                                                                            : &*found;
+    };
+    const InputSpec* zeta = open_meaning("damping ratio");
+    const InputSpec* wn = zeta == nullptr ? nullptr : open_meaning("natural frequency");
+    if (wn == nullptr) return;
+    const QuestionWordSet& said = s.words.normalised_set;
+    const bool open_loop = (said.contains("feedback") || (said.contains("open") && said.contains("loop"))) &&
+                           !said.contains("closed");
+    for (const Expression& e : expressions_in_s(s, Gains{})) {
+        const Poly& num = e.value.num;
+        Poly den = e.value.den;
+        if (num.size() != 1 || den.size() != 3 || den[2] == 0.0) continue;
+        if (open_loop) den[0] += num[0];
+        // Long double, so that the leading coefficient's division and the root round once at the end.
+        const long double lead = den[2];
+        const long double b = den[0] / lead;
+        const long double a = den[1] / lead;
+        if (!(b > 0.0L) || !(a > 0.0L) || !std::isfinite(static_cast<double>(b))) continue;
+        const long double root = std::sqrt(b);
+        s.placed_values.insert_or_assign(zeta->symbol,
+                                         InputValue::floating(static_cast<double>(a / (2.0L * root))));
+        s.placed_values.insert_or_assign(wn->symbol, InputValue::floating(static_cast<double>(root)));
+        use(s, e);
+        return;
+    }
+}
+
 }  // namespace tn

@@ -1261,6 +1261,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_time_constant_components(s);
     place_initial_output(s);
     place_zero_and_pole(s);
+    place_second_order_form(s);
     if (tokens.size() > 2) place_assignments(s);
     place_lists(s);
     place_repeated_values(s);

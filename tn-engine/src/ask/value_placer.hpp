@@ -91,6 +91,8 @@ void place_turns_ratio(PlacerState& s);
 // "(s + 2)/(s + 20)": the zero and the pole of a first-order ratio, on the inputs meant as "zero ..."
 // and "pole ...".
 void place_zero_and_pole(PlacerState& s);
+// "25/(s^2 + 4s + 25)": the damping ratio and natural frequency of the standard second-order form.
+void place_second_order_form(PlacerState& s);
 // The base of digits that no word names: a 0x, 0b or 0o prefix, else decimal when converted to another base.
 void place_implied_base(PlacerState& s);
 void place_lists(PlacerState& s);

@@ -4335,6 +4335,23 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     // An open loop with no feedback said, and a zero in the numerator, are no standard second-order form.
     {"For G(s) = 10/(s(s+2)), find the percent overshoot.", nullptr, Read::refused, {}},
     {"For G(s) = 10(s+1)/(s^2 + 2s + 10), find the percent overshoot.", nullptr, Read::refused, {}},
+    // The error constant asked by its kind says the test input: position a step, velocity a ramp,
+    // acceleration a parabola.
+    {"Calculate the velocity error constant Kv for G(s) = 10(s+2)/(s(s+5)).",
+     "steady_state_error",
+     Read::solved,
+     {{"error_constant", "4.0"}, {"steady_state_error", "0.25"}}},
+    {"Find the position error constant Kp of G(s) = 10/((s+1)(s+2)).",
+     "steady_state_error",
+     Read::solved,
+     {{"error_constant", "5.0"}, {"steady_state_error", "0.16666666666666666"}}},
+    {"Find Kv for G(s) = 10/(s(s+5)).", "steady_state_error", Read::solved, {{"error_constant", "2.0"}}},
+    {"Find the acceleration error constant Ka for G(s) = 10(s+1)/(s^2(s+5)).",
+     "steady_state_error",
+     Read::solved,
+     {{"error_constant", "2.0"}, {"system_type", "2.0"}}},
+    // All three constants asked at once name no one test input.
+    {"Find the static error constants Kp, Kv and Ka of G(s) = 10/(s(s+5)).", nullptr, Read::refused, {}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

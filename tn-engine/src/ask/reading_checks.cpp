@@ -1269,6 +1269,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_function_arguments(s);
     place_numbers(s);
     place_choices(s);
+    place_choice_of_asked_alternative(s);
     collect_reading(s);
     // "Inverting amplifier gain and output": the question says the name by its last head word it says,
     // "an inverting amplifier" by "amplifier".

@@ -119,6 +119,9 @@ void add_first_order_words(const QuestionWords& words, std::vector<WordGroup>& g
 void place_function_arguments(PlacerState& s);
 void place_numbers(PlacerState& s);
 void place_choices(PlacerState& s);
+// "the velocity error constant Kv": a result that lists one alternative per choice of an input says the
+// choice by the alternative named.
+void place_choice_of_asked_alternative(PlacerState& s);
 // Of the numbers left over, those of a quantity that no input takes nor any result gives ("across a
 // 100 V supply" of an impedance): the setting of the problem, which a reading that asks for a result of
 // the capability and lacks no input may leave over.

@@ -4352,6 +4352,21 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"error_constant", "2.0"}, {"system_type", "2.0"}}},
     // All three constants asked at once name no one test input.
     {"Find the static error constants Kp, Kv and Ka of G(s) = 10/(s(s+5)).", nullptr, Read::refused, {}},
+    // A summing amplifier's inputs written pair by pair, each voltage with its resistor.
+    {"A summing amplifier has Rf = 10 kΩ and inputs of 1 V through 10 kΩ and 2 V through 5 kΩ. Find Vout.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-5.0"}}},
+    {"An inverting summing amplifier with a 100 kΩ feedback resistor has three inputs: 0.5 V through 50 kΩ, -1 V "
+     "through 100 kΩ and 2 V through 200 kΩ. Find the output voltage.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-1.0"}}},
+    {"A summing amplifier has Rf = 20 kΩ. Input 1 is 2 V applied via 10 kΩ, input 2 is 1 V applied via 20 kΩ. "
+     "Calculate Vout.",
+     "summing_amplifier",
+     Read::solved,
+     {{"Vout", "-5.0"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

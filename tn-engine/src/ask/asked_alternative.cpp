@@ -3,7 +3,6 @@
 // acceleration (Ka) error constant" beside the test input step, ramp or parabola), says the choice by
 // the alternative the question names, by its word or its symbol.
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "ask/value_placer.hpp"
 #include "pack/pack.hpp"
 #include "search/word_forms.hpp"
+#include "tn/ascii_text.hpp"
 
 namespace tn {
 namespace {
@@ -21,13 +21,6 @@ struct Alternative {
     std::string word{};    // its first word, in lower case
     std::string symbol{};  // the symbol in brackets after it, in lower case; empty without one
 };
-
-std::string lowered_text(std::string_view text) {
-    std::string out(text);
-    std::ranges::transform(out, out.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 // "a (X), b (Y) or c (Z) rest": the alternatives split at ", " and " or ".
 std::vector<Alternative> alternatives_of(std::string_view meaning) {
@@ -44,10 +37,10 @@ std::vector<Alternative> alternatives_of(std::string_view meaning) {
     if (parts.size() < 2) return out;
     for (std::string_view part : parts) {
         Alternative a;
-        a.word = lowered_text(part.substr(0, part.find(' ')));
+        a.word = ascii_lower(part.substr(0, part.find(' ')));
         if (const std::size_t open = part.find('('); open != std::string_view::npos)
             if (const std::size_t close = part.find(')', open); close != std::string_view::npos)
-                a.symbol = lowered_text(part.substr(open + 1, close - open - 1));
+                a.symbol = ascii_lower(part.substr(open + 1, close - open - 1));
         out.push_back(std::move(a));
     }
     return out;

@@ -1263,6 +1263,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_zero_and_pole(s);
     place_second_order_form(s);
     if (tokens.size() > 2) place_assignments(s);
+    place_paired_lists(s);
     place_lists(s);
     place_repeated_values(s);
     place_referred_values(s);

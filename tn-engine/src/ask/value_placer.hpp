@@ -95,6 +95,8 @@ void place_zero_and_pole(PlacerState& s);
 void place_second_order_form(PlacerState& s);
 // The base of digits that no word names: a 0x, 0b or 0o prefix, else decimal when converted to another base.
 void place_implied_base(PlacerState& s);
+// "1 V through 10 kΩ and 2 V through 5 kΩ": two lists written pair by pair.
+void place_paired_lists(PlacerState& s);
 void place_lists(PlacerState& s);
 // "the voltage across the 4.7 kohm resistor": that value is the input the asked result names.
 void place_referred_values(PlacerState& s);

@@ -364,6 +364,11 @@ bool states_value(const PlacerState& s, std::size_t i) {
 // an input of the capability given its value names what the values are given for, not what is asked.
 bool describes_given(const PlacerState& s, std::size_t i) {
     const std::vector<QuestionToken>& t = s.tokens;
+    // "a supply of 20 V", "the load is 6 Ω": the noun of a value placed, given, not asked.
+    if (i + 2 < t.size() && (t[i + 1].lower == "of" || t[i + 1].lower == "is") &&
+        t[i + 2].kind == TokenKind::Number && unit_of_number(s, i + 2) != nullptr &&
+        std::ranges::find(s.left_over, i + 2) == s.left_over.end())
+        return true;
     for (std::size_t at = i + 1; at < t.size() && at <= i + 3; ++at) {
         if (t[at].kind != TokenKind::Word) return false;
         if (t[at].lower != "with") continue;

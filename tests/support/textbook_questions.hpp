@@ -4380,6 +4380,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::solved,
      {{"Vout", "10.0"}}},
+    // A step drives a first-order circuit from rest to its value; a passive participle asks nothing.
+    {"Find the voltage across a capacitor 5 ms after a 10 V step is applied to an RC circuit with R = 1 kΩ and C = 2 "
+     "µF.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "9.179150013761012"}}},
+    {"A step of 5 V is applied to an RC circuit with R = 10 kΩ and C = 1 µF. Find the capacitor voltage at t = 20 "
+     "ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "4.323323583816936"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -315,6 +315,21 @@ struct SaidCharging {
     bool charges = false;       // "charges", "is charged"
 };
 
+// "a 10 V step", "a step of 10 V": the stated value of the step, of the quantity d.
+std::optional<std::size_t> step_value(const PlacerState& s, const Dimension& d) {
+    std::optional<std::size_t> found;
+    for (const std::size_t p : s.words.number_places) {
+        if (!is_stated_value_of(s, p, d)) continue;
+        const std::size_t after = p + unit_of_number(s, p)->token_count + 1;
+        const bool before_step = after < s.tokens.size() && s.tokens[after].lower == "step";
+        const bool step_of = p >= 2 && s.tokens[p - 1].lower == "of" && s.tokens[p - 2].lower == "step";
+        if (!before_step && !step_of) continue;
+        if (found) return std::nullopt;
+        found = p;
+    }
+    return found;
+}
+
 SaidCharging said_charging(const PlacerState& s) {
     SaidCharging said;
     for (std::size_t i = 0; i < s.tokens.size(); ++i) {
@@ -345,10 +360,14 @@ void place_said_end_values(PlacerState& s) {
     if (initial == nullptr || final == nullptr) return;
     const Dimension& d = *input_texts(s, *initial).dimension();
     const SaidCharging said = said_charging(s);
-    if (!said.starts_empty && !said.discharges && !said.charges) return;
+    // "a 10 V step is applied", "a step of 5 V": from rest to the step's value.
+    const std::optional<std::size_t> step = step_value(s, d);
+    if (!said.starts_empty && !said.discharges && !said.charges && !step) return;
     // "An uncharged capacitor is connected to a 12 V battery": it charges from the battery as well.
-    const std::optional<std::size_t> source =
+    std::optional<std::size_t> source =
         said.charges || said.starts_empty ? charging_source(s, d) : std::nullopt;
+    // A step drives the circuit from rest to the step's value, as an uncharged capacitor's source does.
+    if (step && !said.discharges && (!source || *source == *step)) source = step;
     // Charged from a source and then discharged, or empty and discharging: not plain.
     if (said.discharges && (source || said.starts_empty)) return;
     if (source && !s.placed_values.contains(final->symbol)) place_stated_value(s, *final, *source);
@@ -359,7 +378,9 @@ void place_said_end_values(PlacerState& s) {
     const auto stated = std::ranges::count_if(s.words.number_places,
                                               [&](std::size_t p) { return is_stated_value_of(s, p, d); });
     if (stated >= open) return;
-    const InputSpec* zero = said.starts_empty ? initial : said.discharges ? final : nullptr;
+    const InputSpec* zero = said.starts_empty || (step && !said.charges) ? initial
+                            : said.discharges                            ? final
+                                                                         : nullptr;
     if (zero == nullptr || s.placed_values.contains(zero->symbol)) return;
     s.placed_values.insert_or_assign(zero->symbol, InputValue::text(zero_of_kind(s, *zero)));
     // "charged to 9 V, discharges ... How long until it falls to 3 V?": the one value stated before

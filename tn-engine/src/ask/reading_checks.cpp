@@ -419,6 +419,13 @@ bool qualifies_next(const PlacerState& s, std::size_t i) {
            !is_stop_word(s.tokens[i + 1].lower);
 }
 
+bool is_passive_participle(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    constexpr std::string_view auxiliaries[] = {"is", "are", "was", "were", "be", "been"};
+    const std::string& w = tokens[i].lower;
+    return i > 0 && tokens[i].kind == TokenKind::Word && w.size() > 4 && w.ends_with("ed") &&
+           is_one_of(auxiliaries, tokens[i - 1].lower);
+}
+
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
@@ -433,6 +440,8 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         if (s.words.doing_words[i]) continue;
+        // "after a 10 V step is applied to ...": a participle of the passive says what is done, no thing.
+        if (is_passive_participle(s.tokens, i)) continue;
         // "Minimize F = ...", of a minimal form
         if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
         if (is_equivalent_of_form(s, i) || is_form_of_own_word(s, entry, i) || states_value(s, i) ||

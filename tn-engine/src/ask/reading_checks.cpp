@@ -1276,6 +1276,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_initial_output(s);
     place_zero_and_pole(s);
     place_second_order_form(s);
+    place_phase_from_power_factor(s);
     if (tokens.size() > 2) place_assignments(s);
     place_paired_lists(s);
     place_lists(s);

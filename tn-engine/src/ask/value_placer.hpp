@@ -93,6 +93,8 @@ void place_turns_ratio(PlacerState& s);
 void place_zero_and_pole(PlacerState& s);
 // "25/(s^2 + 4s + 25)": the damping ratio and natural frequency of the standard second-order form.
 void place_second_order_form(PlacerState& s);
+// "5 A at 240 V with a power factor of 0.8 lagging": the voltage's and the current's phase angles.
+void place_phase_from_power_factor(PlacerState& s);
 // The base of digits that no word names: a 0x, 0b or 0o prefix, else decimal when converted to another base.
 void place_implied_base(PlacerState& s);
 // "1 V through 10 kΩ and 2 V through 5 kΩ": two lists written pair by pair.

@@ -1,0 +1,95 @@
+// "A load takes 5 A at 240 V with a power factor of 0.8 lagging": magnitudes and a power factor say
+// the phasors' angles. With the voltage as the reference (0°), a lagging current is at -acos(pf) and a
+// leading one at +acos(pf), for a capability that takes the voltage's and the current's phase angles.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <optional>
+#include <string_view>
+
+#include "ask/value_placer.hpp"
+#include "pack/pack.hpp"
+
+namespace tn {
+namespace {
+
+const InputSpec* open_phase_angle(const PlacerState& s, std::string_view of) {
+    const auto found = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
+        return input.type == InputType::Number && input.meaning.starts_with(of) &&
+               input.meaning.find("phase angle") != std::string_view::npos;
+    });
+    return found == s.procedure.inputs.end() || s.placed_values.contains(found->symbol) ? nullptr : &*found;
+}
+
+// The place of the number after "power factor" ("of", "is", "=" between), where it is one.
+std::optional<std::size_t> stated_power_factor(const PlacerState& s) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (t[i].lower != "power" || t[i + 1].lower != "factor") continue;
+        std::size_t p = i + 2;
+        if (p < t.size() && (t[p].lower == "of" || t[p].lower == "is" || t[p].text == "=")) ++p;
+        if (p < t.size() && t[p].kind == TokenKind::Number && !s.used_tokens[p] && t[p].number > 0.0 &&
+            t[p].number <= 1.0 && unit_of_number(s, p) == nullptr)
+            return p;
+    }
+    return std::nullopt;
+}
+
+bool says_unity_power_factor(const PlacerState& s) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if (t[i].lower == "unity" && t[i + 1].lower == "power" && t[i + 2].lower == "factor") return true;
+    return false;
+}
+
+// The angle in degrees, of the doubles next to acos(pf), whose cosine lies nearest pf: the capability
+// takes the cosine of the angle as written, and the nearest double to acos(pf) alone can leave
+// P = V I pf an ulp off ("960.0000000000001 W" for 240 V, 5 A, 0.8).
+double angle_of_power_factor(double pf) {
+    constexpr long double radians_per_degree = std::numbers::pi_v<long double> / 180.0L;
+    const double first = std::acos(pf) * (180.0 / std::numbers::pi);
+    double best = first;
+    long double best_error = std::fabs(std::cos(first * radians_per_degree) - pf);
+    double below = first;
+    double above = first;
+    for (int k = 0; k < 4; ++k) {
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 180.0);
+        for (const double a : {below, above}) {
+            const long double error = std::fabs(std::cos(a * radians_per_degree) - pf);
+            if (error < best_error) {
+                best = a;
+                best_error = error;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void place_phase_from_power_factor(PlacerState& s) {
+    const InputSpec* voltage = open_phase_angle(s, "voltage");
+    const InputSpec* current = voltage == nullptr ? nullptr : open_phase_angle(s, "current");
+    if (current == nullptr) return;
+    const std::optional<std::size_t> p = stated_power_factor(s);
+    if (!p) {
+        // "at unity power factor": voltage and current in phase.
+        if (!says_unity_power_factor(s)) return;
+        s.placed_values.insert_or_assign(voltage->symbol, InputValue::floating(0.0));
+        s.placed_values.insert_or_assign(current->symbol, InputValue::floating(0.0));
+        return;
+    }
+    const double pf = s.tokens[*p].number;
+    const bool lagging = s.words.said_set.contains("lagging");
+    const bool leading = s.words.said_set.contains("leading");
+    // Below unity the sign of the angle is the lag or the lead, which must be said, and said once.
+    if (pf < 1.0 && lagging == leading) return;
+    const double angle = angle_of_power_factor(pf);
+    s.placed_values.insert_or_assign(voltage->symbol, InputValue::floating(0.0));
+    s.placed_values.insert_or_assign(current->symbol, InputValue::floating(lagging ? -angle : angle));
+    s.used_tokens[*p] = true;
+}
+
+}  // namespace tn

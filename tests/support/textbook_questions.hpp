@@ -3316,11 +3316,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::solved,
      {{"Vout", "6.0"}}},
-    // Both branches read alike: which is R1 and which R2 is not said.
+    // Both branches read alike: the first and the second branch resistor in the order written.
     {"Calculate the current through each resistor when 2 amperes enters two parallel resistors of 10 ohms and 40 ohms.",
-     nullptr,
-     Read::refused,
-     {}},
+     "current_divider",
+     Read::solved,
+     {{"I1", "1.6"}, {"I2", "0.4"}}},
     {"What is the equivalent resistance of a 1k and a 4k7 resistor in series?",
      "series_resistance",
      Read::solved,
@@ -4413,6 +4413,26 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // Two branch resistors no words tell apart are the first and the second in the order written;
+    // "voltage drop" asks the voltage, "single resistor ... equivalent" the equivalent.
+    {"Resistors of 4 Ω and 12 Ω are connected in parallel and the total current is 8 A. Find the current in each "
+     "resistor.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "6.0"}, {"I2", "2.0"}}},
+    {"A total current of 8 A divides between 4 Ω and 12 Ω resistors in parallel. Find the current in each.",
+     "current_divider",
+     Read::solved,
+     {{"I1", "6.0"}, {"I2", "2.0"}}},
+    {"A 24 V supply is connected across a series combination of 2 kΩ and 6 kΩ. Determine the voltage drop across the "
+     "6 kΩ resistor.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "18.0"}}},
+    {"What single resistor is equivalent to 47 Ω, 100 Ω and 220 Ω in series?",
+     "series_resistance",
+     Read::solved,
+     {{"equivalent", "367.0"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

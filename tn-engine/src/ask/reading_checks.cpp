@@ -168,7 +168,8 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 // words say in another word.
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
     {"combined", "equivalent"}, {"angle", "phase"},      {"active", "real"}, {"network", "circuit"},
-    {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},    {"mesh", "delta"}};
+    {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},    {"mesh", "delta"},
+    {"single", "equivalent"},   {"drop", "voltage"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {

@@ -987,6 +987,34 @@ void place_assignments(PlacerState& s) {
     }
 }
 
+// "divides between resistors of 4 Ω and 12 Ω": values that no words tell apart go to the inputs the
+// capability numbers "first ...", "second ..." in the order written, one each, where they are as many.
+void pair_in_written_order(const PlacerState& s, const std::vector<StatedNumber>& numbers,
+                           const std::vector<const InputSpec*>& inputs, ScoreAssignment& assigned) {
+    constexpr std::string_view ordinals[] = {"first", "second", "third", "fourth"};
+    std::vector<std::size_t> columns;
+    for (const std::string_view ordinal : ordinals) {
+        const auto found = std::ranges::find_if(assigned.open_columns, [&](std::size_t c) {
+            const std::string& meaning = inputs[c]->meaning;
+            return meaning.starts_with(ordinal) && meaning.size() > ordinal.size() &&
+                   meaning[ordinal.size()] == ' ';
+        });
+        if (found == assigned.open_columns.end()) break;
+        columns.push_back(*found);
+    }
+    if (columns.size() < 2 || assigned.open_rows.size() != columns.size()) return;
+    std::vector<std::size_t> rows = assigned.open_rows;
+    std::ranges::sort(rows, {}, [&](std::size_t r) { return numbers[r].position; });
+    for (const std::size_t r : rows)
+        for (const std::size_t c : columns)
+            if (!number_suits(s, numbers[r], *inputs[c])) return;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        assigned.pairs.emplace_back(rows[k], columns[k]);
+        std::erase(assigned.open_columns, columns[k]);
+    }
+    assigned.open_rows.clear();
+}
+
 // One number and one required input left, which the number's words name, where every other input
 // those words name went to a number whose words name it by the margin more: the number is that
 // input's by elimination ("at a power factor of 0.6 ... improves the power factor to 1": the 1 is
@@ -1131,6 +1159,7 @@ void place_numbers(PlacerState& s) {
         assigned.open_rows.clear();
     }
     pair_by_unit(s, numbers, inputs, assigned);
+    pair_in_written_order(s, numbers, inputs, assigned);
     pair_by_elimination(inputs, scores, assigned);
     for (const auto& [r, c] : assigned.pairs) doubt_result_wording(s, numbers[r], *inputs[c]);
     for (const auto& [r, c] : assigned.pairs)

@@ -4433,6 +4433,25 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "series_resistance",
      Read::solved,
      {{"equivalent", "367.0"}}},
+    // What is solved for is asked ("Solve ... for the mesh currents"); the unknowns written between the
+    // matrix and "=" name it, no value.
+    {"Using nodal analysis, solve G = [[0.3, -0.1], [-0.1, 0.2]] and I = [1, 2] for the node voltages.",
+     "nodal_voltages",
+     Read::solved,
+     {{"voltages", "[8.0, 14.0]"}}},
+    {"Solve the mesh equations with resistance matrix [[10, -4], [-4, 12]] and source vector [20, 0] for the mesh "
+     "currents.",
+     "mesh_currents",
+     Read::solved,
+     {{"currents", "[2.3076923076923075, 0.7692307692307693]"}}},
+    {"Solve the mesh equations [[10, -4], [-4, 12]] [I1, I2] = [20, 0] for the mesh currents.",
+     "mesh_currents",
+     Read::solved,
+     {{"currents", "[2.3076923076923075, 0.7692307692307693]"}}},
+    {"Solve [[0.3, -0.1], [-0.1, 0.2]] [V1, V2] = [1, 2] for the node voltages.",
+     "nodal_voltages",
+     Read::solved,
+     {{"voltages", "[8.0, 14.0]"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -172,6 +172,11 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
 
 std::size_t asked_phrase_start(const std::vector<QuestionToken>& tokens, std::size_t q, std::size_t end) {
     end = std::min(end, tokens.size());
+    // "Solve for the node voltages", "Solve the mesh equations ... for the mesh currents": what is
+    // solved for is asked; what is solved is given.
+    if (q < end && tokens[q].lower == "solve")
+        for (std::size_t i = q + 1; i + 1 < end; ++i)
+            if (tokens[i].lower == "for" && tokens[i + 1].kind == TokenKind::Word) return i + 1;
     if (q + 1 >= end || tokens[q + 1].text != ",") return q + 1;
     for (std::size_t i = end - 1; i > q + 1; --i)
         if (tokens[i - 1].text == "," && tokens[i].kind == TokenKind::Word) return i;

@@ -509,6 +509,29 @@ std::pair<std::vector<std::size_t>, RunUnits> with_counts(const PlacerState& s,
     return out;
 }
 
+// "[[10, -4], [-4, 12]] [I1, I2] = [20, 0]": the symbols between a matrix and "=" name the unknowns the
+// system is solved for, no value.
+bool is_unknowns_vector(const PlacerState& s, std::size_t t) {
+    const std::string& text = s.tokens[t].text;
+    if (t == 0 || t + 1 >= s.tokens.size() || s.tokens[t + 1].text != "=" ||
+        s.tokens[t - 1].kind != TokenKind::List || !text.starts_with('['))
+        return false;
+    // Entries of letters and digits only, each opening with a letter.
+    bool entry_start = true;
+    for (const char c : std::string_view(text).substr(1, text.size() - 2)) {
+        if (c == ',' || c == ' ' || c == ';') {
+            entry_start = true;
+            continue;
+        }
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit) return false;
+        if (entry_start && !letter) return false;
+        entry_start = false;
+    }
+    return true;
+}
+
 std::vector<StatedList> collect_stated_lists(PlacerState& s) {
     const bool has_list_input =
         std::ranges::any_of(s.procedure.inputs, [](const InputSpec& i) { return is_list_type(i.type); });
@@ -532,7 +555,7 @@ std::vector<StatedList> collect_stated_lists(PlacerState& s) {
             if (list) {
                 std::optional<JsonValue> in_unit = list_in_written_unit(s, t, std::move(*list), nullptr);
                 if (in_unit) lists.push_back(StatedList{t, std::move(*in_unit)});
-            } else {
+            } else if (!is_unknowns_vector(s, t)) {
                 add_doubt(s, "a list that is not a list of numbers");
             }
             flag(s, t, 1);

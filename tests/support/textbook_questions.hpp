@@ -4452,6 +4452,21 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "nodal_voltages",
      Read::solved,
      {{"voltages", "[8.0, 14.0]"}}},
+    // Hex digits that open with a letter; a yes-or-no request after the main one; capitals that spell the
+    // capability's input symbols.
+    {"What is the binary equivalent of the hexadecimal number A5?",
+     "base_conversion",
+     Read::solved,
+     {{"binary", "10100101"}, {"decimal", "165.0"}}},
+    {"Determine the impedance of an RLC series circuit at 60 Hz with R = 15 Ω, L = 50 mH and C = 100 µF, and state "
+     "whether it is inductive or capacitive.",
+     "series_rlc_impedance",
+     Read::solved,
+     {{"impedance", "16.85007683331992"}}},
+    {"What is the resonant frequency of an LC circuit with L = 100 µH and C = 100 pF in series with 2 Ω?",
+     "series_rlc_resonance",
+     Read::solved,
+     {{"f0", "1591549.4309189534"}, {"Q", "500.0"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

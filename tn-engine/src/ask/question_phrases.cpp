@@ -85,12 +85,24 @@ std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens) {
 
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
     std::size_t q = 0;
+    // "..., and state whether it is inductive": a yes-or-no request after the main one asks no quantity.
+    const auto asks_whether = [&](std::size_t i) {
+        return i > 0 && i + 1 < tokens.size() && tokens[i - 1].lower == "and" &&
+               (tokens[i + 1].lower == "whether" || tokens[i + 1].lower == "if");
+    };
+    bool found = false;
     for (std::size_t i = 0; i < tokens.size(); ++i)
         if (tokens[i].kind == TokenKind::Word && !is_relative_which(tokens, i) &&
-            (is_question_word(tokens[i].lower) || (tokens[i].lower == "when" && asks_how_long(tokens, i))))
+            !(found && asks_whether(i)) &&
+            (is_question_word(tokens[i].lower) || (tokens[i].lower == "when" && asks_how_long(tokens, i)))) {
             q = i;
-    for (std::size_t e = q + 1; e < tokens.size(); ++e)
+            found = true;
+        }
+    for (std::size_t e = q + 1; e < tokens.size(); ++e) {
         if (is_sentence_end(tokens[e])) return {q, e};
+        if (e + 1 < tokens.size() && is_question_word(tokens[e + 1].lower) && asks_whether(e + 1))
+            return {q, e};
+    }
     return {q, tokens.size()};
 }
 

@@ -144,13 +144,24 @@ bool is_own_symbol(const PlacerState& s, std::string_view lower) {
 
 // Tokens read as part of a written value (a netlist's "R1", an expression's "+") say nothing of the
 // capability.
+// "an LC circuit", "an RLC network": capitals that are each the symbol of one of the capability's inputs
+// name its parts.
+bool spells_input_symbols(const PlacerState& s, const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.size() < 2 || t.text.size() > 4) return false;
+    return std::ranges::all_of(t.text, [&](char c) {
+        return c >= 'A' && c <= 'Z' && std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+                   return input.symbol.size() == 1 && input.symbol[0] == c;
+               });
+    });
+}
+
 std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t entry) {
     for (std::size_t i : s.words.symbol_places) {
         const QuestionToken& t = s.tokens[i];
         // "a 10 V DC source": the word after a value's unit says what the value is of.
         // A symbol of a value written inline ("R1" of a netlist, "V1" of an equation) is the value's.
         if (s.used_tokens[i] || s.words.value_nouns[i] || is_own_symbol(s, t.lower) ||
-            s.written_words.contains(t.lower))
+            s.written_words.contains(t.lower) || spells_input_symbols(s, t))
             continue;
         const std::string& w = s.words.normal_forms[i];
         if (is_family_word(s, w)) continue;
@@ -461,7 +472,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // of: "a 50 mH inductor" gives an inductance.
         const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
         if (t.kind != TokenKind::Word || after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
-            is_own_symbol(s, t.lower) || s.written_words.contains(t.lower))
+            is_own_symbol(s, t.lower) || s.written_words.contains(t.lower) || spells_input_symbols(s, t))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
         if (qualifies_next(s, i)) continue;

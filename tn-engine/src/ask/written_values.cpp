@@ -441,12 +441,12 @@ std::optional<Span> digits_span(const PlacerState& s) {
         if (span.last == p + 1) span.last = past_bit_groups(s, p);
         return span;
     }
-    // "the hexadecimal number FF", "hex ABC": digits of letters alone, where the base named before
-    // them says they are digits.
+    // "the hexadecimal number FF", "hex ABC", "the hex number A5": digits that open with a letter, where
+    // the base named before them says they are digits.
     for (std::size_t p = 1; p < tokens.size(); ++p) {
         const QuestionToken& t = tokens[p];
         if (s.used_tokens[p] || t.kind != TokenKind::Word ||
-            !std::ranges::all_of(t.lower, [](char c) { return c >= 'a' && c <= 'f'; }))
+            !std::ranges::all_of(t.lower, [](char c) { return (c >= 'a' && c <= 'f') || ascii_is_digit(c); }))
             continue;
         std::size_t q = p;
         if (is_word(tokens[q - 1], "number") || is_word(tokens[q - 1], "numeral")) --q;

@@ -4467,6 +4467,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "series_rlc_resonance",
      Read::solved,
      {{"f0", "1591549.4309189534"}, {"Q", "500.0"}}},
+    // An author's own symbol for the one input of its quantity and letter ("Vs" of a divider's Vin); a
+    // symbol of one of the capability's results is no input's.
+    {"Given: Vs = 10 V, R1 = 2.2 kΩ, R2 = 4.7 kΩ. Find: the output voltage of the divider.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "6.811594202898551"}}},
+    {"A transformer has Np = 500, Ns = 100 and Vs = 24 V with a load of 8 ohm. Find Ip.",
+     nullptr,
+     Read::refused,
+     {}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

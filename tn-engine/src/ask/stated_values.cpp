@@ -937,6 +937,30 @@ bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_
            std::ranges::all_of(lower.substr(symbol.size()), [](char c) { return ascii_is_digit(c); });
 }
 
+// "Vs = 10 V" for a divider's Vin: a symbol of the author's own, which names none of the capability's inputs
+// or results, is the one open input whose symbol opens with the same letter and whose quantity the value's
+// unit says.
+const InputSpec* input_of_author_symbol(const PlacerState& s, std::string_view written, std::size_t at) {
+    if (written.empty() || at >= s.tokens.size() || s.tokens[at].kind != TokenKind::Number) return nullptr;
+    const UnitReading* unit = unit_of_number(s, at);
+    if (unit == nullptr || unit->unit.offset != 0.0) return nullptr;
+    if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& o) { return o.symbol_lower == written; }))
+        return nullptr;
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        const InputTexts& texts = input_texts(s, input);
+        const Dimension* dimension = texts.dimension();
+        if (!is_number_type(input.type) || dimension == nullptr || *dimension != unit->unit.dimension)
+            continue;
+        if (s.placed_values.contains(input.symbol) || texts.symbol_lower.empty() ||
+            texts.symbol_lower.front() != written.front())
+            continue;
+        if (found != nullptr) return nullptr;
+        found = &input;
+    }
+    return found;
+}
+
 void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     std::vector<NumberedEntry> numbered_entries;
@@ -971,6 +995,9 @@ void place_assignments(PlacerState& s) {
                 continue;
             }
         }
+        if (input == s.procedure.inputs.end())
+            if (const InputSpec* alias = input_of_author_symbol(s, written, chain_end(tokens, i)))
+                input = input_named(input_texts(s, *alias).symbol_lower);
         if (input == s.procedure.inputs.end()) {
             // A value for another capability's input is stated, and this reading cannot take it; unless
             // a written value of this one took it already ("Z = -3 + j4 ohms").

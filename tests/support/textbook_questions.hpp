@@ -4477,6 +4477,20 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // A complex number named by its quantity ("the impedance Z = 30 + j40 Ω") or asked by its magnitude
+    // and phase is converted to polar form. python3: hypot(x, y), degrees(atan2(y, x))
+    {"Convert the impedance Z = 30 + j40 Ω to polar form.",
+     "rectangular_to_polar",
+     Read::solved,
+     {{"magnitude", "50.0"}, {"angle_deg", "53.13010235415598"}}},
+    {"Find the magnitude and phase of 8 - j6.",
+     "rectangular_to_polar",
+     Read::solved,
+     {{"magnitude", "10.0"}, {"angle_deg", "-36.86989764584402"}}},
+    {"Determine the magnitude and phase angle of the complex number -5 + j12.",
+     "rectangular_to_polar",
+     Read::solved,
+     {{"magnitude", "13.0"}, {"angle_deg", "112.61986494804043"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

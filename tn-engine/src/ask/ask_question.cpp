@@ -283,6 +283,7 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
         marked ? nullptr : words.normal_forms.data() + (slice.data() - all_tokens.data());
     std::vector<WordGroup> groups = query_word_groups(slice, slice_forms);
     add_first_order_words(words, groups);
+    add_written_form_words(tokens, groups);
     const std::vector<ScoredEntry> scored = score_capabilities(index, groups);
     if (scored.empty())
         return outcome_record(

@@ -178,9 +178,9 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
 // words say in another word.
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
-    {"combined", "equivalent"}, {"angle", "phase"},      {"active", "real"}, {"network", "circuit"},
-    {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},    {"mesh", "delta"},
-    {"single", "equivalent"},   {"drop", "voltage"}};
+    {"combined", "equivalent"}, {"angle", "phase"},         {"phase", "angle"},      {"active", "real"},
+    {"network", "circuit"},     {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},
+    {"mesh", "delta"},          {"single", "equivalent"},   {"drop", "voltage"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -391,8 +391,9 @@ bool describes_given(const PlacerState& s, std::size_t i) {
     return false;
 }
 
-// "the binary word 1001", "the two's complement binary number 0111 0001": the words right before digits
-// that a text input of the capability took say how the value given is written.
+// "the binary word 1001", "the two's complement binary number 0111 0001", "the impedance Z = 30 + j40":
+// the words right before a value that an input written in a form of its own took (digits, a complex
+// number) say how the value given is written or what it is, as its symbol and "=" may.
 bool describes_written_value(const PlacerState& s, std::size_t i) {
     constexpr std::size_t words_before_max = 3;
     const std::vector<QuestionToken>& t = s.tokens;
@@ -400,11 +401,14 @@ bool describes_written_value(const PlacerState& s, std::size_t i) {
     while (at < t.size() && at <= i + words_before_max && t[at].kind == TokenKind::Word &&
            !s.used_tokens[at] && !is_stop_word(t[at].lower))
         ++at;
-    if (at >= t.size() || at > i + words_before_max || t[at].kind != TokenKind::Number || !s.used_tokens[at])
+    if (at > i + 1 && at < t.size() && t[at].kind == TokenKind::Symbol && t[at].text == "=") ++at;
+    if (at >= t.size() || at > i + words_before_max + 1 || t[at].kind != TokenKind::Number ||
+        !s.used_tokens[at])
         return false;
     return std::ranges::any_of(s.reading.inputs, [&](const NamedInput& placed) {
         const auto input = std::ranges::find(s.procedure.inputs, placed.name, &InputSpec::symbol);
-        return input != s.procedure.inputs.end() && input->type == InputType::Text;
+        return input != s.procedure.inputs.end() &&
+               (input->type == InputType::Text || !input->written_as.empty());
     });
 }
 

@@ -918,6 +918,21 @@ void place_implied_base(PlacerState& s) {
     s.placed_values.insert_or_assign(base.symbol, InputValue::text(implied));
 }
 
+// "the magnitude and phase of 8 - j6": a complex number written in its parts is in the rectangular
+// form, which the capabilities that convert it name.
+void add_written_form_words(const std::vector<QuestionToken>& tokens, std::vector<WordGroup>& groups) {
+    constexpr std::string_view rectangular = "rectangular";
+    if (groups.size() >= word_group_max || std::ranges::any_of(groups, [&](const WordGroup& g) {
+            return std::ranges::find(g, rectangular, &WordAlternative::word) != g.end();
+        }))
+        return;
+    for (std::size_t p = 0; p < tokens.size(); ++p)
+        if (rectangular_at(tokens, p)) {
+            groups.push_back(WordGroup{WordAlternative{std::string(rectangular), 1.0f}});
+            return;
+        }
+}
+
 void place_impedance_parts(PlacerState& s) {
     const auto open_part = [&](std::string_view part) -> const InputSpec* {
         const InputSpec* found = nullptr;

@@ -564,7 +564,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     std::span<double> m, std::size_t n, std::size_t rhs_count, const SystemUnits* units,
-    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out, const RowBounds* bounds) {
+    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out, RowBounds* bounds) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
@@ -602,6 +602,17 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     };
     Extents& extents = space.extents;
     extents.reset(given, n);
+    // The caller's bounds, taken along as the rows move and fill.
+    const auto widen = [bounds](std::size_t r, std::size_t c) {
+        if (bounds == nullptr) return;
+        bounds->begin[r] = std::min(bounds->begin[r], c);
+        bounds->end[r] = std::max(bounds->end[r], c + 1);
+    };
+    const auto widen_all = [bounds, n] {
+        if (bounds == nullptr) return;
+        bounds->begin.assign(n, 0);
+        bounds->end.assign(n, n);
+    };
     MultiplierColumns& multipliers = space.multipliers;
     multipliers.reset(n, given.value.size());
     std::vector<std::size_t>& rows =
@@ -635,6 +646,10 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         pivot_rows[col] = p;
         if (p != col) {
             std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
+            if (bounds != nullptr) {
+                std::swap(bounds->begin[p], bounds->begin[col]);
+                std::swap(bounds->end[p], bounds->end[col]);
+            }
             multipliers.swap_rows(col, p);
             if (scales) std::swap(scales->row_exponent[p], scales->row_exponent[col]);
             extents.swap_rows(m, w, col, p);
@@ -646,6 +661,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         if (pivot == 0.0) return tn::unexpected(RuntimeError::zero_division());  // only past a NaN scale
         if (std::isnan(pivot)) {  // 0.0 / NaN is NaN: every row below takes the update
             extents.fill_all();
+            widen_all();
             rows.clear();
             for (std::size_t r = col + 1; r < n; ++r) rows.push_back(r);
         }
@@ -662,16 +678,21 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
             double* row = m.data() + r * w;
             const double f = row[col] / pivot;
             row[col] = f;  // kept for the refinement's forward substitution
+            widen(r, col);
             if (f == 0.0) continue;
             multipliers.add(r, col);
             TN_TRY(solve_work_tick());
             if (std::isnan(f)) {
                 for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
                 extents.fill_all();
+                widen_all();
                 continue;
             }
             for (std::size_t c : changing) {
-                if (c < n && row[c] == 0.0) extents.filled(r, c);
+                if (c < n && row[c] == 0.0) {
+                    extents.filled(r, c);
+                    widen(r, c);
+                }
                 row[c] = row[c] - f * pivot_row[c];
             }
         }

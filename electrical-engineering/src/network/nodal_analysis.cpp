@@ -324,16 +324,29 @@ void clean_negligible(std::vector<double>& values) {
 // side is a column after the unknowns' own.
 // The matrix lives in a work space that each thread keeps: a system of a
 // few tens of kilobytes, allocated afresh for every solve, costs more in the
-// allocator than its elimination does.
+// allocator than its elimination does. The space is all 0.0 between systems: each clears, when it
+// ends, the entries its stamps and its elimination may have written (the rows' bounds, which the
+// elimination keeps, and the right-hand sides), not the n-by-n matrix, which a circuit leaves nearly
+// all 0.0.
 class MnaSystem {
   public:
     MnaSystem(std::size_t nodes, std::size_t sources, std::size_t rhs_count)
         : n_(nodes), size_(nodes + sources), width_(size_ + rhs_count), m_(workspace()), bounds_(bounds()) {
-        m_.resize(size_ * width_);
-        std::memset(m_.data(), 0, m_.size() * sizeof(double));  // all bits zero is 0.0
+        m_.resize(size_ * width_);  // what it adds is 0.0, as the rest already is
         bounds_.begin.assign(size_, size_);
         bounds_.end.assign(size_, 0);
     }
+    ~MnaSystem() {
+        for (std::size_t i = 0; i < size_; ++i) {
+            double* row = m_.data() + i * width_;
+            const std::size_t begin = std::min(bounds_.begin[i], size_);
+            const std::size_t end = std::min(bounds_.end[i], size_);
+            if (begin < end) std::fill(row + begin, row + end, 0.0);
+            std::fill(row + size_, row + width_, 0.0);
+        }
+    }
+    MnaSystem(const MnaSystem&) = delete;
+    MnaSystem& operator=(const MnaSystem&) = delete;
     void add(std::optional<std::size_t> i, std::optional<std::size_t> j, double v) {
         if (!i || !j) return;
         double& entry = at(*i, *j);
@@ -352,8 +365,9 @@ class MnaSystem {
     std::size_t size() const { return size_; }
     std::size_t width() const { return width_; }
     std::span<double> augmented() { return m_; }
-    // Where each row's stamped entries lie: every other one is 0.0.
-    const RowBounds& row_bounds() const { return bounds_; }
+    // Where each row's stamped entries lie: every other one is 0.0. The elimination widens them as it
+    // writes.
+    RowBounds& row_bounds() { return bounds_; }
 
   private:
     static std::vector<double>& workspace() {

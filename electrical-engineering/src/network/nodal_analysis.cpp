@@ -310,6 +310,15 @@ double largest_magnitude(const std::vector<double>& values) {
     return best;
 }
 
+// Whether largest_magnitude(values) is finite: the first value is no NaN and no value is infinite (a NaN
+// after the first never becomes the largest). One pass without a chain of comparisons.
+bool largest_magnitude_finite(const std::vector<double>& values) {
+    if (values.empty()) return true;
+    bool infinite = std::isnan(values.front());
+    for (const double v : values) infinite |= std::fabs(v) == INFINITY;
+    return !infinite;
+}
+
 // Beside an infinity every finite value would look negligible: an overflow
 // is left whole, for the frame to refuse.
 void clean_negligible(std::vector<double>& values) {
@@ -552,9 +561,9 @@ std::vector<std::size_t> connected_parts(std::size_t nodes, const Netlist& eleme
 }
 
 // parts: the circuit's connected parts where they are known, which a variant with its resistors and
-// voltage sources on the same nodes shares.
-std::vector<double> part_largest(const std::vector<double>& voltages, const CircuitRows& rows,
-                                 const std::vector<std::size_t>* parts) {
+// voltage sources on the same nodes shares. The result lives in space the thread keeps, until the next call.
+const std::vector<double>& part_largest(const std::vector<double>& voltages, const CircuitRows& rows,
+                                        const std::vector<std::size_t>* parts) {
     const std::size_t n = voltages.size();
     thread_local std::vector<std::size_t> found;
     if (parts == nullptr) {
@@ -568,7 +577,8 @@ std::vector<double> part_largest(const std::vector<double>& voltages, const Circ
         parts = &found;
     }
     const std::vector<std::size_t>& part = *parts;
-    std::vector<double> largest(n, 0.0);
+    thread_local std::vector<double> largest;
+    largest.assign(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         double& best = largest[part[k]];
         if (best < std::fabs(voltages[k]) || std::isnan(voltages[k])) best = std::fabs(voltages[k]);
@@ -621,8 +631,8 @@ void keep_branch_drops(std::vector<char>& negligible, const std::vector<double>&
 // the node; 0.1 + 0.2 - 0.3 beside 0.3 is a residue, and so is the far end of a deep ladder.
 void clean_node_voltages(std::vector<double>& voltages, const CircuitRows& rows,
                          const std::vector<std::size_t>& branches, const std::vector<std::size_t>* parts) {
-    if (!std::isfinite(largest_magnitude(voltages))) return;
-    const std::vector<double> part = part_largest(voltages, rows, parts);
+    if (!largest_magnitude_finite(voltages)) return;
+    const std::vector<double>& part = part_largest(voltages, rows, parts);
     thread_local std::vector<double> held;
     held.assign(voltages.size(), INFINITY);
     const std::size_t ground = rows.ground;
@@ -940,16 +950,18 @@ class CircuitRefinement {
         std::vector<double>& lo = space_.lo;
         const std::vector<double>& r = space_.r;
         bool moved = false;
+        bool finite = true;
         double largest_step = 0.0;
         for (std::size_t j = 0; j < hi.size(); ++j) {
             const Wide corrected = wide_add({hi[j], lo[j]}, {r[j], 0.0});
-            moved = moved || corrected.hi != hi[j];
+            moved |= corrected.hi != hi[j];
+            finite &= std::isfinite(corrected.hi) & std::isfinite(corrected.lo);
             hi[j] = corrected.hi;
             lo[j] = corrected.lo;
             largest_step = std::max(largest_step, std::fabs(r[j]));
         }
         const int step = step_++;
-        if (!all_finite(hi) || !all_finite(lo)) return finish();
+        if (!finite) return finish();
         if (!moved) {
             // The common case: every high part stood, the low parts were missing.
             if (step == 0) {

@@ -192,21 +192,37 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground
     met.names.reserve(with_ground.names.size());
     met.names.insert(met.names.end(), with_ground.names.begin(), at);
     if (at != with_ground.names.end()) met.names.insert(met.names.end(), at + 1, with_ground.names.end());
-    std::vector<std::string> owned;
-    TN_TRY(auto keys, node_keys(met.names, owned));
     std::vector<std::size_t> order(met.names.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    // Names that are all numbers without leading zeros, as nearly every netlist's are, sort by their
+    // values, which differ as the names do: the keys' order, and no ties, without the keys.
+    std::vector<std::size_t> values;
+    values.reserve(met.names.size());
+    for (const std::string_view name : met.names) {
+        const auto value = plain_number(name, 1'000'000);
+        if (!value) break;
+        values.push_back(*value);
+    }
+    const bool by_value = values.size() == met.names.size();
+    std::vector<std::string> owned;
+    std::vector<NodeKey> keys;
+    if (by_value) {
+        const auto less = [&](std::size_t a, std::size_t b) { return values[a] < values[b]; };
+        if (!std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
+    } else {
+        TN_TRY(keys, node_keys(met.names, owned));
+    }
     const auto less = [&](std::size_t a, std::size_t b) {
         return key_less(keys[a], met.names[a], keys[b], met.names[b]);
     };
-    if (!std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
+    if (!by_value && !std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
     NodeNumbering numbering;
     numbering.nodes.reserve(met.names.size());
     std::vector<std::size_t> place(met.names.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         numbering.nodes.emplace_back(met.names[order[k]]);
         place[order[k]] = k;
-        numbering.has_ties = numbering.has_ties || (k > 0 && !less(order[k - 1], order[k]));
+        numbering.has_ties = numbering.has_ties || (!by_value && k > 0 && !less(order[k - 1], order[k]));
     }
     numbering.terminals.resize(with_ground.terminals.size());
     for (std::size_t k = 0; k < with_ground.terminals.size(); ++k)

@@ -75,6 +75,11 @@ TEST(NodalAnalysis, VoltagesCurrentsAndNodeOrder) {
          "refused: the system is singular: the equations do not determine every unknown"},
         {"I1 0 1 1; R1 2 0 10",
          "refused: the system is singular: the equations do not determine every unknown"},
+        // Numbers of different lengths, met out of order: by value, not by their text.
+        {"V1 10 0 4; R1 10 9 1; R2 9 100 1; R3 100 0 2",
+         "{'0': 0.0, '9': 3.0, '10': 4.0, '100': 2.0} {'V1': -1.0}"},
+        {"R1 0 25 5; R2 25 3 5; V1 3 0 2; R3 3 124 1; R4 124 0 1",
+         "{'0': 0.0, '3': 2.0, '25': 1.0, '124': 1.0} {'V1': -1.2}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.netlist);

@@ -105,6 +105,22 @@ TEST(UnicodeProps, NumericIsAnyNumericType) {
     }
 }
 
+// Lengths of texts long enough to be counted eight ASCII bytes at a time agree with decoding, whatever
+// byte a sequence (valid, truncated or bad) starts at and wherever the text ends.
+TEST(UnicodeProps, LengthOfLongTextsAgreesWithDecoding) {
+    const std::string_view inserts[] = {"\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
+                                        "\xff",     "\xe4\xb8",     "\xc0\x80"};
+    for (const std::string_view insert : inserts)
+        for (std::size_t before = 0; before <= 17; ++before)
+            for (std::size_t after : {0, 1, 7, 8, 9}) {
+                const std::string text =
+                    std::string(before, 'a') + std::string(insert) + std::string(after, 'b');
+                SCOPED_TRACE(text);
+                EXPECT_EQ(utf8_length(text), utf8_decode(text).size());
+                EXPECT_EQ(utf8_length(std::string(before + after, 'c')), before + after);
+            }
+}
+
 TEST(UnicodeProps, InvalidUtf8) {
     struct Case {
         std::string_view bytes;

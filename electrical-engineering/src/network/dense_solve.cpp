@@ -344,12 +344,13 @@ struct RowSum {
         compensation += (sum - (t - z)) + (v - z);
         sum = t;
     }
-    // The term coefficient * (hi + lo).
+    // The term coefficient * (hi + lo); without the low part where it is 0.0 (WithLow false).
+    template <bool WithLow = true>
     void subtract(double coefficient, double hi, double lo) {
         const double product = coefficient * hi;
         add(-product);
         compensation -= std::fma(coefficient, hi, -product);
-        add(-(coefficient * lo));
+        if constexpr (WithLow) add(-(coefficient * lo));
         size += std::fabs(product);
     }
     RowResidual result() const { return {sum + compensation, size}; }
@@ -357,6 +358,7 @@ struct RowSum {
 
 // Rows i and i + 1 (where there is one) side by side, each summed in its own order: a row's sum is one
 // chain of dependent additions, and two chains overlap.
+template <bool WithLow>
 [[gnu::always_inline]] inline void row_residuals(const Factors& f, std::size_t i, std::size_t h,
                                                  const WideSolution& x, RowResidual& first,
                                                  RowResidual& second) {
@@ -370,11 +372,11 @@ struct RowSum {
     std::size_t l = k_end;
     const std::size_t l_end = pair ? a.row_start[i + 2] : k_end;
     for (; k < k_end && l < l_end; ++k, ++l) {
-        p.subtract(a.value[k], x.hi[a.column[k]], x.lo[a.column[k]]);
-        q.subtract(a.value[l], x.hi[a.column[l]], x.lo[a.column[l]]);
+        p.subtract<WithLow>(a.value[k], x.hi[a.column[k]], x.lo[a.column[k]]);
+        q.subtract<WithLow>(a.value[l], x.hi[a.column[l]], x.lo[a.column[l]]);
     }
-    for (; k < k_end; ++k) p.subtract(a.value[k], x.hi[a.column[k]], x.lo[a.column[k]]);
-    for (; l < l_end; ++l) q.subtract(a.value[l], x.hi[a.column[l]], x.lo[a.column[l]]);
+    for (; k < k_end; ++k) p.subtract<WithLow>(a.value[k], x.hi[a.column[k]], x.lo[a.column[k]]);
+    for (; l < l_end; ++l) q.subtract<WithLow>(a.value[l], x.hi[a.column[l]], x.lo[a.column[l]]);
     first = p.result();
     second = q.result();
 }
@@ -383,9 +385,9 @@ struct RowSum {
 // answer is judged row by row, with the residuals left in `residual`. Cloned for
 // processors with fused multiply-add, whose instruction splits each product without a
 // call into the library; the bits are the same either way.
-__attribute__((target_clones("fma", "default"))) double worst_row_residual(const Factors& f, std::size_t h,
-                                                                           const WideSolution& x,
-                                                                           std::span<double> residual) {
+template <bool WithLow>
+[[gnu::always_inline]] inline double worst_of_rows(const Factors& f, std::size_t h, const WideSolution& x,
+                                                   std::span<double> residual) {
     double worst = 0.0;
     const auto judge = [&](std::size_t i, const RowResidual& r) {
         residual[i] = r.value;
@@ -394,11 +396,25 @@ __attribute__((target_clones("fma", "default"))) double worst_row_residual(const
     };
     for (std::size_t i = 0; i < f.n; i += 2) {
         RowResidual first{}, second{};
-        row_residuals(f, i, h, x, first, second);
+        row_residuals<WithLow>(f, i, h, x, first, second);
         judge(i, first);
         if (i + 1 < f.n) judge(i + 1, second);
     }
     return worst;
+}
+__attribute__((target_clones("fma", "default"))) double worst_row_residual(const Factors& f, std::size_t h,
+                                                                           const WideSolution& x,
+                                                                           std::span<double> residual) {
+    return worst_of_rows<true>(f, h, x, residual);
+}
+// The same where every low part is 0.0, without them: each row's measure comes out to the same bits. A
+// term -(a * 0.0) changes the sum and its compensation at most in the sign of a zero, which no later
+// term and not the row's value keep (but for a zero value, whose magnitude is 0 either way); and where
+// a * 0.0 is NaN (a not finite), a * hi has already made the row NaN. The residuals it leaves may
+// differ in the signs of zeros, so they serve the measure alone.
+__attribute__((target_clones("fma", "default"))) double worst_row_residual_without_lows(
+    const Factors& f, std::size_t h, const WideSolution& x, std::span<double> residual) {
+    return worst_of_rows<false>(f, h, x, residual);
 }
 
 // A d = r with the elimination already done, in place.
@@ -425,6 +441,8 @@ void refine(const Factors& f, std::size_t h, std::span<double> x) {
     residual.resize(f.n);
     wide.hi.assign(x.begin(), x.end());
     wide.lo.assign(f.n, 0.0);
+    // Nearly every solve balances at once: measured without its low parts, all 0.0 here, to the same bits.
+    if (worst_row_residual_without_lows(f, h, wide, residual) <= refine_above) return;
     const double before = worst_row_residual(f, h, wide, residual);
     if (before <= refine_above) return;
     double last_step = INFINITY;
@@ -564,7 +582,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented(std::span<dou
 
 tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     std::span<double> m, std::size_t n, std::size_t rhs_count, const SystemUnits* units,
-    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out, const RowBounds* bounds) {
+    std::vector<std::size_t>* pivot_rows_out, EliminatedPattern* pattern_out, RowBounds* bounds) {
     if (n == 0 || rhs_count == 0 || m.size() != n * (n + rhs_count))
         return tn::unexpected(RuntimeError::value(std::string(msg_system_shape)));
     const std::size_t w = n + rhs_count;
@@ -602,6 +620,17 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
     };
     Extents& extents = space.extents;
     extents.reset(given, n);
+    // The caller's bounds, taken along as the rows move and fill.
+    const auto widen = [bounds](std::size_t r, std::size_t c) {
+        if (bounds == nullptr) return;
+        bounds->begin[r] = std::min(bounds->begin[r], c);
+        bounds->end[r] = std::max(bounds->end[r], c + 1);
+    };
+    const auto widen_all = [bounds, n] {
+        if (bounds == nullptr) return;
+        bounds->begin.assign(n, 0);
+        bounds->end.assign(n, n);
+    };
     MultiplierColumns& multipliers = space.multipliers;
     multipliers.reset(n, given.value.size());
     std::vector<std::size_t>& rows =
@@ -635,6 +664,10 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         pivot_rows[col] = p;
         if (p != col) {
             std::swap_ranges(m.begin() + p * w, m.begin() + p * w + w, m.begin() + col * w);
+            if (bounds != nullptr) {
+                std::swap(bounds->begin[p], bounds->begin[col]);
+                std::swap(bounds->end[p], bounds->end[col]);
+            }
             multipliers.swap_rows(col, p);
             if (scales) std::swap(scales->row_exponent[p], scales->row_exponent[col]);
             extents.swap_rows(m, w, col, p);
@@ -646,6 +679,7 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
         if (pivot == 0.0) return tn::unexpected(RuntimeError::zero_division());  // only past a NaN scale
         if (std::isnan(pivot)) {  // 0.0 / NaN is NaN: every row below takes the update
             extents.fill_all();
+            widen_all();
             rows.clear();
             for (std::size_t r = col + 1; r < n; ++r) rows.push_back(r);
         }
@@ -662,16 +696,21 @@ tn::Result<std::vector<double>, RuntimeError> solve_real_augmented_many(
             double* row = m.data() + r * w;
             const double f = row[col] / pivot;
             row[col] = f;  // kept for the refinement's forward substitution
+            widen(r, col);
             if (f == 0.0) continue;
             multipliers.add(r, col);
             TN_TRY(solve_work_tick());
             if (std::isnan(f)) {
                 for (std::size_t c = col + 1; c < w; ++c) row[c] = row[c] - f * pivot_row[c];
                 extents.fill_all();
+                widen_all();
                 continue;
             }
             for (std::size_t c : changing) {
-                if (c < n && row[c] == 0.0) extents.filled(r, c);
+                if (c < n && row[c] == 0.0) {
+                    extents.filled(r, c);
+                    widen(r, c);
+                }
                 row[c] = row[c] - f * pivot_row[c];
             }
         }

@@ -48,7 +48,8 @@ tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented(std::span
 struct EliminatedPattern;
 
 // Where each row's entries among the unknowns' columns may not be 0.0: in [begin, end) of its row, as a
-// caller that stamped them knows (an empty row has begin >= end). The system is read there alone.
+// caller that stamped them knows (an empty row has begin >= end). The system is read there alone, and
+// every entry outside them must be +0.0.
 struct RowBounds {
     std::vector<std::size_t> begin, end;
 };
@@ -57,11 +58,14 @@ struct RowBounds {
 // entries, the right-hand sides last; the solutions one after another, each
 // as the one-sided solve gives it.
 // pivot_rows, when given, receives the row each step swapped in, for solve_eliminated; pattern, the
-// eliminated work space's pattern as eliminated_pattern reads it, recorded on the way.
+// eliminated work space's pattern as eliminated_pattern reads it, recorded on the way. bounds, when given,
+// follow the rows as the elimination swaps and fills them: on return, with a solution or a refusal, every
+// entry of a row's unknowns' columns outside them is still +0.0, so a caller that keeps its work space
+// zeroed clears those alone (and the right-hand sides) rather than the whole matrix.
 tn::Result<std::vector<double>, tn::RuntimeError> solve_real_augmented_many(
     std::span<double> augmented, std::size_t n, std::size_t rhs_count, const SystemUnits* units = nullptr,
     std::vector<std::size_t>* pivot_rows = nullptr, EliminatedPattern* pattern = nullptr,
-    const RowBounds* bounds = nullptr);
+    RowBounds* bounds = nullptr);
 
 // A d = r once more, in place, on the work space that solve_real_augmented_many left eliminated (n rows
 // w apart) with the rows it swapped in: the correction step of a caller whose residuals know more of the

@@ -192,21 +192,37 @@ tn::Result<NodeNumbering, RuntimeError> numbering_of(const NodesMet& with_ground
     met.names.reserve(with_ground.names.size());
     met.names.insert(met.names.end(), with_ground.names.begin(), at);
     if (at != with_ground.names.end()) met.names.insert(met.names.end(), at + 1, with_ground.names.end());
-    std::vector<std::string> owned;
-    TN_TRY(auto keys, node_keys(met.names, owned));
     std::vector<std::size_t> order(met.names.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    // Names that are all numbers without leading zeros, as nearly every netlist's are, sort by their
+    // values, which differ as the names do: the keys' order, and no ties, without the keys.
+    std::vector<std::size_t> values;
+    values.reserve(met.names.size());
+    for (const std::string_view name : met.names) {
+        const auto value = plain_number(name, 1'000'000);
+        if (!value) break;
+        values.push_back(*value);
+    }
+    const bool by_value = values.size() == met.names.size();
+    std::vector<std::string> owned;
+    std::vector<NodeKey> keys;
+    if (by_value) {
+        const auto less = [&](std::size_t a, std::size_t b) { return values[a] < values[b]; };
+        if (!std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
+    } else {
+        TN_TRY(keys, node_keys(met.names, owned));
+    }
     const auto less = [&](std::size_t a, std::size_t b) {
         return key_less(keys[a], met.names[a], keys[b], met.names[b]);
     };
-    if (!std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
+    if (!by_value && !std::ranges::is_sorted(order, less)) std::ranges::stable_sort(order, less);
     NodeNumbering numbering;
     numbering.nodes.reserve(met.names.size());
     std::vector<std::size_t> place(met.names.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         numbering.nodes.emplace_back(met.names[order[k]]);
         place[order[k]] = k;
-        numbering.has_ties = numbering.has_ties || (k > 0 && !less(order[k - 1], order[k]));
+        numbering.has_ties = numbering.has_ties || (!by_value && k > 0 && !less(order[k - 1], order[k]));
     }
     numbering.terminals.resize(with_ground.terminals.size());
     for (std::size_t k = 0; k < with_ground.terminals.size(); ++k)
@@ -310,6 +326,15 @@ double largest_magnitude(const std::vector<double>& values) {
     return best;
 }
 
+// Whether largest_magnitude(values) is finite: the first value is no NaN and no value is infinite (a NaN
+// after the first never becomes the largest). One pass without a chain of comparisons.
+bool largest_magnitude_finite(const std::vector<double>& values) {
+    if (values.empty()) return true;
+    bool infinite = std::isnan(values.front());
+    for (const double v : values) infinite |= std::fabs(v) == INFINITY;
+    return !infinite;
+}
+
 // Beside an infinity every finite value would look negligible: an overflow
 // is left whole, for the frame to refuse.
 void clean_negligible(std::vector<double>& values) {
@@ -324,16 +349,29 @@ void clean_negligible(std::vector<double>& values) {
 // side is a column after the unknowns' own.
 // The matrix lives in a work space that each thread keeps: a system of a
 // few tens of kilobytes, allocated afresh for every solve, costs more in the
-// allocator than its elimination does.
+// allocator than its elimination does. The space is all 0.0 between systems: each clears, when it
+// ends, the entries its stamps and its elimination may have written (the rows' bounds, which the
+// elimination keeps, and the right-hand sides), not the n-by-n matrix, which a circuit leaves nearly
+// all 0.0.
 class MnaSystem {
   public:
     MnaSystem(std::size_t nodes, std::size_t sources, std::size_t rhs_count)
         : n_(nodes), size_(nodes + sources), width_(size_ + rhs_count), m_(workspace()), bounds_(bounds()) {
-        m_.resize(size_ * width_);
-        std::memset(m_.data(), 0, m_.size() * sizeof(double));  // all bits zero is 0.0
+        m_.resize(size_ * width_);  // what it adds is 0.0, as the rest already is
         bounds_.begin.assign(size_, size_);
         bounds_.end.assign(size_, 0);
     }
+    ~MnaSystem() {
+        for (std::size_t i = 0; i < size_; ++i) {
+            double* row = m_.data() + i * width_;
+            const std::size_t begin = std::min(bounds_.begin[i], size_);
+            const std::size_t end = std::min(bounds_.end[i], size_);
+            if (begin < end) std::fill(row + begin, row + end, 0.0);
+            std::fill(row + size_, row + width_, 0.0);
+        }
+    }
+    MnaSystem(const MnaSystem&) = delete;
+    MnaSystem& operator=(const MnaSystem&) = delete;
     void add(std::optional<std::size_t> i, std::optional<std::size_t> j, double v) {
         if (!i || !j) return;
         double& entry = at(*i, *j);
@@ -352,8 +390,9 @@ class MnaSystem {
     std::size_t size() const { return size_; }
     std::size_t width() const { return width_; }
     std::span<double> augmented() { return m_; }
-    // Where each row's stamped entries lie: every other one is 0.0.
-    const RowBounds& row_bounds() const { return bounds_; }
+    // Where each row's stamped entries lie: every other one is 0.0. The elimination widens them as it
+    // writes.
+    RowBounds& row_bounds() { return bounds_; }
 
   private:
     static std::vector<double>& workspace() {
@@ -538,9 +577,9 @@ std::vector<std::size_t> connected_parts(std::size_t nodes, const Netlist& eleme
 }
 
 // parts: the circuit's connected parts where they are known, which a variant with its resistors and
-// voltage sources on the same nodes shares.
-std::vector<double> part_largest(const std::vector<double>& voltages, const CircuitRows& rows,
-                                 const std::vector<std::size_t>* parts) {
+// voltage sources on the same nodes shares. The result lives in space the thread keeps, until the next call.
+const std::vector<double>& part_largest(const std::vector<double>& voltages, const CircuitRows& rows,
+                                        const std::vector<std::size_t>* parts) {
     const std::size_t n = voltages.size();
     thread_local std::vector<std::size_t> found;
     if (parts == nullptr) {
@@ -554,7 +593,8 @@ std::vector<double> part_largest(const std::vector<double>& voltages, const Circ
         parts = &found;
     }
     const std::vector<std::size_t>& part = *parts;
-    std::vector<double> largest(n, 0.0);
+    thread_local std::vector<double> largest;
+    largest.assign(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         double& best = largest[part[k]];
         if (best < std::fabs(voltages[k]) || std::isnan(voltages[k])) best = std::fabs(voltages[k]);
@@ -607,8 +647,8 @@ void keep_branch_drops(std::vector<char>& negligible, const std::vector<double>&
 // the node; 0.1 + 0.2 - 0.3 beside 0.3 is a residue, and so is the far end of a deep ladder.
 void clean_node_voltages(std::vector<double>& voltages, const CircuitRows& rows,
                          const std::vector<std::size_t>& branches, const std::vector<std::size_t>* parts) {
-    if (!std::isfinite(largest_magnitude(voltages))) return;
-    const std::vector<double> part = part_largest(voltages, rows, parts);
+    if (!largest_magnitude_finite(voltages)) return;
+    const std::vector<double>& part = part_largest(voltages, rows, parts);
     thread_local std::vector<double> held;
     held.assign(voltages.size(), INFINITY);
     const std::size_t ground = rows.ground;
@@ -926,16 +966,18 @@ class CircuitRefinement {
         std::vector<double>& lo = space_.lo;
         const std::vector<double>& r = space_.r;
         bool moved = false;
+        bool finite = true;
         double largest_step = 0.0;
         for (std::size_t j = 0; j < hi.size(); ++j) {
             const Wide corrected = wide_add({hi[j], lo[j]}, {r[j], 0.0});
-            moved = moved || corrected.hi != hi[j];
+            moved |= corrected.hi != hi[j];
+            finite &= std::isfinite(corrected.hi) & std::isfinite(corrected.lo);
             hi[j] = corrected.hi;
             lo[j] = corrected.lo;
             largest_step = std::max(largest_step, std::fabs(r[j]));
         }
         const int step = step_++;
-        if (!all_finite(hi) || !all_finite(lo)) return finish();
+        if (!finite) return finish();
         if (!moved) {
             // The common case: every high part stood, the low parts were missing.
             if (step == 0) {

@@ -122,7 +122,8 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     const auto& [open, dead] = solutions;
     TN_TRY(const double voc, difference(open, a, b));
     TN_TRY(auto rth, difference(dead, a, b));
-    if (!joined_by_voltage_sources(elements, a, b) && rth == 0.0) {
+    const bool joined = joined_by_voltage_sources(elements, a, b);
+    if (!joined && rth == 0.0) {
         // No source joins the terminals, so the resistance is not 0 but lies below every double (5e-324
         // ohm beside 5e-324 ohm): 2**1000 A sizes it, for the range words.
         constexpr int twos = 1000;
@@ -133,7 +134,7 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
             return tn::unexpected(RuntimeError::value(underflow_sentence_at(
                 resistance, std::lround(std::log10(std::fabs(response)) - twos * std::log10(2.0)))));
     }
-    if (joined_by_voltage_sources(elements, a, b) || rth == 0.0)
+    if (joined || rth == 0.0)
         return tn::unexpected(
             refusal("an ideal voltage source is across the terminals: the Thevenin resistance is 0"));
     return TheveninPair{published_voltage(voc, elements, open, a, b), rth};

@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/netlist_reader.hpp"
@@ -74,6 +75,11 @@ TEST(NodalAnalysis, VoltagesCurrentsAndNodeOrder) {
          "refused: the system is singular: the equations do not determine every unknown"},
         {"I1 0 1 1; R1 2 0 10",
          "refused: the system is singular: the equations do not determine every unknown"},
+        // Numbers of different lengths, met out of order: by value, not by their text.
+        {"V1 10 0 4; R1 10 9 1; R2 9 100 1; R3 100 0 2",
+         "{'0': 0.0, '9': 3.0, '10': 4.0, '100': 2.0} {'V1': -1.0}"},
+        {"R1 0 25 5; R2 25 3 5; V1 3 0 2; R3 3 124 1; R4 124 0 1",
+         "{'0': 0.0, '3': 2.0, '25': 1.0, '124': 1.0} {'V1': -1.2}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.netlist);
@@ -298,6 +304,58 @@ TEST(NodalAnalysis, TestCurrentPairMatchesTheBuiltVariant) {
                                                ee::SolvedParts::Voltages);
             EXPECT_EQ(text(ee::mna_solve_with_test(circuit, variant, test)), text(expected));
         }
+    }
+}
+
+// Each thread keeps one work space for its systems, and a system clears, when it ends, only what its
+// stamps and its elimination may have written. A circuit solved after others of other sizes, whose
+// eliminations fill every entry, swap rows or stop part way (a resistance of 0 met while stamping, a
+// pivot that vanishes beside the others), gives bit for bit what it gives on a thread of its own.
+TEST(NodalAnalysis, ASolveAfterOthersOnItsThreadIsTheSolveAlone) {
+    // Twelve nodes, each joined to every other: the elimination fills the whole matrix.
+    std::string full = "V1 1 0 5; I1 0 7 0.01";
+    for (int i = 1, k = 0; i <= 12; ++i)
+        for (int j = i + 1; j <= 12; ++j)
+            full += fmt::format("; R{} {} {} {}", ++k, i, j, (i * 7 + j * 3) % 17 + 1);
+    std::string ladder = "V1 1 0 10";
+    for (int k = 1; k <= 30; ++k)
+        ladder += fmt::format("; R{} {} {} 1000; R{} {} 0 2000", 2 * k - 1, k, k + 1, 2 * k, k + 1);
+    const std::vector<std::string> others = {
+        full,
+        "V1 1 0 10; V2 4 0 -3; V3 2 3 1; R1 1 2 1; R2 3 4 2; R3 2 0 3; R4 3 0 4; R5 4 5 5; R6 5 0 6",
+        "V1 1 0 12; R1 1 2 1000; R2 2 3 0; R3 3 0 5",
+        "V1 1 0 1; R1 1 2 6.5e-18; R2 2 0 8.7e-4; R3 2 3 1; R4 3 0 2",
+        ladder,
+    };
+    const std::vector<std::string> solved = {
+        "V1 1 0 12; R1 1 2 1000; R2 2 0 2000",
+        "V1 1 0 10; I1 0 3 0.002; R1 1 2 1000; R2 2 0 2000; R3 2 3 500; R4 3 0 1500",
+        ladder,
+        full,
+    };
+    const auto bits = [](const std::string& netlist) {
+        auto elements = ee::read_netlist(tn::make_str(netlist));
+        if (!elements) return "unread: " + elements.error().message;
+        auto alone = ee::mna_solve(*elements);
+        std::string text =
+            alone ? voltage_bits(*alone) + pair_text(*alone) : "refused: " + alone.error().message;
+        const ee::TestCurrent test{"Itest", "0", "2", 1.0};
+        for (const ee::TestVariant variant : {ee::TestVariant::SourcesDead, ee::TestVariant::SourcesKept}) {
+            auto pair = ee::mna_solve_with_test(*elements, variant, test);
+            text += pair ? " / " + voltage_bits(pair->first) + "/ " + voltage_bits(pair->second)
+                         : " / refused: " + pair.error().message;
+        }
+        return text;
+    };
+    for (const std::string& netlist : solved) {
+        SCOPED_TRACE(netlist);
+        std::string alone, after_others;
+        std::thread([&] { alone = bits(netlist); }).join();
+        std::thread([&] {
+            for (const std::string& other : others) bits(other);
+            after_others = bits(netlist);
+        }).join();
+        EXPECT_EQ(after_others, alone);
     }
 }
 

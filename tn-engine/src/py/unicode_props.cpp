@@ -6,6 +6,8 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "tn/panic.hpp"
@@ -235,6 +237,12 @@ std::size_t utf8_length(std::string_view utf8) {
     std::size_t n = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // Eight ASCII bytes at a time, each a code point: a netlist of 2000 characters is nearly all.
+        for (std::uint64_t w = 0; pos + 8 <= utf8.size(); pos += 8, n += 8) {
+            std::memcpy(&w, utf8.data() + pos, 8);
+            if ((w & 0x8080808080808080ull) != 0) break;
+        }
+        if (pos == utf8.size()) break;
         if (static_cast<unsigned char>(utf8[pos]) < 0x80)
             ++pos;
         else

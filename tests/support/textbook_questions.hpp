@@ -4491,6 +4491,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "rectangular_to_polar",
      Read::solved,
      {{"magnitude", "13.0"}, {"angle_deg", "112.61986494804043"}}},
+    // "the number of X" asks what "how many X" does; "right-half-plane" is rhp of rhp_roots. First
+    // columns by hand: 1, 1, -1, 4, 1 and 1, 1, -6, 8, two sign changes each.
+    {"Determine the number of right-half-plane roots of s^4 + s^3 + 2s^2 + 3s + 1.",
+     "routh_hurwitz",
+     Read::solved,
+     {{"rhp_roots", "2.0"}, {"stable", "false"}}},
+    {"Use the Routh-Hurwitz criterion to find the number of roots in the right-half plane for "
+     "s^3 + s^2 + 2s + 8 = 0.",
+     "routh_hurwitz",
+     Read::solved,
+     {{"rhp_roots", "2.0"}, {"first_column", "[1.0, 1.0, -6.0, 8.0]"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -342,6 +342,19 @@ std::vector<std::uint8_t> initialism_pieces(const PlacerState& s, std::size_t en
     return covered;
 }
 
+// "the number of right-half-plane roots": a word piece of a run whose initials are a piece of one of
+// the capability's result symbols (rhp of rhp_roots) is that result's word.
+bool in_result_initialism(const PlacerState& s, std::string_view piece) {
+    for (const Initialism& run : s.words.initialisms) {
+        if (std::ranges::none_of(s.texts.outputs,
+                                 [&](const OutputTexts& t) { return holds(t.symbol_pieces, run.letters); }))
+            continue;
+        for (const auto& [token, k] : run.pieces)
+            if (k < s.words.pieces[token].size() && s.words.pieces[token][k] == piece) return true;
+    }
+    return false;
+}
+
 // "the crest factor": a piece of the asked result's own symbol, crest_factor; "the Boolean expression"
 // of minterms, the name the asked result goes by.
 bool is_target_piece(const PlacerState& s, std::string_view piece) {
@@ -643,7 +656,13 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
                 s, joined({"the asked quantity is written as the symbol '", written_in_question(s, w), "'"}));
             return;
         }
-        const bool lacking = h.find('-') != std::string::npos ? lacks_piece(s, output, h) : true;
+        const bool lacking =
+            h.find('-') != std::string::npos
+                ? lacks_piece(s, output, h) && !std::ranges::all_of(hyphen_parts(h),
+                                                                    [&](const std::string& piece) {
+                                                                        return in_result_initialism(s, piece);
+                                                                    })
+                : true;
         if (lacking && !is_capability_word(s, output, w) && !says_capability_word_alike(s, output, w)) {
             add_doubt(
                 s, joined({"the asked '", written_in_question(s, w), "' is not a word of this capability"}));
@@ -1206,7 +1225,7 @@ void check_result_words(PlacerState& s) {
             }))
             continue;
         // "the current in mA": a piece of the asked result's own symbol, I_mA.
-        if (piece_describes_given(s, piece) || is_target_piece(s, piece) ||
+        if (piece_describes_given(s, piece) || is_target_piece(s, piece) || in_result_initialism(s, piece) ||
             says_capability_word_alike(s, target_output(s), piece))
             continue;
         add_doubt(s, joined({"the question asks about a result of '", written_in_question(s, piece),

@@ -90,6 +90,15 @@ NounPhrase read_noun_phrase(const std::vector<QuestionToken>& tokens, std::size_
     NounPhrase phrase;
     std::size_t i = start;
     read_head(tokens, i, limit, phrase);
+    // "the number of right-half-plane roots" asks what "how many right-half-plane roots" does: the
+    // things counted are the head.
+    if (phrase.head.size() == 1 && phrase.head.front() == "number" && i + 1 < limit &&
+        tokens[i].lower == "of" && tokens[i + 1].kind == TokenKind::Word &&
+        !is_one_of(complement_filler_words, tokens[i + 1].lower)) {
+        phrase.head.clear();
+        ++i;
+        read_head(tokens, i, limit, phrase);
+    }
     if (i < limit && is_one_of(complement_connectors, tokens[i].lower))
         read_complement(tokens, i, limit, phrase);
     return phrase;

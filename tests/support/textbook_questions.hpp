@@ -4502,6 +4502,13 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "routh_hurwitz",
      Read::solved,
      {{"rhp_roots", "2.0"}, {"first_column", "[1.0, 1.0, -6.0, 8.0]"}}},
+    // The author's "VT" is read once VGS and VDS are placed: VTH is then the one open voltage in V.
+    // python3: 0.5 * 2e-3 * 1 * (2 - 0.5)**2
+    {"An NMOS transistor has VGS = 2 V, VT = 0.5 V, VDS = 3 V, kn = 2 mA/V² and W/L = 1. Find the drain "
+     "current.",
+     "mosfet_saturation",
+     Read::solved,
+     {{"ID", "0.0022500000000000003"}, {"VOV", "1.5"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -964,16 +964,46 @@ const InputSpec* input_of_author_symbol(const PlacerState& s, std::string_view w
 void place_assignments(PlacerState& s) {
     const std::vector<QuestionToken>& tokens = s.tokens;
     std::vector<NumberedEntry> numbered_entries;
+    const auto input_named = [&](std::string_view symbol) {
+        return std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
+            return input_texts(s, in).symbol_lower == symbol;
+        });
+    };
+    // A value for another capability's input is stated, and this reading cannot take it; unless a written
+    // value of this one took it already ("Z = -3 + j4 ohms").
+    const auto unplaced = [&](const std::string& written, std::size_t i) {
+        if (s.index.known_symbols.contains(written) && !s.used_tokens[i + 2] &&
+            (tokens[i + 2].kind == TokenKind::Number || tokens[i + 2].kind == TokenKind::List)) {
+            flag(s, i + 2, 1);
+            ++s.reading.unplaced;
+        }
+    };
+    const auto assign = [&](const InputSpec& input, std::size_t i, bool ratio) {
+        // "R1 = R3 = 10 kohm" gives each symbol of the chain the value at its end.
+        const std::size_t at = chain_end(tokens, i);
+        if (is_switching_instant(s, input, i, at)) {
+            flag(s, i, 2);
+            flag(s, at, 1);
+            return;
+        }
+        std::optional<InputValue> value = assigned_value(s, input, at);
+        if (!value) return;
+        if (s.placed_values.contains(input.symbol))
+            add_doubt(s, fmt::format("{} is given twice", input.symbol));
+        place(s, input.symbol, std::move(*value));
+        // The symbols further along the chain are read as assignments of their own.
+        flag(s, i, 2);
+        flag(s, at, 1);
+        if (ratio) flag(s, i - 2, 2);  // the W and "/" of W/L are the symbol's
+    };
+    // "VGS = 2 V, VT = 0.5 V, VDS = 3 V": an author's symbol is read once the capability's own are placed,
+    // which leaves the one input it can stand for.
+    std::vector<std::pair<std::string, std::size_t>> author_symbols;
     for (std::size_t i : s.words.assignment_places) {
         if (s.used_tokens[i] || place_root_location(s, i)) continue;
         // "Netlist: V1 1 0 9; ...": the text after the colon was read whole as the value it writes.
         if (tokens[i + 2].kind == TokenKind::Word && s.used_tokens[i + 2]) continue;
         std::string written = latin_symbol(tokens[i].lower);
-        const auto input_named = [&](std::string_view symbol) {
-            return std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
-                return input_texts(s, in).symbol_lower == symbol;
-            });
-        };
         // "W/L = 20" is the ratio WL, written as the ratio it is.
         const bool ratio = i >= 2 && tokens[i - 1].text == "/" && tokens[i - 2].kind == TokenKind::Word &&
                            !tokens[i - 1].space_before && !tokens[i].space_before &&
@@ -995,35 +1025,18 @@ void place_assignments(PlacerState& s) {
                 continue;
             }
         }
-        if (input == s.procedure.inputs.end())
-            if (const InputSpec* alias = input_of_author_symbol(s, written, chain_end(tokens, i)))
-                input = input_named(input_texts(s, *alias).symbol_lower);
         if (input == s.procedure.inputs.end()) {
-            // A value for another capability's input is stated, and this reading cannot take it; unless
-            // a written value of this one took it already ("Z = -3 + j4 ohms").
-            if (s.index.known_symbols.contains(written) && !s.used_tokens[i + 2] &&
-                (tokens[i + 2].kind == TokenKind::Number || tokens[i + 2].kind == TokenKind::List)) {
-                flag(s, i + 2, 1);
-                ++s.reading.unplaced;
-            }
+            author_symbols.emplace_back(std::move(written), i);
             continue;
         }
-        // "R1 = R3 = 10 kohm" gives each symbol of the chain the value at its end.
-        const std::size_t at = chain_end(tokens, i);
-        if (is_switching_instant(s, *input, i, at)) {
-            flag(s, i, 2);
-            flag(s, at, 1);
-            continue;
-        }
-        std::optional<InputValue> value = assigned_value(s, *input, at);
-        if (!value) continue;
-        if (s.placed_values.contains(input->symbol))
-            add_doubt(s, fmt::format("{} is given twice", input->symbol));
-        place(s, input->symbol, std::move(*value));
-        // The symbols further along the chain are read as assignments of their own.
-        flag(s, i, 2);
-        flag(s, at, 1);
-        if (ratio) flag(s, i - 2, 2);  // the W and "/" of W/L are the symbol's
+        assign(*input, i, ratio);
+    }
+    for (const auto& [written, i] : author_symbols) {
+        if (s.used_tokens[i]) continue;
+        if (const InputSpec* alias = input_of_author_symbol(s, written, chain_end(tokens, i)))
+            assign(*alias, i, false);
+        else
+            unplaced(written, i);
     }
     if (numbered_entries.empty()) return;
     place_numbered_entries(s, numbered_entries);

@@ -4509,6 +4509,18 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "mosfet_saturation",
      Read::solved,
      {{"ID", "0.0022500000000000003"}, {"VOV", "1.5"}}},
+    // The word right before the head word says which time ("the step response peak time"); a question
+    // that offers the answers a text result lists asks for it; "a 50 V DC source" is the value's noun.
+    // python3: pi / (5 * sqrt(1 - 0.4**2)); alpha = 100 / (2 * 0.5), 1 / sqrt(0.5 * 20e-6)
+    {"Find the step response peak time of a system with ζ = 0.4 and ωn = 5 rad/s.",
+     "second_order_step",
+     Read::solved,
+     {{"peak_time", "0.6855517208472576"}}},
+    {"A series RLC circuit has R = 100 Ω, L = 0.5 H and C = 20 µF and a 50 V DC source is switched on at "
+     "t = 0. Is the circuit overdamped, underdamped or critically damped?",
+     "series_rlc_step",
+     Read::solved,
+     {{"response", "underdamped"}, {"alpha", "100.0"}, {"omega0", "316.2277660168379"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -214,6 +214,26 @@ std::optional<std::string> best_rating(const std::vector<OutputRating>& ratings)
     return std::nullopt;
 }
 
+// "the step response peak time": of the outputs the asked words fit alike, the one alone that holds the
+// word right before the head word, which says which of its kind is meant.
+std::optional<std::string> by_modifier(const std::vector<OutputRating>& ratings, const Procedure& procedure,
+                                       const ProcedureTexts& texts, const std::vector<std::string>& terms,
+                                       std::string_view head_word) {
+    if (terms.size() < 2 || terms.back() != head_word) return std::nullopt;
+    const std::string& modifier = terms[terms.size() - 2];
+    const OutputRating* found = nullptr;
+    for (const OutputRating* r : best_overlap(ratings)) {
+        const auto at = std::ranges::find(procedure.outputs, *r->symbol, &OutputSpec::symbol);
+        if (!texts.outputs[static_cast<std::size_t>(at - procedure.outputs.begin())].all_words.contains(
+                modifier))
+            continue;
+        if (found != nullptr) return std::nullopt;
+        found = r;
+    }
+    if (found == nullptr) return std::nullopt;
+    return *found->symbol;
+}
+
 // Without an asked word: the output whose plain words the request shares most.
 std::optional<std::string> by_overlap(const QuestionRequest& q, const Procedure& procedure,
                                       const ProcedureTexts& texts) {
@@ -276,6 +296,8 @@ std::optional<std::string> infer_target(const QuestionRequest& q, const Procedur
         rate_candidate_outputs(procedure.outputs, texts, terms, *head_word);
     if (ratings.empty()) return by_capability_name(procedure, texts, *head_word);
     if (std::optional<std::string> best = best_rating(ratings)) return best;
+    if (std::optional<std::string> modified = by_modifier(ratings, procedure, texts, terms, *head_word))
+        return modified;
     return worded_as_asked(ratings, procedure, texts, q.asked);
 }
 
@@ -306,6 +328,8 @@ std::optional<std::string> target_of_terms(const QuestionRequest& q, const std::
         return std::nullopt;
     }
     if (std::optional<std::string> best = best_rating(ratings)) return best;
+    if (std::optional<std::string> modified = by_modifier(ratings, procedure, texts, terms, head_word))
+        return modified;
     if (std::optional<std::string> worded = worded_as_asked(ratings, procedure, texts, q.asked))
         return worded;
     return tie_broken(ratings, procedure, texts, head_word, q.components);

@@ -66,9 +66,15 @@ void read_value_places(const std::vector<QuestionToken>& tokens, QuestionWords& 
         if (!u) continue;
         for (std::size_t k = 1; k <= u->token_count && i + k < tokens.size(); ++k)
             q.unit_tokens[i + k] = true;
-        if (const std::size_t noun = i + u->token_count + 1;
-            noun < tokens.size() && tokens[noun].kind == TokenKind::Word)
+        if (std::size_t noun = i + u->token_count + 1;
+            noun < tokens.size() && tokens[noun].kind == TokenKind::Word) {
             q.value_nouns[noun] = true;
+            // "a 50 V DC source", "a 120 V rms supply": the noun after the value's kind is the value's.
+            constexpr std::string_view value_kinds[] = {"dc", "ac", "rms", "peak"};
+            if (is_one_of(value_kinds, tokens[noun].lower) && ++noun < tokens.size() &&
+                tokens[noun].kind == TokenKind::Word)
+                q.value_nouns[noun] = true;
+        }
         q.units.emplace_back(i, std::move(*u));
     }
 }

@@ -796,6 +796,20 @@ const OutputSpec* yes_or_no_output(const PlacerState& s) {
     if (word >= s.tokens.size()) return nullptr;
     for (std::size_t i = 0; i < s.procedure.outputs.size(); ++i)
         if (s.texts.outputs[i].symbol_lower == s.tokens[word].lower) return &s.procedure.outputs[i];
+    // "Is the circuit overdamped, underdamped or critically damped?": the text result whose meaning lists
+    // the answers that the question offers, two of them at least.
+    std::size_t first = word;
+    while (first > 0 && s.tokens[first - 1].text != "." && s.tokens[first - 1].text != "?") --first;
+    for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k) {
+        if (s.procedure.outputs[k].kind != "text") continue;
+        const WordSet& meaning = s.texts.outputs[k].meaning_set;
+        std::size_t offered = 0;
+        for (std::size_t i = first; i <= word; ++i)
+            if (s.tokens[i].kind == TokenKind::Word && is_plain_word(s.tokens[i].lower) &&
+                utf8_length(s.tokens[i].lower) >= 4 && meaning.contains(s.tokens[i].lower))
+                ++offered;
+        if (offered >= 2 && meaning.contains(s.tokens[word].lower)) return &s.procedure.outputs[k];
+    }
     return nullptr;
 }
 

@@ -4521,6 +4521,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "series_rlc_step",
      Read::solved,
      {{"response", "underdamped"}, {"alpha", "100.0"}, {"omega0", "316.2277660168379"}}},
+    // A polar impedance per phase gives R and X, each rounded once (12 sin 30° is 6.0). 40 digits:
+    // 400 / sqrt(3) / 12; 3 * (415 / 20)**2 * 20 cos 45°
+    {"A balanced wye-connected load has an impedance of 12∠30° Ω per phase and is fed from a 400 V "
+     "three-phase supply. Find the line current.",
+     "three_phase_load",
+     Read::solved,
+     {{"line_current", "19.245008972987524"}}},
+    {"A balanced delta load of 20∠-45° Ω per phase is connected to a 415 V line. Find the total power.",
+     "three_phase_load",
+     Read::solved,
+     {{"P", "18267.219808477974"}, {"line_current", "35.94005425705421"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -12,6 +12,7 @@
 #include "ask/question_phrases.hpp"
 #include "ask/value_placer.hpp"
 #include "pack/pack.hpp"
+#include "pymath/degree_parts.hpp"
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
@@ -951,6 +952,12 @@ void place_impedance_parts(PlacerState& s) {
     if (kind == s.pack.kinds.end()) return;
     for (std::size_t p = 0; p < s.tokens.size(); ++p) {
         std::optional<ComplexNumber> z = rectangular_at(s.tokens, p);
+        // "12∠30° Ω per phase": a polar impedance gives its parts as well.
+        bool polar = false;
+        if (!z) {
+            z = polar_at(s.tokens, p);
+            polar = z.has_value();
+        }
         if (!z || !span_free(s, z->span)) continue;
         // "(12 + j9) Ω": in brackets, the unit after them.
         const bool bracketed = z->span.first > 0 && z->span.last + 1 < s.tokens.size() &&
@@ -961,10 +968,15 @@ void place_impedance_parts(PlacerState& s) {
         const std::optional<UnitReading> unit =
             bracketed ? read_unit_tokens(s.tokens, z->span.last - 1) : unit_after(s, z->span.last - 1);
         if (!unit || unit->unit.dimension != kind->second.dimension || unit->unit.offset != 0.0) continue;
-        s.placed_values.insert_or_assign(resistance->symbol,
-                                         InputValue::floating(z->first * unit->unit.scale));
-        s.placed_values.insert_or_assign(reactance->symbol,
-                                         InputValue::floating(z->second * unit->unit.scale));
+        double r = z->first * unit->unit.scale;
+        double x = z->second * unit->unit.scale;
+        if (polar) {
+            const PolarParts parts = polar_parts(r, z->second);
+            r = parts.real;
+            x = parts.imag;
+        }
+        s.placed_values.insert_or_assign(resistance->symbol, InputValue::floating(r));
+        s.placed_values.insert_or_assign(reactance->symbol, InputValue::floating(x));
         use(s, Span{z->span.first, z->span.last + unit->token_count});
         return;
     }

@@ -4532,6 +4532,12 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "three_phase_load",
      Read::solved,
      {{"P", "18267.219808477974"}, {"line_current", "35.94005425705421"}}},
+    // Wye symbols for a delta converted into a wye: the wye-to-delta reading takes them but converts
+    // the other way, so the conversion asked is offered for its delta resistances.
+    {"Convert a delta network with Ra = 30 Ω, Rb = 60 Ω and Rc = 90 Ω into an equivalent wye network.",
+     nullptr,
+     Read::refused,
+     {}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

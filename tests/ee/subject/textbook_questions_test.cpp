@@ -158,6 +158,10 @@ TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
          "supplied with 12 V at no load.",
          "dc_motor",
          {"Kt", "T", "b"}},
+        // The wye symbols are no delta's: the conversion asked is offered, not its inverse solved.
+        {"Convert a delta network with Ra = 30 Ω, Rb = 60 Ω and Rc = 90 Ω into an equivalent wye network.",
+         "delta_to_wye",
+         {"Rab", "Rbc", "Rca"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);

@@ -16,10 +16,25 @@ namespace {
 
 // Said once, the operation counts as much as the best capability's own words.
 constexpr float named_bonus_factor = 1.0f;
+constexpr float inverse_score_factor = 0.5f;
 
 // "DC circuits" of "DC circuits / dividers".
 std::string_view family(std::string_view topic) {
     return topic.substr(0, topic.find(" / "));
+}
+
+// One procedure undoes the other: each one's required inputs are the other's results ("Ra", "Rb", "Rc"
+// of a wye to delta and of a delta to wye).
+bool takes_what_gives(const Procedure& a, const Procedure& b) {
+    return std::ranges::all_of(a.inputs, [&](const InputSpec& input) {
+        return !input.required ||
+               std::ranges::find(b.outputs, input.symbol, &OutputSpec::symbol) != b.outputs.end();
+    });
+}
+
+bool undoes(const Procedure& a, const Procedure& b) {
+    return a.key != b.key && !a.inputs.empty() && !b.inputs.empty() && takes_what_gives(a, b) &&
+           takes_what_gives(b, a);
 }
 
 }  // namespace
@@ -53,6 +68,14 @@ bool operation_named(const ProcedureTexts& texts, const QuestionWords& words) {
 
 namespace {
 
+// "... into a star": the operation said converts to a form.
+bool names_conversion(const ProcedureTexts& texts, const QuestionWords& words) {
+    return std::ranges::any_of(texts.operations, [&](const std::vector<std::string>& operation) {
+        return !operation.empty() && (operation.front() == "to" || operation.front() == "into") &&
+               (says_run(words, operation) || says_conversion(words, operation));
+    });
+}
+
 // The places of the procedures that may name an operation the question says, ascending: with the
 // index of this pack, those with a phrase opening with a word said; else every one.
 std::vector<std::size_t> operation_candidates(const ReadingIndex& index, const Pack& pack,
@@ -81,6 +104,8 @@ NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, co
         if (!operation_named(texts_of(index, pack, procedure), words)) continue;
         named.keys.push_back(procedure.key);
         named.by_place[place] = true;
+        if (names_conversion(texts_of(index, pack, procedure), words))
+            named.conversions.push_back(procedure.key);
         const std::string_view f = family(procedure.topic);
         if (std::ranges::find(named.families, f) == named.families.end()) named.families.emplace_back(f);
     }
@@ -116,6 +141,21 @@ void prefer_named_operations(const Pack& pack, const NamedOperations& named, flo
         return !family_places_all && places_all(r);
     };
     std::erase_if(readings, [&](const CandidateReading& r) { return !of_named_family(r) && !stays(r); });
+    // "Convert a delta with Ra = 30 Ω, ... into a star": the inverse of the conversion to a form named
+    // takes the symbols as well, and is not what is asked unless its own operation is said too.
+    for (CandidateReading& r : readings) {
+        if (is_named(named, r.key)) continue;
+        const Procedure* procedure = find_procedure(pack.procedures, r.key);
+        if (procedure == nullptr) continue;
+        for (const std::string& key : named.conversions) {
+            const Procedure* other = find_procedure(pack.procedures, key);
+            if (other == nullptr || !undoes(*procedure, *other)) continue;
+            r.doubts.push_back("the question asks for the other way, " + other->name);
+            // The form offered is then the conversion asked for.
+            r.score *= inverse_score_factor;
+            break;
+        }
+    }
     // Only a complete reading rises: one that cannot take the question's values ("R1 = 10 ohm and
     // R2 = 20 ohm in series" is no list of resistances) leaves the others their order.
     for (CandidateReading& r : readings)

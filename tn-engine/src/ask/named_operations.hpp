@@ -16,9 +16,10 @@ struct ProcedureTexts;
 struct ReadingIndex;
 
 struct NamedOperations {
-    std::vector<std::string> keys{};      // the capabilities whose operation the question says
-    std::vector<std::string> families{};  // their topics' first parts, each once
-    std::vector<bool> by_place{};         // per procedure of the pack, by its place: whether it is one
+    std::vector<std::string> keys{};         // the capabilities whose operation the question says
+    std::vector<std::string> families{};     // their topics' first parts, each once
+    std::vector<bool> by_place{};            // per procedure of the pack, by its place: whether it is one
+    std::vector<std::string> conversions{};  // of the keys, those whose operation said converts "to" a form
 };
 
 NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, const QuestionWords& words);

@@ -4538,6 +4538,12 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // A number said decimal gives the Gray code its binary digits. python3: bin(7), 7 ^ (7 >> 1) == 0b100
+    {"What is the Gray code for decimal 7?",
+     "gray_code",
+     Read::solved,
+     {{"result", "100"}, {"decimal", "4.0"}}},
+    {"Convert the decimal number 10 to Gray code.", "gray_code", Read::solved, {{"result", "1111"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

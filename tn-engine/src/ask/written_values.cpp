@@ -481,9 +481,37 @@ std::size_t past_numbered_base(const std::vector<QuestionToken>& tokens, std::si
     return p;
 }
 
+// "the Gray code for decimal 7": of an input that takes bits alone, a whole number said to be decimal
+// is given by its binary digits, "111".
+void decimal_as_bits(PlacerState& s, Span span) {
+    constexpr std::size_t decimal_digits_max = 9;
+    const auto input = std::ranges::find(s.procedure.inputs, "digits", &InputSpec::written_as);
+    if (input == s.procedure.inputs.end() || !input->meaning.starts_with("the bits") ||
+        span.last != span.first + 1)
+        return;
+    const std::string& digits = s.tokens[span.first].text;
+    if (digits.empty() || digits.size() > decimal_digits_max || !std::ranges::all_of(digits, ascii_is_digit))
+        return;
+    std::size_t before = span.first;
+    if (before > 0 && (is_word(s.tokens[before - 1], "number") || is_word(s.tokens[before - 1], "numeral")))
+        --before;
+    const bool decimal = (before > 0 && is_word(s.tokens[before - 1], "decimal")) ||
+                         (span.last + 1 < s.tokens.size() && is_word(s.tokens[span.last], "in") &&
+                          is_word(s.tokens[span.last + 1], "decimal"));
+    if (!decimal) return;
+    unsigned long value = std::stoul(digits);
+    std::string bits;
+    do {
+        bits.insert(bits.begin(), static_cast<char>('0' + (value & 1U)));
+        value >>= 1U;
+    } while (value != 0);
+    place_text(s, *input, std::move(bits));
+}
+
 void place_digits(PlacerState& s) {
     const std::optional<Span> span = place_found_text(s, "digits", digits_span);
     if (!span) return;
+    decimal_as_bits(s, *span);
     // Groups of bits are one binary number, written without the blanks between them.
     if (span->last - span->first > 1 && s.tokens[span->first + 1].kind == TokenKind::Number) {
         std::string bits;

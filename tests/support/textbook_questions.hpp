@@ -4544,6 +4544,18 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      Read::solved,
      {{"result", "100"}, {"decimal", "4.0"}}},
     {"Convert the decimal number 10 to Gray code.", "gray_code", Read::solved, {{"result", "1111"}}},
+    // A letter written as a function of time, "v(t)", "i(t)", asks the result of that symbol at the time
+    // given. 40 digits: 10 (1 - e^-2); the overdamped roots -5 ± sqrt(15) of a 10 Ω, 1 H, 0.1 F loop
+    {"A first-order RC circuit has τ = 2 ms. The capacitor voltage starts at 0 V and approaches 10 V. Find "
+     "v(t) at t = 4 ms.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "8.646647167633873"}}},
+    {"For a series RLC circuit with R = 10 Ω, L = 1 H and C = 0.1 F driven by a 5 V step, find i(t) at "
+     "t = 0.5 s.",
+     "series_rlc_step",
+     Read::solved,
+     {{"i", "0.359781557207345"}, {"vC", "1.7484772585895985"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

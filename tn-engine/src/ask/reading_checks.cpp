@@ -609,6 +609,18 @@ bool names_results_input(const PlacerState& s, std::string_view w) {
     return false;
 }
 
+// "Find v(t) at t = 4 ms": a letter written as a function of time is the result of that symbol at the
+// time given, no quantity of any kind.
+bool written_of_time(const PlacerState& s, std::string_view w) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    const std::size_t end = std::min(s.words.request.end, t.size());
+    for (std::size_t i = s.words.request.first; i + 3 < end; ++i)
+        if (t[i].lower == w && t[i + 1].text == "(" && t[i + 2].lower == "t" && t[i + 3].text == ")" &&
+            !t[i + 1].space_before)
+            return true;
+    return false;
+}
+
 void check_asked_words(PlacerState& s, const OutputSpec* output) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const std::vector<std::string>& head = s.words.asked_phrase.head;
@@ -633,7 +645,7 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         if (utf8_length(w) < 3) {
             if (output != nullptr && output_texts(s, *output).symbol_word == w &&
                 (std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
-                 asks_by_exact_symbol(s, *output)))
+                 asks_by_exact_symbol(s, *output) || written_of_time(s, w)))
                 continue;
             // "the position error constant Kp": a symbol the capability's own texts write, or the name
             // textbooks give one of its results ("Find Mp, tp and ts").
@@ -993,6 +1005,13 @@ void check_target(PlacerState& s) {
     if (const OutputSpec* yes_or_no = yes_or_no_output(s)) s.reading.target = yes_or_no->symbol;
     if (!s.reading.target)
         if (const OutputSpec* generic = generic_symbol_output(s)) s.reading.target = generic->symbol;
+    // "find i(t) at t = 0.5 s": the result of that symbol, though "i" is no word that names one.
+    if (!s.reading.target)
+        for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k)
+            if (written_of_time(s, s.texts.outputs[k].symbol_lower)) {
+                s.reading.target = s.procedure.outputs[k].symbol;
+                break;
+            }
     if (const OutputSpec* converted = converted_result(s)) s.reading.target = converted->symbol;
     if (!s.reading.target)
         if (const OutputSpec* named = output_named_as(s)) s.reading.target = named->symbol;

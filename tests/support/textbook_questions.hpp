@@ -4556,6 +4556,18 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "series_rlc_step",
      Read::solved,
      {{"i", "0.359781557207345"}, {"vC", "1.7484772585895985"}}},
+    // "flowing" and "passing" after the asked current say where it flows, no word of what is asked.
+    // python3: 6e-3 * 2e3 / (2e3 + 4e3); 12 / (4e3 + 8e3)
+    {"A current of 6 mA divides between R1 = 2 kΩ and R2 = 4 kΩ in parallel. Find the current flowing through "
+     "R2.",
+     "current_divider",
+     Read::solved,
+     {{"I2", "0.002"}}},
+    {"A 12 V source feeds a voltage divider with R1 = 4 kΩ and R2 = 8 kΩ. What is the current passing through "
+     "the divider?",
+     "voltage_divider",
+     Read::solved,
+     {{"I", "0.001"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -20,9 +20,11 @@ constexpr std::string_view question_words[] = {
 };
 
 // "the capacitance needed to ...", "the Thevenin equivalent seen from nodes 2 and 0", "the power
-// delivered to the load", "the phase lead provided by": a participle after the asked words ends them.
-constexpr std::string_view phrase_ending_participles[] = {
-    "needed", "required", "seen", "produced", "delivered", "provided", "drawn", "transferred", "absorbed"};
+// delivered to the load", "the phase lead provided by", "the current flowing in the circuit": a participle
+// after the asked words ends them.
+constexpr std::string_view phrase_ending_participles[] = {"needed",    "required", "seen",   "produced",
+                                                          "delivered", "provided", "drawn",  "transferred",
+                                                          "absorbed",  "flowing",  "passing"};
 
 // "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too, as
 // does one of what the asked thing does: "What digital output corresponds to ...", "What current flows ...",

@@ -4568,6 +4568,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::solved,
      {{"I", "0.001"}}},
+    // The percentage a result's meaning writes names it ("the 2% settling time"); another band is no
+    // result of this capability.
+    {"A system has damping ratio 0.7 and natural frequency 2 rad/s. Calculate the 2% settling time.",
+     "second_order_step",
+     Read::solved,
+     {{"settling_time", "2.989396183700391"}}},
+    {"A system has damping ratio 0.7 and natural frequency 2 rad/s. Calculate the 5% settling time.",
+     nullptr,
+     Read::refused,
+     {}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -1318,6 +1318,24 @@ void use_transform_ratio(PlacerState& s) {
     }
 }
 
+// "the 2% settling time", "the 10% to 90% rise time": a percentage that a result's meaning writes is
+// part of that result's name, no value given.
+void use_result_percents(PlacerState& s) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Number || t[i + 1].text != "%" || s.used_tokens[i]) continue;
+        const std::string written = t[i].text + "%";
+        const bool named = std::ranges::any_of(s.procedure.outputs, [&](const OutputSpec& o) {
+            const std::size_t at = o.meaning.find(written);
+            return at != std::string::npos &&
+                   (at == 0 || (!ascii_is_digit(o.meaning[at - 1]) && o.meaning[at - 1] != '.'));
+        });
+        if (!named) continue;
+        s.used_tokens[i] = true;
+        s.used_tokens[i + 1] = true;
+    }
+}
+
 }  // namespace
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
@@ -1337,6 +1355,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_written_values(s);
     use_model_equations(s);
     use_transform_ratio(s);
+    use_result_percents(s);
     place_impedance_parts(s);
     place_linear_equations(s);
     place_turns_ratio(s);

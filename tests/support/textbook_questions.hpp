@@ -4578,6 +4578,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      nullptr,
      Read::refused,
      {}},
+    // A symbol said "equal to", "equals" or "is equal to" a number takes it as "=" would. 40 digits:
+    // 1 / (2 pi sqrt(2e-3 * 5e-9)), sqrt(2e-3 / 5e-9) / 5; 10 * 3 / (1 + 3)
+    {"Calculate the resonant frequency of a series circuit with R equal to 5 ohms, L equal to 2 millihenries and "
+     "C equal to 5 nanofarads.",
+     "series_rlc_resonance",
+     Read::solved,
+     {{"f0", "50329.21210448704"}, {"Q", "126.49110640673517"}}},
+    {"A voltage divider has Vin equals 10 V, R1 equals 1 kΩ and R2 is equal to 3 kΩ. Find Vout.",
+     "voltage_divider",
+     Read::solved,
+     {{"Vout", "7.5"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -70,10 +70,37 @@ void drop_colons_after_verbs(std::vector<QuestionToken>& tokens) {
     }
 }
 
+// "R equal to 5 ohms", "L equals 2 mH", "C is equal to 5 nF": a symbol said equal to a number is that
+// symbol's value, as "R = 5 ohms" writes it.
+void read_equal_to(std::vector<QuestionToken>& tokens, const Pack& pack) {
+    constexpr std::size_t symbol_chars_max = 4;
+    for (std::size_t p = 1; p + 1 < tokens.size(); ++p) {
+        const std::size_t words = tokens[p].lower == "equals" ? 1 : tokens[p].lower == "equal" ? 2 : 0;
+        if (words == 0 || (words == 2 && tokens[p + 1].lower != "to") || p + words >= tokens.size() ||
+            tokens[p + words].kind != TokenKind::Number)
+            continue;
+        std::size_t symbol = p - 1;
+        if (tokens[symbol].lower == "is" && symbol > 0) --symbol;
+        const QuestionToken& named = tokens[symbol];
+        if (named.kind != TokenKind::Word || named.text.size() > symbol_chars_max ||
+            !names_pack_symbol(pack, named.lower))
+            continue;
+        QuestionToken& equals = tokens[symbol + 1];
+        equals.typed = equals.text;
+        equals.text = "=";
+        equals.lower = "=";
+        equals.kind = TokenKind::Symbol;
+        const auto from = tokens.begin() + static_cast<std::ptrdiff_t>(symbol) + 2;
+        tokens.erase(from, tokens.begin() + static_cast<std::ptrdiff_t>(p + words));
+        p = symbol + 1;
+    }
+}
+
 }  // namespace
 
 void read_question_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     join_subscripts(tokens, pack);
+    read_equal_to(tokens, pack);
     drop_colons_after_verbs(tokens);
 }
 

@@ -77,6 +77,7 @@ constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"location", "poles"},
     {"locations", "poles"},
     {"q", "q"},
+    {"vo", "vout"},
 };
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.

@@ -313,6 +313,7 @@ void read_set_off_values(Tokens& tokens, const Pack& pack) {
             comma.typed = comma.text;
             comma.text = "=";
             comma.lower = "=";
+            comma.space_before = true;
             if (closing_comma) erase_tokens(tokens, end, 1);
             continue;
         }
@@ -334,6 +335,39 @@ void read_set_off_values(Tokens& tokens, const Pack& pack) {
         noun.front().space_before = true;
         tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(value_end), noun.begin(), noun.end());
         c = value_end + noun.size();
+    }
+}
+
+bool is_degree_sign(const QuestionToken& t) {
+    return (t.kind == TokenKind::Symbol && t.text == "°") ||
+           (t.kind == TokenKind::Word && (t.lower == "deg" || t.lower == "degree" || t.lower == "degrees"));
+}
+
+// "a 120 V source at 30°": the angle said after the noun of a value is the value's, as "120 V at 30°"
+// says it.
+void read_angles_after_nouns(Tokens& tokens) {
+    for (std::size_t a = 3; a + 2 < tokens.size(); ++a) {
+        if (!sheet_word_at(tokens, a, "at") || tokens[a + 1].kind != TokenKind::Number ||
+            !is_degree_sign(tokens[a + 2]) || tokens[a - 1].kind != TokenKind::Word)
+            continue;
+        // The noun: one or two words before "at", right after a number's unit.
+        std::optional<std::size_t> unit_end;
+        for (std::size_t words = 1; words <= 2 && !unit_end; ++words) {
+            const std::size_t noun = a - words;
+            if (noun < 2 || tokens[noun].kind != TokenKind::Word) break;
+            for (std::size_t n = noun - 1; n > 0 && n + 4 > noun; --n) {
+                if (tokens[n].kind != TokenKind::Number) continue;
+                const std::optional<UnitReading> unit = unit_after(tokens, n);
+                if (unit && n + 1 + unit->token_count == noun) unit_end = noun;
+                break;
+            }
+        }
+        if (!unit_end) continue;
+        std::vector<QuestionToken> angle(tokens.begin() + static_cast<std::ptrdiff_t>(a),
+                                         tokens.begin() + static_cast<std::ptrdiff_t>(a) + 3);
+        erase_tokens(tokens, a, 3);
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(*unit_end), angle.begin(), angle.end());
+        a += 2;
     }
 }
 
@@ -476,11 +510,12 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     constexpr std::string_view precision_words[] = {"significant", "sig", "decimal", "places", "place",
                                                     "sf",          "dp",  "sd",      "d",      "s"};
     constexpr std::string_view answer_words[] = {"answer", "answers", "result", "results"};
-    bool what = false, opener = false, precision = false, answer = false, unit = false, after = false,
-         set_off = false, each = false, article = false;
+    bool angle = false, what = false, opener = false, precision = false, answer = false, unit = false,
+         after = false, set_off = false, each = false, article = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::Symbol) {
+            angle = angle || t.text == "°";
             if (t.text.size() == 1 && t.text[0] == ',' && i + 1 < tokens.size()) {
                 set_off = set_off || tokens[i + 1].kind == TokenKind::Number;
                 each = each || sheet_word_at(tokens, i + 1, "each");
@@ -514,6 +549,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
             default: break;
         }
     }
+    if (angle) read_angles_after_nouns(tokens);
     if (what) read_what_does_give(tokens);
     if (opener) read_request_openers(tokens);
     if (precision) drop_precisions(tokens);

@@ -1,0 +1,108 @@
+// The layouts of exam and homework sheets, each rewritten into the plain wording the reader reads,
+// and the texts that look like them but are none, which keep their tokens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask/sheet_layout.hpp"
+#include "pack/pack.hpp"
+#include "pack/procedure.hpp"
+
+namespace tn {
+namespace {
+
+// A capability that takes R1 and gives a current in mA besides its current: "in mA" asks for that one.
+Pack sheet_test_pack() {
+    Pack pack;
+    Procedure p;
+    p.key = "divider";
+    p.inputs.push_back(InputSpec{.symbol = "R1", .kind = "resistance"});
+    p.outputs.push_back(OutputSpec{.symbol = "I", .kind = "current"});
+    p.outputs.push_back(OutputSpec{.symbol = "I_mA", .kind = "number"});
+    pack.procedures.push_back(std::move(p));
+    return pack;
+}
+
+// The tokens' texts, a blank where one was typed before a token.
+std::string laid_out(const std::string& question) {
+    static const Pack pack = sheet_test_pack();
+    std::vector<QuestionToken> tokens = tokenize_question(question);
+    read_sheet_layout(tokens, pack);
+    std::string out;
+    for (const QuestionToken& t : tokens) {
+        if (!out.empty() && t.space_before) out += ' ';
+        out += t.text;
+    }
+    return out;
+}
+
+struct LayoutCase {
+    const char* question;
+    const char* read;
+};
+
+TEST(SheetLayout, IsReadAsThePlainWording) {
+    const LayoutCase cases[] = {
+        // A part's number before the question.
+        {"1. A 5 V source.", "A 5 V source."},
+        {"Problem 2: A 5 V source.", "A 5 V source."},
+        {"Q3. A 5 V source.", "A 5 V source."},
+        {"Exercise 4.2 A 5 V source.", "A 5 V source."},
+        // Requests as sheets word them.
+        {"Work out the current.", "Find the current."},
+        {"Given: R1 = 5. Required: the current.", "Given: R1 = 5. Find: the current."},
+        {"What digital code does the converter give?", "What is the digital code?"},
+        // The precision and the unit the answer is wanted in.
+        {"Find the current, correct to two decimal places.", "Find the current."},
+        {"Find the time to 3 significant figures.", "Find the time."},
+        {"Find the time (3 s.f.).", "Find the time."},
+        {"Find the time to 2 d.p.", "Find the time."},
+        {"Find the time in milliseconds.", "Find the time."},
+        {"Find the frequency in kHz of the filter.", "Find the frequency of the filter."},
+        {"Find the voltage at t = 5 ms, in volts.", "Find the voltage at t = 5 ms."},
+        {"Find the power in kW drawn by the load.", "Find the power drawn by the load."},
+        {"Find the time. Give your answer in microseconds.", "Find the time."},
+        // The time of a value said by the event it follows.
+        {"Find the voltage 2 ms after the switch is closed.", "Find the voltage after 2 ms."},
+        {"the voltage 0.5 s after the supply has been switched on, if", "the voltage after 0.5 s, if"},
+        // A value set off by commas; one value for each counted component.
+        {"A resistor, 220 Ω, is in series with another resistor, 330 Ω.",
+         "A 220 Ω resistor is in series with a 330 Ω resistor."},
+        {"A supply feeds R1, 1 kΩ, and a load.", "A supply feeds R1 = 1 kΩ and a load."},
+        {"Five resistors, each of 12 Ω, are in series.", "Five 12 Ω resistors are in series."},
+        {"three lamps in series, each with a resistance of 4 Ω.", "three 4 Ω lamps in series."},
+        // "whose ... is", the thing's doing after the asked words, an angle after a value's noun.
+        {"an amplifier whose feedback resistor is 90 kΩ", "an amplifier with a feedback resistor of 90 kΩ"},
+        {"Find the energy it stores.", "Find the energy."},
+        {"A 120 V source at 30° feeds it.", "A 120 V at 30° source feeds it."},
+    };
+    for (const LayoutCase& c : cases) EXPECT_EQ(laid_out(c.question), c.read) << c.question;
+}
+
+TEST(SheetLayout, LeavesWhatOnlyLooksLikeALayout) {
+    const char* cases[] = {
+        // A unit that a result is given in says which result; one of no dimension too.
+        "Find the current in mA.",
+        "Find the gain in dB.",
+        "Find the overshoot in percent.",
+        // A value's own unit, and a word after "in".
+        "Three 10 Ω resistors in series.",
+        "Find the current in R1.",
+        "Find the voltage in the circuit.",
+        // Values of a list, and a value after a comma that is not set off.
+        "Resistors of 100 Ω, 220 Ω and 470 Ω.",
+        "In the circuit, 5 V is applied.",
+        // A number that opens the question, a symbol like a part's number, an answer in a form.
+        "12 V is applied.",
+        "Q1 = 10 C.",
+        "Find it. Give your answer in binary.",
+        // No event after the time, and "each" of no counted components.
+        "Find the voltage 2 ms after switching.",
+        "inputs of 1 V and 2 V, each through a 10 kΩ resistor.",
+        "Find the time it takes to charge.",
+    };
+    for (const char* c : cases) EXPECT_EQ(laid_out(c), c);
+}
+
+}  // namespace
+}  // namespace tn

@@ -75,6 +75,13 @@ TEST(SheetLayout, IsReadAsThePlainWording) {
         {"an amplifier whose feedback resistor is 90 kΩ", "an amplifier with a feedback resistor of 90 kΩ"},
         {"Find the energy it stores.", "Find the energy."},
         {"A 120 V source at 30° feeds it.", "A 120 V at 30° source feeds it."},
+        // The thing timed, the instant a switching starts the transient, a netlist in brackets.
+        {"How long does it take a capacitor to charge?", "How long does a capacitor take to charge?"},
+        {"How long does it take for the voltage to fall?", "How long does the voltage take to fall?"},
+        {"The switch is closed at t = 0. Find v.", "The switch is closed. Find v."},
+        {"At t = 0, the switch opens. Find v.", "the switch opens. Find v."},
+        {"the circuit (V1 1 0 10; R1 1 2 2).", "the circuit: V1 1 0 10; R1 1 2 2."},
+        {"It holds 1110. What value does this represent?", "It holds 1110. What is the value?"},
     };
     for (const LayoutCase& c : cases) EXPECT_EQ(laid_out(c.question), c.read) << c.question;
 }
@@ -100,6 +107,10 @@ TEST(SheetLayout, LeavesWhatOnlyLooksLikeALayout) {
         "Find the voltage 2 ms after switching.",
         "inputs of 1 V and 2 V, each through a 10 kΩ resistor.",
         "Find the time it takes to charge.",
+        // The time asked at the instant, a list in brackets, a thing that does what it is asked of.
+        "Find the voltage at t = 0.",
+        "Find the gain (in dB; at 1 kHz).",
+        "What value does the ADC store?",
     };
     for (const char* c : cases) EXPECT_EQ(laid_out(c), c);
 }

@@ -371,6 +371,88 @@ void read_angles_after_nouns(Tokens& tokens) {
     }
 }
 
+// "How long does it take a capacitor to charge ...", "How long does it take for the voltage to fall
+// ...": the thing whose change is timed, as "How long does a capacitor take to charge" names it.
+void read_how_long_it_takes(Tokens& tokens) {
+    for (std::size_t h = 0; h + 6 < tokens.size(); ++h) {
+        if (!sheet_word_at(tokens, h, "how") || !sheet_word_at(tokens, h + 1, "long") ||
+            !(sheet_word_at(tokens, h + 2, "does") || sheet_word_at(tokens, h + 2, "will")) ||
+            !sheet_word_at(tokens, h + 3, "it") || !sheet_word_at(tokens, h + 4, "take"))
+            continue;
+        std::size_t first = h + 5;
+        if (sheet_word_at(tokens, first, "for")) ++first;
+        // The subject: one to four words, then "to" and the change timed.
+        std::size_t to = first;
+        while (to < tokens.size() && to < first + 4 && tokens[to].kind == TokenKind::Word &&
+               tokens[to].lower != "to")
+            ++to;
+        if (to == first || !sheet_word_at(tokens, to, "to")) continue;
+        // [how long does it take (for) X to] becomes [how long does X take to].
+        QuestionToken take = std::move(tokens[h + 4]);
+        std::vector<QuestionToken> subject(tokens.begin() + static_cast<std::ptrdiff_t>(first),
+                                           tokens.begin() + static_cast<std::ptrdiff_t>(to));
+        subject.push_back(std::move(take));
+        erase_tokens(tokens, h + 3, to - (h + 3));
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(h) + 3, subject.begin(), subject.end());
+    }
+}
+
+// "The switch is closed at t = 0.", "At t = 0 the switch opens": the instant the transient starts,
+// from which every time of the question counts, is no time a value is asked at.
+void drop_switching_instants(Tokens& tokens) {
+    constexpr std::string_view switching[] = {"switch", "switched", "closed",    "closes", "opened",
+                                              "opens",  "thrown",   "connected", "applied"};
+    for (std::size_t a = 0; a + 4 < tokens.size(); ++a) {
+        if (!sheet_word_at(tokens, a, "at") || !sheet_word_at(tokens, a + 1, "t") ||
+            !sheet_symbol_at(tokens, a + 2, "=") || tokens[a + 3].kind != TokenKind::Number ||
+            tokens[a + 3].number != 0.0)
+            continue;
+        std::size_t end = a + 4;
+        if (sheet_word_at(tokens, end, "s")) ++end;
+        if (sheet_symbol_at(tokens, end, ",")) ++end;
+        std::size_t first = a;
+        while (first > 0 && !sheet_sentence_end(tokens, first - 1)) --first;
+        std::size_t last = a;
+        while (!sheet_sentence_end(tokens, last)) ++last;
+        // The sentence says a switching, and asks nothing.
+        bool switches = false;
+        for (std::size_t i = first; i < last && !switches; ++i)
+            switches = tokens[i].kind == TokenKind::Word && is_one_of(switching, tokens[i].lower);
+        if (!switches || is_question_word(tokens[first].lower)) continue;
+        erase_tokens(tokens, a, end - a);
+    }
+}
+
+// "the circuit (V1 1 0 10; R1 1 2 2; R2 2 0 2)": a netlist in brackets, as "the circuit: V1 1 0 10; ..."
+// writes it.
+void read_bracketed_netlists(Tokens& tokens) {
+    const auto is_element = [](const QuestionToken& t) {
+        return t.kind == TokenKind::Word && t.text.size() >= 2 &&
+               ascii_is_letter(static_cast<unsigned char>(t.text[0])) &&
+               ascii_is_digit(static_cast<unsigned char>(t.text.back()));
+    };
+    for (std::size_t b = 0; b + 4 < tokens.size(); ++b) {
+        if (!sheet_symbol_at(tokens, b, "(") || !is_element(tokens[b + 1]) ||
+            tokens[b + 2].kind != TokenKind::Number || tokens[b + 3].kind != TokenKind::Number)
+            continue;
+        std::size_t close = b + 4;
+        bool lines = false;
+        while (close < tokens.size() && !sheet_symbol_at(tokens, close, ")") &&
+               !sheet_symbol_at(tokens, close, "(")) {
+            lines = lines || sheet_symbol_at(tokens, close, ";");
+            ++close;
+        }
+        if (close == tokens.size() || !lines || !sheet_symbol_at(tokens, close, ")")) continue;
+        erase_tokens(tokens, close, 1);
+        QuestionToken& open = tokens[b];
+        open.typed = open.text;
+        open.text = ":";
+        open.lower = ":";
+        open.space_before = false;
+        tokens[b + 1].space_before = true;
+    }
+}
+
 // "What digital code does the converter give?", "What reading will the meter show?": the thing
 // named after "what" is asked of the circuit described, as "What is the digital code?" asks it.
 void read_what_does_give(Tokens& tokens) {
@@ -388,8 +470,16 @@ void read_what_does_give(Tokens& tokens) {
         while (verb < tokens.size() && verb < aux + 5 && tokens[verb].kind == TokenKind::Word &&
                !is_one_of(giving, tokens[verb].lower))
             ++verb;
-        if (verb == aux + 1 || verb >= tokens.size() || !is_one_of(giving, tokens[verb].lower) ||
-            !sheet_sentence_end(tokens, verb + 1))
+        // "What decimal value does this represent?": after a pronoun, whatever the verb, the thing asked is
+        // of what was described.
+        const bool pronoun =
+            aux + 3 < tokens.size() && sheet_sentence_end(tokens, aux + 3) &&
+            (sheet_word_at(tokens, aux + 1, "this") || sheet_word_at(tokens, aux + 1, "it") ||
+             sheet_word_at(tokens, aux + 1, "that")) &&
+            tokens[aux + 2].kind == TokenKind::Word;
+        if (pronoun) verb = aux + 2;
+        if (verb == aux + 1 || verb >= tokens.size() ||
+            (!pronoun && !is_one_of(giving, tokens[verb].lower)) || !sheet_sentence_end(tokens, verb + 1))
             continue;
         // [what NP aux subject verb ?] becomes [what is the NP ?].
         QuestionToken is = tokens[aux];
@@ -510,12 +600,15 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     constexpr std::string_view precision_words[] = {"significant", "sig", "decimal", "places", "place",
                                                     "sf",          "dp",  "sd",      "d",      "s"};
     constexpr std::string_view answer_words[] = {"answer", "answers", "result", "results"};
-    bool angle = false, what = false, opener = false, precision = false, answer = false, unit = false,
-         after = false, set_off = false, each = false, article = false;
+    bool bracket = false, lines = false, instant = false, taken = false, angle = false, what = false,
+         opener = false, precision = false, answer = false, unit = false, after = false, set_off = false,
+         each = false, article = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::Symbol) {
             angle = angle || t.text == "°";
+            bracket = bracket || t.text == "(";
+            lines = lines || t.text == ";";
             if (t.text.size() == 1 && t.text[0] == ',' && i + 1 < tokens.size()) {
                 set_off = set_off || tokens[i + 1].kind == TokenKind::Number;
                 each = each || sheet_word_at(tokens, i + 1, "each");
@@ -526,6 +619,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
         const std::string& w = t.lower;
         switch (w[0]) {
             case 'a':
+                instant = instant || (w == "at" && sheet_word_at(tokens, i + 1, "t"));
                 answer = answer || is_one_of(answer_words, w);
                 after = after || w == "after";
                 article = article || w == "another";
@@ -537,6 +631,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
                 unit = unit || is_unit_cue(tokens, i);
                 article = article || w == "it";
                 break;
+            case 't': taken = taken || w == "take"; break;
             case 'r':
                 opener = opener || w == "required";
                 answer = answer || is_one_of(answer_words, w);
@@ -549,6 +644,9 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
             default: break;
         }
     }
+    if (bracket && lines) read_bracketed_netlists(tokens);
+    if (instant) drop_switching_instants(tokens);
+    if (taken) read_how_long_it_takes(tokens);
     if (angle) read_angles_after_nouns(tokens);
     if (what) read_what_does_give(tokens);
     if (opener) read_request_openers(tokens);

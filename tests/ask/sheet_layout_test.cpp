@@ -82,6 +82,22 @@ TEST(SheetLayout, IsReadAsThePlainWording) {
         {"At t = 0, the switch opens. Find v.", "the switch opens. Find v."},
         {"the circuit (V1 1 0 10; R1 1 2 2).", "the circuit: V1 1 0 10; R1 1 2 2."},
         {"It holds 1110. What value does this represent?", "It holds 1110. What is the value?"},
+        // A swing from peak to peak is twice the peak.
+        {"a peak-to-peak value of 20 V", "a peak value of 10 V"},
+        {"a sine wave of 0.3 V peak to peak", "a sine wave of 0.15 V peak"},
+        {"a 20 Vpp sine wave", "a 10 V sine wave"},
+        // What a sheet prints beside the question.
+        {"Find Vout. (Ans: 8 V)", "Find Vout."},
+        {"Find Vout. [Ans. 8 V]", "Find Vout."},
+        {"Find Vout. (4 marks)", "Find Vout."},
+        {"Find Vout. [3]", "Find Vout."},
+        {"Find Vout. Answer: 8 V", "Find Vout."},
+        {"In the circuit of Fig. 2.3, R1 = 5.", "In the circuit, R1 = 5."},
+        {"Refer to Figure 4a. Find Vout.", "Find Vout."},
+        {"the circuit (see Fig. 3) has", "the circuit has"},
+        {"A 741 op-amp has", "A op-amp has"},
+        {"R1 = 1 kΩ ± 5%. Find the nominal voltage.", "R1 = 1 kΩ. Find the voltage."},
+        {"Vin = 12 VDC and 230 Vrms", "Vin = 12 V DC and 230 V rms"},
     };
     for (const LayoutCase& c : cases) EXPECT_EQ(laid_out(c.question), c.read) << c.question;
 }
@@ -111,6 +127,11 @@ TEST(SheetLayout, LeavesWhatOnlyLooksLikeALayout) {
         "Find the voltage at t = 0.",
         "Find the gain (in dB; at 1 kHz).",
         "What value does the ADC store?",
+        // A list of values after a sentence, a number of a figure's own, a unit that ends in the letters.
+        "Find the poles. [1, 2, 3] are the roots.",
+        "the figure of merit is 5.",
+        "Find the current at 50 Hz.",
+        "A 12 V 100 mAh cell.",
     };
     for (const char* c : cases) EXPECT_EQ(laid_out(c), c);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "ask/question_phrases.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
@@ -42,6 +44,16 @@ bool opens_with_capital(const QuestionToken& t) {
 void erase_tokens(Tokens& tokens, std::size_t first, std::size_t count) {
     const auto from = tokens.begin() + static_cast<std::ptrdiff_t>(first);
     tokens.erase(from, from + static_cast<std::ptrdiff_t>(std::min(count, tokens.size() - first)));
+}
+
+// The texts of n tokens from i, as typed.
+std::string typed_words(const Tokens& tokens, std::size_t i, std::size_t n) {
+    std::string out;
+    for (std::size_t k = i; k < i + n; ++k) {
+        if (k != i && tokens[k].space_before) out += ' ';
+        out += tokens[k].text;
+    }
+    return out;
 }
 
 // The unit tokens read after a number or a word at p, when they are a unit; none otherwise.
@@ -453,6 +465,193 @@ void read_bracketed_netlists(Tokens& tokens) {
     }
 }
 
+// The tokens of "peak-to-peak", "pk-pk", "p-p" or "peak to peak" at i; 0 for other words.
+std::size_t peak_to_peak_length(const Tokens& tokens, std::size_t i) {
+    if (sheet_word_at(tokens, i, "peak-to-peak") || sheet_word_at(tokens, i, "pk-pk") ||
+        sheet_word_at(tokens, i, "p-p"))
+        return 1;
+    return sheet_word_at(tokens, i, "peak") && sheet_word_at(tokens, i + 1, "to") &&
+                   sheet_word_at(tokens, i + 2, "peak")
+               ? 3
+               : 0;
+}
+
+void halve(QuestionToken& number) {
+    if (number.typed.empty()) number.typed = number.text;
+    number.number /= 2;
+    number.text = fmt::format("{}", number.number);
+    number.lower = number.text;
+}
+
+// "a peak-to-peak value of 20 V", "20 V peak to peak", "20 Vpp": a swing from peak to peak is twice the
+// waveform's peak, which is what the capabilities take: "a peak value of 10 V".
+void read_peak_to_peak(Tokens& tokens) {
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        // "20 Vpp", "20 Vp-p": the unit says it.
+        if (tokens[i - 1].kind == TokenKind::Number && tokens[i].kind == TokenKind::Word &&
+            (tokens[i].lower == "vpp" || tokens[i].lower == "vp-p")) {
+            halve(tokens[i - 1]);
+            tokens[i].typed = tokens[i].text;
+            tokens[i].text = "V";
+            tokens[i].lower = "v";
+            continue;
+        }
+        const std::size_t n = peak_to_peak_length(tokens, i);
+        if (n == 0) continue;
+        std::optional<std::size_t> number;
+        // "20 V peak-to-peak": the value before, with its unit.
+        for (std::size_t k = i - 1; k > 0 && k + 4 > i && !number; --k) {
+            if (tokens[k - 1].kind != TokenKind::Number) continue;
+            const std::optional<UnitReading> unit = unit_after(tokens, k - 1);
+            if (unit && k + unit->token_count == i) number = k - 1;
+        }
+        // "a peak-to-peak value of 20 V": the first value after, within a few words.
+        for (std::size_t k = i + n; !number && k < tokens.size() && k < i + n + 4; ++k) {
+            if (tokens[k].kind == TokenKind::Number) number = k;
+            if (tokens[k].kind != TokenKind::Word) break;
+        }
+        if (!number) continue;
+        halve(tokens[*number]);
+        QuestionToken& word = tokens[i];
+        word.typed = typed_words(tokens, i, n);
+        word.text = "peak";
+        word.lower = "peak";
+        erase_tokens(tokens, i + 1, n - 1);
+    }
+}
+
+// "(Ans: 8 V)", "[Ans. 8 V]", "(4 marks)", "[3]", "Answer: 8 V" after the question: what a sheet prints
+// beside the question, its answer or its marks, states no value of it.
+void drop_answers_and_marks(Tokens& tokens) {
+    constexpr std::string_view answer_words[] = {"ans", "answer", "answers"};
+    constexpr std::string_view mark_words[] = {"mark", "marks", "pts", "points", "pt"};
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[i];
+        // "[Ans. 8 V]" and "[3]" read as one list token.
+        if (t.kind == TokenKind::List && sheet_sentence_end(tokens, i - 1)) {
+            const std::string_view inner = std::string_view(t.lower).substr(1);
+            const bool answer = std::ranges::any_of(answer_words, [&](std::string_view w) {
+                return inner.starts_with(w) &&
+                       (inner.size() == w.size() || !ascii_is_letter(inner[w.size()]));
+            });
+            if (answer || i + 1 == tokens.size()) {
+                erase_tokens(tokens, i, 1);
+                --i;
+            }
+            continue;
+        }
+        if (sheet_symbol_at(tokens, i, "(") || sheet_symbol_at(tokens, i, "[")) {
+            const std::string_view close = t.text == "(" ? ")" : "]";
+            std::size_t end = i + 1;
+            while (end < tokens.size() && end < i + 12 && !sheet_symbol_at(tokens, end, close)) ++end;
+            if (end >= tokens.size() || !sheet_symbol_at(tokens, end, close)) continue;
+            const bool answer = i + 1 < end && tokens[i + 1].kind == TokenKind::Word &&
+                                is_one_of(answer_words, tokens[i + 1].lower);
+            const bool marks = end == i + 3 && tokens[i + 1].kind == TokenKind::Number &&
+                               tokens[i + 2].kind == TokenKind::Word &&
+                               is_one_of(mark_words, tokens[i + 2].lower);
+            if (!answer && !marks) continue;
+            erase_tokens(tokens, i, end + 1 - i);
+            --i;
+            continue;
+        }
+        // "... voltage. Answer: 8 V" to the end.
+        if (t.kind == TokenKind::Word && is_one_of(answer_words, t.lower) && opens_with_capital(t) &&
+            sheet_sentence_end(tokens, i - 1) &&
+            (sheet_symbol_at(tokens, i + 1, ":") || sheet_symbol_at(tokens, i + 1, ".") ||
+             sheet_symbol_at(tokens, i + 1, "=")) &&
+            i + 2 < tokens.size() && tokens[i + 2].kind == TokenKind::Number) {
+            erase_tokens(tokens, i, tokens.size() - i);
+            break;
+        }
+    }
+}
+
+// "of Fig. 2.3", "(see Figure 4)", "Refer to Figure 4.": the figure a sheet prints the circuit in; its
+// number is no value of the circuit.
+void drop_figure_references(Tokens& tokens) {
+    constexpr std::string_view figure_words[] = {"fig", "figure", "figs", "figures"};
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word || !is_one_of(figure_words, tokens[i].lower)) continue;
+        std::size_t end = i + 1;
+        if (sheet_symbol_at(tokens, end, ".") && end + 1 < tokens.size() &&
+            tokens[end + 1].kind == TokenKind::Number)
+            ++end;
+        if (end >= tokens.size() || tokens[end].kind != TokenKind::Number) continue;
+        ++end;
+        // "Figure 4a", "Fig. 2(b)"
+        if (end < tokens.size() && tokens[end].kind == TokenKind::Word && tokens[end].lower.size() == 1 &&
+            !tokens[end].space_before)
+            ++end;
+        std::size_t first = i;
+        if (first > 0 && (sheet_word_at(tokens, first - 1, "of") || sheet_word_at(tokens, first - 1, "in") ||
+                          sheet_word_at(tokens, first - 1, "see")))
+            --first;
+        // "(see Fig. 3)": the brackets go with it; "Refer to Figure 4.": so does the sentence.
+        if (first > 0 && sheet_symbol_at(tokens, first - 1, "(") && sheet_symbol_at(tokens, end, ")")) {
+            --first;
+            ++end;
+        } else if (sheet_opens_sentence(tokens, first > 1 ? first - 2 : 0) && first >= 2 &&
+                   sheet_word_at(tokens, first - 1, "to") &&
+                   (sheet_word_at(tokens, first - 2, "refer") || sheet_word_at(tokens, first - 2, "see")) &&
+                   sheet_sentence_end(tokens, end)) {
+            first -= 2;
+            if (end < tokens.size()) ++end;
+        }
+        erase_tokens(tokens, first, end - first);
+        i = first == 0 ? 0 : first - 1;
+    }
+}
+
+// "a 741 op-amp", "a 555 timer": a part's number names the part, not a value of the circuit. "1 kΩ ± 5%":
+// the tolerance of a value leaves its nominal value. "12 VDC", "230 Vrms": the unit and what it is of.
+void read_part_notes(Tokens& tokens) {
+    constexpr std::string_view parts[] = {"op-amp", "opamp", "timer", "ic", "chip", "regulator"};
+    constexpr std::string_view qualifiers[] = {"dc", "ac", "rms"};
+    bool toleranced = false;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        QuestionToken& t = tokens[i];
+        if (i + 1 < tokens.size() && t.kind == TokenKind::Number && t.typed.empty() && t.number >= 100 &&
+            t.number == std::floor(t.number) && tokens[i + 1].kind == TokenKind::Word &&
+            is_one_of(parts, tokens[i + 1].lower) &&
+            (sheet_word_at(tokens, i - 1, "a") || sheet_word_at(tokens, i - 1, "an") ||
+             sheet_word_at(tokens, i - 1, "the"))) {
+            erase_tokens(tokens, i, 1);
+            continue;
+        }
+        if (sheet_symbol_at(tokens, i, "±") && tokens[i - 1].kind == TokenKind::Word &&
+            i + 2 < tokens.size() && tokens[i + 1].kind == TokenKind::Number &&
+            sheet_symbol_at(tokens, i + 2, "%")) {
+            erase_tokens(tokens, i, 3);
+            toleranced = true;
+            --i;
+            continue;
+        }
+        if (t.kind == TokenKind::Word && tokens[i - 1].kind == TokenKind::Number && t.lower.size() > 2) {
+            for (std::string_view q : qualifiers) {
+                if (t.lower.size() <= q.size() || !t.lower.ends_with(q)) continue;
+                const std::string unit = t.text.substr(0, t.text.size() - q.size());
+                if (!parse_unit(unit)) break;
+                QuestionToken qualifier = t;
+                qualifier.typed.clear();
+                qualifier.text = q == "rms" ? std::string(q) : ascii_upper(q);
+                qualifier.lower = std::string(q);
+                qualifier.space_before = true;
+                qualifier.implied = true;
+                t.typed = t.text;
+                t.text = unit;
+                t.lower = ascii_lower(unit);
+                tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(qualifier));
+                break;
+            }
+        }
+    }
+    // "the nominal output voltage": the one the nominal values give, which is all that is read.
+    if (toleranced)
+        std::erase_if(
+            tokens, [](const QuestionToken& w) { return w.kind == TokenKind::Word && w.lower == "nominal"; });
+}
+
 // "What digital code does the converter give?", "What reading will the meter show?": the thing
 // named after "what" is asked of the circuit described, as "What is the digital code?" asks it.
 void read_what_does_give(Tokens& tokens) {
@@ -600,13 +799,19 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     constexpr std::string_view precision_words[] = {"significant", "sig", "decimal", "places", "place",
                                                     "sf",          "dp",  "sd",      "d",      "s"};
     constexpr std::string_view answer_words[] = {"answer", "answers", "result", "results"};
-    bool bracket = false, lines = false, instant = false, taken = false, angle = false, what = false,
-         opener = false, precision = false, answer = false, unit = false, after = false, set_off = false,
-         each = false, article = false;
+    bool trail = false, figure = false, part = false, peak = false, bracket = false, lines = false,
+         instant = false, taken = false, angle = false, what = false, opener = false, precision = false,
+         answer = false, unit = false, after = false, set_off = false, each = false, article = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
+        if (t.kind == TokenKind::List) {
+            trail = true;
+            continue;
+        }
         if (t.kind == TokenKind::Symbol) {
             angle = angle || t.text == "°";
+            part = part || t.text == "±";
+            trail = trail || t.text == "(" || t.text == "[";
             bracket = bracket || t.text == "(";
             lines = lines || t.text == ";";
             if (t.text.size() == 1 && t.text[0] == ',' && i + 1 < tokens.size()) {
@@ -617,16 +822,27 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
         }
         if (t.kind != TokenKind::Word || t.lower.empty()) continue;
         const std::string& w = t.lower;
+        // "741 op-amp", "12 VDC": a word after a number that names a part or qualifies its unit.
+        if (i > 0 && tokens[i - 1].kind == TokenKind::Number && w.size() > 2)
+            part = part || w.ends_with("dc") || w.ends_with("ac") || w.ends_with("rms") || w == "op-amp" ||
+                   w == "opamp" || w == "timer" || w == "ic" || w == "chip" || w == "regulator";
         switch (w[0]) {
+            case 'f': figure = figure || w == "fig" || w == "figure" || w == "figs" || w == "figures"; break;
             case 'a':
+                trail = trail || w == "ans" || w == "answer";
                 instant = instant || (w == "at" && sheet_word_at(tokens, i + 1, "t"));
                 answer = answer || is_one_of(answer_words, w);
                 after = after || w == "after";
                 article = article || w == "another";
                 break;
-            case 'd':
             case 'p':
+                peak = peak || w == "peak-to-peak" || w == "pk-pk" || w == "p-p" ||
+                       (w == "peak" && sheet_word_at(tokens, i + 1, "to"));
+                precision = precision || is_one_of(precision_words, w);
+                break;
+            case 'd':
             case 's': precision = precision || is_one_of(precision_words, w); break;
+            case 'v': peak = peak || w == "vpp" || w == "vp-p"; break;
             case 'i':
                 unit = unit || is_unit_cue(tokens, i);
                 article = article || w == "it";
@@ -644,6 +860,10 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
             default: break;
         }
     }
+    if (trail) drop_answers_and_marks(tokens);
+    if (figure) drop_figure_references(tokens);
+    if (part) read_part_notes(tokens);
+    if (peak) read_peak_to_peak(tokens);
     if (bracket && lines) read_bracketed_netlists(tokens);
     if (instant) drop_switching_instants(tokens);
     if (taken) read_how_long_it_takes(tokens);

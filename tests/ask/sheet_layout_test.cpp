@@ -108,6 +108,7 @@ TEST(SheetLayout, LeavesWhatOnlyLooksLikeALayout) {
         "Find the current in mA.",
         "Find the gain in dB.",
         "Find the overshoot in percent.",
+        "Find the resonant frequency in rad/s.",
         // A value's own unit, and a word after "in".
         "Three 10 Ω resistors in series.",
         "Find the current in R1.",

@@ -1287,6 +1287,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     check_negated_name(s);
     check_asked_phrase(s);
     check_result_words(s);
+    check_rms_for_peak(s);
     return std::move(s.reading);
 }
 

@@ -167,8 +167,10 @@ bool pack_gives_result_in(const Pack& pack, const UnitReading& unit) {
     // "the overshoot in percent": a unit of no dimension says which result, a fraction or a percentage.
     if (unit.unit.dimension == Dimension{}) return true;
     const std::string written = ascii_lower(unit.unit_text);
-    // "in dB", "in decibels": levels are results of their own wherever a pack gives one.
-    if (written == "db" || written.starts_with("decibel")) return true;
+    // "in dB", "in decibels": levels are results of their own wherever a pack gives one. "in rad/s": an
+    // angular frequency is 2π times the frequency in hertz, though both are per second.
+    if (written == "db" || written.starts_with("decibel") || written.find("rad") != std::string::npos)
+        return true;
     const auto same = [&](std::string_view piece) {
         if (ascii_lower(piece) == written) return true;
         const auto parsed = parse_unit(piece);

@@ -52,6 +52,7 @@ TEST(SheetLayout, IsReadAsThePlainWording) {
         {"Work out the current.", "Find the current."},
         {"Given: R1 = 5. Required: the current.", "Given: R1 = 5. Find: the current."},
         {"What digital code does the converter give?", "What is the digital code?"},
+        {"Given:\nR1 = 5\nFind: the current.", "Given: R1 = 5. Find: the current."},
         // The precision and the unit the answer is wanted in.
         {"Find the current, correct to two decimal places.", "Find the current."},
         {"Find the time to 3 significant figures.", "Find the time."},

@@ -151,6 +151,11 @@ constexpr TokenCase number_form_cases[] = {
     {"a 470n resistor", "W:a N:470 ~W:n W:resistor"},
     {"a 10m capacitor", "W:a N:10 ~W:m W:capacitor"},
     {"a 4.7n7 capacitor", "W:a N:4.7 ~W:n7 W:capacitor"},
+    // A capital K after the values of resistors is a kilohm; a temperature otherwise.
+    {"2.2K resistors", "N:2.2 ~W:kohm W:resistors"},
+    {"4.7K, 10K and 2.2K resistors", "N:4.7 ~W:kohm ~S:, N:10 ~W:kohm W:and N:2.2 ~W:kohm W:resistors"},
+    {"2.2K", "N:2.2 ~W:K"},
+    {"2.2K at 300 K resistors", "N:2.2 ~W:K W:at N:300 W:K W:resistors"},
 };
 
 TEST(QuestionTokens, NumberForms) {

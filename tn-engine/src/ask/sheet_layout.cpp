@@ -93,8 +93,24 @@ void make_find(QuestionToken& t, std::string typed) {
     t.lower = "find";
 }
 
-// "Work out the ...", "Required: the ...": a request as "Find" words it.
+// "Work out the ...", "Required: the ...": a request as "Find" words it. "Given: ... R2 = 20 kΩ Find: Vout",
+// laid out on lines of their own: the request opens a sentence of its own.
 void read_request_openers(Tokens& tokens) {
+    constexpr std::string_view colon_requests[] = {"find",   "determine", "calculate", "compute",
+                                                   "obtain", "evaluate",  "required"};
+    for (std::size_t p = 1; p + 1 < tokens.size(); ++p) {
+        if (tokens[p].kind != TokenKind::Word || !is_one_of(colon_requests, tokens[p].lower) ||
+            !sheet_symbol_at(tokens, p + 1, ":") || sheet_opens_sentence(tokens, p))
+            continue;
+        QuestionToken point;
+        point.text = ".";
+        point.lower = ".";
+        point.kind = TokenKind::Symbol;
+        point.number = std::nan("");
+        point.implied = true;
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(p), std::move(point));
+        ++p;
+    }
     for (std::size_t p = 0; p + 1 < tokens.size(); ++p) {
         if (!sheet_opens_sentence(tokens, p) || tokens[p].kind != TokenKind::Word) continue;
         if (tokens[p].lower == "work" && sheet_word_at(tokens, p + 1, "out")) {
@@ -824,6 +840,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
         }
         if (t.kind != TokenKind::Word || t.lower.empty()) continue;
         const std::string& w = t.lower;
+        opener = opener || (sheet_symbol_at(tokens, i + 1, ":") && i > 0 && !sheet_opens_sentence(tokens, i));
         // "741 op-amp", "12 VDC": a word after a number that names a part or qualifies its unit.
         if (i > 0 && tokens[i - 1].kind == TokenKind::Number && w.size() > 2)
             part = part || w.ends_with("dc") || w.ends_with("ac") || w.ends_with("rms") || w == "op-amp" ||

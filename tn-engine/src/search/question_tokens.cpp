@@ -604,6 +604,23 @@ std::optional<std::string_view> spaced_prefix(const std::vector<QuestionToken>& 
     return letter.text == "M" ? "Mohm" : "kohm";
 }
 
+// "2.2K resistors", "4.7K, 10K and 2.2K resistors": a capital K typed against a number is a kelvin
+// ("300K") unless the values are of resistors, where schematics write kilohms so.
+bool kilo_before_resistors(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (tokens[i].kind != TokenKind::Number || i + 2 >= tokens.size()) return false;
+    const QuestionToken& letter = tokens[i + 1];
+    if (letter.kind != TokenKind::Word || letter.space_before || letter.text != "K") return false;
+    // Past the list's other values to the noun they are of.
+    for (std::size_t j = i + 2; j < tokens.size() && j < i + 14; ++j) {
+        const QuestionToken& t = tokens[j];
+        if (t.kind == TokenKind::Word && (t.lower == "resistor" || t.lower == "resistors")) return true;
+        const bool listing = t.kind == TokenKind::Number || t.text == "," || t.lower == "and" ||
+                             t.lower == "or" || t.text == "K" || t.lower == "k" || t.lower == "kohm";
+        if (!listing) return false;
+    }
+    return false;
+}
+
 // "68k ohms", "2.2k Ω": a prefix letter typed against the number, then a unit of resistance written
 // apart, is that unit with the prefix.
 std::optional<std::string_view> prefix_before_ohms(const std::vector<QuestionToken>& tokens, std::size_t i) {
@@ -626,7 +643,7 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
     for (std::size_t i = 0; i < tokens.size() && !any; ++i)  // all open with a number
         any = tokens[i].kind == TokenKind::Number &&
               (times_power_of_ten(tokens, i) || spaced_prefix(tokens, i) || prefix_before_ohms(tokens, i) ||
-               component_code(tokens, i));
+               component_code(tokens, i) || kilo_before_resistors(tokens, i));
     if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
@@ -635,6 +652,16 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
             read_power_of_ten(tokens, i, *power);
             out.push_back(std::move(tokens[i]));
             i += power->count;
+            continue;
+        }
+        if (kilo_before_resistors(tokens, i)) {
+            out.push_back(std::move(tokens[i]));
+            QuestionToken letter = std::move(tokens[i + 1]);
+            letter.typed = std::move(letter.text);
+            letter.text = "kohm";
+            letter.lower = "kohm";
+            out.push_back(std::move(letter));
+            i += 2;
             continue;
         }
         if (auto code = component_code(tokens, i)) {

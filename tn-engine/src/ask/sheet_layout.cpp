@@ -87,6 +87,18 @@ std::size_t part_number_length(const Tokens& tokens) {
     return n < tokens.size() && opens_with_capital(tokens[n]) ? n : 0;
 }
 
+// A token the rewriting puts in, typed as no text.
+QuestionToken implied_token(TokenKind kind, std::string_view text, bool space_before) {
+    QuestionToken t;
+    t.text = std::string(text);
+    t.lower = std::string(text);
+    t.kind = kind;
+    t.number = std::nan("");
+    t.space_before = space_before;
+    t.implied = true;
+    return t;
+}
+
 void make_find(QuestionToken& t, std::string typed) {
     t.typed = std::move(typed);
     t.text = "Find";
@@ -102,13 +114,8 @@ void read_request_openers(Tokens& tokens) {
         if (tokens[p].kind != TokenKind::Word || !is_one_of(colon_requests, tokens[p].lower) ||
             !sheet_symbol_at(tokens, p + 1, ":") || sheet_opens_sentence(tokens, p))
             continue;
-        QuestionToken point;
-        point.text = ".";
-        point.lower = ".";
-        point.kind = TokenKind::Symbol;
-        point.number = std::nan("");
-        point.implied = true;
-        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(p), std::move(point));
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(p),
+                      implied_token(TokenKind::Symbol, ".", false));
         ++p;
     }
     for (std::size_t p = 0; p + 1 < tokens.size(); ++p) {
@@ -796,14 +803,8 @@ void read_plain_articles(Tokens& tokens) {
             tokens[at].text = "of";
             tokens[at].lower = "of";
             // "with a feedback resistor of": the article the component is named with.
-            QuestionToken article;
-            article.text = "a";
-            article.lower = "a";
-            article.kind = TokenKind::Word;
-            article.number = std::nan("");
-            article.space_before = true;
-            article.implied = true;
-            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(article));
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          implied_token(TokenKind::Word, "a", true));
         }
     }
 }

@@ -13,6 +13,8 @@ namespace tn {
 // meant as the peak does not take it as one; the reading says so rather than answer for a peak of 230 V.
 // Any value of the question said so is doubted: the numbers placed by their words are not marked used.
 void check_rms_for_peak(PlacerState& s) {
+    // Most questions say no "rms": their readings are not looked through.
+    if (!s.words.said_set.contains("rms")) return;
     const auto peak = std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& input) {
         return input.meaning.find("peak") != std::string::npos &&
                std::ranges::find(s.reading.inputs, input.symbol, &NamedInput::name) != s.reading.inputs.end();

@@ -99,6 +99,10 @@ TEST(SheetLayout, IsReadAsThePlainWording) {
         {"A 741 op-amp has", "A op-amp has"},
         {"R1 = 1 kΩ ± 5%. Find the nominal voltage.", "R1 = 1 kΩ. Find the voltage."},
         {"Vin = 12 VDC and 230 Vrms", "Vin = 12 V DC and 230 V rms"},
+        // A time counted in the time constant stated.
+        {"a time constant of 2 ms. Find v after five time constants.",
+         "a time constant of 2 ms. Find v after 10 ms."},
+        {"τ = 1.5 ms. Find v at t = 3τ.", "τ = 1.5 ms. Find v at t = 4.5 ms."},
     };
     for (const LayoutCase& c : cases) EXPECT_EQ(laid_out(c.question), c.read) << c.question;
 }
@@ -110,6 +114,9 @@ TEST(SheetLayout, LeavesWhatOnlyLooksLikeALayout) {
         "Find the gain in dB.",
         "Find the overshoot in percent.",
         "Find the resonant frequency in rad/s.",
+        // No time constant stated, or one time constant, which would say its value twice.
+        "R = 1 kΩ and C = 1 µF. Find v after five time constants.",
+        "a time constant of 2 ms. Find v after one time constant.",
         // A value's own unit, and a word after "in".
         "Three 10 Ω resistors in series.",
         "Find the current in R1.",

@@ -677,6 +677,68 @@ void read_part_notes(Tokens& tokens) {
             tokens, [](const QuestionToken& w) { return w.kind == TokenKind::Word && w.lower == "nominal"; });
 }
 
+// "one" to "ten", or the number, as a count of time constants; none for another word.
+std::optional<int> small_count(const QuestionToken& t) {
+    constexpr std::string_view counts[] = {"one", "two",   "three", "four", "five",
+                                           "six", "seven", "eight", "nine", "ten"};
+    if (t.kind == TokenKind::Number)
+        return t.number >= 1 && t.number <= 10 && t.number == std::floor(t.number)
+                   ? std::optional<int>(static_cast<int>(t.number))
+                   : std::nullopt;
+    for (std::size_t k = 0; k < std::size(counts); ++k)
+        if (t.kind == TokenKind::Word && t.lower == counts[k]) return static_cast<int>(k) + 1;
+    return std::nullopt;
+}
+
+// "after five time constants", "at t = 3τ": a time counted in time constants, where the question states
+// the time constant ("a time constant of 1 ms", "τ = 1 ms"), is that many times it: "after 5 ms".
+void read_times_in_time_constants(Tokens& tokens) {
+    // The time constant stated: its number and its unit's tokens.
+    std::optional<std::size_t> tau;
+    for (std::size_t i = 0; i + 2 < tokens.size() && !tau; ++i) {
+        const bool named = (sheet_word_at(tokens, i, "tau") || sheet_word_at(tokens, i, "τ")) &&
+                           sheet_symbol_at(tokens, i + 1, "=");
+        const bool said = sheet_word_at(tokens, i, "time") && sheet_word_at(tokens, i + 1, "constant") &&
+                          (sheet_word_at(tokens, i + 2, "of") || sheet_word_at(tokens, i + 2, "is") ||
+                           sheet_symbol_at(tokens, i + 2, "="));
+        const std::size_t at = named ? i + 2 : i + 3;
+        if ((named || said) && at < tokens.size() && tokens[at].kind == TokenKind::Number) {
+            const std::optional<UnitReading> unit = unit_after(tokens, at);
+            if (unit && is_time_unit(*unit)) tau = at;
+        }
+    }
+    if (!tau) return;
+    const std::size_t unit_count = unit_after(tokens, *tau)->token_count;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (i == *tau) continue;
+        // One time constant would state τ's value twice, which the reader takes for one value said again.
+        const std::optional<int> count = small_count(tokens[i]);
+        if (!count || *count < 2) continue;
+        std::size_t end = 0;
+        if (sheet_word_at(tokens, i + 1, "time") &&
+            (sheet_word_at(tokens, i + 2, "constants") || sheet_word_at(tokens, i + 2, "constant")))
+            end = i + 3;
+        else if ((sheet_word_at(tokens, i + 1, "τ") || sheet_word_at(tokens, i + 1, "tau")) &&
+                 tokens[i].kind == TokenKind::Number && !tokens[i + 1].space_before)
+            end = i + 2;
+        if (end == 0) continue;
+        // [count time constants] becomes [count × τ, in τ's unit].
+        std::vector<QuestionToken> time(tokens.begin() + static_cast<std::ptrdiff_t>(*tau),
+                                        tokens.begin() + static_cast<std::ptrdiff_t>(*tau + 1 + unit_count));
+        QuestionToken& number = time.front();
+        number.typed = typed_words(tokens, i, end - i);
+        number.number *= *count;
+        number.text = fmt::format("{}", number.number);
+        number.lower = number.text;
+        number.space_before = tokens[i].space_before;
+        for (std::size_t k = 1; k < time.size(); ++k) time[k].typed.clear();
+        erase_tokens(tokens, i, end - i);
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i), time.begin(), time.end());
+        if (*tau > i) *tau = *tau + time.size() - (end - i);
+        i += time.size() - 1;
+    }
+}
+
 // "What digital code does the converter give?", "What reading will the meter show?": the thing
 // named after "what" is asked of the circuit described, as "What is the digital code?" asks it.
 void read_what_does_give(Tokens& tokens) {
@@ -818,9 +880,10 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     constexpr std::string_view precision_words[] = {"significant", "sig", "decimal", "places", "place",
                                                     "sf",          "dp",  "sd",      "d",      "s"};
     constexpr std::string_view answer_words[] = {"answer", "answers", "result", "results"};
-    bool trail = false, figure = false, part = false, peak = false, bracket = false, lines = false,
-         instant = false, taken = false, angle = false, what = false, opener = false, precision = false,
-         answer = false, unit = false, after = false, set_off = false, each = false, article = false;
+    bool constants = false, trail = false, figure = false, part = false, peak = false, bracket = false,
+         lines = false, instant = false, taken = false, angle = false, what = false, opener = false,
+         precision = false, answer = false, unit = false, after = false, set_off = false, each = false,
+         article = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::List) {
@@ -840,6 +903,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
             continue;
         }
         if (t.kind != TokenKind::Word || t.lower.empty()) continue;
+        constants = constants || t.lower == "τ";
         const std::string& w = t.lower;
         opener = opener || (sheet_symbol_at(tokens, i + 1, ":") && i > 0 && !sheet_opens_sentence(tokens, i));
         // "741 op-amp", "12 VDC": a word after a number that names a part or qualifies its unit.
@@ -867,7 +931,11 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
                 unit = unit || is_unit_cue(tokens, i);
                 article = article || w == "it";
                 break;
-            case 't': taken = taken || w == "take"; break;
+            case 't':
+                taken = taken || w == "take";
+                constants = constants || w == "tau";
+                break;
+            case 'c': constants = constants || w == "constants" || w == "constant"; break;
             case 'r':
                 opener = opener || w == "required";
                 answer = answer || is_one_of(answer_words, w);
@@ -886,6 +954,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     if (peak) read_peak_to_peak(tokens);
     if (bracket && lines) read_bracketed_netlists(tokens);
     if (instant) drop_switching_instants(tokens);
+    if (constants) read_times_in_time_constants(tokens);
     if (taken) read_how_long_it_takes(tokens);
     if (angle) read_angles_after_nouns(tokens);
     if (what) read_what_does_give(tokens);

@@ -99,6 +99,8 @@ TEST(SheetLayout, IsReadAsThePlainWording) {
         {"A 741 op-amp has", "A op-amp has"},
         {"R1 = 1 kΩ ± 5%. Find the nominal voltage.", "R1 = 1 kΩ. Find the voltage."},
         {"Vin = 12 VDC and 230 Vrms", "Vin = 12 V DC and 230 V rms"},
+        // A one-letter subscript of what is asked.
+        {"Vin = 5. Find V_o.", "Vin = 5. Find Vo."},
         // A time counted in the time constant stated.
         {"a time constant of 2 ms. Find v after five time constants.",
          "a time constant of 2 ms. Find v after 10 ms."},
@@ -114,6 +116,9 @@ TEST(SheetLayout, LeavesWhatOnlyLooksLikeALayout) {
         "Find the gain in dB.",
         "Find the overshoot in percent.",
         "Find the resonant frequency in rad/s.",
+        // A subscript given a value, and one of more letters.
+        "V_o = 5 V. Find the current.",
+        "Find R_eq.",
         // No time constant stated, or one time constant, which would say its value twice.
         "R = 1 kΩ and C = 1 µF. Find v after five time constants.",
         "a time constant of 2 ms. Find v after one time constant.",

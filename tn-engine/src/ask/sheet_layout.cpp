@@ -739,6 +739,24 @@ void read_times_in_time_constants(Tokens& tokens) {
     }
 }
 
+// "Find V_o", "the velocity error constant K_v": a letter with a one-letter subscript that the request
+// asks for is written as textbooks set it, Vo or Kv, which the result names read; the subscripts that name
+// a symbol of the pack were joined before.
+void join_asked_subscripts(Tokens& tokens) {
+    std::size_t sentence = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (sheet_opens_sentence(tokens, i)) sentence = i;
+        QuestionToken& t = tokens[i];
+        if (t.kind != TokenKind::Word || t.text.size() != 3 || t.text[1] != '_' ||
+            !(t.text[0] >= 'A' && t.text[0] <= 'Z') || !(t.text[2] >= 'a' && t.text[2] <= 'z') ||
+            !is_question_word(tokens[sentence].lower))
+            continue;
+        t.typed = t.text;
+        t.text = std::string{t.typed[0], t.typed[2]};
+        t.lower = ascii_lower(t.text);
+    }
+}
+
 // "What digital code does the converter give?", "What reading will the meter show?": the thing
 // named after "what" is asked of the circuit described, as "What is the digital code?" asks it.
 void read_what_does_give(Tokens& tokens) {
@@ -880,10 +898,10 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     constexpr std::string_view precision_words[] = {"significant", "sig", "decimal", "places", "place",
                                                     "sf",          "dp",  "sd",      "d",      "s"};
     constexpr std::string_view answer_words[] = {"answer", "answers", "result", "results"};
-    bool constants = false, trail = false, figure = false, part = false, peak = false, bracket = false,
-         lines = false, instant = false, taken = false, angle = false, what = false, opener = false,
-         precision = false, answer = false, unit = false, after = false, set_off = false, each = false,
-         article = false;
+    bool subscript = false, constants = false, trail = false, figure = false, part = false, peak = false,
+         bracket = false, lines = false, instant = false, taken = false, angle = false, what = false,
+         opener = false, precision = false, answer = false, unit = false, after = false, set_off = false,
+         each = false, article = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::List) {
@@ -904,6 +922,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
         }
         if (t.kind != TokenKind::Word || t.lower.empty()) continue;
         constants = constants || t.lower == "τ";
+        subscript = subscript || (t.lower.size() == 3 && t.lower[1] == '_');
         const std::string& w = t.lower;
         opener = opener || (sheet_symbol_at(tokens, i + 1, ":") && i > 0 && !sheet_opens_sentence(tokens, i));
         // "741 op-amp", "12 VDC": a word after a number that names a part or qualifies its unit.
@@ -955,6 +974,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     if (bracket && lines) read_bracketed_netlists(tokens);
     if (instant) drop_switching_instants(tokens);
     if (constants) read_times_in_time_constants(tokens);
+    if (subscript) join_asked_subscripts(tokens);
     if (taken) read_how_long_it_takes(tokens);
     if (angle) read_angles_after_nouns(tokens);
     if (what) read_what_does_give(tokens);

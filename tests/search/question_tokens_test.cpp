@@ -137,6 +137,25 @@ constexpr TokenCase number_form_cases[] = {
     {"2.2k Ω and 1M ohm", "N:2.2 ~W:kohm W:and N:1 ~W:Mohm"},
     {"68k volts", "N:68 ~W:k W:volts"},
     {"5k mohm", "N:5 ~W:k W:mohm"},
+    // The power of ten as sheets print it, the sign typed against the ten with no "^".
+    {"4.7x10-6 F", "N:4.7e-6 W:F"},
+    {"4.7 x 10-6 F", "N:4.7e-6 W:F"},
+    {"1.5 \u00d7 10-3 s", "N:1.5e-3 W:s"},
+    {"5 x 10 - 3 ohm", "N:5 W:x N:10 S:- N:3 W:ohm"},
+    {"5 x10 ohm", "N:5 W:x10 W:ohm"},
+    // A capacitor's or an inductor's value as a parts list writes it.
+    {"a 470n capacitor", "W:a N:470 ~W:nF W:capacitor"},
+    {"a 4n7 capacitor", "W:a N:4.7 ~W:nF W:capacitor"},
+    {"100p capacitors", "N:100 ~W:pF W:capacitors"},
+    {"a 10u inductor", "W:a N:10 ~W:uH W:inductor"},
+    {"a 470n resistor", "W:a N:470 ~W:n W:resistor"},
+    {"a 10m capacitor", "W:a N:10 ~W:m W:capacitor"},
+    {"a 4.7n7 capacitor", "W:a N:4.7 ~W:n7 W:capacitor"},
+    // A capital K after the values of resistors is a kilohm; a temperature otherwise.
+    {"2.2K resistors", "N:2.2 ~W:kohm W:resistors"},
+    {"4.7K, 10K and 2.2K resistors", "N:4.7 ~W:kohm ~S:, N:10 ~W:kohm W:and N:2.2 ~W:kohm W:resistors"},
+    {"2.2K", "N:2.2 ~W:K"},
+    {"2.2K at 300 K resistors", "N:2.2 ~W:K W:at N:300 W:K W:resistors"},
 };
 
 TEST(QuestionTokens, NumberForms) {
@@ -150,8 +169,14 @@ TEST(QuestionTokens, RewrittenNumbersKeepWhatWasTyped) {
         const char* typed;  // each token's typed text, "" where it reads as typed, "()" for none
     };
     constexpr TypedCase cases[] = {
-        {"R1 1 2 4k7;", "|||4k7|()|"}, {"1,000 ohm", "1,000|"}, {"4.7 x 10^3 ohm", "4.7 x 10^3|"},
-        {"R1 = 1 k", "|||k"},          {"12 V", "|"},           {"68k ohms", "|k ohms"},
+        {"R1 1 2 4k7;", "|||4k7|()|"},
+        {"1,000 ohm", "1,000|"},
+        {"4.7 x 10^3 ohm", "4.7 x 10^3|"},
+        {"R1 = 1 k", "|||k"},
+        {"12 V", "|"},
+        {"68k ohms", "|k ohms"},
+        {"4.7x10-6 F", "4.7x10-6|"},
+        {"a 4n7 capacitor", "|4n7|()|"},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -179,6 +204,8 @@ constexpr NumberCase number_cases[] = {
     {"123456789012345678901234567890", 1.2345678901234568e+29},
     {"4.7 x 10^3", 4700.0},
     {"2.2 x 10^-6", 2.2e-06},
+    {"2.2x10-6", 2.2e-06},
+    {"3.3 x 10+3", 3300.0},
     {"1,234,567.5", 1234567.5},
 };
 

@@ -77,6 +77,10 @@ const NameCase name_cases[] = {
     {"webers", dim_of({{Kg, 1}, {M, 2}, {S, -2}, {A, -1}}), 1},
     {"seconds", dim_of({{S, 1}}), 1},
     {"milliseconds", dim_of({{S, 1}}), 1e-3},
+    {"secs", dim_of({{S, 1}}), 1},
+    {"msec", dim_of({{S, 1}}), 1e-3},
+    {"usecs", dim_of({{S, 1}}), 1e-6},
+    {"nsec", dim_of({{S, 1}}), 1e-9},
     {"metres", dim_of({{M, 1}}), 1},
     {"meter", dim_of({{M, 1}}), 1},
     {"kilometers", dim_of({{M, 1}}), 1e3},
@@ -104,8 +108,8 @@ TEST(UnitNames, ReadAsTheirSymbols) {
 
 TEST(UnitNames, RefuseWhatIsNoName) {
     const std::string_view refused[] = {
-        "kk",    "kilo",        "kdegrees", "kilokilohm", "Volts",
-        "ohmss", "kilodegrees", "gigohmx",  "kiloh",      "amperess",
+        "kk",          "kilo",    "kdegrees", "kilokilohm", "Volts",    "ohmss",
+        "kilodegrees", "gigohmx", "kiloh",    "amperess",   "millisec", "kilosecs",
     };
     for (std::string_view text : refused) {
         SCOPED_TRACE(std::string(text));

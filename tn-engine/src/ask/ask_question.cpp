@@ -121,7 +121,9 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
 // changes the answer whatever the capability.
 std::span<const std::string> ruled_out_words(const std::vector<std::string>& words, std::size_t i) {
     constexpr std::size_t ruled_out_max = 3;
-    if (words[i] != "no") return {};
+    // "Neglect losses", "ignoring friction": what is neglected is ruled out as "no" rules it out.
+    constexpr std::string_view ruling_out[] = {"no", "neglect", "neglecting", "ignore", "ignoring"};
+    if (!is_one_of(ruling_out, words[i])) return {};
     if (i + 1 == words.size() || words[i + 1].ends_with("ing")) return {};
     std::size_t end = i + 1;
     while (end < words.size() && end <= i + ruled_out_max && !is_stop_word(words[end])) ++end;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ask/sheet_layout.hpp"
 #include "pack/pack.hpp"
 #include "tn/ascii_text.hpp"
 
@@ -101,6 +102,7 @@ void read_equal_to(std::vector<QuestionToken>& tokens, const Pack& pack) {
 void read_question_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     join_subscripts(tokens, pack);
     read_equal_to(tokens, pack);
+    read_sheet_layout(tokens, pack);
     drop_colons_after_verbs(tokens);
 }
 

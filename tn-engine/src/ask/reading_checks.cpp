@@ -77,6 +77,7 @@ constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"location", "poles"},
     {"locations", "poles"},
     {"q", "q"},
+    {"vo", "vout"},
 };
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
@@ -1391,6 +1392,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     check_negated_name(s);
     check_asked_phrase(s);
     check_result_words(s);
+    check_rms_for_peak(s);
     return std::move(s.reading);
 }
 

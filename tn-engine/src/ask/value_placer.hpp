@@ -137,6 +137,8 @@ void check_mentions(PlacerState& s);
 void check_siblings(PlacerState& s);
 void check_asked_phrase(PlacerState& s);
 void check_result_words(PlacerState& s);
+// "a 230 V rms sine wave": an rms value placed on an input meant as a peak is doubted.
+void check_rms_for_peak(PlacerState& s);
 
 // The normal forms of the question's words.
 std::vector<std::string> normalised_question_words(const std::vector<QuestionToken>& tokens);

@@ -493,19 +493,43 @@ std::optional<std::pair<std::string, std::size_t>> power_exponent(const std::vec
     return std::pair{std::move(digits), d - i};
 }
 
-// "4.7 x 10^3", "2.2 × 10⁻⁶", "1.5*10^-3": a number times a power of ten, read as the one number
-// it writes ("4.7e3", the nearest double to the decimal, not 4.7 times 1000 rounded twice). The
-// tokens it spans; none for any other text.
-std::optional<std::size_t> times_power_of_ten(const std::vector<QuestionToken>& tokens, std::size_t i) {
-    if (tokens[i].kind != TokenKind::Number || !tokens[i].typed.empty() || i + 3 >= tokens.size())
+// "10-6" in "4.7 x 10-6": an exponent typed against the ten with its sign and no "^", as sheets
+// often print it.
+std::optional<std::pair<std::string, std::size_t>> bare_exponent(const std::vector<QuestionToken>& tokens,
+                                                                 std::size_t i) {
+    if (!(is_symbol_at(tokens, i, "-") || is_symbol_at(tokens, i, "+")) || tokens[i].space_before ||
+        i + 1 >= tokens.size() || tokens[i + 1].kind != TokenKind::Number || tokens[i + 1].space_before ||
+        !std::ranges::all_of(tokens[i + 1].text, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::pair{(tokens[i].text == "-" ? "-" : "") + tokens[i + 1].text, std::size_t{2}};
+}
+
+struct PowerOfTen {
+    std::size_t count = 0;  // the tokens it spans
+    std::string exponent{};
+};
+
+// "4.7 x 10^3", "2.2 × 10⁻⁶", "1.5*10^-3", "4.7x10-6": a number times a power of ten, read as the one
+// number it writes ("4.7e3", the nearest double to the decimal, not 4.7 times 1000 rounded twice).
+// None for any other text.
+std::optional<PowerOfTen> times_power_of_ten(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (tokens[i].kind != TokenKind::Number || !tokens[i].typed.empty() || i + 2 >= tokens.size() ||
+        (i > 0 && is_symbol_at(tokens, i - 1, "^")))
         return std::nullopt;
     const QuestionToken& times = tokens[i + 1];
-    if (!is_symbol_at(tokens, i + 1, "*") && !(times.kind == TokenKind::Word && times.lower == "x"))
+    // "4.7x10-6": the sign and the ten typed as one word.
+    std::size_t ten = i + 2;
+    if (times.kind == TokenKind::Word && times.lower == "x10") {
+        ten = i + 1;
+    } else if (!is_symbol_at(tokens, i + 1, "*") && !(times.kind == TokenKind::Word && times.lower == "x")) {
         return std::nullopt;
-    if (tokens[i + 2].kind != TokenKind::Number || tokens[i + 2].text != "10") return std::nullopt;
-    const auto exponent = power_exponent(tokens, i + 3);
-    if (!exponent || (i > 0 && is_symbol_at(tokens, i - 1, "^"))) return std::nullopt;
-    return 3 + exponent->second;
+    } else if (tokens[i + 2].kind != TokenKind::Number || tokens[i + 2].text != "10") {
+        return std::nullopt;
+    }
+    auto exponent = power_exponent(tokens, ten + 1);
+    if (!exponent) exponent = bare_exponent(tokens, ten + 1);
+    if (!exponent) return std::nullopt;
+    return PowerOfTen{ten + 1 - i + exponent->second, std::move(exponent->first)};
 }
 
 std::string typed_span(const std::vector<QuestionToken>& tokens, std::size_t first, std::size_t count) {
@@ -517,13 +541,47 @@ std::string typed_span(const std::vector<QuestionToken>& tokens, std::size_t fir
     return out;
 }
 
-void read_power_of_ten(std::vector<QuestionToken>& tokens, std::size_t i, std::size_t count) {
-    const std::string exponent = power_exponent(tokens, i + 3)->first;
+void read_power_of_ten(std::vector<QuestionToken>& tokens, std::size_t i, const PowerOfTen& power) {
     QuestionToken& t = tokens[i];
-    t.typed = typed_span(tokens, i, count);
-    t.text = t.text + "e" + exponent;
+    t.typed = typed_span(tokens, i, power.count);
+    t.text = t.text + "e" + power.exponent;
     t.lower = t.text;
     t.number = decimal_number_value(t.text);
+}
+
+// "a 470n capacitor", "a 4n7 capacitor", "a 10u inductor": a value with its prefix letter typed
+// against it, as a parts list writes it, takes its unit from the component it names. The number's
+// text and the unit; none for any other text.
+std::optional<std::pair<std::string, std::string>> component_code(const std::vector<QuestionToken>& tokens,
+                                                                  std::size_t i) {
+    if (tokens[i].kind != TokenKind::Number || !tokens[i].typed.empty() || i + 2 >= tokens.size() ||
+        !std::ranges::all_of(tokens[i].text, [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+        return std::nullopt;
+    const QuestionToken& code = tokens[i + 1];
+    const QuestionToken& noun = tokens[i + 2];
+    if (code.kind != TokenKind::Word || code.space_before || noun.kind != TokenKind::Word)
+        return std::nullopt;
+    const bool capacitor = noun.lower == "capacitor" || noun.lower == "capacitors";
+    const bool inductor = noun.lower == "inductor" || noun.lower == "inductors";
+    if (!capacitor && !inductor) return std::nullopt;
+    const std::string_view letters = capacitor ? "pnu" : "um";
+    std::string_view text = code.text;
+    std::string prefix;
+    if (text.starts_with("µ") || text.starts_with("μ")) {
+        prefix = "u";
+        text.remove_prefix(std::string_view("µ").size());
+    } else if (!text.empty() && letters.find(text[0]) != std::string_view::npos) {
+        prefix = std::string(1, text[0]);
+        text.remove_prefix(1);
+    } else {
+        return std::nullopt;
+    }
+    if (!std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    // "4n7" is 4.7 nF: the digits after the letter are the decimals.
+    if (!text.empty() && tokens[i].text.find('.') != std::string::npos) return std::nullopt;
+    std::string number = tokens[i].text;
+    if (!text.empty()) number += "." + std::string(text);
+    return std::pair{std::move(number), prefix + (capacitor ? "F" : "H")};
 }
 
 // "R1 = 1 k", "2.2 M": a prefix letter on its own after a number is a resistance as schematics
@@ -544,6 +602,23 @@ std::optional<std::string_view> spaced_prefix(const std::vector<QuestionToken>& 
         if (next.kind == TokenKind::Word && parse_unit(next.text)) return std::nullopt;
     }
     return letter.text == "M" ? "Mohm" : "kohm";
+}
+
+// "2.2K resistors", "4.7K, 10K and 2.2K resistors": a capital K typed against a number is a kelvin
+// ("300K") unless the values are of resistors, where schematics write kilohms so.
+bool kilo_before_resistors(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (tokens[i].kind != TokenKind::Number || i + 2 >= tokens.size()) return false;
+    const QuestionToken& letter = tokens[i + 1];
+    if (letter.kind != TokenKind::Word || letter.space_before || letter.text != "K") return false;
+    // Past the list's other values to the noun they are of.
+    for (std::size_t j = i + 2; j < tokens.size() && j < i + 14; ++j) {
+        const QuestionToken& t = tokens[j];
+        if (t.kind == TokenKind::Word && (t.lower == "resistor" || t.lower == "resistors")) return true;
+        const bool listing = t.kind == TokenKind::Number || t.text == "," || t.lower == "and" ||
+                             t.lower == "or" || t.text == "K" || t.lower == "k" || t.lower == "kohm";
+        if (!listing) return false;
+    }
+    return false;
 }
 
 // "68k ohms", "2.2k Ω": a prefix letter typed against the number, then a unit of resistance written
@@ -567,15 +642,41 @@ std::vector<QuestionToken> with_number_forms_read(std::vector<QuestionToken> tok
     bool any = false;
     for (std::size_t i = 0; i < tokens.size() && !any; ++i)  // all open with a number
         any = tokens[i].kind == TokenKind::Number &&
-              (times_power_of_ten(tokens, i) || spaced_prefix(tokens, i) || prefix_before_ohms(tokens, i));
+              (times_power_of_ten(tokens, i) || spaced_prefix(tokens, i) || prefix_before_ohms(tokens, i) ||
+               component_code(tokens, i) || kilo_before_resistors(tokens, i));
     if (!any) return tokens;
     std::vector<QuestionToken> out;
     out.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size();) {
-        if (const auto count = times_power_of_ten(tokens, i)) {
-            read_power_of_ten(tokens, i, *count);
+        if (const auto power = times_power_of_ten(tokens, i)) {
+            read_power_of_ten(tokens, i, *power);
             out.push_back(std::move(tokens[i]));
-            i += *count;
+            i += power->count;
+            continue;
+        }
+        if (kilo_before_resistors(tokens, i)) {
+            out.push_back(std::move(tokens[i]));
+            QuestionToken letter = std::move(tokens[i + 1]);
+            letter.typed = std::move(letter.text);
+            letter.text = "kohm";
+            letter.lower = "kohm";
+            out.push_back(std::move(letter));
+            i += 2;
+            continue;
+        }
+        if (auto code = component_code(tokens, i)) {
+            QuestionToken number = std::move(tokens[i]);
+            QuestionToken unit = std::move(tokens[i + 1]);
+            number.typed = number.text + unit.text;
+            number.text = std::move(code->first);
+            number.lower = number.text;
+            number.number = decimal_number_value(number.text);
+            unit.text = std::move(code->second);
+            unit.lower = uni_lower(unit.text);
+            unit.implied = true;
+            out.push_back(std::move(number));
+            out.push_back(std::move(unit));
+            i += 2;
             continue;
         }
         if (const auto unit = prefix_before_ohms(tokens, i)) {

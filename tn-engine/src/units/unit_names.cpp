@@ -31,6 +31,11 @@ constexpr UnitName unit_names[] = {
     {"tesla", "teslas", "T", true},
     {"weber", "webers", "Wb", true},
     {"second", "seconds", "s", true},
+    // As sheets shorten the second: "2 secs", "1.5 msec", "20 usec".
+    {"sec", "secs", "s", false},
+    {"msec", "msecs", "ms", false},
+    {"usec", "usecs", "us", false},
+    {"nsec", "nsecs", "ns", false},
     {"metre", "metres", "m", true},
     {"meter", "meters", "m", true},
     {"gram", "grams", "g", true},

@@ -3211,11 +3211,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "parallel_rlc_resonance",
      Read::solved,
      {{"f0", "50329.21210448704"}}},
-    // python3: 230 * 5 * cos(radians(30)); the phasors' angles are not yet read beside their magnitudes.
+    // 40 digits: 230 * 5 * cos(30°), 230 * 5 * sin(30°) = 575; the angle -30° in degrees stays -30.0
     {"A load draws 5 A at a phase angle of -30° from a 230 V supply at 0°. Find the real power.",
      "complex_power",
-     Read::not_yet,
-     {{"P", "995.9292143521045"}}},
+     Read::solved,
+     {{"P", "995.9292143521044"}, {"Q", "575.0"}}},
     // python3: hypot(5, 5)
     {"Find the sum of 5 sin(wt) and 5 sin(wt + 90°).",
      "phasor_sum",

@@ -235,6 +235,8 @@ constexpr ConvertCase convert_cases[] = {
     {"4.7", "kohm", "ohm", 4700.0},
     {"1.1", "h", "s", 3960.0000000000005},        // no power of ten: the product
     {"0.1", "km/h", "m/s", 0.02777777777777778},  // 0.1 * (1000.0 / 3600.0) / 1
+    {"-30", "°", "deg", -30.0},                   // one scale: not -30 * (pi / 180) / (pi / 180)
+    {"1.1", "h", "h", 1.1},
 };
 
 TEST(UnitConversion, ConvertsBetweenUnits) {

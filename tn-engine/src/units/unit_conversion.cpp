@@ -163,13 +163,17 @@ double unit_text_to_si(std::string_view number, const Unit& u, bool difference) 
     return difference ? x : x + u.offset;
 }
 
+// One scale on both sides leaves the number as it is: -30° into degrees through pi / 180 and back would
+// be -29.999999999999996.
 double unit_convert(double v, const Unit& from, const Unit& to) {
     if (const auto power = power_between(from, to)) return shortest_digits_times_power(v, *power);
+    if (from.scale == to.scale) return v;
     return v * from.scale / to.scale;
 }
 
 double unit_text_convert(std::string_view number, const Unit& from, const Unit& to) {
     if (const auto power = power_between(from, to)) return decimal_text_times_power(number, *power);
+    if (from.scale == to.scale) return decimal_text_times_power(number, 0);
     return decimal_text_times_power(number, 0) * from.scale / to.scale;
 }
 

@@ -3174,7 +3174,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     // The supply is the value approached, 6 V the one reached: read the other way round, and doubted.
     {"How long does it take a capacitor to charge from 0 V to 6 V through a time constant of 1 ms when the supply is 12 V?",
      "first_order_time_to_value",
-     Read::not_yet,
+     Read::solved,
      {{"t", "0.0006931471805599453"}}},
     // python3 with fractions: Kp = 10/2, 1 / (1 + Kp)
     {"Find the steady-state error for a unit step input of G(s) = 10/(s+2).",
@@ -4594,6 +4594,13 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "voltage_divider",
      Read::solved,
      {{"Vout", "7.5"}}},
+    // The source named before its value ("from a supply of 10 V") is where the charge ends. python3:
+    // 10e3 * 100e-6 * log(10 / (10 - 5))
+    {"A capacitor charges through a 10 kΩ resistor from a supply of 10 V. If C = 100 µF and the capacitor is "
+     "initially uncharged, how long does it take to reach 5 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.6931471805599453"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

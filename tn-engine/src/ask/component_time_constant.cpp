@@ -276,14 +276,25 @@ bool is_source_noun(std::string_view word) {
     return word == "source" || word == "supply" || word == "battery";
 }
 
-// "from a 5 V source", "a 12 V DC supply": the value of the source the circuit charges from.
+// "the supply is 12 V", "a supply voltage of 12 V": the source named before its value.
+bool source_named_before(const PlacerState& s, std::size_t p) {
+    if (p < 2 || (s.tokens[p - 1].lower != "is" && s.tokens[p - 1].lower != "of")) return false;
+    std::size_t noun = p - 2;
+    if (noun > 0 && s.tokens[noun].lower == "voltage") --noun;
+    return is_source_noun(s.words.normal_forms[noun]);
+}
+
+// "from a 5 V source", "a 12 V DC supply", "the supply is 12 V": the value of the source the circuit
+// charges from.
 std::optional<std::size_t> charging_source(const PlacerState& s, const Dimension& d) {
     std::optional<std::size_t> found;
     for (const std::size_t p : s.words.number_places) {
         if (!is_stated_value_of(s, p, d)) continue;
         std::size_t noun = p + unit_of_number(s, p)->token_count + 1;
         if (noun < s.tokens.size() && s.tokens[noun].lower == "dc") ++noun;
-        if (noun >= s.tokens.size() || !is_source_noun(s.words.normal_forms[noun])) continue;
+        if (!source_named_before(s, p) &&
+            (noun >= s.tokens.size() || !is_source_noun(s.words.normal_forms[noun])))
+            continue;
         if (found) return std::nullopt;
         found = p;
     }

@@ -4601,6 +4601,21 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "first_order_time_to_value",
      Read::solved,
      {{"t", "0.6931471805599453"}}},
+    // The state equations written with their matrices give A, B, C and D; no input term in y is D = 0.
+    // By hand: 1 / (s^2 + 4s + 3); 1/(s + 1) - 1/(s + 2) + 2 = (2s^2 + 6s + 5) / (s^2 + 3s + 2); the
+    // observability matrix [1 1; -2 -2] has rank 1.
+    {"Obtain the transfer function Y(s)/U(s) for x' = [0 1; -3 -4]x + [0; 1]u, y = [1 0]x.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"num", "[0.0, 0.0, 1.0]"}, {"den", "[1.0, 4.0, 3.0]"}}},
+    {"Find the transfer function of x' = [-1 0; 0 -2]x + [1; 1]u, y = [1 -1]x + [2]u.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"num", "[2.0, 6.0, 5.0]"}, {"den", "[1.0, 3.0, 2.0]"}}},
+    {"Is the system ẋ = [0 1; -2 -3]x + [0; 1]u, y = [1 1]x controllable and observable?",
+     "controllability_observability",
+     Read::solved,
+     {{"controllable", "true"}, {"observable", "false"}, {"observability_rank", "1.0"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -219,6 +219,8 @@ JsonValue as_vector(JsonValue list) {
     return JsonValue::array(std::move(entries));
 }
 
+}  // namespace
+
 std::optional<InputValue> assigned_value(PlacerState& s, const InputSpec& input, std::size_t p) {
     const QuestionToken& token = s.tokens[p];
     switch (token.kind) {
@@ -245,6 +247,8 @@ std::optional<InputValue> assigned_value(PlacerState& s, const InputSpec& input,
     }
     return std::nullopt;
 }
+
+namespace {
 
 // Stage 2 --------------------------------------------------------------------
 

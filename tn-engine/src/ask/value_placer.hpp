@@ -86,6 +86,11 @@ void place_polynomials(PlacerState& s);
 // "0.6 V1 - 0.2 V2 = 4 and -0.2 V1 + 0.5 V2 = 1": a square linear system written out is the matrix and
 // the vector of a capability that takes one of each.
 void place_linear_equations(PlacerState& s);
+// The value written at p for the input: a number with its unit, a list, a matrix as control texts write it.
+std::optional<InputValue> assigned_value(PlacerState& s, const InputSpec& input, std::size_t p);
+// "x' = [0 1; -3 -4]x + [0; 1]u, y = [1 0]x": the state equations written with their matrices give A, B,
+// C and D, D being 0 where the output equation has no input term.
+void place_state_equations(PlacerState& s);
 // "a turns ratio of 20:1", "a 10:1 step-down transformer": the primary and the secondary turns.
 void place_turns_ratio(PlacerState& s);
 // "(s + 2)/(s + 20)": the zero and the pole of a first-order ratio, on the inputs meant as "zero ..."

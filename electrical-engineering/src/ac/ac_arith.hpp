@@ -53,6 +53,22 @@ CosSin cos_sin_of_degrees(double a, double b = 0.0);
 // subnormal doubles keeps few of them, so it goes up by 2^600 before pi / 180 and comes down after the
 // product with m. Nothing for any other angle.
 std::optional<double> tiny_angle_sine_times(double a, double b, const Wide& m);
+// atan(y) in degrees, in doubled precision: the double's arc corrected once by (y - tan(arc)) / (1 + y^2),
+// the tangent from the power series; past 45 degrees as 90 less the arc of 1 / y, so that the degrees of a
+// steep angle keep the digits of its small complement.
+Wide wide_arctan_degrees(const Wide& y);
+// log10(x) for a positive normal x.hi, in doubled precision: the double's logarithm corrected once by
+// log(x / exp(it)), the exponential from its power series, where log10 of the double alone is off by up to
+// an ulp of its own.
+Wide wide_log10(const Wide& x);
+// log10(1 + t) for t > -1 in doubled precision, by the power series of log(1 + t) where t is small: 1 + t
+// alone would cut t's own low digits off.
+Wide wide_log10_one_plus(const Wide& t);
+// Whether w lies within 2^-98 of itself of a midpoint between two doubles, where the roundings inside
+// its low part could put it on the wrong side: there the answer is taken from exact fractions instead.
+bool near_midpoint(const Wide& w);
+V exact_fraction_of(double x);      // Fraction(x), exactly
+double nearest_double(const V& q);  // float(q) of an exact fraction, the double nearest it
 // x m rounded once.
 double product_of(const Wide& x, double m);
 

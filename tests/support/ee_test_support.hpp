@@ -103,6 +103,18 @@ inline void expect_outputs_exactly(const tn::JsonValue& answer, std::string_view
     }
 }
 
+// One request through solve_json and some of its outputs to the last bit.
+struct RoundedCase {
+    const char* key;
+    const char* inputs;    // the request's "inputs"
+    const char* expected;  // "symbol=value; ..." as expect_outputs_exactly reads it
+};
+
+inline void expect_rounded(const RoundedCase& c) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
+    expect_outputs_exactly(solve_answer(c.key, c.inputs), c.expected);
+}
+
 // One request through solve_json and what it must give.
 struct SolveCase {
     const char* name;

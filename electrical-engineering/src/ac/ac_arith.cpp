@@ -192,21 +192,6 @@ Wide wide_arctan_degrees(const Wide& y) {
     return wide_sub(Wide{std::copysign(90.0, y.hi), 0.0}, complement);
 }
 
-bool near_midpoint(const Wide& w) {
-    if (w.lo == 0.0 || !std::isfinite(w.hi)) return false;
-    const double neighbour = std::nextafter(w.hi, w.lo > 0.0 ? INFINITY : 0.0);
-    const double half_gap = std::fabs(neighbour - w.hi) / 2;
-    return std::fabs(std::fabs(w.lo) - half_gap) <= 0x1p-98 * std::fabs(w.hi);
-}
-
-V exact_fraction_of(double x) {
-    return tn::builtin_fraction(tn::RuntimeValue::floating(x));
-}
-
-double nearest_double(const V& q) {
-    return number_or_nan(V::apply(tn::builtin_float, q));
-}
-
 double product_of(const Wide& x, double m) {
     return wide_mul(x, m).hi;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 
+#include "dc/rounded_once.hpp"
 #include "network/wide_functions.hpp"
 #include "support/capability_row.hpp"
 
@@ -64,11 +65,6 @@ Wide wide_log10(const Wide& x);
 // log10(1 + t) for t > -1 in doubled precision, by the power series of log(1 + t) where t is small: 1 + t
 // alone would cut t's own low digits off.
 Wide wide_log10_one_plus(const Wide& t);
-// Whether w lies within 2^-98 of itself of a midpoint between two doubles, where the roundings inside
-// its low part could put it on the wrong side: there the answer is taken from exact fractions instead.
-bool near_midpoint(const Wide& w);
-V exact_fraction_of(double x);      // Fraction(x), exactly
-double nearest_double(const V& q);  // float(q) of an exact fraction, the double nearest it
 // x m rounded once.
 double product_of(const Wide& x, double m);
 

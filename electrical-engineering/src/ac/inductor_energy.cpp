@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -34,11 +34,11 @@ tn::ValueResult inductor_energy_body(V l, V i) {
     // (L I) I / 2 in doubled precision, rounded once: the plain chain rounds twice.
     const Wide energy = wide_mul(two_product(l_value, i_value), 0.5 * i_value);
     if (keeps_wide_digits(energy.hi) && (energy.hi != 0.0 || i_value == 0.0)) {
-        if (!near_midpoint(energy)) return named_dict({{"energy", energy.hi}, {"flux_linkage", l * i}});
-        const V exact_current = exact_fraction_of(i_value);
-        return named_dict(
-            {{"energy", nearest_double(exact_fraction_of(l_value) * exact_current * exact_current / 2)},
-             {"flux_linkage", l * i}});
+        const double rounded = rounded_once(energy, [&] {
+            const V exact_current = exact_fraction_of(i_value);
+            return exact_fraction_of(l_value) * exact_current * exact_current / 2;
+        });
+        return named_dict({{"energy", rounded}, {"flux_linkage", l * i}});
     }
     return named_dict({{"energy", 0.5 * l * i * i}, {"flux_linkage", l * i}});
 }

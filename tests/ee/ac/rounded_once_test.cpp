@@ -7,14 +7,8 @@
 
 namespace {
 
-struct RoundedCase {
-    const char* key;
-    const char* inputs;
-    const char* expected;  // "symbol=value; ..." as expect_outputs_exactly reads it
-};
-
 TEST(AcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
-    const RoundedCase cases[] = {
+    const ee_test::RoundedCase cases[] = {
         {"series_rlc_resonance", R"({"R":"5 ohm","L":"1 mH","C":"1 nF"})",
          "f0=159154.94309189531; Q=200.0; bandwidth=795.7747154594766; f_low=158757.55309258564; f_high=159553.3278080451"},
         {"three_phase_load", R"({"VL":"415 V","R":"10 ohm","X":"5 ohm","connection":"wye"})",
@@ -61,10 +55,7 @@ TEST(AcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
         {"transformer", R"({"Np":"3","Ns":"50","Vp":"0.8 V","RL":"120 ohm"})",
          "Vs=13.333333333333334; Is=0.11111111111111112; Ip=1.8518518518518519; Rin=0.432; turns_ratio=0.06"},
     };
-    for (const RoundedCase& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
-        ee_test::expect_outputs_exactly(ee_test::solve_answer(c.key, c.inputs), c.expected);
-    }
+    for (const auto& c : cases) ee_test::expect_rounded(c);
 }
 
 }  // namespace

@@ -142,20 +142,37 @@ Wide wide_arctan_within_octant(const Wide& y) {
 constexpr Wide ln_two{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 constexpr Wide inverse_ln_ten{0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};
 
+// exp(r) - 1 for |r| <= 0.35 by its power series, to 2^-110 of 1 within 27 terms.
+Wide exponential_less_one(const Wide& r) {
+    Wide term = r;
+    Wide sum = r;
+    for (int n = 2; n <= 27 && std::fabs(term.hi) > 0x1p-110 * std::fabs(sum.hi); ++n) {
+        term = wide_div(wide_product(term, r), n);
+        sum = wide_add(sum, term);
+    }
+    return sum;
+}
+
 Wide wide_exponential_of(double a) {
     const double halvings = std::nearbyint(a / ln_two.hi);
     const Wide rest = wide_sub(Wide{a, 0.0}, wide_mul(ln_two, halvings));
-    Wide term{1.0, 0.0};
-    Wide sum{1.0, 0.0};
-    for (int n = 1; n <= 27 && std::fabs(term.hi) > 0x1p-110; ++n) {
-        term = wide_div(wide_product(term, rest), n);
-        sum = wide_add(sum, term);
-    }
+    const Wide sum = wide_add(Wide{1.0, 0.0}, exponential_less_one(rest));
     const int power = static_cast<int>(halvings);
     return {std::ldexp(sum.hi, power), std::ldexp(sum.lo, power)};
 }
 
 }  // namespace
+
+Wide wide_exponential(const Wide& a) {
+    const Wide e = wide_exponential_of(a.hi);
+    return wide_add(e, wide_mul(e, a.lo));
+}
+
+Wide wide_exponential_less_one(const Wide& a) {
+    if (0.34 < std::fabs(a.hi)) return wide_sub(wide_exponential(a), Wide{1.0, 0.0});
+    const Wide m = exponential_less_one(Wide{a.hi, 0.0});
+    return wide_add(m, wide_mul(wide_add(Wide{1.0, 0.0}, m), a.lo));
+}
 
 // x = m 2^e with m within a factor sqrt(2) of 1, so that log(m) is small and a value near 1 keeps e = 0
 // (its logarithm then has no multiple of ln 2 to cancel).

@@ -58,6 +58,12 @@ std::optional<double> tiny_angle_sine_times(double a, double b, const Wide& m);
 // the tangent from the power series; past 45 degrees as 90 less the arc of 1 / y, so that the degrees of a
 // steep angle keep the digits of its small complement.
 Wide wide_arctan_degrees(const Wide& y);
+// exp(a) for |a| below 700, in doubled precision: a less its whole multiples of ln 2 through the power
+// series, the powers of two put back after, where the double's exp is off by up to an ulp of its own.
+Wide wide_exponential(const Wide& a);
+// exp(a) - 1 the same way, by the series without its 1 where |a| is small, so that a fraction of 1e-10
+// keeps its own digits.
+Wide wide_exponential_less_one(const Wide& a);
 // log10(x) for a positive normal x.hi, in doubled precision: the double's logarithm corrected once by
 // log(x / exp(it)), the exponential from its power series, where log10 of the double alone is off by up to
 // an ulp of its own.

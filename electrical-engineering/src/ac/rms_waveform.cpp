@@ -73,7 +73,21 @@ std::optional<WaveOutputs> wide_wave(double amplitude, double offset, double k) 
     const Wide crest = wide_quotient(two_sum(std::fabs(offset), amplitude), rms);
     for (const Wide& w : {rms, ac_rms, crest})
         if (!keeps_wide_digits(w.hi)) return std::nullopt;
-    return WaveOutputs{rms.hi, ac_rms.hi, crest.hi};
+    // The roots of rational squares: at a midpoint the squares decide, exactly.
+    const auto exact_ratio = [&] {
+        return k == one_third ? V(exact_fraction_of(1.0) / 3) : exact_fraction_of(k);
+    };
+    const auto exact_square = [&] {
+        const V a = exact_fraction_of(amplitude), o = exact_fraction_of(offset);
+        return o * o + exact_ratio() * a * a;
+    };
+    return WaveOutputs{rounded_root(rms, exact_square),
+                       rounded_root(ac_rms,
+                                    [&] {
+                                        const V a = exact_fraction_of(amplitude);
+                                        return exact_ratio() * a * a;
+                                    }),
+                       crest.hi};
 }
 
 }  // namespace

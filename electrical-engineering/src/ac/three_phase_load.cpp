@@ -90,7 +90,18 @@ std::optional<PhaseOutputs> wide_phase_outputs(double vl, double r, double x, bo
         if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
     for (const Wide& w : {p, q, pf})
         if (!keeps_wide_digits(w.hi)) return std::nullopt;
-    return PhaseOutputs{vph.hi, iph.hi, line.hi, p.hi, q.hi, s.hi, pf.hi};
+    // At a midpoint the exact fractions decide: P and Q are rational, the others roots of rational squares.
+    const auto exact = [](double v) { return exact_fraction_of(v); };
+    const auto three_vph2 = [&] { return exact(vl) * exact(vl) * (wye ? 1 : 3); };
+    const auto z2 = [&] { return exact(r) * exact(r) + exact(x) * exact(x); };
+    const double iph_rounded = rounded_root(iph, [&] { return three_vph2() / 3 / z2(); });
+    return PhaseOutputs{rounded_root(vph, [&] { return three_vph2() / 3; }),
+                        iph_rounded,
+                        wye ? iph_rounded : rounded_root(line, [&] { return three_vph2() / z2(); }),
+                        rounded_once(p, [&] { return three_vph2() * exact(r) / z2(); }),
+                        rounded_once(q, [&] { return three_vph2() * exact(x) / z2(); }),
+                        rounded_root(s, [&] { return three_vph2() * three_vph2() / z2(); }),
+                        rounded_root(pf, [&] { return exact(r) * exact(r) / z2(); })};
 }
 
 }  // namespace

@@ -19,6 +19,13 @@ V exact_fraction_of(double x) {
     return tn::builtin_fraction(tn::RuntimeValue::floating(x));
 }
 
+bool root_above_midpoint(const Wide& w, const V& square) {
+    const double neighbour = std::nextafter(w.hi, w.lo > 0.0 ? INFINITY : 0.0);
+    const V midpoint = (exact_fraction_of(w.hi) + exact_fraction_of(neighbour)) / 2;
+    const auto above = tn::truth(midpoint * midpoint < square);
+    return above && *above;
+}
+
 double nearest_double(const V& q) {
     return number_or_nan(V::apply(tn::builtin_float, q));
 }

@@ -3,6 +3,8 @@
 // between two doubles that the roundings inside its low part could decide the
 // side; there the exact fraction decides.
 #pragma once
+#include <cmath>
+
 #include "network/wide_numbers.hpp"
 #include "support/capability_row.hpp"
 
@@ -18,6 +20,17 @@ double nearest_double(const V& q);  // float(q) of an exact fraction, the double
 template <class Exact>
 double rounded_once(const Wide& w, Exact exact) {
     return near_midpoint(w) ? nearest_double(exact()) : w.hi;
+}
+
+// The root in doubled precision of a positive square, rounded once: w.hi, or where w lies near a midpoint
+// the side of it on which the exact square() falls, the midpoint squared exactly.
+bool root_above_midpoint(const Wide& w, const V& square);
+template <class Square>
+double rounded_root(const Wide& w, Square square) {
+    if (!near_midpoint(w)) return w.hi;
+    const double neighbour = std::nextafter(w.hi, w.lo > 0.0 ? INFINITY : 0.0);
+    const bool above = root_above_midpoint(w, square());
+    return (above == (neighbour > w.hi)) ? neighbour : w.hi;
 }
 
 }  // namespace ee

@@ -54,6 +54,10 @@ TEST(AcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
          "Vs=0.00125; Is=1.6666666666666668e-7; Ip=4.166666666666667e-10; Rin=1200000000.0; turns_ratio=400.0"},
         {"transformer", R"({"Np":"3","Ns":"50","Vp":"0.8 V","RL":"120 ohm"})",
          "Vs=13.333333333333334; Is=0.11111111111111112; Ip=1.8518518518518519; Rin=0.432; turns_ratio=0.06"},
+        {"three_phase_load", R"({"VL":"415 V","R":"10 ohm","X":"5 ohm","connection":"delta"})",
+         "phase_voltage=415.0; phase_current=37.11872842649651; line_current=64.29152354704313; P=41334.0; Q=20667.0; S=46212.81689098816; power_factor=0.8944271909999159"},
+        {"rms_waveform", R"({"shape":"sine","amplitude":"3.3","offset":"1.5"})",
+         "rms=2.7739863013360395; average=1.5; ac_rms=2.3334523779156067; crest_factor=1.7303618253948003"},
     };
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }

@@ -142,14 +142,17 @@ Wide wide_arctan_within_octant(const Wide& y) {
 constexpr Wide ln_two{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 constexpr Wide inverse_ln_ten{0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};
 
-// exp(r) - 1 for |r| <= 0.35 by its power series, to 2^-110 of 1 within 27 terms.
+// exp(r) - 1 for |r| <= 0.35: the power series of r / 16, within 13 terms to 2^-110 of itself, then four
+// doublings of the angle, em1(2x) = em1(x) (2 + em1(x)), which keep the small value's own digits.
 Wide exponential_less_one(const Wide& r) {
-    Wide term = r;
-    Wide sum = r;
-    for (int n = 2; n <= 27 && std::fabs(term.hi) > 0x1p-110 * std::fabs(sum.hi); ++n) {
-        term = wide_div(wide_product(term, r), n);
+    const Wide x{r.hi / 16, r.lo / 16};
+    Wide term = x;
+    Wide sum = x;
+    for (int n = 2; n <= 13 && std::fabs(term.hi) > 0x1p-110 * std::fabs(sum.hi); ++n) {
+        term = wide_div(wide_product(term, x), n);
         sum = wide_add(sum, term);
     }
+    for (int k = 0; k < 4; ++k) sum = wide_product(sum, wide_add(Wide{2.0, 0.0}, sum));
     return sum;
 }
 

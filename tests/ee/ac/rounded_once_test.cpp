@@ -58,6 +58,12 @@ TEST(AcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
          "phase_voltage=415.0; phase_current=37.11872842649651; line_current=64.29152354704313; P=41334.0; Q=20667.0; S=46212.81689098816; power_factor=0.8944271909999159"},
         {"rms_waveform", R"({"shape":"sine","amplitude":"3.3","offset":"1.5"})",
          "rms=2.7739863013360395; average=1.5; ac_rms=2.3334523779156067; crest_factor=1.7303618253948003"},
+        {"rectangular_to_polar", R"({"real":"-0.2","imag":"0.6"})",
+         "magnitude=0.6324555320336759; angle_deg=108.43494882292201"},
+        {"rectangular_to_polar", R"({"real":"0.2","imag":"200"})",
+         "magnitude=200.000099999975; angle_deg=89.9427042395855"},
+        {"rectangular_to_polar", R"({"real":"100","imag":"2"})",
+         "magnitude=100.0199980003999; angle_deg=1.1457628381751035"},
     };
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }

@@ -42,6 +42,11 @@ TEST(DcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
          "Rab=12.12; Rbc=60.6; Rca=7272.0"},
         {"wye_to_delta", R"({"Ra":"120 ohm","Rb":"0.6 ohm","Rc":"3 ohm"})",
          "Rab=144.6; Rbc=3.6149999999999998; Rca=723.0"},
+        {"parallel_resistance", R"({"R":["0.5 ohm","220 kohm"]})", "equivalent=0.4999988636389463"},
+        {"parallel_resistance", R"({"R":["400 ohm","0.3 ohm","0.2 kohm","68 kohm"]})",
+         "equivalent=0.2993251977527134"},
+        {"parallel_resistance", R"({"R":["500 ohm","4.7 ohm","5 kohm","120 ohm"]})",
+         "equivalent=4.478294563795053"},
     };
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }

@@ -21,6 +21,12 @@ TEST(DevicesRoundedOnce, TextbookInputsGiveTheNearestDouble) {
          "Vout=7.333333333333333; slope=666.6666666666666"},
         {"opamp_integrator", R"({"R":"6 kohm","C":"0.1 nF","Vin":"2 V","t":"150 ms","V0":"0.5 V"})",
          "Vout=-499999.49999999994; slope=-3333333.333333333"},
+        {"mosfet_saturation", R"({"kn":"0.0005","WL":"2","VGS":"2.5 V","VTH":"0.8 V","VDS":"12 V"})",
+         "ID=0.0014449999999999999; ID_mA=1.445; VOV=1.7; gm=0.0017"},
+        {"mosfet_saturation", R"({"kn":"0.0005","WL":"3.5","VGS":"2.5 V","VTH":"0.8 V","VDS":"10 V"})",
+         "ID=0.0025287499999999997; ID_mA=2.52875; VOV=1.7; gm=0.0029749999999999998"},
+        {"mosfet_saturation", R"({"kn":"0.002","WL":"2","VGS":"2 V","VTH":"0.7 V","VDS":"10 V"})",
+         "ID=0.00338; ID_mA=3.3800000000000003; VOV=1.3; gm=0.005200000000000001"},
     };
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }

@@ -212,6 +212,18 @@ Wide wide_arctan_degrees(const Wide& y) {
     return wide_sub(Wide{std::copysign(90.0, y.hi), 0.0}, complement);
 }
 
+std::optional<Wide> wide_phase_degrees(const Wide& x, const Wide& y) {
+    if (x.hi == 0.0) {
+        if (y.hi == 0.0) return std::nullopt;
+        return Wide{std::copysign(90.0, y.hi), 0.0};
+    }
+    const Wide slope = wide_quotient(y, x);
+    if (!keeps_wide_digits(slope.hi)) return std::nullopt;
+    const Wide arc = wide_arctan_degrees(slope);
+    if (0.0 < x.hi) return arc;
+    return wide_add(Wide{std::signbit(y.hi) ? -180.0 : 180.0, 0.0}, arc);
+}
+
 double product_of(const Wide& x, double m) {
     return wide_mul(x, m).hi;
 }

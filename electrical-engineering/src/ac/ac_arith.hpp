@@ -71,6 +71,11 @@ Wide wide_log10(const Wide& x);
 // log10(1 + t) for t > -1 in doubled precision, by the power series of log(1 + t) where t is small: 1 + t
 // alone would cut t's own low digits off.
 Wide wide_log10_one_plus(const Wide& t);
+// The angle of x + jy in degrees in doubled precision: the arc of y / x, turned by a half turn where x is
+// negative (to +180 or -180 by y's sign), a quarter turn where x is 0, where the degrees of the double's
+// phase round twice. Nothing for 0 itself or where y / x leaves the range in which both parts keep their
+// digits.
+std::optional<Wide> wide_phase_degrees(const Wide& x, const Wide& y);
 // x m rounded once.
 double product_of(const Wide& x, double m);
 

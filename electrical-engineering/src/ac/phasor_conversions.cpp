@@ -1,9 +1,6 @@
 // One phasor between its polar form (magnitude, angle in degrees) and its
 // rectangular form. Each check converts the answer back the other way, so the
 // two capabilities confirm each other's arithmetic.
-#include <cmath>
-#include <optional>
-
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -48,22 +45,6 @@ tn::ValueResult polar_to_rectangular_check(const tn::RuntimeValue& inputs, const
     return residual + tn::abs(angle_error) / 180;
 }
 
-namespace {
-
-// The angle of x + jy in degrees in doubled precision, rounded once: the arc of y / x turned by a half
-// turn where x is negative, where the degrees of the double's phase round twice. Nothing where y / x
-// leaves the range in which both parts keep their digits.
-std::optional<double> wide_phase_degrees(double x, double y) {
-    if (x == 0.0) return std::nullopt;
-    const Wide slope = wide_quotient(Wide{y, 0.0}, Wide{x, 0.0});
-    if (!keeps_wide_digits(slope.hi)) return std::nullopt;
-    const Wide arc = wide_arctan_degrees(slope);
-    if (0.0 < x) return arc.hi + 0.0;
-    return wide_add(Wide{std::signbit(y) ? -180.0 : 180.0, 0.0}, arc).hi;
-}
-
-}  // namespace
-
 tn::ValueResult rectangular_to_polar_body(V real, V imag) {
     TN_TRY(auto re, real);
     TN_TRY(auto im, imag);
@@ -74,7 +55,7 @@ tn::ValueResult rectangular_to_polar_body(V real, V imag) {
     // + 0.0 first: a negative zero imaginary part would put -1 - 0j at -180, outside (-180, 180].
     TN_TRY(auto angle, degrees_of_phase(complex_of(x, V(y) + 0.0)));
     TN_TRY(double degrees, tn::value_to_f64(angle));
-    if (const auto wide = wide_phase_degrees(x, y + 0.0)) degrees = *wide;
+    if (const auto wide = wide_phase_degrees(Wide{x, 0.0}, Wide{y + 0.0, 0.0})) degrees = wide->hi + 0.0;
     // A phase a hair above -180 rounds to -180 itself ("-1e30 - j2"): that direction is 180.
     if (degrees == -180.0) degrees = 180.0;
     return named_dict({{"magnitude", tn::math_hypot(x, y)}, {"angle_deg", degrees}});

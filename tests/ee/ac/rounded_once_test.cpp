@@ -64,6 +64,10 @@ TEST(AcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
          "magnitude=200.000099999975; angle_deg=89.9427042395855"},
         {"rectangular_to_polar", R"({"real":"100","imag":"2"})",
          "magnitude=100.0199980003999; angle_deg=1.1457628381751035"},
+        {"phasor_sum", R"({"amplitudes":["25","22"],"phases_deg":["4","12"]})",
+         "amplitude=46.88597738786862; phase_deg=7.744266940840411; real=46.45834847263933; imag=6.317969041593838"},
+        {"phasor_sum", R"({"amplitudes":["10","5"],"phases_deg":["0","30"]})",
+         "amplitude=14.546564555882048; phase_deg=9.896090638982901; real=14.330127018922193; imag=2.5"},
     };
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }

@@ -80,6 +80,41 @@ inline void expect_outputs_near(const tn::JsonValue& answer, std::string_view ex
     EXPECT_EQ(k, values->items().size());
 }
 
+// expected: "symbol=value; ..." for some of the outputs, each number the double the answer must hold to the
+// last bit (the double nearest the exact result), any other value as the JSON text it must write.
+inline void expect_outputs_exactly(const tn::JsonValue& answer, std::string_view expected) {
+    const tn::JsonValue* values = answer.find("values");
+    ASSERT_NE(values, nullptr) << tn::json_write(answer);
+    std::istringstream words{std::string(expected)};
+    for (std::string word; std::getline(words >> std::ws, word, ';');) {
+        const std::size_t eq = word.find('=');
+        const std::string symbol = word.substr(0, eq);
+        const tn::JsonValue* found = nullptr;
+        for (const auto& triple : values->items())
+            if (triple.items()[0].as_string() == symbol) found = &triple.items()[1];
+        ASSERT_NE(found, nullptr) << symbol << " in " << tn::json_write(answer);
+        const std::string want = word.substr(eq + 1);
+        if (!found->is_number() || !tn::json_is_number_text(want)) {
+            EXPECT_EQ(tn::json_write(*found), want) << symbol;
+            continue;
+        }
+        EXPECT_EQ(tn::json_number_to_double(found->number_text()), tn::json_number_to_double(want))
+            << symbol << " got " << found->number_text() << ", not " << want;
+    }
+}
+
+// One request through solve_json and some of its outputs to the last bit.
+struct RoundedCase {
+    const char* key;
+    const char* inputs;    // the request's "inputs"
+    const char* expected;  // "symbol=value; ..." as expect_outputs_exactly reads it
+};
+
+inline void expect_rounded(const RoundedCase& c) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.inputs);
+    expect_outputs_exactly(solve_answer(c.key, c.inputs), c.expected);
+}
+
 // One request through solve_json and what it must give.
 struct SolveCase {
     const char* name;

@@ -127,6 +127,103 @@ CosSin cos_sin_of_degrees(double a, double b) {
     return quarter_turned(x, quarters);
 }
 
+namespace {
+
+// atan(y) in radians for |y| <= 1, where the arc is at most pi / 4 and the series holds its digits.
+Wide wide_arctan_within_octant(const Wide& y) {
+    const double arc = std::atan(y.hi);
+    const CosSin turned = quarter_turned(Wide{arc, 0.0}, 0.0);
+    const Wide off = wide_sub(y, wide_quotient(turned.sin, turned.cos));
+    return normalized(arc, off.hi / (1.0 + y.hi * y.hi));
+}
+
+// exp(a) for |a| below 700, in doubled precision: a less its whole multiples of ln 2, whose power series
+// converges within 27 terms to the low part's last place, the powers of two put back after.
+constexpr Wide ln_two{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
+constexpr Wide inverse_ln_ten{0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};
+
+// exp(r) - 1 for |r| <= 0.35: the power series of r / 16, within 13 terms to 2^-110 of itself, then four
+// doublings of the angle, em1(2x) = em1(x) (2 + em1(x)), which keep the small value's own digits.
+Wide exponential_less_one(const Wide& r) {
+    const Wide x{r.hi / 16, r.lo / 16};
+    Wide term = x;
+    Wide sum = x;
+    for (int n = 2; n <= 13 && std::fabs(term.hi) > 0x1p-110 * std::fabs(sum.hi); ++n) {
+        term = wide_div(wide_product(term, x), n);
+        sum = wide_add(sum, term);
+    }
+    for (int k = 0; k < 4; ++k) sum = wide_product(sum, wide_add(Wide{2.0, 0.0}, sum));
+    return sum;
+}
+
+Wide wide_exponential_of(double a) {
+    const double halvings = std::nearbyint(a / ln_two.hi);
+    const Wide rest = wide_sub(Wide{a, 0.0}, wide_mul(ln_two, halvings));
+    const Wide sum = wide_add(Wide{1.0, 0.0}, exponential_less_one(rest));
+    const int power = static_cast<int>(halvings);
+    return {std::ldexp(sum.hi, power), std::ldexp(sum.lo, power)};
+}
+
+}  // namespace
+
+Wide wide_exponential(const Wide& a) {
+    const Wide e = wide_exponential_of(a.hi);
+    return wide_add(e, wide_mul(e, a.lo));
+}
+
+Wide wide_exponential_less_one(const Wide& a) {
+    if (0.34 < std::fabs(a.hi)) return wide_sub(wide_exponential(a), Wide{1.0, 0.0});
+    const Wide m = exponential_less_one(Wide{a.hi, 0.0});
+    return wide_add(m, wide_mul(wide_add(Wide{1.0, 0.0}, m), a.lo));
+}
+
+// x = m 2^e with m within a factor sqrt(2) of 1, so that log(m) is small and a value near 1 keeps e = 0
+// (its logarithm then has no multiple of ln 2 to cancel).
+Wide wide_log10(const Wide& x) {
+    int e = 0;
+    std::frexp(x.hi, &e);
+    if (std::ldexp(x.hi, -e) < 0x1.6a09e667f3bcdp-1) --e;
+    const Wide m{std::ldexp(x.hi, -e), std::ldexp(x.lo, -e)};
+    const double log = std::log(m.hi);
+    const Wide ratio = wide_quotient(m, wide_exponential_of(log));
+    // log(1 + u) = u - u^2 / 2 to the low part's last place, u being of the size of an ulp of 1
+    const double u = (ratio.hi - 1.0) + ratio.lo;
+    const Wide log_m = normalized(log, u - 0.5 * u * u);
+    return wide_product(wide_add(log_m, wide_mul(ln_two, e)), inverse_ln_ten);
+}
+
+Wide wide_log10_one_plus(const Wide& t) {
+    if (0x1p-20 <= std::fabs(t.hi)) return wide_log10(wide_add(Wide{1.0, 0.0}, t));
+    // t - t^2 / 2 + t^3 / 3 - ...: seven terms bring the rest below 2^-140 of the sum
+    Wide power = t;
+    Wide sum = t;
+    for (int n = 2; n <= 7; ++n) {
+        power = wide_product(power, Wide{-t.hi, -t.lo});
+        sum = wide_add(sum, wide_div(power, n));
+    }
+    return wide_product(sum, inverse_ln_ten);
+}
+
+Wide wide_arctan_degrees(const Wide& y) {
+    constexpr Wide degrees_per_radian{0x1.ca5dc1a63c1f8p+5, -0x1.1e7ab456405f9p-49};
+    if (std::fabs(y.hi) <= 1.0) return wide_product(wide_arctan_within_octant(y), degrees_per_radian);
+    const Wide complement =
+        wide_product(wide_arctan_within_octant(wide_quotient(Wide{1.0, 0.0}, y)), degrees_per_radian);
+    return wide_sub(Wide{std::copysign(90.0, y.hi), 0.0}, complement);
+}
+
+std::optional<Wide> wide_phase_degrees(const Wide& x, const Wide& y) {
+    if (x.hi == 0.0) {
+        if (y.hi == 0.0) return std::nullopt;
+        return Wide{std::copysign(90.0, y.hi), 0.0};
+    }
+    const Wide slope = wide_quotient(y, x);
+    if (!keeps_wide_digits(slope.hi)) return std::nullopt;
+    const Wide arc = wide_arctan_degrees(slope);
+    if (0.0 < x.hi) return arc;
+    return wide_add(Wide{std::signbit(y.hi) ? -180.0 : 180.0, 0.0}, arc);
+}
+
 double product_of(const Wide& x, double m) {
     return wide_mul(x, m).hi;
 }

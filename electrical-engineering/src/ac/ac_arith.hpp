@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 
+#include "dc/rounded_once.hpp"
 #include "network/wide_functions.hpp"
 #include "support/capability_row.hpp"
 
@@ -53,6 +54,28 @@ CosSin cos_sin_of_degrees(double a, double b = 0.0);
 // subnormal doubles keeps few of them, so it goes up by 2^600 before pi / 180 and comes down after the
 // product with m. Nothing for any other angle.
 std::optional<double> tiny_angle_sine_times(double a, double b, const Wide& m);
+// atan(y) in degrees, in doubled precision: the double's arc corrected once by (y - tan(arc)) / (1 + y^2),
+// the tangent from the power series; past 45 degrees as 90 less the arc of 1 / y, so that the degrees of a
+// steep angle keep the digits of its small complement.
+Wide wide_arctan_degrees(const Wide& y);
+// exp(a) for |a| below 700, in doubled precision: a less its whole multiples of ln 2 through the power
+// series, the powers of two put back after, where the double's exp is off by up to an ulp of its own.
+Wide wide_exponential(const Wide& a);
+// exp(a) - 1 the same way, by the series without its 1 where |a| is small, so that a fraction of 1e-10
+// keeps its own digits.
+Wide wide_exponential_less_one(const Wide& a);
+// log10(x) for a positive normal x.hi, in doubled precision: the double's logarithm corrected once by
+// log(x / exp(it)), the exponential from its power series, where log10 of the double alone is off by up to
+// an ulp of its own.
+Wide wide_log10(const Wide& x);
+// log10(1 + t) for t > -1 in doubled precision, by the power series of log(1 + t) where t is small: 1 + t
+// alone would cut t's own low digits off.
+Wide wide_log10_one_plus(const Wide& t);
+// The angle of x + jy in degrees in doubled precision: the arc of y / x, turned by a half turn where x is
+// negative (to +180 or -180 by y's sign), a quarter turn where x is 0, where the degrees of the double's
+// phase round twice. Nothing for 0 itself or where y / x leaves the range in which both parts keep their
+// digits.
+std::optional<Wide> wide_phase_degrees(const Wide& x, const Wide& y);
 // x m rounded once.
 double product_of(const Wide& x, double m);
 

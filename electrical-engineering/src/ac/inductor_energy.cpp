@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ac/ac_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -30,6 +31,15 @@ tn::ValueResult inductor_energy_body(V l, V i) {
     const double i_value = number_or_nan(i);
     if (l_value < 2 * std::numeric_limits<double>::min() && std::isfinite(i_value))
         return named_dict({{"energy", energy_of_tiny_inductance(l_value, i_value)}, {"flux_linkage", l * i}});
+    // (L I) I / 2 in doubled precision, rounded once: the plain chain rounds twice.
+    const Wide energy = wide_mul(two_product(l_value, i_value), 0.5 * i_value);
+    if (keeps_wide_digits(energy.hi) && (energy.hi != 0.0 || i_value == 0.0)) {
+        const double rounded = rounded_once(energy, [&] {
+            const V exact_current = exact_fraction_of(i_value);
+            return exact_fraction_of(l_value) * exact_current * exact_current / 2;
+        });
+        return named_dict({{"energy", rounded}, {"flux_linkage", l * i}});
+    }
     return named_dict({{"energy", 0.5 * l * i * i}, {"flux_linkage", l * i}});
 }
 

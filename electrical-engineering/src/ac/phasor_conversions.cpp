@@ -55,6 +55,7 @@ tn::ValueResult rectangular_to_polar_body(V real, V imag) {
     // + 0.0 first: a negative zero imaginary part would put -1 - 0j at -180, outside (-180, 180].
     TN_TRY(auto angle, degrees_of_phase(complex_of(x, V(y) + 0.0)));
     TN_TRY(double degrees, tn::value_to_f64(angle));
+    if (const auto wide = wide_phase_degrees(Wide{x, 0.0}, Wide{y + 0.0, 0.0})) degrees = wide->hi + 0.0;
     // A phase a hair above -180 rounds to -180 itself ("-1e30 - j2"): that direction is 180.
     if (degrees == -180.0) degrees = 180.0;
     return named_dict({{"magnitude", tn::math_hypot(x, y)}, {"angle_deg", degrees}});

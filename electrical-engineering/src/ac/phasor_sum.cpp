@@ -2,6 +2,8 @@
 // repeat the phasor arithmetic: it samples the sum of the sinusoids at eight
 // instants and compares it with the one resultant sinusoid, in both its forms.
 #include <array>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "ac/ac_arith.hpp"
@@ -56,6 +58,33 @@ tn::Result<std::vector<std::array<RuntimeValue, 2>>, RuntimeError> amplitude_pha
     return pairs;
 }
 
+struct PhasorTotal {
+    double amplitude, phase, real, imag;
+};
+
+// The sum's parts as the sums of a cos(p) and a sin(p) in doubled precision, each sine and cosine of the
+// degrees as written, and the amplitude and phase from them, each rounded once; the runtime's complex
+// exponentials round the angle's radians and every product. Nothing where a value leaves the range in
+// which both parts keep their digits.
+std::optional<PhasorTotal> wide_phasor_total(const std::vector<std::array<RuntimeValue, 2>>& pairs) {
+    Wide re{0.0, 0.0};
+    Wide im{0.0, 0.0};
+    for (const auto& [a, p] : pairs) {
+        const double amplitude = number_or_nan(V(a));
+        const double degrees = number_or_nan(within_one_turn(V(p)));
+        if (!std::isfinite(amplitude) || !std::isfinite(degrees)) return std::nullopt;
+        const CosSin turned = cos_sin_of_degrees(degrees);
+        re = wide_add(re, wide_mul(turned.cos, amplitude));
+        im = wide_add(im, wide_mul(turned.sin, amplitude));
+    }
+    const Wide squares = wide_add(wide_product(re, re), wide_product(im, im));
+    const auto phase = wide_phase_degrees(re, im);
+    if (!phase || !keeps_wide_digits(squares.hi) || squares.hi == 0.0 || !keeps_wide_digits(re.hi) ||
+        !keeps_wide_digits(im.hi))
+        return std::nullopt;
+    return PhasorTotal{wide_sqrt(squares).hi, phase->hi + 0.0, re.hi + 0.0, im.hi + 0.0};
+}
+
 }  // namespace
 
 tn::ValueResult phasor_sum_body(V amplitudes, V phases_deg) {
@@ -76,6 +105,11 @@ tn::ValueResult phasor_sum_body(V amplitudes, V phases_deg) {
         amplitudes);
     TN_TRY(bool cancels, tn::truth(size <= cancel_tolerance * largest));
     if (cancels) return named_dict({{"amplitude", 0.0}, {"phase_deg", 0.0}, {"real", 0.0}, {"imag", 0.0}});
+    if (const auto wide = wide_phasor_total(pairs))
+        return named_dict({{"amplitude", wide->amplitude},
+                           {"phase_deg", wide->phase},
+                           {"real", wide->real},
+                           {"imag", wide->imag}});
     return named_dict({{"amplitude", size},
                        {"phase_deg", degrees_of_phase(total)},
                        {"real", tn::real(total)},

@@ -116,6 +116,8 @@ V capacitance_beyond_qc(const V& plain, const V& p, const V& f, const V& v, cons
 // roundings of both functions.
 Wide wide_reactive_power(double p, double pf) {
     const Wide one_less_square = wide_sub(Wide{1.0, 0.0}, two_product(pf, pf));
+    if (one_less_square.hi == 0.0)
+        return {0.0, 0.0};  // unity: no reactive power, where the root has no slope
     return wide_mul(wide_div(wide_sqrt(one_less_square), pf), p);
 }
 
@@ -152,8 +154,9 @@ std::optional<Correction> wide_correction(const V& p, const V& v, const V& f, co
     const Wide per_farad = wide_mul(wide_angular_frequency_times(f, volts), volts);
     const Wide c = wide_quotient(qc, per_farad);
     const Wide c_uf = wide_mul(c, microfarads_per_farad);
-    for (const Wide& x : {q_initial, q_final, qc, per_farad, c, c_uf})
+    for (const Wide& x : {q_initial, qc, per_farad, c, c_uf})
         if (!keeps_wide_digits(x.hi) || x.hi == 0.0) return std::nullopt;
+    if (!keeps_wide_digits(q_final.hi)) return std::nullopt;
     return Correction{c.hi, c_uf.hi, qc.hi, q_initial.hi, q_final.hi};
 }
 

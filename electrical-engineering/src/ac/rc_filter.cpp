@@ -50,8 +50,6 @@ tn::ValueResult far_above_cutoff(const V& fc, const V& f, bool lowpass) {
 // Near the cutoff the decibels and the phase carry each rounding of 2 pi R C f several times over. Nothing
 // where a value leaves the range in which both parts keep their digits.
 std::optional<tn::RuntimeValue> wide_response(const V& r, const V& c, const V& f, bool lowpass) {
-    constexpr Wide degrees_per_radian{0x1.ca5dc1a63c1f8p+5, -0x1.1e7ab456405f9p-49};
-    constexpr double ln_ten = 2.302585092994046;
     const Wide one{1.0, 0.0};
     const Wide time_constant = wide_angular_frequency_times(r, number_or_nan(c));  // 2 pi R C
     const Wide fc = wide_quotient(one, time_constant);
@@ -59,10 +57,8 @@ std::optional<tn::RuntimeValue> wide_response(const V& r, const V& c, const V& f
     const Wide y = lowpass ? x : wide_quotient(one, x);
     const Wide squares = wide_add(one, wide_product(y, y));
     const Wide gain = wide_quotient(one, wide_sqrt(squares));
-    const Wide decibels =
-        wide_mul(normalized(std::log10(squares.hi), squares.lo / (squares.hi * ln_ten)), -10.0);
-    const Wide arc = normalized(std::atan(y.hi), y.lo / squares.hi);
-    const double phase = wide_product(arc, degrees_per_radian).hi;
+    const Wide decibels = wide_mul(wide_log10_one_plus(wide_product(y, y)), -10.0);
+    const double phase = wide_arctan_degrees(y).hi;
     for (const Wide& w : {time_constant, fc, x, y, squares, gain})
         if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
     const auto answer = named_dict({{"fc", fc.hi},

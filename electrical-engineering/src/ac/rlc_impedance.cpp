@@ -57,6 +57,21 @@ tn::ValueResult impedance_outputs(const V& z, const Reactances& x) {
     return impedance_outputs(tn::real(z), tn::imag(z), tn::abs(z), x);
 }
 
+// The outputs of parts in doubled precision, the phase as the arc of imag / real: real is positive in both
+// circuits wherever R is, and the phase of a purely imaginary Z is a whole quarter turn.
+tn::ValueResult wide_impedance_outputs(const Wide& re, const Wide& im, const Wide& size,
+                                       const Reactances& x) {
+    const Wide slope = wide_quotient(im, re);
+    if (re.hi <= 0.0 || !keeps_wide_digits(slope.hi)) return impedance_outputs(re.hi, im.hi, size.hi, x);
+    const double phase = wide_arctan_degrees(slope).hi;
+    return named_dict({{"impedance", size.hi},
+                       {"phase_deg", phase + 0.0},
+                       {"real", re.hi + 0.0},
+                       {"imag", im.hi + 0.0},
+                       {"XL", x.xl},
+                       {"XC", x.xc}});
+}
+
 // first - second for the wide parts, where each keeps its digits and the difference is not 0.
 std::optional<Wide> wide_difference(const Wide& first, const Wide& second) {
     const Wide difference = wide_sub(first, second);
@@ -83,17 +98,23 @@ tn::ValueResult series_rlc_impedance_body(V r, V l, V c, V f) {
     TN_TRY(require_positive(named_dict({{"L", l}, {"C", c}, {"f", f}})));
     const Reactances parts = reactances_of(f, l, c);
     TN_TRY(auto x, snapped_difference(parts.xl, parts.xc));
-    if (!tn::value_eq(x, tn::RuntimeValue::floating(0.0))) {
-        const Wide one{1.0, 0.0};
-        // A wC past the largest double leaves the plain difference, with its subnormal 1 / (wC).
-        const Wide wc = wide_angular_frequency_times(f, number_or_nan(c));
-        if (std::isfinite(wc.hi)) {
-            if (const auto net = wide_difference(wide_angular_frequency_times(f, number_or_nan(l)),
-                                                 wide_quotient(one, wc)))
-                x = tn::RuntimeValue::floating(net->hi);
-        }
-    }
-    return impedance_outputs(complex_of(r, x), parts);
+    const Wide one{1.0, 0.0};
+    const Wide wc = wide_angular_frequency_times(f, number_or_nan(c));
+    const Wide xl = wide_angular_frequency_times(f, number_or_nan(l));
+    const Wide xc = wide_quotient(one, wc);
+    const bool resonant = tn::value_eq(x, tn::RuntimeValue::floating(0.0));
+    // A wC past the largest double leaves the plain difference, with its subnormal 1 / (wC).
+    if (!std::isfinite(wc.hi)) return impedance_outputs(complex_of(r, x), parts);
+    const auto net = resonant ? std::optional<Wide>(Wide{0.0, 0.0}) : wide_difference(xl, xc);
+    if (!net) return impedance_outputs(complex_of(r, x), parts);
+    // |Z|, its phase and both reactances from R and the net reactance in doubled precision too, each
+    // rounded once.
+    const double resistance = number_or_nan(r);
+    const Wide size = wide_sqrt(wide_add(two_product(resistance, resistance), wide_product(*net, *net)));
+    const bool in_range = keeps_wide_digits(xl.hi) && keeps_wide_digits(xc.hi) &&
+                          keeps_wide_digits(size.hi) && size.hi != 0.0 && xl.hi != 0.0 && xc.hi != 0.0;
+    if (!in_range) return impedance_outputs(complex_of(r, net->hi), parts);
+    return wide_impedance_outputs(Wide{resistance, 0.0}, *net, size, {xl.hi, xc.hi});
 }
 
 tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
@@ -129,9 +150,12 @@ tn::ValueResult parallel_rlc_impedance_body(V r, V l, V c, V f) {
         const Wide re = wide_quotient(g, squares);
         const Wide im = wide_quotient(Wide{-susceptance->hi, -susceptance->lo}, squares);
         const Wide size = wide_quotient(one, wide_sqrt(squares));
+        const Wide xl = wide_mul(w, number_or_nan(l));
+        const Wide xc = wide_quotient(one, wide_mul(w, number_or_nan(c)));
         if (keeps_wide_digits(g.hi) && keeps_wide_digits(squares.hi) && squares.hi != 0.0 &&
-            keeps_wide_digits(re.hi) && keeps_wide_digits(im.hi) && keeps_wide_digits(size.hi))
-            return impedance_outputs(re.hi, im.hi, size.hi, reactances_of(f, l, c));
+            keeps_wide_digits(re.hi) && keeps_wide_digits(im.hi) && keeps_wide_digits(size.hi) &&
+            keeps_wide_digits(xl.hi) && keeps_wide_digits(xc.hi) && xl.hi != 0.0 && xc.hi != 0.0)
+            return wide_impedance_outputs(re, im, size, {xl.hi, xc.hi});
     }
     return impedance_outputs(1.0 / complex_of(1.0 / r, b), reactances_of(f, l, c));
 }

@@ -3,6 +3,7 @@
 // which lie asymmetrically about f0. Only the damping rate alpha differs
 // between the two circuits. The check measures the circuit's own reactances.
 #include <cmath>
+#include <optional>
 
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
@@ -68,6 +69,32 @@ tn::ValueResult outputs_at_an_eighth(const V& eighth, const V& omega0, const V& 
                        {"f_high", (eighth + root) / two_pi * 8}});
 }
 
+struct ResonanceOutputs {
+    double f0, q, bandwidth, f_low, f_high;
+};
+
+// The outputs from R, L and C in doubled precision, each rounded once: w0^2 = 1 / (L C), Q = sqrt(L / C) / R
+// in series and R sqrt(C / L) in parallel, and the half-power frequencies from alpha^2 + w0^2, where the
+// runtime's chain through w0 and alpha rounds several times (5 ohm, 1 mH, 1 nF in series has Q = 200, not
+// 199.99999999999997). Nothing where a value leaves the range in which both parts keep their digits.
+std::optional<ResonanceOutputs> wide_resonance(double r, double l, double c, bool series) {
+    const Wide two_pi = wide_angular_frequency(1.0);
+    const Wide one{1.0, 0.0};
+    const Wide omega0_squared = wide_quotient(one, two_product(l, c));
+    const Wide omega0 = wide_sqrt(omega0_squared);
+    const Wide alpha = series ? wide_div(Wide{r, 0.0}, 2.0 * l) : wide_quotient(one, two_product(2.0 * r, c));
+    const Wide q = series ? wide_div(wide_sqrt(wide_div(Wide{l, 0.0}, c)), r)
+                          : wide_mul(wide_sqrt(wide_div(Wide{c, 0.0}, l)), r);
+    const Wide upper = wide_add(alpha, wide_sqrt(wide_add(wide_product(alpha, alpha), omega0_squared)));
+    const Wide f0 = wide_quotient(omega0, two_pi);
+    const Wide bandwidth = wide_quotient(wide_mul(alpha, 2.0), two_pi);
+    const Wide f_low = wide_quotient(wide_quotient(omega0_squared, upper), two_pi);
+    const Wide f_high = wide_quotient(upper, two_pi);
+    for (const Wide& w : {omega0_squared, omega0, alpha, q, upper, f0, bandwidth, f_low, f_high})
+        if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
+    return ResonanceOutputs{f0.hi, q.hi, bandwidth.hi, f_low.hi, f_high.hi};
+}
+
 }  // namespace
 
 tn::ValueResult rlc_resonance_body(V r, V l, V c, bool series) {
@@ -95,6 +122,12 @@ tn::ValueResult rlc_resonance_body(V r, V l, V c, bool series) {
             TN_TRY(require_not_underflowed("bandwidth", bandwidth, {}, {two_pi, r, c}));
         }
     }
+    if (const auto wide = wide_resonance(number_or_nan(r), number_or_nan(l), number_or_nan(c), series))
+        return named_dict({{"f0", wide->f0},
+                           {"Q", wide->q},
+                           {"bandwidth", wide->bandwidth},
+                           {"f_low", wide->f_low},
+                           {"f_high", wide->f_high}});
     // w2 - w1 is exactly 2 alpha; the difference itself would cancel at high Q, losing Q ulps.
     return named_dict({{"f0", omega0 / two_pi},
                        {"Q", omega0 / (2 * alpha)},

@@ -3,6 +3,8 @@
 // square of its AC part over the square of its amplitude, so no integration
 // is needed.
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "ac/ac_arith.hpp"
@@ -45,6 +47,49 @@ V rms_of(const V& offset, const V& amplitude, const V& k) {
                                tn::math("sqrt", k) * amplitude);
 }
 
+struct WaveOutputs {
+    double rms, ac_rms, crest_factor;
+};
+
+// k of the shape as its fraction in doubled precision: the double 1/3 of the table is a third less
+// 1.9e-17, which the roots of the triangle and the sawtooth would show in their last digit.
+Wide wide_shape_ratio(double k) {
+    if (k == one_third) return wide_quotient(Wide{1.0, 0.0}, Wide{3.0, 0.0});
+    return {k, 0.0};
+}
+
+// rms = sqrt(offset^2 + k A^2), ac_rms = A sqrt(k) and the crest factor (|offset| + A) / rms in doubled
+// precision, each rounded once. Nothing where a value leaves the range in which both parts keep their
+// digits, or where the wave is 0 throughout.
+std::optional<WaveOutputs> wide_wave(double amplitude, double offset, double k) {
+    const Wide ratio = wide_shape_ratio(k);
+    const Wide ac_squares = wide_mul(wide_mul(ratio, amplitude), amplitude);
+    const Wide squares = wide_add(two_product(offset, offset), ac_squares);
+    if (squares.hi == 0.0 || !keeps_wide_digits(squares.hi) || !keeps_wide_digits(ac_squares.hi) ||
+        !std::isnormal(amplitude * amplitude))
+        return std::nullopt;
+    const Wide rms = wide_sqrt(squares);
+    const Wide ac_rms = wide_mul(wide_sqrt(ratio), amplitude);
+    const Wide crest = wide_quotient(two_sum(std::fabs(offset), amplitude), rms);
+    for (const Wide& w : {rms, ac_rms, crest})
+        if (!keeps_wide_digits(w.hi)) return std::nullopt;
+    // The roots of rational squares: at a midpoint the squares decide, exactly.
+    const auto exact_ratio = [&] {
+        return k == one_third ? V(exact_fraction_of(1.0) / 3) : exact_fraction_of(k);
+    };
+    const auto exact_square = [&] {
+        const V a = exact_fraction_of(amplitude), o = exact_fraction_of(offset);
+        return o * o + exact_ratio() * a * a;
+    };
+    return WaveOutputs{rounded_root(rms, exact_square),
+                       rounded_root(ac_rms,
+                                    [&] {
+                                        const V a = exact_fraction_of(amplitude);
+                                        return exact_ratio() * a * a;
+                                    }),
+                       crest.hi};
+}
+
 }  // namespace
 
 tn::ValueResult rms_waveform_body(V shape, V amplitude, V offset) {
@@ -52,6 +97,11 @@ tn::ValueResult rms_waveform_body(V shape, V amplitude, V offset) {
     if (negative) return tn::unexpected(RuntimeError::value("the amplitude must not be negative"));
     TN_TRY(auto k, shape_ratio(shape));
     TN_TRY(auto rms, rms_of(offset, amplitude, k));
+    if (const auto wide = wide_wave(number_or_nan(amplitude), number_or_nan(offset), number_or_nan(k)))
+        return named_dict({{"rms", wide->rms},
+                           {"average", offset},
+                           {"ac_rms", wide->ac_rms},
+                           {"crest_factor", wide->crest_factor}});
     V crest_factor = 0.0;
     if (tn::value_truthy(rms)) crest_factor = (tn::abs(offset) + amplitude) / rms;
     return named_dict({{"rms", rms},

@@ -2,6 +2,7 @@
 // the sign of X; the power factor R/|Z| has none. The check confirms the line
 // current only through S = sqrt(3) VL IL, which holds in both connections.
 #include <cmath>
+#include <optional>
 
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
@@ -63,6 +64,46 @@ tn::Result<void, RuntimeError> require_load(const V& vl, const V& r, const V& x)
     return {};
 }
 
+struct PhaseOutputs {
+    double vph, iph, line, p, q, s, pf;
+};
+
+// Every output from VL, R and X in doubled precision, each rounded once: with Vph^2 = VL^2 / 3 (wye) or VL^2
+// (delta) and |Z|^2 = R^2 + X^2, P = 3 Vph^2 R / |Z|^2 and Q = 3 Vph^2 X / |Z|^2, where the chain through
+// the rounded phase current rounds four times (415 V wye on 10 + j5 ohm is 13778 W, not 13777.999999999996).
+// Nothing where a value leaves the range in which both parts keep their digits.
+std::optional<PhaseOutputs> wide_phase_outputs(double vl, double r, double x, bool wye) {
+    const Wide root_three_wide = wide_sqrt(Wide{3.0, 0.0});
+    const Wide z_squared = wide_add(two_product(r, r), two_product(x, x));
+    const Wide z = wide_sqrt(z_squared);
+    const Wide vl_squared = two_product(vl, vl);
+    const Wide vph = wye ? wide_quotient(Wide{vl, 0.0}, root_three_wide) : Wide{vl, 0.0};
+    const Wide three_vph_squared = wye ? vl_squared : wide_mul(vl_squared, 3.0);
+    const Wide per_ohm = wide_quotient(three_vph_squared, z_squared);
+    const Wide iph = wide_quotient(vph, z);
+    const Wide line = wye ? iph : wide_quotient(wide_mul(root_three_wide, vl), z);
+    const Wide p = wide_mul(per_ohm, r);
+    const Wide q = wide_mul(per_ohm, x);
+    const Wide s = wide_quotient(three_vph_squared, z);
+    const Wide pf = wide_quotient(Wide{r, 0.0}, z);
+    for (const Wide& w : {z_squared, vl_squared, three_vph_squared, per_ohm, iph, line, s})
+        if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
+    for (const Wide& w : {p, q, pf})
+        if (!keeps_wide_digits(w.hi)) return std::nullopt;
+    // At a midpoint the exact fractions decide: P and Q are rational, the others roots of rational squares.
+    const auto exact = [](double v) { return exact_fraction_of(v); };
+    const auto three_vph2 = [&] { return exact(vl) * exact(vl) * (wye ? 1 : 3); };
+    const auto z2 = [&] { return exact(r) * exact(r) + exact(x) * exact(x); };
+    const double iph_rounded = rounded_root(iph, [&] { return three_vph2() / 3 / z2(); });
+    return PhaseOutputs{rounded_root(vph, [&] { return three_vph2() / 3; }),
+                        iph_rounded,
+                        wye ? iph_rounded : rounded_root(line, [&] { return three_vph2() / z2(); }),
+                        rounded_once(p, [&] { return three_vph2() * exact(r) / z2(); }),
+                        rounded_once(q, [&] { return three_vph2() * exact(x) / z2(); }),
+                        rounded_root(s, [&] { return three_vph2() * three_vph2() / z2(); }),
+                        rounded_root(pf, [&] { return exact(r) * exact(r) / z2(); })};
+}
+
 }  // namespace
 
 tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
@@ -84,6 +125,14 @@ tn::ValueResult three_phase_load_body(V vl, V r, V x, V connection) {
     TN_TRY(require_not_underflowed("P", p, {3, iph, iph, r}));
     TN_TRY(require_not_underflowed("Q", q, {3, iph, iph, x}));
     TN_TRY(require_not_underflowed("S", s, {3, vph, iph}));
+    if (const auto wide = wide_phase_outputs(number_or_nan(vl), number_or_nan(r), number_or_nan(x), wye))
+        return named_dict({{"phase_voltage", wide->vph},
+                           {"phase_current", wide->iph},
+                           {"line_current", wide->line},
+                           {"P", wide->p},
+                           {"Q", wide->q},
+                           {"S", wide->s},
+                           {"power_factor", wide->pf}});
     return named_dict({{"phase_voltage", vph},
                        {"phase_current", iph},
                        {"line_current", wye ? iph : sqrt3 * iph},

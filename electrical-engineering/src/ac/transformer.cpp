@@ -2,6 +2,7 @@
 // current, the primary current and the load seen from the primary. Turn counts
 // are any positive numbers; the primary voltage may have any sign.
 #include <cmath>
+#include <optional>
 
 #include "ac/ac_arith.hpp"
 #include "ac/ac_procedures.hpp"
@@ -26,6 +27,27 @@ tn::ValueResult reflected_resistance(const V& rl, const V& np, const V& ns) {
     return tn::RuntimeValue::floating(rin);
 }
 
+struct TransformerOutputs {
+    double vs, is, ip, rin;
+};
+
+// Vs = Vp Ns / Np, Is = Vp Ns / (Np RL), Ip = Vp Ns^2 / (Np^2 RL) and Rin = RL Np^2 / Ns^2 in doubled
+// precision, each rounded once where the chain through Vs and Is rounds at every step. Nothing where a
+// value leaves the range in which both parts keep their digits.
+std::optional<TransformerOutputs> wide_transformer(double np, double ns, double vp, double rl) {
+    const Wide vs = wide_div(two_product(vp, ns), np);
+    const Wide is = wide_div(vs, rl);
+    const Wide ip = wide_div(wide_mul(is, ns), np);
+    const Wide np_squared = two_product(np, np);
+    const Wide ns_squared = two_product(ns, ns);
+    const Wide rin = wide_quotient(wide_mul(np_squared, rl), ns_squared);
+    for (const Wide& w : {np_squared, ns_squared, rin})
+        if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
+    for (const Wide& w : {vs, is, ip})
+        if (!keeps_wide_digits(w.hi) || (w.hi == 0.0 && vp != 0.0)) return std::nullopt;
+    return TransformerOutputs{vs.hi, is.hi, ip.hi, rin.hi};
+}
+
 }  // namespace
 
 // The turns ratio carries voltage one way and current the other. Each product over a turn count keeps
@@ -45,6 +67,13 @@ tn::ValueResult transformer_body(V np, V ns, V vp, V rl) {
     TN_TRY(require_not_underflowed("Is", is, {vs}, {rl}));
     TN_TRY(require_not_underflowed("Ip", ip, {is, ns}, {np}));
     TN_TRY(require_not_underflowed("Rin", rin, {rl, np, np}, {ns, ns}));
+    if (const auto wide =
+            wide_transformer(number_or_nan(np), number_or_nan(ns), primary_voltage, number_or_nan(rl)))
+        return named_dict({{"Vs", wide->vs},
+                           {"Is", wide->is},
+                           {"Ip", wide->ip},
+                           {"Rin", wide->rin},
+                           {"turns_ratio", np / ns}});
     return named_dict({{"Vs", vs}, {"Is", is}, {"Ip", ip}, {"Rin", rin}, {"turns_ratio", np / ns}});
 }
 

@@ -3,9 +3,11 @@
 // rpm, the powers and the efficiency. The check puts the answer back into both
 // equations, each relative to the largest of its own terms.
 #include <cmath>
+#include <optional>
 
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -48,6 +50,43 @@ tn::ValueResult motor_current(const MotorSolution& solution, const V& kt, const 
     return current;
 }
 
+struct MotorOutputs {
+    double speed, rpm, current, input_power, output_power, efficiency;
+};
+
+// The outputs as single quotients of the inputs' doubles by Cramer's rule, numerators and determinant in
+// doubled precision: w = (Kt V - R T) / D and I = (b V + Ke T) / D with D = Kt Ke + R b, the powers
+// V (b V + Ke T) / D and T (Kt V - R T) / D, each rounded once (from exact fractions at a midpoint); the
+// chain through the rounded speed and current rounds each step. Nothing where a value leaves the range in
+// which both parts keep their digits.
+std::optional<MotorOutputs> wide_motor(double v, double r, double kt, double ke, double t, double b,
+                                       bool drawing) {
+    constexpr Wide two_pi{0x1.921fb54442d18p2, 0x1.1a62633145c07p-52};
+    const Wide d = wide_add(two_product(kt, ke), two_product(r, b));
+    const Wide nw = wide_sub(two_product(kt, v), two_product(r, t));
+    const Wide ni = wide_add(two_product(b, v), two_product(ke, t));
+    const Wide w = wide_quotient(nw, d);
+    const Wide i = wide_quotient(ni, d);
+    const Wide power_in = wide_quotient(wide_mul(ni, v), d);
+    const Wide power_out = wide_quotient(wide_mul(nw, t), d);
+    const Wide rpm = wide_quotient(wide_mul(w, 60.0), two_pi);
+    const Wide efficiency = drawing ? wide_quotient(wide_mul(nw, t), wide_mul(ni, v)) : Wide{0.0, 0.0};
+    for (const Wide& x : {d, nw, ni, w, i, power_in, power_out, rpm, efficiency})
+        if (!keeps_wide_digits(x.hi)) return std::nullopt;
+    if (d.hi == 0.0 || (w.hi == 0.0 && nw.hi != 0.0) || (i.hi == 0.0 && ni.hi != 0.0)) return std::nullopt;
+    const auto f = [](double x) { return exact_fraction_of(x); };
+    const auto exact_d = [&] { return f(kt) * f(ke) + f(r) * f(b); };
+    const auto exact_nw = [&] { return f(kt) * f(v) - f(r) * f(t); };
+    const auto exact_ni = [&] { return f(b) * f(v) + f(ke) * f(t); };
+    return MotorOutputs{
+        rounded_once(w, [&] { return exact_nw() / exact_d(); }),
+        rpm.hi,
+        rounded_once(i, [&] { return exact_ni() / exact_d(); }),
+        rounded_once(power_in, [&] { return f(v) * exact_ni() / exact_d(); }),
+        rounded_once(power_out, [&] { return f(t) * exact_nw() / exact_d(); }),
+        drawing ? rounded_once(efficiency, [&] { return f(t) * exact_nw() / (f(v) * exact_ni()); }) : 0.0};
+}
+
 }  // namespace
 
 tn::ValueResult dc_motor_body(V v, V r, V kt, V ke, V t, V b) {
@@ -83,6 +122,17 @@ tn::ValueResult dc_motor_body(V v, V r, V kt, V ke, V t, V b) {
     TN_TRY(V i, motor_current(solution, kt, t, b, w));
     TN_TRY(bool drawing, tn::truth(0 < v * i));
     const V efficiency = drawing ? (t * w) / (v * i) : V(0.0);
+    const bool near_stall = cancels.has_value() && tn::value_truthy(*cancels);
+    if (const auto wide = near_stall
+                              ? std::nullopt
+                              : wide_motor(number_or_nan(v), number_or_nan(r), number_or_nan(kt),
+                                           number_or_nan(ke), number_or_nan(t), number_or_nan(b), drawing))
+        return named_dict({{"speed", wide->speed},
+                           {"rpm", wide->rpm},
+                           {"current", wide->current},
+                           {"input_power", wide->input_power},
+                           {"output_power", wide->output_power},
+                           {"efficiency", wide->efficiency}});
     return named_dict({{"speed", w},
                        {"rpm", (w * 60) / (2 * control_pi)},
                        {"current", i},

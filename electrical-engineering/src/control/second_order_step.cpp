@@ -6,9 +6,12 @@
 // The check tests each output against the response itself.
 #include <cmath>
 #include <functional>
+#include <optional>
 
+#include "ac/ac_arith.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "support/procedure_support.hpp"
 
 namespace ee {
@@ -81,9 +84,36 @@ struct StepSpecifications {
     V wd;  // damped frequency
 };
 
+// The closed forms at zeta and wn in doubled precision, each rounded once: s = sqrt(1 - zeta^2),
+// wd = wn s, tp = pi / wd and the overshoot exp(-zeta pi / s), where the runtime's chain rounds each step.
+// Nothing where a value leaves the range in which both parts keep their digits or the overshoot's exponent
+// passes 700.
+struct ClosedForms {
+    double overshoot, percent_overshoot, peak_time, damped_frequency;
+};
+
+std::optional<ClosedForms> wide_closed_forms(double zeta, double wn) {
+    constexpr Wide wide_pi{0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+    const Wide s = wide_sqrt(wide_sub(Wide{1.0, 0.0}, two_product(zeta, zeta)));
+    const Wide wd = wide_mul(s, wn);
+    const Wide tp = wide_quotient(wide_pi, wd);
+    const Wide exponent = wide_quotient(wide_mul(wide_pi, -zeta), s);
+    if (!keeps_wide_digits(exponent.hi) || !(-700.0 < exponent.hi)) return std::nullopt;
+    const Wide overshoot = wide_exponential(exponent);
+    const Wide percent = wide_mul(overshoot, 100.0);
+    for (const Wide& w : {s, wd, tp, overshoot, percent})
+        if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
+    const double damped = rounded_root(wd, [&] {
+        const V z = exact_fraction_of(zeta), w = exact_fraction_of(wn);
+        return w * w * (1 - z * z);
+    });
+    return ClosedForms{overshoot.hi, percent.hi, tp.hi, damped};
+}
+
 // The specifications of wn = unit wn 2^e from those of the unit wn: each time over 2^e, the frequency times
 // it, exactly wherever the result is a normal double.
-tn::ValueResult scaled_specifications(const StepSpecifications& unit, int e) {
+tn::ValueResult scaled_specifications(const StepSpecifications& unit, int e,
+                                      const std::optional<ClosedForms>& closed) {
     const auto scaled = [](const V& x, int power) -> V {
         return V::apply(
             [power](const RuntimeValue& v) -> tn::ValueResult {
@@ -94,6 +124,15 @@ tn::ValueResult scaled_specifications(const StepSpecifications& unit, int e) {
     };
     const V t10 = scaled(unit.t10, -e);
     const V t90 = scaled(unit.t90, -e);
+    if (closed)
+        return named_dict({{"percent_overshoot", closed->percent_overshoot},
+                           {"overshoot", closed->overshoot},
+                           {"peak_time", closed->peak_time},
+                           {"rise_time", t90 - t10},
+                           {"t10", t10},
+                           {"t90", t90},
+                           {"settling_time", scaled(unit.ts, -e)},
+                           {"damped_frequency", closed->damped_frequency}});
     return named_dict({{"percent_overshoot", 100 * unit.mp},
                        {"overshoot", unit.mp},
                        {"peak_time", scaled(unit.tp, -e)},
@@ -163,9 +202,10 @@ tn::ValueResult second_order_step_body(V zeta, V wn) {
     if (!positive) return tn::unexpected(RuntimeError::value("the natural frequency must be positive"));
     TN_TRY(auto wn_value, wn);
     TN_TRY(double w, tn::value_to_f64(wn_value));
-    const auto at_scale = [&zeta, w](int e) -> tn::ValueResult {
+    const auto closed = wide_closed_forms(number_or_nan(zeta), w);
+    const auto at_scale = [&zeta, &closed, w](int e) -> tn::ValueResult {
         TN_TRY(auto unit, unit_step_specifications(zeta, RuntimeValue::floating(std::ldexp(w, -e))));
-        return scaled_specifications(unit, e);
+        return scaled_specifications(unit, e, closed);
     };
     tn::ValueResult direct = at_scale(0);
     if (direct) return direct;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "dc/scaled_products.hpp"
 #include "network/wide_numbers.hpp"
 #include "support/procedure_frame.hpp"
@@ -97,6 +98,36 @@ std::optional<double> recomputed_output(double vs, const Arms& a) {
     return value;
 }
 
+struct BridgeOutputs {
+    double vout, r4_balance;
+};
+
+// Vs (R2 R3 - R1 R4) / ((R1 + R2)(R3 + R4)) and R2 R3 / R1, each one quotient in doubled precision rounded
+// once; the difference of the products from exact fractions where it cancels past 2^-40 of them, where
+// the doubled precision would keep too few of its digits. Nothing where a value leaves the range in which
+// both parts keep their digits.
+std::optional<BridgeOutputs> wide_bridge(double vs, const Arms& a) {
+    const Wide sums = wide_product(two_sum(a.r1, a.r2), two_sum(a.r3, a.r4));
+    const Wide difference = wide_sub(two_product(a.r2, a.r3), two_product(a.r1, a.r4));
+    const Wide vout = wide_quotient(wide_mul(difference, vs), sums);
+    const Wide balance = wide_div(two_product(a.r2, a.r3), a.r1);
+    for (const Wide& w : {sums, balance})
+        if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
+    if (!keeps_wide_digits(vout.hi) || (vout.hi == 0.0 && vs != 0.0 && difference.hi != 0.0))
+        return std::nullopt;
+    const auto exact_vout = [&] {
+        const V r1 = exact_fraction_of(a.r1), r2 = exact_fraction_of(a.r2), r3 = exact_fraction_of(a.r3),
+                r4 = exact_fraction_of(a.r4);
+        return exact_fraction_of(vs) * (r2 * r3 - r1 * r4) / ((r1 + r2) * (r3 + r4));
+    };
+    const bool cancels = std::fabs(difference.hi) < 0x1p-40 * std::fabs(a.r2 * a.r3);
+    const double output = cancels ? nearest_double(exact_vout()) : rounded_once(vout, exact_vout);
+    return BridgeOutputs{output, rounded_once(balance, [&] {
+                             return exact_fraction_of(a.r2) * exact_fraction_of(a.r3) /
+                                    exact_fraction_of(a.r1);
+                         })};
+}
+
 }  // namespace
 
 ValueResult wheatstone_bridge_body(V vs, V r1, V r2, V r3, V r4) {
@@ -106,6 +137,11 @@ ValueResult wheatstone_bridge_body(V vs, V r1, V r2, V r3, V r4) {
     const V r4_balance = product_over(arms.r2, arms.r3, arms.r1);
     // Below every double it comes out as 0, which R4 R1 = R2 R3 would call a fault.
     TN_TRY(require_not_underflowed("R4_balance", r4_balance, {r2, r3}, {r1}));
+    TN_TRY(const double supply, tn::value_to_f64(*vs));
+    if (const auto wide = std::isfinite(supply) ? wide_bridge(supply, arms) : std::nullopt)
+        return named_dict({{"Vout", wide->vout},
+                           {"balanced", RuntimeValue::boolean(is_balanced(arms))},
+                           {"R4_balance", wide->r4_balance}});
     return named_dict({{"Vout", V(std::move(vout))},
                        {"balanced", RuntimeValue::boolean(is_balanced(arms))},
                        {"R4_balance", r4_balance}});

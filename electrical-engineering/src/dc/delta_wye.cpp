@@ -3,9 +3,11 @@
 // pair of terminals, the third open, must be the same in both shapes.
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "dc/scaled_products.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
@@ -51,6 +53,47 @@ tn::Result<Resistances, RuntimeError> doubles_of(const V& x, const V& y, const V
     return Resistances{a, b, c};
 }
 
+struct Converted {
+    double first, second, third;
+};
+
+// n / d rounded once, n and d in doubled precision; exact() the fraction n / d stands for.
+template <class Exact>
+std::optional<double> quotient_rounded_once(const Wide& n, const Wide& d, Exact exact) {
+    const Wide q = wide_quotient(n, d);
+    if (!keeps_wide_digits(n.hi) || !keeps_wide_digits(d.hi) || !keeps_wide_digits(q.hi) || q.hi == 0.0)
+        return std::nullopt;
+    return rounded_once(q, exact);
+}
+
+// The delta sides (a b + b c + c a) / c, / a and / b, each one quotient rounded once.
+std::optional<Converted> wide_delta(double a, double b, double c) {
+    const Wide products = wide_add(wide_add(two_product(a, b), two_product(b, c)), two_product(c, a));
+    const auto side = [&](double opposite) {
+        return quotient_rounded_once(products, Wide{opposite, 0.0}, [&] {
+            const V fa = exact_fraction_of(a), fb = exact_fraction_of(b), fc = exact_fraction_of(c);
+            return (fa * fb + fb * fc + fc * fa) / exact_fraction_of(opposite);
+        });
+    };
+    const auto ab = side(c), bc = side(a), ca = side(b);
+    if (!ab || !bc || !ca) return std::nullopt;
+    return Converted{*ab, *bc, *ca};
+}
+
+// The wye arms ab ca / (ab + bc + ca) and its turns, each one quotient rounded once.
+std::optional<Converted> wide_wye(double ab, double bc, double ca) {
+    const Wide total = wide_add(two_sum(ab, bc), Wide{ca, 0.0});
+    const auto arm = [&](double x, double y) {
+        return quotient_rounded_once(two_product(x, y), total, [&] {
+            return exact_fraction_of(x) * exact_fraction_of(y) /
+                   (exact_fraction_of(ab) + exact_fraction_of(bc) + exact_fraction_of(ca));
+        });
+    };
+    const auto a = arm(ab, ca), b = arm(ab, bc), c = arm(bc, ca);
+    if (!a || !b || !c) return std::nullopt;
+    return Converted{*a, *b, *c};
+}
+
 }  // namespace
 
 ValueResult wye_to_delta_body(V ra, V rb, V rc) {
@@ -58,6 +101,11 @@ ValueResult wye_to_delta_body(V ra, V rb, V rc) {
     // Each delta resistance is the sum of the pairwise products over the opposite arm.
     const V products = ra * rb + rb * rc + rc * ra;
     TN_TRY(const double size, tn::value_to_f64(*products));
+    if (std::isnormal(size)) {
+        TN_TRY(const Resistances arms, doubles_of(ra, rb, rc));
+        if (const auto wide = wide_delta(arms.first, arms.second, arms.third))
+            return named_dict({{"Rab", wide->first}, {"Rbc", wide->second}, {"Rca", wide->third}});
+    }
     if (std::isnormal(size))
         return named_dict({{"Rab", products / rc}, {"Rbc", products / ra}, {"Rca", products / rb}});
     // The sum left the normal doubles where the sides need not (1e300 ohm beside 1e30 ohm passes
@@ -76,6 +124,8 @@ ValueResult delta_to_wye_body(V rab, V rbc, V rca) {
     // largest double (1e300 ohm beside 1e30 ohm) is taken in scaled form, as a sum past it is.
     TN_TRY(const Resistances delta, doubles_of(rab, rbc, rca));
     const auto& [ab, bc, ca] = delta;
+    if (const auto wide = wide_wye(ab, bc, ca))
+        return named_dict({{"Ra", wide->first}, {"Rb", wide->second}, {"Rc", wide->third}});
     const Scaled total = positive_sum({ab, bc, ca});
     return named_dict({{"Ra", product_over(ab, ca, total)},
                        {"Rb", product_over(ab, bc, total)},

@@ -3,8 +3,10 @@
 // any sign passes, and a non-finite one fails the check instead.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "dc/scaled_products.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
@@ -61,6 +63,26 @@ V branch_voltages_apart(const V& i1, const V& i2, const V& r1, const V& r2) {
     return products_apart(number_or_nan(i1), number_or_nan(r1), number_or_nan(i2), number_or_nan(r2));
 }
 
+// source r / (r1 + r2) in doubled precision, rounded once; nothing where a value leaves the range in which
+// both parts keep their digits.
+std::optional<double> wide_share_of(double source, double r, double r1, double r2) {
+    const Wide sum = two_sum(r1, r2);
+    const Wide share = wide_quotient(two_product(source, r), sum);
+    if (!keeps_wide_digits(sum.hi) || !keeps_wide_digits(share.hi) || (share.hi == 0.0 && source != 0.0))
+        return std::nullopt;
+    return rounded_once(share, [&] {
+        return exact_fraction_of(source) * exact_fraction_of(r) /
+               (exact_fraction_of(r1) + exact_fraction_of(r2));
+    });
+}
+
+// A share rounded once where wide_share_of has it, the plain one otherwise.
+V share_rounded_once(const V& plain, const V& source, const V& r, const V& r1, const V& r2) {
+    const auto wide =
+        wide_share_of(number_or_nan(source), number_or_nan(r), number_or_nan(r1), number_or_nan(r2));
+    return wide ? V(*wide) : plain;
+}
+
 }  // namespace
 
 ValueResult voltage_divider_body(V vin, V r1, V r2) {
@@ -71,7 +93,9 @@ ValueResult voltage_divider_body(V vin, V r1, V r2) {
     // (1e-300 V across 1e-300 ohm and 1e300 ohm drives 1e-600 A): refused, as past the largest.
     TN_TRY(require_not_underflowed("Vout", vout, {vin, r2}, {r1 + r2}));
     TN_TRY(require_not_underflowed("I", current, {vin}, {r1 + r2}));
-    return named_dict({{"Vout", vout}, {"I", current}});
+    // Vin R2 / (R1 + R2) as one quotient: the plain product and quotient round twice.
+    return named_dict({{"Vout", share_rounded_once(vout, vin, r2, r1, r2)},
+                       {"I", share_rounded_once(current, vin, 1.0, r1, r2)}});
 }
 
 ValueResult current_divider_body(V i, V r1, V r2) {
@@ -81,7 +105,8 @@ ValueResult current_divider_body(V i, V r1, V r2) {
     // A branch current below every double comes out as 0, and the check could not tell it from a fault.
     TN_TRY(require_not_underflowed("I1", i1, {i, r2}, {r1 + r2}));
     TN_TRY(require_not_underflowed("I2", i2, {i, r1}, {r1 + r2}));
-    return named_dict({{"I1", i1}, {"I2", i2}});
+    return named_dict(
+        {{"I1", share_rounded_once(i1, i, r2, r1, r2)}, {"I2", share_rounded_once(i2, i, r1, r1, r2)}});
 }
 
 // Kirchhoff's voltage law around the divider, against the supply, and Ohm's law on R2, against the

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
 
@@ -37,6 +38,16 @@ ValueResult matched_power(const V& vth, const V& rth) {
 ValueResult max_power_transfer_body(V vth, V rth) {
     TN_TRY(require_positive(named_dict({{"Rth", rth}})));
     TN_TRY(auto pmax, matched_power(vth, rth));
+    // Vth^2 / (4 Rth) as one quotient in doubled precision, rounded once.
+    const double voltage = number_or_nan(vth), resistance = number_or_nan(rth);
+    const Wide square = two_product(voltage, voltage);
+    const Wide wide = wide_div(square, 4 * resistance);
+    if (keeps_wide_digits(square.hi) && keeps_wide_digits(wide.hi) && (wide.hi != 0.0 || voltage == 0.0) &&
+        std::isfinite(4 * resistance))
+        pmax = RuntimeValue::floating(rounded_once(wide, [&] {
+            const V exact_voltage = exact_fraction_of(voltage);
+            return exact_voltage * exact_voltage / (4 * exact_fraction_of(resistance));
+        }));
     return named_dict({{"RL", rth}, {"Pmax", pmax}, {"efficiency", matched_efficiency}});
 }
 

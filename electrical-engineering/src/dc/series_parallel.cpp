@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "dc/dc_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "network/list_formulas.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
@@ -58,6 +60,31 @@ ValueResult reciprocal_sum_refusing_zero(const std::vector<RuntimeValue>& items)
     return tn::unexpected(tn::RuntimeError::value(underflow_sentence_at("equivalent", exponent)));
 }
 
+// 1 / (1/v1 + 1/v2 + ...) with each reciprocal and the sum in doubled precision, rounded once; from exact
+// fractions where it lies near a midpoint. Nothing where an item is no normal double or a value leaves
+// the range in which both parts keep their digits.
+std::optional<double> wide_reciprocal_sum(const std::vector<RuntimeValue>& items) {
+    std::vector<double> sizes;
+    sizes.reserve(items.size());
+    Wide total{0.0, 0.0};
+    for (const RuntimeValue& item : items) {
+        const auto size = tn::value_to_f64(item);
+        if (!size || !std::isnormal(*size)) return std::nullopt;
+        sizes.push_back(*size);
+        const Wide share = wide_quotient(Wide{1.0, 0.0}, Wide{*size, 0.0});
+        if (!keeps_wide_digits(share.hi)) return std::nullopt;
+        total = wide_add(total, share);
+    }
+    const Wide equivalent = wide_quotient(Wide{1.0, 0.0}, total);
+    if (!keeps_wide_digits(total.hi) || !keeps_wide_digits(equivalent.hi) || equivalent.hi == 0.0)
+        return std::nullopt;
+    return rounded_once(equivalent, [&] {
+        V sum = exact_fraction_of(0.0);
+        for (const double size : sizes) sum = sum + 1 / exact_fraction_of(size);
+        return 1 / sum;
+    });
+}
+
 ValueResult equivalent_of(const Combination& c, const RuntimeValue& values) {
     switch (c.rule) {
         case CombinationRule::Sum: return sum_of(values);
@@ -65,6 +92,7 @@ ValueResult equivalent_of(const Combination& c, const RuntimeValue& values) {
             TN_TRY(auto items, tn::value_collect(values));
             TN_TRY(auto total, sum_of(ratios_of(1.0, items)));
             if (is_float_infinite(total)) return reciprocal_sum_refusing_zero(items);
+            if (const auto wide = wide_reciprocal_sum(items)) return RuntimeValue::floating(*wide);
             return 1.0 / V(total);
         }
     }

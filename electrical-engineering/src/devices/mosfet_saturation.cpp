@@ -3,7 +3,9 @@
 // is off or in the triode region; the check squares the overdrive it reads back.
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
+#include "dc/rounded_once.hpp"
 #include "dc/scaled_products.hpp"
 #include "devices/devices_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -27,6 +29,30 @@ V scaled_square_law(const V& kn, const V& wl, const V& vov) {
                                            scaled(number_or_nan(wl)) * overdrive * overdrive));
 }
 
+struct SquareLaw {
+    double id, id_ma, gm;
+};
+
+// ID = kn (W/L) (VGS - VTH)^2 / 2, its milliamperes and gm = kn (W/L) (VGS - VTH) from the exact overdrive
+// in doubled precision, each rounded once; from exact fractions where one lies near a midpoint. Nothing
+// where a value leaves the range in which both parts keep their digits.
+std::optional<SquareLaw> wide_square_law(double kn, double wl, double vgs, double vth) {
+    const Wide overdrive = two_sum(vgs, -vth);
+    const Wide gain = two_product(kn, wl);
+    const Wide gm = wide_product(gain, overdrive);
+    const Wide id = wide_mul(wide_product(gm, overdrive), 0.5);
+    const Wide id_ma = wide_mul(id, 1000.0);
+    for (const Wide& w : {overdrive, gain, gm, id, id_ma})
+        if (!keeps_wide_digits(w.hi) || w.hi == 0.0) return std::nullopt;
+    const auto exact_gm = [&] {
+        return exact_fraction_of(kn) * exact_fraction_of(wl) *
+               (exact_fraction_of(vgs) - exact_fraction_of(vth));
+    };
+    const auto exact_id = [&] { return exact_gm() * (exact_fraction_of(vgs) - exact_fraction_of(vth)) / 2; };
+    return SquareLaw{rounded_once(id, exact_id), rounded_once(id_ma, [&] { return exact_id() * 1000; }),
+                     rounded_once(gm, exact_gm)};
+}
+
 }  // namespace
 
 tn::ValueResult mosfet_saturation_body(V kn, V wl, V vgs, V vth, V vds) {
@@ -47,6 +73,9 @@ tn::ValueResult mosfet_saturation_body(V kn, V wl, V vgs, V vth, V vds) {
     const V id = half_kn_below_normal(kn) ? scaled_square_law(kn, wl, vov) : (((0.5 * kn) * wl) * vov) * vov;
     // An overdrive of 1e-300 V squares below every double: ID comes out as 0, and gm = 2 ID / VOV with it.
     TN_TRY(require_not_underflowed("ID", id, {kn, wl, vov, vov}, {2}));
+    if (const auto wide =
+            wide_square_law(number_or_nan(kn), number_or_nan(wl), number_or_nan(vgs), number_or_nan(vth)))
+        return named_dict({{"ID", wide->id}, {"ID_mA", wide->id_ma}, {"VOV", vov}, {"gm", wide->gm}});
     return named_dict({{"ID", id}, {"ID_mA", id * 1000.0}, {"VOV", vov}, {"gm", (2 * id) / vov}});
 }
 

@@ -4,7 +4,9 @@
 // V0 and matches the slope to the input current.
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
+#include "dc/rounded_once.hpp"
 #include "dc/scaled_products.hpp"
 #include "devices/devices_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -24,6 +26,33 @@ tn::ValueResult time_constant(const V& r, const V& c) {
     TN_TRY(const double size, tn::value_to_f64(rc));
     if (std::isinf(size)) return tn::unexpected(RuntimeError::overflow());
     return rc;
+}
+
+struct Ramp {
+    double vout, slope;
+};
+
+// -Vin / (R C) and V0 - Vin t / (R C), each one quotient in doubled precision rounded once; the plain chain
+// rounds R C, the quotient and the difference. Nothing where a value leaves the range in which both parts
+// keep their digits.
+std::optional<Ramp> wide_ramp(double r, double c, double vin, double t, double v0) {
+    const Wide rc = two_product(r, c);
+    const Wide slope = wide_quotient(Wide{-vin, 0.0}, rc);
+    const Wide charge = two_product(vin, t);
+    const Wide ramp = wide_quotient(charge, rc);
+    const Wide vout = wide_sub(Wide{v0, 0.0}, ramp);
+    for (const Wide& w : {rc, charge, slope, ramp, vout})
+        if (!keeps_wide_digits(w.hi)) return std::nullopt;
+    if (rc.hi == 0.0 || (slope.hi == 0.0 && vin != 0.0) || (charge.hi == 0.0 && vin != 0.0 && t != 0.0) ||
+        !std::isfinite(v0))
+        return std::nullopt;
+    const auto exact_rc = [&] { return exact_fraction_of(r) * exact_fraction_of(c); };
+    return Ramp{rounded_once(vout,
+                             [&] {
+                                 return exact_fraction_of(v0) -
+                                        exact_fraction_of(vin) * exact_fraction_of(t) / exact_rc();
+                             }),
+                rounded_once(slope, [&] { return -exact_fraction_of(vin) / exact_rc(); })};
 }
 
 }  // namespace
@@ -51,6 +80,9 @@ tn::ValueResult opamp_integrator_body(V r, V c, V vin, V t, V v0) {
     }
     // A slope below every double comes out as 0, which the check cannot tell from a wrong one.
     TN_TRY(require_not_underflowed("slope", slope, {vin}, {r, c}));
+    if (const auto wide = wide_ramp(number_or_nan(r), number_or_nan(c), number_or_nan(vin), number_or_nan(t),
+                                    number_or_nan(v0)))
+        return named_dict({{"Vout", wide->vout}, {"slope", wide->slope}});
     return named_dict({{"Vout", v0 - ramp}, {"slope", slope}});
 }
 

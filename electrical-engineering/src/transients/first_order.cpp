@@ -3,6 +3,10 @@
 // a difference of nearly equal numbers: early on the value grows from V0 by the
 // fraction -expm1(-t/tau), late it decays onto Vf, and a value close to Vf
 // takes its time from the distance still left. The checks rebuild the law.
+#include <cmath>
+#include <optional>
+
+#include "ac/ac_arith.hpp"
 #include "support/procedure_support.hpp"
 #include "transients/transients_procedures.hpp"
 
@@ -40,6 +44,25 @@ V time_of_tiny_fraction(const V& tau, const V& v, const V& v0, const V& span) {
     return tau * (((v - v0) * up) / span) * down;
 }
 
+struct FirstOrderValue {
+    double v, fraction;
+};
+
+// The value and the fraction complete from x = -t / tau in doubled precision, each rounded once: early
+// V0 + (Vf - V0) (-expm1(x)), late Vf + (V0 - Vf) exp(x). Nothing where a value leaves the range in which
+// both parts keep their digits, or x passes -700.
+std::optional<FirstOrderValue> wide_first_order(double v0, double vf, double tau, double t) {
+    const Wide x = wide_div(Wide{-t, 0.0}, tau);
+    if (!keeps_wide_digits(x.hi) || !(-700.0 < x.hi)) return std::nullopt;
+    const Wide less_one = wide_exponential_less_one(x);
+    const Wide fraction{-less_one.hi, -less_one.lo};
+    const bool early = -0.6931471805599453 < x.hi;
+    const Wide v = early ? wide_add(Wide{v0, 0.0}, wide_product(two_sum(vf, -v0), fraction))
+                         : wide_add(Wide{vf, 0.0}, wide_product(two_sum(v0, -vf), wide_exponential(x)));
+    if (!keeps_wide_digits(v.hi) || !keeps_wide_digits(fraction.hi)) return std::nullopt;
+    return FirstOrderValue{v.hi, fraction.hi + 0.0};
+}
+
 }  // namespace
 
 tn::ValueResult first_order_transient_body(V v0, V vf, V tau, V t) {
@@ -53,6 +76,9 @@ tn::ValueResult first_order_transient_body(V v0, V vf, V tau, V t) {
     const V fraction = 0 - tn::math("expm1", x);
     TN_TRY(bool early, tn::truth(0.5 < e));
     const V v = early ? v0 + (vf - v0) * fraction : vf + (v0 - vf) * e;
+    if (const auto wide =
+            wide_first_order(number_or_nan(v0), number_or_nan(vf), number_or_nan(tau), number_or_nan(t)))
+        return named_dict({{"v", wide->v}, {"fraction_complete", wide->fraction}});
     return named_dict({{"v", v}, {"fraction_complete", fraction}});
 }
 

@@ -133,7 +133,8 @@ TEST(MaxPowerTransfer, OutputsAgainstExactValues) {
 }
 
 // The last bit is the exact value's: 10 (200 * 150 - 100 * 250) / (300 * 400) = 5/12 is 0.4166666666666667,
-// where 10 * (2/3 - 0.625) would give 0.4166666666666663.
+// where 10 * (2/3 - 0.625) would give 0.4166666666666663; and 0.001^2 / (4e-9) on the doubles is nearest
+// 250.0 (python3's fractions), where the square and the quotient rounded apart gave 249.99999999999997.
 TEST(WorkedValues, BitForBit) {
     struct BitsCase {
         const char* key;
@@ -146,7 +147,7 @@ TEST(WorkedValues, BitForBit) {
         {"wheatstone_bridge", R"({"Vs":3.3,"R1":0.001,"R2":0.002,"R3":700000,"R4":1300000})",
          R"([["Vout",0.055,"V"],["balanced",false,""],["R4_balance",1400000.0,"ohm"]])"},
         {"max_power_transfer", R"({"Vth":0.001,"Rth":1e-9})",
-         R"([["RL",1e-9,"ohm"],["Pmax",249.99999999999997,"W"],["efficiency",0.5,""]])"},
+         R"([["RL",1e-9,"ohm"],["Pmax",250.0,"W"],["efficiency",0.5,""]])"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.inputs);

@@ -1,0 +1,30 @@
+// Step-response specifications and the DC motor's operating point at textbook inputs, each the double nearest
+// the exact formula on the inputs' doubles: expected values from python3 (fractions, and mpmath at 96 digits
+// for roots, pi and exponentials), as the answer must hold them, to the last bit.
+#include <gtest/gtest.h>
+
+#include "ee_test_support.hpp"
+
+namespace {
+
+TEST(SecondOrderStepRoundedOnce, TextbookInputsGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"second_order_step", R"({"zeta":"0.8","wn":"15 rad/s"})",
+         "percent_overshoot=1.516461986454656; overshoot=0.01516461986454656; peak_time=0.34906585039886595; damped_frequency=8.999999999999998"},
+        {"second_order_step", R"({"zeta":"0.6","wn":"47 rad/s"})",
+         "percent_overshoot=9.478022484215487; overshoot=0.09478022484215487; peak_time=0.08355299610611153; damped_frequency=37.6"},
+        {"second_order_step", R"({"zeta":"0.9","wn":"440 rad/s"})",
+         "percent_overshoot=0.152375582051941; overshoot=0.0015237558205194097; peak_time=0.016380245094219727; damped_frequency=191.79155351578962"},
+        {"second_order_step", R"({"zeta":"0.5","wn":"10 rad/s"})",
+         "percent_overshoot=16.303353482158048; overshoot=0.16303353482158048; peak_time=0.3627598728468436; damped_frequency=8.660254037844387"},
+        {"dc_motor", R"({"V":"100 V","R":"2 ohm","Kt":"0.08","Ke":"0.1","T":"0.05","b":"0.0001"})",
+         "speed=963.4146341463414; rpm=9199.932076287609; current=1.829268292682927; input_power=182.9268292682927; output_power=48.170731707317074; efficiency=0.2633333333333333"},
+        {"dc_motor", R"({"V":"9 V","R":"2 ohm","Kt":"0.02","Ke":"0.08","T":"0.01","b":"0.0001"})",
+         "speed=88.88888888888889; rpm=848.8263631567751; current=0.9444444444444444; input_power=8.5; output_power=0.8888888888888888; efficiency=0.10457516339869281"},
+        {"dc_motor", R"({"V":"12 V","R":"2 ohm","Kt":"0.05","Ke":"0.05","T":"0.1","b":"0.0001"})",
+         "speed=148.14814814814815; rpm=1414.710605261292; current=2.2962962962962963; input_power=27.555555555555554; output_power=14.814814814814815; efficiency=0.5376344086021505"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// DC answers at textbook inputs, each the double nearest the exact formula on the inputs' doubles:
+// expected values from python3's fractions, as the answer must hold them, to the last bit.
+#include <gtest/gtest.h>
+
+#include "ee_test_support.hpp"
+
+namespace {
+
+TEST(DcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"current_divider", R"({"I":"0.1 A","R1":"75 kohm","R2":"400 ohm"})",
+         "I1=0.0005305039787798409; I2=0.09946949602122017"},
+        {"current_divider", R"({"I":"1 mA","R1":"150 ohm","R2":"0.5 ohm"})",
+         "I1=3.3222591362126247e-6; I2=0.0009966777408637875"},
+        {"current_divider", R"({"I":"470 mA","R1":"0.1 kohm","R2":"4 ohm"})",
+         "I1=0.018076923076923077; I2=0.45192307692307687"},
+        {"delta_to_wye", R"({"Rab":"0.3 ohm","Rbc":"15 ohm","Rca":"0.25 ohm"})",
+         "Ra=0.004823151125401929; Rb=0.28938906752411575; Rc=0.24115755627009647"},
+        {"delta_to_wye", R"({"Rab":"470 ohm","Rbc":"2.2 ohm","Rca":"250 ohm"})",
+         "Ra=162.6973137635004; Rb=1.4317363611188039; Rc=0.7615618942121297"},
+        {"max_power_transfer", R"({"Vth":"0.1 V","Rth":"0.8 kohm"})",
+         "RL=800.0; Pmax=3.125e-6; efficiency=0.5"},
+        {"max_power_transfer", R"({"Vth":"4.7 V","Rth":"0.8 ohm"})", "RL=0.8; Pmax=6.903125; efficiency=0.5"},
+        {"max_power_transfer", R"({"Vth":"4.7 V","Rth":"12 kohm"})",
+         "RL=12000.0; Pmax=0.00046020833333333336; efficiency=0.5"},
+        {"voltage_divider", R"({"Vin":"47 V","R1":"2.5 kohm","R2":"4.7 ohm"})",
+         "Vout=0.08819419491356251; I=0.018764722322034574"},
+        {"voltage_divider", R"({"Vin":"470 V","R1":"250 kohm","R2":"2.2 ohm"})",
+         "Vout=0.00413596360352029; I=0.001879983456145586"},
+        {"voltage_divider", R"({"Vin":"7.5 V","R1":"0.8 ohm","R2":"200 ohm"})",
+         "Vout=7.47011952191235; I=0.037350597609561755"},
+        {"wheatstone_bridge",
+         R"({"Vs":"0.6 V","R1":"8 kohm","R2":"120 kohm","R3":"0.6 kohm","R4":"440 ohm"})",
+         "Vout=0.30865384615384617; R4_balance=9000.0"},
+        {"wheatstone_bridge", R"({"Vs":"4 V","R1":"10 kohm","R2":"3.3 ohm","R3":"15 kohm","R4":"3.3 ohm"})",
+         "Vout=0.00043975810111794697; R4_balance=4.949999999999999"},
+        {"wheatstone_bridge", R"({"Vs":"5 V","R1":"220 kohm","R2":"10 ohm","R3":"33 kohm","R4":"200 ohm"})",
+         "Vout=-0.029893219530547077; R4_balance=1.5"},
+        {"wye_to_delta", R"({"Ra":"0.2 ohm","Rb":"0.8 ohm","Rc":"68 ohm"})",
+         "Rab=1.0023529411764707; Rbc=340.8; Rca=85.2"},
+        {"wye_to_delta", R"({"Ra":"12 ohm","Rb":"0.1 ohm","Rc":"60 ohm"})",
+         "Rab=12.12; Rbc=60.6; Rca=7272.0"},
+        {"wye_to_delta", R"({"Ra":"120 ohm","Rb":"0.6 ohm","Rc":"3 ohm"})",
+         "Rab=144.6; Rbc=3.6149999999999998; Rca=723.0"},
+        {"parallel_resistance", R"({"R":["0.5 ohm","220 kohm"]})", "equivalent=0.4999988636389463"},
+        {"parallel_resistance", R"({"R":["400 ohm","0.3 ohm","0.2 kohm","68 kohm"]})",
+         "equivalent=0.2993251977527134"},
+        {"parallel_resistance", R"({"R":["500 ohm","4.7 ohm","5 kohm","120 ohm"]})",
+         "equivalent=4.478294563795053"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
+}  // namespace

@@ -4616,6 +4616,16 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "controllability_observability",
      Read::solved,
      {{"controllable", "true"}, {"observable", "false"}, {"observability_rank", "1.0"}}},
+    // Two phasors written in polar form name the phasor sum whatever they are of; "inductive" says the
+    // inductor. 40 digits: 50 + 50 e^(-j 120°) = 25 - j 25 sqrt(3); 0.5 * 4 * 0.5^2
+    {"Add the voltages 50∠0° V and 50∠-120° V.",
+     "phasor_sum",
+     Read::solved,
+     {{"amplitude", "50.0"}, {"phase_deg", "-60.0"}, {"real", "25.0"}, {"imag", "-43.30127018922193"}}},
+    {"Find the inductive energy stored in a 4 H coil when the current is 500 mA.",
+     "inductor_energy",
+     Read::solved,
+     {{"energy", "0.5"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -179,9 +179,11 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
 // words say in another word.
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
-    {"combined", "equivalent"}, {"angle", "phase"},         {"phase", "angle"},      {"active", "real"},
-    {"network", "circuit"},     {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},
-    {"mesh", "delta"},          {"single", "equivalent"},   {"drop", "voltage"}};
+    {"combined", "equivalent"},  {"angle", "phase"},       {"phase", "angle"},
+    {"active", "real"},          {"network", "circuit"},   {"network", "compensator"},
+    {"attenuation", "gain"},     {"star", "wye"},          {"mesh", "delta"},
+    {"single", "equivalent"},    {"drop", "voltage"},      {"inductive", "inductor"},
+    {"capacitive", "capacitor"}, {"resistive", "resistor"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {

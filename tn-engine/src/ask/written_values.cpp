@@ -948,18 +948,24 @@ void place_implied_base(PlacerState& s) {
 }
 
 // "the magnitude and phase of 8 - j6": a complex number written in its parts is in the rectangular
-// form, which the capabilities that convert it name.
+// form, which the capabilities that convert it name; "Add the voltages 50∠0° V and 50∠-120° V": two
+// written in polar form are phasors.
 void add_written_form_words(const std::vector<QuestionToken>& tokens, std::vector<WordGroup>& groups) {
-    constexpr std::string_view rectangular = "rectangular";
-    if (groups.size() >= word_group_max || std::ranges::any_of(groups, [&](const WordGroup& g) {
-            return std::ranges::find(g, rectangular, &WordAlternative::word) != g.end();
-        }))
-        return;
-    for (std::size_t p = 0; p < tokens.size(); ++p)
-        if (rectangular_at(tokens, p)) {
-            groups.push_back(WordGroup{WordAlternative{std::string(rectangular), 1.0f}});
+    const auto add = [&](std::string_view word) {
+        if (groups.size() >= word_group_max || std::ranges::any_of(groups, [&](const WordGroup& g) {
+                return std::ranges::find(g, word, &WordAlternative::word) != g.end();
+            }))
             return;
-        }
+        groups.push_back(WordGroup{WordAlternative{std::string(word), 1.0f}});
+    };
+    std::size_t polar = 0;
+    bool rectangular = false;
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        rectangular = rectangular || rectangular_at(tokens, p).has_value();
+        if (p > 0 && is_symbol(tokens[p], "∠") && polar_at(tokens, p - 1)) ++polar;
+    }
+    if (rectangular) add("rectangular");
+    if (polar >= 2) add("phasor");
 }
 
 void place_impedance_parts(PlacerState& s) {

@@ -4626,6 +4626,12 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "inductor_energy",
      Read::solved,
      {{"energy", "0.5"}}},
+    // The noun before a function written with its arguments names the value given. By hand: A'B' takes
+    // 1 and 3 with the don't-cares 0 and 2, CD takes 3, 7, 11 and 15.
+    {"Find the minimal SOP for the function f(a,b,c,d) = Σm(1,3,7,11,15) + Σd(0,2,5).",
+     "minterms_to_sop",
+     Read::solved,
+     {{"terms", "2.0"}, {"literals", "4.0"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -378,14 +378,29 @@ std::size_t method_clause_end(const std::vector<QuestionToken>& tokens) {
 }
 
 // "the supply is 15 volts": the word whose value a sentence states names a value given; so does the
-// noun before a written value's symbol, "the Boolean function F = (A + B)·C'".
+// noun before a written value's symbol, "the Boolean function F = (A + B)·C'", and before a function
+// written with its arguments, "the function f(a,b,c,d) = Σm(...)".
 bool states_value(const PlacerState& s, std::size_t i) {
+    constexpr std::size_t argument_tokens_max = 16;
     const std::vector<QuestionToken>& t = s.tokens;
     if (i + 2 < t.size() && (t[i + 1].lower == "is" || t[i + 1].text == "=") &&
         t[i + 2].kind == TokenKind::Number)
         return true;
-    return i + 3 < t.size() && t[i + 1].kind == TokenKind::Word && t[i + 2].text == "=" &&
-           t[i + 3].kind != TokenKind::Number && s.used_tokens[i + 1] && s.used_tokens[i + 3];
+    if (i + 1 >= t.size() || t[i + 1].kind != TokenKind::Word) return false;
+    std::size_t equals = i + 2;
+    if (equals < t.size() && t[equals].text == "(" && !t[equals].space_before) {
+        while (equals < t.size() && equals <= i + argument_tokens_max && t[equals].text != ")") ++equals;
+        ++equals;
+    } else if (equals < t.size() && t[equals].kind == TokenKind::List && !t[equals].space_before) {
+        ++equals;
+    }
+    // "Σm(1, 3, 7)": the list after the sign is what a stage took.
+    const auto taken = [&](std::size_t k) {
+        return s.used_tokens[k] ||
+               (k + 1 < t.size() && t[k + 1].kind == TokenKind::List && s.used_tokens[k + 1]);
+    };
+    return equals + 1 < t.size() && t[equals].text == "=" && t[equals + 1].kind != TokenKind::Number &&
+           taken(equals + 1) && (equals != i + 2 || s.used_tokens[i + 1]);
 }
 
 // "the truth table with minterms m(0, 2, 4, 6)", "a transformer with Np = 500": a noun before "with" and

@@ -85,8 +85,23 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
             if (hashes[k] == hash && groups[k].front().word == word) return true;
         return false;
     };
+    // "Add the voltages 100∠0° V and 50∠-90° V": phasors written with the angle sign, more than one,
+    // are what the capabilities that take phasors name.
+    const auto is_angle_sign = [](const QuestionToken& t) {
+        return t.kind == TokenKind::Symbol && t.text == "\u2220";
+    };
+    const bool phasors = std::ranges::count_if(slice, is_angle_sign) >= 2;
     for (std::size_t i = 0; i < slice.size(); ++i) {
         const QuestionToken& token = slice[i];
+        if (phasors && is_angle_sign(token)) {
+            const std::string phasor = "phasor";
+            if (const std::size_t hash = text_hash(phasor); !seen(phasor, hash)) {
+                hashes.push_back(hash);
+                groups.push_back(WordGroup{WordAlternative{phasor, 1.0f}});
+                if (groups.size() == query_words_max) break;
+            }
+            continue;
+        }
         if (token.kind != TokenKind::Word) continue;
         // Without an apostrophe the word's normal form is the one the question's words hold.
         const bool read = normal_forms != nullptr && token.lower.find('\'') == std::string::npos;
@@ -128,13 +143,14 @@ std::span<const std::string> ruled_out_words(const std::vector<std::string>& wor
     return std::span(words).subspan(i + 1, end - i - 1);
 }
 
-// Whether the capability's words hold one of the words: what it does not take in, a question may rule out.
-bool takes_in_any(const ReadingIndex& index, std::string_view key, std::span<const std::string> words) {
+// Whether the capability takes in what the words name: what it does not take in, a question may rule
+// out. The first word says which kind of thing it is: inductors in series "with no mutual inductance"
+// rule out a coupling the capability has no word of, not its inductances.
+bool takes_in(const ReadingIndex& index, std::string_view key, std::span<const std::string> words) {
     const auto place = index.procedure_places.find(key);
     if (place == index.procedure_places.end() || place->second >= index.procedure_texts.size()) return true;
     const std::size_t entry = index.procedure_texts[place->second].entry;
-    return std::ranges::any_of(
-        words, [&](const std::string& w) { return entry_has_word(index.entries, entry, normalise_word(w)); });
+    return entry_has_word(index.entries, entry, normalise_word(words.front()));
 }
 
 void add_negation_doubt(const ReadingIndex& index, const std::vector<QuestionToken>& tokens,
@@ -159,7 +175,7 @@ void add_negation_doubt(const ReadingIndex& index, const std::vector<QuestionTok
                         written_word(word, tokens));
         const std::span<const std::string> ruled_out = ruled_out_words(words, i);
         for (CandidateReading& r : readings)
-            if (ruled_out.empty() || takes_in_any(index, r.key, ruled_out)) r.doubts.push_back(doubt);
+            if (ruled_out.empty() || takes_in(index, r.key, ruled_out)) r.doubts.push_back(doubt);
         return;
     }
 }

@@ -166,6 +166,13 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
             next.kind == TokenKind::Word && std::ranges::any_of(next.lower, ascii_is_digit) &&
             !std::ranges::all_of(next.lower, ascii_is_digit))
             request.components.push_back(normalise_word(next.lower));
+        // "the voltage across the diode", "the current through the resistor": a part named by its noun
+        // after "across" or "through" and an article.
+        if (tokens[i].kind == TokenKind::Word &&
+            (tokens[i].lower == "across" || tokens[i].lower == "through") &&
+            (next.lower == "the" || next.lower == "a") && i + 2 < end && i + 2 < tokens.size() &&
+            tokens[i + 2].kind == TokenKind::Word)
+            request.components.push_back(normalise_word(tokens[i + 2].lower));
     }
     return request;
 }

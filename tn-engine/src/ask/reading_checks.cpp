@@ -165,10 +165,14 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 }
 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
-// words say in another word.
+// words say in another word. "the impedance of the combination" is the circuit's; the average power of
+// a load its real power; loop currents are mesh currents; a tank circuit is a parallel one; the forward
+// path of a unity-feedback loop is its open loop; a transfer function's gain is its magnitude.
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
     {"combined", "equivalent"}, {"angle", "phase"},      {"active", "real"}, {"network", "circuit"},
-    {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},    {"mesh", "delta"}};
+    {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},    {"mesh", "delta"},
+    {"combination", "circuit"}, {"average", "real"},     {"loop", "mesh"},   {"tank", "parallel"},
+    {"forward", "open"},        {"gain", "magnitude"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -401,10 +405,11 @@ bool piece_describes_given(const PlacerState& s, std::string_view piece) {
     return false;
 }
 
-// "the equivalent impedance", "a unit step input", "the unity-feedback system": "equivalent" says that
-// the next word is the whole's, "unit" and "unity" that it is of size one; neither names a capability.
+// "the equivalent impedance", "the total impedance", "a unit step input", "the unity-feedback system":
+// "equivalent" and "total" say that the next word is the whole's, "unit" and "unity" that it is of size one;
+// neither names a capability.
 bool is_qualifier(std::string_view lower) {
-    return lower == "equivalent" || lower == "unit" || lower == "unity";
+    return lower == "equivalent" || lower == "total" || lower == "unit" || lower == "unity";
 }
 
 bool qualifies_next(const PlacerState& s, std::size_t i) {
@@ -1009,6 +1014,10 @@ void check_siblings(PlacerState& s) {
             written_forms.push_back(input.written_as);
     std::optional<std::string> converted = converted_output(s);
     if (converted) converted = ascii_lower(*converted);
+    // "Find VTh and RTh": a result asked by its own symbol tells this capability from a sibling that
+    // gives no result of that symbol, as its name would.
+    const OutputSpec* by_symbol = target_output(s);
+    if (by_symbol != nullptr && !asks_by_exact_symbol(s, *by_symbol)) by_symbol = nullptr;
     // "the characteristic equation": a keyword phrase of this capability said whole, which tells it
     // from a sibling that does not list it.
     std::vector<const std::string*> said_keywords;
@@ -1050,6 +1059,10 @@ void check_siblings(PlacerState& s) {
             continue;
         if (std::ranges::any_of(said_keywords, [&](const std::string* keyword) {
                 return std::ranges::find(sibling->keywords, *keyword) == sibling->keywords.end();
+            }))
+            continue;
+        if (by_symbol != nullptr && std::ranges::none_of(theirs.outputs, [&](const OutputTexts& t) {
+                return t.symbol_lower == output_texts(s, *by_symbol).symbol_lower;
             }))
             continue;
         // "Simplify ...": so does the verb of minimising, where only this capability gives a minimal form.
@@ -1133,9 +1146,11 @@ void check_asked_phrase(PlacerState& s) {
     check_asked_words(s, output);
 }
 
-// "a series circuit containing a 5 ohm resistor": what follows lists the parts given, as "with" does.
+// "a series circuit containing a 5 ohm resistor": what follows lists the parts given, as "with" does;
+// so does what says how the circuit is fed: "a DC motor supplied at 36 V, with R = 1.5 Ω".
 bool is_part_listing(std::string_view piece) {
-    constexpr std::string_view listing[] = {"containing", "comprising", "consisting", "having", "including"};
+    constexpr std::string_view listing[] = {"containing", "comprising", "consisting", "having", "including",
+                                            "supplied",   "fed",        "powered",    "driven"};
     return is_one_of(listing, piece);
 }
 
@@ -1157,7 +1172,8 @@ void check_result_words(PlacerState& s) {
     std::optional<std::vector<std::string_view>> others;
     for (const std::string& piece : s.words.complement_pieces) {
         // "the minterms m(1, 3, 5, 7)": a letter alone names no result.
-        if (utf8_length(piece) < 2 || !is_plain_word(piece) || results.contains(piece)) continue;
+        if (utf8_length(piece) < 2 || !is_plain_word(piece) || results.contains(piece) || is_qualifier(piece))
+            continue;
         if (!others) others = other_result_words(s);
         if (std::ranges::find(*others, piece) != others->end() ||
             begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||

@@ -892,6 +892,35 @@ const InputSpec* sole_input_of_shape(const PlacerState& s, const QuestionToken& 
     return found;
 }
 
+// "Ra = 1.2 Ω" of a motor's armature resistance R, "Vs" of its supply voltage V: a symbol no input or
+// result of the capability is written as, that is an input's symbol with the first letters of a word
+// of that input's meaning after it, is that input's. Only where the letters point at one input.
+const InputSpec* input_by_subscript(const PlacerState& s, std::string_view written) {
+    constexpr std::size_t subscript_max = 2;
+    if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == written; }))
+        return nullptr;
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        const std::string& symbol = input_texts(s, input).symbol_lower;
+        if (written.size() <= symbol.size() || written.size() > symbol.size() + subscript_max ||
+            !written.starts_with(symbol))
+            continue;
+        const std::string_view subscript = written.substr(symbol.size());
+        if (!std::ranges::all_of(subscript, [](char c) { return ascii_is_letter(c); })) continue;
+        bool named = false;
+        for (std::size_t at = 0; at < input.meaning.size() && !named;) {
+            const std::size_t end = std::min(input.meaning.find(' ', at), input.meaning.size());
+            const std::string_view word = std::string_view(input.meaning).substr(at, end - at);
+            named = word.size() >= 3 && ascii_lower(word).starts_with(subscript);
+            at = end + 1;
+        }
+        if (!named) continue;
+        if (found != nullptr) return nullptr;
+        found = &input;
+    }
+    return found;
+}
+
 }  // namespace
 
 bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_view lower) {
@@ -909,6 +938,8 @@ void place_assignments(PlacerState& s) {
         // "Netlist: V1 1 0 9; ...": the text after the colon was read whole as the value it writes.
         if (tokens[i + 2].kind == TokenKind::Word && s.used_tokens[i + 2]) continue;
         std::string written = latin_symbol(tokens[i].lower);
+        // "hFE = 150": the h-parameter name of a transistor's DC current gain, beta.
+        if (written == "hfe") written = "beta";
         const auto input_named = [&](std::string_view symbol) {
             return std::ranges::find_if(s.procedure.inputs, [&](const InputSpec& in) {
                 return input_texts(s, in).symbol_lower == symbol;
@@ -923,6 +954,9 @@ void place_assignments(PlacerState& s) {
         if (input == s.procedure.inputs.end())
             if (const std::string stage = numbered_stage_resistor(s, written); !stage.empty())
                 input = input_named(stage);
+        if (input == s.procedure.inputs.end())
+            if (const InputSpec* named = input_by_subscript(s, written); named != nullptr)
+                input = input_named(input_texts(s, *named).symbol_lower);
         if (input == s.procedure.inputs.end() && s.index.known_symbols.contains(written) &&
             tokens[i + 2].kind == TokenKind::List)
             if (const InputSpec* shaped = sole_input_of_shape(s, tokens[i + 2]))

@@ -1,8 +1,10 @@
 #include "ask/question_layout.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pack/pack.hpp"
 #include "tn/ascii_text.hpp"
@@ -70,11 +72,68 @@ void drop_colons_after_verbs(std::vector<QuestionToken>& tokens) {
     }
 }
 
+bool is_variables_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.text.empty() && t.text.front() != '\'' &&
+           std::ranges::all_of(t.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '\''; });
+}
+
+bool is_boolean_operator_sign(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.text == "+" || t.text == "*" || t.text == "^" || t.text == "'");
+}
+
+// The "=" at i stands between two Boolean expressions, not after the name of one ("F = A'B + AB"): an
+// expression of capital letters with an operator in it ends right before it, and one opens after it.
+bool equates_expressions(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (i < 2 || i + 1 >= tokens.size()) return false;
+    const QuestionToken& before = tokens[i - 1];
+    const QuestionToken& after = tokens[i + 1];
+    if (!(before.text == ")" || before.text == "'" || is_variables_word(before)) ||
+        !(after.text == "(" || is_variables_word(after)))
+        return false;
+    // Back to the sentence's start or a word: an operator of the expression must be among the tokens.
+    for (std::size_t k = i; k-- > 0;) {
+        const QuestionToken& t = tokens[k];
+        if (is_boolean_operator_sign(t) ||
+            (t.kind == TokenKind::Word && t.text.find('\'') != std::string::npos))
+            return is_variables_word(t) || t.kind == TokenKind::Symbol;
+        if (!(is_variables_word(t) || t.text == "(" || t.text == ")")) return false;
+    }
+    return false;
+}
+
+// "Show that A + A'B = A + B": an equals sign between two Boolean expressions says that they are
+// equivalent, as the words "is equivalent to" would.
+void read_equated_expressions(std::vector<QuestionToken>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Symbol || tokens[i].text != "=" || !equates_expressions(tokens, i))
+            continue;
+        const bool space = tokens[i].space_before;
+        std::vector<QuestionToken> words;
+        for (const char* w : {"is", "equivalent", "to"}) {
+            QuestionToken t;
+            t.text.assign(w);
+            t.lower.assign(w);
+            t.kind = TokenKind::Word;
+            t.number = std::numeric_limits<double>::quiet_NaN();
+            t.space_before = true;
+            t.implied = true;
+            words.push_back(std::move(t));
+        }
+        words.front().space_before = space;
+        words.front().implied = false;
+        words.front().typed = "=";
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i));
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i), words.begin(), words.end());
+        i += words.size() - 1;
+    }
+}
+
 }  // namespace
 
 void read_question_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     join_subscripts(tokens, pack);
     drop_colons_after_verbs(tokens);
+    read_equated_expressions(tokens);
 }
 
 }  // namespace tn

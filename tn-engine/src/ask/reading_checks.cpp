@@ -62,7 +62,8 @@ const OutputSpec* target_output(const PlacerState& s) {
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
 // sum of products; a filter's attenuation is told by its gain; the output of an expression is its value;
 // a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times, Z an impedance,
-// the pole locations the poles, and "the Q of a parallel RLC circuit" its Q.
+// the pole locations the poles, "the Q of a parallel RLC circuit" its Q, and the resultant of phasors
+// the amplitude of their sum.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"resolution", "lsb"},
     {"step", "lsb"},
@@ -77,6 +78,7 @@ constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"location", "poles"},
     {"locations", "poles"},
     {"q", "q"},
+    {"resultant", "amplitude"},
 };
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
@@ -432,6 +434,8 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // The request's own verb ("Represent -5 in ...") asks; it names nothing. Nor does a verb of what
         // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
+        // "Convert ... to a transfer function": the opening verb of the operation said asks, as one does.
+        if (i == 0 && s.operation_said && t.lower == "convert") continue;
         if (s.words.doing_words[i]) continue;
         // "Minimize F = ...", of a minimal form
         if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
@@ -799,6 +803,22 @@ std::optional<std::string> other_compound(const PlacerState& s, const OutputSpec
 constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",   "encode",
                                            "simplify", "minimise", "minimize", "add"};
 
+// "Convert the state-space model ... to a transfer function": the capability's name, its first two
+// words at least, said after "to" or "into", is what the question converts to.
+bool converts_to_name(const PlacerState& s) {
+    const std::vector<QuestionToken>& name = s.texts.name_tokens;
+    const std::vector<QuestionToken>& t = s.tokens;
+    if (name.size() < 2 || name[0].kind != TokenKind::Word || name[1].kind != TokenKind::Word) return false;
+    for (std::size_t i = 1; i + 2 < t.size(); ++i) {
+        if (t[i].lower != "to" && t[i].lower != "into") continue;
+        std::size_t at = i + 1;
+        if (t[at].lower == "a" || t[at].lower == "an" || t[at].lower == "its") ++at;
+        if (at + 1 < t.size() && t[at].lower == name[0].lower && t[at + 1].lower == name[1].lower)
+            return true;
+    }
+    return false;
+}
+
 bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
@@ -812,7 +832,8 @@ bool opens_with_name_verb(const PlacerState& s) {
     return verb == name.front().lower ||
            std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end() ||
            holds(symbol_pieces(s.procedure.key), verb) ||
-           std::ranges::any_of(name, [&](const QuestionToken& t) { return t.lower == noun; });
+           std::ranges::any_of(name, [&](const QuestionToken& t) { return t.lower == noun; }) ||
+           (verb == "convert" && converts_to_name(s));
 }
 
 bool says_operation(const PlacerState& s) {

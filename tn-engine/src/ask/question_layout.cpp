@@ -128,12 +128,37 @@ void read_equated_expressions(std::vector<QuestionToken>& tokens) {
     }
 }
 
+// "|G(jω)|": the bars around a transfer function at s = jω write its magnitude, read as the word.
+void read_magnitude_bars(std::vector<QuestionToken>& tokens) {
+    const auto is_bar = [](const QuestionToken& t) { return t.kind == TokenKind::Symbol && t.text == "|"; };
+    for (std::size_t i = 0; i + 5 < tokens.size(); ++i) {
+        if (!is_bar(tokens[i]) || !is_bar(tokens[i + 5])) continue;
+        const QuestionToken& function = tokens[i + 1];
+        const QuestionToken& argument = tokens[i + 3];
+        if (function.kind != TokenKind::Word || function.text.size() != 1 ||
+            !(function.text[0] >= 'A' && function.text[0] <= 'Z') || tokens[i + 2].text != "(" ||
+            argument.kind != TokenKind::Word || !argument.lower.starts_with('j') || tokens[i + 4].text != ")")
+            continue;
+        QuestionToken magnitude;
+        magnitude.text.assign("magnitude");
+        magnitude.lower.assign("magnitude");
+        magnitude.kind = TokenKind::Word;
+        magnitude.number = std::numeric_limits<double>::quiet_NaN();
+        magnitude.space_before = tokens[i].space_before;
+        for (std::size_t k = i; k <= i + 5; ++k) magnitude.typed += tokens[k].text;
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                     tokens.begin() + static_cast<std::ptrdiff_t>(i) + 6);
+        tokens[i] = std::move(magnitude);
+    }
+}
+
 }  // namespace
 
 void read_question_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     join_subscripts(tokens, pack);
     drop_colons_after_verbs(tokens);
     read_equated_expressions(tokens);
+    read_magnitude_bars(tokens);
 }
 
 }  // namespace tn

@@ -62,8 +62,8 @@ const OutputSpec* target_output(const PlacerState& s) {
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
 // sum of products; a filter's attenuation is told by its gain; the output of an expression is its value;
 // a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times, Z an impedance,
-// the pole locations the poles, "the Q of a parallel RLC circuit" its Q, and the resultant of phasors
-// the amplitude of their sum.
+// the pole locations the poles, "the Q of a parallel RLC circuit" its Q, the resultant of phasors
+// the amplitude of their sum, and the roots of a closed loop's characteristic equation its poles.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"resolution", "lsb"},
     {"step", "lsb"},
@@ -79,6 +79,7 @@ constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"locations", "poles"},
     {"q", "q"},
     {"resultant", "amplitude"},
+    {"root", "poles"},
 };
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
@@ -427,10 +428,16 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
     std::optional<std::vector<std::uint8_t>> initialisms;
     const Span subject = how_long_subject(s);
     const std::size_t method_end = method_clause_end(s.tokens);
+    std::size_t asked_unit_end = 0;  // past the unit the answer is asked in: "the speed in rad/s"
     for (std::size_t i = std::max(s.words.request.first, method_end); i < s.words.request.end; ++i) {
         if (i >= subject.first && i < subject.last) continue;
         const QuestionToken& t = s.tokens[i];
-        if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
+        if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol) || i < asked_unit_end) continue;
+        if (t.lower == "in" && i + 2 < s.tokens.size() && s.tokens[i + 2].text == "/")
+            if (const std::optional<UnitReading> u = read_unit_tokens(s.tokens, i)) {
+                asked_unit_end = i + 1 + u->token_count;
+                continue;
+            }
         // The request's own verb ("Represent -5 in ...") asks; it names nothing. Nor does a verb of what
         // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;

@@ -455,6 +455,10 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         };
         if (t.text == "+" && i > 0 && placed_list(i - 1) && (placed_list(i + 1) || placed_list(i + 2)))
             continue;
+        // "6 cos(ωt + 40°) + 8 cos(ωt - 50°)": the plus between two values read as written adds them.
+        if (t.text == "+" && i > 0 && i + 1 < s.tokens.size() && s.used_tokens[i - 1] &&
+            s.used_tokens[i + 1] && s.tokens[i + 1].kind == TokenKind::Number)
+            continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":

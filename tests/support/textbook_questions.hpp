@@ -4543,7 +4543,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"result", "11010111"}}},
     {"Change the Gray code word 1001 into its binary equivalent.",
      "gray_code",
-     Read::not_yet,
+     Read::solved,
      {{"result", "1110"}}},
     {"A parallel RLC circuit has R = 20 kΩ, L = 2 mH and C = 5 nF. Determine the resonant frequency, the "
      "quality factor and the bandwidth.",
@@ -4970,7 +4970,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
     {"Replace the circuit V1 1 0 20; R1 1 2 4; R2 2 0 4; R3 2 0 2 by its Norton equivalent between nodes "
      "2 and 0.",
      "norton_equivalent",
-     Read::not_yet,
+     Read::solved,
      {{"In", "5.0"}, {"Rn", "1.0"}}},
     {"Convert the 6-bit binary number 110011 to Gray code.",
      "gray_code",
@@ -5164,6 +5164,20 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "bode_point",
      Read::solved,
      {{"magnitude", "7.0710678118654755"}}},
+    {"Change the binary number 1011 to Gray code.", "gray_code", Read::solved, {{"result", "1110"}}},
+    {"Replace the network V1 1 0 12; R1 1 2 4; R2 2 0 12 with its Thevenin equivalent between nodes 2 and 0.",
+     "thevenin_equivalent",
+     Read::solved,
+     {{"Vth", "9.0"}, {"Rth", "3.0"}}},
+    {"Convert the circuit V1 1 0 18; R1 1 2 6; R2 2 0 3 to its Norton equivalent between nodes 2 and 0.",
+     "norton_equivalent",
+     Read::solved,
+     {{"In", "3.0"}, {"Rn", "2.0"}}},
+    {"Convert the state-space model A = [[0, 1], [-2, -3]], B = [0, 1], C = [1, 0], D = 0 into a transfer "
+     "function.",
+     "state_space_to_tf",
+     Read::solved,
+     {{"num", "[0.0, 0.0, 1.0]"}, {"den", "[1.0, 3.0, 2.0]"}, {"order", "2.0"}}},
     // A value each capability needs is not stated: the question is refused, never answered.
     {"A DC motor has an armature resistance of 2 Ω and Kt = Ke = 0.1. It drives a load torque of 0.2 N·m "
      "with b = 0. Find the steady-state speed.",

@@ -442,7 +442,9 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         // "Convert ... to a transfer function": the opening verb of the operation said asks, as one does.
-        if (i == 0 && s.operation_said && t.lower == "convert") continue;
+        if (i == 0 && s.operation_said &&
+            (t.lower == "convert" || t.lower == "change" || t.lower == "replace"))
+            continue;
         if (s.words.doing_words[i]) continue;
         // "Minimize F = ...", of a minimal form
         if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;
@@ -595,6 +597,10 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         // A word read as a written value ("the hexadecimal number FF") is given, not asked.
         if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
             s.written_words.contains(h) || names_target_so(s, w))
+            continue;
+        // "Change the binary number 1011 to Gray code": the opening verb of the operation said asks.
+        if (k == 0 && s.operation_said && !s.tokens.empty() && h == s.tokens.front().lower &&
+            (w == "change" || w == "replace" || w == "convert"))
             continue;
         if (k > 0 && (((w == "equivalent" || w == "representation") && said_equivalent_of_form(s)) ||
                       is_expression_of_result(s, w, s.words.asked_head_forms[k - 1]) ||
@@ -811,17 +817,21 @@ std::optional<std::string> other_compound(const PlacerState& s, const OutputSpec
 
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
-constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",   "encode",
-                                           "simplify", "minimise", "minimize", "add"};
+constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode", "encode", "simplify",
+                                           "minimise", "minimize", "add",    "replace"};
 
-// "Convert the state-space model ... to a transfer function": the capability's name, its first two
-// words at least, said after "to" or "into", is what the question converts to.
+// "Convert the state-space model ... to a transfer function", "Replace the circuit ... by its Norton
+// equivalent": the capability's name, its first two words at least, said after "to" or "into" (after
+// "by" or "with" for a replacing), is what the question converts to.
 bool converts_to_name(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
     const std::vector<QuestionToken>& t = s.tokens;
     if (name.size() < 2 || name[0].kind != TokenKind::Word || name[1].kind != TokenKind::Word) return false;
+    const bool replacing = t.front().lower == "replace";
     for (std::size_t i = 1; i + 2 < t.size(); ++i) {
-        if (t[i].lower != "to" && t[i].lower != "into") continue;
+        if (replacing ? t[i].lower != "by" && t[i].lower != "with"
+                      : t[i].lower != "to" && t[i].lower != "into")
+            continue;
         std::size_t at = i + 1;
         if (t[at].lower == "a" || t[at].lower == "an" || t[at].lower == "its") ++at;
         if (at + 1 < t.size() && t[at].lower == name[0].lower && t[at + 1].lower == name[1].lower)
@@ -833,7 +843,9 @@ bool converts_to_name(const PlacerState& s) {
 bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
-    const std::string& verb = s.tokens.front().lower;
+    // "Change the Gray code 1001 into binary": to change a value's form is to convert it.
+    const std::string& opening = s.tokens.front().lower;
+    const std::string verb = opening == "change" ? std::string("convert") : opening;
     if (!is_one_of(name_verbs, verb)) return false;
     if (minimised_output(s) != nullptr) return true;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
@@ -844,7 +856,7 @@ bool opens_with_name_verb(const PlacerState& s) {
            std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end() ||
            holds(symbol_pieces(s.procedure.key), verb) ||
            std::ranges::any_of(name, [&](const QuestionToken& t) { return t.lower == noun; }) ||
-           (verb == "convert" && converts_to_name(s));
+           ((verb == "convert" || verb == "replace") && converts_to_name(s));
 }
 
 bool says_operation(const PlacerState& s) {

@@ -85,22 +85,29 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
             if (hashes[k] == hash && groups[k].front().word == word) return true;
         return false;
     };
-    // "Add the voltages 100∠0° V and 50∠-90° V": phasors written with the angle sign, more than one,
+    // "Add the voltages 100∠0° V and 50∠-90° V", "the resultant of v1 = 100 sin(ωt) V and v2 = ...":
+    // phasors written with the angle sign, or sinusoids by their amplitude and function, more than one,
     // are what the capabilities that take phasors name.
     const auto is_angle_sign = [](const QuestionToken& t) {
         return t.kind == TokenKind::Symbol && t.text == "\u2220";
     };
-    const bool phasors = std::ranges::count_if(slice, is_angle_sign) >= 2;
+    const auto opens_sinusoid = [&](std::size_t i) {
+        return i > 0 && slice[i].kind == TokenKind::Word &&
+               (slice[i].lower == "sin" || slice[i].lower == "cos") && slice[i - 1].kind == TokenKind::Number;
+    };
+    std::size_t written_phasors = 0;
+    for (std::size_t i = 0; i < slice.size(); ++i)
+        written_phasors += is_angle_sign(slice[i]) || opens_sinusoid(i) ? 1 : 0;
+    const bool phasors = written_phasors >= 2;
     for (std::size_t i = 0; i < slice.size(); ++i) {
         const QuestionToken& token = slice[i];
-        if (phasors && is_angle_sign(token)) {
+        if (phasors && (is_angle_sign(token) || opens_sinusoid(i))) {
             const std::string phasor = "phasor";
             if (const std::size_t hash = text_hash(phasor); !seen(phasor, hash)) {
                 hashes.push_back(hash);
                 groups.push_back(WordGroup{WordAlternative{phasor, 1.0f}});
                 if (groups.size() == query_words_max) break;
             }
-            continue;
         }
         if (token.kind != TokenKind::Word) continue;
         // Without an apostrophe the word's normal form is the one the question's words hold.

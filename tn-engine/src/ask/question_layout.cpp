@@ -81,6 +81,19 @@ bool is_boolean_operator_sign(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.text == "+" || t.text == "*" || t.text == "^" || t.text == "'");
 }
 
+// The tokens right before i end an expression of capital letters with an operator among them: back to
+// the sentence's start or a word, an operator or a prime is met.
+bool expression_ends_before(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    for (std::size_t k = i; k-- > 0;) {
+        const QuestionToken& t = tokens[k];
+        if (is_boolean_operator_sign(t) ||
+            (t.kind == TokenKind::Word && t.text.find('\'') != std::string::npos))
+            return is_variables_word(t) || t.kind == TokenKind::Symbol;
+        if (!(is_variables_word(t) || t.text == "(" || t.text == ")")) return false;
+    }
+    return false;
+}
+
 // The "=" at i stands between two Boolean expressions, not after the name of one ("F = A'B + AB"): an
 // expression of capital letters with an operator in it ends right before it, and one opens after it.
 bool equates_expressions(const std::vector<QuestionToken>& tokens, std::size_t i) {
@@ -90,15 +103,31 @@ bool equates_expressions(const std::vector<QuestionToken>& tokens, std::size_t i
     if (!(before.text == ")" || before.text == "'" || is_variables_word(before)) ||
         !(after.text == "(" || is_variables_word(after)))
         return false;
-    // Back to the sentence's start or a word: an operator of the expression must be among the tokens.
-    for (std::size_t k = i; k-- > 0;) {
-        const QuestionToken& t = tokens[k];
-        if (is_boolean_operator_sign(t) ||
-            (t.kind == TokenKind::Word && t.text.find('\'') != std::string::npos))
-            return is_variables_word(t) || t.kind == TokenKind::Symbol;
-        if (!(is_variables_word(t) || t.text == "(" || t.text == ")")) return false;
+    return expression_ends_before(tokens, i);
+}
+
+// "Is (A + B)' equal to A' + B'?", "... and Y = (A ^ B)' are equal", "Are A + B and B + A equal?":
+// Boolean expressions said to be equal are asked to be equivalent.
+void read_equal_expressions(std::vector<QuestionToken>& tokens) {
+    const auto ends_expression = [](const QuestionToken& t) {
+        return t.text == ")" || t.text == "'" || is_variables_word(t);
+    };
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word || tokens[i].lower != "equal") continue;
+        const bool said_of_both = tokens[i - 1].lower == "are" && ends_expression(tokens[i - 2]) &&
+                                  expression_ends_before(tokens, i - 1);
+        const bool said_to = i + 2 < tokens.size() && tokens[i + 1].lower == "to" &&
+                             (tokens[i + 2].text == "(" || is_variables_word(tokens[i + 2])) &&
+                             ends_expression(tokens[i - 1]) && expression_ends_before(tokens, i);
+        // "Are A + B and B + A equal?"
+        const bool said_last =
+            (i + 1 == tokens.size() || tokens[i + 1].text == "?" || tokens[i + 1].text == ".") &&
+            ends_expression(tokens[i - 1]) && expression_ends_before(tokens, i);
+        if (!said_of_both && !said_to && !said_last) continue;
+        tokens[i].typed = tokens[i].text;
+        tokens[i].text.assign("equivalent");
+        tokens[i].lower.assign("equivalent");
     }
-    return false;
 }
 
 // "Show that A + A'B = A + B": an equals sign between two Boolean expressions says that they are
@@ -158,6 +187,7 @@ void read_question_layout(std::vector<QuestionToken>& tokens, const Pack& pack) 
     join_subscripts(tokens, pack);
     drop_colons_after_verbs(tokens);
     read_equated_expressions(tokens);
+    read_equal_expressions(tokens);
     read_magnitude_bars(tokens);
 }
 

@@ -26,10 +26,10 @@ constexpr std::string_view phrase_ending_participles[] = {
 
 // "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too, as
 // does one of what the asked thing does: "What digital output corresponds to ...", "What current flows ...",
-// "the phase lead it provides", "How many roots lie in ...".
-constexpr std::string_view phrase_ending_verbs[] = {"gives",    "yields",      "results",  "makes",
-                                                    "causes",   "corresponds", "flows",    "occurs",
-                                                    "provides", "produces",    "delivers", "lie"};
+// "the phase lead it provides", "How many roots lie in ...", "the current it draws".
+constexpr std::string_view phrase_ending_verbs[] = {
+    "gives",    "yields",   "results",  "makes", "causes", "corresponds", "flows",     "occurs",
+    "provides", "produces", "delivers", "lie",   "draws",  "consumes",    "dissipates"};
 
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",

@@ -422,6 +422,15 @@ bool qualifies_next(const PlacerState& s, std::size_t i) {
            !is_stop_word(s.tokens[i + 1].lower);
 }
 
+// "the Norton equivalent seen by a load", "seen from the load": what the equivalent is seen from is
+// where it is looked at, no word of a capability.
+bool is_seen_from(const PlacerState& s, std::size_t i) {
+    std::size_t at = i;
+    if (at > 0 && (s.tokens[at - 1].lower == "a" || s.tokens[at - 1].lower == "the")) --at;
+    return at >= 2 && (s.tokens[at - 1].lower == "by" || s.tokens[at - 1].lower == "from") &&
+           s.tokens[at - 2].lower == "seen";
+}
+
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
@@ -471,7 +480,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             is_own_symbol(s, t.lower) || s.written_words.contains(t.lower))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
-        if (qualifies_next(s, i)) continue;
+        if (qualifies_next(s, i) || is_seen_from(s, i)) continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             // "four-variable", "three-phase": a count says how many, as "three resistors" does.
             if (pieces.size() > 1 && count_word(pieces[k])) continue;
@@ -493,6 +502,17 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         }
     }
     return std::nullopt;
+}
+
+// "the system with state matrix A = [[0, 1], [-2, -3]]": the input's own words right before its symbol
+// and the value given it name what is given, not what is asked.
+bool named_before_its_symbol(const PlacerState& s, const InputSpec& input) {
+    const InputTexts& texts = input_texts(s, input);
+    for (const std::size_t i : s.words.assignment_places)
+        if (i > 0 && s.tokens[i].lower == texts.symbol_lower && s.used_tokens[i] &&
+            s.tokens[i - 1].kind == TokenKind::Word && texts.words.contains(s.words.normal_forms[i - 1]))
+            return true;
+    return false;
 }
 
 bool is_said(const NounTerm& term, const QuestionWords& q) {
@@ -1164,6 +1184,7 @@ void check_asked_phrase(PlacerState& s) {
         const InputSpec* asked_input = nullptr;
         std::size_t most = overlap;
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
+            if (named_before_its_symbol(s, input)) continue;
             // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
             const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
             // "the bridge output voltage": a word of the capability's name says what it is, not which input;
@@ -1190,11 +1211,12 @@ void check_asked_phrase(PlacerState& s) {
     check_asked_words(s, output);
 }
 
-// "a series circuit containing a 5 ohm resistor": what follows lists the parts given, as "with" does;
+// "a series circuit containing a 5 ohm resistor", "made of a 20 kilohm resistor": what follows lists the
+// parts given, as "with" does;
 // so does what says how the circuit is fed: "a DC motor supplied at 36 V, with R = 1.5 Ω".
 bool is_part_listing(std::string_view piece) {
-    constexpr std::string_view listing[] = {"containing", "comprising", "consisting", "having", "including",
-                                            "supplied",   "fed",        "powered",    "driven"};
+    constexpr std::string_view listing[] = {"containing", "comprising", "consisting", "having",  "including",
+                                            "made",       "supplied",   "fed",        "powered", "driven"};
     return is_one_of(listing, piece);
 }
 

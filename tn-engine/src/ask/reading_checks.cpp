@@ -232,10 +232,12 @@ bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_vi
            entry_has_word(s.index.entries, entry, std::string(word) + "r");
 }
 
-// "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1", "a shunt capacitor":
+// "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1", "a shunt capacitor",
+// "the resistance between the terminals of the network":
 // where and how parts are joined, as "between" and "through" say, names no capability.
 bool is_wiring_word(std::string_view piece) {
-    constexpr std::string_view wiring_words[] = {"across", "connected", "wired", "joined", "shunt"};
+    constexpr std::string_view wiring_words[] = {"across", "connected", "wired",   "joined",
+                                                 "shunt",  "terminals", "terminal"};
     return is_one_of(wiring_words, piece);
 }
 

@@ -4978,7 +4978,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"result", "101010"}}},
     {"Find the binary number that corresponds to the Gray code 10110.",
      "gray_code",
-     Read::not_yet,
+     Read::solved,
      {{"result", "11011"}}},
     {"For a parallel RLC circuit with R = 1 kΩ, L = 4 mH and C = 100 nF, calculate the resonant frequency, "
      "the Q factor and the bandwidth.",

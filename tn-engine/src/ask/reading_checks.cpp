@@ -400,6 +400,20 @@ bool describes_written_value(const PlacerState& s, std::size_t i) {
     });
 }
 
+// "the Gray code 10110" to a base conversion: a word of another capability's name, so rare that at most
+// two capabilities use it, names that one, even where it says how a value is written.
+bool names_few(const PlacerState& s, std::string_view piece) {
+    const auto weight = s.index.word_weights.find(std::string(piece));
+    if (weight == s.index.word_weights.end() ||
+        weight->second < std::log(static_cast<float>(s.index.entries.size()) / 2.0f + 1.0f))
+        return false;
+    return std::ranges::any_of(s.pack.procedures, [&](const Procedure& p) {
+        if (&p == &s.procedure) return false;
+        const std::vector<std::string>& name = texts_of(s.index, s.pack, p).name_words;
+        return std::ranges::find(name, piece) != name.end();
+    });
+}
+
 // The same of the request's word that holds the piece.
 bool piece_describes_given(const PlacerState& s, std::string_view piece) {
     for (std::size_t i = s.words.request.first; i < s.words.request.end && i < s.tokens.size(); ++i) {
@@ -495,7 +509,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
                 if (!initialisms) initialisms = initialism_pieces(s, entry);
                 if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
             }
-            if (describes_given(s, i) || describes_written_value(s, i) ||
+            if (describes_given(s, i) || (describes_written_value(s, i) && !names_few(s, pieces[k])) ||
                 entry_says_alike(s, entry, pieces[k]))
                 continue;
             // "cut-off" of a cutoff frequency: the pieces written together are the entry's word.

@@ -1187,6 +1187,16 @@ void place_choices(PlacerState& s) {
                            (run.size() == 2 && run[0] == "to" && says_converted_to(s.words, run[1]));
                 }))
                 stated.push_back(input->choices[c]);
+        // "Find the binary number that corresponds to the Gray code 10110": the asked words name the form a
+        // conversion "to binary" gives.
+        if (stated.empty())
+            for (std::size_t c = 0; c < input->choices.size(); ++c)
+                if (std::ranges::any_of(runs[c], [&](const auto& run) {
+                        return run.size() == 2 && (run[0] == "to" || run[0] == "into") &&
+                               std::ranges::find(s.words.asked_head_forms, run[1]) !=
+                                   s.words.asked_head_forms.end();
+                    }))
+                    stated.push_back(input->choices[c]);
         // A choice written in another word form (a plural) is found by its normal form, or as its adjective.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
         if (stated.empty())

@@ -5238,7 +5238,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"amplitude", "18.395582611636854"}, {"phase_deg", "12.048052048582514"}}},
     {"Solve for V1, V2 and V3: 0.7 V1 - 0.2 V2 = 3, -0.2 V1 + 0.9 V2 - 0.5 V3 = 0, -0.5 V2 + 0.8 V3 = -1.",
      "nodal_voltages",
-     Read::not_yet,
+     Read::solved,
      {{"voltages", "[4.410774410774411, 0.4377104377104377, -0.9764309764309764]"}}},
     {"The mesh equations of a circuit are 11 I1 − 3 I2 = 10 V and −3 I1 + 9 I2 = −5 V. Determine I1 and I2.",
      "mesh_currents",
@@ -5465,7 +5465,12 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "state_space_to_tf",
      Read::solved,
      {{"num", "[0.0, 0.0, 1.0]"}, {"den", "[1.0, 3.0, 2.0]"}, {"order", "2.0"}}},
-    // A value each capability needs is not stated: the question is refused, never answered.
+    {"Solve 5 I1 - 2 I2 = 10 and -2 I1 + 7 I2 = 5.",
+     "mesh_currents",
+     Read::solved,
+     {{"currents", "[2.5806451612903225, 1.4516129032258065]"}}},
+    // A value each capability needs is not stated, or two capabilities are asked, or the unknowns say
+    // neither node voltages nor mesh currents: the question is refused, never answered.
     {"A DC motor has an armature resistance of 2 Ω and Kt = Ke = 0.1. It drives a load torque of 0.2 N·m "
      "with b = 0. Find the steady-state speed.",
      nullptr,
@@ -5496,6 +5501,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      Read::refused,
      {}},
     {"Find the gain margin and the phase margin of G(s) = 10/(s(s + 1)(s + 5)).", nullptr, Read::refused, {}},
+    {"Solve 5 x1 - 2 x2 = 10 and -2 x1 + 7 x2 = 5.", nullptr, Read::refused, {}},
 };
 
 }  // namespace textbook

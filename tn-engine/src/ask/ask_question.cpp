@@ -95,12 +95,44 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
         return i > 0 && slice[i].kind == TokenKind::Word &&
                (slice[i].lower == "sin" || slice[i].lower == "cos") && slice[i - 1].kind == TokenKind::Number;
     };
+    // "0.7 V1 - 0.2 V2 = 3": a linear equation in node voltages V1, V2 ... is a nodal one, in currents
+    // I1, I2 ... a mesh one, as the words "nodal" and "mesh" would say.
+    const auto unknown_letter = [&](std::size_t i) -> char {
+        const std::string& w = slice[i].lower;
+        if (slice[i].kind != TokenKind::Word || w.size() < 2 || w.size() > 3 ||
+            (w[0] != 'v' && w[0] != 'i') ||
+            !std::all_of(w.begin() + 1, w.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 0;
+        return w[0];
+    };
+    const auto equation_letter = [&](std::size_t i) -> char {
+        const char letter = unknown_letter(i);
+        if (letter == 0) return 0;
+        // another unknown of the letter after a sign and maybe a coefficient, then "=" before a number
+        std::size_t k = i + 1;
+        if (k >= slice.size() || (slice[k].text != "+" && slice[k].text != "-")) return 0;
+        ++k;
+        if (k < slice.size() && slice[k].kind == TokenKind::Number) ++k;
+        if (k + 2 >= slice.size() || unknown_letter(k) != letter) return 0;
+        for (std::size_t e = k + 1; e < slice.size() && e < k + 8; ++e)
+            if (slice[e].text == "=")
+                return e + 1 < slice.size() && slice[e + 1].kind == TokenKind::Number ? letter : 0;
+        return 0;
+    };
     std::size_t written_phasors = 0;
     for (std::size_t i = 0; i < slice.size(); ++i)
         written_phasors += is_angle_sign(slice[i]) || opens_sinusoid(i) ? 1 : 0;
     const bool phasors = written_phasors >= 2;
     for (std::size_t i = 0; i < slice.size(); ++i) {
         const QuestionToken& token = slice[i];
+        if (const char letter = equation_letter(i); letter != 0) {
+            const std::string analysis = letter == 'v' ? "nodal" : "mesh";
+            if (const std::size_t hash = text_hash(analysis); !seen(analysis, hash)) {
+                hashes.push_back(hash);
+                groups.push_back(WordGroup{WordAlternative{analysis, 1.0f}});
+                if (groups.size() == query_words_max) break;
+            }
+        }
         if (phasors && (is_angle_sign(token) || opens_sinusoid(i))) {
             const std::string phasor = "phasor";
             if (const std::size_t hash = text_hash(phasor); !seen(phasor, hash)) {

@@ -1094,6 +1094,14 @@ void check_siblings(PlacerState& s) {
             written_forms.push_back(input.written_as);
     std::optional<std::string> converted = converted_output(s);
     if (converted) converted = ascii_lower(*converted);
+    // "0.7 V1 - 0.2 V2 = 3, ...": equations written in voltages tell node equations from mesh ones, whose
+    // unknowns are currents.
+    const std::string_view unknowns_kind = s.equation_unknowns == "v"   ? "voltage"
+                                           : s.equation_unknowns == "i" ? "current"
+                                                                        : "";
+    const auto gives_kind = [](const Procedure& p, std::string_view kind) {
+        return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return o.kind == kind; });
+    };
     // "Find VTh and RTh": a result asked by its own symbol tells this capability from a sibling that
     // gives no result of that symbol, as its name would.
     const OutputSpec* by_symbol = target_output(s);
@@ -1140,6 +1148,9 @@ void check_siblings(PlacerState& s) {
         if (std::ranges::any_of(said_keywords, [&](const std::string* keyword) {
                 return std::ranges::find(sibling->keywords, *keyword) == sibling->keywords.end();
             }))
+            continue;
+        if (!unknowns_kind.empty() && gives_kind(s.procedure, unknowns_kind) &&
+            !gives_kind(*sibling, unknowns_kind))
             continue;
         if (by_symbol != nullptr && std::ranges::none_of(theirs.outputs, [&](const OutputTexts& t) {
                 return t.symbol_lower == output_texts(s, *by_symbol).symbol_lower;

@@ -5309,7 +5309,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"gm", "0.0054"}}},
     {"Simplify the series-parallel network 2 + (3 || 6) + (4 || 12) ohms to a single equivalent resistance.",
      "resistor_network",
-     Read::not_yet,
+     Read::solved,
      {{"equivalent", "7.0"}}},
     {"What is the equivalent resistance between the terminals of the network (10 + 10) || (5 + 15) || 10 Ω?",
      "resistor_network",
@@ -5469,6 +5469,10 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "mesh_currents",
      Read::solved,
      {{"currents", "[2.5806451612903225, 1.4516129032258065]"}}},
+    {"Reduce the network 10 + (20 || 30) ohm to a single equivalent resistance.",
+     "resistor_network",
+     Read::solved,
+     {{"equivalent", "22.0"}}},
     // A value each capability needs is not stated, or two capabilities are asked, or the unknowns say
     // neither node voltages nor mesh currents: the question is refused, never answered.
     {"A DC motor has an armature resistance of 2 Ω and Kt = Ke = 0.1. It drives a load torque of 0.2 N·m "

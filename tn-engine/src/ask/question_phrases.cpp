@@ -77,10 +77,21 @@ bool is_relative_which(const std::vector<QuestionToken>& tokens, std::size_t i) 
 
 std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens) {
     constexpr std::string_view verbs[] = {"check", "verify", "test", "examine", "assess"};
-    return tokens.size() > 2 && tokens[0].kind == TokenKind::Word && is_one_of(verbs, tokens[0].lower) &&
-                   tokens[1].lower == "the"
-               ? 1
-               : 0;
+    if (tokens.size() > 2 && tokens[0].kind == TokenKind::Word && is_one_of(verbs, tokens[0].lower) &&
+        tokens[1].lower == "the")
+        return 1;
+    return reduced_phrase_start(tokens);
+}
+
+std::size_t reduced_phrase_start(const std::vector<QuestionToken>& tokens) {
+    constexpr std::string_view verbs[] = {"reduce", "simplify"};
+    if (tokens.size() < 5 || tokens[0].kind != TokenKind::Word || !is_one_of(verbs, tokens[0].lower))
+        return 0;
+    for (std::size_t i = 1; i + 3 < tokens.size(); ++i)
+        if (tokens[i].lower == "to" && tokens[i + 1].lower == "a" && tokens[i + 2].lower == "single" &&
+            tokens[i + 3].kind == TokenKind::Word)
+            return i + 3;
+    return 0;
 }
 
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {

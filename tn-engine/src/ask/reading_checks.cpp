@@ -470,6 +470,11 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (i == 0 && s.operation_said &&
             (t.lower == "convert" || t.lower == "change" || t.lower == "replace"))
             continue;
+        // "Reduce the network ... to a single equivalent resistance": the verb asks for what it is reduced
+        // to, and "single" says it is one value.
+        if (const std::size_t reduced = i < 3 || t.lower == "single" ? reduced_phrase_start(s.tokens) : 0;
+            reduced > 0 && (i == 0 || i + 1 == reduced))
+            continue;
         if (s.words.doing_words[i]) continue;
         // "Minimize F = ...", of a minimal form
         if (i == s.words.minimising_verb && minimised_output(s) != nullptr) continue;

@@ -63,7 +63,8 @@ const OutputSpec* target_output(const PlacerState& s) {
 // sum of products; a filter's attenuation is told by its gain; the output of an expression is its value;
 // a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times, Z an impedance,
 // the pole locations the poles, "the Q of a parallel RLC circuit" its Q, the resultant of phasors
-// the amplitude of their sum, and the roots of a closed loop's characteristic equation its poles.
+// the amplitude of their sum, the roots of a closed loop's characteristic equation its poles, and Vo
+// the output voltage Vout.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"resolution", "lsb"},
     {"step", "lsb"},
@@ -80,6 +81,7 @@ constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"q", "q"},
     {"resultant", "amplitude"},
     {"root", "poles"},
+    {"vo", "vout"},
 };
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.
@@ -170,12 +172,23 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
 // words say in another word. "the impedance of the combination" is the circuit's; the average power of
 // a load its real power; loop currents are mesh currents; a tank circuit is a parallel one; the forward
-// path of a unity-feedback loop is its open loop; a transfer function's gain is its magnitude.
-constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
-    {"combined", "equivalent"}, {"angle", "phase"},      {"active", "real"}, {"network", "circuit"},
-    {"network", "compensator"}, {"attenuation", "gain"}, {"star", "wye"},    {"mesh", "delta"},
-    {"combination", "circuit"}, {"average", "real"},     {"loop", "mesh"},   {"tank", "parallel"},
-    {"forward", "open"},        {"gain", "magnitude"}};
+// path of a unity-feedback loop is its open loop; a transfer function's gain is its magnitude; an effective
+// inductance is the equivalent one.
+constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"},
+                                                                        {"angle", "phase"},
+                                                                        {"active", "real"},
+                                                                        {"network", "circuit"},
+                                                                        {"network", "compensator"},
+                                                                        {"attenuation", "gain"},
+                                                                        {"star", "wye"},
+                                                                        {"mesh", "delta"},
+                                                                        {"combination", "circuit"},
+                                                                        {"average", "real"},
+                                                                        {"loop", "mesh"},
+                                                                        {"tank", "parallel"},
+                                                                        {"forward", "open"},
+                                                                        {"gain", "magnitude"},
+                                                                        {"effective", "equivalent"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -425,10 +438,12 @@ bool piece_describes_given(const PlacerState& s, std::string_view piece) {
 }
 
 // "the equivalent impedance", "the total impedance", "a unit step input", "the unity-feedback system":
-// "equivalent" and "total" say that the next word is the whole's, "unit" and "unity" that it is of size one;
+// "equivalent", "total" and "single" ("What single inductance could replace ...") say that the next word
+// is the whole's, "unit" and "unity" that it is of size one;
 // neither names a capability.
 bool is_qualifier(std::string_view lower) {
-    return lower == "equivalent" || lower == "total" || lower == "unit" || lower == "unity";
+    return lower == "equivalent" || lower == "total" || lower == "single" || lower == "unit" ||
+           lower == "unity";
 }
 
 bool qualifies_next(const PlacerState& s, std::size_t i) {
@@ -884,8 +899,16 @@ bool converts_to_name(const PlacerState& s) {
 bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
-    // "Change the Gray code 1001 into binary": to change a value's form is to convert it.
-    const std::string& opening = s.tokens.front().lower;
+    // "Change the Gray code 1001 into binary": to change a value's form is to convert it. "Use phasors to
+    // add ...": the verb after the method is the one the question opens with.
+    std::size_t at = 0;
+    if (s.tokens.front().lower == "use" || s.tokens.front().lower == "using")
+        for (std::size_t i = 1; i + 1 < s.tokens.size() && i < 5; ++i)
+            if (s.tokens[i].lower == "to" && s.tokens[i + 1].kind == TokenKind::Word) {
+                at = i + 1;
+                break;
+            }
+    const std::string& opening = s.tokens[at].lower;
     const std::string verb = opening == "change" ? std::string("convert") : opening;
     if (!is_one_of(name_verbs, verb)) return false;
     if (minimised_output(s) != nullptr) return true;
@@ -1099,6 +1122,8 @@ void check_siblings(PlacerState& s) {
             written_forms.push_back(input.written_as);
     std::optional<std::string> converted = converted_output(s);
     if (converted) converted = ascii_lower(*converted);
+    const OutputSpec* asked_output = target_output(s);
+    const OutputTexts* asked_meaning = asked_output != nullptr ? &output_texts(s, *asked_output) : nullptr;
     // "0.7 V1 - 0.2 V2 = 3, ...": equations written in voltages tell node equations from mesh ones, whose
     // unknowns are currents.
     const std::string_view unknowns_kind = s.equation_unknowns == "v"   ? "voltage"
@@ -1152,6 +1177,19 @@ void check_siblings(PlacerState& s) {
             continue;
         if (std::ranges::any_of(said_keywords, [&](const std::string* keyword) {
                 return std::ranges::find(sibling->keywords, *keyword) == sibling->keywords.end();
+            }))
+            continue;
+        // "the short-circuit current": the asked words name the result by a word of its own meaning that
+        // no result of the sibling has.
+        if (asked_meaning != nullptr &&
+            std::ranges::any_of(s.words.asked_head_forms, [&](const std::string& w) {
+                return std::ranges::any_of(hyphen_parts(w), [&](const std::string& piece) {
+                    return utf8_length(piece) >= 4 && asked_meaning->meaning_set.contains(piece) &&
+                           !s.texts.named_words.contains(piece) &&
+                           std::ranges::none_of(theirs.outputs, [&](const OutputTexts& t) {
+                               return t.all_words.contains(piece);
+                           });
+                });
             }))
             continue;
         if (!unknowns_kind.empty() && gives_kind(s.procedure, unknowns_kind) &&

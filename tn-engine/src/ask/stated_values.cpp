@@ -109,10 +109,11 @@ bool ends_word_value(const std::vector<QuestionToken>& tokens, std::size_t p) {
 }
 
 // Symbols are written in Latin letters, as a keyboard types them: "ω = 10 rad/s" is w, "ωn" wn,
-// "ζ" zeta, "τ" tau, "β" beta.
+// "ζ" zeta, "τ" tau, "β" beta, "μnCox" muncox.
 std::string latin_symbol(const std::string& lower) {
     static constexpr std::pair<std::string_view, std::string_view> letters[] = {
-        {"ω", "w"}, {"ζ", "zeta"}, {"τ", "tau"}, {"β", "beta"}, {"θ", "theta"}, {"φ", "phi"}};
+        {"ω", "w"},     {"ζ", "zeta"}, {"τ", "tau"}, {"β", "beta"},
+        {"θ", "theta"}, {"φ", "phi"},  {"μ", "mu"},  {"µ", "mu"}};
     std::string out = lower;
     // Every Greek letter is written in bytes past ASCII.
     if (std::ranges::all_of(lower, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return out;
@@ -921,6 +922,35 @@ const InputSpec* input_by_subscript(const PlacerState& s, std::string_view writt
     return found;
 }
 
+// "μnCox = 200 µA/V²" of kn, "process transconductance parameter mu_n Cox": a symbol that the meaning of
+// one input writes out, in words run together, is that input's.
+const InputSpec* input_written_in_meaning(const PlacerState& s, std::string_view written) {
+    constexpr std::size_t run_max = 3;
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        std::vector<std::string> words;
+        for (std::size_t at = 0; at < input.meaning.size();) {
+            const std::size_t end = std::min(input.meaning.find(' ', at), input.meaning.size());
+            std::string word = ascii_lower(std::string_view(input.meaning).substr(at, end - at));
+            std::erase(word, '_');
+            if (!word.empty()) words.push_back(std::move(word));
+            at = end + 1;
+        }
+        bool named = false;
+        for (std::size_t k = 0; k < words.size() && !named; ++k) {
+            std::string run;
+            for (std::size_t n = k; n < words.size() && n < k + run_max && run.size() < written.size(); ++n) {
+                run += words[n];
+                named = n > k && run == written;
+            }
+        }
+        if (!named) continue;
+        if (found != nullptr) return nullptr;
+        found = &input;
+    }
+    return found;
+}
+
 }  // namespace
 
 bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_view lower) {
@@ -956,6 +986,9 @@ void place_assignments(PlacerState& s) {
                 input = input_named(stage);
         if (input == s.procedure.inputs.end())
             if (const InputSpec* named = input_by_subscript(s, written); named != nullptr)
+                input = input_named(input_texts(s, *named).symbol_lower);
+        if (input == s.procedure.inputs.end() && written.size() >= 4)
+            if (const InputSpec* named = input_written_in_meaning(s, written); named != nullptr)
                 input = input_named(input_texts(s, *named).symbol_lower);
         if (input == s.procedure.inputs.end() && s.index.known_symbols.contains(written) &&
             tokens[i + 2].kind == TokenKind::List)

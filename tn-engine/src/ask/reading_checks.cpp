@@ -1122,8 +1122,15 @@ void check_siblings(PlacerState& s) {
             written_forms.push_back(input.written_as);
     std::optional<std::string> converted = converted_output(s);
     if (converted) converted = ascii_lower(*converted);
-    const OutputSpec* asked_output = target_output(s);
-    const OutputTexts* asked_meaning = asked_output != nullptr ? &output_texts(s, *asked_output) : nullptr;
+    // "the short-circuit current": the asked words name the result by a word of its own meaning, which
+    // tells this capability from a sibling none of whose results has it.
+    std::vector<std::string> own_result_words;
+    if (const OutputSpec* asked_output = target_output(s))
+        for (const std::string& w : s.words.asked_head_forms)
+            for (std::string& piece : hyphen_parts(w))
+                if (utf8_length(piece) >= 4 && output_texts(s, *asked_output).meaning_set.contains(piece) &&
+                    !s.texts.named_words.contains(piece))
+                    own_result_words.push_back(std::move(piece));
     // "0.7 V1 - 0.2 V2 = 3, ...": equations written in voltages tell node equations from mesh ones, whose
     // unknowns are currents.
     const std::string_view unknowns_kind = s.equation_unknowns == "v"   ? "voltage"
@@ -1179,17 +1186,9 @@ void check_siblings(PlacerState& s) {
                 return std::ranges::find(sibling->keywords, *keyword) == sibling->keywords.end();
             }))
             continue;
-        // "the short-circuit current": the asked words name the result by a word of its own meaning that
-        // no result of the sibling has.
-        if (asked_meaning != nullptr &&
-            std::ranges::any_of(s.words.asked_head_forms, [&](const std::string& w) {
-                return std::ranges::any_of(hyphen_parts(w), [&](const std::string& piece) {
-                    return utf8_length(piece) >= 4 && asked_meaning->meaning_set.contains(piece) &&
-                           !s.texts.named_words.contains(piece) &&
-                           std::ranges::none_of(theirs.outputs, [&](const OutputTexts& t) {
-                               return t.all_words.contains(piece);
-                           });
-                });
+        if (std::ranges::any_of(own_result_words, [&](const std::string& piece) {
+                return std::ranges::none_of(
+                    theirs.outputs, [&](const OutputTexts& t) { return t.all_words.contains(piece); });
             }))
             continue;
         if (!unknowns_kind.empty() && gives_kind(s.procedure, unknowns_kind) &&

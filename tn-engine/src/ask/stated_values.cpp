@@ -987,7 +987,8 @@ void place_assignments(PlacerState& s) {
         if (input == s.procedure.inputs.end())
             if (const InputSpec* named = input_by_subscript(s, written); named != nullptr)
                 input = input_named(input_texts(s, *named).symbol_lower);
-        if (input == s.procedure.inputs.end() && written.size() >= 4)
+        if (input == s.procedure.inputs.end() && written.size() >= 4 &&
+            !s.index.known_symbols.contains(written))
             if (const InputSpec* named = input_written_in_meaning(s, written); named != nullptr)
                 input = input_named(input_texts(s, *named).symbol_lower);
         if (input == s.procedure.inputs.end() && s.index.known_symbols.contains(written) &&

@@ -1125,12 +1125,21 @@ void check_siblings(PlacerState& s) {
     // "the short-circuit current": the asked words name the result by a word of its own meaning, which
     // tells this capability from a sibling none of whose results has it.
     std::vector<std::string> own_result_words;
-    if (const OutputSpec* asked_output = target_output(s))
-        for (const std::string& w : s.words.asked_head_forms)
-            for (std::string& piece : hyphen_parts(w))
-                if (utf8_length(piece) >= 4 && output_texts(s, *asked_output).meaning_set.contains(piece) &&
-                    !s.texts.named_words.contains(piece))
-                    own_result_words.push_back(std::move(piece));
+    if (const OutputSpec* asked_output = target_output(s)) {
+        const WordSet& meaning = output_texts(s, *asked_output).meaning_set;
+        const auto keep = [&](const std::string& piece) {
+            if (utf8_length(piece) >= 4 && meaning.contains(piece) && !s.texts.named_words.contains(piece))
+                own_result_words.push_back(piece);
+        };
+        // Most asked words are written in one piece: only a hyphenated one is parted.
+        for (const std::string& w : s.words.asked_head_forms) {
+            if (w.find('-') == std::string::npos) {
+                keep(w);
+                continue;
+            }
+            for (const std::string& piece : hyphen_parts(w)) keep(piece);
+        }
+    }
     // "0.7 V1 - 0.2 V2 = 3, ...": equations written in voltages tell node equations from mesh ones, whose
     // unknowns are currents.
     const std::string_view unknowns_kind = s.equation_unknowns == "v"   ? "voltage"

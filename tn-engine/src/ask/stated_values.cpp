@@ -912,7 +912,8 @@ const InputSpec* input_by_subscript(const PlacerState& s, std::string_view writt
         for (std::size_t at = 0; at < input.meaning.size() && !named;) {
             const std::size_t end = std::min(input.meaning.find(' ', at), input.meaning.size());
             const std::string_view word = std::string_view(input.meaning).substr(at, end - at);
-            named = word.size() >= 3 && ascii_lower(word).starts_with(subscript);
+            named = word.size() >= 3 && word.size() >= subscript.size() &&
+                    ascii_equal_folded(word.substr(0, subscript.size()), subscript);
             at = end + 1;
         }
         if (!named) continue;

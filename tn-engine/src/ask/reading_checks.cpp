@@ -26,6 +26,10 @@
 #include "tn/ascii_text.hpp"
 
 namespace tn {
+
+// A word is told from a literal as a view: by its length first, with no call made.
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr float primary_bonus = 1.5f;
@@ -121,7 +125,8 @@ std::string joined_pieces(std::string_view word) {
 }
 
 bool is_operator_symbol(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
+    return t.kind == TokenKind::Symbol &&
+           (t.text == "/"sv || t.text == "+"sv || t.text == "*"sv || t.text == "|"sv);
 }
 
 // Texts joined in one piece, sized once: the doubts are written for every reading, most of which
@@ -269,7 +274,7 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 // converts to (a result's symbol, a choice "to binary") is that form's value, no word of its own.
 bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
     // "the binary representation of 25" as "the binary equivalent of".
-    if (s.tokens[i].lower != "equivalent" && s.tokens[i].lower != "representation") return false;
+    if (s.tokens[i].lower != "equivalent"sv && s.tokens[i].lower != "representation"sv) return false;
     // "into an equivalent delta network": before the form of a conversion "to a delta" of the capability's.
     if (i + 1 < s.tokens.size() && s.tokens[i + 1].kind == TokenKind::Word &&
         std::ranges::any_of(s.texts.operations, [&](const std::vector<std::string>& operation) {
@@ -280,7 +285,8 @@ bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
     if (i == 0 || s.tokens[i - 1].kind != TokenKind::Word) return false;
     // "the Gray code equivalent of": the form is named before its "code".
     const std::size_t named =
-        s.tokens[i - 1].lower == "code" && i >= 2 && s.tokens[i - 2].kind == TokenKind::Word ? i - 2 : i - 1;
+        s.tokens[i - 1].lower == "code"sv && i >= 2 && s.tokens[i - 2].kind == TokenKind::Word ? i - 2
+                                                                                               : i - 1;
     const std::string& form = s.tokens[named].lower;
     // "the decimal equivalent" of a capability whose words say "decimal": the value it gives in that form.
     if (s.texts.named_words.contains(s.words.normal_forms[named]) ||
@@ -329,9 +335,9 @@ struct Span {
 Span how_long_subject(const PlacerState& s) {
     const std::size_t q = s.words.request.first;
     const std::size_t end = std::min(s.words.request.end, s.tokens.size());
-    if (q + 3 >= end || s.tokens[q].lower != "how" || !asks_how_long(s.tokens, q)) return {};
+    if (q + 3 >= end || s.tokens[q].lower != "how"sv || !asks_how_long(s.tokens, q)) return {};
     for (std::size_t i = q + 3; i < end && i < q + 8; ++i)
-        if (s.tokens[i].lower == "take") return {q + 3, i};
+        if (s.tokens[i].lower == "take"sv) return {q + 3, i};
     return {};
 }
 
@@ -363,9 +369,9 @@ bool is_target_piece(const PlacerState& s, std::string_view piece) {
 // "Using Boolean algebra, simplify ...": an opening clause of the method says how the question is to be
 // worked, not what it asks. The place after its comma; 0 where the question opens otherwise.
 std::size_t method_clause_end(const std::vector<QuestionToken>& tokens) {
-    if (tokens.empty() || tokens.front().lower != "using") return 0;
+    if (tokens.empty() || tokens.front().lower != "using"sv) return 0;
     for (std::size_t i = 1; i < tokens.size() && i < 8; ++i) {
-        if (tokens[i].text == ",") return i + 1;
+        if (tokens[i].text == ","sv) return i + 1;
         if (tokens[i].kind != TokenKind::Word) return 0;
     }
     return 0;
@@ -375,10 +381,10 @@ std::size_t method_clause_end(const std::vector<QuestionToken>& tokens) {
 // noun before a written value's symbol, "the Boolean function F = (A + B)·C'".
 bool states_value(const PlacerState& s, std::size_t i) {
     const std::vector<QuestionToken>& t = s.tokens;
-    if (i + 2 < t.size() && (t[i + 1].lower == "is" || t[i + 1].text == "=") &&
+    if (i + 2 < t.size() && (t[i + 1].lower == "is"sv || t[i + 1].text == "="sv) &&
         t[i + 2].kind == TokenKind::Number)
         return true;
-    return i + 3 < t.size() && t[i + 1].kind == TokenKind::Word && t[i + 2].text == "=" &&
+    return i + 3 < t.size() && t[i + 1].kind == TokenKind::Word && t[i + 2].text == "="sv &&
            t[i + 3].kind != TokenKind::Number && s.used_tokens[i + 1] && s.used_tokens[i + 3];
 }
 
@@ -388,7 +394,7 @@ bool describes_given(const PlacerState& s, std::size_t i) {
     const std::vector<QuestionToken>& t = s.tokens;
     for (std::size_t at = i + 1; at < t.size() && at <= i + 3; ++at) {
         if (t[at].kind != TokenKind::Word) return false;
-        if (t[at].lower != "with") continue;
+        if (t[at].lower != "with"sv) continue;
         if (at + 2 >= t.size() || t[at + 1].kind != TokenKind::Word || !is_own_symbol(s, t[at + 1].lower))
             return false;
         return s.used_tokens[at + 2] || (at + 3 < t.size() && s.used_tokens[at + 3]);
@@ -457,9 +463,9 @@ bool qualifies_next(const PlacerState& s, std::size_t i) {
 // where it is looked at, no word of a capability.
 bool is_seen_from(const PlacerState& s, std::size_t i) {
     std::size_t at = i;
-    if (at > 0 && (s.tokens[at - 1].lower == "a" || s.tokens[at - 1].lower == "the")) --at;
-    return at >= 2 && (s.tokens[at - 1].lower == "by" || s.tokens[at - 1].lower == "from") &&
-           s.tokens[at - 2].lower == "seen";
+    if (at > 0 && (s.tokens[at - 1].lower == "a"sv || s.tokens[at - 1].lower == "the"sv)) --at;
+    return at >= 2 && (s.tokens[at - 1].lower == "by"sv || s.tokens[at - 1].lower == "from"sv) &&
+           s.tokens[at - 2].lower == "seen"sv;
 }
 
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
@@ -473,7 +479,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (i >= subject.first && i < subject.last) continue;
         const QuestionToken& t = s.tokens[i];
         if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol) || i < asked_unit_end) continue;
-        if (t.lower == "in" && i + 2 < s.tokens.size() && s.tokens[i + 2].text == "/")
+        if (t.lower == "in"sv && i + 2 < s.tokens.size() && s.tokens[i + 2].text == "/"sv)
             if (const std::optional<UnitReading> u = read_unit_tokens(s.tokens, i)) {
                 asked_unit_end = i + 1 + u->token_count;
                 continue;
@@ -483,11 +489,11 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
         // "Convert ... to a transfer function": the opening verb of the operation said asks, as one does.
         if (i == 0 && s.operation_said &&
-            (t.lower == "convert" || t.lower == "change" || t.lower == "replace"))
+            (t.lower == "convert"sv || t.lower == "change"sv || t.lower == "replace"sv))
             continue;
         // "Reduce the network ... to a single equivalent resistance": the verb asks for what it is reduced
         // to, and "single" says it is one value.
-        if (const std::size_t reduced = i < 3 || t.lower == "single" ? reduced_phrase_start(s.tokens) : 0;
+        if (const std::size_t reduced = i < 3 || t.lower == "single"sv ? reduced_phrase_start(s.tokens) : 0;
             reduced > 0 && (i == 0 || i + 1 == reduced))
             continue;
         if (s.words.doing_words[i]) continue;
@@ -500,10 +506,10 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         const auto placed_list = [&](std::size_t k) {
             return k < s.tokens.size() && s.tokens[k].kind == TokenKind::List && s.used_tokens[k];
         };
-        if (t.text == "+" && i > 0 && placed_list(i - 1) && (placed_list(i + 1) || placed_list(i + 2)))
+        if (t.text == "+"sv && i > 0 && placed_list(i - 1) && (placed_list(i + 1) || placed_list(i + 2)))
             continue;
         // "6 cos(ωt + 40°) + 8 cos(ωt - 50°)": the plus between two values read as written adds them.
-        if (t.text == "+" && i > 0 && i + 1 < s.tokens.size() && s.used_tokens[i - 1] &&
+        if (t.text == "+"sv && i > 0 && i + 1 < s.tokens.size() && s.used_tokens[i - 1] &&
             s.used_tokens[i + 1] && s.tokens[i + 1].kind == TokenKind::Number)
             continue;
         if (is_operator_symbol(t)) return t.text;
@@ -883,13 +889,13 @@ bool converts_to_name(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
     const std::vector<QuestionToken>& t = s.tokens;
     if (name.size() < 2 || name[0].kind != TokenKind::Word || name[1].kind != TokenKind::Word) return false;
-    const bool replacing = t.front().lower == "replace";
+    const bool replacing = t.front().lower == "replace"sv;
     for (std::size_t i = 1; i + 2 < t.size(); ++i) {
-        if (replacing ? t[i].lower != "by" && t[i].lower != "with"
-                      : t[i].lower != "to" && t[i].lower != "into")
+        if (replacing ? t[i].lower != "by"sv && t[i].lower != "with"sv
+                      : t[i].lower != "to"sv && t[i].lower != "into"sv)
             continue;
         std::size_t at = i + 1;
-        if (t[at].lower == "a" || t[at].lower == "an" || t[at].lower == "its") ++at;
+        if (t[at].lower == "a"sv || t[at].lower == "an"sv || t[at].lower == "its"sv) ++at;
         if (at + 1 < t.size() && t[at].lower == name[0].lower && t[at + 1].lower == name[1].lower)
             return true;
     }
@@ -902,9 +908,9 @@ bool opens_with_name_verb(const PlacerState& s) {
     // "Change the Gray code 1001 into binary": to change a value's form is to convert it. "Use phasors to
     // add ...": the verb after the method is the one the question opens with.
     std::size_t at = 0;
-    if (s.tokens.front().lower == "use" || s.tokens.front().lower == "using")
+    if (s.tokens.front().lower == "use"sv || s.tokens.front().lower == "using"sv)
         for (std::size_t i = 1; i + 1 < s.tokens.size() && i < 5; ++i)
-            if (s.tokens[i].lower == "to" && s.tokens[i + 1].kind == TokenKind::Word) {
+            if (s.tokens[i].lower == "to"sv && s.tokens[i + 1].kind == TokenKind::Word) {
                 at = i + 1;
                 break;
             }
@@ -1005,7 +1011,7 @@ const OutputSpec* output_in_unit(const PlacerState& s) {
     const std::size_t end = std::min(s.words.request.end, s.tokens.size());
     for (std::size_t i = s.words.request.first + 1; i + 1 < end; ++i) {
         if (s.tokens[i].kind == TokenKind::Number) return nullptr;
-        if (s.tokens[i].lower != "in" || s.tokens[i + 1].kind != TokenKind::Word) continue;
+        if (s.tokens[i].lower != "in"sv || s.tokens[i + 1].kind != TokenKind::Word) continue;
         const std::string& unit = s.words.normal_forms[i + 1];
         const OutputSpec* found = nullptr;
         for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k) {
@@ -1368,10 +1374,10 @@ void use_model_equations(PlacerState& s) {
     const std::vector<QuestionToken>& t = s.tokens;
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         if (t[i].kind != TokenKind::Word || t[i].text.size() != 1) continue;
-        const std::size_t equals = t[i + 1].text == "'" && !t[i + 1].space_before ? i + 2 : i + 1;
-        if (equals + 1 >= t.size() || t[equals].text != "=" || !is_signal_term(s, t[equals + 1])) continue;
+        const std::size_t equals = t[i + 1].text == "'"sv && !t[i + 1].space_before ? i + 2 : i + 1;
+        if (equals + 1 >= t.size() || t[equals].text != "="sv || !is_signal_term(s, t[equals + 1])) continue;
         std::size_t end = equals + 2;
-        while (end + 1 < t.size() && t[end].text == "+" && is_signal_term(s, t[end + 1])) end += 2;
+        while (end + 1 < t.size() && t[end].text == "+"sv && is_signal_term(s, t[end + 1])) end += 2;
         for (std::size_t k = i; k < end; ++k) s.used_tokens[k] = true;
         s.written_words.insert(t[i].lower);
         i = end - 1;
@@ -1385,10 +1391,10 @@ void use_transform_ratio(PlacerState& s) {
     const std::vector<QuestionToken>& t = s.tokens;
     const auto is_transform = [&](std::size_t i) {
         return i + 3 < t.size() && t[i].kind == TokenKind::Word && utf8_length(t[i].text) <= 3 &&
-               t[i + 1].text == "(" && t[i + 2].lower == "s" && t[i + 3].text == ")";
+               t[i + 1].text == "("sv && t[i + 2].lower == "s"sv && t[i + 3].text == ")"sv;
     };
     for (std::size_t i = 0; i + 8 < t.size(); ++i) {
-        if (!is_transform(i) || t[i + 4].text != "/" || !is_transform(i + 5)) continue;
+        if (!is_transform(i) || t[i + 4].text != "/"sv || !is_transform(i + 5)) continue;
         for (std::size_t k = i; k < i + 9; ++k) s.used_tokens[k] = true;
         s.written_words.insert(t[i].lower);
         s.written_words.insert(t[i + 5].lower);

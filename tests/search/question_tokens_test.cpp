@@ -63,6 +63,9 @@ constexpr TokenCase token_cases[] = {
     {"\u201cquoted\u201d \u2018it\u2019s\u2019", "S:\" ~W:quoted ~S:\" S:' ~W:it's ~S:'"},
     {"a\u00a0b", "W:a W:b"},
     {"_x1 +5 +x", "W:_x1 N:+5 S:+ ~W:x"},
+    // an accented Latin letter is its plain letter; one with no single plain letter stays as typed
+    {"Th\u00e9venin \u00c9CART na\u00efve stra\u00dfe \u00e6",
+     "W:Thevenin W:ECART W:naive W:stra\u00dfe W:\u00e6"},
 };
 
 template <std::size_t N>

@@ -162,6 +162,27 @@ TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
         {"Convert a delta network with Ra = 30 Ω, Rb = 60 Ω and Rc = 90 Ω into an equivalent wye network.",
          "delta_to_wye",
          {"Rab", "Rbc", "Rca"}},
+        {"A DC motor has an armature resistance of 2 Ω and Kt = Ke = 0.1. It drives a load torque of 0.2 N·m "
+         "with b = 0. Find the steady-state speed.",
+         "dc_motor",
+         {"V"}},
+        {"Find the impedance of a parallel RLC circuit with R = 100 Ω, L = 10 mH and C = 1 µF.",
+         "parallel_rlc_impedance",
+         {"f"}},
+        {"A voltage-divider biased BJT has VCC = 12 V, R1 = 10 kΩ, R2 = 2.2 kΩ, RC = 1 kΩ and RE = 220 Ω with "
+         "VBE = 0.7 V. Find IC.",
+         "bjt_divider_bias",
+         {"beta"}},
+        {"Find the drain current of an NMOS transistor with kn = 2 mA/V^2, VGS = 3 V, VTH = 1 V and VDS = 5 V.",
+         "mosfet_saturation",
+         {"WL"}},
+        {"A difference amplifier has R1 = R2 = R3 = R4 = 10 kΩ and V1 = 2 V. Find the output voltage.",
+         "difference_amplifier",
+         {"V2"}},
+        {"A diode with Is = 1e-14 A and n = 1 is in series with a 1 kΩ resistor across a 5 V source. Find the "
+         "diode current.",
+         "diode_circuit",
+         {"VT"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);

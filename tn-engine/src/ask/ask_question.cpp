@@ -85,8 +85,62 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
             if (hashes[k] == hash && groups[k].front().word == word) return true;
         return false;
     };
+    // "Add the voltages 100∠0° V and 50∠-90° V", "the resultant of v1 = 100 sin(ωt) V and v2 = ...":
+    // phasors written with the angle sign, or sinusoids by their amplitude and function, more than one,
+    // are what the capabilities that take phasors name.
+    const auto is_angle_sign = [](const QuestionToken& t) {
+        return t.kind == TokenKind::Symbol && t.text == "\u2220";
+    };
+    const auto opens_sinusoid = [&](std::size_t i) {
+        return i > 0 && slice[i].kind == TokenKind::Word &&
+               (slice[i].lower == "sin" || slice[i].lower == "cos") && slice[i - 1].kind == TokenKind::Number;
+    };
+    // "0.7 V1 - 0.2 V2 = 3": a linear equation in node voltages V1, V2 ... is a nodal one, in currents
+    // I1, I2 ... a mesh one, as the words "nodal" and "mesh" would say.
+    const auto unknown_letter = [&](std::size_t i) -> char {
+        const std::string& w = slice[i].lower;
+        if (slice[i].kind != TokenKind::Word || w.size() < 2 || w.size() > 3 ||
+            (w[0] != 'v' && w[0] != 'i') ||
+            !std::all_of(w.begin() + 1, w.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 0;
+        return w[0];
+    };
+    const auto equation_letter = [&](std::size_t i) -> char {
+        const char letter = unknown_letter(i);
+        if (letter == 0) return 0;
+        // another unknown of the letter after a sign and maybe a coefficient, then "=" before a number
+        std::size_t k = i + 1;
+        if (k >= slice.size() || (slice[k].text != "+" && slice[k].text != "-")) return 0;
+        ++k;
+        if (k < slice.size() && slice[k].kind == TokenKind::Number) ++k;
+        if (k + 2 >= slice.size() || unknown_letter(k) != letter) return 0;
+        for (std::size_t e = k + 1; e < slice.size() && e < k + 8; ++e)
+            if (slice[e].text == "=")
+                return e + 1 < slice.size() && slice[e + 1].kind == TokenKind::Number ? letter : 0;
+        return 0;
+    };
+    std::size_t written_phasors = 0;
+    for (std::size_t i = 0; i < slice.size(); ++i)
+        written_phasors += is_angle_sign(slice[i]) || opens_sinusoid(i) ? 1 : 0;
+    const bool phasors = written_phasors >= 2;
     for (std::size_t i = 0; i < slice.size(); ++i) {
         const QuestionToken& token = slice[i];
+        if (const char letter = equation_letter(i); letter != 0) {
+            const std::string analysis = letter == 'v' ? "nodal" : "mesh";
+            if (const std::size_t hash = text_hash(analysis); !seen(analysis, hash)) {
+                hashes.push_back(hash);
+                groups.push_back(WordGroup{WordAlternative{analysis, 1.0f}});
+                if (groups.size() == query_words_max) break;
+            }
+        }
+        if (phasors && (is_angle_sign(token) || opens_sinusoid(i))) {
+            const std::string phasor = "phasor";
+            if (const std::size_t hash = text_hash(phasor); !seen(phasor, hash)) {
+                hashes.push_back(hash);
+                groups.push_back(WordGroup{WordAlternative{phasor, 1.0f}});
+                if (groups.size() == query_words_max) break;
+            }
+        }
         if (token.kind != TokenKind::Word) continue;
         // Without an apostrophe the word's normal form is the one the question's words hold.
         const bool read = normal_forms != nullptr && token.lower.find('\'') == std::string::npos;
@@ -130,13 +184,14 @@ std::span<const std::string> ruled_out_words(const std::vector<std::string>& wor
     return std::span(words).subspan(i + 1, end - i - 1);
 }
 
-// Whether the capability's words hold one of the words: what it does not take in, a question may rule out.
-bool takes_in_any(const ReadingIndex& index, std::string_view key, std::span<const std::string> words) {
+// Whether the capability takes in what the words name: what it does not take in, a question may rule
+// out. The first word says which kind of thing it is: inductors in series "with no mutual inductance"
+// rule out a coupling the capability has no word of, not its inductances.
+bool takes_in(const ReadingIndex& index, std::string_view key, std::span<const std::string> words) {
     const auto place = index.procedure_places.find(key);
     if (place == index.procedure_places.end() || place->second >= index.procedure_texts.size()) return true;
     const std::size_t entry = index.procedure_texts[place->second].entry;
-    return std::ranges::any_of(
-        words, [&](const std::string& w) { return entry_has_word(index.entries, entry, normalise_word(w)); });
+    return entry_has_word(index.entries, entry, normalise_word(words.front()));
 }
 
 void add_negation_doubt(const ReadingIndex& index, const std::vector<QuestionToken>& tokens,
@@ -161,7 +216,7 @@ void add_negation_doubt(const ReadingIndex& index, const std::vector<QuestionTok
                         written_word(word, tokens));
         const std::span<const std::string> ruled_out = ruled_out_words(words, i);
         for (CandidateReading& r : readings)
-            if (ruled_out.empty() || takes_in_any(index, r.key, ruled_out)) r.doubts.push_back(doubt);
+            if (ruled_out.empty() || takes_in(index, r.key, ruled_out)) r.doubts.push_back(doubt);
         return;
     }
 }

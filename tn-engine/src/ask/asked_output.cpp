@@ -3,6 +3,8 @@
 // that covers most asked words and says nothing more; without an asked word,
 // the output sharing most words with the request.
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "ask/question_phrases.hpp"
 #include "ask/question_words.hpp"
@@ -312,6 +314,10 @@ std::optional<std::string> infer_target_further(const QuestionRequest& q, const 
 
 namespace {
 
+// "the gain in dB" of a transfer function is its magnitude in decibels: a result's word as textbooks
+// say it in another word, read as that word where no result is named by the word said.
+constexpr std::pair<std::string_view, std::string_view> result_words_alike[] = {{"gain", "magnitude"}};
+
 // infer_target_or_further once the request has a head word, with the terms it is told by.
 std::optional<std::string> target_of_terms(const QuestionRequest& q, const std::vector<std::string>& terms,
                                            const std::string& head_word, const Procedure& procedure,
@@ -325,6 +331,12 @@ std::optional<std::string> target_of_terms(const QuestionRequest& q, const std::
         // which. A single term is its own head word, so the request is not copied to choose it.
         if (terms.size() == 2 && terms[0] != head_word)
             return target_of_terms(q, std::vector<std::string>{terms[0]}, terms[0], procedure, texts);
+        for (const auto& [said, meant] : result_words_alike) {
+            if (head_word != said) continue;
+            std::vector<std::string> alike = terms;
+            std::ranges::replace(alike, head_word, std::string(meant));
+            return target_of_terms(q, alike, std::string(meant), procedure, texts);
+        }
         return std::nullopt;
     }
     if (std::optional<std::string> best = best_rating(ratings)) return best;

@@ -141,6 +141,7 @@ void place_linear_equations(PlacerState& s) {
         for (std::size_t p = e.first; p < e.last; ++p)
             if (tokens[p].kind == TokenKind::Word) s.written_words.insert(tokens[p].lower);
     if (!s.procedure.outputs.empty()) s.referred_target = s.procedure.outputs.front().symbol;
+    s.equation_unknowns = equations.front().letters;
     s.placed_values.insert_or_assign(matrix->symbol, InputValue::list(JsonValue::array(std::move(rows))));
     s.placed_values.insert_or_assign(vector->symbol, InputValue::list(JsonValue::array(std::move(rhs))));
 }

@@ -1,8 +1,10 @@
 #include "ask/question_layout.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ask/sheet_layout.hpp"
 #include "pack/pack.hpp"
@@ -97,6 +99,115 @@ void read_equal_to(std::vector<QuestionToken>& tokens, const Pack& pack) {
     }
 }
 
+bool is_variables_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && !t.text.empty() && t.text.front() != '\'' &&
+           std::ranges::all_of(t.text, [](char c) { return (c >= 'A' && c <= 'Z') || c == '\''; });
+}
+
+bool is_boolean_operator_sign(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.text == "+" || t.text == "*" || t.text == "^" || t.text == "'");
+}
+
+// The tokens right before i end an expression of capital letters with an operator among them: back to
+// the sentence's start or a word, an operator or a prime is met.
+bool expression_ends_before(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    for (std::size_t k = i; k-- > 0;) {
+        const QuestionToken& t = tokens[k];
+        if (is_boolean_operator_sign(t) ||
+            (t.kind == TokenKind::Word && t.text.find('\'') != std::string::npos))
+            return is_variables_word(t) || t.kind == TokenKind::Symbol;
+        if (!(is_variables_word(t) || t.text == "(" || t.text == ")")) return false;
+    }
+    return false;
+}
+
+// The "=" at i stands between two Boolean expressions, not after the name of one ("F = A'B + AB"): an
+// expression of capital letters with an operator in it ends right before it, and one opens after it.
+bool equates_expressions(const std::vector<QuestionToken>& tokens, std::size_t i) {
+    if (i < 2 || i + 1 >= tokens.size()) return false;
+    const QuestionToken& before = tokens[i - 1];
+    const QuestionToken& after = tokens[i + 1];
+    if (!(before.text == ")" || before.text == "'" || is_variables_word(before)) ||
+        !(after.text == "(" || is_variables_word(after)))
+        return false;
+    return expression_ends_before(tokens, i);
+}
+
+// "Is (A + B)' equal to A' + B'?", "... and Y = (A ^ B)' are equal", "Are A + B and B + A equal?":
+// Boolean expressions said to be equal are asked to be equivalent.
+void read_equal_expressions(std::vector<QuestionToken>& tokens) {
+    const auto ends_expression = [](const QuestionToken& t) {
+        return t.text == ")" || t.text == "'" || is_variables_word(t);
+    };
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word || tokens[i].lower != "equal") continue;
+        const bool said_of_both = tokens[i - 1].lower == "are" && ends_expression(tokens[i - 2]) &&
+                                  expression_ends_before(tokens, i - 1);
+        const bool said_to = i + 2 < tokens.size() && tokens[i + 1].lower == "to" &&
+                             (tokens[i + 2].text == "(" || is_variables_word(tokens[i + 2])) &&
+                             ends_expression(tokens[i - 1]) && expression_ends_before(tokens, i);
+        // "Are A + B and B + A equal?"
+        const bool said_last =
+            (i + 1 == tokens.size() || tokens[i + 1].text == "?" || tokens[i + 1].text == ".") &&
+            ends_expression(tokens[i - 1]) && expression_ends_before(tokens, i);
+        if (!said_of_both && !said_to && !said_last) continue;
+        tokens[i].typed = tokens[i].text;
+        tokens[i].text.assign("equivalent");
+        tokens[i].lower.assign("equivalent");
+    }
+}
+
+// "Show that A + A'B = A + B": an equals sign between two Boolean expressions says that they are
+// equivalent, as the words "is equivalent to" would.
+void read_equated_expressions(std::vector<QuestionToken>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Symbol || tokens[i].text != "=" || !equates_expressions(tokens, i))
+            continue;
+        const bool space = tokens[i].space_before;
+        std::vector<QuestionToken> words;
+        for (const char* w : {"is", "equivalent", "to"}) {
+            QuestionToken t;
+            t.text.assign(w);
+            t.lower.assign(w);
+            t.kind = TokenKind::Word;
+            t.number = std::numeric_limits<double>::quiet_NaN();
+            t.space_before = true;
+            t.implied = true;
+            words.push_back(std::move(t));
+        }
+        words.front().space_before = space;
+        words.front().implied = false;
+        words.front().typed = "=";
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i));
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i), words.begin(), words.end());
+        i += words.size() - 1;
+    }
+}
+
+// "|G(jω)|": the bars around a transfer function at s = jω write its magnitude, read as the word.
+void read_magnitude_bars(std::vector<QuestionToken>& tokens) {
+    const auto is_bar = [](const QuestionToken& t) { return t.kind == TokenKind::Symbol && t.text == "|"; };
+    for (std::size_t i = 0; i + 5 < tokens.size(); ++i) {
+        if (!is_bar(tokens[i]) || !is_bar(tokens[i + 5])) continue;
+        const QuestionToken& function = tokens[i + 1];
+        const QuestionToken& argument = tokens[i + 3];
+        if (function.kind != TokenKind::Word || function.text.size() != 1 ||
+            !(function.text[0] >= 'A' && function.text[0] <= 'Z') || tokens[i + 2].text != "(" ||
+            argument.kind != TokenKind::Word || !argument.lower.starts_with('j') || tokens[i + 4].text != ")")
+            continue;
+        QuestionToken magnitude;
+        magnitude.text.assign("magnitude");
+        magnitude.lower.assign("magnitude");
+        magnitude.kind = TokenKind::Word;
+        magnitude.number = std::numeric_limits<double>::quiet_NaN();
+        magnitude.space_before = tokens[i].space_before;
+        for (std::size_t k = i; k <= i + 5; ++k) magnitude.typed += tokens[k].text;
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                     tokens.begin() + static_cast<std::ptrdiff_t>(i) + 6);
+        tokens[i] = std::move(magnitude);
+    }
+}
+
 }  // namespace
 
 void read_question_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
@@ -104,6 +215,9 @@ void read_question_layout(std::vector<QuestionToken>& tokens, const Pack& pack) 
     read_equal_to(tokens, pack);
     read_sheet_layout(tokens, pack);
     drop_colons_after_verbs(tokens);
+    read_equated_expressions(tokens);
+    read_equal_expressions(tokens);
+    read_magnitude_bars(tokens);
 }
 
 }  // namespace tn

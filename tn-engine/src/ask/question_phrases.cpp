@@ -28,10 +28,10 @@ constexpr std::string_view phrase_ending_participles[] = {"needed",    "required
 
 // "What load resistance gives maximum power transfer?": a verb of giving ends the asked words too, as
 // does one of what the asked thing does: "What digital output corresponds to ...", "What current flows ...",
-// "the phase lead it provides", "How many roots lie in ...".
-constexpr std::string_view phrase_ending_verbs[] = {"gives",    "yields",      "results",  "makes",
-                                                    "causes",   "corresponds", "flows",    "occurs",
-                                                    "provides", "produces",    "delivers", "lie"};
+// "the phase lead it provides", "How many roots lie in ...", "the current it draws".
+constexpr std::string_view phrase_ending_verbs[] = {
+    "gives",    "yields",   "results",  "makes", "causes", "corresponds", "flows",     "occurs",
+    "provides", "produces", "delivers", "lie",   "draws",  "consumes",    "dissipates"};
 
 constexpr std::string_view opening_words[] = {
     "verify",   "check",  "show", "prove", "decide", "test",  "confirm", "is",    "are",     "does",
@@ -79,10 +79,21 @@ bool is_relative_which(const std::vector<QuestionToken>& tokens, std::size_t i) 
 
 std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens) {
     constexpr std::string_view verbs[] = {"check", "verify", "test", "examine", "assess"};
-    return tokens.size() > 2 && tokens[0].kind == TokenKind::Word && is_one_of(verbs, tokens[0].lower) &&
-                   tokens[1].lower == "the"
-               ? 1
-               : 0;
+    if (tokens.size() > 2 && tokens[0].kind == TokenKind::Word && is_one_of(verbs, tokens[0].lower) &&
+        tokens[1].lower == "the")
+        return 1;
+    return reduced_phrase_start(tokens);
+}
+
+std::size_t reduced_phrase_start(const std::vector<QuestionToken>& tokens) {
+    constexpr std::string_view verbs[] = {"reduce", "simplify"};
+    if (tokens.size() < 5 || tokens[0].kind != TokenKind::Word || !is_one_of(verbs, tokens[0].lower))
+        return 0;
+    for (std::size_t i = 1; i + 3 < tokens.size(); ++i)
+        if (tokens[i].lower == "to" && tokens[i + 1].lower == "a" && tokens[i + 2].lower == "single" &&
+            tokens[i + 3].kind == TokenKind::Word)
+            return i + 3;
+    return 0;
 }
 
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens) {
@@ -180,6 +191,13 @@ QuestionRequest question_request(const std::vector<QuestionToken>& tokens,
             next.kind == TokenKind::Word && std::ranges::any_of(next.lower, ascii_is_digit) &&
             !std::ranges::all_of(next.lower, ascii_is_digit))
             request.components.push_back(normalise_word(next.lower));
+        // "the voltage across the diode", "the current through the resistor": a part named by its noun
+        // after "across" or "through" and an article.
+        if (tokens[i].kind == TokenKind::Word &&
+            (tokens[i].lower == "across" || tokens[i].lower == "through") &&
+            (next.lower == "the" || next.lower == "a") && i + 2 < end && i + 2 < tokens.size() &&
+            tokens[i + 2].kind == TokenKind::Word)
+            request.components.push_back(normalise_word(tokens[i + 2].lower));
     }
     return request;
 }

@@ -36,6 +36,9 @@ bool is_minimising_verb(std::string_view lower);
 // "Check the controllability of ...": a verb of checking before "the" asks for what is checked, as a
 // question word does; the place its asked words open at, 0 where the question opens otherwise.
 std::size_t checked_phrase_start(const std::vector<QuestionToken>& tokens);
+// "Reduce the network ... to a single equivalent resistance": the place of what the network is reduced
+// to, which is asked; 0 where the question opens otherwise.
+std::size_t reduced_phrase_start(const std::vector<QuestionToken>& tokens);
 // (position of the last question word or 0, first sentence mark after it or the token count)
 std::pair<std::size_t, std::size_t> request_span(const std::vector<QuestionToken>& tokens);
 std::vector<std::string> asked_words(const std::vector<QuestionToken>& tokens);

@@ -301,9 +301,10 @@ bool is_form_word(std::string_view word) {
     return word == "form" || word == "notation" || word == "representation" || word == "format";
 }
 
+// "in binary form", and "in Gray code": a code is the way the value is written, as a form is.
 std::size_t said_end_before_form(const QuestionWords& q) {
     const std::size_t n = q.said.size();
-    return n > 0 && is_form_word(q.said.back()) ? n - 1 : n;
+    return n > 0 && (is_form_word(q.said.back()) || q.said.back() == "code") ? n - 1 : n;
 }
 
 bool says_converted_to(const QuestionWords& q, std::string_view form, bool in_at_end) {

@@ -26,6 +26,10 @@
 #include "tn/ascii_text.hpp"
 
 namespace tn {
+
+// A word is told from a literal as a view: by its length first, with no call made.
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr float primary_bonus = 1.5f;
@@ -62,7 +66,9 @@ const OutputSpec* target_output(const PlacerState& s) {
 // size are the value of one code, its LSB; the Boolean expression of given minterms is their minimal
 // sum of products; a filter's attenuation is told by its gain; the output of an expression is its value;
 // a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times, Z an impedance,
-// the pole locations the poles, and "the Q of a parallel RLC circuit" its Q.
+// the pole locations the poles, "the Q of a parallel RLC circuit" its Q, the resultant of phasors
+// the amplitude of their sum, the roots of a closed loop's characteristic equation its poles, and Vo
+// the output voltage Vout.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"resolution", "lsb"},
     {"step", "lsb"},
@@ -77,6 +83,8 @@ constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"location", "poles"},
     {"locations", "poles"},
     {"q", "q"},
+    {"resultant", "amplitude"},
+    {"root", "poles"},
     {"vo", "vout"},
 };
 
@@ -117,7 +125,8 @@ std::string joined_pieces(std::string_view word) {
 }
 
 bool is_operator_symbol(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
+    return t.kind == TokenKind::Symbol &&
+           (t.text == "/"sv || t.text == "+"sv || t.text == "*"sv || t.text == "|"sv);
 }
 
 // Texts joined in one piece, sized once: the doubts are written for every reading, most of which
@@ -177,13 +186,18 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 }
 
 // "their combined capacitance", "the phase angle of the output": words that say what a capability's own
-// words say in another word.
+// words say in another word. "the impedance of the combination" is the circuit's; the average power of
+// a load its real power; loop currents are mesh currents; a tank circuit is a parallel one; the forward
+// path of a unity-feedback loop is its open loop; a transfer function's gain is its magnitude; an effective
+// inductance is the equivalent one.
 constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
-    {"combined", "equivalent"},  {"angle", "phase"},       {"phase", "angle"},
-    {"active", "real"},          {"network", "circuit"},   {"network", "compensator"},
-    {"attenuation", "gain"},     {"star", "wye"},          {"mesh", "delta"},
-    {"single", "equivalent"},    {"drop", "voltage"},      {"inductive", "inductor"},
-    {"capacitive", "capacitor"}, {"resistive", "resistor"}};
+    {"combined", "equivalent"},  {"angle", "phase"},        {"phase", "angle"},
+    {"active", "real"},          {"network", "circuit"},    {"network", "compensator"},
+    {"attenuation", "gain"},     {"star", "wye"},           {"mesh", "delta"},
+    {"single", "equivalent"},    {"drop", "voltage"},       {"inductive", "inductor"},
+    {"capacitive", "capacitor"}, {"resistive", "resistor"}, {"combination", "circuit"},
+    {"average", "real"},         {"loop", "mesh"},          {"tank", "parallel"},
+    {"forward", "open"},         {"gain", "magnitude"},     {"effective", "equivalent"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -240,10 +254,12 @@ bool entry_has_verb_stem(const PlacerState& s, std::size_t entry, std::string_vi
            entry_has_word(s.index.entries, entry, std::string(word) + "r");
 }
 
-// "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1", "a shunt capacitor":
+// "the Thevenin equivalent across nodes 2 and 0", "a 9 V battery is connected to R1", "a shunt capacitor",
+// "the resistance between the terminals of the network":
 // where and how parts are joined, as "between" and "through" say, names no capability.
 bool is_wiring_word(std::string_view piece) {
-    constexpr std::string_view wiring_words[] = {"across", "connected", "wired", "joined", "shunt"};
+    constexpr std::string_view wiring_words[] = {"across", "connected", "wired",   "joined",
+                                                 "shunt",  "terminals", "terminal"};
     return is_one_of(wiring_words, piece);
 }
 
@@ -262,7 +278,7 @@ bool entry_has_piece(const PlacerState& s, std::size_t entry, std::size_t i, std
 // converts to (a result's symbol, a choice "to binary") is that form's value, no word of its own.
 bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
     // "the binary representation of 25" as "the binary equivalent of".
-    if (s.tokens[i].lower != "equivalent" && s.tokens[i].lower != "representation") return false;
+    if (s.tokens[i].lower != "equivalent"sv && s.tokens[i].lower != "representation"sv) return false;
     // "into an equivalent delta network": before the form of a conversion "to a delta" of the capability's.
     if (i + 1 < s.tokens.size() && s.tokens[i + 1].kind == TokenKind::Word &&
         std::ranges::any_of(s.texts.operations, [&](const std::vector<std::string>& operation) {
@@ -273,7 +289,8 @@ bool is_equivalent_of_form(const PlacerState& s, std::size_t i) {
     if (i == 0 || s.tokens[i - 1].kind != TokenKind::Word) return false;
     // "the Gray code equivalent of": the form is named before its "code".
     const std::size_t named =
-        s.tokens[i - 1].lower == "code" && i >= 2 && s.tokens[i - 2].kind == TokenKind::Word ? i - 2 : i - 1;
+        s.tokens[i - 1].lower == "code"sv && i >= 2 && s.tokens[i - 2].kind == TokenKind::Word ? i - 2
+                                                                                               : i - 1;
     const std::string& form = s.tokens[named].lower;
     // "the decimal equivalent" of a capability whose words say "decimal": the value it gives in that form.
     if (s.texts.named_words.contains(s.words.normal_forms[named]) ||
@@ -322,9 +339,9 @@ struct Span {
 Span how_long_subject(const PlacerState& s) {
     const std::size_t q = s.words.request.first;
     const std::size_t end = std::min(s.words.request.end, s.tokens.size());
-    if (q + 3 >= end || s.tokens[q].lower != "how" || !asks_how_long(s.tokens, q)) return {};
+    if (q + 3 >= end || s.tokens[q].lower != "how"sv || !asks_how_long(s.tokens, q)) return {};
     for (std::size_t i = q + 3; i < end && i < q + 8; ++i)
-        if (s.tokens[i].lower == "take") return {q + 3, i};
+        if (s.tokens[i].lower == "take"sv) return {q + 3, i};
     return {};
 }
 
@@ -369,9 +386,9 @@ bool is_target_piece(const PlacerState& s, std::string_view piece) {
 // "Using Boolean algebra, simplify ...": an opening clause of the method says how the question is to be
 // worked, not what it asks. The place after its comma; 0 where the question opens otherwise.
 std::size_t method_clause_end(const std::vector<QuestionToken>& tokens) {
-    if (tokens.empty() || tokens.front().lower != "using") return 0;
+    if (tokens.empty() || tokens.front().lower != "using"sv) return 0;
     for (std::size_t i = 1; i < tokens.size() && i < 8; ++i) {
-        if (tokens[i].text == ",") return i + 1;
+        if (tokens[i].text == ","sv) return i + 1;
         if (tokens[i].kind != TokenKind::Word) return 0;
     }
     return 0;
@@ -383,7 +400,7 @@ std::size_t method_clause_end(const std::vector<QuestionToken>& tokens) {
 bool states_value(const PlacerState& s, std::size_t i) {
     constexpr std::size_t argument_tokens_max = 16;
     const std::vector<QuestionToken>& t = s.tokens;
-    if (i + 2 < t.size() && (t[i + 1].lower == "is" || t[i + 1].text == "=") &&
+    if (i + 2 < t.size() && (t[i + 1].lower == "is"sv || t[i + 1].text == "="sv) &&
         t[i + 2].kind == TokenKind::Number)
         return true;
     if (i + 1 >= t.size() || t[i + 1].kind != TokenKind::Word) return false;
@@ -414,7 +431,7 @@ bool describes_given(const PlacerState& s, std::size_t i) {
         return true;
     for (std::size_t at = i + 1; at < t.size() && at <= i + 3; ++at) {
         if (t[at].kind != TokenKind::Word) return false;
-        if (t[at].lower != "with") continue;
+        if (t[at].lower != "with"sv) continue;
         if (at + 2 >= t.size() || t[at + 1].kind != TokenKind::Word || !is_own_symbol(s, t[at + 1].lower))
             return false;
         return s.used_tokens[at + 2] || (at + 3 < t.size() && s.used_tokens[at + 3]);
@@ -425,7 +442,7 @@ bool describes_given(const PlacerState& s, std::size_t i) {
 // "the binary word 1001", "the two's complement binary number 0111 0001", "the impedance Z = 30 + j40":
 // the words right before a value that an input written in a form of its own took (digits, a complex
 // number) say how the value given is written or what it is, as its symbol and "=" may.
-bool describes_written_value(const PlacerState& s, std::size_t i) {
+bool describes_written_value(const PlacerState& s, std::size_t i, bool digits_only = false) {
     constexpr std::size_t words_before_max = 3;
     const std::vector<QuestionToken>& t = s.tokens;
     std::size_t at = i + 1;
@@ -439,7 +456,21 @@ bool describes_written_value(const PlacerState& s, std::size_t i) {
     return std::ranges::any_of(s.reading.inputs, [&](const NamedInput& placed) {
         const auto input = std::ranges::find(s.procedure.inputs, placed.name, &InputSpec::symbol);
         return input != s.procedure.inputs.end() &&
-               (input->type == InputType::Text || !input->written_as.empty());
+               (input->type == InputType::Text || (!digits_only && !input->written_as.empty()));
+    });
+}
+
+// "the Gray code 10110" to a base conversion: a word of another capability's name, so rare that at most
+// two capabilities use it, names that one, even where it says how a value is written.
+bool names_few(const PlacerState& s, std::string_view piece) {
+    const auto weight = s.index.word_weights.find(std::string(piece));
+    if (weight == s.index.word_weights.end() ||
+        weight->second < std::log(static_cast<float>(s.index.entries.size()) / 2.0f + 1.0f))
+        return false;
+    return std::ranges::any_of(s.pack.procedures, [&](const Procedure& p) {
+        if (&p == &s.procedure) return false;
+        const std::vector<std::string>& name = texts_of(s.index, s.pack, p).name_words;
+        return std::ranges::find(name, piece) != name.end();
     });
 }
 
@@ -453,10 +484,13 @@ bool piece_describes_given(const PlacerState& s, std::string_view piece) {
     return false;
 }
 
-// "the equivalent impedance", "a unit step input", "the unity-feedback system": "equivalent" says that
-// the next word is the whole's, "unit" and "unity" that it is of size one; neither names a capability.
+// "the equivalent impedance", "the total impedance", "a unit step input", "the unity-feedback system":
+// "equivalent", "total" and "single" ("What single inductance could replace ...") say that the next word
+// is the whole's, "unit" and "unity" that it is of size one;
+// neither names a capability.
 bool is_qualifier(std::string_view lower) {
-    return lower == "equivalent" || lower == "unit" || lower == "unity";
+    return lower == "equivalent" || lower == "total" || lower == "single" || lower == "unit" ||
+           lower == "unity";
 }
 
 bool qualifies_next(const PlacerState& s, std::size_t i) {
@@ -473,19 +507,43 @@ bool is_passive_participle(const std::vector<QuestionToken>& tokens, std::size_t
            is_one_of(auxiliaries, tokens[i - 1].lower);
 }
 
+// "the Norton equivalent seen by a load", "seen from the load": what the equivalent is seen from is
+// where it is looked at, no word of a capability.
+bool is_seen_from(const PlacerState& s, std::size_t i) {
+    std::size_t at = i;
+    if (at > 0 && (s.tokens[at - 1].lower == "a"sv || s.tokens[at - 1].lower == "the"sv)) --at;
+    return at >= 2 && (s.tokens[at - 1].lower == "by"sv || s.tokens[at - 1].lower == "from"sv) &&
+           s.tokens[at - 2].lower == "seen"sv;
+}
+
 std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t entry) {
     const std::vector<std::string>& operation = said_operation_words(s);
     const TokenFlags& unit = s.words.unit_tokens;
     std::optional<std::vector<std::uint8_t>> initialisms;
     const Span subject = how_long_subject(s);
     const std::size_t method_end = method_clause_end(s.tokens);
+    std::size_t asked_unit_end = 0;  // past the unit the answer is asked in: "the speed in rad/s"
     for (std::size_t i = std::max(s.words.request.first, method_end); i < s.words.request.end; ++i) {
         if (i >= subject.first && i < subject.last) continue;
         const QuestionToken& t = s.tokens[i];
-        if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol)) continue;
+        if (s.used_tokens[i] || (unit[i] && t.kind == TokenKind::Symbol) || i < asked_unit_end) continue;
+        if (t.lower == "in"sv && i + 2 < s.tokens.size() && s.tokens[i + 2].text == "/"sv)
+            if (const std::optional<UnitReading> u = read_unit_tokens(s.tokens, i)) {
+                asked_unit_end = i + 1 + u->token_count;
+                continue;
+            }
         // The request's own verb ("Represent -5 in ...") asks; it names nothing. Nor does a verb of what
         // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
+        // "Convert ... to a transfer function": the opening verb of the operation said asks, as one does.
+        if (i == 0 && s.operation_said &&
+            (t.lower == "convert"sv || t.lower == "change"sv || t.lower == "replace"sv))
+            continue;
+        // "Reduce the network ... to a single equivalent resistance": the verb asks for what it is reduced
+        // to, and "single" says it is one value.
+        if (const std::size_t reduced = i < 3 || t.lower == "single"sv ? reduced_phrase_start(s.tokens) : 0;
+            reduced > 0 && (i == 0 || i + 1 == reduced))
+            continue;
         if (s.words.doing_words[i]) continue;
         // "after a 10 V step is applied to ...": a participle of the passive says what is done, no thing.
         if (is_passive_participle(s.tokens, i)) continue;
@@ -498,7 +556,11 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         const auto placed_list = [&](std::size_t k) {
             return k < s.tokens.size() && s.tokens[k].kind == TokenKind::List && s.used_tokens[k];
         };
-        if (t.text == "+" && i > 0 && placed_list(i - 1) && (placed_list(i + 1) || placed_list(i + 2)))
+        if (t.text == "+"sv && i > 0 && placed_list(i - 1) && (placed_list(i + 1) || placed_list(i + 2)))
+            continue;
+        // "6 cos(ωt + 40°) + 8 cos(ωt - 50°)": the plus between two values read as written adds them.
+        if (t.text == "+"sv && i > 0 && i + 1 < s.tokens.size() && s.used_tokens[i - 1] &&
+            s.used_tokens[i + 1] && s.tokens[i + 1].kind == TokenKind::Number)
             continue;
         if (is_operator_symbol(t)) return t.text;
         // A word right after a number is that value's unit ("1.5 amps"), not what the question asks about,
@@ -510,7 +572,7 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             is_own_symbol(s, t.lower) || s.written_words.contains(t.lower) || spells_input_symbols(s, t))
             continue;
         const std::span<const std::string> pieces = s.words.pieces[i];
-        if (qualifies_next(s, i)) continue;
+        if (qualifies_next(s, i) || is_seen_from(s, i)) continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             // "four-variable", "three-phase": a count says how many, as "three resistors" does.
             if (pieces.size() > 1 && count_word(pieces[k])) continue;
@@ -523,7 +585,10 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
                 if (!initialisms) initialisms = initialism_pieces(s, entry);
                 if (k < 8 && ((*initialisms)[i] >> k & 1U) != 0) continue;
             }
-            if (describes_given(s, i) || describes_written_value(s, i) ||
+            // "the impedance Z = 30 + j40": a quantity's name before a number it is stays its description.
+            if (describes_given(s, i) ||
+                (describes_written_value(s, i) &&
+                 (!names_few(s, pieces[k]) || !describes_written_value(s, i, true))) ||
                 entry_says_alike(s, entry, pieces[k]))
                 continue;
             // "cut-off" of a cutoff frequency: the pieces written together are the entry's word.
@@ -532,6 +597,17 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         }
     }
     return std::nullopt;
+}
+
+// "the system with state matrix A = [[0, 1], [-2, -3]]": the input's own words right before its symbol
+// and the value given it name what is given, not what is asked.
+bool named_before_its_symbol(const PlacerState& s, const InputSpec& input) {
+    const InputTexts& texts = input_texts(s, input);
+    for (const std::size_t i : s.words.assignment_places)
+        if (i > 0 && s.tokens[i].lower == texts.symbol_lower && s.used_tokens[i] &&
+            s.tokens[i - 1].kind == TokenKind::Word && texts.words.contains(s.words.normal_forms[i - 1]))
+            return true;
+    return false;
 }
 
 bool is_said(const NounTerm& term, const QuestionWords& q) {
@@ -648,6 +724,10 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         // A word read as a written value ("the hexadecimal number FF") is given, not asked.
         if (!is_plain_word(w) || holds(operation, w) || is_one_of(request_verbs, w) ||
             s.written_words.contains(h) || names_target_so(s, w))
+            continue;
+        // "Change the binary number 1011 to Gray code": the opening verb of the operation said asks.
+        if (k == 0 && s.operation_said && !s.tokens.empty() && h == s.tokens.front().lower &&
+            (w == "change" || w == "replace" || w == "convert"))
             continue;
         if (k > 0 && (((w == "equivalent" || w == "representation") && said_equivalent_of_form(s)) ||
                       is_expression_of_result(s, w, s.words.asked_head_forms[k - 1]) ||
@@ -884,13 +964,43 @@ std::optional<std::string> other_compound(const PlacerState& s, const OutputSpec
 
 // "Evaluate A AND B for ...": a question that opens with the verb that the capability's name opens
 // with asks for what the capability gives, as a named operation does.
-constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode",   "encode",
-                                           "simplify", "minimise", "minimize", "add"};
+constexpr std::string_view name_verbs[] = {"evaluate", "convert",  "decode", "encode", "simplify",
+                                           "minimise", "minimize", "add",    "replace"};
+
+// "Convert the state-space model ... to a transfer function", "Replace the circuit ... by its Norton
+// equivalent": the capability's name, its first two words at least, said after "to" or "into" (after
+// "by" or "with" for a replacing), is what the question converts to.
+bool converts_to_name(const PlacerState& s) {
+    const std::vector<QuestionToken>& name = s.texts.name_tokens;
+    const std::vector<QuestionToken>& t = s.tokens;
+    if (name.size() < 2 || name[0].kind != TokenKind::Word || name[1].kind != TokenKind::Word) return false;
+    const bool replacing = t.front().lower == "replace"sv;
+    for (std::size_t i = 1; i + 2 < t.size(); ++i) {
+        if (replacing ? t[i].lower != "by"sv && t[i].lower != "with"sv
+                      : t[i].lower != "to"sv && t[i].lower != "into"sv)
+            continue;
+        std::size_t at = i + 1;
+        if (t[at].lower == "a"sv || t[at].lower == "an"sv || t[at].lower == "its"sv) ++at;
+        if (at + 1 < t.size() && t[at].lower == name[0].lower && t[at + 1].lower == name[1].lower)
+            return true;
+    }
+    return false;
+}
 
 bool opens_with_name_verb(const PlacerState& s) {
     const std::vector<QuestionToken>& name = s.texts.name_tokens;
     if (name.empty() || s.tokens.empty() || s.tokens.front().kind != TokenKind::Word) return false;
-    const std::string& verb = s.tokens.front().lower;
+    // "Change the Gray code 1001 into binary": to change a value's form is to convert it. "Use phasors to
+    // add ...": the verb after the method is the one the question opens with.
+    std::size_t at = 0;
+    if (s.tokens.front().lower == "use"sv || s.tokens.front().lower == "using"sv)
+        for (std::size_t i = 1; i + 1 < s.tokens.size() && i < 5; ++i)
+            if (s.tokens[i].lower == "to"sv && s.tokens[i + 1].kind == TokenKind::Word) {
+                at = i + 1;
+                break;
+            }
+    const std::string& opening = s.tokens[at].lower;
+    const std::string verb = opening == "change" ? std::string("convert") : opening;
     if (!is_one_of(name_verbs, verb)) return false;
     if (minimised_output(s) != nullptr) return true;
     // "Simplify F(A,B,C) = ...": the verb may be one of the capability's keywords instead.
@@ -900,7 +1010,8 @@ bool opens_with_name_verb(const PlacerState& s) {
     return verb == name.front().lower ||
            std::ranges::find(s.procedure.keywords, verb) != s.procedure.keywords.end() ||
            holds(symbol_pieces(s.procedure.key), verb) ||
-           std::ranges::any_of(name, [&](const QuestionToken& t) { return t.lower == noun; });
+           std::ranges::any_of(name, [&](const QuestionToken& t) { return t.lower == noun; }) ||
+           ((verb == "convert" || verb == "replace") && converts_to_name(s));
 }
 
 bool says_operation(const PlacerState& s) {
@@ -985,7 +1096,7 @@ const OutputSpec* output_in_unit(const PlacerState& s) {
     const std::size_t end = std::min(s.words.request.end, s.tokens.size());
     for (std::size_t i = s.words.request.first + 1; i + 1 < end; ++i) {
         if (s.tokens[i].kind == TokenKind::Number) return nullptr;
-        if (s.tokens[i].lower != "in" || s.tokens[i + 1].kind != TokenKind::Word) continue;
+        if (s.tokens[i].lower != "in"sv || s.tokens[i + 1].kind != TokenKind::Word) continue;
         const std::string& unit = s.words.normal_forms[i + 1];
         const OutputSpec* found = nullptr;
         for (std::size_t k = 0; k < s.procedure.outputs.size(); ++k) {
@@ -1109,6 +1220,36 @@ void check_siblings(PlacerState& s) {
             written_forms.push_back(input.written_as);
     std::optional<std::string> converted = converted_output(s);
     if (converted) converted = ascii_lower(*converted);
+    // "the short-circuit current": the asked words name the result by a word of its own meaning, which
+    // tells this capability from a sibling none of whose results has it.
+    std::vector<std::string> own_result_words;
+    if (const OutputSpec* asked_output = target_output(s)) {
+        const WordSet& meaning = output_texts(s, *asked_output).meaning_set;
+        const auto keep = [&](const std::string& piece) {
+            if (utf8_length(piece) >= 4 && meaning.contains(piece) && !s.texts.named_words.contains(piece))
+                own_result_words.push_back(piece);
+        };
+        // Most asked words are written in one piece: only a hyphenated one is parted.
+        for (const std::string& w : s.words.asked_head_forms) {
+            if (w.find('-') == std::string::npos) {
+                keep(w);
+                continue;
+            }
+            for (const std::string& piece : hyphen_parts(w)) keep(piece);
+        }
+    }
+    // "0.7 V1 - 0.2 V2 = 3, ...": equations written in voltages tell node equations from mesh ones, whose
+    // unknowns are currents.
+    const std::string_view unknowns_kind = s.equation_unknowns == "v"   ? "voltage"
+                                           : s.equation_unknowns == "i" ? "current"
+                                                                        : "";
+    const auto gives_kind = [](const Procedure& p, std::string_view kind) {
+        return std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return o.kind == kind; });
+    };
+    // "Find VTh and RTh": a result asked by its own symbol tells this capability from a sibling that
+    // gives no result of that symbol, as its name would.
+    const OutputSpec* by_symbol = target_output(s);
+    if (by_symbol != nullptr && !asks_by_exact_symbol(s, *by_symbol)) by_symbol = nullptr;
     // "the characteristic equation": a keyword phrase of this capability said whole, which tells it
     // from a sibling that does not list it.
     std::vector<const std::string*> said_keywords;
@@ -1150,6 +1291,18 @@ void check_siblings(PlacerState& s) {
             continue;
         if (std::ranges::any_of(said_keywords, [&](const std::string* keyword) {
                 return std::ranges::find(sibling->keywords, *keyword) == sibling->keywords.end();
+            }))
+            continue;
+        if (std::ranges::any_of(own_result_words, [&](const std::string& piece) {
+                return std::ranges::none_of(
+                    theirs.outputs, [&](const OutputTexts& t) { return t.all_words.contains(piece); });
+            }))
+            continue;
+        if (!unknowns_kind.empty() && gives_kind(s.procedure, unknowns_kind) &&
+            !gives_kind(*sibling, unknowns_kind))
+            continue;
+        if (by_symbol != nullptr && std::ranges::none_of(theirs.outputs, [&](const OutputTexts& t) {
+                return t.symbol_lower == output_texts(s, *by_symbol).symbol_lower;
             }))
             continue;
         // "Simplify ...": so does the verb of minimising, where only this capability gives a minimal form.
@@ -1207,6 +1360,7 @@ void check_asked_phrase(PlacerState& s) {
         const InputSpec* asked_input = nullptr;
         std::size_t most = overlap;
         for (const InputSpec& input : says_operation(s) ? std::span<const InputSpec>{} : s.procedure.inputs) {
+            if (named_before_its_symbol(s, input)) continue;
             // "the gain of an RC low-pass filter": the kind a choice names is what the result is of.
             const WordSet& of_input = input.type == InputType::Choice ? s.words.head_specific : named;
             // "the bridge output voltage": a word of the capability's name says what it is, not which input;
@@ -1233,9 +1387,12 @@ void check_asked_phrase(PlacerState& s) {
     check_asked_words(s, output);
 }
 
-// "a series circuit containing a 5 ohm resistor": what follows lists the parts given, as "with" does.
+// "a series circuit containing a 5 ohm resistor", "made of a 20 kilohm resistor": what follows lists the
+// parts given, as "with" does;
+// so does what says how the circuit is fed: "a DC motor supplied at 36 V, with R = 1.5 Ω".
 bool is_part_listing(std::string_view piece) {
-    constexpr std::string_view listing[] = {"containing", "comprising", "consisting", "having", "including"};
+    constexpr std::string_view listing[] = {"containing", "comprising", "consisting", "having",  "including",
+                                            "made",       "supplied",   "fed",        "powered", "driven"};
     return is_one_of(listing, piece);
 }
 
@@ -1257,7 +1414,8 @@ void check_result_words(PlacerState& s) {
     std::optional<std::vector<std::string_view>> others;
     for (const std::string& piece : s.words.complement_pieces) {
         // "the minterms m(1, 3, 5, 7)": a letter alone names no result.
-        if (utf8_length(piece) < 2 || !is_plain_word(piece) || results.contains(piece)) continue;
+        if (utf8_length(piece) < 2 || !is_plain_word(piece) || results.contains(piece) || is_qualifier(piece))
+            continue;
         if (!others) others = other_result_words(s);
         if (std::ranges::find(*others, piece) != others->end() ||
             begins_a_word(s.texts.sorted_result_words, piece) || begins_a_word(*others, piece) ||
@@ -1308,10 +1466,10 @@ void use_model_equations(PlacerState& s) {
     const std::vector<QuestionToken>& t = s.tokens;
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         if (t[i].kind != TokenKind::Word || t[i].text.size() != 1) continue;
-        const std::size_t equals = t[i + 1].text == "'" && !t[i + 1].space_before ? i + 2 : i + 1;
-        if (equals + 1 >= t.size() || t[equals].text != "=" || !is_signal_term(s, t[equals + 1])) continue;
+        const std::size_t equals = t[i + 1].text == "'"sv && !t[i + 1].space_before ? i + 2 : i + 1;
+        if (equals + 1 >= t.size() || t[equals].text != "="sv || !is_signal_term(s, t[equals + 1])) continue;
         std::size_t end = equals + 2;
-        while (end + 1 < t.size() && t[end].text == "+" && is_signal_term(s, t[end + 1])) end += 2;
+        while (end + 1 < t.size() && t[end].text == "+"sv && is_signal_term(s, t[end + 1])) end += 2;
         for (std::size_t k = i; k < end; ++k) s.used_tokens[k] = true;
         s.written_words.insert(t[i].lower);
         i = end - 1;
@@ -1325,10 +1483,10 @@ void use_transform_ratio(PlacerState& s) {
     const std::vector<QuestionToken>& t = s.tokens;
     const auto is_transform = [&](std::size_t i) {
         return i + 3 < t.size() && t[i].kind == TokenKind::Word && utf8_length(t[i].text) <= 3 &&
-               t[i + 1].text == "(" && t[i + 2].lower == "s" && t[i + 3].text == ")";
+               t[i + 1].text == "("sv && t[i + 2].lower == "s"sv && t[i + 3].text == ")"sv;
     };
     for (std::size_t i = 0; i + 8 < t.size(); ++i) {
-        if (!is_transform(i) || t[i + 4].text != "/" || !is_transform(i + 5)) continue;
+        if (!is_transform(i) || t[i + 4].text != "/"sv || !is_transform(i + 5)) continue;
         for (std::size_t k = i; k < i + 9; ++k) s.used_tokens[k] = true;
         s.written_words.insert(t[i].lower);
         s.written_words.insert(t[i + 5].lower);

@@ -146,7 +146,13 @@ void place_repeated_values(PlacerState& s) {
                            s.tokens[after + 1].lower == "each");
         // "two resistors of 4 Ω and 12 Ω" counts the list; only "two 10 kΩ resistors" or "... each"
         // counts one value.
-        const bool right_before = p > 0 && count_word(s.tokens[p - 1].lower).has_value();
+        // "five identical 2 mH inductors": a word that says the counted parts are alike may stand between.
+        const auto alike = [](std::string_view w) {
+            return w == "identical" || w == "equal" || w == "similar";
+        };
+        const bool right_before =
+            (p > 0 && count_word(s.tokens[p - 1].lower).has_value()) ||
+            (p > 1 && alike(s.tokens[p - 1].lower) && count_word(s.tokens[p - 2].lower));
         // "all resistors equal to 10 kΩ": every open input of the value's kind takes it, as many as
         // a count among the words says, where one is said.
         if (const std::optional<std::size_t> all = all_said_before(s, p);

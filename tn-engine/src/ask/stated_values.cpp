@@ -109,10 +109,11 @@ bool ends_word_value(const std::vector<QuestionToken>& tokens, std::size_t p) {
 }
 
 // Symbols are written in Latin letters, as a keyboard types them: "ω = 10 rad/s" is w, "ωn" wn,
-// "ζ" zeta, "τ" tau, "β" beta.
+// "ζ" zeta, "τ" tau, "β" beta, "μnCox" muncox.
 std::string latin_symbol(const std::string& lower) {
     static constexpr std::pair<std::string_view, std::string_view> letters[] = {
-        {"ω", "w"}, {"ζ", "zeta"}, {"τ", "tau"}, {"β", "beta"}, {"θ", "theta"}, {"φ", "phi"}};
+        {"ω", "w"},     {"ζ", "zeta"}, {"τ", "tau"}, {"β", "beta"},
+        {"θ", "theta"}, {"φ", "phi"},  {"μ", "mu"},  {"µ", "mu"}};
     std::string out = lower;
     // Every Greek letter is written in bytes past ASCII.
     if (std::ranges::all_of(lower, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return out;
@@ -932,6 +933,65 @@ const InputSpec* sole_input_of_shape(const PlacerState& s, const QuestionToken& 
     return found;
 }
 
+// "Ra = 1.2 Ω" of a motor's armature resistance R, "Vs" of its supply voltage V: a symbol no input or
+// result of the capability is written as, that is an input's symbol with the first letters of a word
+// of that input's meaning after it, is that input's. Only where the letters point at one input.
+const InputSpec* input_by_subscript(const PlacerState& s, std::string_view written) {
+    constexpr std::size_t subscript_max = 2;
+    if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& t) { return t.symbol_lower == written; }))
+        return nullptr;
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        const std::string& symbol = input_texts(s, input).symbol_lower;
+        if (written.size() <= symbol.size() || written.size() > symbol.size() + subscript_max ||
+            !written.starts_with(symbol))
+            continue;
+        const std::string_view subscript = written.substr(symbol.size());
+        if (!std::ranges::all_of(subscript, [](char c) { return ascii_is_letter(c); })) continue;
+        bool named = false;
+        for (std::size_t at = 0; at < input.meaning.size() && !named;) {
+            const std::size_t end = std::min(input.meaning.find(' ', at), input.meaning.size());
+            const std::string_view word = std::string_view(input.meaning).substr(at, end - at);
+            named = word.size() >= 3 && word.size() >= subscript.size() &&
+                    ascii_equal_folded(word.substr(0, subscript.size()), subscript);
+            at = end + 1;
+        }
+        if (!named) continue;
+        if (found != nullptr) return nullptr;
+        found = &input;
+    }
+    return found;
+}
+
+// "μnCox = 200 µA/V²" of kn, "process transconductance parameter mu_n Cox": a symbol that the meaning of
+// one input writes out, in words run together, is that input's.
+const InputSpec* input_written_in_meaning(const PlacerState& s, std::string_view written) {
+    constexpr std::size_t run_max = 3;
+    const InputSpec* found = nullptr;
+    for (const InputSpec& input : s.procedure.inputs) {
+        std::vector<std::string> words;
+        for (std::size_t at = 0; at < input.meaning.size();) {
+            const std::size_t end = std::min(input.meaning.find(' ', at), input.meaning.size());
+            std::string word = ascii_lower(std::string_view(input.meaning).substr(at, end - at));
+            std::erase(word, '_');
+            if (!word.empty()) words.push_back(std::move(word));
+            at = end + 1;
+        }
+        bool named = false;
+        for (std::size_t k = 0; k < words.size() && !named; ++k) {
+            std::string run;
+            for (std::size_t n = k; n < words.size() && n < k + run_max && run.size() < written.size(); ++n) {
+                run += words[n];
+                named = n > k && run == written;
+            }
+        }
+        if (!named) continue;
+        if (found != nullptr) return nullptr;
+        found = &input;
+    }
+    return found;
+}
+
 }  // namespace
 
 bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_view lower) {
@@ -946,6 +1006,8 @@ bool names_list_entry(const PlacerState& s, const InputSpec& input, std::string_
 // unit says.
 const InputSpec* input_of_author_symbol(const PlacerState& s, std::string_view written, std::size_t at) {
     if (written.empty() || at >= s.tokens.size() || s.tokens[at].kind != TokenKind::Number) return nullptr;
+    // "V1", "R3": a numbered symbol is one of several of its letter, no other name of a single input.
+    if (std::ranges::any_of(written, [](char c) { return ascii_is_digit(c); })) return nullptr;
     const UnitReading* unit = unit_of_number(s, at);
     if (unit == nullptr || unit->unit.offset != 0.0) return nullptr;
     if (std::ranges::any_of(s.texts.outputs, [&](const OutputTexts& o) { return o.symbol_lower == written; }))
@@ -1008,6 +1070,8 @@ void place_assignments(PlacerState& s) {
         // "Netlist: V1 1 0 9; ...": the text after the colon was read whole as the value it writes.
         if (tokens[i + 2].kind == TokenKind::Word && s.used_tokens[i + 2]) continue;
         std::string written = latin_symbol(tokens[i].lower);
+        // "hFE = 150": the h-parameter name of a transistor's DC current gain, beta.
+        if (written == "hfe") written = "beta";
         // "W/L = 20" is the ratio WL, written as the ratio it is.
         const bool ratio = i >= 2 && tokens[i - 1].text == "/" && tokens[i - 2].kind == TokenKind::Word &&
                            !tokens[i - 1].space_before && !tokens[i].space_before &&
@@ -1017,6 +1081,13 @@ void place_assignments(PlacerState& s) {
         if (input == s.procedure.inputs.end())
             if (const std::string stage = numbered_stage_resistor(s, written); !stage.empty())
                 input = input_named(stage);
+        if (input == s.procedure.inputs.end())
+            if (const InputSpec* named = input_by_subscript(s, written); named != nullptr)
+                input = input_named(input_texts(s, *named).symbol_lower);
+        if (input == s.procedure.inputs.end() && written.size() >= 4 &&
+            !s.index.known_symbols.contains(written))
+            if (const InputSpec* named = input_written_in_meaning(s, written); named != nullptr)
+                input = input_named(input_texts(s, *named).symbol_lower);
         if (input == s.procedure.inputs.end() && s.index.known_symbols.contains(written) &&
             tokens[i + 2].kind == TokenKind::List)
             if (const InputSpec* shaped = sole_input_of_shape(s, tokens[i + 2]))
@@ -1262,6 +1333,16 @@ void place_choices(PlacerState& s) {
                            (run.size() == 2 && run[0] == "to" && says_converted_to(s.words, run[1]));
                 }))
                 stated.push_back(input->choices[c]);
+        // "Find the binary number that corresponds to the Gray code 10110": the asked words name the form a
+        // conversion "to binary" gives.
+        if (stated.empty())
+            for (std::size_t c = 0; c < input->choices.size(); ++c)
+                if (std::ranges::any_of(runs[c], [&](const auto& run) {
+                        return run.size() == 2 && (run[0] == "to" || run[0] == "into") &&
+                               std::ranges::find(s.words.asked_head_forms, run[1]) !=
+                                   s.words.asked_head_forms.end();
+                    }))
+                    stated.push_back(input->choices[c]);
         // A choice written in another word form (a plural) is found by its normal form, or as its adjective.
         if (stated.empty()) stated = find_stated_choices(input->choices, normalised);
         if (stated.empty())

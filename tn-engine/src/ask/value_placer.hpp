@@ -51,6 +51,8 @@ struct PlacerState {
     float rare_word_threshold = 0.0f;  // ln(N / 15 + 1): a word that at most 15 capabilities use
     // The result asked of a component that the request names by its stated value.
     std::optional<std::string> referred_target{};
+    // The letters of the unknowns of the equations written out and placed ("v" of V1, V2): what they are.
+    std::string equation_unknowns{};
     // The words of the operations said, once asked for: a few, looked for in turn.
     std::optional<std::vector<std::string>> operation_words{};
     // The question says one of the procedure's operations; or that, or opens with its name's verb.

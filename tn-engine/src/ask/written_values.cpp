@@ -323,6 +323,14 @@ std::string with_products(const std::vector<QuestionToken>& tokens, Span span) {
     return out;
 }
 
+// "F", "Y", "F1", "F2": a capital letter, with at most two digits of an index.
+bool names_function(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.empty() || t.text.size() > 3 || t.text.front() < 'A' ||
+        t.text.front() > 'Z')
+        return false;
+    return std::ranges::all_of(t.text.substr(1), [](char c) { return ascii_is_digit(c); });
+}
+
 void place_expressions(PlacerState& s) {
     const std::vector<const InputSpec*> inputs = open_written(s, "expression");
     if (inputs.empty()) return;
@@ -347,9 +355,10 @@ void place_expressions(PlacerState& s) {
         // The expression's own words are given, never a result asked: "Simplify ... A'B + AB".
         for (std::size_t i = span.first; i < span.last; ++i)
             if (s.tokens[i].kind == TokenKind::Word) s.written_words.insert(s.tokens[i].lower);
-        // "F = A'B + AB'", "Y = ...": the letter before "=" names the function, no value of its own.
+        // "F = A'B + AB'", "Y = ...", "F1 = A + BC": the letter before "=", with an index or none, names
+        // the function, no value of its own.
         if (span.first >= 2 && is_symbol(s.tokens[span.first - 1], "=") &&
-            is_variable_word(s.tokens[span.first - 2]) && s.tokens[span.first - 2].text.size() == 1) {
+            names_function(s.tokens[span.first - 2])) {
             use(s, Span{span.first - 2, span.first});
             s.written_words.insert(s.tokens[span.first - 2].lower);
             // "the truth table of the function F = ...": the noun before the letter names what is written.
@@ -647,6 +656,7 @@ void place_pair(PlacerState& s, std::string_view first_form, std::string_view se
 struct Sinusoid {
     ComplexNumber phasor{};
     std::string function{};
+    double rate = 0.0;  // the angular frequency written as a number ("314t"), 0 where it is a symbol
 };
 
 std::optional<Sinusoid> written_sinusoid_at(const std::vector<QuestionToken>& tokens, std::size_t p) {
@@ -656,6 +666,13 @@ std::optional<Sinusoid> written_sinusoid_at(const std::vector<QuestionToken>& to
         return std::nullopt;
     const bool bracketed = is_symbol(tokens[p + 2], "(");
     std::size_t q = bracketed ? p + 3 : p + 2;
+    // "5 sin(314t + 20°)": the angular frequency in rad/s written before the t.
+    double rate = 0.0;
+    if (q + 1 < tokens.size() && tokens[q].kind == TokenKind::Number && tokens[q].number > 0.0 &&
+        is_word(tokens[q + 1], "t") && !tokens[q + 1].space_before) {
+        rate = tokens[q].number;
+        ++q;
+    }
     const std::size_t words = q;
     while (q < tokens.size() && q < words + argument_words_max && tokens[q].kind == TokenKind::Word) ++q;
     if (q == words) return std::nullopt;
@@ -670,7 +687,7 @@ std::optional<Sinusoid> written_sinusoid_at(const std::vector<QuestionToken>& to
         if (q >= tokens.size() || !is_symbol(tokens[q], ")")) return std::nullopt;
         ++q;
     }
-    return Sinusoid{ComplexNumber{tokens[p].number, phase, Span{p, q}}, tokens[p + 1].lower};
+    return Sinusoid{ComplexNumber{tokens[p].number, phase, Span{p, q}}, tokens[p + 1].lower, rate};
 }
 
 // The phasors written at p, as a magnitude and an angle or as a sinusoid; the function's name is
@@ -686,12 +703,16 @@ void place_phasor_lists(PlacerState& s) {
     if (magnitudes.size() != 1 || angles.size() != 1) return;
     std::vector<ComplexNumber> phasors;
     std::optional<std::string> function;
+    double rate = 0.0;
     for (std::size_t p = 0; p < s.tokens.size(); ++p) {
         const std::optional<Sinusoid> z = phasor_or_sinusoid_at(s.tokens, p);
         if (!z || !span_free(s, z->phasor.span)) continue;
         // A sine and a cosine have phases from different references: they are not added as written.
         if (function && *function != z->function) return;
+        // Nor are sinusoids of different frequencies: their sum is no sinusoid.
+        if (function && rate != z->rate) return;
         function = z->function;
+        rate = z->rate;
         phasors.push_back(z->phasor);
         p = z->phasor.span.last - 1;
     }

@@ -37,8 +37,23 @@ bool is_any_letter(char32_t c) {
     return ascii_is_letter(c) || uni_is_alphabetic(c);
 }
 
+// "Thévenin", "Schrödinger": a Latin letter with an accent is read as its plain letter, as the pack
+// writes its names. Zero for any other character.
+char32_t plain_latin_letter(char32_t c) {
+    // From U+00C0: one letter for each character of the Latin-1 letters, '-' where it is no accented
+    // letter (the signs × and ÷, and Æ Ð Þ ß æ ð þ, which have no one plain letter).
+    static constexpr char plain[] = "AAAAAA-CEEEEIIII-NOOOOO-OUUUUY--aaaaaa-ceeeeiiii-nooooo-ouuuuy-y";
+    static_assert(sizeof plain == 0x100 - 0xC0 + 1);
+    if (c < 0xC0 || c > 0xFF || plain[c - 0xC0] == '-') return 0;
+    return static_cast<char32_t>(plain[c - 0xC0]);
+}
+
 // Typographic characters become their ASCII forms; "≤" and "≥" become two characters.
 void append_normalised(std::u32string& out, char32_t c) {
+    if (const char32_t letter = plain_latin_letter(c); letter != 0) {
+        out.push_back(letter);
+        return;
+    }
     switch (c) {
         case 0x2212:
         case 0x2013:

@@ -205,4 +205,34 @@ TEST(KitChartFrame, YLabelsDifferAndFitTheMargin) {
     }
 }
 
+struct AxisLabels {
+    double min, max;
+    std::vector<std::string_view> labels;  // the x labels, left to right, every one of them
+};
+
+// The labels of one axis in one form, as a person writes them: a resistance of 20 kΩ
+// is 20000, not 2e+04 beside 8000, and 5e-05 does not stand beside 0.0001. Past a
+// million the exponents stay, for all of them.
+TEST(KitChartFrame, AxisLabelsShareOneForm) {
+    const AxisLabels cases[] = {
+        {11750.0, 82250.0, {"20000", "30000", "40000", "50000", "60000", "70000", "80000"}},
+        {5875.0, 17500.0, {"6000", "8000", "10000", "12000", "14000", "16000"}},
+        {25000.0, 175000.0, {"50000", "100000", "150000"}},
+        {5e-05, 0.00031, {"0.00005", "0.0001", "0.00015", "0.0002", "0.00025", "0.0003"}},
+        {0.0, 1e6, {"0", "2e+05", "4e+05", "6e+05", "8e+05", "1e+06"}},
+    };
+    for (const AxisLabels& c : cases) {
+        SCOPED_TRACE(c.labels.back());
+        std::string body;
+        tn::draw_chart_frame(body, tn::ChartAxis{c.min, c.max, 96, 504, false}, std::nullopt, "", "", "");
+        std::vector<std::string> seen;
+        for (std::size_t at = body.find(R"(y="298" text-anchor="middle">)"); at != std::string::npos;
+             at = body.find(R"(y="298" text-anchor="middle">)", at + 1)) {
+            const std::size_t from = body.find('>', at) + 1;
+            seen.emplace_back(body.substr(from, body.find('<', from) - from));
+        }
+        EXPECT_EQ(seen, std::vector<std::string>(c.labels.begin(), c.labels.end()));
+    }
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ std::string draw_bar_chart(const std::vector<std::string>& categories, const std
                 double ty = *v >= 0.0 || axis->log ? y - 4.0 : y + std::fabs(yv - y0) + 13.0;
                 ty = std::max(ty, 55.0);
                 body += fmt::format(R"(<text class="tnp-bt" x="{}" y="{}" text-anchor="middle">{}</text>)",
-                                    svg_f1(x + w / 2.0), svg_f1(ty), svg_escape(significant_text(*v, 4)));
+                                    svg_f1(x + w / 2.0), svg_f1(ty), svg_escape(figure_number_text(*v, 4)));
             }
         }
         if (i % label_stride == 0)

@@ -1,7 +1,10 @@
 // The frame every chart shares: grid lines with tick labels on nice values,
 // the frame rectangle, the axis titles and the chart title, around a fixed
 // plot area (x 96 to 504, y 44 to 278).
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -98,6 +101,44 @@ std::vector<double> log_ticks(const ChartAxis& axis) {
     return ticks;
 }
 
+// A tick's label at that many digits, as the figure's other texts write numbers.
+std::string tick_text(double v, unsigned digits) {
+    return figure_number_text(v, static_cast<int>(digits));
+}
+
+// The labels of one axis in one form: 5e-05 beside 0.0001 reads as another
+// scale. Where only some of them take an exponent, those are written out in
+// plain decimals, with the digits they had, while that stays short.
+std::vector<std::string> tick_texts(const std::vector<double>& ticks, unsigned digits) {
+    std::vector<std::string> texts;
+    for (const double v : ticks) texts.push_back(tick_text(v, digits));
+    const auto exponent = [](const std::string& t) { return t.find('e') != std::string::npos; };
+    const bool some = std::ranges::any_of(texts, exponent);
+    const bool others =
+        std::ranges::any_of(texts, [&](const std::string& t) { return !exponent(t) && t != "0"; });
+    if (!some || !others) return texts;
+    // Past a million (200000 beside 1e+06), or with many decimals, every label takes its exponent.
+    const auto all_exponents = [&] {
+        std::vector<std::string> out;
+        for (const double v : ticks) out.push_back(significant_text(v, static_cast<int>(digits)));
+        return out;
+    };
+    std::vector<std::string> plain = texts;
+    for (std::string& t : plain) {
+        if (!exponent(t)) continue;
+        double rounded = 0.0;
+        std::from_chars(t.data(), t.data() + t.size(), rounded);
+        if (!std::isfinite(rounded) || rounded == 0.0) return all_exponents();
+        const int decimals =
+            static_cast<int>(digits) - 1 - static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
+        if (decimals < 0 || decimals > 8) return all_exponents();
+        t = fmt::format("{:.{}f}", rounded, decimals);
+        while (t.ends_with('0')) t.pop_back();
+        if (t.ends_with('.')) t.pop_back();
+    }
+    return plain;
+}
+
 // Ticks close together far from zero (65531 to 65535) all read 6.553e+04 at
 // four digits: as many more as it takes for each label to differ from its neighbour.
 unsigned tick_digits(const std::vector<double>& ticks) {
@@ -105,7 +146,7 @@ unsigned tick_digits(const std::vector<double>& ticks) {
     for (unsigned digits = tick_label_digits; digits < most_digits; ++digits) {
         bool distinct = true;
         for (std::size_t i = 1; i < ticks.size() && distinct; ++i)
-            distinct = number_text(ticks[i - 1], digits) != number_text(ticks[i], digits);
+            distinct = tick_text(ticks[i - 1], digits) != tick_text(ticks[i], digits);
         if (distinct) return digits;
     }
     return most_digits;
@@ -115,14 +156,15 @@ void draw_x_grid(std::string& body, const ChartAxis& axis) {
     const TextStyle tick = text_style_of_class("tnp-t");
     double last_right = -1e300;
     const std::vector<double> ticks = axis_ticks(axis);
-    const unsigned digits = tick_digits(ticks);
-    for (const double v : ticks) {
+    const std::vector<std::string> labels = tick_texts(ticks, tick_digits(ticks));
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double v = ticks[i];
         const double px = axis_pixel(axis, v);
         const std::string p = svg_f1(px);
         body += "<line class=\"tnp-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
         // An end label is moved in so that it does not overhang the figure; a
         // label that would run into the one before keeps its grid line only.
-        const std::string label = number_text(v, digits);
+        const std::string& label = labels[i];
         const double half = text_width(label, tick) / 2.0;
         const double x =
             std::clamp(px, edge_room + half, std::max(edge_room + half, view_width - edge_room - half));
@@ -139,7 +181,8 @@ constexpr double y_label_room = 68.0;
 
 double widest_label(const std::vector<double>& ticks, unsigned digits, const TextStyle& style) {
     double widest = 0.0;
-    for (const double v : ticks) widest = std::max(widest, text_width(number_text(v, digits), style));
+    for (const std::string& label : tick_texts(ticks, digits))
+        widest = std::max(widest, text_width(label, style));
     return widest;
 }
 
@@ -162,12 +205,12 @@ unsigned y_tick_digits(const std::vector<double>& ticks, const TextStyle& style)
 void draw_y_grid(std::string& body, const ChartAxis& axis) {
     const TextStyle tick = text_style_of_class("tnp-t");
     const std::vector<double> ticks = axis_ticks(axis);
-    const unsigned digits = y_tick_digits(ticks, tick);
-    for (const double v : ticks) {
-        const double p = axis_pixel(axis, v);
+    const std::vector<std::string> labels = tick_texts(ticks, y_tick_digits(ticks, tick));
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double p = axis_pixel(axis, ticks[i]);
         const std::string ps = svg_f1(p);
         body += "<line class=\"tnp-g\" x1=\"96\" y1=\"" + ps + "\" x2=\"504\" y2=\"" + ps + "\"/>";
-        const std::string label = number_text(v, digits);
+        const std::string& label = labels[i];
         // A label too wide for the margin is moved right rather than cut off at the edge.
         const double x = std::max(90.0, edge_room + text_width(label, tick));
         body += "<text class=\"tnp-t\" x=\"" + (x == 90.0 ? std::string("90") : svg_f1(x)) + "\" y=\"" +

@@ -207,24 +207,30 @@ TEST(KitChartFrame, YLabelsDifferAndFitTheMargin) {
 
 struct AxisLabels {
     double min, max;
+    bool whole;
     std::vector<std::string_view> labels;  // the x labels, left to right, every one of them
 };
 
 // The labels of one axis in one form, as a person writes them: a resistance of 20 kΩ
 // is 20000, not 2e+04 beside 8000, and 5e-05 does not stand beside 0.0001. Past a
-// million the exponents stay, for all of them.
+// million the exponents stay, for all of them. A whole-valued axis (a rank, a count)
+// has its ticks on whole numbers only.
 TEST(KitChartFrame, AxisLabelsShareOneForm) {
     const AxisLabels cases[] = {
-        {11750.0, 82250.0, {"20000", "30000", "40000", "50000", "60000", "70000", "80000"}},
-        {5875.0, 17500.0, {"6000", "8000", "10000", "12000", "14000", "16000"}},
-        {25000.0, 175000.0, {"50000", "100000", "150000"}},
-        {5e-05, 0.00031, {"0.00005", "0.0001", "0.00015", "0.0002", "0.00025", "0.0003"}},
-        {0.0, 1e6, {"0", "2e+05", "4e+05", "6e+05", "8e+05", "1e+06"}},
+        {11750.0, 82250.0, false, {"20000", "30000", "40000", "50000", "60000", "70000", "80000"}},
+        {5875.0, 17500.0, false, {"6000", "8000", "10000", "12000", "14000", "16000"}},
+        {25000.0, 175000.0, false, {"50000", "100000", "150000"}},
+        {5e-05, 0.00031, false, {"0.00005", "0.0001", "0.00015", "0.0002", "0.00025", "0.0003"}},
+        {0.0, 1e6, false, {"0", "2e+05", "4e+05", "6e+05", "8e+05", "1e+06"}},
+        {0.94, 2.06, true, {"1", "2"}},
+        {-0.12, 3.12, true, {"0", "1", "2", "3"}},
+        {0.94, 2.06, false, {"1", "1.2", "1.4", "1.6", "1.8", "2"}},
     };
     for (const AxisLabels& c : cases) {
         SCOPED_TRACE(c.labels.back());
         std::string body;
-        tn::draw_chart_frame(body, tn::ChartAxis{c.min, c.max, 96, 504, false}, std::nullopt, "", "", "");
+        tn::draw_chart_frame(body, tn::ChartAxis{c.min, c.max, 96, 504, false, c.whole}, std::nullopt, "", "",
+                             "");
         std::vector<std::string> seen;
         for (std::size_t at = body.find(R"(y="298" text-anchor="middle">)"); at != std::string::npos;
              at = body.find(R"(y="298" text-anchor="middle">)", at + 1)) {

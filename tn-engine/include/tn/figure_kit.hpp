@@ -62,6 +62,8 @@ struct ChartAxis {
     double pixel_from = 0.0;  // pixel of min
     double pixel_to = 0.0;    // pixel of max
     bool log = false;
+    bool whole =
+        false;  // every value drawn on it is a whole number (a count, a rank): ticks on whole numbers
 };
 double axis_pixel(const ChartAxis& axis, double v);
 std::vector<double> axis_ticks(const ChartAxis& axis);  // increasing; at most 12 linear, 6 logarithmic

@@ -42,12 +42,14 @@ std::optional<ChartAxis> value_axis(const std::vector<BarSeries>& series, bool l
     bool any = false;
     double lo = 0.0;
     double hi = 0.0;
+    std::vector<double> drawn;
     for (const BarSeries& s : series)
         for (std::size_t i = 0; i < s.values.size(); ++i)
             if (const auto v = bar_value(s, i)) {
                 lo = any ? std::min(lo, *v) : *v;
                 hi = any ? std::max(hi, *v) : *v;
                 any = true;
+                drawn.push_back(*v);
             }
     if (!any) return std::nullopt;
     if (lo > 0.0 && (hi / lo > 1e4 || log_for_sliver))
@@ -60,7 +62,7 @@ std::optional<ChartAxis> value_axis(const std::vector<BarSeries>& series, bool l
         top += m;
     }
     const double pad = 0.06 * (top - bottom);
-    return ChartAxis{bottom - pad, top + pad, 278.0, 44.0, false};
+    return ChartAxis{bottom - pad, top + pad, 278.0, 44.0, false, chart::all_whole(drawn)};
 }
 
 std::string bar_class(std::size_t series_count, const std::vector<std::size_t>& highlighted,
@@ -107,9 +109,10 @@ std::string draw_bar_chart(const std::vector<std::string>& categories, const std
                                 svg_f1(h));
             const bool lit = std::find(highlighted.begin(), highlighted.end(), i) != highlighted.end();
             if (value_texts || (sliver && lit && !axis->log)) {
-                // A negative bar's text goes under its lower end.
+                // A negative bar's text goes under its lower end. Either one stays inside the
+                // frame, over the bar's end where the room beyond it is too small.
                 double ty = *v >= 0.0 || axis->log ? y - 4.0 : y + std::fabs(yv - y0) + 13.0;
-                ty = std::max(ty, 55.0);
+                ty = std::clamp(ty, 55.0, 278.0 - 6.0);
                 body += fmt::format(R"(<text class="tnp-bt" x="{}" y="{}" text-anchor="middle">{}</text>)",
                                     svg_f1(x + w / 2.0), svg_f1(ty), svg_escape(figure_number_text(*v, 4)));
             }

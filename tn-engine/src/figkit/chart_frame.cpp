@@ -76,7 +76,8 @@ double nice_step(double span) {
 std::vector<double> linear_ticks(const ChartAxis& axis) {
     const double span = axis.max - axis.min;
     if (!(std::isfinite(span) && span > 0.0)) return {axis.min};
-    const double step = nice_step(span);
+    // Between two counts there is nothing to read: a rank of 1.5 does not occur.
+    const double step = axis.whole ? std::max(nice_step(span), 1.0) : nice_step(span);
     const double eps = 1e-9 * step;
     const double limit = axis.max + eps;
     std::vector<double> ticks;

@@ -71,10 +71,11 @@ std::optional<ChartAxis> line_y_axis(const std::vector<double>& ys, const Marked
         hi = (hi > lo ? hi : 10.0 * lo) * 1.3;
         return ChartAxis{lo, hi, 278.0, 44.0, true};
     }
+    const bool whole = chart::all_whole(values);
     trim_outliers(std::move(values), marker, lo, hi);
     chart::widen_degenerate_range(lo, hi);
     const double pad = 0.06 * (hi - lo);
-    return ChartAxis{lo - pad, hi + pad, 278.0, 44.0, false};
+    return ChartAxis{lo - pad, hi + pad, 278.0, 44.0, false, whole};
 }
 
 // Bands of runs of equal region labels, the borders halfway between samples;

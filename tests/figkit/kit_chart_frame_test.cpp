@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "figure_geometry.hpp"
@@ -238,6 +239,32 @@ TEST(KitChartFrame, AxisLabelsShareOneForm) {
             seen.emplace_back(body.substr(from, body.find('<', from) - from));
         }
         EXPECT_EQ(seen, std::vector<std::string>(c.labels.begin(), c.labels.end()));
+    }
+}
+
+// An axis whose labels would run together takes a coarser step and shows every label:
+// capacitances from 25 to 175 nF once lost 1.2e-07 between 1e-07 and 1.4e-07, and
+// transconductances from 5e-05 to 0.00035 stood label against label.
+TEST(KitChartFrame, CrowdedXLabelsTakeACoarserStep) {
+    const std::pair<double, double> axes[] = {{2.5e-08, 1.75e-07}, {5e-05, 0.00035}, {0.0005, 0.0035},
+                                              {1175.0, 8225.0},    {-1e6, 1e6},      {0.0, 10.0}};
+    for (const auto& [lo, hi] : axes) {
+        SCOPED_TRACE(hi);
+        std::string body;
+        tn::draw_chart_frame(body, tn::ChartAxis{lo, hi, 96, 504, false}, std::nullopt, "", "", "");
+        const tn_test::FigureGeometry g = tn_test::read_geometry(tn::svg_document("f", "t", "c", body, 340));
+        std::vector<tn_test::GeoBox> labels;
+        for (const tn_test::GeoText& t : g.texts)
+            if (t.css_class == "tnp-t") labels.push_back(t.box);
+        std::size_t grid_lines = 0;
+        for (std::size_t at = body.find(R"(y1="44")"); at != std::string::npos;
+             at = body.find(R"(y1="44")", at + 1))
+            ++grid_lines;
+        EXPECT_EQ(labels.size(), grid_lines);  // no grid line without its number
+        EXPECT_GE(labels.size(), 3u);
+        const double gap = tn::text_width("0", tn::text_style_of_class("tnp-t"));
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_GE(labels[i].left - labels[i - 1].right, gap - 1e-9) << i;
     }
 }
 

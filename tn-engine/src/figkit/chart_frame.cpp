@@ -73,11 +73,22 @@ double nice_step(double span) {
     return nice * mag;
 }
 
-std::vector<double> linear_ticks(const ChartAxis& axis) {
+// The nice step after this one: 1 to 2, 2 to 5, 5 to 10 times its power of ten.
+double coarser_step(double step) {
+    const double mag = std::pow(10.0, std::floor(std::log10(step)));
+    const double f = step / mag;
+    return (f < 1.5 ? 2.0 : f < 3.0 ? 5.0 : 10.0) * mag;
+}
+
+double linear_step(const ChartAxis& axis) {
+    const double span = axis.max - axis.min;
+    // Between two counts there is nothing to read: a rank of 1.5 does not occur.
+    return axis.whole ? std::max(nice_step(span), 1.0) : nice_step(span);
+}
+
+std::vector<double> linear_ticks_by(const ChartAxis& axis, double step) {
     const double span = axis.max - axis.min;
     if (!(std::isfinite(span) && span > 0.0)) return {axis.min};
-    // Between two counts there is nothing to read: a rank of 1.5 does not occur.
-    const double step = axis.whole ? std::max(nice_step(span), 1.0) : nice_step(span);
     const double eps = 1e-9 * step;
     const double limit = axis.max + eps;
     std::vector<double> ticks;
@@ -86,6 +97,10 @@ std::vector<double> linear_ticks(const ChartAxis& axis) {
          t += step)
         ticks.push_back(std::fabs(t) < eps ? 0.0 : t);
     return ticks;
+}
+
+std::vector<double> linear_ticks(const ChartAxis& axis) {
+    return linear_ticks_by(axis, linear_step(axis));
 }
 
 std::vector<double> log_ticks(const ChartAxis& axis) {
@@ -153,22 +168,49 @@ unsigned tick_digits(const std::vector<double>& ticks) {
     return most_digits;
 }
 
+// Where a tick's label is centred: an end label is moved in so that it does not
+// overhang the figure.
+double x_label_centre(double px, double half) {
+    return std::clamp(px, edge_room + half, std::max(edge_room + half, view_width - edge_room - half));
+}
+
+// Whether every label stands at least a character's width from the next.
+bool x_labels_apart(const ChartAxis& axis, const std::vector<double>& ticks,
+                    const std::vector<std::string>& labels, const TextStyle& style) {
+    const double gap = text_width("0", style);
+    double last_right = -1e300;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double half = text_width(labels[i], style) / 2.0;
+        const double x = x_label_centre(axis_pixel(axis, ticks[i]), half);
+        if (x - half < last_right + gap) return false;
+        last_right = x + half;
+    }
+    return true;
+}
+
 void draw_x_grid(std::string& body, const ChartAxis& axis) {
     const TextStyle tick = text_style_of_class("tnp-t");
     double last_right = -1e300;
-    const std::vector<double> ticks = axis_ticks(axis);
-    const std::vector<std::string> labels = tick_texts(ticks, tick_digits(ticks));
+    std::vector<double> ticks = axis_ticks(axis);
+    std::vector<std::string> labels = tick_texts(ticks, tick_digits(ticks));
+    // Labels that crowd (0.0025 0.003 0.0035) take the next step, every one of them shown,
+    // rather than keep a step whose labels run together or go missing one by one.
+    if (!axis.log)
+        for (double step = linear_step(axis);
+             ticks.size() > 2 && !x_labels_apart(axis, ticks, labels, tick);) {
+            step = coarser_step(step);
+            ticks = linear_ticks_by(axis, step);
+            labels = tick_texts(ticks, tick_digits(ticks));
+        }
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         const double v = ticks[i];
         const double px = axis_pixel(axis, v);
         const std::string p = svg_f1(px);
         body += "<line class=\"tnp-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
-        // An end label is moved in so that it does not overhang the figure; a
-        // label that would run into the one before keeps its grid line only.
+        // A label that would still run into the one before keeps its grid line only.
         const std::string& label = labels[i];
         const double half = text_width(label, tick) / 2.0;
-        const double x =
-            std::clamp(px, edge_room + half, std::max(edge_room + half, view_width - edge_room - half));
+        const double x = x_label_centre(px, half);
         if (x - half < last_right + 4.0) continue;
         last_right = x + half;
         body += "<text class=\"tnp-t\" x=\"" + svg_f1(x) + "\" y=\"298\" text-anchor=\"middle\">";

@@ -150,11 +150,12 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
             "\" r=\"8\"/><circle class=\"tnp-m\" cx=\"" + mx + "\" cy=\"" + my + "\" r=\"4\"/>";
     body += "<text class=\"tnp-lt\" x=\"" + tn::svg_num(504) + "\" y=\"37\" text-anchor=\"end\">" +
             tn::svg_escape("light " + sig4(vmin) + " to dark " + sig4(vmax)) + "</text>";
+    // A sentence: its first word capitalised, as the pack's meanings are not.
     const std::string caption =
-        output_label + " (" + std::string(output) + ") over " + std::string(x_input) + " from " +
-        sig4(xs.lo) + " to " + sig4(xs.hi) + " and " + std::string(y_input) + " from " + sig4(ys.lo) +
-        " to " + sig4(ys.hi) + (xs.log || ys.log ? " (logarithmic axes)" : "") + ": each of the " +
-        std::to_string(cells.size()) +
+        tn::capitalize_first(output_label) + " (" + std::string(output) + ") over " + std::string(x_input) +
+        " from " + sig4(xs.lo) + " to " + sig4(xs.hi) + " and " + std::string(y_input) + " from " +
+        sig4(ys.lo) + " to " + sig4(ys.hi) + (xs.log || ys.log ? " (logarithmic axes)" : "") +
+        ": each of the " + std::to_string(cells.size()) +
         " cells is one computation of the model, shaded by its value (darker is larger; a blank cell: inputs the model refuses). "
         "Marked: the inputs given, " +
         std::string(output) + " = " + sig4(*vout) + ".";

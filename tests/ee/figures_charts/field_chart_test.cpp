@@ -2,6 +2,9 @@
 // checked against rectangles worked out in python3.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "charts_test_support.hpp"
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
@@ -37,7 +40,7 @@ TEST(FieldChart, MagnitudeOverRealAndImaginary) {
                  R"j(<text class="tnp-lt" x="504" y="37" text-anchor="end">light 2.5 to dark 7.5</text>)j"));
     EXPECT_TRUE(contains(figure.svg, ">magnitude = 5</text>"));
     EXPECT_EQ(figure.caption.rfind(
-                  "magnitude (magnitude) over real from 1.5 to 4.5 and imag from 2 to 6: each of the "
+                  "Magnitude (magnitude) over real from 1.5 to 4.5 and imag from 2 to 6: each of the "
                   "143 cells is one computation of the model, shaded by its value (darker is larger; a "
                   "blank cell: inputs the model refuses). Marked: the inputs given, magnitude = 5.",
                   0),
@@ -74,6 +77,8 @@ TEST(FieldChart, RangesAndUnits) {
         // The output's meaning comes from the pack; compare from the output symbol on.
         const std::string tail = std::string(c.caption_start).substr(std::string(c.caption_start).find('('));
         EXPECT_TRUE(contains(caption, tail)) << caption;
+        // A sentence under the figure begins with a capital, whatever the pack's meaning.
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(caption.front()))) << caption;
         EXPECT_TRUE(contains(slots[0]->svg, std::string(">") + c.axis_title + "</text>")) << c.key;
     }
 }

@@ -82,6 +82,15 @@ std::pair<double, double> cell_edges(const std::vector<double>& g, std::size_t i
     return {lower, upper};
 }
 
+// " J" after the output's value, as the other figures of the answer write it; nothing
+// for a pure number.
+std::string output_unit_suffix(const tn::Answer& answer, std::string_view output) {
+    for (const tn::AnswerValue& v : answer.values)
+        if (v.symbol == output && !v.unit.empty() && v.unit != "1")
+            return " " + std::string(tn::unit_display_text(v.unit));
+    return {};
+}
+
 std::string fixed2(double x) {
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2);
@@ -141,7 +150,8 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
                 "\" width=\"" + tn::svg_f1(std::fabs(px_hi - px_lo) + 0.6) + "\" height=\"" +
                 tn::svg_f1(std::fabs(py_lo - py_hi) + 0.6) + "\" fill-opacity=\"" + fixed2(opacity) + "\"/>";
     }
-    const std::string chart_title = std::string(output) + " = " + sig4(*vout);
+    const std::string unit = output_unit_suffix(context.answer, output);
+    const std::string chart_title = std::string(output) + " = " + sig4(*vout) + unit;
     tn::draw_chart_frame(body, x_axis, y_axis, axis_title(x_input, input_unit_text(context, x_input)),
                          axis_title(y_input, input_unit_text(context, y_input)), chart_title);
     const std::string mx = tn::svg_f1(tn::axis_pixel(x_axis, *wx));
@@ -149,7 +159,7 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
     body += "<circle class=\"tnp-k\" cx=\"" + mx + "\" cy=\"" + my +
             "\" r=\"8\"/><circle class=\"tnp-m\" cx=\"" + mx + "\" cy=\"" + my + "\" r=\"4\"/>";
     body += "<text class=\"tnp-lt\" x=\"" + tn::svg_num(504) + "\" y=\"37\" text-anchor=\"end\">" +
-            tn::svg_escape("light " + sig4(vmin) + " to dark " + sig4(vmax)) + "</text>";
+            tn::svg_escape("light " + sig4(vmin) + " to dark " + sig4(vmax) + unit) + "</text>";
     // A sentence: its first word capitalised, as the pack's meanings are not.
     const std::string caption =
         tn::capitalize_first(output_label) + " (" + std::string(output) + ") over " + std::string(x_input) +
@@ -158,7 +168,7 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
         ": each of the " + std::to_string(cells.size()) +
         " cells is one computation of the model, shaded by its value (darker is larger; a blank cell: inputs the model refuses). "
         "Marked: the inputs given, " +
-        std::string(output) + " = " + sig4(*vout) + ".";
+        std::string(output) + " = " + sig4(*vout) + unit + ".";
     return tn::make_model_figure(context, "field", title, caption, body, 340);
 }
 

@@ -81,6 +81,13 @@ TEST(FieldChart, RangesAndUnits) {
         EXPECT_TRUE(std::isupper(static_cast<unsigned char>(caption.front()))) << caption;
         EXPECT_TRUE(contains(slots[0]->svg, std::string(">") + c.axis_title + "</text>")) << c.key;
     }
+    // The output's value with its unit, as the answer's other figures write it.
+    Solved energy("inductor_energy", R"j({"L": "0.05 H", "I": "2 A"})j");
+    ASSERT_TRUE(energy.solved());
+    const auto slots = ee::figure_slots(*energy.context);
+    ASSERT_TRUE(slots[0]);
+    EXPECT_TRUE(contains(slots[0]->svg, ">energy = 0.1 J</text>")) << slots[0]->svg;
+    EXPECT_TRUE(contains(slots[0]->svg, " to dark 0.3375 J</text>"));
 }
 
 TEST(FieldChart, TooFewCellsGiveNoFigure) {

@@ -137,19 +137,23 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
 
     const tn::ChartAxis x_axis = settled_axis(gx.front(), gx.back(), 96, 504, xs.log);
     const tn::ChartAxis y_axis = settled_axis(gy.front(), gy.back(), 278, 44, ys.log);
-    std::string body;
+    // The cells meet edge to edge, drawn without smoothing: translucent cells laid over
+    // one another, or smoothed where they meet, showed a darker mesh at every seam.
+    std::string body = "<g shape-rendering=\"crispEdges\">";
+    const auto tenth = [](double v) { return std::round(v * 10.0) / 10.0; };
     for (const Cell& c : cells) {
         const auto [x_lo, x_hi] = cell_edges(gx, c.i, xs.log);
         const auto [y_lo, y_hi] = cell_edges(gy, c.j, ys.log);
-        const double px_lo = tn::axis_pixel(x_axis, x_lo);
-        const double px_hi = tn::axis_pixel(x_axis, x_hi);
-        const double py_lo = tn::axis_pixel(y_axis, y_lo);
-        const double py_hi = tn::axis_pixel(y_axis, y_hi);
+        const double px_lo = tenth(tn::axis_pixel(x_axis, x_lo));
+        const double px_hi = tenth(tn::axis_pixel(x_axis, x_hi));
+        const double py_lo = tenth(tn::axis_pixel(y_axis, y_lo));
+        const double py_hi = tenth(tn::axis_pixel(y_axis, y_hi));
         const double opacity = vmax > vmin ? 0.08 + 0.82 * (c.value - vmin) / (vmax - vmin) : 0.5;
         body += "<rect class=\"tnp-hp\" x=\"" + tn::svg_f1(px_lo) + "\" y=\"" + tn::svg_f1(py_hi) +
-                "\" width=\"" + tn::svg_f1(std::fabs(px_hi - px_lo) + 0.6) + "\" height=\"" +
-                tn::svg_f1(std::fabs(py_lo - py_hi) + 0.6) + "\" fill-opacity=\"" + fixed2(opacity) + "\"/>";
+                "\" width=\"" + tn::svg_f1(std::fabs(px_hi - px_lo)) + "\" height=\"" +
+                tn::svg_f1(std::fabs(py_lo - py_hi)) + "\" fill-opacity=\"" + fixed2(opacity) + "\"/>";
     }
+    body += "</g>";
     const std::string unit = output_unit_suffix(context.answer, output);
     const std::string chart_title = std::string(output) + " = " + sig4(*vout) + unit;
     tn::draw_chart_frame(body, x_axis, y_axis, axis_title(x_input, input_unit_text(context, x_input)),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "charts_test_support.hpp"
@@ -29,11 +30,25 @@ TEST(FieldChart, MagnitudeOverRealAndImaginary) {
     EXPECT_EQ(count_of(figure.svg, "class=\"tnp-hp\""), 143U);
     EXPECT_EQ(s.context->solves_used, 143U);
     for (const char* rect : {
-             R"j(<rect class="tnp-hp" x="96.0" y="266.3" width="17.6" height="12.3" fill-opacity="0.08"/>)j",
-             R"j(<rect class="tnp-hp" x="283.0" y="149.3" width="34.6" height="24.0" fill-opacity="0.49"/>)j",
-             R"j(<rect class="tnp-hp" x="487.0" y="44.0" width="17.6" height="12.3" fill-opacity="0.90"/>)j",
+             R"j(<rect class="tnp-hp" x="96.0" y="266.3" width="17.0" height="11.7" fill-opacity="0.08"/>)j",
+             R"j(<rect class="tnp-hp" x="283.0" y="149.3" width="34.0" height="23.4" fill-opacity="0.49"/>)j",
+             R"j(<rect class="tnp-hp" x="487.0" y="44.0" width="17.0" height="11.7" fill-opacity="0.90"/>)j",
          })
         EXPECT_TRUE(contains(figure.svg, rect)) << rect;
+    // The cells tile the plot edge to edge, unsmoothed: the 143 of them cover its 408 by 234
+    // points once, where overlapping translucent cells once showed a darker mesh at every seam.
+    EXPECT_TRUE(contains(figure.svg, R"j(<g shape-rendering="crispEdges"><rect class="tnp-hp")j"));
+    double area = 0;
+    for (std::size_t at = figure.svg.find("<rect class=\"tnp-hp\""); at != std::string::npos;
+         at = figure.svg.find("<rect class=\"tnp-hp\"", at + 1)) {
+        double x = 0, y = 0, w = 0, h = 0;
+        ASSERT_EQ(
+            std::sscanf(figure.svg.c_str() + at,
+                        R"j(<rect class="tnp-hp" x="%lf" y="%lf" width="%lf" height="%lf")j", &x, &y, &w, &h),
+            4);
+        area += w * h;
+    }
+    EXPECT_NEAR(area, 408.0 * 234.0, 1.0);
     EXPECT_TRUE(contains(figure.svg, R"j(<circle class="tnp-k" cx="300.0" cy="161.0" r="8"/>)j"));
     EXPECT_TRUE(
         contains(figure.svg,

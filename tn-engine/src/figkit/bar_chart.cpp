@@ -25,6 +25,12 @@ std::optional<double> bar_value(const BarSeries& series, std::size_t i) {
 // on a linear axis of 234 px.
 constexpr double sliver_ratio = 100.0;
 
+// The baselines a bar's value text may take inside the frame (y 44 to 278) with its
+// 13 px line; a bar this tall holds the text just inside its end.
+constexpr double value_text_top = 55.0;
+constexpr double value_text_bottom = 272.0;
+constexpr double value_text_room = 19.0;
+
 // The largest magnitude over the smallest nonzero magnitude of the highlighted bars, 0 for none.
 double highlighted_spread(const std::vector<BarSeries>& series, const std::vector<std::size_t>& highlighted) {
     if (series.size() != 1 || highlighted.empty()) return 0.0;
@@ -110,9 +116,14 @@ std::string draw_bar_chart(const std::vector<std::string>& categories, const std
             const bool lit = std::find(highlighted.begin(), highlighted.end(), i) != highlighted.end();
             if (value_texts || (sliver && lit && !axis->log)) {
                 // A negative bar's text goes under its lower end. Either one stays inside the
-                // frame, over the bar's end where the room beyond it is too small.
-                double ty = *v >= 0.0 || axis->log ? y - 4.0 : y + std::fabs(yv - y0) + 13.0;
-                ty = std::clamp(ty, 55.0, 278.0 - 6.0);
+                // frame: where the room beyond the bar's end is too small, the text goes just
+                // inside that end when the bar can hold it, across no edge of it.
+                const bool down = *v < 0.0 && !axis->log;
+                const double end = down ? y + std::fabs(yv - y0) : y;
+                double ty = down ? end + 13.0 : end - 4.0;
+                if ((ty < value_text_top || ty > value_text_bottom) && std::fabs(yv - y0) >= value_text_room)
+                    ty = down ? end - 5.0 : end + 15.0;
+                ty = std::clamp(ty, value_text_top, value_text_bottom);
                 body += fmt::format(R"(<text class="tnp-bt" x="{}" y="{}" text-anchor="middle">{}</text>)",
                                     svg_f1(x + w / 2.0), svg_f1(ty), svg_escape(figure_number_text(*v, 4)));
             }

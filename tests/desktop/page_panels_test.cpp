@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
 
 #include "automation/perform_action.hpp"
 #include "data/catalogue.hpp"
 #include "data/model_id.hpp"
 #include "frame_harness.hpp"
 #include "ui/capability_panels.hpp"
+#include "ui/fonts.hpp"
 
 namespace {
 
@@ -280,6 +285,42 @@ TEST(AnswerCard, LargeFormFromOneHundredSeventyPoints) {
         EXPECT_FLOAT_EQ(found->size, c.size);
         EXPECT_NE(std::ranges::find(texts, "  V", &DrawnText::text), texts.end());
         EXPECT_NE(std::ranges::find(texts, " A", &DrawnText::text), texts.end());
+    }
+}
+
+// A value, its unit and its meaning on one row stand on one baseline: the units
+// once sat raised, like exponents, and the meanings above them. The baseline is the
+// line's top and the face's ascent at that size, as the toolkit lays its glyphs.
+TEST(AnswerCard, AValueItsUnitAndItsMeaningShareABaseline) {
+    const auto baseline = [](const DrawnText& t) {
+        const ImFont* font = family_font(t.family, t.size);
+        return t.rect.y + font->Ascent * t.size / font->FontSize;
+    };
+    struct Case {
+        float height;
+        std::vector<std::vector<std::string>> rows;  // texts that share a baseline
+    };
+    // 170 points and more give the large form, less the compact one.
+    for (const Case& c : {Case{200, {{"8", "  V"}, {"0.004", " A", "current through the divider"}}},
+                          Case{150, {{"8", "  V"}}}}) {
+        SCOPED_TRACE(c.height);
+        FrameHarness h;
+        CapabilityPage& page = solved_page(*h.app);
+        page.answer->rows.push_back({"Vout", "output voltage", "8", "8", "V"});
+        page.answer->rows.push_back({"I", "current through the divider", "0.004", "0.004", "A"});
+        h.session.run_frame([&] {
+            show_answer_panel(*h.app, theme_for(false), {10, 10, 600, 10 + c.height}, page);
+        });
+        const auto& texts = h.session.last_record().texts;
+        for (const auto& row : c.rows) {
+            const auto first = std::ranges::find(texts, row.front(), &DrawnText::text);
+            ASSERT_NE(first, texts.end()) << row.front();
+            for (const std::string& other : row) {
+                const auto found = std::ranges::find(texts, other, &DrawnText::text);
+                ASSERT_NE(found, texts.end()) << other;
+                EXPECT_NEAR(baseline(*found), baseline(*first), 0.5) << other;
+            }
+        }
     }
 }
 

@@ -213,4 +213,27 @@ TEST(WholeLines, EveryCapabilitysCardsEndOnWholeLines) {
     EXPECT_GT(input_texts, answers.size() * (std::size(sizes) - 1) * 2);
 }
 
+// The navigation list, opened at each capability (which scrolls it to the capability's
+// row) and scrolled by a part of a row, shows its rows whole: the first row under the
+// search field was once cut through its middle.
+TEST(WholeLines, TheNavigationListShowsWholeRows) {
+    const std::vector<std::string> keys = torven_test::procedure_keys();
+    std::size_t texts = 0;
+    for (const Size size : {Size{1320, 860}, Size{1024, 700}, Size{1000, 480}}) {
+        FrameHarness h(size.width, size.height);
+        for (const std::string& key : keys) {
+            const std::string where = fmt::format("{} at {}x{}", key, size.width, size.height);
+            open_capability(*h.app, model_id, key, false);
+            h.frame();
+            h.frame();
+            texts += expect_whole_lines(*h.app, "navigation", where);
+            h.app->scroll_request = ScrollRequest{"navigation", 0, 7.5f};
+            h.frame();
+            h.frame();
+            expect_whole_lines(*h.app, "navigation", where + ", scrolled");
+        }
+    }
+    EXPECT_GT(texts, keys.size() * 3 * 5);
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 // were computed apart in python3.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "chart_markup.hpp"
+#include "figure_geometry.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 
@@ -25,9 +28,10 @@ BarSeries filled(std::size_t n, double value, std::string name = "") {
 TEST(ChartBarChart, AllZeroValuesExactly) {
     const std::string body = tn::draw_simple_bar_chart({"a", "b"}, {0, 0}, {}, "x", "y", "t");
     std::string frame;
-    tn::draw_chart_frame(frame, std::nullopt, tn::ChartAxis{-1.0 - 0.12, 1.0 + 0.12, 278, 44, false}, "x",
-                         "y", "t");
-    // The axis runs from -1.12 to 1.12; zero, the baseline, is at y 161.
+    tn::draw_chart_frame(frame, std::nullopt, tn::ChartAxis{-1.0 - 0.12, 1.0 + 0.12, 278, 44, false, true},
+                         "x", "y", "t");
+    // The axis runs from -1.12 to 1.12; zero, the baseline, is at y 161. The values are
+    // whole, so are the ticks.
     EXPECT_EQ(body, frame + R"(<rect class="tnp-b" x="168.0" y="161.0" width="59.0" height="0.5"/>)"
                             R"(<text class="tnp-bt" x="198.0" y="157.0" text-anchor="middle">0</text>)"
                             R"(<text class="tnp-t" x="198.0" y="298" text-anchor="middle">a</text>)"
@@ -45,12 +49,15 @@ TEST(ChartBarChart, ValueAxis) {
     const std::string linear = tn::draw_simple_bar_chart({"a", "b"}, {1, 1e4}, {}, "", "", "");
     EXPECT_NE(linear.find(R"(<rect class="tnp-b" x="372.0" y="56.5" width="59.0" height="208.9"/>)"),
               std::string::npos);
-    // A negative bar hangs from zero, its text 13 under its end; no text above y 55.
+    // A negative bar hangs from zero, its text 13 under its end; no text above y 55, and none
+    // whose baseline passes y 272, below which it would cross the frame's lower line at 278.
+    // Where the room beyond the end is too small, the text stands just inside that end:
+    // 5 above the lower end at 265.5, 15 under the upper end at 56.5.
     const std::string negative = tn::draw_simple_bar_chart({"a", "b"}, {-2, 4}, {}, "", "", "");
     EXPECT_NE(negative.find(R"(<rect class="tnp-b" x="168.0" y="195.8" width="59.0" height="69.6"/>)"
-                            R"(<text class="tnp-bt" x="198.0" y="278.5" text-anchor="middle">-2</text>)"),
+                            R"(<text class="tnp-bt" x="198.0" y="260.5" text-anchor="middle">-2</text>)"),
               std::string::npos);
-    EXPECT_NE(negative.find(R"(<text class="tnp-bt" x="402.0" y="55.0" text-anchor="middle">4</text>)"),
+    EXPECT_NE(negative.find(R"(<text class="tnp-bt" x="402.0" y="71.5" text-anchor="middle">4</text>)"),
               std::string::npos);
 }
 
@@ -184,6 +191,51 @@ TEST(ChartTitledBarChart, NarrowCellsTitleAndHeaders) {
     EXPECT_EQ(chart.height, 110.0);  // 56 + 19.5 + 8 + 10 is below the floor
     EXPECT_TRUE(chart_test::well_formed(chart.svg));
     EXPECT_EQ(tn::draw_titled_bar_chart({}, {}, "").height, 110.0);
+}
+
+// Closed-loop poles at -2.618 and -0.382, a gain of -10 beside -5: the longest negative bar
+// ends 12 px above the frame's lower line, too little for its text under it, which once
+// crossed that line. Every value text lies inside the frame, and a whole-valued axis
+// (counts) has whole ticks.
+TEST(ChartBarChart, ValueTextsStayInsideTheFrame) {
+    const std::vector<std::vector<double>> cases = {{-2.618, -0.382}, {-10, -5, -10}, {1, 2, 3}, {-5, 8}};
+    for (const auto& values : cases) {
+        SCOPED_TRACE(values.front());
+        std::vector<std::string> categories;
+        for (std::size_t i = 0; i < values.size(); ++i) categories.push_back(std::to_string(i + 1));
+        const std::string body = tn::draw_simple_bar_chart(categories, values, {}, "Entry", "Value", "");
+        EXPECT_EQ(tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340)),
+                  std::vector<std::string>{});
+    }
+    const std::string counts = tn::draw_simple_bar_chart({"a", "b", "c"}, {1, 2, 3}, {}, "", "", "");
+    EXPECT_EQ(counts.find(R"(text-anchor="end">0.5<)"), std::string::npos);
+    EXPECT_NE(counts.find(R"(text-anchor="end">1<)"), std::string::npos);
+}
+
+// A value text that would leave the frame beyond its bar's end goes just inside that
+// end; it once straddled the end, the bar's edge running through its digits.
+TEST(ChartBarChart, AValueTextCrossesNoEndOfItsBar) {
+    const std::regex bar_then_text(
+        R"re(<rect class="tnp-b\d?" x="[^"]+" y="([^"]+)" width="[^"]+" height="([^"]+)"/><text class="tnp-bt" x="[^"]+" y="([^"]+)")re");
+    const std::vector<std::vector<double>> cases = {
+        {-2.618, -0.382}, {-10, -5, -10}, {1, 2, 3}, {-5, 8}, {3, -3}};
+    for (const auto& values : cases) {
+        SCOPED_TRACE(values.front());
+        std::vector<std::string> categories;
+        for (std::size_t i = 0; i < values.size(); ++i) categories.push_back(std::to_string(i + 1));
+        const std::string body = tn::draw_simple_bar_chart(categories, values, {}, "Entry", "Value", "");
+        std::size_t texts = 0;
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), bar_then_text);
+             it != std::sregex_iterator(); ++it, ++texts) {
+            const double top = std::stod((*it)[1]), bottom = top + std::stod((*it)[2]);
+            const double baseline = std::stod((*it)[3]);
+            // The digits of a 13 px text reach about 10 px above the baseline, 3 below.
+            for (const double end : {top, bottom})
+                EXPECT_FALSE(end > baseline - 10.0 && end < baseline + 3.0)
+                    << "a bar's end at y " << end << " runs through its text at " << baseline;
+        }
+        EXPECT_EQ(texts, values.size());
+    }
 }
 
 }  // namespace

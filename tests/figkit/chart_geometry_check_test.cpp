@@ -1,5 +1,6 @@
 // The geometry check of the figure walk sees the faults a person sees: a label
-// on a curve, legend entries run together, a title past the edge.
+// on a curve, legend entries run together, a title past the edge, a text across
+// the chart's frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +74,19 @@ TEST(ChartGeometryCheck, SeesATextOnAWireOrSymbol) {
     EXPECT_FALSE(
         tn_test::geometry_faults(document(triangle + R"(<text class="tnp-lt" x="270" y="132">gain</text>)"))
             .empty());
+}
+
+TEST(ChartGeometryCheck, SeesATextAcrossTheFrame) {
+    const std::string frame = R"(<rect class="tnp-f" x="96" y="44" width="408" height="234"/>)";
+    // A bar's value 13 under its end, the end 12 above the frame's lower line.
+    const std::string across =
+        frame + R"(<text class="tnp-bt" x="198" y="279" text-anchor="middle">-2</text>)";
+    EXPECT_FALSE(tn_test::geometry_faults(document(across)).empty());
+    const std::string inside =
+        frame + R"(<text class="tnp-bt" x="198" y="272" text-anchor="middle">-2</text>)";
+    EXPECT_TRUE(tn_test::geometry_faults(document(inside)).empty());
+    const std::string below = frame + R"(<text class="tnp-t" x="198" y="298" text-anchor="middle">2</text>)";
+    EXPECT_TRUE(tn_test::geometry_faults(document(below)).empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "figkit/chart_scale.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace {
 
@@ -301,3 +302,32 @@ TEST(ChartSampleValues, EvenAndGeometric) {
 }
 
 }  // namespace
+
+namespace {
+// The text of the marked point's label in a chart body.
+std::string marker_text(const std::string& body) {
+    const std::string open = "<text class=\"tnp-mt\"";
+    const auto at = body.find(open);
+    if (at == std::string::npos) return "";
+    const auto start = body.find('>', at) + 1;
+    return body.substr(start, body.find("</text>", start) - start);
+}
+}  // namespace
+
+TEST(ChartLineChart, ALongMarkerLabelKeepsBothOfItsValues) {
+    // A low flat line leaves the whole upper chart free for the label.
+    const LineSeries flat = series_of({{0, 0}, {20, 0.012}});
+    const std::string long_name = "In = 0.012 A at the number in netlist = 12";
+    const std::string shown =
+        marker_text(chart({flat}, 0, 20, false, false, false, ChartPoint{12, 0.0072}, long_name));
+    EXPECT_LE(tn::utf8_length(shown), 40U) << shown;
+    EXPECT_EQ(shown.rfind("In = 0.012 A at the number", 0), 0U) << shown;
+    EXPECT_TRUE(shown.ends_with("... = 12")) << shown;
+    // A label that fits is left whole.
+    const std::string whole = "Vout = 4.615 V at R = 12";
+    EXPECT_EQ(marker_text(chart({flat}, 0, 20, false, false, false, ChartPoint{12, 0.0072}, whole)), whole);
+    // Where the values leave too little room for the name, Y's value stands alone.
+    const std::string crowded = "Vout = 4.615384615384615 V at the x = 12.000000000000001";
+    EXPECT_EQ(marker_text(chart({flat}, 0, 20, false, false, false, ChartPoint{12, 0.0072}, crowded)),
+              "Vout = 4.615384615384615 V");
+}

@@ -126,7 +126,8 @@ TEST(ChartReference, ThreeBarSeries) {
                 R"svg(<text class="tnp-bt" x="158.0" y="259.5" text-anchor="middle">-0.5</text>)svg"
                 R"svg(<text class="tnp-t" x="136.8" y="298" text-anchor="middle">alpha</text>)svg"
                 R"svg(<rect class="tnp-b" x="186.6" y="233.8" width="20.2" height="31.7"/>)svg"
-                R"svg(<text class="tnp-bt" x="197.2" y="278.5" text-anchor="middle">-1.25</text>)svg"
+                // 13 under the bar's end would cross the frame at 278: over the end instead.
+                R"svg(<text class="tnp-bt" x="197.2" y="260.5" text-anchor="middle">-1.25</text>)svg"
                 R"svg(<rect class="tnp-b2" x="207.8" y="183.2" width="20.2" height="50.6"/>)svg"
                 R"svg(<text class="tnp-bt" x="218.4" y="179.2" text-anchor="middle">2</text>)svg"
                 R"svg(<text class="tnp-t" x="218.4" y="298" text-anchor="middle">beta</text>)svg"
@@ -136,7 +137,7 @@ TEST(ChartReference, ThreeBarSeries) {
                 R"svg(<text class="tnp-bt" x="321.2" y="71.5" text-anchor="middle">6.25</text>)svg"
                 R"svg(<text class="tnp-t" x="300.0" y="298" text-anchor="middle">gamma</text>)svg"
                 R"svg(<rect class="tnp-b" x="349.8" y="56.5" width="20.2" height="177.3"/>)svg"
-                R"svg(<text class="tnp-bt" x="360.4" y="55.0" text-anchor="middle">7</text>)svg"
+                R"svg(<text class="tnp-bt" x="360.4" y="71.5" text-anchor="middle">7</text>)svg"
                 R"svg(<rect class="tnp-b2" x="371.0" y="132.5" width="20.2" height="101.3"/>)svg"
                 R"svg(<text class="tnp-bt" x="381.6" y="128.5" text-anchor="middle">4</text>)svg"
                 R"svg(<rect class="tnp-b3" x="392.2" y="233.8" width="20.2" height="0.5"/>)svg"

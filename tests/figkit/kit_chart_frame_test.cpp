@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "figure_geometry.hpp"
@@ -202,6 +203,68 @@ TEST(KitChartFrame, YLabelsDifferAndFitTheMargin) {
         }
         EXPECT_EQ(tn_test::geometry_faults(tn::svg_document("f", "t", "c", body, 340)),
                   std::vector<std::string>{});
+    }
+}
+
+struct AxisLabels {
+    double min, max;
+    bool whole;
+    std::vector<std::string_view> labels;  // the x labels, left to right, every one of them
+};
+
+// The labels of one axis in one form, as a person writes them: a resistance of 20 kΩ
+// is 20000, not 2e+04 beside 8000, and 5e-05 does not stand beside 0.0001. Past a
+// million the exponents stay, for all of them. A whole-valued axis (a rank, a count)
+// has its ticks on whole numbers only.
+TEST(KitChartFrame, AxisLabelsShareOneForm) {
+    const AxisLabels cases[] = {
+        {11750.0, 82250.0, false, {"20000", "30000", "40000", "50000", "60000", "70000", "80000"}},
+        {5875.0, 17500.0, false, {"6000", "8000", "10000", "12000", "14000", "16000"}},
+        {25000.0, 175000.0, false, {"50000", "100000", "150000"}},
+        {5e-05, 0.00031, false, {"0.00005", "0.0001", "0.00015", "0.0002", "0.00025", "0.0003"}},
+        {0.0, 1e6, false, {"0", "2e+05", "4e+05", "6e+05", "8e+05", "1e+06"}},
+        {0.94, 2.06, true, {"1", "2"}},
+        {-0.12, 3.12, true, {"0", "1", "2", "3"}},
+        {0.94, 2.06, false, {"1", "1.2", "1.4", "1.6", "1.8", "2"}},
+    };
+    for (const AxisLabels& c : cases) {
+        SCOPED_TRACE(c.labels.back());
+        std::string body;
+        tn::draw_chart_frame(body, tn::ChartAxis{c.min, c.max, 96, 504, false, c.whole}, std::nullopt, "", "",
+                             "");
+        std::vector<std::string> seen;
+        for (std::size_t at = body.find(R"(y="298" text-anchor="middle">)"); at != std::string::npos;
+             at = body.find(R"(y="298" text-anchor="middle">)", at + 1)) {
+            const std::size_t from = body.find('>', at) + 1;
+            seen.emplace_back(body.substr(from, body.find('<', from) - from));
+        }
+        EXPECT_EQ(seen, std::vector<std::string>(c.labels.begin(), c.labels.end()));
+    }
+}
+
+// An axis whose labels would run together takes a coarser step and shows every label:
+// capacitances from 25 to 175 nF once lost 1.2e-07 between 1e-07 and 1.4e-07, and
+// transconductances from 5e-05 to 0.00035 stood label against label.
+TEST(KitChartFrame, CrowdedXLabelsTakeACoarserStep) {
+    const std::pair<double, double> axes[] = {{2.5e-08, 1.75e-07}, {5e-05, 0.00035}, {0.0005, 0.0035},
+                                              {1175.0, 8225.0},    {-1e6, 1e6},      {0.0, 10.0}};
+    for (const auto& [lo, hi] : axes) {
+        SCOPED_TRACE(hi);
+        std::string body;
+        tn::draw_chart_frame(body, tn::ChartAxis{lo, hi, 96, 504, false}, std::nullopt, "", "", "");
+        const tn_test::FigureGeometry g = tn_test::read_geometry(tn::svg_document("f", "t", "c", body, 340));
+        std::vector<tn_test::GeoBox> labels;
+        for (const tn_test::GeoText& t : g.texts)
+            if (t.css_class == "tnp-t") labels.push_back(t.box);
+        std::size_t grid_lines = 0;
+        for (std::size_t at = body.find(R"(y1="44")"); at != std::string::npos;
+             at = body.find(R"(y1="44")", at + 1))
+            ++grid_lines;
+        EXPECT_EQ(labels.size(), grid_lines);  // no grid line without its number
+        EXPECT_GE(labels.size(), 3u);
+        const double gap = tn::text_width("0", tn::text_style_of_class("tnp-t"));
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_GE(labels[i].left - labels[i - 1].right, gap - 1e-9) << i;
     }
 }
 

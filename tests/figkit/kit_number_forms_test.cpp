@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tn/figure_kit.hpp"
@@ -200,6 +201,21 @@ TEST(KitNumberForms, SignificantText) {
     // No digits or a negative count is taken as one digit, never a failure.
     EXPECT_EQ(tn::significant_text(2.5, 0), "2");
     EXPECT_EQ(tn::significant_text(3.5, -7), "4");
+}
+
+// Python's '%.4g' for the digits, then '%.6g' of the rounded value (of the value itself
+// when it is a whole number) where that falls from 1e4 up to 1e6.
+TEST(KitNumberForms, FigureNumberText) {
+    const std::pair<double, std::string_view> cases[] = {
+        {47000.0, "47000"},   {11750.0, "11750"},    {-32767.0, "-32767"},  {12345.678, "12350"},
+        {-47000.4, "-47000"}, {99999.5, "100000"},   {123456.0, "123456"},  {999999.7, "1e+06"},
+        {1e6, "1e+06"},       {5e-05, "5e-05"},      {3.14159265, "3.142"}, {9999.0, "9999"},
+        {-0.0, "-0"},         {std::nan(""), "nan"},
+    };
+    for (const auto& [x, text] : cases) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(tn::figure_number_text(x, 4), text);
+    }
 }
 
 }  // namespace

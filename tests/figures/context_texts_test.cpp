@@ -88,7 +88,7 @@ const OutputCase output_cases[] = {
     {"Vout", "V", "5.0", "Vout = 5 V"},
     {"Vout", "1", "5.0", "Vout = 5"},
     {"Vout", "", "1234567", "Vout = 1.235e+06"},
-    {"r", "ohm", "-0.000012345", "r = -1.234e-05 ohm"},
+    {"r", "ohm", "-0.000012345", "r = -1.234e-05 Ω"},
     {"x", "V", "[1, 2, 3, 4, 5, 6]", "x = [1, 2, 3, 4, ...] V"},
     {"x", "V", "[1.23456, 2, 3, 4]", "x = [1.235, 2, 3, 4] V"},
     {"x", "", "[1, null]", std::nullopt},
@@ -102,6 +102,11 @@ const OutputCase output_cases[] = {
     {"z", "", "{\"re\": 1, \"im\": null}", std::nullopt},
     {"n", "", "null", std::nullopt},
     {"n", "", "1e999", std::nullopt},
+    // From 10^4 up to 10^6 in plain digits, the ohm as its sign; a whole number keeps every digit.
+    {"R", "ohm", "47000", "R = 47000 Ω"},
+    {"f", "Hz", "12345.678", "f = 12350 Hz"},
+    {"n", "", "-32767", "n = -32767"},
+    {"P", "W", "999999.7", "P = 1e+06 W"},
 };
 
 TEST(CaptionTexts, OutputValueText) {

@@ -49,8 +49,8 @@ TEST(SweepsCurve, DividerOutputAgainstTheBottomResistor) {
     EXPECT_EQ(f->title,
               "Output voltage across R2 (unloaded) as bottom resistor (from the output to ground) varies");
     EXPECT_EQ(f->caption,
-              "Output voltage across R2 (unloaded) as R2 runs from 500 to 3500 ohm, every other input as you "
-              "entered it (9 solutions). Marked: your R2 = 2000 ohm gives Vout = 8.");
+              "Output voltage across R2 (unloaded) as R2 runs from 500 to 3500 Ω, every other input as you "
+              "entered it (9 solutions). Marked: your R2 = 2000 Ω gives Vout = 8 V.");
     // Nine samples over 0.25 to 1.75 times 2000 ohm; the user's own needs no re-solve.
     EXPECT_EQ(s.budget.solves, 8u);
     std::vector<double> xs;
@@ -60,7 +60,8 @@ TEST(SweepsCurve, DividerOutputAgainstTheBottomResistor) {
     // rather than giving way to the bare symbol.
     EXPECT_NE(f->body.find(">Output voltage across R2… (V)<"), std::string::npos);
     EXPECT_EQ(f->body.find(">Vout (V)<"), std::string::npos);
-    EXPECT_NE(f->body.find("Vout = 8 at R2 = 2000"), std::string::npos);
+    // The marked point's values with their units, the ohm as the axis title writes it.
+    EXPECT_NE(f->body.find("Vout = 8 V at R2 = 2000 Ω"), std::string::npos);
     sweeps_test::expect_clean_markup(f->body);
 }
 
@@ -75,7 +76,7 @@ TEST(SweepsCurve, TooFewAnswersOrAFlatOutputGiveNoCurve) {
         const std::optional<FigureBody> f = draw_sweep_figure(s.budget, s.plan, divider_r2(), 9);
         ASSERT_TRUE(f);
         EXPECT_NE(
-            f->caption.find("runs from 500 to 3500 ohm, every other input as you entered it (3 solutions)."),
+            f->caption.find("runs from 500 to 3500 Ω, every other input as you entered it (3 solutions)."),
             std::string::npos);
         expect_points_follow(sweeps_test::path_points(f->body, "tnp-c"), {500.0, 2000.0, 3500.0},
                              divider_vout);

@@ -56,7 +56,7 @@ TEST(SweepsStages, FirstSweepPointsFollowTheBudget) {
         EXPECT_EQ(list[0].kind, "curve");
         EXPECT_EQ(list[0].slug, "voltage-divider-live-1");
         EXPECT_EQ(solutions_in(list[0].caption), c.solutions);
-        EXPECT_TRUE(list[0].caption.ends_with(" gives Vout = 8." + divider_sentence));
+        EXPECT_TRUE(list[0].caption.ends_with(" gives Vout = 8 V." + divider_sentence));
     }
 }
 

@@ -1,7 +1,8 @@
 // What a person sees of a figure document, checked on its geometry: every text
 // measured with the kit's font table lies inside the view box, no two texts
 // overlap, no text crosses a plotted line or a marker, and every series that a
-// legend names shows somewhere. The strokes of schematic symbols and wires
+// legend names shows somewhere; a text lies wholly inside a chart's frame or
+// wholly outside it. The strokes of schematic symbols and wires
 // (and of the power triangle, drawn with them) count like plotted lines: a
 // label that touches a resistor reads as badly as one on a curve. The
 // document is read as the kit writes it.
@@ -49,6 +50,7 @@ struct FigureGeometry {
     std::vector<std::array<double, 4>> strokes;  // wires and symbol bodies (tnp-k classes)
     std::vector<GeoBox> markers;                 // marked points and dots
     std::vector<GeoBox> swatches;                // legend swatches (rect tnp-b*) at the legend row
+    std::vector<GeoBox> frames;                  // chart frames (rect tnp-f)
     GeoBox clip{-1e9, -1e9, 1e9, 1e9};           // where plotted lines are seen
 };
 
@@ -238,6 +240,10 @@ inline FigureGeometry read_geometry(std::string_view svg) {
             const double cx = number(attribute(tag, "cx")) + mx, cy = number(attribute(tag, "cy")) + my;
             const double r = number(attribute(tag, "r"));
             g.markers.push_back({cx - r, cy - r, cx + r, cy + r});
+        } else if (tag.rfind("<rect", 0) == 0 && css == "tnp-f") {
+            const double x = number(attribute(tag, "x")) + mx, y = number(attribute(tag, "y")) + my;
+            g.frames.push_back(
+                {x, y, x + number(attribute(tag, "width")), y + number(attribute(tag, "height"))});
         } else if (tag.rfind("<rect", 0) == 0 && css.rfind("tnp-b", 0) == 0 &&
                    attribute(tag, "width") == std::optional<std::string>("12") &&
                    attribute(tag, "height") == std::optional<std::string>("10")) {
@@ -295,6 +301,15 @@ inline std::vector<std::string> geometry_faults(std::string_view svg) {
                 faults.push_back(fmt::format("\"{}\" covers a marker", t.text));
                 break;
             }
+        // A text inside a chart's frame or outside it reads; one across its line does not.
+        for (const GeoBox& f : g.frames) {
+            const bool inside = t.box.left >= f.left && t.box.right <= f.right && t.box.top >= f.top &&
+                                t.box.bottom <= f.bottom;
+            if (geo_meet(t.box, f, slack) && !inside) {
+                faults.push_back(fmt::format("\"{}\" crosses the chart's frame", t.text));
+                break;
+            }
+        }
     }
     for (std::size_t i = 0; i < g.texts.size(); ++i)
         for (std::size_t j = i + 1; j < g.texts.size(); ++j)

@@ -12,6 +12,7 @@
 #include "bridge/compute.hpp"
 #include "tn/unicode_text.hpp"
 #include "ui/capability_panels.hpp"
+#include "ui/fonts.hpp"
 #include "ui/page_helpers.hpp"
 #include "ui/scroll_area.hpp"
 #include "ui/text_record.hpp"
@@ -70,7 +71,20 @@ void status_line(const App& app, const Theme& theme, const CapabilityPage& page,
     ImGui::SetCursorScreenPos({at.x, at.y + 20 + 4});
 }
 
-// The value and its unit as two runs that wrap together at `wrap` points.
+// How far below the top of its line a text's baseline lies.
+float baseline_depth(std::string_view family, float size) {
+    const ImFont* font = family_font(family, size);
+    return font == nullptr ? 0.93f * size : font->Ascent * size / font->FontSize;
+}
+
+// The top at which a smaller text beside a line that starts at `top` shares its baseline.
+float top_on_baseline(float top, std::string_view family, float size, std::string_view beside_family,
+                      float beside_size) {
+    return top + baseline_depth(family, size) - baseline_depth(beside_family, beside_size);
+}
+
+// The value and its unit as two runs that wrap together at `wrap` points; a unit on the
+// value's last line stands on its baseline, not raised like an exponent.
 void value_runs(const std::string& value, const std::string& unit, std::string_view separator, float size,
                 float unit_size, const Theme& theme, float wrap) {
     ImGui::BeginGroup();
@@ -81,7 +95,9 @@ void value_runs(const std::string& value, const std::string& unit, std::string_v
         const std::string unit_text = fmt::format("{}{}", separator, unit);
         if (measure_text("proportional", unit_size, unit_text) <= room) {
             ImGui::SameLine(0, 0);
-            ImGui::SetCursorScreenPos({first.x + first.width, first.y + first.height - unit_size * 1.2f});
+            const float last_line = first.y + first.height - size;
+            ImGui::SetCursorScreenPos(
+                {first.x + first.width, top_on_baseline(last_line, "bold", size, "proportional", unit_size)});
         }
         wrapped_label(unit_text, theme.text_muted, "proportional", unit_size, wrap);
     }
@@ -133,7 +149,9 @@ std::optional<DrawnRect> first_row_compact(App& app, const Theme& theme, const R
     hover_text(row.raw);
     if (!unit.empty()) {
         ImGui::SameLine(0, 0);
-        // The value was cut to leave the unit its room.
+        // The value was cut to leave the unit its room; the unit stands on its baseline.
+        ImGui::SetCursorScreenPos(
+            {ImGui::GetCursorScreenPos().x, top_on_baseline(y, "bold", size, "proportional", 15)});
         text_label(unit, theme.text_muted, "proportional", 15);
     }
     const float after_value = ImGui::GetItemRectMax().x;
@@ -168,6 +186,9 @@ void other_row(const Theme& theme, const ResultRow& row, float width, float symb
     value_runs(value_text(row.display), row.unit, " ", 15.5f, 13.5f, theme, std::max(0.5f * width, 120.0f));
     hover_text(row.raw);
     ImGui::SameLine();
+    // The meaning reads on the value's first line, on its baseline.
+    ImGui::SetCursorScreenPos(
+        {ImGui::GetCursorScreenPos().x, top_on_baseline(at.y, "bold", 15.5f, "proportional", 12.5f)});
     elided_label(row.meaning, theme.text_faint, "proportional", 12.5f,
                  std::max(at.x + width - ImGui::GetCursorScreenPos().x, 10.0f));
 }

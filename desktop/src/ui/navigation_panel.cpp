@@ -252,16 +252,20 @@ void draw_navigation_panel(App& app, const Theme& theme, const Box& area) {
     ImGui::Dummy({1, 8});
     const float list_top = ImGui::GetCursorScreenPos().y;
     const Box list{area.left, list_top, area.right, std::max(area.bottom, list_top + 1)};
-    scroll_area(app, "##navigation_list", "navigation", list, [&] {
-        // The rows end 4 points short of the scroll bar's side.
-        ImGuiWindow* window = ImGui::GetCurrentWindow();
-        window->ContentRegionRect.Max.x -= 4;
-        window->WorkRect.Max.x -= 4;
-        if (!trimmed_text(app.searching).empty())
-            results_list(app, theme, results, keys.down || keys.up);
-        else
-            topic_tree(app, theme);
-    });
+    // Whole rows at the list's edges: a row scrolled half out of sight reads as cut text.
+    scroll_area(
+        app, "##navigation_list", "navigation", list,
+        [&] {
+            // The rows end 4 points short of the scroll bar's side.
+            ImGuiWindow* window = ImGui::GetCurrentWindow();
+            window->ContentRegionRect.Max.x -= 4;
+            window->WorkRect.Max.x -= 4;
+            if (!trimmed_text(app.searching).empty())
+                results_list(app, theme, results, keys.down || keys.up);
+            else
+                topic_tree(app, theme);
+        },
+        Edges::WholeLines);
 }
 
 }  // namespace torven

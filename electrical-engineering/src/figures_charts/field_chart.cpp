@@ -82,6 +82,15 @@ std::pair<double, double> cell_edges(const std::vector<double>& g, std::size_t i
     return {lower, upper};
 }
 
+// " J" after the output's value, as the other figures of the answer write it; nothing
+// for a pure number.
+std::string output_unit_suffix(const tn::Answer& answer, std::string_view output) {
+    for (const tn::AnswerValue& v : answer.values)
+        if (v.symbol == output && !v.unit.empty() && v.unit != "1")
+            return " " + std::string(tn::unit_display_text(v.unit));
+    return {};
+}
+
 std::string fixed2(double x) {
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2);
@@ -128,20 +137,25 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
 
     const tn::ChartAxis x_axis = settled_axis(gx.front(), gx.back(), 96, 504, xs.log);
     const tn::ChartAxis y_axis = settled_axis(gy.front(), gy.back(), 278, 44, ys.log);
-    std::string body;
+    // The cells meet edge to edge, drawn without smoothing: translucent cells laid over
+    // one another, or smoothed where they meet, showed a darker mesh at every seam.
+    std::string body = "<g shape-rendering=\"crispEdges\">";
+    const auto tenth = [](double v) { return std::round(v * 10.0) / 10.0; };
     for (const Cell& c : cells) {
         const auto [x_lo, x_hi] = cell_edges(gx, c.i, xs.log);
         const auto [y_lo, y_hi] = cell_edges(gy, c.j, ys.log);
-        const double px_lo = tn::axis_pixel(x_axis, x_lo);
-        const double px_hi = tn::axis_pixel(x_axis, x_hi);
-        const double py_lo = tn::axis_pixel(y_axis, y_lo);
-        const double py_hi = tn::axis_pixel(y_axis, y_hi);
+        const double px_lo = tenth(tn::axis_pixel(x_axis, x_lo));
+        const double px_hi = tenth(tn::axis_pixel(x_axis, x_hi));
+        const double py_lo = tenth(tn::axis_pixel(y_axis, y_lo));
+        const double py_hi = tenth(tn::axis_pixel(y_axis, y_hi));
         const double opacity = vmax > vmin ? 0.08 + 0.82 * (c.value - vmin) / (vmax - vmin) : 0.5;
         body += "<rect class=\"tnp-hp\" x=\"" + tn::svg_f1(px_lo) + "\" y=\"" + tn::svg_f1(py_hi) +
-                "\" width=\"" + tn::svg_f1(std::fabs(px_hi - px_lo) + 0.6) + "\" height=\"" +
-                tn::svg_f1(std::fabs(py_lo - py_hi) + 0.6) + "\" fill-opacity=\"" + fixed2(opacity) + "\"/>";
+                "\" width=\"" + tn::svg_f1(std::fabs(px_hi - px_lo)) + "\" height=\"" +
+                tn::svg_f1(std::fabs(py_lo - py_hi)) + "\" fill-opacity=\"" + fixed2(opacity) + "\"/>";
     }
-    const std::string chart_title = std::string(output) + " = " + sig4(*vout);
+    body += "</g>";
+    const std::string unit = output_unit_suffix(context.answer, output);
+    const std::string chart_title = std::string(output) + " = " + sig4(*vout) + unit;
     tn::draw_chart_frame(body, x_axis, y_axis, axis_title(x_input, input_unit_text(context, x_input)),
                          axis_title(y_input, input_unit_text(context, y_input)), chart_title);
     const std::string mx = tn::svg_f1(tn::axis_pixel(x_axis, *wx));
@@ -149,15 +163,16 @@ std::optional<tn::Figure> field_chart(tn::FigureContext& context, std::string_vi
     body += "<circle class=\"tnp-k\" cx=\"" + mx + "\" cy=\"" + my +
             "\" r=\"8\"/><circle class=\"tnp-m\" cx=\"" + mx + "\" cy=\"" + my + "\" r=\"4\"/>";
     body += "<text class=\"tnp-lt\" x=\"" + tn::svg_num(504) + "\" y=\"37\" text-anchor=\"end\">" +
-            tn::svg_escape("light " + sig4(vmin) + " to dark " + sig4(vmax)) + "</text>";
+            tn::svg_escape("light " + sig4(vmin) + " to dark " + sig4(vmax) + unit) + "</text>";
+    // A sentence: its first word capitalised, as the pack's meanings are not.
     const std::string caption =
-        output_label + " (" + std::string(output) + ") over " + std::string(x_input) + " from " +
-        sig4(xs.lo) + " to " + sig4(xs.hi) + " and " + std::string(y_input) + " from " + sig4(ys.lo) +
-        " to " + sig4(ys.hi) + (xs.log || ys.log ? " (logarithmic axes)" : "") + ": each of the " +
-        std::to_string(cells.size()) +
+        tn::capitalize_first(output_label) + " (" + std::string(output) + ") over " + std::string(x_input) +
+        " from " + sig4(xs.lo) + " to " + sig4(xs.hi) + " and " + std::string(y_input) + " from " +
+        sig4(ys.lo) + " to " + sig4(ys.hi) + (xs.log || ys.log ? " (logarithmic axes)" : "") +
+        ": each of the " + std::to_string(cells.size()) +
         " cells is one computation of the model, shaded by its value (darker is larger; a blank cell: inputs the model refuses). "
         "Marked: the inputs given, " +
-        std::string(output) + " = " + sig4(*vout) + ".";
+        std::string(output) + " = " + sig4(*vout) + unit + ".";
     return tn::make_model_figure(context, "field", title, caption, body, 340);
 }
 

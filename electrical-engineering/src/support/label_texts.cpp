@@ -6,7 +6,7 @@
 namespace ee {
 
 std::string sig4(double x) {
-    return tn::significant_text(x, 4);
+    return tn::figure_number_text(x, 4);
 }
 
 }  // namespace ee

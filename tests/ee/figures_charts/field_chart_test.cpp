@@ -2,6 +2,10 @@
 // checked against rectangles worked out in python3.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <string>
+
 #include "charts_test_support.hpp"
 #include "figures_charts/chart_figures.hpp"
 #include "figures_charts/figure_charts.hpp"
@@ -26,18 +30,32 @@ TEST(FieldChart, MagnitudeOverRealAndImaginary) {
     EXPECT_EQ(count_of(figure.svg, "class=\"tnp-hp\""), 143U);
     EXPECT_EQ(s.context->solves_used, 143U);
     for (const char* rect : {
-             R"j(<rect class="tnp-hp" x="96.0" y="266.3" width="17.6" height="12.3" fill-opacity="0.08"/>)j",
-             R"j(<rect class="tnp-hp" x="283.0" y="149.3" width="34.6" height="24.0" fill-opacity="0.49"/>)j",
-             R"j(<rect class="tnp-hp" x="487.0" y="44.0" width="17.6" height="12.3" fill-opacity="0.90"/>)j",
+             R"j(<rect class="tnp-hp" x="96.0" y="266.3" width="17.0" height="11.7" fill-opacity="0.08"/>)j",
+             R"j(<rect class="tnp-hp" x="283.0" y="149.3" width="34.0" height="23.4" fill-opacity="0.49"/>)j",
+             R"j(<rect class="tnp-hp" x="487.0" y="44.0" width="17.0" height="11.7" fill-opacity="0.90"/>)j",
          })
         EXPECT_TRUE(contains(figure.svg, rect)) << rect;
+    // The cells tile the plot edge to edge, unsmoothed: the 143 of them cover its 408 by 234
+    // points once, where overlapping translucent cells once showed a darker mesh at every seam.
+    EXPECT_TRUE(contains(figure.svg, R"j(<g shape-rendering="crispEdges"><rect class="tnp-hp")j"));
+    double area = 0;
+    for (std::size_t at = figure.svg.find("<rect class=\"tnp-hp\""); at != std::string::npos;
+         at = figure.svg.find("<rect class=\"tnp-hp\"", at + 1)) {
+        double x = 0, y = 0, w = 0, h = 0;
+        ASSERT_EQ(
+            std::sscanf(figure.svg.c_str() + at,
+                        R"j(<rect class="tnp-hp" x="%lf" y="%lf" width="%lf" height="%lf")j", &x, &y, &w, &h),
+            4);
+        area += w * h;
+    }
+    EXPECT_NEAR(area, 408.0 * 234.0, 1.0);
     EXPECT_TRUE(contains(figure.svg, R"j(<circle class="tnp-k" cx="300.0" cy="161.0" r="8"/>)j"));
     EXPECT_TRUE(
         contains(figure.svg,
                  R"j(<text class="tnp-lt" x="504" y="37" text-anchor="end">light 2.5 to dark 7.5</text>)j"));
     EXPECT_TRUE(contains(figure.svg, ">magnitude = 5</text>"));
     EXPECT_EQ(figure.caption.rfind(
-                  "magnitude (magnitude) over real from 1.5 to 4.5 and imag from 2 to 6: each of the "
+                  "Magnitude (magnitude) over real from 1.5 to 4.5 and imag from 2 to 6: each of the "
                   "143 cells is one computation of the model, shaded by its value (darker is larger; a "
                   "blank cell: inputs the model refuses). Marked: the inputs given, magnitude = 5.",
                   0),
@@ -74,8 +92,17 @@ TEST(FieldChart, RangesAndUnits) {
         // The output's meaning comes from the pack; compare from the output symbol on.
         const std::string tail = std::string(c.caption_start).substr(std::string(c.caption_start).find('('));
         EXPECT_TRUE(contains(caption, tail)) << caption;
+        // A sentence under the figure begins with a capital, whatever the pack's meaning.
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(caption.front()))) << caption;
         EXPECT_TRUE(contains(slots[0]->svg, std::string(">") + c.axis_title + "</text>")) << c.key;
     }
+    // The output's value with its unit, as the answer's other figures write it.
+    Solved energy("inductor_energy", R"j({"L": "0.05 H", "I": "2 A"})j");
+    ASSERT_TRUE(energy.solved());
+    const auto slots = ee::figure_slots(*energy.context);
+    ASSERT_TRUE(slots[0]);
+    EXPECT_TRUE(contains(slots[0]->svg, ">energy = 0.1 J</text>")) << slots[0]->svg;
+    EXPECT_TRUE(contains(slots[0]->svg, " to dark 0.3375 J</text>"));
 }
 
 TEST(FieldChart, TooFewCellsGiveNoFigure) {

@@ -172,7 +172,7 @@ TEST(BitCharts, TwosComplement) {
     ASSERT_TRUE(wide.solved());
     const auto sixteen = only_figure(*wide.context);
     ASSERT_TRUE(sixteen);
-    EXPECT_TRUE(contains(sixteen->svg, "value = -3.277e+04"));
+    EXPECT_TRUE(contains(sixteen->svg, "value = -32767"));  // the answer's value, every digit
     EXPECT_FALSE(contains(sixteen->svg, ">-32768<"));
 }
 

@@ -22,6 +22,10 @@ void svg_num_append(std::string& out, double x);
 void svg_f1_append(std::string& out, double x);
 // %.{digits}g as format_significant writes it ("nan", "inf"); digits below 1 count as 1.
 std::string significant_text(double x, int digits);
+// What a figure writes: significant_text, except that a value which rounds to 10^4 up to
+// 10^6 keeps plain digits ("47000", "11750", not "4.7e+04"), as a resistance or a
+// frequency is written by hand, and a whole number there all of them ("-32768").
+std::string figure_number_text(double x, int digits);
 
 // Document
 std::string svg_escape(std::string_view text);  // & < > and " as entities, in that order
@@ -58,6 +62,8 @@ struct ChartAxis {
     double pixel_from = 0.0;  // pixel of min
     double pixel_to = 0.0;    // pixel of max
     bool log = false;
+    bool whole =
+        false;  // every value drawn on it is a whole number (a count, a rank): ticks on whole numbers
 };
 double axis_pixel(const ChartAxis& axis, double v);
 std::vector<double> axis_ticks(const ChartAxis& axis);  // increasing; at most 12 linear, 6 logarithmic

@@ -25,6 +25,12 @@ std::optional<double> bar_value(const BarSeries& series, std::size_t i) {
 // on a linear axis of 234 px.
 constexpr double sliver_ratio = 100.0;
 
+// The baselines a bar's value text may take inside the frame (y 44 to 278) with its
+// 13 px line; a bar this tall holds the text just inside its end.
+constexpr double value_text_top = 55.0;
+constexpr double value_text_bottom = 272.0;
+constexpr double value_text_room = 19.0;
+
 // The largest magnitude over the smallest nonzero magnitude of the highlighted bars, 0 for none.
 double highlighted_spread(const std::vector<BarSeries>& series, const std::vector<std::size_t>& highlighted) {
     if (series.size() != 1 || highlighted.empty()) return 0.0;
@@ -42,12 +48,14 @@ std::optional<ChartAxis> value_axis(const std::vector<BarSeries>& series, bool l
     bool any = false;
     double lo = 0.0;
     double hi = 0.0;
+    std::vector<double> drawn;
     for (const BarSeries& s : series)
         for (std::size_t i = 0; i < s.values.size(); ++i)
             if (const auto v = bar_value(s, i)) {
                 lo = any ? std::min(lo, *v) : *v;
                 hi = any ? std::max(hi, *v) : *v;
                 any = true;
+                drawn.push_back(*v);
             }
     if (!any) return std::nullopt;
     if (lo > 0.0 && (hi / lo > 1e4 || log_for_sliver))
@@ -60,7 +68,7 @@ std::optional<ChartAxis> value_axis(const std::vector<BarSeries>& series, bool l
         top += m;
     }
     const double pad = 0.06 * (top - bottom);
-    return ChartAxis{bottom - pad, top + pad, 278.0, 44.0, false};
+    return ChartAxis{bottom - pad, top + pad, 278.0, 44.0, false, chart::all_whole(drawn)};
 }
 
 std::string bar_class(std::size_t series_count, const std::vector<std::size_t>& highlighted,
@@ -107,11 +115,17 @@ std::string draw_bar_chart(const std::vector<std::string>& categories, const std
                                 svg_f1(h));
             const bool lit = std::find(highlighted.begin(), highlighted.end(), i) != highlighted.end();
             if (value_texts || (sliver && lit && !axis->log)) {
-                // A negative bar's text goes under its lower end.
-                double ty = *v >= 0.0 || axis->log ? y - 4.0 : y + std::fabs(yv - y0) + 13.0;
-                ty = std::max(ty, 55.0);
+                // A negative bar's text goes under its lower end. Either one stays inside the
+                // frame: where the room beyond the bar's end is too small, the text goes just
+                // inside that end when the bar can hold it, across no edge of it.
+                const bool down = *v < 0.0 && !axis->log;
+                const double end = down ? y + std::fabs(yv - y0) : y;
+                double ty = down ? end + 13.0 : end - 4.0;
+                if ((ty < value_text_top || ty > value_text_bottom) && std::fabs(yv - y0) >= value_text_room)
+                    ty = down ? end - 5.0 : end + 15.0;
+                ty = std::clamp(ty, value_text_top, value_text_bottom);
                 body += fmt::format(R"(<text class="tnp-bt" x="{}" y="{}" text-anchor="middle">{}</text>)",
-                                    svg_f1(x + w / 2.0), svg_f1(ty), svg_escape(significant_text(*v, 4)));
+                                    svg_f1(x + w / 2.0), svg_f1(ty), svg_escape(figure_number_text(*v, 4)));
             }
         }
         if (i % label_stride == 0)

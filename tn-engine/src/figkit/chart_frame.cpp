@@ -1,7 +1,10 @@
 // The frame every chart shares: grid lines with tick labels on nice values,
 // the frame rectangle, the axis titles and the chart title, around a fixed
 // plot area (x 96 to 504, y 44 to 278).
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -70,10 +73,22 @@ double nice_step(double span) {
     return nice * mag;
 }
 
-std::vector<double> linear_ticks(const ChartAxis& axis) {
+// The nice step after this one: 1 to 2, 2 to 5, 5 to 10 times its power of ten.
+double coarser_step(double step) {
+    const double mag = std::pow(10.0, std::floor(std::log10(step)));
+    const double f = step / mag;
+    return (f < 1.5 ? 2.0 : f < 3.0 ? 5.0 : 10.0) * mag;
+}
+
+double linear_step(const ChartAxis& axis) {
+    const double span = axis.max - axis.min;
+    // Between two counts there is nothing to read: a rank of 1.5 does not occur.
+    return axis.whole ? std::max(nice_step(span), 1.0) : nice_step(span);
+}
+
+std::vector<double> linear_ticks_by(const ChartAxis& axis, double step) {
     const double span = axis.max - axis.min;
     if (!(std::isfinite(span) && span > 0.0)) return {axis.min};
-    const double step = nice_step(span);
     const double eps = 1e-9 * step;
     const double limit = axis.max + eps;
     std::vector<double> ticks;
@@ -82,6 +97,10 @@ std::vector<double> linear_ticks(const ChartAxis& axis) {
          t += step)
         ticks.push_back(std::fabs(t) < eps ? 0.0 : t);
     return ticks;
+}
+
+std::vector<double> linear_ticks(const ChartAxis& axis) {
+    return linear_ticks_by(axis, linear_step(axis));
 }
 
 std::vector<double> log_ticks(const ChartAxis& axis) {
@@ -98,6 +117,44 @@ std::vector<double> log_ticks(const ChartAxis& axis) {
     return ticks;
 }
 
+// A tick's label at that many digits, as the figure's other texts write numbers.
+std::string tick_text(double v, unsigned digits) {
+    return figure_number_text(v, static_cast<int>(digits));
+}
+
+// The labels of one axis in one form: 5e-05 beside 0.0001 reads as another
+// scale. Where only some of them take an exponent, those are written out in
+// plain decimals, with the digits they had, while that stays short.
+std::vector<std::string> tick_texts(const std::vector<double>& ticks, unsigned digits) {
+    std::vector<std::string> texts;
+    for (const double v : ticks) texts.push_back(tick_text(v, digits));
+    const auto exponent = [](const std::string& t) { return t.find('e') != std::string::npos; };
+    const bool some = std::ranges::any_of(texts, exponent);
+    const bool others =
+        std::ranges::any_of(texts, [&](const std::string& t) { return !exponent(t) && t != "0"; });
+    if (!some || !others) return texts;
+    // Past a million (200000 beside 1e+06), or with many decimals, every label takes its exponent.
+    const auto all_exponents = [&] {
+        std::vector<std::string> out;
+        for (const double v : ticks) out.push_back(significant_text(v, static_cast<int>(digits)));
+        return out;
+    };
+    std::vector<std::string> plain = texts;
+    for (std::string& t : plain) {
+        if (!exponent(t)) continue;
+        double rounded = 0.0;
+        std::from_chars(t.data(), t.data() + t.size(), rounded);
+        if (!std::isfinite(rounded) || rounded == 0.0) return all_exponents();
+        const int decimals =
+            static_cast<int>(digits) - 1 - static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
+        if (decimals < 0 || decimals > 8) return all_exponents();
+        t = fmt::format("{:.{}f}", rounded, decimals);
+        while (t.ends_with('0')) t.pop_back();
+        if (t.ends_with('.')) t.pop_back();
+    }
+    return plain;
+}
+
 // Ticks close together far from zero (65531 to 65535) all read 6.553e+04 at
 // four digits: as many more as it takes for each label to differ from its neighbour.
 unsigned tick_digits(const std::vector<double>& ticks) {
@@ -105,27 +162,55 @@ unsigned tick_digits(const std::vector<double>& ticks) {
     for (unsigned digits = tick_label_digits; digits < most_digits; ++digits) {
         bool distinct = true;
         for (std::size_t i = 1; i < ticks.size() && distinct; ++i)
-            distinct = number_text(ticks[i - 1], digits) != number_text(ticks[i], digits);
+            distinct = tick_text(ticks[i - 1], digits) != tick_text(ticks[i], digits);
         if (distinct) return digits;
     }
     return most_digits;
 }
 
+// Where a tick's label is centred: an end label is moved in so that it does not
+// overhang the figure.
+double x_label_centre(double px, double half) {
+    return std::clamp(px, edge_room + half, std::max(edge_room + half, view_width - edge_room - half));
+}
+
+// Whether every label stands at least a character's width from the next.
+bool x_labels_apart(const ChartAxis& axis, const std::vector<double>& ticks,
+                    const std::vector<std::string>& labels, const TextStyle& style) {
+    const double gap = text_width("0", style);
+    double last_right = -1e300;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double half = text_width(labels[i], style) / 2.0;
+        const double x = x_label_centre(axis_pixel(axis, ticks[i]), half);
+        if (x - half < last_right + gap) return false;
+        last_right = x + half;
+    }
+    return true;
+}
+
 void draw_x_grid(std::string& body, const ChartAxis& axis) {
     const TextStyle tick = text_style_of_class("tnp-t");
     double last_right = -1e300;
-    const std::vector<double> ticks = axis_ticks(axis);
-    const unsigned digits = tick_digits(ticks);
-    for (const double v : ticks) {
+    std::vector<double> ticks = axis_ticks(axis);
+    std::vector<std::string> labels = tick_texts(ticks, tick_digits(ticks));
+    // Labels that crowd (0.0025 0.003 0.0035) take the next step, every one of them shown,
+    // rather than keep a step whose labels run together or go missing one by one.
+    if (!axis.log)
+        for (double step = linear_step(axis);
+             ticks.size() > 2 && !x_labels_apart(axis, ticks, labels, tick);) {
+            step = coarser_step(step);
+            ticks = linear_ticks_by(axis, step);
+            labels = tick_texts(ticks, tick_digits(ticks));
+        }
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double v = ticks[i];
         const double px = axis_pixel(axis, v);
         const std::string p = svg_f1(px);
         body += "<line class=\"tnp-g\" x1=\"" + p + "\" y1=\"44\" x2=\"" + p + "\" y2=\"278\"/>";
-        // An end label is moved in so that it does not overhang the figure; a
-        // label that would run into the one before keeps its grid line only.
-        const std::string label = number_text(v, digits);
+        // A label that would still run into the one before keeps its grid line only.
+        const std::string& label = labels[i];
         const double half = text_width(label, tick) / 2.0;
-        const double x =
-            std::clamp(px, edge_room + half, std::max(edge_room + half, view_width - edge_room - half));
+        const double x = x_label_centre(px, half);
         if (x - half < last_right + 4.0) continue;
         last_right = x + half;
         body += "<text class=\"tnp-t\" x=\"" + svg_f1(x) + "\" y=\"298\" text-anchor=\"middle\">";
@@ -139,7 +224,8 @@ constexpr double y_label_room = 68.0;
 
 double widest_label(const std::vector<double>& ticks, unsigned digits, const TextStyle& style) {
     double widest = 0.0;
-    for (const double v : ticks) widest = std::max(widest, text_width(number_text(v, digits), style));
+    for (const std::string& label : tick_texts(ticks, digits))
+        widest = std::max(widest, text_width(label, style));
     return widest;
 }
 
@@ -162,12 +248,12 @@ unsigned y_tick_digits(const std::vector<double>& ticks, const TextStyle& style)
 void draw_y_grid(std::string& body, const ChartAxis& axis) {
     const TextStyle tick = text_style_of_class("tnp-t");
     const std::vector<double> ticks = axis_ticks(axis);
-    const unsigned digits = y_tick_digits(ticks, tick);
-    for (const double v : ticks) {
-        const double p = axis_pixel(axis, v);
+    const std::vector<std::string> labels = tick_texts(ticks, y_tick_digits(ticks, tick));
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double p = axis_pixel(axis, ticks[i]);
         const std::string ps = svg_f1(p);
         body += "<line class=\"tnp-g\" x1=\"96\" y1=\"" + ps + "\" x2=\"504\" y2=\"" + ps + "\"/>";
-        const std::string label = number_text(v, digits);
+        const std::string& label = labels[i];
         // A label too wide for the margin is moved right rather than cut off at the edge.
         const double x = std::max(90.0, edge_room + text_width(label, tick));
         body += "<text class=\"tnp-t\" x=\"" + (x == 90.0 ? std::string("90") : svg_f1(x)) + "\" y=\"" +

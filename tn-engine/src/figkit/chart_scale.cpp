@@ -1,7 +1,8 @@
-// The chart kit's shared small rules: widening a degenerate range, class names
+// The chart kit's shared small rules: widening a degenerate range, whole values, class names
 // by series index, fixed-point texts.
 #include "figkit/chart_scale.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -12,6 +13,11 @@ void widen_degenerate_range(double& lo, double& hi) {
     const double t = lo == 0.0 ? 1.0 : 0.1 * std::fabs(lo);
     lo -= t;
     hi += t;
+}
+
+bool all_whole(const std::vector<double>& values) {
+    return !values.empty() && std::all_of(values.begin(), values.end(),
+                                          [](double v) { return std::isfinite(v) && std::floor(v) == v; });
 }
 
 std::string indexed_class(std::string_view stem, std::size_t i) {

@@ -1,10 +1,11 @@
 // What the chart kit's drawings share: the widening of an empty, reversed or
-// infinite range, the classes by series index, and fixed number forms other
+// infinite range, whether values are all whole, the classes by series index, and fixed number forms other
 // than one decimal.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tn::chart {
 
@@ -15,6 +16,8 @@ inline constexpr std::string_view plot_clip_group =
 
 // Widened by 1 on each side when lo is 0, else by a tenth of |lo|.
 void widen_degenerate_range(double& lo, double& hi);
+// Some values, every one finite and whole (counts, ranks, codes).
+bool all_whole(const std::vector<double>& values);
 // "tnp-c", "tnp-c2", "tnp-c3", "tnp-c4" for i mod 4 = 0 .. 3 (stem "tnp-c").
 std::string indexed_class(std::string_view stem, std::size_t i);
 // Fixed notation with that many digits after the point (font sizes 0, opacities 2).

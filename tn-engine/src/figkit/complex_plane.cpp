@@ -148,9 +148,9 @@ std::string draw_complex_plane(const std::vector<ChartPoint>& traced, const std:
 }
 
 std::string format_complex(double re, double im) {
-    if (im == 0.0) return significant_text(re, 4);
-    return fmt::format("{} {} {}i", significant_text(re, 4), im < 0.0 ? "-" : "+",
-                       significant_text(std::fabs(im), 4));
+    if (im == 0.0) return figure_number_text(re, 4);
+    return fmt::format("{} {} {}i", figure_number_text(re, 4), im < 0.0 ? "-" : "+",
+                       figure_number_text(std::fabs(im), 4));
 }
 
 std::optional<std::vector<ChartPoint>> output_poles(const std::vector<AnswerValue>& values) {

@@ -73,7 +73,7 @@ std::string draw_heat_map(const std::vector<std::vector<double>>& matrix,
                     R"(<text class="tnp-ht"{} x="{}" y="{}" text-anchor="middle" font-size="{}">{}</text>)",
                     cell_text_style(opacity), svg_f1(x + cell / 2.0),
                     svg_f1(y + cell / 2.0 + 0.35 * cell_font), chart::fixed_text(cell_font, 0),
-                    svg_escape(significant_text(v, 3)));
+                    svg_escape(figure_number_text(v, 3)));
         }
     }
 

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "figkit/chart_scale.hpp"
 #include "figkit/label_place.hpp"
 #include "tn/chart_kit.hpp"
 #include "tn/figure_kit.hpp"
 #include "tn/text_measure.hpp"
+#include "tn/unicode_text.hpp"
 
 namespace tn {
 namespace {
@@ -71,10 +74,11 @@ std::optional<ChartAxis> line_y_axis(const std::vector<double>& ys, const Marked
         hi = (hi > lo ? hi : 10.0 * lo) * 1.3;
         return ChartAxis{lo, hi, 278.0, 44.0, true};
     }
+    const bool whole = chart::all_whole(values);
     trim_outliers(std::move(values), marker, lo, hi);
     chart::widen_degenerate_range(lo, hi);
     const double pad = 0.06 * (hi - lo);
-    return ChartAxis{lo - pad, hi + pad, 278.0, 44.0, false};
+    return ChartAxis{lo - pad, hi + pad, 278.0, 44.0, false, whole};
 }
 
 // Bands of runs of equal region labels, the borders halfway between samples;
@@ -223,6 +227,26 @@ void draw_clipped_series(std::string& body, const std::vector<LineSeries>& serie
     body += "</g>";
 }
 
+constexpr std::size_t marker_label_chars = 40;
+
+// "Y = y at X = x" in at most that many characters: the name of X is shortened, both
+// values kept ("In = 0.012 A at the number in ne... = 12"); where that leaves too little
+// of the name, Y's value alone, the caption saying where the point lies.
+std::string shortened_marker_label(std::string_view label, std::size_t chars) {
+    if (utf8_length(label) <= chars) return std::string(label);
+    const auto at = label.find(" at ");
+    const auto equals = label.rfind(" = ");
+    if (at == std::string_view::npos || equals == std::string_view::npos || equals < at)
+        return ellipsize(label, chars);
+    const std::string_view head = label.substr(0, at + 4), name = label.substr(at + 4, equals - at - 4),
+                           tail = label.substr(equals);
+    constexpr std::size_t least_name = 8;
+    const std::size_t fixed = utf8_length(head) + utf8_length(tail);
+    if (fixed + std::min(utf8_length(name), least_name) <= chars)
+        return std::string(head) + ellipsize(name, chars - fixed) + std::string(tail);
+    return ellipsize(label.substr(0, at), chars);
+}
+
 // The marked point's label goes where it covers no line, dot or legend.
 void draw_marker(std::string& body, const ChartPoint& marker, std::string_view marker_label,
                  const ChartAxis& x_axis, const ChartAxis& y_axis, chart::Obstacles taken) {
@@ -230,7 +254,7 @@ void draw_marker(std::string& body, const ChartPoint& marker, std::string_view m
     const double my = axis_pixel(y_axis, marker.second);
     if (!std::isfinite(mx) || !std::isfinite(my)) return;  // a NaN would void the whole figure
     const TextStyle style = text_style_of_class("tnp-mt");
-    std::string label = fit_text(ellipsize(marker_label, 40), style, 404.0);
+    std::string label = fit_text(shortened_marker_label(marker_label, marker_label_chars), style, 404.0);
     taken.boxes.push_back({mx - 7.0, my - 7.0, mx + 7.0, my + 7.0});
     chart::PlacedLabel place = chart::place_point_label(mx, my, text_width(label, style), style.size, taken);
     // Where the whole label finds no free place, its value alone ("Vout = 4 V"

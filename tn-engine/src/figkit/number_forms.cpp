@@ -96,4 +96,16 @@ std::string significant_text(double x, int digits) {
     return number_text(x, digits < 1 ? 1u : static_cast<unsigned>(digits));
 }
 
+std::string figure_number_text(double x, int digits) {
+    std::string text = significant_text(x, digits);
+    if (text.find('e') == std::string::npos) return text;
+    // The digits kept, read back: 4.7e+04 is 47000 as far as the text goes. A whole
+    // number keeps all its digits instead: -32768, not -32770, which would read as exact.
+    double rounded = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    if (const double magnitude = std::fabs(rounded); magnitude >= 1e4 && magnitude < 1e6)
+        return number_text(std::floor(x) == x && std::fabs(x) < 1e6 ? x : rounded, 6);
+    return text;
+}
+
 }  // namespace tn

@@ -123,7 +123,7 @@ std::string draw_plane_vectors(const std::vector<PlaneVector>& vectors, std::str
         const double py = tips[i].py;
         const std::string_view suffix = vector_class_suffix(v, i);
         const std::string label =
-            fmt::format("{} ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4));
+            fmt::format("{} ({}, {})", v.label, figure_number_text(v.x, 4), figure_number_text(v.y, 4));
         const double w = text_width(label, text_style_of_class("tnp-bt"));
         // Up and to the right of the tip, or to its left near the right edge.
         const bool start = px + 7.0 + w <= 516.0;

@@ -18,7 +18,7 @@ std::string font_size_text(double f) {
 }
 
 std::string value_text(double v) {
-    return svg_escape(significant_text(v, 4));
+    return svg_escape(figure_number_text(v, 4));
 }
 
 const char* value_cell_class(double v) {

@@ -82,7 +82,7 @@ std::optional<FigureBody> draw_bars_figure(const FigurePlan& plan, std::size_t l
             if (!v) continue;
             categories.push_back(ellipsize(m.key, entry_label_length));
             series.values.push_back(*v);
-            items.push_back(m.key + " " + significant_text(*v, 4));
+            items.push_back(m.key + " " + figure_number_text(*v, 4));
         }
         if (categories.size() < least || categories.empty()) continue;
         const std::string y_title = target_label(plan.outputs, PlotTarget::scalar(r.symbol));
@@ -106,7 +106,7 @@ std::optional<FigureBody> draw_value_bars(const FigurePlan& plan, std::size_t le
         categories.push_back(ellipsize(r.symbol, symbol_label_length));
         series.values.push_back(group[i].value);
         items.push_back(r.symbol + " (" + (r.meaning.empty() ? r.symbol : r.meaning) +
-                        ") = " + significant_text(group[i].value, 4));
+                        ") = " + figure_number_text(group[i].value, 4));
     }
     std::string body = draw_bar_chart(categories, {series}, {}, "",
                                       value_axis_title(group.front().record->unit), plan.phrase);

@@ -109,9 +109,9 @@ std::optional<FigureBody> draw_complex_figure(SolveBudget& budget, const FigureP
     figure.caption = fmt::format("Your inputs give {}.", text_join(points, ", "));
     if (first_ranked != nullptr) {
         const auto [lo, hi] = sweep_range(*first_ranked);
-        figure.caption +=
-            fmt::format(" The lines trace each root as {} runs from {} to {} (the other inputs as entered).",
-                        sweep_input_label(*first_ranked), significant_text(lo, 4), significant_text(hi, 4));
+        figure.caption += fmt::format(
+            " The lines trace each root as {} runs from {} to {} (the other inputs as entered).",
+            sweep_input_label(*first_ranked), figure_number_text(lo, 4), figure_number_text(hi, 4));
     }
     if (unit_circle) figure.caption += " Dashed: the unit circle.";
     return figure;

@@ -159,6 +159,11 @@ bool shows_unit(std::string_view unit) {
     return !unit.empty() && unit != "1";
 }
 
+// " V", " Ω" after a value; nothing for a pure number.
+std::string shown_unit_suffix(std::string_view unit) {
+    return shows_unit(unit) ? " " + std::string(unit_display_text(unit)) : std::string();
+}
+
 std::string y_axis_title(const FigurePlan& plan, const SweepInput& input, std::size_t series_count) {
     if (series_count == 0) return {};
     const PlotTarget& first = input.targets.front();
@@ -246,15 +251,19 @@ std::optional<FigureBody> draw_sweep_figure(SolveBudget& budget, const FigurePla
         for (const SweepPoint& p : shown) regions.push_back({p.x, p.category});
 
     const std::string x_label = sweep_input_label(input);
-    const std::string unit_suffix = shows_unit(input.unit) ? " " + input.unit : "";
+    const std::string unit_suffix = shown_unit_suffix(input.unit);
     MarkedPoint marker;
     std::string marker_label;
+    std::string y_text;
     std::optional<double> y0;
     if (!flat && !input.targets.empty()) y0 = output_number_of(plan.outputs, input.targets.front());
     if (y0) {
         marker = ChartPoint{v, *y0};
-        marker_label = target_display_name(input.targets.front()) + " = " + significant_text(*y0, 4) +
-                       " at " + x_label + " = " + significant_text(v, 4);
+        // Both values with their units, as the headline above writes the output.
+        y_text =
+            figure_number_text(*y0, 4) + shown_unit_suffix(unit_of(plan.outputs, input.targets.front().name));
+        marker_label = target_display_name(input.targets.front()) + " = " + y_text + " at " + x_label +
+                       " = " + figure_number_text(v, 4) + unit_suffix;
     }
 
     const std::string body = draw_line_chart(series, regions, range_lo, range_hi, sweep_axis_title(input),
@@ -272,7 +281,7 @@ std::optional<FigureBody> draw_sweep_figure(SolveBudget& budget, const FigurePla
                         lowercase_first_word(ellipsize(input.label, title_input_length)) + " varies";
 
     std::string caption = capitalize_first(plotted_name) + " as " + x_label + " runs from " +
-                          significant_text(xlo, 4) + " to " + significant_text(xhi, 4) + unit_suffix +
+                          figure_number_text(xlo, 4) + " to " + figure_number_text(xhi, 4) + unit_suffix +
                           ", every other input as you entered it (" + std::to_string(data) + " solutions).";
     const std::size_t unanswered = shown.size() - data;
     if (unanswered > 0)
@@ -285,8 +294,8 @@ std::optional<FigureBody> draw_sweep_figure(SolveBudget& budget, const FigurePla
                    " that would take too long to compute here " + (too_long == 1 ? "is" : "are") +
                    " left out.";
     if (y0)
-        caption += " Marked: your " + x_label + " = " + significant_text(v, 4) + unit_suffix + " gives " +
-                   target_display_name(input.targets.front()) + " = " + significant_text(*y0, 4) + ".";
+        caption += " Marked: your " + x_label + " = " + figure_number_text(v, 4) + unit_suffix + " gives " +
+                   target_display_name(input.targets.front()) + " = " + y_text + ".";
     if (shaded)
         caption += " Shaded by " + lowercase_first_word(output_label(plan.outputs, *input.watched_output)) +
                    ": " + text_join(categories, ", ") + ".";

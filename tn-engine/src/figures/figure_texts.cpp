@@ -27,7 +27,8 @@ constexpr int figure_digits = 4;
 // " V" for a unit; nothing for no unit or the pure number "1".
 std::string unit_suffix(std::string_view unit) {
     if (unit.empty() || unit == "1") return std::string();
-    return fmt::format(" {}", unit);
+    // "ohm" as the axis titles and schematics write it.
+    return fmt::format(" {}", unit_display_text(unit));
 }
 
 std::optional<std::string> list_value_text(const JsonValue& value) {
@@ -38,7 +39,7 @@ std::optional<std::string> list_value_text(const JsonValue& value) {
     std::string text = "[";
     for (std::size_t i = 0; i < numbers->size() && i < list_entries_shown; ++i) {
         if (i > 0) text += ", ";
-        text += significant_text((*numbers)[i], figure_digits);
+        text += figure_number_text((*numbers)[i], figure_digits);
     }
     if (numbers->size() > list_entries_shown) text += ", ...";
     text += ']';
@@ -81,7 +82,7 @@ std::optional<std::string> value_short_text(const JsonValue& value) {
 
 std::optional<std::string> output_value_text(const OutputRecord& record) {
     if (const std::optional<double> x = json_finite_number(record.value))
-        return fmt::format("{} = {}{}", record.symbol, significant_text(*x, figure_digits),
+        return fmt::format("{} = {}{}", record.symbol, figure_number_text(*x, figure_digits),
                            unit_suffix(record.unit));
     if (const std::optional<std::complex<double>> z = complex_from_json(record.value))
         return fmt::format("{} = {}", record.symbol, format_complex(z->real(), z->imag()));
@@ -117,7 +118,7 @@ std::vector<std::string> choice_value_texts(
     texts.reserve(pairs.size());
     for (const auto& [label, number] : pairs)
         texts.push_back(
-            fmt::format("{}: {}", label, number ? significant_text(*number, figure_digits) : "no answer"));
+            fmt::format("{}: {}", label, number ? figure_number_text(*number, figure_digits) : "no answer"));
     return texts;
 }
 

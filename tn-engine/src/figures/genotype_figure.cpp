@@ -95,7 +95,7 @@ struct OutputReference {
 };
 
 std::string value0_text(const OutputReference& ref) {
-    return ref.value0 ? significant_text(*ref.value0, 4) : std::string();
+    return ref.value0 ? figure_number_text(*ref.value0, 4) : std::string();
 }
 
 std::optional<FigureBody> genotype_bars(SolveBudget& budget, const FigurePlan& plan,

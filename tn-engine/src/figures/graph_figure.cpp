@@ -147,7 +147,7 @@ NodeMarks answer_marks(const FigurePlan& plan, const std::vector<std::string>& n
                 auto numbers = json_numbers(items);
                 if (numbers) {
                     marks.values_symbol = output.symbol;
-                    for (double v : *numbers) marks.values.push_back(significant_text(v, 3));
+                    for (double v : *numbers) marks.values.push_back(figure_number_text(v, 3));
                     continue;
                 }
             }
@@ -262,7 +262,7 @@ std::optional<FigureBody> draw_graph_figure(const FigurePlan& plan) {
         if (write_weights && edge.weight)
             body += fmt::format(R"(<text class="tnp-vt" x="{}" y="{}" text-anchor="middle">{}</text>)",
                                 svg_f1((x1 + x2) / 2.0 + 4.0), svg_f1((y1 + y2) / 2.0 - 4.0),
-                                svg_escape(significant_text(*edge.weight, 4)));
+                                svg_escape(figure_number_text(*edge.weight, 4)));
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const auto [x, y] = positions[i];

@@ -17,7 +17,7 @@ std::string si_sentence(const Answer& answer, std::string_view caption) {
     if (!answer.value || !std::isfinite(*answer.value)) return std::string();
     const std::optional<std::string>& symbol = answer.target ? answer.target : answer.solved_for;
     if (!symbol) return std::string();
-    const std::string value_text = significant_text(*answer.value, 4);
+    const std::string value_text = figure_number_text(*answer.value, 4);
     if (caption.find(value_text) != std::string_view::npos) return std::string();
     const bool unitless = !answer.unit || answer.unit->empty() || *answer.unit == "1";
     return fmt::format(" In SI units: {} = {}{}{}.", *symbol, value_text, unitless ? "" : " ",

@@ -80,7 +80,7 @@ std::optional<PointLabels> point_labels(const FigurePlan& plan, std::size_t n) {
         for (const JsonValue& item : items)
             labels.labels.push_back(item.is_string()
                                         ? item.as_string()
-                                        : significant_text(json_finite_number(item).value_or(0.0), 4));
+                                        : figure_number_text(json_finite_number(item).value_or(0.0), 4));
         return labels;
     }
     for (const NamedInput& input : plan.inputs) {
@@ -90,7 +90,7 @@ std::optional<PointLabels> point_labels(const FigurePlan& plan, std::size_t n) {
         auto* vector = typed ? std::get_if<std::vector<double>>(&*typed) : nullptr;
         if (vector == nullptr || vector->size() != n) continue;
         PointLabels labels{input.name, {}};
-        for (double v : *vector) labels.labels.push_back(significant_text(v, 4));
+        for (double v : *vector) labels.labels.push_back(figure_number_text(v, 4));
         return labels;
     }
     return std::nullopt;
@@ -226,8 +226,8 @@ FigureBody points_figure(const FigurePlan& plan, const EnteredInputs& entered) {
     for (const PointSet& set : squares)
         figure.caption += fmt::format(" Squares: {} ({} points).", set.name, set.points.size());
     for (const PlaneVector& star : stars)
-        figure.caption += fmt::format(" Star: {} = ({}, {}).", star.label, significant_text(star.x, 4),
-                                      significant_text(star.y, 4));
+        figure.caption += fmt::format(" Star: {} = ({}, {}).", star.label, figure_number_text(star.x, 4),
+                                      figure_number_text(star.y, 4));
     if (line) figure.caption += " Line: where w.x + b = 0.";
     return figure;
 }
@@ -274,7 +274,7 @@ std::optional<FigureBody> vectors_figure(const FigurePlan& plan, const EnteredIn
     std::vector<std::string> listed;
     for (const PlaneVector& v : vectors)
         listed.push_back(
-            fmt::format("{} = ({}, {})", v.label, significant_text(v.x, 4), significant_text(v.y, 4)));
+            fmt::format("{} = ({}, {})", v.label, figure_number_text(v.x, 4), figure_number_text(v.y, 4)));
     figure.caption =
         fmt::format("Each vector drawn from the origin: {} (answers drawn bold).", text_join(listed, ", "));
     if (!zeros.empty()) figure.caption += fmt::format(" Zero (not drawn): {}.", text_join(zeros, ", "));

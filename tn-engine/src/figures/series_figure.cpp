@@ -203,7 +203,7 @@ FigureBody related_figure(const FigurePlan& plan, const std::vector<const Numeri
     std::string firsts;
     for (std::size_t i = 0; i < std::min<std::size_t>(n, 8); ++i) {
         if (i > 0) firsts += ", ";
-        firsts += significant_text(reference.entries[i], 4);
+        firsts += figure_number_text(reference.entries[i], 4);
     }
     figure.caption = fmt::format(
         "Every entry of {} as computed for your inputs ({} entries{}: {}{}).", joined_symbols(lists, ", "), n,

@@ -59,7 +59,7 @@ std::optional<FigureBody> prefix_curve(SolveBudget& budget, const FigurePlan& pl
     std::string title = ellipsize(plotted, prefix_title_length) + " for growing prefixes of " + text.name;
     std::string caption = capitalize_first(plotted) + " for the first 1, 2, ... letters of " + text.name +
                           "; the last point is your full input (" + target_display_name(target) + " = " +
-                          significant_text(*y0, 4) + ").";
+                          figure_number_text(*y0, 4) + ").";
     return FigureBody{std::move(title), std::move(body), std::move(caption)};
 }
 

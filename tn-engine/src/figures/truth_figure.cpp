@@ -163,7 +163,7 @@ std::optional<FigureBody> assignment_figure(SolveBudget& budget, const FigurePla
         capitalize_first(before_parenthesis(chosen_label(plan, chosen))), rows, text_join(variables, ", "),
         is_map ? " (cells ordered as a Karnaugh map)" : "", input.name, nonzero, rows,
         is_map ? "Ringed cell" : "Ringed row", input.name, ellipsize(input.text, 40), chosen.symbol,
-        own ? significant_text(*own, 4) : std::string());
+        own ? figure_number_text(*own, 4) : std::string());
     return figure;
 }
 

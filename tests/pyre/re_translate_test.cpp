@@ -1,6 +1,7 @@
 // The translation of Python patterns into the engine's dialect, text for text.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,7 +20,6 @@ struct Translation {
 constexpr Translation translations[] = {
     {"abc", false, "abc"},
     {"x\\Z", false, "x\\z"},
-    {"[\\Z]", false, "[\\Z]"},  // inside a class \Z stays as written
     {"a$", false, "a(?:\\z|(?=\\n\\z))"},
     {"a$", true, "a$"},
     {"[$]", false, "[$]"},
@@ -44,11 +44,34 @@ constexpr Translation translations[] = {
     {"\\\\", false, "\\\\"},
     {"\\é", false, "\\é"},
     {"(?P<n>a)(?P=n)\\1", false, "(?P<n>a)(?P=n)\\1"},
+    // A group reference of Python's one or two digits, kept from the engine's reading of more.
+    {"(a)\\1", false, "(a)\\1"},
+    {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)\\128", false, "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)\\g{12}8"},
+    {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)\\120", false, "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)\\120"},
+    {"\\101\\0\\07[\\1\\101]", false, "\\101\\0\\07[\\1\\101]"},
+    {"(?:a)(?P<n>b)\\1", false, "(?:a)(?P<n>b)\\1"},
+    // The escapes Python knows pass as written; in a verbose pattern nothing is checked.
+    {"\\A\\b\\B\\d\\D\\s\\S\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]", false,
+     "\\A\\b\\B\\d\\D\\s\\S\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]"},
+    {"(?x)a # \\h \\1", false, "(?x)a # \\h \\1"},
+    // A comment is Python's to its first ")" that no backslash escapes; written where the engine
+    // would end it alike, and read no further.
+    {"a(?#$)b$", false, "a(?#$)b(?:\\z|(?=\\n\\z))"},
+    {"a(?#[)b]", false, "a(?#[)b]"},
+    {"a(?#\\))b", false, "ab"},
+    {"(a)\\1(?#\\))0", false, "(a)\\1(?:)0"},
+    {"x(?#c)*", false, "x(?#c)*"},
+    // Repetitions with their one modifier, and groups that a repetition may follow.
+    {"a*?b+?c??d{2}?e*+f{1,2}+", false, "a*?b+?c??d{2}?e*+f{1,2}+"},
+    {"(?=a)*(?<=a)?(?:)*()*(a)+[a]*.*\\d*\\1+(?P<n>x)(?P=n)*", false,
+     "(?=a)*(?<=a)?(?:)*()*(a)+[a]*.*\\d*\\1+(?P<n>x)(?P=n)*"},
+    {"(?(1)a|b)(c)", false, "(?(1)a|b)(c)"},
+    {"a{2,2}a{02,10}", false, "a{2,2}a{02,10}"},
     {"é{2}$", false, "é{2}(?:\\z|(?=\\n\\z))"},
     // The groups Python knows after "(?" pass as written.
     {"(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?i)(?-s:a)", false,
      "(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?i)(?-s:a)"},
-    {"[(?0)]\\(?0)", false, "[(?0)]\\(?0)"},
+    {"[(?0)]\\(?0\\)", false, "[(?0)]\\(?0\\)"},
     // MULTILINE set inside the pattern keeps "$" for the rest of the group it is set in.
     {"(?m)a$", false, "(?m)a$"},
     {"(?im)^a$", false, "(?im)^a$"},
@@ -67,11 +90,19 @@ constexpr Translation translations[] = {
     {"\\\\u0041", false, "\\\\u0041"},
     {"\\v[\\v]", false, "\\x{b}[\\x{b}]"},
     // Not Python's forms: left for the engine to refuse.
-    {"\\u12", false, "\\u12"},
-    {"\\U00110000", false, "\\U00110000"},
     {"\\ud800", false, "\\ud800"},
     {"\\Na\\N{A", false, "\\Na\\N\\{A"},
 };
+
+// Each pattern refused with "re.error: " and its message.
+void expect_refusals(std::span<const std::pair<std::string_view, std::string_view>> cases) {
+    for (const auto& [pattern, message] : cases) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_FALSE(text) << *text;
+        EXPECT_EQ(text.error(), RuntimeError::other("re.error: " + std::string(message)));
+    }
+}
 
 TEST(ReTranslate, WritesTheEngineDialect) {
     for (const auto& c : translations) {
@@ -109,12 +140,89 @@ TEST(ReTranslate, RefusesTheGroupExtensionsAndCharacterNamesPythonDoesNotKnow) {
         {"\\N{NO SUCH NAME}", "undefined character name 'NO SUCH NAME'"},
         {"\\N{}", "undefined character name ''"},
     };
-    for (const auto& [pattern, message] : cases) {
-        SCOPED_TRACE(pattern);
-        auto text = re_translate(pattern, false);
-        ASSERT_FALSE(text) << *text;
-        EXPECT_EQ(text.error(), RuntimeError::other("re.error: " + std::string(message)));
-    }
+    expect_refusals(cases);
+}
+
+// The engine reads escapes of its own that Python refuses (\z is the end, \h a blank, \K drops
+// what matched, \Q quotes), takes \1 before its group opens or while it is open, and reads \x
+// with fewer digits or in braces. Messages and positions as python3 gives them.
+TEST(ReTranslate, RefusesTheEscapesAndGroupReferencesPythonRefuses) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"a\\z", "bad escape \\z at position 1"},
+        {"\\h", "bad escape \\h at position 0"},
+        {"é\\K", "bad escape \\K at position 1"},
+        {"\\Qa.\\E", "bad escape \\Q at position 0"},
+        {"\\e\\G\\R\\X", "bad escape \\e at position 0"},
+        {"\\cA", "bad escape \\c at position 0"},
+        {"\\o{101}", "bad escape \\o at position 0"},
+        {"\\p{L}", "bad escape \\p at position 0"},
+        {"(a)\\g{1}", "bad escape \\g at position 3"},
+        {"(?P<n>a)\\k<n>", "bad escape \\k at position 8"},
+        {"[\\Z]", "bad escape \\Z at position 1"},
+        {"[a\\A]", "bad escape \\A at position 2"},
+        {"[\\h]", "bad escape \\h at position 1"},
+        {"[\\8]", "bad escape \\8 at position 1"},
+        {"\\x4", "incomplete escape \\x4 at position 0"},
+        {"\\x{41}", "incomplete escape \\x at position 0"},
+        {"[\\xg]", "incomplete escape \\x at position 1"},
+        {"\\u12", "incomplete escape \\u12 at position 0"},
+        {"\\U0001F60", "incomplete escape \\U0001F60 at position 0"},
+        {"\\U00110000", "bad escape \\U00110000 at position 0"},
+        {"\\477", "octal escape value \\477 outside of range 0-0o377 at position 0"},
+        {"\\1(a)", "invalid group reference 1 at position 1"},
+        {"(a)\\2", "invalid group reference 2 at position 4"},
+        {"(a)\\10", "invalid group reference 10 at position 4"},
+        {"(a)\\18", "invalid group reference 18 at position 4"},
+        {"\\8", "invalid group reference 8 at position 1"},
+        {"(?:a)\\1", "invalid group reference 1 at position 6"},
+        {"(a\\1)", "cannot refer to an open group at position 2"},
+        {"(?P<n>(a)\\1)\\2", "cannot refer to an open group at position 9"},
+    };
+    expect_refusals(cases);
+    EXPECT_TRUE(re_translate("a \\h \\1", false, true));
+}
+
+// The engine refuses most of these too, in its own words, and runs a few that Python refuses
+// ("$*", a name referred to before its group, a group referring to itself by name).
+TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"*a", "nothing to repeat at position 0"},
+        {"a|?", "nothing to repeat at position 2"},
+        {"(*)", "nothing to repeat at position 1"},
+        {"(?:+)", "nothing to repeat at position 3"},
+        {"^*", "nothing to repeat at position 1"},
+        {"$*", "nothing to repeat at position 1"},
+        {"\\b+", "nothing to repeat at position 2"},
+        {"\\A*", "nothing to repeat at position 2"},
+        {"(?i)*", "nothing to repeat at position 4"},
+        {"(?#c)*", "nothing to repeat at position 5"},
+        {"{1}", "nothing to repeat at position 0"},
+        {"a**", "multiple repeat at position 2"},
+        {"é**", "multiple repeat at position 2"},
+        {"a?*", "multiple repeat at position 2"},
+        {"a+?+", "multiple repeat at position 3"},
+        {"a{2}??", "multiple repeat at position 5"},
+        {"a*{2}", "multiple repeat at position 2"},
+        {"a{1}{2}", "multiple repeat at position 4"},
+        {"(a)**", "multiple repeat at position 4"},
+        {"a{3,2}", "min repeat greater than max repeat at position 2"},
+        {"a{10,9}", "min repeat greater than max repeat at position 2"},
+        {"a)", "unbalanced parenthesis at position 1"},
+        {"a(?#(?m))$", "unbalanced parenthesis at position 8"},
+        {"(a", "missing ), unterminated subpattern at position 0"},
+        {"a(?:b", "missing ), unterminated subpattern at position 1"},
+        {"((a)", "missing ), unterminated subpattern at position 0"},
+        {"((a", "missing ), unterminated subpattern at position 1"},
+        {"a(?#\\)b", "missing ), unterminated comment at position 1"},
+        {"[a", "unterminated character set at position 0"},
+        {"é[]", "unterminated character set at position 1"},
+        {"([^]", "unterminated character set at position 1"},
+        {"(?P<n>a)(?P=m)", "unknown group name 'm' at position 12"},
+        {"(?P=n)(?P<n>a)", "unknown group name 'n' at position 4"},
+        {"(?P<n>a(?P=n))", "cannot refer to an open group at position 11"},
+        {"(?P<a>x)(?P<a>y)", "redefinition of group name 'a' as group 2; was group 1 at position 12"},
+    };
+    expect_refusals(cases);
 }
 
 }  // namespace

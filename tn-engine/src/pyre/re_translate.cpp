@@ -3,6 +3,7 @@
 // are copied unchanged, which is the same as copying the code point.
 #include "pyre/re_translate.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -36,9 +37,49 @@ bool is_repetition(std::string_view content) {
     return is_digit_run(m) && (n.empty() || is_digit_run(n));
 }
 
+bool pattern_hex_digit(char c) {
+    return ascii_is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool pattern_octal_digit(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// An inline flag group that sets VERBOSE, such as "(?x)" or "(?ix:...)".
+bool sets_verbose_inline(std::string_view pattern) {
+    for (std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < pattern.size() &&
+               std::string_view("aiLmsux-").find(pattern[end]) != std::string_view::npos)
+            ++end;
+        if (end < pattern.size() && (pattern[end] == ')' || pattern[end] == ':') &&
+            pattern.substr(at + 2, end - at - 2).find('x') != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+// What Python reads of a group before its content, from the "(" on.
+enum class PatternGroupHeadKind : std::uint8_t {
+    Capture,        // "(" or "(?P<name>"
+    Plain,          // "(?:", a look-around, "(?>", "(?flags:" or a condition "(?(...)"
+    Flags,          // "(?flags)", which closes itself
+    Comment,        // "(?#...)", to its first ")" that no backslash escapes
+    NameReference,  // "(?P=name)"
+    Unterminated,   // a comment without its ")"
+    Unread,         // anything else, left to the engine's reading
+};
+
+struct PatternGroupHead {
+    PatternGroupHeadKind kind;
+    std::size_t length = 1;
+    std::string_view name;  // of a Capture or NameReference
+};
+
 class Translator {
   public:
-    Translator(std::string_view pattern, bool multiline) : in_(pattern), multiline_(multiline) {
+    Translator(std::string_view pattern, bool multiline, bool verbose)
+        : in_(pattern), multiline_(multiline), checks_syntax_(!verbose && !sets_verbose_inline(pattern)) {
         out_.reserve(pattern.size() + 16);
     }
 
@@ -55,6 +96,7 @@ class Translator {
                 outside_char(c);
             }
         }
+        if (!error_ && checks_syntax_) unterminated();
         if (error_) return tn::unexpected(RuntimeError::other(std::move(*error_)));
         return std::move(out_);
     }
@@ -62,6 +104,10 @@ class Translator {
   private:
     void escape() {
         const char next = in_[i_ + 1];
+        // Python's anchors take no repetition.
+        if (!in_class_) item_done(std::string_view("AbBZ").find(next) == std::string_view::npos);
+        if (checks_syntax_ && refuses_escape(next)) return;
+        if (next >= '1' && next <= '9' && !in_class_ && checks_syntax_) return group_reference();
         if ((next == 'u' && code_point_escape(4)) || (next == 'U' && code_point_escape(8)) ||
             (next == 'N' && named_escape()))
             return;
@@ -112,6 +158,110 @@ class Translator {
 
     void append_code_point(std::uint32_t c) { out_ += fmt::format("\\x{{{:x}}}", c); }
 
+    // Python refuses an ASCII letter after "\" that it gives no meaning, where the engine would
+    // read its own (\z, \h, \K, \Q, \p{...}, \g{...}, \k<...>, \o{...}, \x{...}),
+    // and a \x, \u or \U without all its hex digits. In a class only the character escapes
+    // and the classes \d \s \w and their complements are known, and \8 and \9 are no escapes.
+    // The messages and positions are python3's.
+    bool refuses_escape(char next) {
+        const std::size_t digits = next == 'x' ? 2 : next == 'u' ? 4 : next == 'U' ? 8 : 0;
+        if (digits != 0) {
+            std::size_t n = 0;
+            while (n < digits && i_ + 2 + n < in_.size() && pattern_hex_digit(in_[i_ + 2 + n])) ++n;
+            const std::string_view escape = in_.substr(i_, 2 + n);
+            if (n < digits) return fail_at(i_, "incomplete escape " + std::string(escape));
+            if (next == 'U' && std::stoul(std::string(escape.substr(2)), nullptr, 16) > 0x10FFFF)
+                return fail_at(i_, "bad escape " + std::string(escape));
+            return false;
+        }
+        const std::string_view known = in_class_ ? "abfnrtvdDsSwWN" : "abfnrtvdDsSwWNABZ";
+        const bool refused = ascii_is_letter(next) ? known.find(next) == std::string_view::npos
+                                                   : in_class_ && (next == '8' || next == '9');
+        if (!refused) return false;
+        return fail_at(i_, "bad escape " + std::string(in_.substr(i_, 2)));
+    }
+
+    // Python's \1 to \99 outside a class: three octal digits are a character; otherwise one or
+    // two digits name a group that must be opened before and closed already. The engine would
+    // take a later group too, or read more digits, or an octal character where no group has
+    // the number, so the reference is written as \g{n} when a digit follows it.
+    void group_reference() {
+        std::size_t end = i_ + 2;
+        if (end < in_.size() && ascii_is_digit(in_[end])) {
+            ++end;
+            if (pattern_octal_digit(in_[i_ + 1]) && pattern_octal_digit(in_[i_ + 2]) && end < in_.size() &&
+                pattern_octal_digit(in_[end])) {
+                const std::string_view escape = in_.substr(i_, end + 1 - i_);
+                if (in_[i_ + 1] > '3')
+                    return (void)fail_at(
+                        i_, "octal escape value " + std::string(escape) + " outside of range 0-0o377");
+                out_ += escape;
+                i_ = end + 1;
+                return;
+            }
+        }
+        const std::string_view number = in_.substr(i_ + 1, end - i_ - 1);
+        std::size_t group = 0;
+        std::from_chars(number.data(), number.data() + number.size(), group);
+        if (group > groups_opened_) {
+            fail_at(i_ + 1, "invalid group reference " + std::to_string(group));
+            return;
+        }
+        if (!group_closed_[group - 1]) {
+            fail_at(i_, "cannot refer to an open group");
+            return;
+        }
+        if (end < in_.size() && ascii_is_digit(in_[end]))
+            out_ += "\\g{" + std::string(number) + "}";
+        else
+            out_ += in_.substr(i_, end - i_);
+        i_ = end;
+    }
+
+    // An item that a repetition may follow, or one it may not (an anchor, the start of a group or
+    // of an alternative); either ends the run of a repetition and its modifier.
+    void item_done(bool repeatable) {
+        repeatable_ = repeatable;
+        repetition_ = RepetitionState::None;
+    }
+
+    // Python allows one "?" (lazy) or "+" (possessive) after a repetition and nothing more; a
+    // repetition needs an item before it. The engine refuses these too, in its own words.
+    bool refuses_repetition(char c) {
+        if (!checks_syntax_) return false;
+        if (repetition_ == RepetitionState::Just && (c == '?' || c == '+')) {
+            repetition_ = RepetitionState::Modified;
+            return false;
+        }
+        if (repetition_ != RepetitionState::None) return fail_at(i_, "multiple repeat");
+        if (!repeatable_) return fail_at(i_, "nothing to repeat");
+        repetition_ = RepetitionState::Just;
+        return false;
+    }
+
+    // At the end: a class or a group still open, as Python names them. A group whose head the
+    // engine reads is left to its message.
+    void unterminated() {
+        if (in_class_) {
+            fail_at(class_start_, "unterminated character set");
+        } else if (!open_groups_.empty() && open_groups_.back().head_read) {
+            fail_at(open_groups_.back().start, "missing ), unterminated subpattern");
+        }
+    }
+
+    // The position Python names: code points before the byte at `at`.
+    std::size_t position_of(std::size_t at) const {
+        std::size_t position = 0;
+        for (std::size_t k = 0; k < at; ++k)
+            if ((static_cast<unsigned char>(in_[k]) & 0xC0) != 0x80) ++position;
+        return position;
+    }
+
+    bool fail_at(std::size_t at, std::string_view what) {
+        fail("re.error: " + std::string(what) + " at position " + std::to_string(position_of(at)));
+        return true;
+    }
+
     void fail(std::string message) {
         error_ = std::move(message);
         i_ = in_.size();
@@ -122,7 +272,10 @@ class Translator {
             out_ += "\\[";
         } else {
             out_ += c;
-            if (c == ']') in_class_ = false;
+            if (c == ']') {
+                in_class_ = false;
+                item_done(true);
+            }
         }
         ++i_;
     }
@@ -135,29 +288,161 @@ class Translator {
                 else
                     out_ += end_of_text_or_final_newline;
                 ++i_;
+                item_done(false);
                 return;
             case '[': open_class(); return;
             case '{': open_brace(); return;
             case '}':
                 out_ += "\\}";
                 ++i_;
+                item_done(true);
                 return;
             case '(':
                 if (auto unknown = unknown_extension()) return fail(std::move(*unknown));
+                if (checks_syntax_) return group_head();
                 open_group();
                 out_ += c;
                 ++i_;
                 return;
             case ')':
+                if (checks_syntax_ && open_groups_.empty())
+                    return (void)fail_at(i_, "unbalanced parenthesis");
                 close_group();
                 out_ += c;
                 ++i_;
+                item_done(true);
+                return;
+            case '*':
+            case '+':
+            case '?':
+                if (refuses_repetition(c)) return;
+                out_ += c;
+                ++i_;
+                return;
+            case '^':
+            case '|':
+                out_ += c;
+                ++i_;
+                item_done(false);
                 return;
             default:
                 out_ += c;
                 ++i_;
+                item_done(true);
                 return;
         }
+    }
+
+    PatternGroupHead read_group_head() const {
+        const std::size_t n = in_.size();
+        if (i_ + 1 >= n || in_[i_ + 1] != '?') return {PatternGroupHeadKind::Capture};
+        const std::size_t k = i_ + 2;
+        if (k >= n) return {PatternGroupHeadKind::Unread};
+        const auto up_to = [&](char close, std::size_t from, PatternGroupHeadKind kind) -> PatternGroupHead {
+            const std::size_t end = in_.find(close, from);
+            if (end == std::string_view::npos || end == from) return {PatternGroupHeadKind::Unread};
+            return {kind, end + 1 - i_, in_.substr(from, end - from)};
+        };
+        switch (in_[k]) {
+            case ':':
+            case '=':
+            case '!':
+            case '>': return {PatternGroupHeadKind::Plain, 3};
+            case '<':
+                if (k + 1 < n && (in_[k + 1] == '=' || in_[k + 1] == '!'))
+                    return {PatternGroupHeadKind::Plain, 4};
+                return {PatternGroupHeadKind::Unread};
+            case '#':
+                for (std::size_t e = k + 1; e < n; e += in_[e] == '\\' ? 2 : 1)
+                    if (in_[e] == ')') return {PatternGroupHeadKind::Comment, e + 1 - i_};
+                return {PatternGroupHeadKind::Unterminated};
+            case 'P':
+                if (k + 1 < n && in_[k + 1] == '<') return up_to('>', k + 2, PatternGroupHeadKind::Capture);
+                if (k + 1 < n && in_[k + 1] == '=')
+                    return up_to(')', k + 2, PatternGroupHeadKind::NameReference);
+                return {PatternGroupHeadKind::Unread};
+            case '(': return up_to(')', k + 1, PatternGroupHeadKind::Plain);
+            default: {
+                std::size_t end = k;
+                while (end < n && std::string_view("aiLmsux-").find(in_[end]) != std::string_view::npos)
+                    ++end;
+                if (end == k || end == n) return {PatternGroupHeadKind::Unread};
+                if (in_[end] == ')') return {PatternGroupHeadKind::Flags, end + 1 - i_};
+                if (in_[end] == ':') return {PatternGroupHeadKind::Plain, end + 1 - i_};
+                return {PatternGroupHeadKind::Unread};
+            }
+        }
+    }
+
+    // A group's head is read whole, so that its "?" is no repetition, its groups are counted and
+    // named as Python counts them, a comment never reaches the engine (which would end it at an
+    // escaped ")" and read a "$" inside), and a reference by name finds a closed group.
+    void group_head() {
+        const PatternGroupHead head = read_group_head();
+        const std::size_t start = i_;
+        switch (head.kind) {
+            case PatternGroupHeadKind::Comment: {
+                // As written where the engine ends it where Python does; else nothing, or an empty
+                // group where it stood between a group reference and a digit.
+                const std::string_view comment = in_.substr(i_, head.length);
+                i_ += head.length;
+                if (comment.find('\\') == std::string_view::npos)
+                    out_ += comment;
+                else if (!out_.empty() && ascii_is_digit(out_.back()) && i_ < in_.size() &&
+                         ascii_is_digit(in_[i_]))
+                    out_ += "(?:)";
+                return;
+            }
+            case PatternGroupHeadKind::Unterminated:
+                fail_at(start, "missing ), unterminated comment");
+                return;
+            case PatternGroupHeadKind::NameReference: {
+                const auto group = group_named(head.name);
+                if (!group)
+                    return (void)fail_at(start + 4, "unknown group name '" + std::string(head.name) + "'");
+                if (!group_closed_[*group - 1])
+                    return (void)fail_at(start + 4, "cannot refer to an open group");
+                out_ += in_.substr(i_, head.length);
+                i_ += head.length;
+                item_done(true);
+                return;
+            }
+            case PatternGroupHeadKind::Capture:
+                if (!head.name.empty()) {
+                    if (const auto earlier = group_named(head.name))
+                        return (void)fail_at(
+                            start + 4,
+                            fmt::format("redefinition of group name '{}' as group {}; was group {}",
+                                        head.name, groups_opened_ + 1, *earlier));
+                    group_names_.emplace_back(head.name, groups_opened_ + 1);
+                }
+                break;
+            case PatternGroupHeadKind::Plain:
+            case PatternGroupHeadKind::Flags:
+            case PatternGroupHeadKind::Unread: break;
+        }
+        open_group();
+        const bool captures = head.kind == PatternGroupHeadKind::Capture;
+        if (captures) group_closed_.push_back(false);
+        open_groups_.push_back(
+            {captures ? ++groups_opened_ : 0, start, head.kind != PatternGroupHeadKind::Unread});
+        if (head.kind == PatternGroupHeadKind::Unread) {
+            // The engine reads the rest of the head; its "?" is no repetition.
+            out_ += in_.substr(i_, 2);
+            i_ += std::min<std::size_t>(2, in_.size() - i_);
+            item_done(false);
+            return;
+        }
+        out_ += in_.substr(i_, head.length);
+        i_ += head.length;
+        item_done(false);
+        if (head.kind == PatternGroupHeadKind::Flags) close_group();
+    }
+
+    std::optional<std::size_t> group_named(std::string_view name) const {
+        for (const auto& [known, number] : group_names_)
+            if (known == name) return number;
+        return std::nullopt;
     }
 
     // Python knows these groups after "(?"; the engine knows more, such as recursion ("(?0)", "(?R)",
@@ -214,6 +499,10 @@ class Translator {
     }
 
     void close_group() {
+        if (!open_groups_.empty()) {
+            if (open_groups_.back().number != 0) group_closed_[open_groups_.back().number - 1] = true;
+            open_groups_.pop_back();
+        }
         if (enclosing_multiline_.empty()) return;
         multiline_ = enclosing_multiline_.back();
         enclosing_multiline_.pop_back();
@@ -221,6 +510,7 @@ class Translator {
 
     // A "]" right after "[" or "[^" belongs to the class.
     void open_class() {
+        class_start_ = i_;
         out_ += '[';
         ++i_;
         in_class_ = true;
@@ -239,6 +529,7 @@ class Translator {
         if (close != std::string_view::npos) {
             const std::string_view content = in_.substr(i_ + 1, close - i_ - 1);
             if (is_repetition(content)) {
+                if (refuses_repetition('{') || refuses_bounds(content)) return;
                 out_ += '{';
                 if (content.front() == ',') out_ += '0';
                 out_ += content;
@@ -249,6 +540,25 @@ class Translator {
         }
         out_ += "\\{";
         ++i_;
+        item_done(true);
+    }
+
+    bool refuses_bounds(std::string_view content) {
+        const std::size_t comma = content.find(',');
+        if (!checks_syntax_ || comma == 0 || comma == std::string_view::npos || comma + 1 == content.size())
+            return false;
+        const std::string_view low = content.substr(0, comma);
+        const std::string_view high = content.substr(comma + 1);
+        // Compared as digit texts, which may be longer than any integer.
+        const auto value_length = [](std::string_view digits) {
+            return digits.size() - std::min(digits.find_first_not_of('0'), digits.size());
+        };
+        const std::string_view low_digits = low.substr(low.size() - value_length(low));
+        const std::string_view high_digits = high.substr(high.size() - value_length(high));
+        if (low_digits.size() < high_digits.size() ||
+            (low_digits.size() == high_digits.size() && low_digits <= high_digits))
+            return false;
+        return fail_at(i_ + 1, "min repeat greater than max repeat");
     }
 
     // The first "}" after the current "{"; remembered, so that a pattern of
@@ -263,6 +573,22 @@ class Translator {
     std::string_view in_;
     bool multiline_;
     std::vector<bool> enclosing_multiline_;  // the setting outside each open group
+    // Python's checks of escapes, repetitions, groups and references; not in a verbose pattern,
+    // whose comments Python skips.
+    bool checks_syntax_;
+    struct OpenGroup {
+        std::size_t number;  // 0 for a group that captures nothing
+        std::size_t start;   // byte offset of its "("
+        bool head_read;      // false where the engine reads the head
+    };
+    std::vector<OpenGroup> open_groups_;
+    std::size_t groups_opened_ = 0;   // capturing groups so far
+    std::vector<bool> group_closed_;  // by group number - 1
+    std::vector<std::pair<std::string_view, std::size_t>> group_names_;
+    enum class RepetitionState : std::uint8_t { None, Just, Modified };
+    bool repeatable_ = false;  // the last item may take a repetition
+    RepetitionState repetition_ = RepetitionState::None;
+    std::size_t class_start_ = 0;
     std::string out_;
     std::size_t i_ = 0;
     bool in_class_ = false;
@@ -273,8 +599,8 @@ class Translator {
 
 }  // namespace
 
-Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline) {
-    return Translator(pattern, multiline).run();
+Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline, bool verbose) {
+    return Translator(pattern, multiline, verbose).run();
 }
 
 }  // namespace tn

@@ -225,5 +225,40 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
     expect_refusals(cases);
 }
 
+// The engine says only that a range is out of order or invalid. python3 names the range's two
+// tokens, a backslash and one character for an escape, and counts the position back from the
+// range's end by their lengths.
+TEST(ReTranslate, RefusesTheClassRangesPythonRefuses) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"[z-a]", "bad character range z-a at position 1"},
+        {"[^z-a]", "bad character range z-a at position 2"},
+        {"[é-a]", "bad character range é-a at position 1"},
+        {"[\xf0\x9f\x98\x80-a]", "bad character range \xf0\x9f\x98\x80-a at position 1"},
+        {"[b-a-z]", "bad character range b-a at position 1"},
+        {"[%-!]", "bad character range %-! at position 1"},
+        {"[\\d-z]", "bad character range \\d-z at position 1"},
+        {"[a-\\w]", "bad character range a-\\w at position 1"},
+        {"[\\s-\\S]", "bad character range \\s-\\S at position 1"},
+        {"[\\x7a-a]", "bad character range \\x-a at position 3"},
+        {"[a\\x7a-a]", "bad character range \\x-a at position 4"},
+        {"[\\u00e9-a]", "bad character range \\u-a at position 5"},
+        {"[\\N{LATIN SMALL LETTER B}-a]", "bad character range \\N-a at position 23"},
+        {"x[\\n-\\t]", "bad character range \\n-\\t at position 2"},
+        {"[\\101-\\100]", "bad character range \\1-\\1 at position 5"},
+        {"[]-\\x00]", "bad character range ]-\\x at position 3"},
+        {"[\\é-a]", "bad character range \\é-a at position 1"},
+        {"[z-a\\q]", "bad character range z-a at position 1"},
+        {"[\\q-a]", "bad escape \\q at position 1"},
+    };
+    expect_refusals(cases);
+    for (std::string_view pattern : {"[a-]", "[-a]", "[\\w-]", "[a-c-e]", "[\\--a]", "[---]", "[a-a]",
+                                     "[\\0-\\x00]", "[\\x41-\\x5a]", "[\\t-\\r]"}) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_TRUE(text) << text.error().debug_text();
+        EXPECT_EQ(*text, pattern);
+    }
+}
+
 }  // namespace
 }  // namespace tn

@@ -76,6 +76,72 @@ struct PatternGroupHead {
     std::string_view name;  // of a Capture or NameReference
 };
 
+// One item of a class as Python reads it: its token (one character, or a backslash and one), the
+// character it stands for (none for \d, \s, \w and their complements) and the byte after it.
+struct PatternClassItem {
+    std::size_t token_end;  // byte offsets
+    std::optional<char32_t> character;
+    std::size_t end;
+};
+
+// Nothing for an item that some other check refuses (an unknown or incomplete escape).
+std::optional<PatternClassItem> read_class_item(std::string_view in, std::size_t at) {
+    std::size_t pos = at;
+    if (in[at] != '\\') {
+        const char32_t c = utf8_next(in, pos);
+        return PatternClassItem{pos, c, pos};
+    }
+    if (at + 1 >= in.size()) return std::nullopt;
+    pos = at + 1;
+    const char32_t c = utf8_next(in, pos);
+    const std::size_t token_end = pos;
+    const auto hex = [&](std::size_t digits) -> std::optional<PatternClassItem> {
+        std::uint32_t value = 0;
+        const char* first = in.data() + token_end;
+        if (token_end + digits > in.size()) return std::nullopt;
+        const auto [last, error] = std::from_chars(first, first + digits, value, 16);
+        if (error != std::errc() || last != first + digits || value > 0x10FFFF) return std::nullopt;
+        return PatternClassItem{token_end, value, token_end + digits};
+    };
+    switch (c) {
+        case 'x': return hex(2);
+        case 'u': return hex(4);
+        case 'U': return hex(8);
+        case 'N': {
+            const std::size_t close = in.find('}', token_end);
+            if (token_end >= in.size() || in[token_end] != '{' || close == std::string_view::npos)
+                return std::nullopt;
+            const auto named = uni_char_from_name(in.substr(token_end + 1, close - token_end - 1));
+            if (!named) return std::nullopt;
+            return PatternClassItem{token_end, *named, close + 1};
+        }
+        case 'd':
+        case 'D':
+        case 's':
+        case 'S':
+        case 'w':
+        case 'W': return PatternClassItem{token_end, std::nullopt, token_end};
+        case 'a': return PatternClassItem{token_end, 7, token_end};
+        case 'b': return PatternClassItem{token_end, 8, token_end};
+        case 'f': return PatternClassItem{token_end, 12, token_end};
+        case 'n': return PatternClassItem{token_end, 10, token_end};
+        case 'r': return PatternClassItem{token_end, 13, token_end};
+        case 't': return PatternClassItem{token_end, 9, token_end};
+        case 'v': return PatternClassItem{token_end, 11, token_end};
+        default: break;
+    }
+    if (c >= '0' && c <= '7') {
+        std::size_t end = token_end;
+        char32_t value = c - '0';
+        while (end < in.size() && end < token_end + 2 && in[end] >= '0' && in[end] <= '7')
+            value = value * 8 + static_cast<char32_t>(in[end++] - '0');
+        if (value > 0377) return std::nullopt;
+        return PatternClassItem{token_end, value, end};
+    }
+    if (c < 0x80 && (ascii_is_letter(c) || ascii_is_digit(c))) return std::nullopt;
+    return PatternClassItem{token_end, c, token_end};
+}
+
 class Translator {
   public:
     Translator(std::string_view pattern, bool multiline, bool verbose)
@@ -509,7 +575,36 @@ class Translator {
     }
 
     // A "]" right after "[" or "[^" belongs to the class.
+    // Python's "bad character range": an end that is a class such as \d, or a range running
+    // down. It names the two tokens and counts its position back from the range's end by
+    // their lengths, as python3 does (so "[\x7a-a]" is "\x-a" at position 3).
+    void check_class_ranges() {
+        std::size_t at = i_ + 1;
+        if (at < in_.size() && in_[at] == '^') ++at;
+        for (bool first = true; at < in_.size() && (first || in_[at] != ']'); first = false) {
+            const std::size_t low_start = at;
+            const auto low = read_class_item(in_, low_start);
+            if (!low) return;
+            at = low->end;
+            if (at + 1 >= in_.size() || in_[at] != '-' || in_[at + 1] == ']') continue;
+            const std::size_t high_start = at + 1;
+            const auto high = read_class_item(in_, high_start);
+            if (!high) return;
+            at = high->end;
+            if (low->character && high->character && *low->character <= *high->character) continue;
+            const std::string_view low_token = in_.substr(low_start, low->token_end - low_start);
+            const std::string_view high_token = in_.substr(high_start, high->token_end - high_start);
+            const std::size_t back = position_of(low->token_end) - position_of(low_start) + 1 +
+                                     position_of(high->token_end) - position_of(high_start);
+            fail(fmt::format("re.error: bad character range {}-{} at position {}", low_token, high_token,
+                             position_of(high->end) - back));
+            return;
+        }
+    }
+
     void open_class() {
+        if (checks_syntax_) check_class_ranges();
+        if (error_) return;
         class_start_ = i_;
         out_ += '[';
         ++i_;

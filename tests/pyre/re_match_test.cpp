@@ -93,6 +93,32 @@ const MatchCase match_cases[] = {
     {"\\d+", "search", {"x\u0663\u0664y"}, "<re.Match object; span=(1, 3), match='\u0663\u0664'>"},
     {"\\w+", "search", {"  héllo "}, "<re.Match object; span=(2, 7), match='héllo'>"},
     {"\\s+", "sub", {"-", "a\u00a0\u2003b"}, "'a-b'"},
+    // \s is str.isspace: the separators U+001C to U+001F are space, U+180E is not.
+    {"\\s+",
+     "findall",
+     {"a\x1c\x1f b\u180e"
+      "c"},
+     "['\\x1c\\x1f ']"},
+    {"[^\\s]+",
+     "findall",
+     {"a\x1c"
+      "b\u180e"
+      "c"},
+     "['a', 'b\u180e"
+     "c']"},
+    {"\\S+",
+     "findall",
+     {"a\x1d"
+      "b\u2028"
+      "c"},
+     "['a', 'b', 'c']"},
+    // A comment ends at its ")" and is read no further; a reference takes Python's two digits.
+    {"a(?#$)b", "search", {"ab"}, "<re.Match object; span=(0, 2), match='ab'>"},
+    {"x(?#c)*", "fullmatch", {"xxx"}, "<re.Match object; span=(0, 3), match='xxx'>"},
+    {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)\\128",
+     "search",
+     {"abcdefghijkll8"},
+     "<re.Match object; span=(0, 14), match='abcdefghijkll8'>"},
     {"(?i)straße", "search", {"STRASSE straße"}, "<re.Match object; span=(8, 14), match='straße'>"},
     {"(?i)É", "search", {"é"}, "<re.Match object; span=(0, 1), match='é'>"},
     {".", "search", {"\nb"}, "<re.Match object; span=(1, 2), match='b'>"},

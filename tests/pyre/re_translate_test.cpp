@@ -51,8 +51,14 @@ constexpr Translation translations[] = {
     {"\\101\\0\\07[\\1\\101]", false, "\\101\\0\\07[\\1\\101]"},
     {"(?:a)(?P<n>b)\\1", false, "(?:a)(?P<n>b)\\1"},
     // The escapes Python knows pass as written; in a verbose pattern nothing is checked.
-    {"\\A\\b\\B\\d\\D\\s\\S\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]", false,
-     "\\A\\b\\B\\d\\D\\s\\S\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]"},
+    {"\\A\\b\\B\\d\\D\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]", false,
+     "\\A\\b\\B\\d\\D\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]"},
+    // Python's \s is str.isspace: U+001C to U+001F are in it, U+180E is not, as the engine has them.
+    {"a\\s+[\\s,][^\\s]\\S[\\S]", false,
+     "a[\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}]+"
+     "[\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000},]"
+     "[^\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}]"
+     "[^\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}][\\S]"},
     {"(?x)a # \\h \\1", false, "(?x)a # \\h \\1"},
     // A comment is Python's to its first ")" that no backslash escapes; written where the engine
     // would end it alike, and read no further.

@@ -19,6 +19,9 @@ namespace tn {
 namespace {
 
 constexpr std::string_view end_of_text_or_final_newline = "(?:\\z|(?=\\n\\z))";
+// Python's \s: the characters of str.isspace. The engine's omits U+001C to U+001F and adds U+180E.
+constexpr std::string_view python_space_chars =
+    "\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}";
 
 bool is_digit_run(std::string_view s) {
     if (s.empty()) return false;
@@ -177,6 +180,14 @@ class Translator {
         if ((next == 'u' && code_point_escape(4)) || (next == 'U' && code_point_escape(8)) ||
             (next == 'N' && named_escape()))
             return;
+        // Python's \s and \S, spelt out; a \S inside a class stays the engine's.
+        if (next == 's' || (next == 'S' && !in_class_)) {
+            out_ += in_class_ ? "" : next == 's' ? "[" : "[^";
+            out_ += python_space_chars;
+            if (!in_class_) out_ += ']';
+            i_ += 2;
+            return;
+        }
         // Python's \v is the vertical tab alone; the engine's is every vertical space, newline included.
         if (next == 'v') {
             append_code_point(0x0B);

@@ -67,6 +67,7 @@ constexpr Translation translations[] = {
     {"a(?#\\))b", false, "ab"},
     {"(a)\\1(?#\\))0", false, "(a)\\1(?:)0"},
     {"x(?#c)*", false, "x(?#c)*"},
+    {"(?#c)(?i)(?m)a", false, "(?#c)(?i)(?m)a"},
     // Repetitions with their one modifier, and groups that a repetition may follow.
     {"a*?b+?c??d{2}?e*+f{1,2}+", false, "a*?b+?c??d{2}?e*+f{1,2}+"},
     {"(?=a)*(?<=a)?(?:)*()*(a)+[a]*.*\\d*\\1+(?P<n>x)(?P=n)*", false,
@@ -75,15 +76,14 @@ constexpr Translation translations[] = {
     {"a{2,2}a{02,10}", false, "a{2,2}a{02,10}"},
     {"é{2}$", false, "é{2}(?:\\z|(?=\\n\\z))"},
     // The groups Python knows after "(?" pass as written.
-    {"(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?i)(?-s:a)", false,
-     "(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?i)(?-s:a)"},
+    {"(?i)(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?-s:a)", false,
+     "(?i)(?:a)(?#c)(?=a)(?!a)(?<=a)(?<!a)(?>a)(?-s:a)"},
     {"[(?0)]\\(?0\\)", false, "[(?0)]\\(?0\\)"},
     // MULTILINE set inside the pattern keeps "$" for the rest of the group it is set in.
     {"(?m)a$", false, "(?m)a$"},
     {"(?im)^a$", false, "(?im)^a$"},
     {"(?m:a$)b$", false, "(?m:a$)b(?:\\z|(?=\\n\\z))"},
     {"(?-m:a$)b$", true, "(?-m:a(?:\\z|(?=\\n\\z)))b$"},
-    {"(?s:(?m)a$)$", false, "(?s:(?m)a$)(?:\\z|(?=\\n\\z))"},
     {"(?i)a$", false, "(?i)a(?:\\z|(?=\\n\\z))"},
     {"[(?m)]\\(?m\\)$", false, "[(?m)]\\(?m\\)(?:\\z|(?=\\n\\z))"},
     // The character escapes the engine does not read become \x{...}, in a class too.
@@ -227,6 +227,11 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
         {"(?P=n)(?P<n>a)", "unknown group name 'n' at position 4"},
         {"(?P<n>a(?P=n))", "cannot refer to an open group at position 11"},
         {"(?P<a>x)(?P<a>y)", "redefinition of group name 'a' as group 2; was group 1 at position 12"},
+        // Flags for the whole pattern come before anything else, as python3 3.11 requires.
+        {"(?i)a(?m)b", "global flags not at the start of the expression at position 5"},
+        {"(?s:(?m)a$)$", "global flags not at the start of the expression at position 4"},
+        {"a|(?i)b", "global flags not at the start of the expression at position 2"},
+        {"^(?i)a", "global flags not at the start of the expression at position 1"},
     };
     expect_refusals(cases);
 }

@@ -300,6 +300,7 @@ class Translator {
     void item_done(bool repeatable) {
         repeatable_ = repeatable;
         repetition_ = RepetitionState::None;
+        at_start_ = false;
     }
 
     // Python allows one "?" (lazy) or "+" (possessive) after a repetition and nothing more; a
@@ -494,10 +495,15 @@ class Translator {
                     group_names_.emplace_back(head.name, groups_opened_ + 1);
                 }
                 break;
-            case PatternGroupHeadKind::Plain:
             case PatternGroupHeadKind::Flags:
+                // Python takes flags for the whole pattern only before anything else in it.
+                if (!at_start_)
+                    return (void)fail_at(start, "global flags not at the start of the expression");
+                break;
+            case PatternGroupHeadKind::Plain:
             case PatternGroupHeadKind::Unread: break;
         }
+        const bool flags_at_start = head.kind == PatternGroupHeadKind::Flags;
         open_group();
         const bool captures = head.kind == PatternGroupHeadKind::Capture;
         if (captures) group_closed_.push_back(false);
@@ -513,6 +519,7 @@ class Translator {
         out_ += in_.substr(i_, head.length);
         i_ += head.length;
         item_done(false);
+        at_start_ = flags_at_start;
         if (head.kind == PatternGroupHeadKind::Flags) close_group();
     }
 
@@ -693,6 +700,7 @@ class Translator {
     std::vector<std::pair<std::string_view, std::size_t>> group_names_;
     enum class RepetitionState : std::uint8_t { None, Just, Modified };
     bool repeatable_ = false;  // the last item may take a repetition
+    bool at_start_ = true;     // nothing but global flags and comments read yet
     RepetitionState repetition_ = RepetitionState::None;
     std::size_t class_start_ = 0;
     std::string out_;

@@ -17,7 +17,8 @@ namespace tn {
 // character name; outside a verbose pattern also where python3 refuses the pattern with a message
 // and position of its own: an escape it does not know, an incomplete \x, \u or \U, a reference to
 // a group not opened before or not yet closed, a repetition of nothing or of a repetition, bounds
-// out of order, a parenthesis or class left open, a ")" that closes nothing, a name used twice.
+// out of order, a parenthesis or class left open, a ")" that closes nothing, a name used twice,
+// a class range running down, and flags for the whole pattern after its start.
 Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline,
                                                bool verbose = false);
 

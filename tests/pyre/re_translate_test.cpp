@@ -68,6 +68,10 @@ constexpr Translation translations[] = {
     {"(a)\\1(?#\\))0", false, "(a)\\1(?:)0"},
     {"x(?#c)*", false, "x(?#c)*"},
     {"(?#c)(?i)(?m)a", false, "(?#c)(?i)(?m)a"},
+    // Python's "u" is a str pattern's own matching; the engine knows no such flag.
+    {"(?u)a(?iu:b)(?u-i:c)", false, "(?)a(?i:b)(?-i:c)"},
+    {"(?(2)a|b)(a)(b)(?P<n>x)(?(n)y)(?P<_é1>z)(?P=_é1)", false,
+     "(?(2)a|b)(a)(b)(?P<n>x)(?(n)y)(?P<_é1>z)(?P=_é1)"},
     // Repetitions with their one modifier, and groups that a repetition may follow.
     {"a*?b+?c??d{2}?e*+f{1,2}+", false, "a*?b+?c??d{2}?e*+f{1,2}+"},
     {"(?=a)*(?<=a)?(?:)*()*(a)+[a]*.*\\d*\\1+(?P<n>x)(?P=n)*", false,
@@ -232,6 +236,22 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
         {"(?s:(?m)a$)$", "global flags not at the start of the expression at position 4"},
         {"a|(?i)b", "global flags not at the start of the expression at position 2"},
         {"^(?i)a", "global flags not at the start of the expression at position 1"},
+        // python3's reading of flag letters, of names and of a condition's group.
+        {"(?-i)a", "missing : at position 4"},
+        {"(?-:a)", "missing flag at position 3"},
+        {"(?i-:a)", "missing flag at position 4"},
+        {"(?i-i:a)", "bad inline flags: flag turned on and off at position 5"},
+        {"(?L)a", "bad inline flags: cannot use 'L' flag with a str pattern at position 3"},
+        {"(?iL)a", "bad inline flags: cannot use 'L' flag with a str pattern at position 4"},
+        {"(?P<a-b>x)", "bad character in group name 'a-b' at position 4"},
+        {"(?P<1>a)", "bad character in group name '1' at position 4"},
+        {"(?P<a b>x)", "bad character in group name 'a b' at position 4"},
+        {"(?P=1)", "bad character in group name '1' at position 4"},
+        {"(?(1)a|b)", "invalid group reference 1 at position 3"},
+        {"(a)(?(2)a|b)", "invalid group reference 2 at position 6"},
+        {"(?(0)a|b)", "bad group number at position 3"},
+        {"(?(n)a|b)", "unknown group name 'n' at position 3"},
+        {"(?(1a)a|b)", "bad character in group name '1a' at position 3"},
     };
     expect_refusals(cases);
 }

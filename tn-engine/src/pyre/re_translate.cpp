@@ -62,10 +62,20 @@ bool sets_verbose_inline(std::string_view pattern) {
     return false;
 }
 
+// A group name as Python takes one: a letter or "_", then letters, digits and "_"; any non-ASCII
+// character is let through (Python asks for an identifier, which the engine checks further).
+bool pattern_group_name_valid(std::string_view name) {
+    if (name.empty() || ascii_is_digit(name.front())) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return ascii_is_letter(c) || ascii_is_digit(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
 // What Python reads of a group before its content, from the "(" on.
 enum class PatternGroupHeadKind : std::uint8_t {
     Capture,        // "(" or "(?P<name>"
-    Plain,          // "(?:", a look-around, "(?>", "(?flags:" or a condition "(?(...)"
+    Plain,          // "(?:", a look-around, "(?>" or "(?flags:"
+    Condition,      // "(?(group)"
     Flags,          // "(?flags)", which closes itself
     Comment,        // "(?#...)", to its first ")" that no backslash escapes
     NameReference,  // "(?P=name)"
@@ -76,7 +86,7 @@ enum class PatternGroupHeadKind : std::uint8_t {
 struct PatternGroupHead {
     PatternGroupHeadKind kind;
     std::size_t length = 1;
-    std::string_view name;  // of a Capture or NameReference
+    std::string_view name;  // of a Capture or NameReference, a condition's group, a flag group's letters
 };
 
 // One item of a class as Python reads it: its token (one character, or a backslash and one), the
@@ -324,6 +334,12 @@ class Translator {
             fail_at(class_start_, "unterminated character set");
         } else if (!open_groups_.empty() && open_groups_.back().head_read) {
             fail_at(open_groups_.back().start, "missing ), unterminated subpattern");
+        } else {
+            for (const auto& [group, at] : condition_references_)
+                if (group > groups_opened_) {
+                    fail_at(at, "invalid group reference " + std::to_string(group));
+                    return;
+                }
         }
     }
 
@@ -439,14 +455,15 @@ class Translator {
                 if (k + 1 < n && in_[k + 1] == '=')
                     return up_to(')', k + 2, PatternGroupHeadKind::NameReference);
                 return {PatternGroupHeadKind::Unread};
-            case '(': return up_to(')', k + 1, PatternGroupHeadKind::Plain);
+            case '(': return up_to(')', k + 1, PatternGroupHeadKind::Condition);
             default: {
                 std::size_t end = k;
                 while (end < n && std::string_view("aiLmsux-").find(in_[end]) != std::string_view::npos)
                     ++end;
                 if (end == k || end == n) return {PatternGroupHeadKind::Unread};
-                if (in_[end] == ')') return {PatternGroupHeadKind::Flags, end + 1 - i_};
-                if (in_[end] == ':') return {PatternGroupHeadKind::Plain, end + 1 - i_};
+                const std::string_view letters = in_.substr(k, end - k);
+                if (in_[end] == ')') return {PatternGroupHeadKind::Flags, end + 1 - i_, letters};
+                if (in_[end] == ':') return {PatternGroupHeadKind::Plain, end + 1 - i_, letters};
                 return {PatternGroupHeadKind::Unread};
             }
         }
@@ -475,6 +492,9 @@ class Translator {
                 fail_at(start, "missing ), unterminated comment");
                 return;
             case PatternGroupHeadKind::NameReference: {
+                if (!pattern_group_name_valid(head.name))
+                    return (void)fail_at(start + 4,
+                                         "bad character in group name '" + std::string(head.name) + "'");
                 const auto group = group_named(head.name);
                 if (!group)
                     return (void)fail_at(start + 4, "unknown group name '" + std::string(head.name) + "'");
@@ -486,6 +506,9 @@ class Translator {
                 return;
             }
             case PatternGroupHeadKind::Capture:
+                if (!head.name.empty() && !pattern_group_name_valid(head.name))
+                    return (void)fail_at(start + 4,
+                                         "bad character in group name '" + std::string(head.name) + "'");
                 if (!head.name.empty()) {
                     if (const auto earlier = group_named(head.name))
                         return (void)fail_at(
@@ -496,11 +519,17 @@ class Translator {
                 }
                 break;
             case PatternGroupHeadKind::Flags:
+                if (refuses_flags(head)) return;
                 // Python takes flags for the whole pattern only before anything else in it.
                 if (!at_start_)
                     return (void)fail_at(start, "global flags not at the start of the expression");
                 break;
             case PatternGroupHeadKind::Plain:
+                if (refuses_flags(head)) return;
+                break;
+            case PatternGroupHeadKind::Condition:
+                if (refuses_condition(head)) return;
+                break;
             case PatternGroupHeadKind::Unread: break;
         }
         const bool flags_at_start = head.kind == PatternGroupHeadKind::Flags;
@@ -516,11 +545,57 @@ class Translator {
             item_done(false);
             return;
         }
-        out_ += in_.substr(i_, head.length);
+        // Python's "u" (Unicode matching, a str pattern's own) is no flag of the engine's.
+        const std::string_view written = in_.substr(i_, head.length);
+        const bool flag_letters =
+            head.kind == PatternGroupHeadKind::Flags || head.kind == PatternGroupHeadKind::Plain;
+        for (std::size_t k = 0; k < written.size(); ++k)
+            if (!flag_letters || written[k] != 'u' || k < 2) out_ += written[k];
         i_ += head.length;
         item_done(false);
         at_start_ = flags_at_start;
         if (head.kind == PatternGroupHeadKind::Flags) close_group();
+    }
+
+    // python3's reading of the letters of "(?flags)" and "(?flags-flags:": an "L" is refused in a
+    // str pattern, flags turned off need a ":" and at least one letter after the "-", and no flag
+    // is both turned on and off. The positions are where python3 stops reading.
+    bool refuses_flags(const PatternGroupHead& head) {
+        const std::size_t letters = i_ + 2;
+        const std::size_t el = head.name.find('L');
+        if (el != std::string_view::npos)
+            return fail_at(letters + el + 1, "bad inline flags: cannot use 'L' flag with a str pattern");
+        const std::size_t minus = head.name.find('-');
+        if (minus == std::string_view::npos) return false;
+        const std::size_t after = letters + head.name.size();  // the ")" or ":"
+        const std::string_view on = head.name.substr(0, minus);
+        const std::string_view off = head.name.substr(minus + 1);
+        if (off.empty()) return fail_at(after, "missing flag");
+        if (head.kind == PatternGroupHeadKind::Flags) return fail_at(after, "missing :");
+        if (off.find('-') != std::string_view::npos) return false;  // left to the engine
+        for (char c : off)
+            if (on.find(c) != std::string_view::npos)
+                return fail_at(after, "bad inline flags: flag turned on and off");
+        return false;
+    }
+
+    // A condition names a group by number or by name: a name must be known already, a number
+    // must belong to some group of the pattern, which python3 checks at the pattern's end.
+    bool refuses_condition(const PatternGroupHead& head) {
+        const std::size_t at = i_ + 3;
+        if (std::all_of(head.name.begin(), head.name.end(), [](char c) { return ascii_is_digit(c); })) {
+            std::size_t group = 0;
+            const char* last = head.name.data() + head.name.size();
+            const auto [end, error] = std::from_chars(head.name.data(), last, group);
+            if (error == std::errc() && end == last && group == 0) return fail_at(at, "bad group number");
+            if (error == std::errc() && end == last) condition_references_.emplace_back(group, at);
+            return false;
+        }
+        if (!pattern_group_name_valid(head.name))
+            return fail_at(at, "bad character in group name '" + std::string(head.name) + "'");
+        if (!group_named(head.name))
+            return fail_at(at, "unknown group name '" + std::string(head.name) + "'");
+        return false;
     }
 
     std::optional<std::size_t> group_named(std::string_view name) const {
@@ -698,6 +773,7 @@ class Translator {
     std::size_t groups_opened_ = 0;   // capturing groups so far
     std::vector<bool> group_closed_;  // by group number - 1
     std::vector<std::pair<std::string_view, std::size_t>> group_names_;
+    std::vector<std::pair<std::size_t, std::size_t>> condition_references_;  // group number, byte offset
     enum class RepetitionState : std::uint8_t { None, Just, Modified };
     bool repeatable_ = false;  // the last item may take a repetition
     bool at_start_ = true;     // nothing but global flags and comments read yet

@@ -121,6 +121,16 @@ const MatchCase match_cases[] = {
      "<re.Match object; span=(0, 14), match='abcdefghijkll8'>"},
     {"(?i)straße", "search", {"STRASSE straße"}, "<re.Match object; span=(8, 14), match='straße'>"},
     {"(?i)É", "search", {"é"}, "<re.Match object; span=(0, 1), match='é'>"},
+    // python3's IGNORECASE also joins I, i, U+0130 and U+0131, and three pairs the engine's
+    // case folding keeps apart; not at the end of a range.
+    {"(?i)i", "findall", {"Ii\u0130\u0131"}, "['I', 'i', '\u0130', '\u0131']"},
+    {"(?i)\u0131+", "search", {"xIi\u0130\u0131"}, "<re.Match object; span=(1, 5), match='Ii\u0130\u0131'>"},
+    {"(?i)[ai]", "findall", {"\u0130a"}, "['\u0130', 'a']"},
+    {"(?i:i)i", "findall", {"\u0131i\u0131\u0131"}, "['\u0131i']"},
+    {"(?i)\u0390", "findall", {"\u0390\u1fd3"}, "['\u0390', '\u1fd3']"},
+    {"(?i)\u1fe3", "findall", {"\u03b0\u1fe3"}, "['\u03b0', '\u1fe3']"},
+    {"(?i)\ufb06", "findall", {"\ufb05\ufb06"}, "['\ufb05', '\ufb06']"},
+    {"i", "findall", {"Ii\u0130\u0131"}, "['i']"},
     {".", "search", {"\nb"}, "<re.Match object; span=(1, 2), match='b'>"},
     {"(a)|b", "match", {"b"}, "<re.Match object; span=(0, 1), match='b'>"},
     {"(?:a|b)*c", "search", {"ababc"}, "<re.Match object; span=(0, 5), match='ababc'>"},

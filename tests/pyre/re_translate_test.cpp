@@ -114,6 +114,23 @@ void expect_refusals(std::span<const std::pair<std::string_view, std::string_vie
     }
 }
 
+// Under IGNORECASE the letters python3 alone joins are written as all of their kind.
+TEST(ReTranslate, WritesTheCaseEquivalentsOfIgnorecase) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"ai[i]", "a[Ii\u0130\u0131][Ii\u0130\u0131]"},
+        {"[a-i][i-k]\\x69", "[a-i][i-k]\\x69"},  // range ends and escapes as written
+        {"(?-i:i)\u0131", "(?-i:i)[Ii\u0130\u0131]"},
+        {"\u1fd3\u03b0\ufb05", "[\u0390\u1fd3][\u03b0\u1fe3][\ufb05\ufb06]"},
+    };
+    for (const auto& [pattern, engine_text] : cases) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false, false, true);
+        ASSERT_TRUE(text) << text.error().debug_text();
+        EXPECT_EQ(*text, engine_text);
+    }
+    EXPECT_EQ(*re_translate("(?i:i)i", false), "(?i:[Ii\u0130\u0131])i");
+}
+
 TEST(ReTranslate, WritesTheEngineDialect) {
     for (const auto& c : translations) {
         SCOPED_TRACE(c.pattern);

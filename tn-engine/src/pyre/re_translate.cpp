@@ -157,8 +157,9 @@ std::optional<PatternClassItem> read_class_item(std::string_view in, std::size_t
 
 class Translator {
   public:
-    Translator(std::string_view pattern, bool multiline, bool verbose)
+    Translator(std::string_view pattern, bool multiline, bool verbose, bool ignorecase)
         : in_(pattern), multiline_(multiline), checks_syntax_(!verbose && !sets_verbose_inline(pattern)) {
+        ignorecase_ = ignorecase;
         out_.reserve(pattern.size() + 16);
     }
 
@@ -362,6 +363,7 @@ class Translator {
     }
 
     void class_char(char c) {
+        if (wrote_case_equivalents()) return;
         if (c == '[') {
             out_ += "\\[";
         } else {
@@ -420,9 +422,10 @@ class Translator {
                 item_done(false);
                 return;
             default:
+                item_done(true);
+                if (wrote_case_equivalents()) return;
                 out_ += c;
                 ++i_;
-                item_done(true);
                 return;
         }
     }
@@ -636,15 +639,17 @@ class Translator {
     // "$" follows the setting of the group it stands in.
     void open_group() {
         enclosing_multiline_.push_back(multiline_);
+        enclosing_ignorecase_.push_back(ignorecase_);
         if (i_ + 1 >= in_.size() || in_[i_ + 1] != '?') return;
         std::size_t end = i_ + 2;
-        bool turns_off = false, sets = false, clears = false;
+        bool turns_off = false, sets = false, clears = false, sets_i = false, clears_i = false;
         for (; end < in_.size(); ++end) {
             const char f = in_[end];
             if (f == '-') {
                 turns_off = true;
             } else if (std::string_view("aiLmsux").find(f) != std::string_view::npos) {
                 if (f == 'm') (turns_off ? clears : sets) = true;
+                if (f == 'i') (turns_off ? clears_i : sets_i) = true;
             } else {
                 break;
             }
@@ -652,9 +657,14 @@ class Translator {
         if (end == i_ + 2 || end == in_.size() || (in_[end] != ':' && in_[end] != ')')) return;
         if (sets) multiline_ = true;
         if (clears) multiline_ = false;
+        if (sets_i) ignorecase_ = true;
+        if (clears_i) ignorecase_ = false;
         // "(?m)" applies to the rest of the enclosing group: its own closing
         // parenthesis, which comes next, must keep the new setting.
-        if (in_[end] == ')') enclosing_multiline_.back() = multiline_;
+        if (in_[end] == ')') {
+            enclosing_multiline_.back() = multiline_;
+            enclosing_ignorecase_.back() = ignorecase_;
+        }
     }
 
     void close_group() {
@@ -665,9 +675,35 @@ class Translator {
         if (enclosing_multiline_.empty()) return;
         multiline_ = enclosing_multiline_.back();
         enclosing_multiline_.pop_back();
+        ignorecase_ = enclosing_ignorecase_.back();
+        enclosing_ignorecase_.pop_back();
     }
 
-    // A "]" right after "[" or "[^" belongs to the class.
+    // Under IGNORECASE python3 also matches letters that the engine's case folding keeps apart:
+    // I, i, U+0130 and U+0131, and three pairs of Greek and ligature forms. Such a letter is
+    // written as all of its kind, a class of them outside a class; not as the end of a range.
+    bool wrote_case_equivalents() {
+        if (!ignorecase_ || !checks_syntax_ || static_cast<unsigned char>(in_[i_]) < 0x49) return false;
+        static constexpr std::string_view kinds[] = {"Ii\u0130\u0131", "\u0390\u1fd3", "\u03b0\u1fe3",
+                                                     "\ufb05\ufb06"};
+        std::size_t end = i_;
+        const char32_t c = utf8_next(in_, end);
+        for (std::string_view kind : kinds) {
+            std::size_t at = 0;
+            bool found = false;
+            while (at < kind.size() && !found) found = utf8_next(kind, at) == c;
+            if (!found) continue;
+            if (in_class_ && ((end < in_.size() && in_[end] == '-') || (i_ > 0 && in_[i_ - 1] == '-')))
+                return false;
+            if (!in_class_) out_ += '[';
+            out_ += kind;
+            if (!in_class_) out_ += ']';
+            i_ = end;
+            return true;
+        }
+        return false;
+    }
+
     // Python's "bad character range": an end that is a class such as \d, or a range running
     // down. It names the two tokens and counts its position back from the range's end by
     // their lengths, as python3 does (so "[\x7a-a]" is "\x-a" at position 3).
@@ -695,6 +731,7 @@ class Translator {
         }
     }
 
+    // A "]" right after "[" or "[^" belongs to the class.
     void open_class() {
         if (checks_syntax_) check_class_ranges();
         if (error_) return;
@@ -761,6 +798,8 @@ class Translator {
     std::string_view in_;
     bool multiline_;
     std::vector<bool> enclosing_multiline_;  // the setting outside each open group
+    bool ignorecase_ = false;
+    std::vector<bool> enclosing_ignorecase_;
     // Python's checks of escapes, repetitions, groups and references; not in a verbose pattern,
     // whose comments Python skips.
     bool checks_syntax_;
@@ -789,8 +828,9 @@ class Translator {
 
 }  // namespace
 
-Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline, bool verbose) {
-    return Translator(pattern, multiline, verbose).run();
+Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline, bool verbose,
+                                               bool ignorecase) {
+    return Translator(pattern, multiline, verbose, ignorecase).run();
 }
 
 }  // namespace tn

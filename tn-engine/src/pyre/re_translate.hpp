@@ -3,6 +3,8 @@
 // before a final newline", brackets inside a class are escaped, braces that
 // are not a counted repetition become literals ("{,n}" gains its 0), the
 // escapes \uXXXX, \UXXXXXXXX, \N{name} and \v become the character's \x{...},
+// \s is spelt out as str.isspace, the letters that python3's IGNORECASE alone
+// matches to each other are written as a class of them,
 // and a group extension or escape that Python does not know is refused with Python's message.
 // Everything else reaches the engine as written.
 #pragma once
@@ -19,7 +21,7 @@ namespace tn {
 // a group not opened before or not yet closed, a repetition of nothing or of a repetition, bounds
 // out of order, a parenthesis or class left open, a ")" that closes nothing, a name used twice,
 // a class range running down, and flags for the whole pattern after its start.
-Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline,
-                                               bool verbose = false);
+Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline, bool verbose = false,
+                                               bool ignorecase = false);
 
 }  // namespace tn

@@ -308,5 +308,41 @@ TEST(ReTranslate, RefusesTheClassRangesPythonRefuses) {
     }
 }
 
+// python3 takes a look-behind of a single width only, counting a reference as wide as its group
+// and a condition as wide as its branches; within one it refers to no group of its own.
+TEST(ReTranslate, RefusesTheLookBehindsPythonRefuses) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"(?<=a|bc)x", "look-behind requires fixed-width pattern"},
+        {"(?<!ab|c)x", "look-behind requires fixed-width pattern"},
+        {"(?<=a|(?:b|cd))", "look-behind requires fixed-width pattern"},
+        {"(?<=\\N{LATIN SMALL LETTER A}|cd)x", "look-behind requires fixed-width pattern"},
+        {"(cd|e)(?<=\\1)", "look-behind requires fixed-width pattern"},
+        {"(a)(?<=\\1|cd)x", "look-behind requires fixed-width pattern"},
+        {"(?P<n>a)(?<=(?P=n)|cd)x", "look-behind requires fixed-width pattern"},
+        {"(c)(?<=(?(1)a|bb))", "look-behind requires fixed-width pattern"},
+        {"(c)(?<=(?(1)a))", "look-behind requires fixed-width pattern"},
+        {"(?<=(a)\\1)x", "cannot refer to group defined in the same lookbehind subpattern at position 9"},
+        {"(?<=(?P<n>a)(?P=n))x",
+         "cannot refer to group defined in the same lookbehind subpattern at position 18"},
+        {"(?<=(a)(?(1)b|c))x",
+         "cannot refer to group defined in the same lookbehind subpattern at position 12"},
+        {"(?<=(a)(?<=\\1))x",
+         "cannot refer to group defined in the same lookbehind subpattern at position 13"},
+        {"(?<=a(?=(b)\\1))x",
+         "cannot refer to group defined in the same lookbehind subpattern at position 13"},
+        {"(?<=(?(1)a|b))(c)", "cannot refer to an open group at position 9"},
+        {"(?<=(?(9)a|b))(c)", "cannot refer to an open group at position 9"},
+    };
+    expect_refusals(cases);
+    for (std::string_view pattern :
+         {"(?<=ab|cd)x", "(?<=(a))(?<=\\1)x", "(cd)(?<=\\1)", "(c)(?<=\\1{2})", "(c)(?<=(?(1)a|b))",
+          "(?<=\\101|c)x", "(?<=(?=ab)a|\\b[ab])x", "(?=(a)\\1)"}) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_TRUE(text) << text.error().debug_text();
+        EXPECT_EQ(*text, pattern);
+    }
+}
+
 }  // namespace
 }  // namespace tn

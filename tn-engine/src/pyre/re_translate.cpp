@@ -71,6 +71,228 @@ bool pattern_group_name_valid(std::string_view name) {
     });
 }
 
+// The least and most characters a piece of pattern matches, as python3 counts them for a
+// look-behind; nothing where the count is not read here (a group the engine reads), so that the
+// engine decides.
+struct PatternWidth {
+    std::size_t low = 0;
+    std::size_t high = 0;  // SIZE_MAX for no bound
+};
+constexpr std::size_t pattern_width_unbounded = static_cast<std::size_t>(-1);
+
+// What a width needs of the pattern around it: where each capturing group starts and which
+// number each name has, for a reference to match as many characters as its group.
+struct PatternGroups {
+    const std::vector<std::size_t>& starts;  // byte offset of the "(" of group number - 1
+    const std::vector<std::pair<std::string_view, std::size_t>>& names;
+};
+
+std::size_t pattern_width_times(std::size_t w, std::size_t n) {
+    if (w == 0 || n == 0) return 0;
+    if (w == pattern_width_unbounded || n == pattern_width_unbounded || w > pattern_width_unbounded / n)
+        return pattern_width_unbounded;
+    return w * n;
+}
+
+std::size_t pattern_width_plus(std::size_t a, std::size_t b) {
+    return (a == pattern_width_unbounded || b == pattern_width_unbounded || a + b < a)
+               ? pattern_width_unbounded
+               : a + b;
+}
+
+// The width of in from at to the ")" that closes the enclosing group (or the end); at is left
+// after that piece.
+// several tells whether there was more than one alternative.
+std::optional<PatternWidth> pattern_alternatives_width(std::string_view in, std::size_t& at,
+                                                       const PatternGroups& groups, bool* several = nullptr);
+
+std::optional<PatternWidth> pattern_item_width(std::string_view in, std::size_t& at,
+                                               const PatternGroups& groups);
+
+std::optional<PatternWidth> pattern_group_width(std::string_view in, std::size_t group,
+                                                const PatternGroups& groups) {
+    if (group == 0 || group > groups.starts.size()) return std::nullopt;
+    std::size_t at = groups.starts[group - 1];
+    return pattern_item_width(in, at, groups);
+}
+
+std::optional<PatternWidth> pattern_item_width(std::string_view in, std::size_t& at,
+                                               const PatternGroups& groups) {
+    const char c = in[at];
+    if (c == '\\') {
+        if (at + 1 >= in.size()) return std::nullopt;
+        const char next = in[at + 1];
+        if (next >= '1' && next <= '9') {
+            // One or two digits name a group (three octal digits, a character).
+            std::size_t end = at + 2;
+            if (end < in.size() && ascii_is_digit(in[end])) {
+                ++end;
+                if (pattern_octal_digit(next) && pattern_octal_digit(in[end - 1]) && end < in.size() &&
+                    pattern_octal_digit(in[end])) {
+                    at = end + 1;
+                    return PatternWidth{1, 1};
+                }
+            }
+            std::size_t group = 0;
+            std::from_chars(in.data() + at + 1, in.data() + end, group);
+            at = end;
+            return pattern_group_width(in, group, groups);
+        }
+        at += 2;
+        if (std::string_view("AbBZ").find(next) != std::string_view::npos) return PatternWidth{0, 0};
+        // The rest of a \x, \u, \U or \N escape, or of an octal one, is one character too.
+        if (next == 'N' && at < in.size() && in[at] == '{')
+            at = std::min(in.find('}', at), in.size() - 1) + 1;
+        const std::size_t digits = next == 'x' ? 2 : next == 'u' ? 4 : next == 'U' ? 8 : next == '0' ? 2 : 0;
+        for (std::size_t n = 0; n < digits && at < in.size(); ++n, ++at)
+            if (next == '0' ? !pattern_octal_digit(in[at]) : !pattern_hex_digit(in[at])) break;
+        while (at < in.size() && (static_cast<unsigned char>(in[at]) & 0xC0) == 0x80) ++at;
+        return PatternWidth{1, 1};
+    }
+    if (c == '[') {
+        std::size_t k = at + 1;
+        if (k < in.size() && in[k] == '^') ++k;
+        if (k < in.size() && in[k] == ']') ++k;
+        while (k < in.size() && in[k] != ']') k += in[k] == '\\' ? 2 : 1;
+        if (k >= in.size()) return std::nullopt;
+        at = k + 1;
+        return PatternWidth{1, 1};
+    }
+    if (c == '(') {
+        if (at + 1 < in.size() && in[at + 1] == '?') {
+            const std::size_t k = at + 2;
+            if (k >= in.size()) return std::nullopt;
+            const char kind = in[k];
+            std::size_t body = 0;
+            bool zero = false;
+            if (kind == ':' || kind == '>') {
+                body = k + 1;
+            } else if (kind == '=' || kind == '!') {
+                body = k + 1;
+                zero = true;
+            } else if (kind == '<' && k + 1 < in.size() && (in[k + 1] == '=' || in[k + 1] == '!')) {
+                body = k + 2;
+                zero = true;
+            } else if (kind == 'P' && k + 1 < in.size() && in[k + 1] == '<') {
+                body = in.find('>', k);
+                if (body == std::string_view::npos) return std::nullopt;
+                ++body;
+            } else if (kind == 'P' && k + 1 < in.size() && in[k + 1] == '=') {
+                const std::size_t close = in.find(')', k);
+                if (close == std::string_view::npos) return std::nullopt;
+                const std::string_view name = in.substr(k + 2, close - k - 2);
+                at = close + 1;
+                for (const auto& [known, number] : groups.names)
+                    if (known == name) return pattern_group_width(in, number, groups);
+                return std::nullopt;
+            } else if (kind == '(') {
+                // A condition: as wide as either branch, or as none where the second is missing.
+                std::size_t inner = in.find(')', k);
+                if (inner == std::string_view::npos) return std::nullopt;
+                ++inner;
+                bool several = false;
+                const auto width = pattern_alternatives_width(in, inner, groups, &several);
+                if (!width || inner >= in.size()) return std::nullopt;
+                at = inner + 1;
+                return several ? *width : PatternWidth{0, width->high};
+            } else if (kind == '#') {
+                const std::size_t close = in.find(')', k);
+                if (close == std::string_view::npos) return std::nullopt;
+                at = close + 1;
+                return PatternWidth{0, 0};
+            } else {
+                std::size_t end = k;
+                while (end < in.size() &&
+                       std::string_view("aiLmsux-").find(in[end]) != std::string_view::npos)
+                    ++end;
+                if (end == k || end >= in.size()) return std::nullopt;
+                if (in[end] == ')') {
+                    at = end + 1;
+                    return PatternWidth{0, 0};
+                }
+                if (in[end] != ':') return std::nullopt;
+                body = end + 1;
+            }
+            std::size_t inner = body;
+            const auto width = pattern_alternatives_width(in, inner, groups);
+            if (!width || inner >= in.size()) return std::nullopt;
+            at = inner + 1;
+            return zero ? PatternWidth{0, 0} : *width;
+        }
+        std::size_t inner = at + 1;
+        const auto width = pattern_alternatives_width(in, inner, groups);
+        if (!width || inner >= in.size()) return std::nullopt;
+        at = inner + 1;
+        return width;
+    }
+    ++at;
+    while (at < in.size() && (static_cast<unsigned char>(in[at]) & 0xC0) == 0x80) ++at;
+    if (c == '^' || c == '$') return PatternWidth{0, 0};
+    return PatternWidth{1, 1};
+}
+
+// A repetition after an item, if any: its least and most counts.
+std::optional<PatternWidth> pattern_repetition(std::string_view in, std::size_t& at) {
+    if (at >= in.size()) return std::nullopt;
+    PatternWidth counts;
+    if (in[at] == '*') {
+        counts = {0, pattern_width_unbounded};
+        ++at;
+    } else if (in[at] == '+') {
+        counts = {1, pattern_width_unbounded};
+        ++at;
+    } else if (in[at] == '?') {
+        counts = {0, 1};
+        ++at;
+    } else if (in[at] == '{') {
+        const std::size_t close = in.find('}', at);
+        if (close == std::string_view::npos) return std::nullopt;
+        const std::string_view content = in.substr(at + 1, close - at - 1);
+        if (!is_repetition(content)) return std::nullopt;
+        const std::size_t comma = content.find(',');
+        const auto number = [](std::string_view digits, std::size_t otherwise) {
+            std::size_t n = 0;
+            if (digits.empty()) return otherwise;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+            return error == std::errc() ? n : pattern_width_unbounded;
+        };
+        if (comma == std::string_view::npos) {
+            counts.low = counts.high = number(content, 0);
+        } else {
+            counts.low = number(content.substr(0, comma), 0);
+            counts.high = number(content.substr(comma + 1), pattern_width_unbounded);
+        }
+        at = close + 1;
+    } else {
+        return std::nullopt;
+    }
+    if (at < in.size() && (in[at] == '?' || in[at] == '+')) ++at;
+    return counts;
+}
+
+std::optional<PatternWidth> pattern_alternatives_width(std::string_view in, std::size_t& at,
+                                                       const PatternGroups& groups, bool* several) {
+    std::optional<PatternWidth> all;
+    PatternWidth branch;
+    while (true) {
+        if (at >= in.size() || in[at] == ')' || in[at] == '|') {
+            all =
+                all ? PatternWidth{std::min(all->low, branch.low), std::max(all->high, branch.high)} : branch;
+            if (at >= in.size() || in[at] == ')') return all;
+            if (several) *several = true;
+            ++at;
+            branch = {};
+            continue;
+        }
+        auto item = pattern_item_width(in, at, groups);
+        if (!item) return std::nullopt;
+        if (const auto counts = pattern_repetition(in, at))
+            item = PatternWidth{pattern_width_times(item->low, counts->low),
+                                pattern_width_times(item->high, counts->high)};
+        branch = {pattern_width_plus(branch.low, item->low), pattern_width_plus(branch.high, item->high)};
+    }
+}
+
 // What Python reads of a group before its content, from the "(" on.
 enum class PatternGroupHeadKind : std::uint8_t {
     Capture,        // "(" or "(?P<name>"
@@ -299,6 +521,7 @@ class Translator {
             fail_at(i_, "cannot refer to an open group");
             return;
         }
+        if (refers_into_look_behind(group, end)) return;
         if (end < in_.size() && ascii_is_digit(in_[end]))
             out_ += "\\g{" + std::string(number) + "}";
         else
@@ -403,6 +626,7 @@ class Translator {
             case ')':
                 if (checks_syntax_ && open_groups_.empty())
                     return (void)fail_at(i_, "unbalanced parenthesis");
+                if (checks_syntax_ && refuses_look_behind()) return;
                 close_group();
                 out_ += c;
                 ++i_;
@@ -503,6 +727,7 @@ class Translator {
                     return (void)fail_at(start + 4, "unknown group name '" + std::string(head.name) + "'");
                 if (!group_closed_[*group - 1])
                     return (void)fail_at(start + 4, "cannot refer to an open group");
+                if (refers_into_look_behind(*group, i_ + head.length)) return;
                 out_ += in_.substr(i_, head.length);
                 i_ += head.length;
                 item_done(true);
@@ -538,9 +763,14 @@ class Translator {
         const bool flags_at_start = head.kind == PatternGroupHeadKind::Flags;
         open_group();
         const bool captures = head.kind == PatternGroupHeadKind::Capture;
-        if (captures) group_closed_.push_back(false);
-        open_groups_.push_back(
-            {captures ? ++groups_opened_ : 0, start, head.kind != PatternGroupHeadKind::Unread});
+        if (captures) {
+            group_closed_.push_back(false);
+            group_starts_.push_back(start);
+        }
+        const std::size_t before = groups_opened_;
+        open_groups_.push_back({captures ? ++groups_opened_ : 0, start,
+                                head.kind != PatternGroupHeadKind::Unread, in_.substr(i_, 3) == "(?<",
+                                before});
         if (head.kind == PatternGroupHeadKind::Unread) {
             // The engine reads the rest of the head; its "?" is no repetition.
             out_ += in_.substr(i_, 2);
@@ -586,19 +816,55 @@ class Translator {
     // must belong to some group of the pattern, which python3 checks at the pattern's end.
     bool refuses_condition(const PatternGroupHead& head) {
         const std::size_t at = i_ + 3;
+        const std::size_t after = at + head.name.size() + 1;
         if (std::all_of(head.name.begin(), head.name.end(), [](char c) { return ascii_is_digit(c); })) {
             std::size_t group = 0;
             const char* last = head.name.data() + head.name.size();
             const auto [end, error] = std::from_chars(head.name.data(), last, group);
             if (error == std::errc() && end == last && group == 0) return fail_at(at, "bad group number");
-            if (error == std::errc() && end == last) condition_references_.emplace_back(group, at);
-            return false;
+            if (error != std::errc() || end != last) return false;
+            condition_references_.emplace_back(group, at);
+            return refers_from_look_behind(group, after);
         }
         if (!pattern_group_name_valid(head.name))
             return fail_at(at, "bad character in group name '" + std::string(head.name) + "'");
-        if (!group_named(head.name))
-            return fail_at(at, "unknown group name '" + std::string(head.name) + "'");
+        const auto group = group_named(head.name);
+        if (!group) return fail_at(at, "unknown group name '" + std::string(head.name) + "'");
+        return refers_from_look_behind(*group, after);
+    }
+
+    // Within a look-behind a condition needs a group closed already, and no group of that
+    // look-behind; end is just after the ")" of the condition.
+    bool refers_from_look_behind(std::size_t group, std::size_t end) {
+        if (std::none_of(open_groups_.begin(), open_groups_.end(),
+                         [](const OpenGroup& open) { return open.looks_behind; }))
+            return false;
+        if (group > groups_opened_ || !group_closed_[group - 1])
+            return fail_at(end, "cannot refer to an open group");
+        return refers_into_look_behind(group, end);
+    }
+
+    // A reference within a look-behind to a group opened in it, or in a look-behind around it,
+    // which python3 refuses where the reference ends.
+    bool refers_into_look_behind(std::size_t group, std::size_t end) {
+        for (const OpenGroup& open : open_groups_)
+            if (open.looks_behind)
+                return group > open.groups_before &&
+                       fail_at(end, "cannot refer to group defined in the same lookbehind subpattern");
         return false;
+    }
+
+    // python3 takes a look-behind only of one width; the engine also takes alternatives of
+    // different fixed widths. The message names no position, as python3's does not.
+    bool refuses_look_behind() {
+        const OpenGroup& group = open_groups_.back();
+        if (!group.looks_behind) return false;
+        std::size_t at = group.start + 4;
+        const auto width =
+            pattern_alternatives_width(in_.substr(0, i_ + 1), at, PatternGroups{group_starts_, group_names_});
+        if (!width || at != i_ || width->low == width->high) return false;
+        fail("re.error: look-behind requires fixed-width pattern");
+        return true;
     }
 
     std::optional<std::size_t> group_named(std::string_view name) const {
@@ -807,10 +1073,13 @@ class Translator {
         std::size_t number;  // 0 for a group that captures nothing
         std::size_t start;   // byte offset of its "("
         bool head_read;      // false where the engine reads the head
+        bool looks_behind = false;
+        std::size_t groups_before = 0;  // capturing groups opened before it
     };
     std::vector<OpenGroup> open_groups_;
-    std::size_t groups_opened_ = 0;   // capturing groups so far
-    std::vector<bool> group_closed_;  // by group number - 1
+    std::size_t groups_opened_ = 0;          // capturing groups so far
+    std::vector<bool> group_closed_;         // by group number - 1
+    std::vector<std::size_t> group_starts_;  // byte offset of the "(", by group number - 1
     std::vector<std::pair<std::string_view, std::size_t>> group_names_;
     std::vector<std::pair<std::size_t, std::size_t>> condition_references_;  // group number, byte offset
     enum class RepetitionState : std::uint8_t { None, Just, Modified };

@@ -99,9 +99,10 @@ constexpr Translation translations[] = {
     {"[\\N{SPACE}]", false, "[\\x{20}]"},
     {"\\\\u0041", false, "\\\\u0041"},
     {"\\v[\\v]", false, "\\x{b}[\\x{b}]"},
-    // Not Python's forms: left for the engine to refuse.
+    // Not Python's forms: left for the engine to refuse (a verbose pattern may hold them in a
+    // comment).
     {"\\ud800", false, "\\ud800"},
-    {"\\Na\\N{A", false, "\\Na\\N\\{A"},
+    {"(?x)\\Na\\N{A", false, "(?x)\\Na\\N\\{A"},
 };
 
 // Each pattern refused with "re.error: " and its message.
@@ -152,8 +153,7 @@ TEST(ReTranslate, RefusesAFinalBackslash) {
 
 // The engine would run recursion, callouts and branch resets, which Python refuses: a recursive
 // pattern of alternatives took minutes to search a short text. And it would read \N as "not a
-// newline" where Python names a character. Messages as python3 gives them, without the position
-// for a character name.
+// newline" where Python names a character. Messages and positions as python3 gives them.
 TEST(ReTranslate, RefusesTheGroupExtensionsAndCharacterNamesPythonDoesNotKnow) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"\xc3\x82|(?0)||\xc3\x82", "unknown extension ?0 at position 3"},
@@ -164,8 +164,14 @@ TEST(ReTranslate, RefusesTheGroupExtensionsAndCharacterNamesPythonDoesNotKnow) {
         {"(?|a|b)", "unknown extension ?| at position 1"},
         {"(?C1)", "unknown extension ?C at position 1"},
         {"é(?é)", "unknown extension ?é at position 2"},
-        {"\\N{NO SUCH NAME}", "undefined character name 'NO SUCH NAME'"},
-        {"\\N{}", "undefined character name ''"},
+        {"\\N{NO SUCH NAME}", "undefined character name 'NO SUCH NAME' at position 0"},
+        {"é[a\\N{x y}]", "undefined character name 'x y' at position 3"},
+        {"\\N{}", "missing character name at position 3"},
+        {"[\\N{}]", "missing character name at position 4"},
+        {"a\\N{EM DASH", "missing }, unterminated name at position 4"},
+        {"\\Na", "missing { at position 2"},
+        {"[\\N]", "missing { at position 3"},
+        {"a\\N", "missing { at position 3"},
     };
     expect_refusals(cases);
 }

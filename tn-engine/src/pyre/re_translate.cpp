@@ -449,18 +449,18 @@ class Translator {
 
     // Python's \N{name}: the engine reads \N as "not a newline", so the name
     // is looked up here and its character written as \x{...}. A \N without
-    // braces is left as written: in a verbose pattern's comment Python skips it.
+    // braces, or without the closing one, is refused as python3 refuses it, but left as written
+    // in a verbose pattern: in its comment Python skips it.
     bool named_escape() {
         const std::size_t open = i_ + 2;
-        if (open >= in_.size() || in_[open] != '{') return false;
+        if (open >= in_.size() || in_[open] != '{') return checks_syntax_ && fail_at(open, "missing {");
         const std::size_t close = in_.find('}', open + 1);
-        if (close == std::string_view::npos) return false;
+        if (close == std::string_view::npos)
+            return checks_syntax_ && fail_at(open + 1, "missing }, unterminated name");
         const std::string_view name = in_.substr(open + 1, close - open - 1);
+        if (name.empty()) return fail_at(open + 1, "missing character name");
         const auto c = uni_char_from_name(name);
-        if (name.empty() || !c) {
-            fail("re.error: undefined character name '" + std::string(name) + "'");
-            return true;
-        }
+        if (!c) return fail_at(i_, "undefined character name '" + std::string(name) + "'");
         append_code_point(*c);
         i_ = close + 1;
         return true;

@@ -240,6 +240,8 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
         {"(a)**", "multiple repeat at position 4"},
         {"a{3,2}", "min repeat greater than max repeat at position 2"},
         {"a{10,9}", "min repeat greater than max repeat at position 2"},
+        {"{3,2}", "min repeat greater than max repeat at position 1"},
+        {"a*{3,2}", "min repeat greater than max repeat at position 3"},
         {"a)", "unbalanced parenthesis at position 1"},
         {"a(?#(?m))$", "unbalanced parenthesis at position 8"},
         {"(a", "missing ), unterminated subpattern at position 0"},
@@ -311,6 +313,24 @@ TEST(ReTranslate, RefusesTheClassRangesPythonRefuses) {
         auto text = re_translate(pattern, false);
         ASSERT_TRUE(text) << text.error().debug_text();
         EXPECT_EQ(*text, pattern);
+    }
+}
+
+// A bound of 2**32 - 1 or more overflows, before anything else is asked of the repetition.
+TEST(ReTranslate, RefusesTheBoundsThatOverflowInPython) {
+    for (std::string_view pattern :
+         {"a{4294967295}", "a{1,4294967296}", "a{4294967296,}", "a{,4294967295}", "a{99999999999999999999}",
+          "a{4294967296,5}", "a*{4294967296}", "(a{4294967296}"}) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_FALSE(text) << *text;
+        EXPECT_EQ(text.error(), RuntimeError::overflow());
+    }
+    for (std::string_view pattern :
+         {"a{4294967294}", "a{00000000004294967294}", "a{4294967296", "[a{4294967296}]"}) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_TRUE(text) << text.error().debug_text();
     }
 }
 

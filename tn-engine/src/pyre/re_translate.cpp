@@ -399,7 +399,7 @@ class Translator {
             }
         }
         if (!error_ && checks_syntax_) unterminated();
-        if (error_) return tn::unexpected(RuntimeError::other(std::move(*error_)));
+        if (error_) return tn::unexpected(std::move(*error_));
         return std::move(out_);
     }
 
@@ -581,7 +581,7 @@ class Translator {
     }
 
     void fail(std::string message) {
-        error_ = std::move(message);
+        error_ = RuntimeError::other(std::move(message));
         i_ = in_.size();
     }
 
@@ -1020,7 +1020,7 @@ class Translator {
         if (close != std::string_view::npos) {
             const std::string_view content = in_.substr(i_ + 1, close - i_ - 1);
             if (is_repetition(content)) {
-                if (refuses_repetition('{') || refuses_bounds(content)) return;
+                if (refuses_bounds(content) || refuses_repetition('{')) return;
                 out_ += '{';
                 if (content.front() == ',') out_ += '0';
                 out_ += content;
@@ -1034,18 +1034,28 @@ class Translator {
         item_done(true);
     }
 
+    // python3 reads the bounds before it looks for an item to repeat: a bound of 2**32 - 1 or
+    // more overflows, a least count above the most is refused.
     bool refuses_bounds(std::string_view content) {
+        if (!checks_syntax_) return false;
         const std::size_t comma = content.find(',');
-        if (!checks_syntax_ || comma == 0 || comma == std::string_view::npos || comma + 1 == content.size())
-            return false;
         const std::string_view low = content.substr(0, comma);
-        const std::string_view high = content.substr(comma + 1);
+        const std::string_view high = comma == std::string_view::npos ? "" : content.substr(comma + 1);
         // Compared as digit texts, which may be longer than any integer.
         const auto value_length = [](std::string_view digits) {
             return digits.size() - std::min(digits.find_first_not_of('0'), digits.size());
         };
         const std::string_view low_digits = low.substr(low.size() - value_length(low));
         const std::string_view high_digits = high.substr(high.size() - value_length(high));
+        constexpr std::string_view too_large = "4294967295";
+        for (std::string_view digits : {low_digits, high_digits})
+            if (digits.size() > too_large.size() ||
+                (digits.size() == too_large.size() && digits >= too_large)) {
+                error_ = RuntimeError::overflow();
+                i_ = in_.size();
+                return true;
+            }
+        if (low.empty() || high.empty()) return false;
         if (low_digits.size() < high_digits.size() ||
             (low_digits.size() == high_digits.size() && low_digits <= high_digits))
             return false;
@@ -1092,7 +1102,7 @@ class Translator {
     bool in_class_ = false;
     std::size_t close_ = std::string_view::npos;
     bool close_known_ = false;
-    std::optional<std::string> error_;
+    std::optional<RuntimeError> error_;
 };
 
 }  // namespace

@@ -134,6 +134,29 @@ const MatchCase match_cases[] = {
     {".", "search", {"\nb"}, "<re.Match object; span=(1, 2), match='b'>"},
     {"(a)|b", "match", {"b"}, "<re.Match object; span=(0, 1), match='b'>"},
     {"(?:a|b)*c", "search", {"ababc"}, "<re.Match object; span=(0, 5), match='ababc'>"},
+    // Python's ASCII flag: \w, \d, \s, \b and letter case of ASCII only, for the whole pattern or
+    // for one group.
+    {"(?a)\\w+", "findall", {"a1\u0663\u00a0 \u00e9kK_x"}, "['a1', 'kK_x']"},
+    {"(?a)\\W+", "findall", {"a1\u0663\u00a0 \u00e9kK\u017fsS"}, "['\u0663\u00a0 \u00e9', '\u017f']"},
+    {"(?a)\\d", "findall", {"a1\u0663"}, "['1']"},
+    {"(?a)\\s", "findall", {"\t\x1c\u00a0 "}, "['\\t', ' ']"},
+    {"(?a)\\S+", "findall", {"a\x1c\u00a0 b"}, "['a\\x1c\u00a0', 'b']"},
+    {"(?a)\\b\\w+\\b", "findall", {"caf\u00e9 bar"}, "['caf', 'bar']"},
+    {"(?a)\\B.", "findall", {"ab\u00e9"}, "['b']"},
+    {"(?a)[\\w-]+", "findall", {"a-\u00e9"}, "['a-']"},
+    {"(?a)[^\\W]+", "findall", {"ab\u00e9"}, "['ab']"},
+    {"(?a:\\w)\\w", "findall", {"\u00e9\u00e9a\u00e9"}, "['a\u00e9']"},
+    {"(?ai)k+", "findall", {"kK\u212a"}, "['kK']"},
+    {"(?ai)[a-z]+", "findall", {"kK\u212a\u017fsS"}, "['kK', 'sS']"},
+    {"(?ai)[^k]+", "findall", {"kK\u212ax"}, "['\u212ax']"},
+    {"(?ai)[k-]+", "findall", {"-kK\u212a"}, "['-kK']"},
+    {"(?ai)\u00e9", "findall", {"\u00e9\u00c9"}, "['\u00e9']"},
+    {"(?ai)\\xe9", "findall", {"\u00e9\u00c9"}, "['\u00e9']"},
+    {"(?i)(?a:\u00e9)\u00e9", "findall", {"\u00e9\u00c9"}, "['\u00e9\u00c9']"},
+    // \B matches nowhere in an empty text.
+    {"\\B", "findall", {""}, "[]"},
+    {"(?a)\\B", "findall", {""}, "[]"},
+    {"\\B", "findall", {"ab"}, "['']"},
 };
 
 void check_match_cases() {

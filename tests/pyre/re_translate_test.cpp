@@ -52,7 +52,7 @@ constexpr Translation translations[] = {
     {"(?:a)(?P<n>b)\\1", false, "(?:a)(?P<n>b)\\1"},
     // The escapes Python knows pass as written; in a verbose pattern nothing is checked.
     {"\\A\\b\\B\\d\\D\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]", false,
-     "\\A\\b\\B\\d\\D\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]"},
+     "\\A\\b(?!\\A\\z)\\B\\d\\D\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]"},
     // Python's \s is str.isspace: U+001C to U+001F are in it, U+180E is not, as the engine has them.
     {"a\\s+[\\s,][^\\s]\\S[\\S]", false,
      "a[\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}]+"
@@ -268,6 +268,12 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
         {"(?i-i:a)", "bad inline flags: flag turned on and off at position 5"},
         {"(?L)a", "bad inline flags: cannot use 'L' flag with a str pattern at position 3"},
         {"(?iL)a", "bad inline flags: cannot use 'L' flag with a str pattern at position 4"},
+        {"(?au)x", "bad inline flags: flags 'a', 'u' and 'L' are incompatible at position 4"},
+        {"(?auL)x", "bad inline flags: flags 'a', 'u' and 'L' are incompatible at position 4"},
+        {"(?aLu)x", "bad inline flags: cannot use 'L' flag with a str pattern at position 4"},
+        {"(?-u:x)", "bad inline flags: cannot turn off flags 'a', 'u' and 'L' at position 4"},
+        {"(?i-ia:x)", "bad inline flags: cannot turn off flags 'a', 'u' and 'L' at position 6"},
+        {"(?a-u)x", "bad inline flags: cannot turn off flags 'a', 'u' and 'L' at position 5"},
         {"(?P<a-b>x)", "bad character in group name 'a-b' at position 4"},
         {"(?P<1>a)", "bad character in group name '1' at position 4"},
         {"(?P<a b>x)", "bad character in group name 'a b' at position 4"},
@@ -313,6 +319,25 @@ TEST(ReTranslate, RefusesTheClassRangesPythonRefuses) {
         auto text = re_translate(pattern, false);
         ASSERT_TRUE(text) << text.error().debug_text();
         EXPECT_EQ(*text, pattern);
+    }
+}
+
+// Python's ASCII flag is no flag of the engine's: the escapes it changes are written as ASCII
+// classes, and under IGNORECASE its letters' other case is spelt out where the engine would fold
+// more (k to the Kelvin sign).
+TEST(ReTranslate, WritesTheAsciiFlagOut) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"(?a)\\w\\W[\\d\\S]",
+         "(?)[A-Za-z0-9_][^A-Za-z0-9_][0-9\\x{0}-\\x{8}\\x{e}-\\x{1f}\\x{21}-\\x{10ffff}]"},
+        {"(?ai)k\\b[k-]",
+         "(?i)(?-i:[kK])(?-i:(?<=[A-Za-z0-9_])(?![A-Za-z0-9_])|(?<![A-Za-z0-9_])(?=[A-Za-z0-9_]))(?-i:[k\\-\\x{4b}-\\x{4b}])"},
+        {"(?a:x)\\B\\w", "(?:x)(?!\\A\\z)\\B\\w"},
+    };
+    for (const auto& [pattern, engine_text] : cases) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_TRUE(text) << text.error().debug_text();
+        EXPECT_EQ(*text, engine_text);
     }
 }
 

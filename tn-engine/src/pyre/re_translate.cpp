@@ -19,6 +19,9 @@ namespace tn {
 namespace {
 
 constexpr std::string_view end_of_text_or_final_newline = "(?:\\z|(?=\\n\\z))";
+// Before \B, which in python3 does not match in an empty text.
+constexpr std::string_view not_an_empty_text = "(?!\\A\\z)";
+
 // Python's \s: the characters of str.isspace. The engine's omits U+001C to U+001F and adds U+180E.
 constexpr std::string_view python_space_chars =
     "\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}";
@@ -413,6 +416,24 @@ class Translator {
         if ((next == 'u' && code_point_escape(4)) || (next == 'U' && code_point_escape(8)) ||
             (next == 'N' && named_escape()))
             return;
+        if (ascii_ && ascii_escape(next)) return;
+        // python3's \B does not match in an empty text; the engine's does.
+        if (next == 'B' && !in_class_) {
+            out_ += not_an_empty_text;
+            out_ += "\\B";
+            i_ += 2;
+            return;
+        }
+        // A character by its code under the ASCII flag and IGNORECASE, where it may have to
+        // match itself alone.
+        if (next == 'x' && ascii_ && ignorecase_ && !in_class_ && i_ + 3 < in_.size() &&
+            pattern_hex_digit(in_[i_ + 2]) && pattern_hex_digit(in_[i_ + 3])) {
+            unsigned c = 0;
+            std::from_chars(in_.data() + i_ + 2, in_.data() + i_ + 4, c, 16);
+            append_code_point(c);
+            i_ += 4;
+            return;
+        }
         // Python's \s and \S, spelt out; a \S inside a class stays the engine's.
         if (next == 's' || (next == 'S' && !in_class_)) {
             out_ += in_class_ ? "" : next == 's' ? "[" : "[^";
@@ -466,7 +487,92 @@ class Translator {
         return true;
     }
 
-    void append_code_point(std::uint32_t c) { out_ += fmt::format("\\x{{{:x}}}", c); }
+    void append_code_point(std::uint32_t c) {
+        const std::string text = fmt::format("\\x{{{:x}}}", c);
+        if (ascii_ && ignorecase_ && !in_class_ && ascii_case_sensitive(c))
+            write_case_alone(c, text);
+        else
+            out_ += text;
+    }
+
+    // Under Python's ASCII flag only ASCII letters match regardless of case: a character beyond
+    // ASCII matches itself alone, and k and s do not match the Kelvin sign and the long s that
+    // the engine folds them to. Outside a class such a character is written in a group without
+    // IGNORECASE; in a class the engine's folding stays.
+    static bool ascii_case_sensitive(std::uint32_t c) {
+        return c >= 0x80 || c == 'k' || c == 'K' || c == 's' || c == 'S';
+    }
+
+    // c, written as text, or k or s with its other case.
+    void write_case_alone(char32_t c, std::string_view text) {
+        out_ += "(?-i:";
+        if (c >= 0x80)
+            out_ += text;
+        else
+            out_ += c == 'k' || c == 'K' ? "[kK]" : "[sS]";
+        out_ += ')';
+    }
+
+    bool wrote_ascii_case() {
+        if (!ascii_ || !ignorecase_) return false;
+        std::size_t end = i_;
+        const char32_t c = utf8_next(in_, end);
+        if (!ascii_case_sensitive(c)) return false;
+        write_case_alone(c, in_.substr(i_, end - i_));
+        i_ = end;
+        return true;
+    }
+
+    // Python's ASCII flag: \w, \d, \s and their opposites, \b and \B, of ASCII characters only.
+    // The flag of a group holds inside it, as python3 documents it (its own matching of a group's
+    // \W, \D and \S differs with the shape of the group, "(?a:\W)" against "(?a:\W+)").
+    // Outside a class each is written as a class, or the boundary as look-arounds, without
+    // IGNORECASE (under which the engine would fold k to the Kelvin sign); in a class as its
+    // ranges, the opposites as the ranges of the rest of the code points.
+    bool ascii_escape(char next) {
+        static constexpr std::string_view word = "A-Za-z0-9_";
+        std::string_view set, rest;
+        switch (next) {
+            case 'w':
+            case 'W':
+                set = word;
+                rest = "\\x{0}-\\x{2f}\\x{3a}-\\x{40}\\x{5b}-\\x{5e}\\x{60}\\x{7b}-\\x{10ffff}";
+                break;
+            case 'd':
+            case 'D':
+                set = "0-9";
+                rest = "\\x{0}-\\x{2f}\\x{3a}-\\x{10ffff}";
+                break;
+            case 's':
+            case 'S':
+                set = "\\x{9}-\\x{d} ";
+                rest = "\\x{0}-\\x{8}\\x{e}-\\x{1f}\\x{21}-\\x{10ffff}";
+                break;
+            case 'b':
+            case 'B':
+                if (in_class_) return false;  // a backspace
+                if (next == 'B') out_ += not_an_empty_text;
+                out_ += ignorecase_ ? "(?-i:" : "(?:";
+                out_ += next == 'b' ? "(?<=[A-Za-z0-9_])(?![A-Za-z0-9_])|(?<![A-Za-z0-9_])(?=[A-Za-z0-9_])"
+                                    : "(?<=[A-Za-z0-9_])(?=[A-Za-z0-9_])|(?<![A-Za-z0-9_])(?![A-Za-z0-9_])";
+                out_ += ')';
+                i_ += 2;
+                return true;
+            default: return false;
+        }
+        const bool opposite = next == 'W' || next == 'D' || next == 'S';
+        if (in_class_) {
+            out_ += opposite ? rest : set;
+        } else {
+            if (ignorecase_) out_ += "(?-i:";
+            out_ += opposite ? "[^" : "[";
+            out_ += set;
+            out_ += ']';
+            if (ignorecase_) out_ += ')';
+        }
+        i_ += 2;
+        return true;
+    }
 
     // Python refuses an ASCII letter after "\" that it gives no meaning, where the engine would
     // read its own (\z, \h, \K, \Q, \p{...}, \g{...}, \k<...>, \o{...}, \x{...}),
@@ -590,8 +696,17 @@ class Translator {
         if (c == '[') {
             out_ += "\\[";
         } else {
+            if (c == ']' && class_partners_ && !class_partners_->empty()) {
+                // A final "-" stays a hyphen before the ranges.
+                std::size_t backslashes = 0;
+                while (out_.size() >= backslashes + 2 && out_[out_.size() - 2 - backslashes] == '\\')
+                    ++backslashes;
+                if (out_.back() == '-' && backslashes % 2 == 0) out_.insert(out_.size() - 1, 1, '\\');
+                out_ += *class_partners_;
+            }
             out_ += c;
             if (c == ']') {
+                if (class_partners_) out_ += ')';
                 in_class_ = false;
                 item_done(true);
             }
@@ -647,7 +762,7 @@ class Translator {
                 return;
             default:
                 item_done(true);
-                if (wrote_case_equivalents()) return;
+                if (wrote_case_equivalents() || wrote_ascii_case()) return;
                 out_ += c;
                 ++i_;
                 return;
@@ -778,12 +893,13 @@ class Translator {
             item_done(false);
             return;
         }
-        // Python's "u" (Unicode matching, a str pattern's own) is no flag of the engine's.
+        // Python's "u" (Unicode matching, a str pattern's own) and "a" (ASCII matching, written out
+        // in the escapes it changes) are no flags of the engine's.
         const std::string_view written = in_.substr(i_, head.length);
         const bool flag_letters =
             head.kind == PatternGroupHeadKind::Flags || head.kind == PatternGroupHeadKind::Plain;
         for (std::size_t k = 0; k < written.size(); ++k)
-            if (!flag_letters || written[k] != 'u' || k < 2) out_ += written[k];
+            if (!flag_letters || (written[k] != 'u' && written[k] != 'a') || k < 2) out_ += written[k];
         i_ += head.length;
         item_done(false);
         at_start_ = flags_at_start;
@@ -795,14 +911,24 @@ class Translator {
     // is both turned on and off. The positions are where python3 stops reading.
     bool refuses_flags(const PatternGroupHead& head) {
         const std::size_t letters = i_ + 2;
-        const std::size_t el = head.name.find('L');
-        if (el != std::string_view::npos)
-            return fail_at(letters + el + 1, "bad inline flags: cannot use 'L' flag with a str pattern");
         const std::size_t minus = head.name.find('-');
+        const std::string_view on = head.name.substr(0, minus);
+        char kind = 0;  // "a" or "u", of which one group takes one
+        for (std::size_t k = 0; k < on.size(); ++k) {
+            if (on[k] == 'L')
+                return fail_at(letters + k + 1, "bad inline flags: cannot use 'L' flag with a str pattern");
+            if (on[k] != 'a' && on[k] != 'u') continue;
+            if (kind != 0 && kind != on[k])
+                return fail_at(letters + k + 1, "bad inline flags: flags 'a', 'u' and 'L' are incompatible");
+            kind = on[k];
+        }
         if (minus == std::string_view::npos) return false;
         const std::size_t after = letters + head.name.size();  // the ")" or ":"
-        const std::string_view on = head.name.substr(0, minus);
         const std::string_view off = head.name.substr(minus + 1);
+        const std::size_t kept = off.find_first_of("auL");
+        if (kept != std::string_view::npos && off.substr(0, kept).find('-') == std::string_view::npos)
+            return fail_at(letters + minus + kept + 2,
+                           "bad inline flags: cannot turn off flags 'a', 'u' and 'L'");
         if (off.empty()) return fail_at(after, "missing flag");
         if (head.kind == PatternGroupHeadKind::Flags) return fail_at(after, "missing :");
         if (off.find('-') != std::string_view::npos) return false;  // left to the engine
@@ -906,9 +1032,11 @@ class Translator {
     void open_group() {
         enclosing_multiline_.push_back(multiline_);
         enclosing_ignorecase_.push_back(ignorecase_);
+        enclosing_ascii_.push_back(ascii_);
         if (i_ + 1 >= in_.size() || in_[i_ + 1] != '?') return;
         std::size_t end = i_ + 2;
         bool turns_off = false, sets = false, clears = false, sets_i = false, clears_i = false;
+        std::optional<bool> ascii;
         for (; end < in_.size(); ++end) {
             const char f = in_[end];
             if (f == '-') {
@@ -916,6 +1044,7 @@ class Translator {
             } else if (std::string_view("aiLmsux").find(f) != std::string_view::npos) {
                 if (f == 'm') (turns_off ? clears : sets) = true;
                 if (f == 'i') (turns_off ? clears_i : sets_i) = true;
+                if ((f == 'a' || f == 'u') && !turns_off) ascii = f == 'a';
             } else {
                 break;
             }
@@ -925,11 +1054,13 @@ class Translator {
         if (clears) multiline_ = false;
         if (sets_i) ignorecase_ = true;
         if (clears_i) ignorecase_ = false;
+        if (ascii) ascii_ = *ascii;
         // "(?m)" applies to the rest of the enclosing group: its own closing
         // parenthesis, which comes next, must keep the new setting.
         if (in_[end] == ')') {
             enclosing_multiline_.back() = multiline_;
             enclosing_ignorecase_.back() = ignorecase_;
+            enclosing_ascii_.back() = ascii_;
         }
     }
 
@@ -943,13 +1074,16 @@ class Translator {
         enclosing_multiline_.pop_back();
         ignorecase_ = enclosing_ignorecase_.back();
         enclosing_ignorecase_.pop_back();
+        ascii_ = enclosing_ascii_.back();
+        enclosing_ascii_.pop_back();
     }
 
     // Under IGNORECASE python3 also matches letters that the engine's case folding keeps apart:
     // I, i, U+0130 and U+0131, and three pairs of Greek and ligature forms. Such a letter is
     // written as all of its kind, a class of them outside a class; not as the end of a range.
     bool wrote_case_equivalents() {
-        if (!ignorecase_ || !checks_syntax_ || static_cast<unsigned char>(in_[i_]) < 0x49) return false;
+        if (!ignorecase_ || ascii_ || !checks_syntax_ || static_cast<unsigned char>(in_[i_]) < 0x49)
+            return false;
         static constexpr std::string_view kinds[] = {"Ii\u0130\u0131", "\u0390\u1fd3", "\u03b0\u1fe3",
                                                      "\ufb05\ufb06"};
         std::size_t end = i_;
@@ -997,11 +1131,47 @@ class Translator {
         }
     }
 
+    // Under the ASCII flag and IGNORECASE a class matches its characters and the other case of
+    // its ASCII letters only: it is written without IGNORECASE, the other cases added as ranges.
+    // Nothing where an item is not read here (some other check refuses it).
+    std::optional<std::string> ascii_case_partners() const {
+        std::string partners;
+        const auto add = [&](char32_t low, char32_t high) {
+            for (const auto& [from, to, shift] : {std::tuple{U'A', U'Z', 32}, std::tuple{U'a', U'z', -32}}) {
+                const char32_t start = std::max(low, from), end = std::min(high, to);
+                if (start <= end)
+                    partners +=
+                        fmt::format("\\x{{{:x}}}-\\x{{{:x}}}", static_cast<std::uint32_t>(start + shift),
+                                    static_cast<std::uint32_t>(end + shift));
+            }
+        };
+        std::size_t at = i_ + 1;
+        if (at < in_.size() && in_[at] == '^') ++at;
+        for (bool first = true; at < in_.size() && (first || in_[at] != ']'); first = false) {
+            const auto low = read_class_item(in_, at);
+            if (!low) return std::nullopt;
+            at = low->end;
+            if (at + 1 < in_.size() && in_[at] == '-' && in_[at + 1] != ']') {
+                const auto high = read_class_item(in_, at + 1);
+                if (!high) return std::nullopt;
+                at = high->end;
+                if (low->character && high->character) add(*low->character, *high->character);
+            } else if (low->character) {
+                add(*low->character, *low->character);
+            }
+        }
+        if (at >= in_.size()) return std::nullopt;
+        return partners;
+    }
+
     // A "]" right after "[" or "[^" belongs to the class.
     void open_class() {
         if (checks_syntax_) check_class_ranges();
         if (error_) return;
         class_start_ = i_;
+        class_partners_.reset();
+        if (ascii_ && ignorecase_ && checks_syntax_) class_partners_ = ascii_case_partners();
+        if (class_partners_) out_ += "(?-i:";
         out_ += '[';
         ++i_;
         in_class_ = true;
@@ -1076,6 +1246,9 @@ class Translator {
     std::vector<bool> enclosing_multiline_;  // the setting outside each open group
     bool ignorecase_ = false;
     std::vector<bool> enclosing_ignorecase_;
+    bool ascii_ = false;                         // Python's ASCII flag, set inside the pattern
+    std::optional<std::string> class_partners_;  // of the open class, written before its "]"
+    std::vector<bool> enclosing_ascii_;
     // Python's checks of escapes, repetitions, groups and references; not in a verbose pattern,
     // whose comments Python skips.
     bool checks_syntax_;

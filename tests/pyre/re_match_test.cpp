@@ -153,6 +153,9 @@ const MatchCase match_cases[] = {
     {"(?ai)\u00e9", "findall", {"\u00e9\u00c9"}, "['\u00e9']"},
     {"(?ai)\\xe9", "findall", {"\u00e9\u00c9"}, "['\u00e9']"},
     {"(?i)(?a:\u00e9)\u00e9", "findall", {"\u00e9\u00c9"}, "['\u00e9\u00c9']"},
+    {"[\\S]+", "findall", {"a\x1c\u180eb c"}, "['a', '\u180eb', 'c']"},
+    {"[^\\S]", "findall", {"a\x1c\u180e"}, "['\\x1c']"},
+    {"[\\S\\s]+", "findall", {"a\x1c\u180e"}, "['a\\x1c\u180e']"},
     // \B matches nowhere in an empty text.
     {"\\B", "findall", {""}, "[]"},
     {"(?a)\\B", "findall", {""}, "[]"},

@@ -53,12 +53,15 @@ constexpr Translation translations[] = {
     // The escapes Python knows pass as written; in a verbose pattern nothing is checked.
     {"\\A\\b\\B\\d\\D\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]", false,
      "\\A\\b(?!\\A\\z)\\B\\d\\D\\w\\W\\a\\f\\n\\r\\t\\x41\\-\\ [\\b\\d\\x41\\]]"},
-    // Python's \s is str.isspace: U+001C to U+001F are in it, U+180E is not, as the engine has them.
+    // Python's \s is str.isspace: U+001C to U+001F are in it, U+180E is not, as the engine has them;
+    // \S in a class is the rest.
     {"a\\s+[\\s,][^\\s]\\S[\\S]", false,
      "a[\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}]+"
      "[\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000},]"
      "[^\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}]"
-     "[^\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}][\\S]"},
+     "[^\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}]"
+     "[\\x{0}-\\x{8}\\x{e}-\\x{1b}\\x{21}-\\x{84}\\x{86}-\\x{9f}\\x{a1}-\\x{167f}\\x{1681}-\\x{1fff}\\x{200b}-"
+     "\\x{2027}\\x{202a}-\\x{202e}\\x{2030}-\\x{205e}\\x{2060}-\\x{2fff}\\x{3001}-\\x{10ffff}]"},
     {"(?x)a # \\h \\1", false, "(?x)a # \\h \\1"},
     // A comment is Python's to its first ")" that no backslash escapes; written where the engine
     // would end it alike, and read no further.

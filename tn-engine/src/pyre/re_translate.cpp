@@ -25,6 +25,10 @@ constexpr std::string_view not_an_empty_text = "(?!\\A\\z)";
 // Python's \s: the characters of str.isspace. The engine's omits U+001C to U+001F and adds U+180E.
 constexpr std::string_view python_space_chars =
     "\\t-\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}";
+// The rest of the code points: \S inside a class.
+constexpr std::string_view python_non_space_chars =
+    "\\x{0}-\\x{8}\\x{e}-\\x{1b}\\x{21}-\\x{84}\\x{86}-\\x{9f}\\x{a1}-\\x{167f}\\x{1681}-\\x{1fff}\\x{200b}-\\x{2027}"
+    "\\x{202a}-\\x{202e}\\x{2030}-\\x{205e}\\x{2060}-\\x{2fff}\\x{3001}-\\x{10ffff}";
 
 bool is_digit_run(std::string_view s) {
     if (s.empty()) return false;
@@ -434,10 +438,10 @@ class Translator {
             i_ += 4;
             return;
         }
-        // Python's \s and \S, spelt out; a \S inside a class stays the engine's.
-        if (next == 's' || (next == 'S' && !in_class_)) {
+        // Python's \s and \S, spelt out; inside a class \S as the ranges of the rest.
+        if (next == 's' || next == 'S') {
             out_ += in_class_ ? "" : next == 's' ? "[" : "[^";
-            out_ += python_space_chars;
+            out_ += in_class_ && next == 'S' ? python_non_space_chars : python_space_chars;
             if (!in_class_) out_ += ']';
             i_ += 2;
             return;

@@ -121,8 +121,10 @@ void expect_refusals(std::span<const std::pair<std::string_view, std::string_vie
 // Under IGNORECASE the letters python3 alone joins are written as all of their kind.
 TEST(ReTranslate, WritesTheCaseEquivalentsOfIgnorecase) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"ai[i]", "a[Ii\u0130\u0131][Ii\u0130\u0131]"},
-        {"[a-i][i-k]\\x69", "[a-i][i-k]\\x69"},  // range ends and escapes as written
+        {"ai[i]", "a[Ii\u0130\u0131][iIi\u0130\u0131]"},
+        {"[a-i][^i-k]\\x69", "[a-iIi\u0130\u0131][^i-kIi\u0130\u0131][Ii\u0130\u0131]"},
+        {"[\\x41-\\x4a-][\ufb00-\ufb05]\\u0131",
+         "[\\x41-\\x4a\\-Ii\u0130\u0131][\ufb00-\ufb05\ufb05\ufb06][Ii\u0130\u0131]"},
         {"(?-i:i)\u0131", "(?-i:i)[Ii\u0130\u0131]"},
         {"\u1fd3\u03b0\ufb05", "[\u0390\u1fd3][\u03b0\u1fe3][\ufb05\ufb06]"},
     };

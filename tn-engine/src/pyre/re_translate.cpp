@@ -4,6 +4,7 @@
 #include "pyre/re_translate.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,18 @@ namespace tn {
 namespace {
 
 constexpr std::string_view end_of_text_or_final_newline = "(?:\\z|(?=\\n\\z))";
+// The letters that python3 matches to each other under IGNORECASE and the engine keeps apart.
+constexpr std::string_view case_equivalents[] = {"Ii\u0130\u0131", "\u0390\u1fd3", "\u03b0\u1fe3",
+                                                 "\ufb05\ufb06"};
+
+// The kind of case_equivalents that holds c, if any.
+std::optional<std::string_view> case_kind(char32_t c) {
+    for (std::string_view kind : case_equivalents)
+        for (std::size_t at = 0; at < kind.size();)
+            if (utf8_next(kind, at) == c) return kind;
+    return std::nullopt;
+}
+
 // Before \B, which in python3 does not match in an empty text.
 constexpr std::string_view not_an_empty_text = "(?!\\A\\z)";
 
@@ -428,9 +441,9 @@ class Translator {
             i_ += 2;
             return;
         }
-        // A character by its code under the ASCII flag and IGNORECASE, where it may have to
-        // match itself alone.
-        if (next == 'x' && ascii_ && ignorecase_ && !in_class_ && i_ + 3 < in_.size() &&
+        // A character by its code under IGNORECASE, where it may have to match more or less than
+        // the engine's folding.
+        if (next == 'x' && ignorecase_ && checks_syntax_ && !in_class_ && i_ + 3 < in_.size() &&
             pattern_hex_digit(in_[i_ + 2]) && pattern_hex_digit(in_[i_ + 3])) {
             unsigned c = 0;
             std::from_chars(in_.data() + i_ + 2, in_.data() + i_ + 4, c, 16);
@@ -493,8 +506,9 @@ class Translator {
 
     void append_code_point(std::uint32_t c) {
         const std::string text = fmt::format("\\x{{{:x}}}", c);
-        if (ascii_ && ignorecase_ && !in_class_ && ascii_case_sensitive(c))
-            write_case_alone(c, text);
+        if (ascii_ && ignorecase_ && !in_class_ && ascii_case_sensitive(c)) return write_case_alone(c, text);
+        if (const auto kind = case_kind(c); kind && ignorecase_ && !ascii_ && !in_class_ && checks_syntax_)
+            out_ += "[" + std::string(*kind) + "]";
         else
             out_ += text;
     }
@@ -696,7 +710,6 @@ class Translator {
     }
 
     void class_char(char c) {
-        if (wrote_case_equivalents()) return;
         if (c == '[') {
             out_ += "\\[";
         } else {
@@ -710,7 +723,7 @@ class Translator {
             }
             out_ += c;
             if (c == ']') {
-                if (class_partners_) out_ += ')';
+                if (class_case_alone_) out_ += ')';
                 in_class_ = false;
                 item_done(true);
             }
@@ -1083,29 +1096,21 @@ class Translator {
     }
 
     // Under IGNORECASE python3 also matches letters that the engine's case folding keeps apart:
-    // I, i, U+0130 and U+0131, and three pairs of Greek and ligature forms. Such a letter is
-    // written as all of its kind, a class of them outside a class; not as the end of a range.
+    // I, i, U+0130 and U+0131, and three pairs of Greek and ligature forms. Such a letter outside
+    // a class is written as a class of all of its kind (a class takes them from
+    // class_case_partners).
     bool wrote_case_equivalents() {
-        if (!ignorecase_ || ascii_ || !checks_syntax_ || static_cast<unsigned char>(in_[i_]) < 0x49)
+        if (!ignorecase_ || ascii_ || in_class_ || !checks_syntax_ ||
+            static_cast<unsigned char>(in_[i_]) < 0x49)
             return false;
-        static constexpr std::string_view kinds[] = {"Ii\u0130\u0131", "\u0390\u1fd3", "\u03b0\u1fe3",
-                                                     "\ufb05\ufb06"};
         std::size_t end = i_;
-        const char32_t c = utf8_next(in_, end);
-        for (std::string_view kind : kinds) {
-            std::size_t at = 0;
-            bool found = false;
-            while (at < kind.size() && !found) found = utf8_next(kind, at) == c;
-            if (!found) continue;
-            if (in_class_ && ((end < in_.size() && in_[end] == '-') || (i_ > 0 && in_[i_ - 1] == '-')))
-                return false;
-            if (!in_class_) out_ += '[';
-            out_ += kind;
-            if (!in_class_) out_ += ']';
-            i_ = end;
-            return true;
-        }
-        return false;
+        const auto kind = case_kind(utf8_next(in_, end));
+        if (!kind) return false;
+        out_ += '[';
+        out_ += *kind;
+        out_ += ']';
+        i_ = end;
+        return true;
     }
 
     // Python's "bad character range": an end that is a class such as \d, or a range running
@@ -1135,12 +1140,26 @@ class Translator {
         }
     }
 
-    // Under the ASCII flag and IGNORECASE a class matches its characters and the other case of
-    // its ASCII letters only: it is written without IGNORECASE, the other cases added as ranges.
+    // What a class under IGNORECASE must add to match as python3 does, written before its "]".
+    // Under the ASCII flag a class matches its characters and the other case of its ASCII letters
+    // only: it is written without IGNORECASE, the other cases added as ranges. Else a class with
+    // any letter of a kind of case_equivalents, alone or in a range, takes the whole kind.
     // Nothing where an item is not read here (some other check refuses it).
-    std::optional<std::string> ascii_case_partners() const {
+    std::optional<std::string> class_case_partners() const {
         std::string partners;
+        std::array<bool, std::size(case_equivalents)> taken{};
         const auto add = [&](char32_t low, char32_t high) {
+            if (!ascii_) {
+                for (std::size_t k = 0; k < std::size(case_equivalents); ++k) {
+                    const std::string_view kind = case_equivalents[k];
+                    for (std::size_t at = 0; at < kind.size() && !taken[k];) {
+                        const char32_t c = utf8_next(kind, at);
+                        taken[k] = c >= low && c <= high;
+                    }
+                    if (taken[k] && partners.find(kind) == std::string::npos) partners += kind;
+                }
+                return;
+            }
             for (const auto& [from, to, shift] : {std::tuple{U'A', U'Z', 32}, std::tuple{U'a', U'z', -32}}) {
                 const char32_t start = std::max(low, from), end = std::min(high, to);
                 if (start <= end)
@@ -1174,8 +1193,9 @@ class Translator {
         if (error_) return;
         class_start_ = i_;
         class_partners_.reset();
-        if (ascii_ && ignorecase_ && checks_syntax_) class_partners_ = ascii_case_partners();
-        if (class_partners_) out_ += "(?-i:";
+        if (ignorecase_ && checks_syntax_) class_partners_ = class_case_partners();
+        class_case_alone_ = ascii_ && class_partners_;
+        if (class_case_alone_) out_ += "(?-i:";
         out_ += '[';
         ++i_;
         in_class_ = true;
@@ -1252,6 +1272,7 @@ class Translator {
     std::vector<bool> enclosing_ignorecase_;
     bool ascii_ = false;                         // Python's ASCII flag, set inside the pattern
     std::optional<std::string> class_partners_;  // of the open class, written before its "]"
+    bool class_case_alone_ = false;              // the open class is written without IGNORECASE
     std::vector<bool> enclosing_ascii_;
     // Python's checks of escapes, repetitions, groups and references; not in a verbose pattern,
     // whose comments Python skips.

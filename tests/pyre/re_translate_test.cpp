@@ -279,6 +279,19 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
         {"(?-u:x)", "bad inline flags: cannot turn off flags 'a', 'u' and 'L' at position 4"},
         {"(?i-ia:x)", "bad inline flags: cannot turn off flags 'a', 'u' and 'L' at position 6"},
         {"(?a-u)x", "bad inline flags: cannot turn off flags 'a', 'u' and 'L' at position 5"},
+        {"(?-u", "bad inline flags: cannot turn off flags 'a', 'u' and 'L' at position 4"},
+        {"(?L", "bad inline flags: cannot use 'L' flag with a str pattern at position 3"},
+        {"(?", "unexpected end of pattern at position 2"},
+        {"(?i", "missing -, : or ) at position 3"},
+        {"(?i!", "missing -, : or ) at position 3"},
+        {"(?ie", "unknown flag at position 3"},
+        {"(?i-", "missing flag at position 4"},
+        {"(?i-!", "missing flag at position 4"},
+        {"(?i-e:x)", "unknown flag at position 4"},
+        {"(?-i", "missing : at position 4"},
+        {"(?i-m!", "missing : at position 5"},
+        {"(?i-i", "missing : at position 5"},
+        {"(?i-mi:x)", "bad inline flags: flag turned on and off at position 6"},
         {"(?P<a-b>x)", "bad character in group name 'a-b' at position 4"},
         {"(?P<1>a)", "bad character in group name '1' at position 4"},
         {"(?P<a b>x)", "bad character in group name 'a b' at position 4"},
@@ -344,6 +357,20 @@ TEST(ReTranslate, WritesTheAsciiFlagOut) {
         ASSERT_TRUE(text) << text.error().debug_text();
         EXPECT_EQ(*text, engine_text);
     }
+}
+
+// Flags "a" and "u" for the whole pattern clash once it is read, before a ")" too many.
+TEST(ReTranslate, RefusesTheAsciiAndUnicodeFlagsTogether) {
+    for (std::string_view pattern : {"(?a)(?u)x", "(?u)(?a)x", "(?a)(?u)x)"}) {
+        SCOPED_TRACE(pattern);
+        auto text = re_translate(pattern, false);
+        ASSERT_FALSE(text) << *text;
+        EXPECT_EQ(text.error(), RuntimeError::value("ASCII and UNICODE flags are incompatible"));
+    }
+    auto set = re_translate("(?a)(?u)[", false);
+    ASSERT_FALSE(set);
+    EXPECT_EQ(set.error(), RuntimeError::other("re.error: unterminated character set at position 8"));
+    EXPECT_TRUE(re_translate("(?a)(?u:x)", false));
 }
 
 // A bound of 2**32 - 1 or more overflows, before anything else is asked of the repetition.

@@ -419,6 +419,7 @@ class Translator {
             }
         }
         if (!error_ && checks_syntax_) unterminated();
+        if (!error_) refuses_ascii_and_unicode();
         if (error_) return tn::unexpected(std::move(*error_));
         return std::move(out_);
     }
@@ -756,8 +757,9 @@ class Translator {
                 ++i_;
                 return;
             case ')':
-                if (checks_syntax_ && open_groups_.empty())
+                if (checks_syntax_ && open_groups_.empty() && !refuses_ascii_and_unicode())
                     return (void)fail_at(i_, "unbalanced parenthesis");
+                if (error_) return;
                 if (checks_syntax_ && refuses_look_behind()) return;
                 close_group();
                 out_ += c;
@@ -832,6 +834,11 @@ class Translator {
     // named as Python counts them, a comment never reaches the engine (which would end it at an
     // escaped ")" and read a "$" inside), and a reference by name finds a closed group.
     void group_head() {
+        if (i_ + 1 < in_.size() && in_[i_ + 1] == '?') {
+            if (i_ + 2 >= in_.size()) return (void)fail_at(i_ + 2, "unexpected end of pattern");
+            if (std::string_view("aiLmsux-").find(in_[i_ + 2]) != std::string_view::npos && refuses_flags())
+                return;
+        }
         const PatternGroupHead head = read_group_head();
         const std::size_t start = i_;
         switch (head.kind) {
@@ -879,14 +886,13 @@ class Translator {
                 }
                 break;
             case PatternGroupHeadKind::Flags:
-                if (refuses_flags(head)) return;
                 // Python takes flags for the whole pattern only before anything else in it.
                 if (!at_start_)
                     return (void)fail_at(start, "global flags not at the start of the expression");
+                global_ascii_ = global_ascii_ || head.name.find('a') != std::string_view::npos;
+                global_unicode_ = global_unicode_ || head.name.find('u') != std::string_view::npos;
                 break;
-            case PatternGroupHeadKind::Plain:
-                if (refuses_flags(head)) return;
-                break;
+            case PatternGroupHeadKind::Plain: break;
             case PatternGroupHeadKind::Condition:
                 if (refuses_condition(head)) return;
                 break;
@@ -923,35 +929,52 @@ class Translator {
         if (head.kind == PatternGroupHeadKind::Flags) close_group();
     }
 
-    // python3's reading of the letters of "(?flags)" and "(?flags-flags:": an "L" is refused in a
-    // str pattern, flags turned off need a ":" and at least one letter after the "-", and no flag
-    // is both turned on and off. The positions are where python3 stops reading.
-    bool refuses_flags(const PatternGroupHead& head) {
-        const std::size_t letters = i_ + 2;
-        const std::size_t minus = head.name.find('-');
-        const std::string_view on = head.name.substr(0, minus);
+    // Set for the whole pattern, the two flags clash once python3 has read it to its end or to a
+    // ")" too many.
+    bool refuses_ascii_and_unicode() {
+        if (!global_ascii_ || !global_unicode_) return false;
+        error_ = RuntimeError::value("ASCII and UNICODE flags are incompatible");
+        i_ = in_.size();
+        return true;
+    }
+
+    // python3's reading of the letters of "(?flags)" and "(?flags-flags:", from the "(": an "L"
+    // is refused in a str pattern, "a" and "u" do not go together and are not turned off, flags
+    // turned off need a ":" and at least one letter after the "-", and no flag is both turned on
+    // and off. The positions are where python3 stops reading.
+    bool refuses_flags() {
+        static constexpr std::string_view letters = "aiLmsux";
+        const auto letter = [&](std::size_t at) {
+            std::size_t end = at;
+            return uni_is_alphabetic(utf8_next(in_, end));
+        };
+        std::size_t at = i_ + 2;
         char kind = 0;  // "a" or "u", of which one group takes one
-        for (std::size_t k = 0; k < on.size(); ++k) {
-            if (on[k] == 'L')
-                return fail_at(letters + k + 1, "bad inline flags: cannot use 'L' flag with a str pattern");
-            if (on[k] != 'a' && on[k] != 'u') continue;
-            if (kind != 0 && kind != on[k])
-                return fail_at(letters + k + 1, "bad inline flags: flags 'a', 'u' and 'L' are incompatible");
-            kind = on[k];
+        for (; at < in_.size() && letters.find(in_[at]) != std::string_view::npos; ++at) {
+            if (in_[at] == 'L')
+                return fail_at(at + 1, "bad inline flags: cannot use 'L' flag with a str pattern");
+            if (in_[at] != 'a' && in_[at] != 'u') continue;
+            if (kind != 0 && kind != in_[at])
+                return fail_at(at + 1, "bad inline flags: flags 'a', 'u' and 'L' are incompatible");
+            kind = in_[at];
         }
-        if (minus == std::string_view::npos) return false;
-        const std::size_t after = letters + head.name.size();  // the ")" or ":"
-        const std::string_view off = head.name.substr(minus + 1);
-        const std::size_t kept = off.find_first_of("auL");
-        if (kept != std::string_view::npos && off.substr(0, kept).find('-') == std::string_view::npos)
-            return fail_at(letters + minus + kept + 2,
-                           "bad inline flags: cannot turn off flags 'a', 'u' and 'L'");
-        if (off.empty()) return fail_at(after, "missing flag");
-        if (head.kind == PatternGroupHeadKind::Flags) return fail_at(after, "missing :");
-        if (off.find('-') != std::string_view::npos) return false;  // left to the engine
-        for (char c : off)
+        const std::string_view on = in_.substr(i_ + 2, at - i_ - 2);
+        if (at >= in_.size()) return fail_at(at, "missing -, : or )");
+        if (in_[at] == ')' || in_[at] == ':') return false;
+        if (in_[at] != '-') return fail_at(at, letter(at) ? "unknown flag" : "missing -, : or )");
+        ++at;
+        if (at >= in_.size() || letters.find(in_[at]) == std::string_view::npos)
+            return fail_at(at, at < in_.size() && letter(at) ? "unknown flag" : "missing flag");
+        const std::size_t off = at;
+        for (; at < in_.size() && letters.find(in_[at]) != std::string_view::npos; ++at)
+            if (std::string_view("auL").find(in_[at]) != std::string_view::npos)
+                return fail_at(at + 1, "bad inline flags: cannot turn off flags 'a', 'u' and 'L'");
+        if (at >= in_.size() || in_[at] != ':')
+            return fail_at(at,
+                           at < in_.size() && in_[at] != ')' && letter(at) ? "unknown flag" : "missing :");
+        for (char c : in_.substr(off, at - off))
             if (on.find(c) != std::string_view::npos)
-                return fail_at(after, "bad inline flags: flag turned on and off");
+                return fail_at(at, "bad inline flags: flag turned on and off");
         return false;
     }
 
@@ -1270,9 +1293,10 @@ class Translator {
     std::vector<bool> enclosing_multiline_;  // the setting outside each open group
     bool ignorecase_ = false;
     std::vector<bool> enclosing_ignorecase_;
-    bool ascii_ = false;                         // Python's ASCII flag, set inside the pattern
-    std::optional<std::string> class_partners_;  // of the open class, written before its "]"
-    bool class_case_alone_ = false;              // the open class is written without IGNORECASE
+    bool ascii_ = false;                                  // Python's ASCII flag, set inside the pattern
+    bool global_ascii_ = false, global_unicode_ = false;  // "a" and "u" in flags for the whole pattern
+    std::optional<std::string> class_partners_;           // of the open class, written before its "]"
+    bool class_case_alone_ = false;                       // the open class is written without IGNORECASE
     std::vector<bool> enclosing_ascii_;
     // Python's checks of escapes, repetitions, groups and references; not in a verbose pattern,
     // whose comments Python skips.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -773,8 +774,13 @@ class Translator {
                 out_ += c;
                 ++i_;
                 return;
-            case '^':
             case '|':
+                // A condition takes two branches at most.
+                if (checks_syntax_ && !open_groups_.empty() && open_groups_.back().condition &&
+                    std::exchange(open_groups_.back().branched, true))
+                    return (void)fail_at(i_, "conditional backref with more than two branches");
+                [[fallthrough]];
+            case '^':
                 out_ += c;
                 ++i_;
                 item_done(false);
@@ -838,6 +844,7 @@ class Translator {
             if (i_ + 2 >= in_.size()) return (void)fail_at(i_ + 2, "unexpected end of pattern");
             if (std::string_view("aiLmsux-").find(in_[i_ + 2]) != std::string_view::npos && refuses_flags())
                 return;
+            if (refuses_name_head()) return;
         }
         const PatternGroupHead head = read_group_head();
         const std::size_t start = i_;
@@ -907,8 +914,8 @@ class Translator {
         }
         const std::size_t before = groups_opened_;
         open_groups_.push_back({captures ? ++groups_opened_ : 0, start,
-                                head.kind != PatternGroupHeadKind::Unread, in_.substr(i_, 3) == "(?<",
-                                before});
+                                head.kind != PatternGroupHeadKind::Unread, in_.substr(i_, 3) == "(?<", before,
+                                head.kind == PatternGroupHeadKind::Condition});
         if (head.kind == PatternGroupHeadKind::Unread) {
             // The engine reads the rest of the head; its "?" is no repetition.
             out_ += in_.substr(i_, 2);
@@ -927,6 +934,27 @@ class Translator {
         item_done(false);
         at_start_ = flags_at_start;
         if (head.kind == PatternGroupHeadKind::Flags) close_group();
+    }
+
+    // The name of "(?P<name>", "(?P=name)" or "(?(name)" as python3 looks for it: some name, and
+    // its end.
+    bool refuses_name_head() {
+        std::size_t name = 0;
+        char close = ')';
+        if (in_[i_ + 2] == 'P') {
+            if (i_ + 3 >= in_.size()) return fail_at(i_ + 3, "unexpected end of pattern");
+            if (in_[i_ + 3] != '<' && in_[i_ + 3] != '=') return false;
+            if (in_[i_ + 3] == '<') close = '>';
+            name = i_ + 4;
+        } else if (in_[i_ + 2] == '(') {
+            name = i_ + 3;
+        } else {
+            return false;
+        }
+        if (name >= in_.size() || in_[name] == close) return fail_at(name, "missing group name");
+        if (in_.find(close, name) == std::string_view::npos)
+            return fail_at(name, fmt::format("missing {}, unterminated name", close));
+        return false;
     }
 
     // Set for the whole pattern, the two flags clash once python3 has read it to its end or to a
@@ -1307,6 +1335,8 @@ class Translator {
         bool head_read;      // false where the engine reads the head
         bool looks_behind = false;
         std::size_t groups_before = 0;  // capturing groups opened before it
+        bool condition = false;
+        bool branched = false;  // a "|" read at its level
     };
     std::vector<OpenGroup> open_groups_;
     std::size_t groups_opened_ = 0;          // capturing groups so far

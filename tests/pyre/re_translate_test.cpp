@@ -300,6 +300,11 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
         {"(?P<n>a)(?P=n", "missing ), unterminated name at position 12"},
         {"(?(1", "missing ), unterminated name at position 3"},
         {"(a)(?(1)a|b|c)", "conditional backref with more than two branches at position 11"},
+        // A pattern of more than one line: the line and column too.
+        {"a\n\\q", "bad escape \\q at position 2 (line 2, column 1)"},
+        {"\\q\na", "bad escape \\q at position 0 (line 1, column 1)"},
+        {"\u00e9\n\u00fcx\n[z-a]", "bad character range z-a at position 6 (line 3, column 2)"},
+        {"a\n(?z)", "unknown extension ?z at position 3 (line 2, column 2)"},
         {"(?P<a-b>x)", "bad character in group name 'a-b' at position 4"},
         {"(?P<1>a)", "bad character in group name '1' at position 4"},
         {"(?P<a b>x)", "bad character in group name 'a b' at position 4"},

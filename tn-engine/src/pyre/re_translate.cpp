@@ -701,8 +701,25 @@ class Translator {
         return position;
     }
 
+    // " at position N" of a message, in code points, and where the pattern has more than one line
+    // its line and column too, as python3 gives them.
+    std::string at_position(std::size_t position) const {
+        std::string text = " at position " + std::to_string(position);
+        if (in_.find('\n') == std::string_view::npos) return text;
+        std::size_t line = 1, column = position + 1, code_points = 0;
+        for (std::size_t k = 0; k < in_.size() && code_points < position; ++k) {
+            if ((static_cast<unsigned char>(in_[k]) & 0xC0) == 0x80) continue;
+            ++code_points;
+            if (in_[k] == '\n') {
+                ++line;
+                column = position - code_points + 1;
+            }
+        }
+        return text + fmt::format(" (line {}, column {})", line, column);
+    }
+
     bool fail_at(std::size_t at, std::string_view what) {
-        fail("re.error: " + std::string(what) + " at position " + std::to_string(position_of(at)));
+        fail("re.error: " + std::string(what) + at_position(position_of(at)));
         return true;
     }
 
@@ -1087,11 +1104,8 @@ class Translator {
             ++end;
             while (end < in_.size() && (static_cast<unsigned char>(in_[end]) & 0xC0) == 0x80) ++end;
         }
-        std::size_t position = 0;
-        for (std::size_t k = 0; k <= i_; ++k)
-            if ((static_cast<unsigned char>(in_[k]) & 0xC0) != 0x80) ++position;
         return "re.error: unknown extension " + std::string(in_.substr(i_ + 1, end - i_ - 1)) +
-               " at position " + std::to_string(position);
+               at_position(position_of(i_ + 1));
     }
 
     // MULTILINE can also be set inside the pattern, as Python's "(?m)" for the
@@ -1185,8 +1199,8 @@ class Translator {
             const std::string_view high_token = in_.substr(high_start, high->token_end - high_start);
             const std::size_t back = position_of(low->token_end) - position_of(low_start) + 1 +
                                      position_of(high->token_end) - position_of(high_start);
-            fail(fmt::format("re.error: bad character range {}-{} at position {}", low_token, high_token,
-                             position_of(high->end) - back));
+            fail(fmt::format("re.error: bad character range {}-{}{}", low_token, high_token,
+                             at_position(position_of(high->end) - back)));
             return;
         }
     }

@@ -160,6 +160,11 @@ const MatchCase match_cases[] = {
     {"[\\S]+", "findall", {"a\x1c\u180eb c"}, "['a', '\u180eb', 'c']"},
     {"[^\\S]", "findall", {"a\x1c\u180e"}, "['\\x1c']"},
     {"[\\S\\s]+", "findall", {"a\x1c\u180e"}, "['a\\x1c\u180e']"},
+    // Under VERBOSE spaces and comments are skipped between items, in a group of its own too.
+    {"(?x)a *", "fullmatch", {"aaa"}, "<re.Match object; span=(0, 3), match='aaa'>"},
+    {"a(?x: b *)c d", "fullmatch", {"abbc d"}, "<re.Match object; span=(0, 6), match='abbc d'>"},
+    {"(?x)(?-x:a b)c # c", "fullmatch", {"a bc"}, "<re.Match object; span=(0, 4), match='a bc'>"},
+    {"(?x)a\u2028b", "fullmatch", {"a\u2028b"}, "<re.Match object; span=(0, 3), match='a\u2028b'>"},
     // \B matches nowhere in an empty text.
     {"\\B", "findall", {""}, "[]"},
     {"(?a)\\B", "findall", {""}, "[]"},

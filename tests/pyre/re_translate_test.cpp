@@ -102,10 +102,12 @@ constexpr Translation translations[] = {
     {"[\\N{SPACE}]", false, "[\\x{20}]"},
     {"\\\\u0041", false, "\\\\u0041"},
     {"\\v[\\v]", false, "\\x{b}[\\x{b}]"},
-    // Not Python's forms: left for the engine to refuse (a verbose pattern may hold them in a
-    // comment).
+    // Not Python's forms: left for the engine to refuse.
     {"\\ud800", false, "\\ud800"},
-    {"(?x)\\Na\\N{A", false, "(?x)\\Na\\N\\{A"},
+    // A verbose pattern's spaces and comments as they stand, whatever a comment holds; the
+    // Pattern_White_Space characters that python3 matches by their code.
+    {"(?x)a # \\Na\\N{A \\q\n b", false, "(?x)a # \\Na\\N{A \\q\n b"},
+    {"(?x)a\u2028b[\u2028]", false, "(?x)a\\x{2028}b[\u2028]"},
 };
 
 // Each pattern refused with "re.error: " and its message.
@@ -217,7 +219,9 @@ TEST(ReTranslate, RefusesTheEscapesAndGroupReferencesPythonRefuses) {
         {"(?P<n>(a)\\1)\\2", "cannot refer to an open group at position 9"},
     };
     expect_refusals(cases);
-    EXPECT_TRUE(re_translate("a \\h \\1", false, true));
+    auto verbose = re_translate("a \\h \\1", false, true);
+    ASSERT_FALSE(verbose);
+    EXPECT_EQ(verbose.error(), RuntimeError::other("re.error: bad escape \\h at position 2"));
 }
 
 // The engine refuses most of these too, in its own words, and runs a few that Python refuses
@@ -300,6 +304,13 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
         {"(?P<n>a)(?P=n", "missing ), unterminated name at position 12"},
         {"(?(1", "missing ), unterminated name at position 3"},
         {"(a)(?(1)a|b|c)", "conditional backref with more than two branches at position 11"},
+        // A verbose pattern is checked too, its spaces and comments skipped.
+        {"(?x)a * *", "multiple repeat at position 8"},
+        {"(?x)a*  ?", "multiple repeat at position 8"},
+        {"(?x) *", "nothing to repeat at position 5"},
+        {"(?x:a) \\h", "bad escape \\h at position 7"},
+        {"(?x)a#\\h\n\\q", "bad escape \\q at position 9 (line 2, column 1)"},
+        {"(?x)\\N {EM DASH}", "missing { at position 6"},
         // A pattern of more than one line: the line and column too.
         {"a\n\\q", "bad escape \\q at position 2 (line 2, column 1)"},
         {"\\q\na", "bad escape \\q at position 0 (line 1, column 1)"},

@@ -401,8 +401,9 @@ std::optional<PatternClassItem> read_class_item(std::string_view in, std::size_t
 class Translator {
   public:
     Translator(std::string_view pattern, bool multiline, bool verbose, bool ignorecase)
-        : in_(pattern), multiline_(multiline), checks_syntax_(!verbose && !sets_verbose_inline(pattern)) {
+        : in_(pattern), multiline_(multiline), verbose_pattern_(verbose || sets_verbose_inline(pattern)) {
         ignorecase_ = ignorecase;
+        verbose_ = verbose;
         out_.reserve(pattern.size() + 16);
     }
 
@@ -415,11 +416,11 @@ class Translator {
                 escape();
             } else if (in_class_) {
                 class_char(c);
-            } else {
+            } else if (!verbose_ || !verbose_space()) {
                 outside_char(c);
             }
         }
-        if (!error_ && checks_syntax_) unterminated();
+        if (!error_) unterminated();
         if (!error_) refuses_ascii_and_unicode();
         if (error_) return tn::unexpected(std::move(*error_));
         return std::move(out_);
@@ -430,8 +431,8 @@ class Translator {
         const char next = in_[i_ + 1];
         // Python's anchors take no repetition.
         if (!in_class_) item_done(std::string_view("AbBZ").find(next) == std::string_view::npos);
-        if (checks_syntax_ && refuses_escape(next)) return;
-        if (next >= '1' && next <= '9' && !in_class_ && checks_syntax_) return group_reference();
+        if (refuses_escape(next)) return;
+        if (next >= '1' && next <= '9' && !in_class_) return group_reference();
         if ((next == 'u' && code_point_escape(4)) || (next == 'U' && code_point_escape(8)) ||
             (next == 'N' && named_escape()))
             return;
@@ -445,7 +446,7 @@ class Translator {
         }
         // A character by its code under IGNORECASE, where it may have to match more or less than
         // the engine's folding.
-        if (next == 'x' && ignorecase_ && checks_syntax_ && !in_class_ && i_ + 3 < in_.size() &&
+        if (next == 'x' && ignorecase_ && !in_class_ && i_ + 3 < in_.size() &&
             pattern_hex_digit(in_[i_ + 2]) && pattern_hex_digit(in_[i_ + 3])) {
             unsigned c = 0;
             std::from_chars(in_.data() + i_ + 2, in_.data() + i_ + 4, c, 16);
@@ -489,14 +490,12 @@ class Translator {
 
     // Python's \N{name}: the engine reads \N as "not a newline", so the name
     // is looked up here and its character written as \x{...}. A \N without
-    // braces, or without the closing one, is refused as python3 refuses it, but left as written
-    // in a verbose pattern: in its comment Python skips it.
+    // braces, or without the closing one, is refused as python3 refuses it.
     bool named_escape() {
         const std::size_t open = i_ + 2;
-        if (open >= in_.size() || in_[open] != '{') return checks_syntax_ && fail_at(open, "missing {");
+        if (open >= in_.size() || in_[open] != '{') return fail_at(open, "missing {");
         const std::size_t close = in_.find('}', open + 1);
-        if (close == std::string_view::npos)
-            return checks_syntax_ && fail_at(open + 1, "missing }, unterminated name");
+        if (close == std::string_view::npos) return fail_at(open + 1, "missing }, unterminated name");
         const std::string_view name = in_.substr(open + 1, close - open - 1);
         if (name.empty()) return fail_at(open + 1, "missing character name");
         const auto c = uni_char_from_name(name);
@@ -509,7 +508,7 @@ class Translator {
     void append_code_point(std::uint32_t c) {
         const std::string text = fmt::format("\\x{{{:x}}}", c);
         if (ascii_ && ignorecase_ && !in_class_ && ascii_case_sensitive(c)) return write_case_alone(c, text);
-        if (const auto kind = case_kind(c); kind && ignorecase_ && !ascii_ && !in_class_ && checks_syntax_)
+        if (const auto kind = case_kind(c); kind && ignorecase_ && !ascii_ && !in_class_)
             out_ += "[" + std::string(*kind) + "]";
         else
             out_ += text;
@@ -666,7 +665,6 @@ class Translator {
     // Python allows one "?" (lazy) or "+" (possessive) after a repetition and nothing more; a
     // repetition needs an item before it. The engine refuses these too, in its own words.
     bool refuses_repetition(char c) {
-        if (!checks_syntax_) return false;
         if (repetition_ == RepetitionState::Just && (c == '?' || c == '+')) {
             repetition_ = RepetitionState::Modified;
             return false;
@@ -769,16 +767,12 @@ class Translator {
                 return;
             case '(':
                 if (auto unknown = unknown_extension()) return fail(std::move(*unknown));
-                if (checks_syntax_) return group_head();
-                open_group();
-                out_ += c;
-                ++i_;
-                return;
+                return group_head();
             case ')':
-                if (checks_syntax_ && open_groups_.empty() && !refuses_ascii_and_unicode())
+                if (open_groups_.empty() && !refuses_ascii_and_unicode())
                     return (void)fail_at(i_, "unbalanced parenthesis");
                 if (error_) return;
-                if (checks_syntax_ && refuses_look_behind()) return;
+                if (refuses_look_behind()) return;
                 close_group();
                 out_ += c;
                 ++i_;
@@ -793,7 +787,7 @@ class Translator {
                 return;
             case '|':
                 // A condition takes two branches at most.
-                if (checks_syntax_ && !open_groups_.empty() && open_groups_.back().condition &&
+                if (!open_groups_.empty() && open_groups_.back().condition &&
                     std::exchange(open_groups_.back().branched, true))
                     return (void)fail_at(i_, "conditional backref with more than two branches");
                 [[fallthrough]];
@@ -1069,7 +1063,7 @@ class Translator {
     // different fixed widths. The message names no position, as python3's does not.
     bool refuses_look_behind() {
         const OpenGroup& group = open_groups_.back();
-        if (!group.looks_behind) return false;
+        if (!group.looks_behind || verbose_pattern_) return false;
         std::size_t at = group.start + 4;
         const auto width =
             pattern_alternatives_width(in_.substr(0, i_ + 1), at, PatternGroups{group_starts_, group_names_});
@@ -1115,10 +1109,11 @@ class Translator {
         enclosing_multiline_.push_back(multiline_);
         enclosing_ignorecase_.push_back(ignorecase_);
         enclosing_ascii_.push_back(ascii_);
+        enclosing_verbose_.push_back(verbose_);
         if (i_ + 1 >= in_.size() || in_[i_ + 1] != '?') return;
         std::size_t end = i_ + 2;
         bool turns_off = false, sets = false, clears = false, sets_i = false, clears_i = false;
-        std::optional<bool> ascii;
+        std::optional<bool> ascii, verbose;
         for (; end < in_.size(); ++end) {
             const char f = in_[end];
             if (f == '-') {
@@ -1127,6 +1122,7 @@ class Translator {
                 if (f == 'm') (turns_off ? clears : sets) = true;
                 if (f == 'i') (turns_off ? clears_i : sets_i) = true;
                 if ((f == 'a' || f == 'u') && !turns_off) ascii = f == 'a';
+                if (f == 'x') verbose = !turns_off;
             } else {
                 break;
             }
@@ -1137,12 +1133,14 @@ class Translator {
         if (sets_i) ignorecase_ = true;
         if (clears_i) ignorecase_ = false;
         if (ascii) ascii_ = *ascii;
+        if (verbose) verbose_ = *verbose;
         // "(?m)" applies to the rest of the enclosing group: its own closing
         // parenthesis, which comes next, must keep the new setting.
         if (in_[end] == ')') {
             enclosing_multiline_.back() = multiline_;
             enclosing_ignorecase_.back() = ignorecase_;
             enclosing_ascii_.back() = ascii_;
+            enclosing_verbose_.back() = verbose_;
         }
     }
 
@@ -1158,6 +1156,36 @@ class Translator {
         enclosing_ignorecase_.pop_back();
         ascii_ = enclosing_ascii_.back();
         enclosing_ascii_.pop_back();
+        verbose_ = enclosing_verbose_.back();
+        enclosing_verbose_.pop_back();
+    }
+
+    // Under VERBOSE python3 skips whitespace and "#" comments between the items outside a
+    // class; the engine does too, so they are written as they stand, but a repetition after them
+    // is a repetition of its own (not a lazy or possessive one). The engine would also skip the
+    // Pattern_White_Space characters beyond ASCII, which python3 matches: they are written by
+    // their code.
+    bool verbose_space() {
+        const char c = in_[i_];
+        if (c == '#') {
+            const std::size_t end = std::min(in_.find('\n', i_), in_.size() - 1) + 1;
+            out_ += in_.substr(i_, end - i_);
+            i_ = end;
+        } else if (std::string_view(" \t\n\r\v\f").find(c) != std::string_view::npos) {
+            out_ += c;
+            ++i_;
+        } else {
+            std::size_t end = i_;
+            const char32_t code = utf8_next(in_, end);
+            if (code != 0x85 && code != 0x200E && code != 0x200F && code != 0x2028 && code != 0x2029)
+                return false;
+            item_done(true);
+            out_ += fmt::format("\\x{{{:x}}}", static_cast<std::uint32_t>(code));
+            i_ = end;
+            return true;
+        }
+        if (repetition_ == RepetitionState::Just) repetition_ = RepetitionState::Modified;
+        return true;
     }
 
     // Under IGNORECASE python3 also matches letters that the engine's case folding keeps apart:
@@ -1165,9 +1193,7 @@ class Translator {
     // a class is written as a class of all of its kind (a class takes them from
     // class_case_partners).
     bool wrote_case_equivalents() {
-        if (!ignorecase_ || ascii_ || in_class_ || !checks_syntax_ ||
-            static_cast<unsigned char>(in_[i_]) < 0x49)
-            return false;
+        if (!ignorecase_ || ascii_ || in_class_ || static_cast<unsigned char>(in_[i_]) < 0x49) return false;
         std::size_t end = i_;
         const auto kind = case_kind(utf8_next(in_, end));
         if (!kind) return false;
@@ -1254,11 +1280,11 @@ class Translator {
 
     // A "]" right after "[" or "[^" belongs to the class.
     void open_class() {
-        if (checks_syntax_) check_class_ranges();
+        check_class_ranges();
         if (error_) return;
         class_start_ = i_;
         class_partners_.reset();
-        if (ignorecase_ && checks_syntax_) class_partners_ = class_case_partners();
+        if (ignorecase_) class_partners_ = class_case_partners();
         class_case_alone_ = ascii_ && class_partners_;
         if (class_case_alone_) out_ += "(?-i:";
         out_ += '[';
@@ -1296,7 +1322,6 @@ class Translator {
     // python3 reads the bounds before it looks for an item to repeat: a bound of 2**32 - 1 or
     // more overflows, a least count above the most is refused.
     bool refuses_bounds(std::string_view content) {
-        if (!checks_syntax_) return false;
         const std::size_t comma = content.find(',');
         const std::string_view low = content.substr(0, comma);
         const std::string_view high = comma == std::string_view::npos ? "" : content.substr(comma + 1);
@@ -1340,9 +1365,11 @@ class Translator {
     std::optional<std::string> class_partners_;           // of the open class, written before its "]"
     bool class_case_alone_ = false;                       // the open class is written without IGNORECASE
     std::vector<bool> enclosing_ascii_;
-    // Python's checks of escapes, repetitions, groups and references; not in a verbose pattern,
-    // whose comments Python skips.
-    bool checks_syntax_;
+    // Somewhere VERBOSE: the width of a look-behind is not read, as that reading does not skip
+    // spaces and comments.
+    bool verbose_pattern_;
+    bool verbose_ = false;
+    std::vector<bool> enclosing_verbose_;
     struct OpenGroup {
         std::size_t number;  // 0 for a group that captures nothing
         std::size_t start;   // byte offset of its "("

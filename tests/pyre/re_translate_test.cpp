@@ -428,6 +428,8 @@ TEST(ReTranslate, RefusesTheLookBehindsPythonRefuses) {
         {"(?P<n>a)(?<=(?P=n)|cd)x", "look-behind requires fixed-width pattern"},
         {"(c)(?<=(?(1)a|bb))", "look-behind requires fixed-width pattern"},
         {"(c)(?<=(?(1)a))", "look-behind requires fixed-width pattern"},
+        {"(?x)(?<=a | bc)x", "look-behind requires fixed-width pattern"},
+        {"(?x)(?<=(?-x:a b)|cd)x", "look-behind requires fixed-width pattern"},
         {"(?<=(a)\\1)x", "cannot refer to group defined in the same lookbehind subpattern at position 9"},
         {"(?<=(?P<n>a)(?P=n))x",
          "cannot refer to group defined in the same lookbehind subpattern at position 18"},
@@ -441,9 +443,9 @@ TEST(ReTranslate, RefusesTheLookBehindsPythonRefuses) {
         {"(?<=(?(9)a|b))(c)", "cannot refer to an open group at position 9"},
     };
     expect_refusals(cases);
-    for (std::string_view pattern :
-         {"(?<=ab|cd)x", "(?<=(a))(?<=\\1)x", "(cd)(?<=\\1)", "(c)(?<=\\1{2})", "(c)(?<=(?(1)a|b))",
-          "(?<=\\101|c)x", "(?<=(?=ab)a|\\b[ab])x", "(?=(a)\\1)"}) {
+    for (std::string_view pattern : {"(?<=ab|cd)x", "(?<=(a))(?<=\\1)x", "(cd)(?<=\\1)", "(c)(?<=\\1{2})",
+                                     "(c)(?<=(?(1)a|b))", "(?<=\\101|c)x", "(?<=(?=ab)a|\\b[ab])x",
+                                     "(?=(a)\\1)", "(?x)(?<=ab |c # c\n d)x", "(?<=(?x: a b)|cd)x"}) {
         SCOPED_TRACE(pattern);
         auto text = re_translate(pattern, false);
         ASSERT_TRUE(text) << text.error().debug_text();

@@ -69,20 +69,6 @@ bool pattern_octal_digit(char c) {
     return c >= '0' && c <= '7';
 }
 
-// An inline flag group that sets VERBOSE, such as "(?x)" or "(?ix:...)".
-bool sets_verbose_inline(std::string_view pattern) {
-    for (std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 2)) {
-        std::size_t end = at + 2;
-        while (end < pattern.size() &&
-               std::string_view("aiLmsux-").find(pattern[end]) != std::string_view::npos)
-            ++end;
-        if (end < pattern.size() && (pattern[end] == ')' || pattern[end] == ':') &&
-            pattern.substr(at + 2, end - at - 2).find('x') != std::string_view::npos)
-            return true;
-    }
-    return false;
-}
-
 // A group name as Python takes one: a letter or "_", then letters, digits and "_"; any non-ASCII
 // character is let through (Python asks for an identifier, which the engine checks further).
 bool pattern_group_name_valid(std::string_view name) {
@@ -106,7 +92,20 @@ constexpr std::size_t pattern_width_unbounded = static_cast<std::size_t>(-1);
 struct PatternGroups {
     const std::vector<std::size_t>& starts;  // byte offset of the "(" of group number - 1
     const std::vector<std::pair<std::string_view, std::size_t>>& names;
+    bool verbose;  // spaces and "#" comments between items are skipped
 };
+
+// Past the spaces and comments of a verbose pattern at at.
+void pattern_skip_verbose_space(std::string_view in, std::size_t& at, const PatternGroups& groups) {
+    while (groups.verbose && at < in.size()) {
+        if (in[at] == '#')
+            at = std::min(in.find('\n', at), in.size() - 1) + 1;
+        else if (std::string_view(" \t\n\r\v\f").find(in[at]) != std::string_view::npos)
+            ++at;
+        else
+            return;
+    }
+}
 
 std::size_t pattern_width_times(std::size_t w, std::size_t n) {
     if (w == 0 || n == 0) return 0;
@@ -185,6 +184,7 @@ std::optional<PatternWidth> pattern_item_width(std::string_view in, std::size_t&
             if (k >= in.size()) return std::nullopt;
             const char kind = in[k];
             std::size_t body = 0;
+            bool verbose = groups.verbose;
             bool zero = false;
             if (kind == ':' || kind == '>') {
                 body = k + 1;
@@ -233,9 +233,15 @@ std::optional<PatternWidth> pattern_item_width(std::string_view in, std::size_t&
                 }
                 if (in[end] != ':') return std::nullopt;
                 body = end + 1;
+                // The group's own VERBOSE setting.
+                const std::string_view letters = in.substr(k, end - k);
+                const std::size_t minus = std::min(letters.find('-'), letters.size());
+                if (letters.substr(0, minus).find('x') != std::string_view::npos) verbose = true;
+                if (letters.substr(minus).find('x') != std::string_view::npos) verbose = false;
             }
             std::size_t inner = body;
-            const auto width = pattern_alternatives_width(in, inner, groups);
+            const auto width =
+                pattern_alternatives_width(in, inner, PatternGroups{groups.starts, groups.names, verbose});
             if (!width || inner >= in.size()) return std::nullopt;
             at = inner + 1;
             return zero ? PatternWidth{0, 0} : *width;
@@ -296,6 +302,7 @@ std::optional<PatternWidth> pattern_alternatives_width(std::string_view in, std:
     std::optional<PatternWidth> all;
     PatternWidth branch;
     while (true) {
+        pattern_skip_verbose_space(in, at, groups);
         if (at >= in.size() || in[at] == ')' || in[at] == '|') {
             all =
                 all ? PatternWidth{std::min(all->low, branch.low), std::max(all->high, branch.high)} : branch;
@@ -307,6 +314,7 @@ std::optional<PatternWidth> pattern_alternatives_width(std::string_view in, std:
         }
         auto item = pattern_item_width(in, at, groups);
         if (!item) return std::nullopt;
+        pattern_skip_verbose_space(in, at, groups);
         if (const auto counts = pattern_repetition(in, at))
             item = PatternWidth{pattern_width_times(item->low, counts->low),
                                 pattern_width_times(item->high, counts->high)};
@@ -401,7 +409,7 @@ std::optional<PatternClassItem> read_class_item(std::string_view in, std::size_t
 class Translator {
   public:
     Translator(std::string_view pattern, bool multiline, bool verbose, bool ignorecase)
-        : in_(pattern), multiline_(multiline), verbose_pattern_(verbose || sets_verbose_inline(pattern)) {
+        : in_(pattern), multiline_(multiline) {
         ignorecase_ = ignorecase;
         verbose_ = verbose;
         out_.reserve(pattern.size() + 16);
@@ -1063,10 +1071,10 @@ class Translator {
     // different fixed widths. The message names no position, as python3's does not.
     bool refuses_look_behind() {
         const OpenGroup& group = open_groups_.back();
-        if (!group.looks_behind || verbose_pattern_) return false;
+        if (!group.looks_behind) return false;
         std::size_t at = group.start + 4;
-        const auto width =
-            pattern_alternatives_width(in_.substr(0, i_ + 1), at, PatternGroups{group_starts_, group_names_});
+        const auto width = pattern_alternatives_width(in_.substr(0, i_ + 1), at,
+                                                      PatternGroups{group_starts_, group_names_, verbose_});
         if (!width || at != i_ || width->low == width->high) return false;
         fail("re.error: look-behind requires fixed-width pattern");
         return true;
@@ -1365,9 +1373,6 @@ class Translator {
     std::optional<std::string> class_partners_;           // of the open class, written before its "]"
     bool class_case_alone_ = false;                       // the open class is written without IGNORECASE
     std::vector<bool> enclosing_ascii_;
-    // Somewhere VERBOSE: the width of a look-behind is not read, as that reading does not skip
-    // spaces and comments.
-    bool verbose_pattern_;
     bool verbose_ = false;
     std::vector<bool> enclosing_verbose_;
     struct OpenGroup {

@@ -20,8 +20,8 @@ namespace tn {
 // an escape it does not know, an incomplete \x, \u or \U, a reference to a group not opened
 // before or not yet closed, a repetition of nothing or of a repetition, bounds out of order, a
 // parenthesis or class left open, a ")" that closes nothing, a name used twice, a class range
-// running down, flags for the whole pattern after its start, and (outside a verbose pattern) a
-// look-behind of more than one width.
+// running down, flags for the whole pattern after its start, and a look-behind of more than one
+// width.
 Result<std::string, RuntimeError> re_translate(std::string_view pattern, bool multiline, bool verbose = false,
                                                bool ignorecase = false);
 

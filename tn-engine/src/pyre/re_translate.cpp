@@ -1114,10 +1114,7 @@ class Translator {
     // whole pattern or "(?m:...)" for one group ("(?-m:...)" clears it), so
     // "$" follows the setting of the group it stands in.
     void open_group() {
-        enclosing_multiline_.push_back(multiline_);
-        enclosing_ignorecase_.push_back(ignorecase_);
-        enclosing_ascii_.push_back(ascii_);
-        enclosing_verbose_.push_back(verbose_);
+        enclosing_.push_back({multiline_, ignorecase_, ascii_, verbose_});
         if (i_ + 1 >= in_.size() || in_[i_ + 1] != '?') return;
         std::size_t end = i_ + 2;
         bool turns_off = false, sets = false, clears = false, sets_i = false, clears_i = false;
@@ -1145,10 +1142,7 @@ class Translator {
         // "(?m)" applies to the rest of the enclosing group: its own closing
         // parenthesis, which comes next, must keep the new setting.
         if (in_[end] == ')') {
-            enclosing_multiline_.back() = multiline_;
-            enclosing_ignorecase_.back() = ignorecase_;
-            enclosing_ascii_.back() = ascii_;
-            enclosing_verbose_.back() = verbose_;
+            enclosing_.back() = {multiline_, ignorecase_, ascii_, verbose_};
         }
     }
 
@@ -1157,15 +1151,13 @@ class Translator {
             if (open_groups_.back().number != 0) group_closed_[open_groups_.back().number - 1] = true;
             open_groups_.pop_back();
         }
-        if (enclosing_multiline_.empty()) return;
-        multiline_ = enclosing_multiline_.back();
-        enclosing_multiline_.pop_back();
-        ignorecase_ = enclosing_ignorecase_.back();
-        enclosing_ignorecase_.pop_back();
-        ascii_ = enclosing_ascii_.back();
-        enclosing_ascii_.pop_back();
-        verbose_ = enclosing_verbose_.back();
-        enclosing_verbose_.pop_back();
+        if (enclosing_.empty()) return;
+        const ScopeFlags outside = enclosing_.back();
+        enclosing_.pop_back();
+        multiline_ = outside.multiline;
+        ignorecase_ = outside.ignorecase;
+        ascii_ = outside.ascii;
+        verbose_ = outside.verbose;
     }
 
     // Under VERBOSE python3 skips whitespace and "#" comments between the items outside a
@@ -1365,16 +1357,17 @@ class Translator {
 
     std::string_view in_;
     bool multiline_;
-    std::vector<bool> enclosing_multiline_;  // the setting outside each open group
+    // The settings outside each open group.
+    struct ScopeFlags {
+        bool multiline, ignorecase, ascii, verbose;
+    };
+    std::vector<ScopeFlags> enclosing_;
     bool ignorecase_ = false;
-    std::vector<bool> enclosing_ignorecase_;
     bool ascii_ = false;                                  // Python's ASCII flag, set inside the pattern
     bool global_ascii_ = false, global_unicode_ = false;  // "a" and "u" in flags for the whole pattern
     std::optional<std::string> class_partners_;           // of the open class, written before its "]"
     bool class_case_alone_ = false;                       // the open class is written without IGNORECASE
-    std::vector<bool> enclosing_ascii_;
     bool verbose_ = false;
-    std::vector<bool> enclosing_verbose_;
     struct OpenGroup {
         std::size_t number;  // 0 for a group that captures nothing
         std::size_t start;   // byte offset of its "("

@@ -304,6 +304,9 @@ TEST(ReTranslate, RefusesRepetitionsGroupsAndClassesAsPythonDoes) {
         {"(?P<n>a)(?P=n", "missing ), unterminated name at position 12"},
         {"(?(1", "missing ), unterminated name at position 3"},
         {"(a)(?(1)a|b|c)", "conditional backref with more than two branches at position 11"},
+        {"\\S{,2}(?#c)??", "multiple repeat at position 11"},
+        {"(?\\A)", "unknown extension ?\\A at position 1"},
+        {"a(?\\\u00e9)", "unknown extension ?\\\u00e9 at position 2"},
         // A verbose pattern is checked too, its spaces and comments skipped.
         {"(?x)a * *", "multiple repeat at position 8"},
         {"(?x)a*  ?", "multiple repeat at position 8"},

@@ -878,6 +878,8 @@ class Translator {
                 else if (!out_.empty() && ascii_is_digit(out_.back()) && i_ < in_.size() &&
                          ascii_is_digit(in_[i_]))
                     out_ += "(?:)";
+                // A repetition after it is one of its own, not a lazy or possessive one.
+                if (repetition_ == RepetitionState::Just) repetition_ = RepetitionState::Modified;
                 return;
             }
             case PatternGroupHeadKind::Unterminated:
@@ -1100,6 +1102,7 @@ class Translator {
                 return std::nullopt;
             length = 2;
         }
+        if (kind == '\\') length = 2;  // an escape is read whole
         // The extension's characters are whole code points, as Python names them.
         std::size_t end = i_ + 2;
         for (std::size_t n = 0; n < length && end < in_.size(); ++n) {

@@ -174,6 +174,10 @@ TEST(ReTranslate, RefusesTheGroupExtensionsAndCharacterNamesPythonDoesNotKnow) {
         {"\\N{NO SUCH NAME}", "undefined character name 'NO SUCH NAME' at position 0"},
         {"é[a\\N{x y}]", "undefined character name 'x y' at position 3"},
         {"\\N{}", "missing character name at position 3"},
+        {"x\\N{", "missing character name at position 4"},
+        {"\\N{\\x41}", "undefined character name '\\\\x41' at position 0"},
+        {"\\N{a'b}", "undefined character name \"a'b\" at position 0"},
+        {"(?P<a\\b>x)", "bad character in group name 'a\\\\b' at position 4"},
         {"[\\N{}]", "missing character name at position 4"},
         {"a\\N{EM DASH", "missing }, unterminated name at position 4"},
         {"\\Na", "missing { at position 2"},
@@ -444,6 +448,10 @@ TEST(ReTranslate, RefusesTheLookBehindsPythonRefuses) {
          "cannot refer to group defined in the same lookbehind subpattern at position 13"},
         {"(?<=(?(1)a|b))(c)", "cannot refer to an open group at position 9"},
         {"(?<=(?(9)a|b))(c)", "cannot refer to an open group at position 9"},
+        // The width is found once all of the pattern is read, after any other refusal.
+        {"(?<=a|bc)\\2", "invalid group reference 2 at position 10"},
+        {"(?<=a|bc)x)", "unbalanced parenthesis at position 10"},
+        {"(?<=a|bc)[", "unterminated character set at position 9"},
     };
     expect_refusals(cases);
     for (std::string_view pattern : {"(?<=ab|cd)x", "(?<=(a))(?<=\\1)x", "(cd)(?<=\\1)", "(c)(?<=\\1{2})",

@@ -16,6 +16,7 @@
 
 #include "py/unicode_props.hpp"
 #include "tn/ascii_text.hpp"
+#include "tn/format.hpp"
 
 namespace tn {
 namespace {
@@ -430,6 +431,8 @@ class Translator {
         }
         if (!error_) unterminated();
         if (!error_) refuses_ascii_and_unicode();
+        if (!error_ && look_behind_varies_)
+            error_ = RuntimeError::other("re.error: look-behind requires fixed-width pattern");
         if (error_) return tn::unexpected(std::move(*error_));
         return std::move(out_);
     }
@@ -502,12 +505,15 @@ class Translator {
     bool named_escape() {
         const std::size_t open = i_ + 2;
         if (open >= in_.size() || in_[open] != '{') return fail_at(open, "missing {");
-        const std::size_t close = in_.find('}', open + 1);
+        // python3 reads the name by tokens: an escaped "}" does not end it.
+        std::size_t close = open + 1;
+        while (close < in_.size() && in_[close] != '}') close += in_[close] == '\\' ? 2 : 1;
+        if (close >= in_.size()) close = std::string_view::npos;
+        if (open + 1 == in_.size() || close == open + 1) return fail_at(open + 1, "missing character name");
         if (close == std::string_view::npos) return fail_at(open + 1, "missing }, unterminated name");
         const std::string_view name = in_.substr(open + 1, close - open - 1);
-        if (name.empty()) return fail_at(open + 1, "missing character name");
         const auto c = uni_char_from_name(name);
-        if (!c) return fail_at(i_, "undefined character name '" + std::string(name) + "'");
+        if (!c) return fail_at(i_, "undefined character name " + str_repr(name));
         append_code_point(*c);
         i_ = close + 1;
         return true;
@@ -780,7 +786,7 @@ class Translator {
                 if (open_groups_.empty() && !refuses_ascii_and_unicode())
                     return (void)fail_at(i_, "unbalanced parenthesis");
                 if (error_) return;
-                if (refuses_look_behind()) return;
+                note_look_behind_width();
                 close_group();
                 out_ += c;
                 ++i_;
@@ -864,6 +870,8 @@ class Translator {
             if (std::string_view("aiLmsux-").find(in_[i_ + 2]) != std::string_view::npos && refuses_flags())
                 return;
             if (refuses_name_head()) return;
+            if (in_[i_ + 2] == '<' && i_ + 3 >= in_.size())
+                return (void)fail_at(i_ + 3, "unexpected end of pattern");
         }
         const PatternGroupHead head = read_group_head();
         const std::size_t start = i_;
@@ -887,8 +895,7 @@ class Translator {
                 return;
             case PatternGroupHeadKind::NameReference: {
                 if (!pattern_group_name_valid(head.name))
-                    return (void)fail_at(start + 4,
-                                         "bad character in group name '" + std::string(head.name) + "'");
+                    return (void)fail_at(start + 4, "bad character in group name " + str_repr(head.name));
                 const auto group = group_named(head.name);
                 if (!group)
                     return (void)fail_at(start + 4, "unknown group name '" + std::string(head.name) + "'");
@@ -902,8 +909,7 @@ class Translator {
             }
             case PatternGroupHeadKind::Capture:
                 if (!head.name.empty() && !pattern_group_name_valid(head.name))
-                    return (void)fail_at(start + 4,
-                                         "bad character in group name '" + std::string(head.name) + "'");
+                    return (void)fail_at(start + 4, "bad character in group name " + str_repr(head.name));
                 if (!head.name.empty()) {
                     if (const auto earlier = group_named(head.name))
                         return (void)fail_at(
@@ -1042,7 +1048,7 @@ class Translator {
             return refers_from_look_behind(group, after);
         }
         if (!pattern_group_name_valid(head.name))
-            return fail_at(at, "bad character in group name '" + std::string(head.name) + "'");
+            return fail_at(at, "bad character in group name " + str_repr(head.name));
         const auto group = group_named(head.name);
         if (!group) return fail_at(at, "unknown group name '" + std::string(head.name) + "'");
         return refers_from_look_behind(*group, after);
@@ -1070,16 +1076,15 @@ class Translator {
     }
 
     // python3 takes a look-behind only of one width; the engine also takes alternatives of
-    // different fixed widths. The message names no position, as python3's does not.
-    bool refuses_look_behind() {
+    // different fixed widths. python3 finds this once the whole pattern is read, after any other
+    // refusal; its message names no position.
+    void note_look_behind_width() {
         const OpenGroup& group = open_groups_.back();
-        if (!group.looks_behind) return false;
+        if (!group.looks_behind || look_behind_varies_) return;
         std::size_t at = group.start + 4;
         const auto width = pattern_alternatives_width(in_.substr(0, i_ + 1), at,
                                                       PatternGroups{group_starts_, group_names_, verbose_});
-        if (!width || at != i_ || width->low == width->high) return false;
-        fail("re.error: look-behind requires fixed-width pattern");
-        return true;
+        look_behind_varies_ = width && at == i_ && width->low != width->high;
     }
 
     std::optional<std::size_t> group_named(std::string_view name) const {
@@ -1367,6 +1372,7 @@ class Translator {
     std::vector<ScopeFlags> enclosing_;
     bool ignorecase_ = false;
     bool ascii_ = false;                                  // Python's ASCII flag, set inside the pattern
+    bool look_behind_varies_ = false;                     // some look-behind has more than one width
     bool global_ascii_ = false, global_unicode_ = false;  // "a" and "u" in flags for the whole pattern
     std::optional<std::string> class_partners_;           // of the open class, written before its "]"
     bool class_case_alone_ = false;                       // the open class is written without IGNORECASE

@@ -456,7 +456,14 @@ class Translator {
             return;
         }
         // A character by its code under IGNORECASE, where it may have to match more or less than
-        // the engine's folding.
+        // the engine's folding: \0 and up to two more octal digits, or \x and two hex digits.
+        if (next == '0' && ignorecase_ && !in_class_) {
+            std::size_t end = i_ + 2;
+            while (end < in_.size() && end < i_ + 4 && pattern_octal_digit(in_[end])) ++end;
+            append_code_point(octal_value(in_.substr(i_ + 1, end - i_ - 1)));
+            i_ = end;
+            return;
+        }
         if (next == 'x' && ignorecase_ && !in_class_ && i_ + 3 < in_.size() &&
             pattern_hex_digit(in_[i_ + 2]) && pattern_hex_digit(in_[i_ + 3])) {
             unsigned c = 0;
@@ -517,6 +524,12 @@ class Translator {
         append_code_point(*c);
         i_ = close + 1;
         return true;
+    }
+
+    static std::uint32_t octal_value(std::string_view digits) {
+        std::uint32_t c = 0;
+        for (char d : digits) c = c * 8 + static_cast<std::uint32_t>(d - '0');
+        return c;
     }
 
     void append_code_point(std::uint32_t c) {
@@ -644,7 +657,10 @@ class Translator {
                 if (in_[i_ + 1] > '3')
                     return (void)fail_at(
                         i_, "octal escape value " + std::string(escape) + " outside of range 0-0o377");
-                out_ += escape;
+                if (ignorecase_)
+                    append_code_point(octal_value(escape.substr(1)));
+                else
+                    out_ += escape;
                 i_ = end + 1;
                 return;
             }

@@ -109,6 +109,13 @@ TEST(ReCompile, EngineRefusals) {
     auto end = re_compile("ab\\", 0);
     ASSERT_FALSE(end);
     EXPECT_EQ(end.error(), RuntimeError::other("re.error: bad escape (end of pattern)"));
+    // A look-behind without a bound, which the engine refuses, in python3's words.
+    for (std::string_view pattern : {"(?<=a+)b", "(?<!a{1,2})b", "(?<=(a|bc))x", "(?<=(?:a|bc){2})x"}) {
+        SCOPED_TRACE(pattern);
+        auto p = re_compile(pattern, 0);
+        ASSERT_FALSE(p);
+        EXPECT_EQ(p.error(), RuntimeError::other("re.error: look-behind requires fixed-width pattern"));
+    }
 }
 
 TEST(ReCompile, AFailureIsNotCached) {

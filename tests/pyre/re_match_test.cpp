@@ -93,11 +93,86 @@ const MatchCase match_cases[] = {
     {"\\d+", "search", {"x\u0663\u0664y"}, "<re.Match object; span=(1, 3), match='\u0663\u0664'>"},
     {"\\w+", "search", {"  héllo "}, "<re.Match object; span=(2, 7), match='héllo'>"},
     {"\\s+", "sub", {"-", "a\u00a0\u2003b"}, "'a-b'"},
+    // \s is str.isspace: the separators U+001C to U+001F are space, U+180E is not.
+    {"\\s+",
+     "findall",
+     {"a\x1c\x1f b\u180e"
+      "c"},
+     "['\\x1c\\x1f ']"},
+    {"[^\\s]+",
+     "findall",
+     {"a\x1c"
+      "b\u180e"
+      "c"},
+     "['a', 'b\u180e"
+     "c']"},
+    {"\\S+",
+     "findall",
+     {"a\x1d"
+      "b\u2028"
+      "c"},
+     "['a', 'b', 'c']"},
+    // A comment ends at its ")" and is read no further; a reference takes Python's two digits.
+    {"a(?#$)b", "search", {"ab"}, "<re.Match object; span=(0, 2), match='ab'>"},
+    {"x(?#c)*", "fullmatch", {"xxx"}, "<re.Match object; span=(0, 3), match='xxx'>"},
+    {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)\\128",
+     "search",
+     {"abcdefghijkll8"},
+     "<re.Match object; span=(0, 14), match='abcdefghijkll8'>"},
     {"(?i)straße", "search", {"STRASSE straße"}, "<re.Match object; span=(8, 14), match='straße'>"},
     {"(?i)É", "search", {"é"}, "<re.Match object; span=(0, 1), match='é'>"},
+    // python3's IGNORECASE also joins I, i, U+0130 and U+0131, and three pairs the engine's
+    // case folding keeps apart; not at the end of a range.
+    {"(?i)i", "findall", {"Ii\u0130\u0131"}, "['I', 'i', '\u0130', '\u0131']"},
+    {"(?i)\u0131+", "search", {"xIi\u0130\u0131"}, "<re.Match object; span=(1, 5), match='Ii\u0130\u0131'>"},
+    {"(?i)[ai]", "findall", {"\u0130a"}, "['\u0130', 'a']"},
+    {"(?i:i)i", "findall", {"\u0131i\u0131\u0131"}, "['\u0131i']"},
+    {"(?i)\u0390", "findall", {"\u0390\u1fd3"}, "['\u0390', '\u1fd3']"},
+    {"(?i)\u1fe3", "findall", {"\u03b0\u1fe3"}, "['\u03b0', '\u1fe3']"},
+    {"(?i)\ufb06", "findall", {"\ufb05\ufb06"}, "['\ufb05', '\ufb06']"},
+    {"(?i)[h-j]", "findall", {"Ii\u0130\u0131"}, "['I', 'i', '\u0130', '\u0131']"},
+    {"(?i)[^h-j]", "findall", {"Ii\u0130\u0131k"}, "['k']"},
+    {"(?i)[\ufb00-\ufb05]", "findall", {"\ufb05\ufb06"}, "['\ufb05', '\ufb06']"},
+    {"(?i)\\x69", "findall", {"Ii\u0130\u0131"}, "['I', 'i', '\u0130', '\u0131']"},
+    {"(?i)\\111", "findall", {"Ii\u0130\u0131"}, "['I', 'i', '\u0130', '\u0131']"},
+    {"(?i)\\0111", "findall", {"\t1I"}, "['\\t1']"},
+    {"(?ai)\\113", "findall", {"kK\u212a"}, "['k', 'K']"},
+    {"(?ai)\\351", "findall", {"\u00e9\u00c9"}, "['\u00e9']"},
+    {"i", "findall", {"Ii\u0130\u0131"}, "['i']"},
     {".", "search", {"\nb"}, "<re.Match object; span=(1, 2), match='b'>"},
     {"(a)|b", "match", {"b"}, "<re.Match object; span=(0, 1), match='b'>"},
     {"(?:a|b)*c", "search", {"ababc"}, "<re.Match object; span=(0, 5), match='ababc'>"},
+    // Python's ASCII flag: \w, \d, \s, \b and letter case of ASCII only, for the whole pattern or
+    // for one group.
+    {"(?a)\\w+", "findall", {"a1\u0663\u00a0 \u00e9kK_x"}, "['a1', 'kK_x']"},
+    {"(?a)\\W+", "findall", {"a1\u0663\u00a0 \u00e9kK\u017fsS"}, "['\u0663\u00a0 \u00e9', '\u017f']"},
+    {"(?a)\\d", "findall", {"a1\u0663"}, "['1']"},
+    {"(?a)\\s", "findall", {"\t\x1c\u00a0 "}, "['\\t', ' ']"},
+    {"(?a)\\S+", "findall", {"a\x1c\u00a0 b"}, "['a\\x1c\u00a0', 'b']"},
+    {"(?a)\\b\\w+\\b", "findall", {"caf\u00e9 bar"}, "['caf', 'bar']"},
+    {"(?a)\\B.", "findall", {"ab\u00e9"}, "['b']"},
+    {"(?a)[\\w-]+", "findall", {"a-\u00e9"}, "['a-']"},
+    {"(?a)[^\\W]+", "findall", {"ab\u00e9"}, "['ab']"},
+    {"(?a:\\w)\\w", "findall", {"\u00e9\u00e9a\u00e9"}, "['a\u00e9']"},
+    {"(?ai)k+", "findall", {"kK\u212a"}, "['kK']"},
+    {"(?ai)[a-z]+", "findall", {"kK\u212a\u017fsS"}, "['kK', 'sS']"},
+    {"(?ai)[^k]+", "findall", {"kK\u212ax"}, "['\u212ax']"},
+    {"(?ai)[k-]+", "findall", {"-kK\u212a"}, "['-kK']"},
+    {"(?ai)\u00e9", "findall", {"\u00e9\u00c9"}, "['\u00e9']"},
+    {"(?ai)\\xe9", "findall", {"\u00e9\u00c9"}, "['\u00e9']"},
+    {"(?i)(?a:\u00e9)\u00e9", "findall", {"\u00e9\u00c9"}, "['\u00e9\u00c9']"},
+    {"[\\S]+", "findall", {"a\x1c\u180eb c"}, "['a', '\u180eb', 'c']"},
+    {"[^\\S]", "findall", {"a\x1c\u180e"}, "['\\x1c']"},
+    {"[\\S\\s]+", "findall", {"a\x1c\u180e"}, "['a\\x1c\u180e']"},
+    // Under VERBOSE spaces and comments are skipped between items, in a group of its own too.
+    {"(?x)a *", "fullmatch", {"aaa"}, "<re.Match object; span=(0, 3), match='aaa'>"},
+    {"a(?x: b *)c d", "fullmatch", {"abbc d"}, "<re.Match object; span=(0, 6), match='abbc d'>"},
+    {"(?x)(?-x:a b)c # c", "fullmatch", {"a bc"}, "<re.Match object; span=(0, 4), match='a bc'>"},
+    {"(?x)a\u2028b", "fullmatch", {"a\u2028b"}, "<re.Match object; span=(0, 3), match='a\u2028b'>"},
+    // \B matches nowhere in an empty text.
+    {"\\B", "findall", {""}, "[]"},
+    {"(?a)\\B", "findall", {""}, "[]"},
+    {"\\B", "findall", {"ab"}, "['']"},
 };
 
 void check_match_cases() {

@@ -61,7 +61,8 @@ Result<std::unique_ptr<CompiledPattern>, RuntimeError> compiled_pattern_build(st
                                                                               std::int64_t flags) {
     if ((flags & ~accepted_flags) != 0)
         return tn::unexpected(RuntimeError::unsupported(fmt::format("re flags {}", flags)));
-    TN_TRY(auto translated, re_translate(pattern, (flags & re_multiline) != 0));
+    TN_TRY(auto translated, re_translate(pattern, (flags & re_multiline) != 0, (flags & re_verbose) != 0,
+                                         (flags & re_ignorecase) != 0));
     return build_programs(flags_prefix(flags) + translated, flags);
 }
 

@@ -130,6 +130,10 @@ Result<RegexProgram, std::string> RegexProgram::compile(std::string_view text, A
     const auto* pattern = reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data());
     pcre2_code* compiled = pcre2_compile(pattern, text.size(), compile_options | anchoring_options(anchoring),
                                          &code, &offset, compile_context());
+    // A look-behind of no single width: python3's words (the engine also takes alternatives of
+    // different fixed widths, which the translation refuses before).
+    if (!compiled && code == PCRE2_ERROR_LOOKBEHIND_NOT_FIXED_LENGTH)
+        return tn::unexpected(std::string("look-behind requires fixed-width pattern"));
     if (!compiled) return tn::unexpected(engine_message(code));
     RegexProgram program;
     program.code_ = compiled;

@@ -4632,6 +4632,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "minterms_to_sop",
      Read::solved,
      {{"terms", "2.0"}, {"literals", "4.0"}}},
+    // "pf" is the power factor written short. 40 digits: 230 * 10 * 0.8, 230 * 10 * 0.6
+    {"A motor draws 10 A from 230 V at pf 0.8 lagging. Calculate the real power.",
+     "complex_power",
+     Read::solved,
+     {{"P", "1840.0"}, {"Q", "1380.0"}}},
+    {"A motor draws 10 A from 230 V at unity pf. Calculate the real power.",
+     "complex_power",
+     Read::solved,
+     {{"P", "2300.0"}, {"Q", "0.0"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -22,12 +22,19 @@ const InputSpec* open_phase_angle(const PlacerState& s, std::string_view of) {
     return found == s.procedure.inputs.end() || s.placed_values.contains(found->symbol) ? nullptr : &*found;
 }
 
-// The place of the number after "power factor" ("of", "is", "=" between), where it is one.
+// The tokens of "power factor" or its abbreviation "pf" at i: 2, 1 or none.
+std::size_t power_factor_words(const std::vector<QuestionToken>& t, std::size_t i) {
+    if (t[i].lower == "pf") return 1;
+    return i + 1 < t.size() && t[i].lower == "power" && t[i + 1].lower == "factor" ? 2 : 0;
+}
+
+// The place of the number after "power factor" or "pf" ("of", "is", "=" between), where it is one.
 std::optional<std::size_t> stated_power_factor(const PlacerState& s) {
     const std::vector<QuestionToken>& t = s.tokens;
-    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
-        if (t[i].lower != "power" || t[i + 1].lower != "factor") continue;
-        std::size_t p = i + 2;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        const std::size_t words = power_factor_words(t, i);
+        if (words == 0) continue;
+        std::size_t p = i + words;
         if (p < t.size() && (t[p].lower == "of" || t[p].lower == "is" || t[p].text == "=")) ++p;
         if (p < t.size() && t[p].kind == TokenKind::Number && !s.used_tokens[p] && t[p].number > 0.0 &&
             t[p].number <= 1.0 && unit_of_number(s, p) == nullptr)
@@ -38,8 +45,8 @@ std::optional<std::size_t> stated_power_factor(const PlacerState& s) {
 
 bool says_unity_power_factor(const PlacerState& s) {
     const std::vector<QuestionToken>& t = s.tokens;
-    for (std::size_t i = 0; i + 2 < t.size(); ++i)
-        if (t[i].lower == "unity" && t[i + 1].lower == "power" && t[i + 2].lower == "factor") return true;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if (t[i].lower == "unity" && power_factor_words(t, i + 1) != 0) return true;
     return false;
 }
 

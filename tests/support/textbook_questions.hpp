@@ -4641,6 +4641,13 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "complex_power",
      Read::solved,
      {{"P", "2300.0"}, {"Q", "0.0"}}},
+    // "pf" is a piece of pf_initial and pf_target, the capability's own word. 40 digits on the doubles:
+    // P (tan(acos 0.7) - tan(acos 0.95)) / (2 pi 50 * 400^2)
+    {"A 10 kW load operates at 0.7 pf lagging from a 400 V, 50 Hz supply. Find the capacitance needed to "
+     "raise the pf to 0.95.",
+     "power_factor_correction",
+     Read::solved,
+     {{"C_uF", "137.5735240633774"}}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

@@ -375,6 +375,22 @@ bool in_result_initialism(const PlacerState& s, std::string_view piece) {
     return false;
 }
 
+// "to raise the pf to 0.95": a piece of one of the capability's input symbols (pf of pf_target) is the
+// capability's own word.
+bool is_input_symbol_piece(const PlacerState& s, std::string_view piece) {
+    if (utf8_length(piece) < 2) return false;
+    return std::ranges::any_of(s.procedure.inputs, [&](const InputSpec& input) {
+        const std::string_view symbol = input_texts(s, input).symbol_lower;
+        if (symbol.size() <= piece.size() || symbol.find('_') == std::string_view::npos) return false;
+        for (std::size_t from = 0; from <= symbol.size();) {
+            const std::size_t to = std::min(symbol.find('_', from), symbol.size());
+            if (symbol.substr(from, to - from) == piece) return true;
+            from = to + 1;
+        }
+        return false;
+    });
+}
+
 // "the crest factor": a piece of the asked result's own symbol, crest_factor; "the Boolean expression"
 // of minterms, the name the asked result goes by.
 bool is_target_piece(const PlacerState& s, std::string_view piece) {
@@ -579,7 +595,8 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             // "the capacitor voltage" of an RC transient: the parts the capability's name says.
             if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
                 s.texts.named_words.contains(pieces[k]) || !is_telling_piece(s, i, pieces[k]) ||
-                is_target_piece(s, pieces[k]) || is_family_word(s, pieces[k]))
+                is_target_piece(s, pieces[k]) || is_family_word(s, pieces[k]) ||
+                is_input_symbol_piece(s, pieces[k]))
                 continue;
             if (!s.words.initialisms.empty()) {
                 if (!initialisms) initialisms = initialism_pieces(s, entry);

@@ -4648,6 +4648,14 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "power_factor_correction",
      Read::solved,
      {{"C_uF", "137.5735240633774"}}},
+    // One written sinusoid is a sine of that peak; a current's is no voltage waveform. 40 digits:
+    // 170 / sqrt(2), 5 / sqrt(2)
+    {"Find the rms value of the voltage v(t) = 170 sin(377t) V.",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "120.20815280171308"}, {"average", "0.0"}}},
+    {"What is the rms value of v = 5 cos(ωt + 30°) V?", "rms_waveform", Read::solved, {{"rms", "3.5355339059327378"}}},
+    {"A current i = 10 sin(314t) A flows. What is its rms value?", nullptr, Read::refused, {}},
     // Rows of different lengths make no matrix.
     {"Find the transfer function for A = [0 1; -2], B = [0; 1], C = [1 0], D = 0.",
      nullptr,

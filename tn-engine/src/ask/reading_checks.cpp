@@ -1546,6 +1546,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     s.reading.key = procedure.key;
     s.rare_word_threshold = std::log(static_cast<float>(index.entries.size()) / 15.0f + 1.0f);
     place_written_values(s);
+    place_written_sinusoid(s);
     use_model_equations(s);
     place_state_equations(s);
     use_transform_ratio(s);

@@ -126,6 +126,8 @@ void place_initial_output(PlacerState& s);
 // "an RC circuit", "a capacitor charges through a resistor": the words of a first-order transient,
 // which names neither capacitor nor charging, added to the words the capabilities are scored by.
 void add_first_order_words(const QuestionWords& words, std::vector<WordGroup>& groups);
+// "v(t) = 170 sin(377t) V": one written sinusoid is a sine waveform of that peak.
+void place_written_sinusoid(PlacerState& s);
 void add_written_form_words(const std::vector<QuestionToken>& tokens, std::vector<WordGroup>& groups);
 // "F(A,B,C) = ...": the count of the function's variables.
 void place_function_arguments(PlacerState& s);

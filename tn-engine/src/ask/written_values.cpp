@@ -1037,6 +1037,42 @@ void place_impedance_parts(PlacerState& s) {
     }
 }
 
+// "v(t) = 170 sin(377t) V": a waveform written as one sinusoid is a sine of that peak, with the unit
+// after it.
+void place_written_sinusoid(PlacerState& s) {
+    const auto shape = std::ranges::find_if(s.procedure.inputs, [](const InputSpec& input) {
+        return input.type == InputType::Choice &&
+               std::ranges::find(input.choices, "sine") != input.choices.end();
+    });
+    const auto amplitude = std::ranges::find(s.procedure.inputs, "amplitude", &InputSpec::symbol);
+    if (shape == s.procedure.inputs.end() || amplitude == s.procedure.inputs.end() ||
+        s.placed_values.contains(amplitude->symbol))
+        return;
+    std::optional<Sinusoid> found;
+    for (std::size_t p = 0; p < s.tokens.size(); ++p) {
+        std::optional<Sinusoid> z = written_sinusoid_at(s.tokens, p);
+        if (!z || !span_free(s, z->phasor.span)) continue;
+        if (found) return;  // two sinusoids make no one waveform
+        found = std::move(z);
+        p = found->phasor.span.last - 1;
+    }
+    if (!found) return;
+    Span span = found->phasor.span;
+    std::string text = s.tokens[span.first].text;
+    if (span.last < s.tokens.size())
+        if (const std::optional<UnitReading> unit = unit_after(s, span.last - 1)) {
+            // "10 sin(314t) A" is a current, which a waveform of voltages does not take.
+            const Dimension* kind = input_texts(s, *amplitude).dimension();
+            if (kind != nullptr && *kind != unit->unit.dimension) return;
+            text += ' ' + unit->unit_text;
+            span.last += unit->token_count;
+        }
+    place_text(s, *amplitude, std::move(text));
+    if (!s.placed_values.contains(shape->symbol))
+        s.placed_values.insert_or_assign(shape->symbol, InputValue::text("sine"));
+    use(s, span);
+}
+
 void place_written_values(PlacerState& s) {
     // Every stage fills an input written in a form of its own: most capabilities have none.
     if (std::ranges::all_of(s.procedure.inputs, [](const InputSpec& i) { return i.written_as.empty(); }))

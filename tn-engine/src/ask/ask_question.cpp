@@ -288,11 +288,22 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
     readings.clear();
     readings.reserve(std::min(scored.size(), candidate_entries_max) + named.keys.size());
     const float threshold = scored.front().score * candidate_threshold;
+    // "Is the state-space model ... controllable?": the capability whose result the yes-or-no question
+    // names by its symbol is read too, however its other words score.
+    const std::string* yes_or_no =
+        words.yes_or_no_word < tokens.size() ? &tokens[words.yes_or_no_word].lower : nullptr;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         const std::string& key = index.entries[scored[i].entry].key;
         const bool best = i < candidate_entries_max && scored[i].score >= threshold;
-        if (!best && !is_named(named, key)) continue;
-        const Procedure* procedure = procedure_of(index, *model.pack, key);
+        const Procedure* procedure = nullptr;
+        if (!best && !is_named(named, key)) {
+            if (yes_or_no == nullptr) continue;
+            procedure = procedure_of(index, *model.pack, key);
+            if (procedure == nullptr || std::ranges::find(procedure->outputs, *yes_or_no,
+                                                          &OutputSpec::symbol) == procedure->outputs.end())
+                continue;
+        }
+        if (procedure == nullptr) procedure = procedure_of(index, *model.pack, key);
         if (procedure == nullptr) continue;
         CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words, &named);
         reading.score = scored[i].score + reading.placement_score;

@@ -195,6 +195,11 @@ using Precise = Result<Mpf, RealEvalFailure>;
 struct Walk {
     mpfr_prec_t bits;
     bool out_of_reach = false;  // set where the walk gives up, and the doubles answer instead
+    // Bits that the sums' cancellations cost: a sum of terms near 2**e that comes
+    // out near 2**(e - k) keeps k bits fewer of its terms' precision. Two walks
+    // that both lost every bit (sqrt(64*10**76 + 1) - 8*10**38 at 128 and 256
+    // bits, which round the radicand alike) agree on a value that is not there.
+    mpfr_prec_t lost_bits = 0;
 };
 
 // A sine of a number past 2**65536 would need pi to as many bits: left to the doubles.
@@ -285,15 +290,36 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
     throw Panic("sym_settled_value: invalid SymFunc");
 }
 
+// The largest exponent of the terms so far, for the bits a sum's cancellation costs.
+struct TermsTop {
+    bool any = false;
+    mpfr_exp_t exp = 0;
+    void see(mpfr_srcptr v) {
+        if (!mpfr_regular_p(v)) return;
+        exp = any ? std::max(exp, mpfr_get_exp(v)) : mpfr_get_exp(v);
+        any = true;
+    }
+};
+
 Precise precise_list(const SymExpr& e, Walk& w, bool is_sum) {
     const auto ops = e.operands();
     TN_TRY(Mpf acc, precise(ops[0], w));
+    TermsTop top;
+    top.see(mp(acc));
     for (std::size_t i = 1; i < ops.size(); ++i) {
         TN_TRY(const Mpf v, precise(ops[i], w));
-        if (is_sum)
+        if (is_sum) {
+            top.see(mp(v));
             mpfr_add(mp(acc), mp(acc), mp(v), MPFR_RNDN);
-        else
+        } else {
             mpfr_mul(mp(acc), mp(acc), mp(v), MPFR_RNDN);
+        }
+    }
+    if (is_sum && top.any) {
+        if (mpfr_zero_p(mp(acc)))
+            w.lost_bits += w.bits;
+        else if (mpfr_regular_p(mp(acc)) && mpfr_get_exp(mp(acc)) < top.exp)
+            w.lost_bits += static_cast<mpfr_prec_t>(top.exp - mpfr_get_exp(mp(acc)));
     }
     return acc;
 }
@@ -343,6 +369,8 @@ bool walks_agree(const Precise& a, const Precise& b) {
 
 constexpr mpfr_prec_t first_bits = 128;
 constexpr mpfr_prec_t last_bits = 4096;
+// The bits a walk must keep past its cancellations for its agreement to count.
+constexpr mpfr_prec_t kept_bits = 64;
 
 // The walk at doubling precisions until two in a row agree. A value still
 // unsettled at the end and below 2**-(last_bits / 2) is the rounding left of
@@ -356,7 +384,7 @@ std::optional<Precise> settled_walk(const SymExpr& e) {
         Walk w{bits};
         Precise now = precise(e, w);
         if (w.out_of_reach) return std::nullopt;
-        if (walks_agree(before, now)) return now;
+        if (w.lost_bits + kept_bits <= bits && walks_agree(before, now)) return now;
         before = std::move(now);
     }
     if (before && mpfr_number_p(mp(*before)) &&

@@ -186,7 +186,8 @@ TEST_F(SymbolicSurface, FunctionsByName) {
 // arguments of a sine): N gives the double nearest to the exact value and sign
 // its sign. Expected values from python3's integers: pi and logarithms by
 // arctan and atanh series to 1200 digits, cos(10**400) by reduction modulo 2*pi,
-// the gaps between radicals and integers by decimal square roots to 200 digits.
+// the gaps between radicals and integers by decimal square roots to 200 digits,
+// the sine, logarithms and arc cosine near their exact points by decimal series to 500 digits.
 TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
     const SymExpr ten_400 = pw(num(10), num(400));
     const SymExpr root_six_gap = pw(num(2), num(1, 2)) * pw(num(3), num(1, 2)) - pw(num(6), num(1, 2));
@@ -223,6 +224,14 @@ TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
         {"sqrt(10**80 + 1) - 10**40", root_gap_40, "5e-41", "1"},
         {"the same with pi/10**60 beside it", root_gap_38 + pi() / pw(num(10), num(60)), "6.25e-40", "1"},
         {"its negation", num(-1) * root_gap_38, "-6.25e-40", "-1"},
+        // Numbers that 128 and 256 bits round alike, and sums that absorb a term alike.
+        {"sin(2**300 + 1)", f(SymFunc::Sin, pw(num(2), num(300)) + 1), "0.7064367549849507", "1"},
+        {"log(1 + 10**-100)", f(SymFunc::Log, pw(num(10), num(-100)) + 1), "1e-100", "1"},
+        {"log(1 + sqrt(2)/10**100)", f(SymFunc::Log, pw(num(2), num(1, 2)) / pw(num(10), num(100)) + 1),
+         "1.414213562373095e-100", "1"},
+        {"acos(1 - sqrt(2)/10**100)",
+         f(SymFunc::Acos, num(1) - pw(num(2), num(1, 2)) / pw(num(10), num(100))), "1.681792830507429e-50",
+         "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

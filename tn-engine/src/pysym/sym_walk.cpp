@@ -211,8 +211,15 @@ Precise precise_failure(RealEvalFailure f) {
     return tn::unexpected(f);
 }
 
+// Numbers past this size keep only the walk's own bits beyond it.
+constexpr std::uint64_t number_bits_max = std::uint64_t{1} << 20;
+
+// A number keeps its own size in bits beside the walk's: 2**300 + 1 or
+// 1 + 10**-100 rounded to 128 and to 256 bits alike would give two walks that
+// agree on sin(2**300) or log(1).
 Mpf precise_number(const Rational& q, mpfr_prec_t bits) {
-    Mpf r(static_cast<std::uint64_t>(bits));
+    const std::uint64_t size = std::min(q.numerator_bits() + q.denominator_bits(), number_bits_max);
+    Mpf r(static_cast<std::uint64_t>(bits) + size);
     mpfr_set_q(mp(r), mpq(q), MPFR_RNDN);
     return r;
 }
@@ -246,6 +253,14 @@ bool is_trig(SymFunc f) {
            f == SymFunc::Csc || f == SymFunc::Cot;
 }
 
+// The bits lost where a value near 0 comes from arguments near 1: all of them
+// at exactly 0, else as many as the value lies below 1.
+mpfr_prec_t small_value_cost(mpfr_srcptr v, mpfr_prec_t bits) {
+    if (mpfr_zero_p(v)) return bits;
+    if (!mpfr_regular_p(v) || mpfr_get_exp(v) >= 0) return 0;
+    return static_cast<mpfr_prec_t>(-mpfr_get_exp(v));
+}
+
 Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
     Mpf r(static_cast<std::uint64_t>(w.bits));
     mpfr_ptr out = mp(r);
@@ -269,13 +284,19 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
                 mpfr_cot(out, a, MPFR_RNDN);
             return r;
         case SymFunc::Asin:
-        case SymFunc::Acos:
+        case SymFunc::Acos: {
             if (mpfr_cmpabs_ui(a, 1) > 0) return precise_failure(RealEvalFailure::NotReal);
+            // Near 1 the value turns on how far the argument lies from 1.
+            Mpf gap(static_cast<std::uint64_t>(w.bits));
+            mpfr_abs(mp(gap), a, MPFR_RNDN);
+            mpfr_ui_sub(mp(gap), 1, mp(gap), MPFR_RNDN);
+            w.lost_bits += small_value_cost(mp(gap), w.bits);
             if (f == SymFunc::Asin)
                 mpfr_asin(out, a, MPFR_RNDN);
             else
                 mpfr_acos(out, a, MPFR_RNDN);
             return r;
+        }
         case SymFunc::Atan: mpfr_atan(out, a, MPFR_RNDN); return r;
         case SymFunc::Sinh: mpfr_sinh(out, a, MPFR_RNDN); return r;
         case SymFunc::Cosh: mpfr_cosh(out, a, MPFR_RNDN); return r;
@@ -284,6 +305,8 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
         case SymFunc::Log:
             if (mpfr_sgn(a) < 0) return precise_failure(RealEvalFailure::NotReal);
             mpfr_log(out, a, MPFR_RNDN);
+            // Near 1 the logarithm is the argument's distance from 1: log(1 + 10**-100) needs its bits.
+            w.lost_bits += small_value_cost(out, w.bits);
             return r;
         case SymFunc::Abs: mpfr_abs(out, a, MPFR_RNDN); return r;
     }

@@ -164,6 +164,8 @@ TEST(SymToF64, ConstantsPastTheDoubles) {
         {"log(-1)", f(SymFunc::Log, num(-1)), std::nullopt},
         {"2**(1/2)", pw(num(2), num(1, 2)), 1.4142135623730951},
         {"x + 1", x() + 1, std::nullopt},
+        {"sqrt(64*10**76 + 1) - 8*10**38, whose radicand 128 and 256 bits round alike",
+         pw(num(64) * pw(num(10), num(76)) + 1, num(1, 2)) - num(8) * pw(num(10), num(38)), 6.25e-40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -185,10 +185,16 @@ TEST_F(SymbolicSurface, FunctionsByName) {
 // Values that doubles lose on the way (overflow, underflow, cancellation, huge
 // arguments of a sine): N gives the double nearest to the exact value and sign
 // its sign. Expected values from python3's integers: pi and logarithms by
-// arctan and atanh series to 1200 digits, cos(10**400) by reduction modulo 2*pi.
+// arctan and atanh series to 1200 digits, cos(10**400) by reduction modulo 2*pi,
+// the gaps between radicals and integers by decimal square roots to 200 digits,
+// the sine, logarithms and arc cosine near their exact points by decimal series to 500 digits.
 TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
     const SymExpr ten_400 = pw(num(10), num(400));
     const SymExpr root_six_gap = pw(num(2), num(1, 2)) * pw(num(3), num(1, 2)) - pw(num(6), num(1, 2));
+    // The radicands need 259 and 267 bits: 128 and 256 round them alike, and both walks cancel to 0.
+    const SymExpr root_gap_38 =
+        pw(num(64) * pw(num(10), num(76)) + 1, num(1, 2)) - num(8) * pw(num(10), num(38));
+    const SymExpr root_gap_40 = pw(pw(num(10), num(80)) + 1, num(1, 2)) - pw(num(10), num(40));
     struct Case {
         std::string_view what;
         SymExpr e;
@@ -214,6 +220,18 @@ TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
         {"pi*10**400", ten_400 * pi(), "inf", "1"},
         {"pi", pi(), "3.141592653589793", "1"},
         {"sin(1) + cos(1)", f(SymFunc::Sin, num(1)) + f(SymFunc::Cos, num(1)), "1.3817732906760363", "1"},
+        {"sqrt(64*10**76 + 1) - 8*10**38", root_gap_38, "6.25e-40", "1"},
+        {"sqrt(10**80 + 1) - 10**40", root_gap_40, "5e-41", "1"},
+        {"the same with pi/10**60 beside it", root_gap_38 + pi() / pw(num(10), num(60)), "6.25e-40", "1"},
+        {"its negation", num(-1) * root_gap_38, "-6.25e-40", "-1"},
+        // Numbers that 128 and 256 bits round alike, and sums that absorb a term alike.
+        {"sin(2**300 + 1)", f(SymFunc::Sin, pw(num(2), num(300)) + 1), "0.7064367549849507", "1"},
+        {"log(1 + 10**-100)", f(SymFunc::Log, pw(num(10), num(-100)) + 1), "1e-100", "1"},
+        {"log(1 + sqrt(2)/10**100)", f(SymFunc::Log, pw(num(2), num(1, 2)) / pw(num(10), num(100)) + 1),
+         "1.414213562373095e-100", "1"},
+        {"acos(1 - sqrt(2)/10**100)",
+         f(SymFunc::Acos, num(1) - pw(num(2), num(1, 2)) / pw(num(10), num(100))), "1.681792830507429e-50",
+         "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

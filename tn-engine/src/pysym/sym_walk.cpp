@@ -195,6 +195,11 @@ using Precise = Result<Mpf, RealEvalFailure>;
 struct Walk {
     mpfr_prec_t bits;
     bool out_of_reach = false;  // set where the walk gives up, and the doubles answer instead
+    // Bits that the sums' cancellations cost: a sum of terms near 2**e that comes
+    // out near 2**(e - k) keeps k bits fewer of its terms' precision. Two walks
+    // that both lost every bit (sqrt(64*10**76 + 1) - 8*10**38 at 128 and 256
+    // bits, which round the radicand alike) agree on a value that is not there.
+    mpfr_prec_t lost_bits = 0;
 };
 
 // A sine of a number past 2**65536 would need pi to as many bits: left to the doubles.
@@ -206,8 +211,15 @@ Precise precise_failure(RealEvalFailure f) {
     return tn::unexpected(f);
 }
 
+// Numbers past this size keep only the walk's own bits beyond it.
+constexpr std::uint64_t number_bits_max = std::uint64_t{1} << 20;
+
+// A number keeps its own size in bits beside the walk's: 2**300 + 1 or
+// 1 + 10**-100 rounded to 128 and to 256 bits alike would give two walks that
+// agree on sin(2**300) or log(1).
 Mpf precise_number(const Rational& q, mpfr_prec_t bits) {
-    Mpf r(static_cast<std::uint64_t>(bits));
+    const std::uint64_t size = std::min(q.numerator_bits() + q.denominator_bits(), number_bits_max);
+    Mpf r(static_cast<std::uint64_t>(bits) + size);
     mpfr_set_q(mp(r), mpq(q), MPFR_RNDN);
     return r;
 }
@@ -241,6 +253,14 @@ bool is_trig(SymFunc f) {
            f == SymFunc::Csc || f == SymFunc::Cot;
 }
 
+// The bits lost where a value near 0 comes from arguments near 1: all of them
+// at exactly 0, else as many as the value lies below 1.
+mpfr_prec_t small_value_cost(mpfr_srcptr v, mpfr_prec_t bits) {
+    if (mpfr_zero_p(v)) return bits;
+    if (!mpfr_regular_p(v) || mpfr_get_exp(v) >= 0) return 0;
+    return static_cast<mpfr_prec_t>(-mpfr_get_exp(v));
+}
+
 Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
     Mpf r(static_cast<std::uint64_t>(w.bits));
     mpfr_ptr out = mp(r);
@@ -264,13 +284,19 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
                 mpfr_cot(out, a, MPFR_RNDN);
             return r;
         case SymFunc::Asin:
-        case SymFunc::Acos:
+        case SymFunc::Acos: {
             if (mpfr_cmpabs_ui(a, 1) > 0) return precise_failure(RealEvalFailure::NotReal);
+            // Near 1 the value turns on how far the argument lies from 1.
+            Mpf gap(static_cast<std::uint64_t>(w.bits));
+            mpfr_abs(mp(gap), a, MPFR_RNDN);
+            mpfr_ui_sub(mp(gap), 1, mp(gap), MPFR_RNDN);
+            w.lost_bits += small_value_cost(mp(gap), w.bits);
             if (f == SymFunc::Asin)
                 mpfr_asin(out, a, MPFR_RNDN);
             else
                 mpfr_acos(out, a, MPFR_RNDN);
             return r;
+        }
         case SymFunc::Atan: mpfr_atan(out, a, MPFR_RNDN); return r;
         case SymFunc::Sinh: mpfr_sinh(out, a, MPFR_RNDN); return r;
         case SymFunc::Cosh: mpfr_cosh(out, a, MPFR_RNDN); return r;
@@ -279,21 +305,44 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
         case SymFunc::Log:
             if (mpfr_sgn(a) < 0) return precise_failure(RealEvalFailure::NotReal);
             mpfr_log(out, a, MPFR_RNDN);
+            // Near 1 the logarithm is the argument's distance from 1: log(1 + 10**-100) needs its bits.
+            w.lost_bits += small_value_cost(out, w.bits);
             return r;
         case SymFunc::Abs: mpfr_abs(out, a, MPFR_RNDN); return r;
     }
     throw Panic("sym_settled_value: invalid SymFunc");
 }
 
+// The largest exponent of the terms so far, for the bits a sum's cancellation costs.
+struct TermsTop {
+    bool any = false;
+    mpfr_exp_t exp = 0;
+    void see(mpfr_srcptr v) {
+        if (!mpfr_regular_p(v)) return;
+        exp = any ? std::max(exp, mpfr_get_exp(v)) : mpfr_get_exp(v);
+        any = true;
+    }
+};
+
 Precise precise_list(const SymExpr& e, Walk& w, bool is_sum) {
     const auto ops = e.operands();
     TN_TRY(Mpf acc, precise(ops[0], w));
+    TermsTop top;
+    top.see(mp(acc));
     for (std::size_t i = 1; i < ops.size(); ++i) {
         TN_TRY(const Mpf v, precise(ops[i], w));
-        if (is_sum)
+        if (is_sum) {
+            top.see(mp(v));
             mpfr_add(mp(acc), mp(acc), mp(v), MPFR_RNDN);
-        else
+        } else {
             mpfr_mul(mp(acc), mp(acc), mp(v), MPFR_RNDN);
+        }
+    }
+    if (is_sum && top.any) {
+        if (mpfr_zero_p(mp(acc)))
+            w.lost_bits += w.bits;
+        else if (mpfr_regular_p(mp(acc)) && mpfr_get_exp(mp(acc)) < top.exp)
+            w.lost_bits += static_cast<mpfr_prec_t>(top.exp - mpfr_get_exp(mp(acc)));
     }
     return acc;
 }
@@ -343,6 +392,8 @@ bool walks_agree(const Precise& a, const Precise& b) {
 
 constexpr mpfr_prec_t first_bits = 128;
 constexpr mpfr_prec_t last_bits = 4096;
+// The bits a walk must keep past its cancellations for its agreement to count.
+constexpr mpfr_prec_t kept_bits = 64;
 
 // The walk at doubling precisions until two in a row agree. A value still
 // unsettled at the end and below 2**-(last_bits / 2) is the rounding left of
@@ -356,7 +407,7 @@ std::optional<Precise> settled_walk(const SymExpr& e) {
         Walk w{bits};
         Precise now = precise(e, w);
         if (w.out_of_reach) return std::nullopt;
-        if (walks_agree(before, now)) return now;
+        if (w.lost_bits + kept_bits <= bits && walks_agree(before, now)) return now;
         before = std::move(now);
     }
     if (before && mpfr_number_p(mp(*before)) &&

@@ -115,8 +115,87 @@ TEST(TextbookQuestions, AreAnsweredRightOrNotAtAll) {
     }
 }
 
-// A question that states all the asked result needs but not an input the capability declares
-// required is refused with that capability and exactly the inputs it lacks, never a stated one.
+// A question that states all its asked result needs, though not every input the capability
+// declares required, is answered with the results the missing inputs do not reach, and with none of
+// those inputs; values by python3 (the cutoffs 1/(2 pi R C) with mpmath at 50 digits).
+TEST(TextbookQuestions, AResultThatNeedsNoMoreThanTheQuestionGivesIsAnswered) {
+    struct Case {
+        const char* question;
+        const char* key;
+        std::vector<std::pair<const char*, const char*>> shown;  // every output shown, with its value
+        const char* missing;                                     // the input left out of the answer
+    };
+    const Case cases[] = {
+        {"An RC low-pass filter has R = 1 kΩ and C = 100 nF. What is its cutoff frequency?",
+         "rc_filter",
+         {{"fc", "1591.5494309189535"}},
+         "f"},
+        {"Find the cutoff frequency of an RC low-pass filter with R = 10 kΩ and C = 10 nF.",
+         "rc_filter",
+         {{"fc", "1591.5494309189532"}},
+         "f"},
+        {"For a non-inverting amplifier with Rf = 100 kΩ and Rg = 10 kΩ, find the gain.",
+         "noninverting_amplifier",
+         {{"gain", "11.0"}},
+         "Vin"},
+        {"For an inverting op-amp with Rin = 1 kohm and Rf = 10 kohm, find the gain.",
+         "inverting_amplifier",
+         {{"gain", "-10.0"}},
+         "Vin"},
+        {"Find the secondary voltage of a transformer with Np = 500, Ns = 50 and Vp = 230 V.",
+         "transformer",
+         {{"Vs", "23.0"}, {"turns_ratio", "10.0"}},
+         "RL"},
+        {"A transformer with Np = 1000 and Ns = 100 has a primary voltage of Vp = 120 V. Find the secondary voltage.",
+         "transformer",
+         {{"Vs", "12.0"}, {"turns_ratio", "10.0"}},
+         "RL"},
+        {"An NMOS transistor with kn = 200 uA/V^2, WL = 10, VGS = 2 V and VTH = 0.7 V operates in saturation. Find "
+         "the drain current.",
+         "mosfet_saturation",
+         {{"ID", "0.00169"}, {"ID_mA", "1.69"}, {"VOV", "1.3"}, {"gm", "0.0026"}},
+         "VDS"},
+        // Whether the bridge is balanced turns on the R4 it lacks, though three stand-ins all say no.
+        {"Find the balance value of R4 in a Wheatstone bridge with R1 = 100 Ω, R2 = 200 Ω and R3 = 150 Ω when "
+         "Vs = 5 V.",
+         "wheatstone_bridge",
+         {{"R4_balance", "300.0"}},
+         "R4"},
+        // A region asked is shown: it is the result the question wants.
+        {"A series RLC circuit has R = 100 Ω, L = 0.5 H and C = 20 µF and a 50 V DC source is switched on at t = 0. "
+         "Is the circuit overdamped, underdamped or critically damped?",
+         "series_rlc_step",
+         {{"alpha", "100.0"},
+          {"omega0", "316.2277660168379"},
+          {"zeta", "0.31622776601683794"},
+          {"response", "underdamped"}},
+         "t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        auto read = tn::json_read(tn::ask_json(ee::subject_model(), c.question));
+        ASSERT_TRUE(read);
+        ASSERT_EQ(text_member(*read, "outcome"), "SOLVED") << tn::json_write(*read);
+        EXPECT_EQ(text_member(*read, "capability"), c.key);
+        const tn::JsonValue* answer = member(*read, "answer");
+        ASSERT_NE(answer, nullptr);
+        const tn::JsonValue* values = member(*answer, "values");
+        ASSERT_NE(values, nullptr);
+        ASSERT_EQ(values->items().size(), c.shown.size()) << tn::json_write(*values);
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            SCOPED_TRACE(c.shown[i].first);
+            EXPECT_EQ(values->items()[i].items()[0].as_string(), c.shown[i].first);
+            expect_value(values->items()[i].items()[1], c.shown[i].second);
+        }
+        // The stand-ins that found those results are no input of the answer nor of the request.
+        for (const tn::JsonValue& si : member(*answer, "si")->items())
+            EXPECT_NE(si.items()[0].as_string(), c.missing);
+        EXPECT_EQ(member(*member(*read, "request"), "inputs")->find(c.missing), nullptr);
+    }
+}
+
+// A question that leaves out an input its asked result depends on is refused with that capability
+// and exactly the inputs it lacks, never a stated one.
 TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
     struct Case {
         const char* question;
@@ -124,28 +203,13 @@ TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
         std::vector<std::string> needs;
     };
     const Case cases[] = {
-        {"An RC low-pass filter has R = 1 kΩ and C = 100 nF. What is its cutoff frequency?",
-         "rc_filter",
-         {"f"}},
-        {"Find the cutoff frequency of an RC low-pass filter with R = 10 kΩ and C = 10 nF.",
-         "rc_filter",
-         {"f"}},
-        {"For a non-inverting amplifier with Rf = 100 kΩ and Rg = 10 kΩ, find the gain.",
-         "noninverting_amplifier",
-         {"Vin"}},
-        {"For an inverting op-amp with Rin = 1 kohm and Rf = 10 kohm, find the gain.",
+        {"An RC low-pass filter has R = 1 kΩ and C = 100 nF. Find the gain.", "rc_filter", {"f"}},
+        {"For an inverting op-amp with Rin = 1 kohm and Rf = 10 kohm, find the output voltage.",
          "inverting_amplifier",
          {"Vin"}},
-        {"Find the secondary voltage of a transformer with Np = 500, Ns = 50 and Vp = 230 V.",
+        {"Find the secondary current of a transformer with Np = 500, Ns = 50 and Vp = 230 V.",
          "transformer",
          {"RL"}},
-        {"A transformer with Np = 1000 and Ns = 100 has a primary voltage of Vp = 120 V. Find the secondary voltage.",
-         "transformer",
-         {"RL"}},
-        {"An NMOS transistor with kn = 200 uA/V^2, WL = 10, VGS = 2 V and VTH = 0.7 V operates in saturation. Find "
-         "the drain current.",
-         "mosfet_saturation",
-         {"VDS"}},
         {"A MOSFET has Vgs = 3 V, Vth = 1 V and k = 2 mA/V^2. Find the drain current in saturation.",
          "mosfet_saturation",
          {"kn", "WL", "VDS"}},

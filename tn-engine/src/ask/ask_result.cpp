@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "ask/needless_inputs.hpp"
 #include "engine/answer.hpp"
 #include "engine/answer_json.hpp"
 #include "engine/solve.hpp"
@@ -146,12 +147,13 @@ AskResult outcome_record(std::string_view outcome, std::string_view message) {
     return r;
 }
 
-AskResult answer_record(const SubjectModel& model, const CandidateReading& reading, std::string_view label,
-                        const std::vector<std::string>& alternative_keys) {
-    const CapabilityNameKind nk = capability_name_kind(*model.pack, reading.key);
-    const bool is_formula = nk.kind == "formula";
+namespace {
+
+// The members every reading's record starts with; a formula's request names the target it solves for.
+AskResult reading_record(const CapabilityNameKind& nk, const CandidateReading& reading,
+                         std::string_view label) {
     const std::string inputs = json_write(placed_values(reading.inputs));
-    const std::optional<std::string> request_target = is_formula ? reading.target : std::nullopt;
+    const std::optional<std::string> request_target = nk.kind == "formula" ? reading.target : std::nullopt;
     AskResult r;
     r.set("capability", json_string(reading.key));
     r.set("name", json_string(nk.name));
@@ -160,6 +162,22 @@ AskResult answer_record(const SubjectModel& model, const CandidateReading& readi
     r.set("target", json_string_or_null(reading.target));
     r.set("request", request_record(reading.key, inputs, request_target));
     r.set("reading", json_string(label));
+    return r;
+}
+
+AskResult with_answer(AskResult r, const CapabilityNameKind& nk, const Answer& answer) {
+    r.set("outcome", json_string(answer.outcome));
+    r.set("message", json_string(answer.outcome == outcome::solved ? nk.name + "." : answer.message));
+    r.set("answer", answer_json(answer));
+    return r;
+}
+
+}  // namespace
+
+AskResult answer_record(const SubjectModel& model, const CandidateReading& reading, std::string_view label,
+                        const std::vector<std::string>& alternative_keys) {
+    const CapabilityNameKind nk = capability_name_kind(*model.pack, reading.key);
+    AskResult r = reading_record(nk, reading, label);
     if (!alternative_keys.empty()) r.set("alternatives", alternative_records(*model.pack, alternative_keys));
     if (!is_complete(reading)) {
         r.set("outcome", json_string(outcome::needs_input));
@@ -171,11 +189,17 @@ AskResult answer_record(const SubjectModel& model, const CandidateReading& readi
         return r;
     }
     Answer answer;
+    const std::optional<std::string> request_target = nk.kind == "formula" ? reading.target : std::nullopt;
     solve(answer, model, reading.key, reading.inputs, request_target);
-    r.set("outcome", json_string(answer.outcome));
-    r.set("message", json_string(answer.outcome == outcome::solved ? nk.name + "." : answer.message));
-    r.set("answer", answer_json(answer));
-    return r;
+    return with_answer(std::move(r), nk, answer);
+}
+
+std::optional<AskResult> answer_record_without_needs(const SubjectModel& model,
+                                                     const CandidateReading& reading) {
+    const std::optional<Answer> answer = answer_without_needs(model, reading);
+    if (!answer) return std::nullopt;
+    const CapabilityNameKind nk = capability_name_kind(*model.pack, reading.key);
+    return with_answer(reading_record(nk, reading, "reader"), nk, *answer);
 }
 
 }  // namespace tn

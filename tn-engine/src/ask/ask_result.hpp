@@ -45,5 +45,10 @@ AskResult outcome_record(std::string_view outcome, std::string_view message);
 // Solves the reading when it is complete; the alternatives are written when there is at least one.
 AskResult answer_record(const SubjectModel& model, const CandidateReading& reading, std::string_view label,
                         const std::vector<std::string>& alternative_keys);
+// "Find the cutoff frequency of an RC filter with R = 1 kohm and C = 100 nF": a reading that lacks
+// only inputs its asked result does not need is solved with the results they do not reach; none
+// when it lacks more.
+std::optional<AskResult> answer_record_without_needs(const SubjectModel& model,
+                                                     const CandidateReading& reading);
 
 }  // namespace tn

@@ -156,6 +156,7 @@ AskResult choose_answer(const SubjectModel& model, const ReadingIndex& index,
         if (others.size() == needs_input_alternatives) break;
         if (r.key != top.key) others.push_back(r.key);
     }
+    if (std::optional<AskResult> solved = answer_record_without_needs(model, top)) return std::move(*solved);
     return answer_record(model, top, "reader", others);
 }
 

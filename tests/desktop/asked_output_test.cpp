@@ -5,6 +5,7 @@
 // workers and fonts; the expected values come from the circuits' own formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -122,6 +123,25 @@ TEST(AskedOutput, ResetAndAnotherCapabilityForgetTheAskedOutput) {
     page = capability_page(*h.app);
     ASSERT_TRUE(page != nullptr && page->answer && page->answer->solved);
     EXPECT_EQ(page->answer->rows.front().symbol, "Vs");
+}
+
+// "The cutoff of an RC filter with R and C": the reader's answer needs no signal frequency, which the
+// form still lacks; the card shows that answer with only what it found, and the field stays empty.
+// fc = 1/(2 pi R C).
+TEST(AskedOutput, AnAnswerThatNeedsFewerInputsThanTheFormIsShown) {
+    FrameHarness h(1320, 860);
+    ask(h, "Find the cutoff frequency of an RC low-pass filter with R = 1 kΩ and C = 100 nF.");
+    const CapabilityPage* page = capability_page(*h.app);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->key, "rc_filter");
+    ASSERT_TRUE(page->answer && page->answer->solved) << (page->answer ? page->answer->message : "");
+    const double fc = 1.0 / (2.0 * 3.141592653589793 * 1000.0 * 100e-9);
+    ASSERT_EQ(page->answer->rows.size(), 1u);
+    EXPECT_EQ(page->answer->rows.front().symbol, "fc");
+    EXPECT_NEAR(number(page->answer->rows.front().raw), fc, 1e-12 * fc);
+    const auto f = std::ranges::find(page->record.inputs, "f", &InputField::symbol);
+    ASSERT_NE(f, page->record.inputs.end());
+    EXPECT_TRUE(f->value.empty());
 }
 
 }  // namespace

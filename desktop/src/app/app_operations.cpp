@@ -78,6 +78,12 @@ void fill_from_reading(App& app, CapabilityPage& page, const QuestionRead& readi
                 break;
             }
     }
+    // "The cutoff frequency of an RC filter with R and C": the reader solved what was asked without
+    // the signal frequency the form still lacks, so its answer stands until the form is complete.
+    if (own && app.missing_input && !reading.answer_text.empty()) {
+        start_compute(app, reading.answer_text);
+        return;
+    }
     start_compute(app);
 }
 
@@ -117,7 +123,7 @@ void open_capability(App& app, std::string_view id, std::string_view key, bool c
     if (compute) start_compute(app);
 }
 
-void start_compute(App& app) {
+void start_compute(App& app, std::string answered) {
     // Cleared on every page: a due compute left after leaving the page would keep
     // the window busy until the next capability opens.
     app.compute_due.reset();
@@ -125,7 +131,8 @@ void start_compute(App& app) {
     if (page == nullptr) return;
     const std::uint64_t generation = ++app.compute_generation;
     page->computing = true;
-    ComputeJob job{app.worker_tx, page->record, page->model_row, app.toolkit.repaint, generation, app.dark};
+    ComputeJob job{app.worker_tx, page->record, page->model_row,    app.toolkit.repaint,
+                   generation,    app.dark,     std::move(answered)};
     start_worker([job]() mutable { compute_worker(std::move(job)); },
                  [reply = app.worker_tx, repaint = app.toolkit.repaint, generation, dark = app.dark] {
                      (void)reply.send(Computed{compute_stopped_result(), {}, generation, dark});

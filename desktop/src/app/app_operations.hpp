@@ -22,7 +22,8 @@ inline constexpr auto compute_delay_ms = 350;
 
 // Another model id, or a key the model does not know, changes nothing.
 void open_capability(App& app, std::string_view model_id, std::string_view key, bool compute);
-void start_compute(App& app);
+// `answered`, when given, is an answer already solved for the page's inputs, shown instead.
+void start_compute(App& app, std::string answered = {});
 void clear_reading_and_open(App& app, std::string_view model_id, std::string_view key);
 // Files the ask box's text, trimmed, in the history and starts its reading on
 // the ask worker; a blank text does nothing.

@@ -124,6 +124,7 @@ QuestionRead read_form(std::string_view text, const JsonValue& result, Ranking r
     }
     const JsonValue* answer = member(result, "answer");
     read.has_answer = answer != nullptr && !answer->is_null();
+    if (read.has_answer && read.outcome == "SOLVED") read.answer_text = tn::json_compact(*answer);
     return read;
 }
 

@@ -39,6 +39,9 @@ struct QuestionRead {
     // request never names one, so it is taken from the result itself.
     std::optional<std::string> asked_output;
     bool has_answer = false;
+    // The reader's solved answer, kept where it needed fewer inputs than the capability's form
+    // holds: the form cannot solve it until they are typed.
+    std::string answer_text;
 };
 
 // No capability was read.

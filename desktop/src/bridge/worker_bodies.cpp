@@ -20,6 +20,8 @@ void compute_worker(ComputeJob job) {
         std::vector<FigureImage> images;
     };
     auto answer = run_guarded<Answer>([&] {
+        if (!job.answered.empty())
+            return Answer{read_answer(job.answered, *job.model, job.record, build_request(job.record)), {}};
         Answer a{compute_capability(*job.model, job.record), {}};
         // Same thread: the figures entry reuses the answer just solved.
         if (a.result.solved)

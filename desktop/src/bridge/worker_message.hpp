@@ -57,6 +57,7 @@ struct ComputeJob {
     Repaint repaint;
     std::uint64_t generation = 0;
     bool dark = false;
+    std::string answered{};  // an answer already solved for the record, shown as it is, without figures
 };
 
 struct AskJob {

@@ -86,7 +86,7 @@ TEST(SheetLayout, IsReadAsThePlainWording) {
         // A swing from peak to peak is twice the peak.
         {"a peak-to-peak value of 20 V", "a peak value of 10 V"},
         {"a sine wave of 0.3 V peak to peak", "a sine wave of 0.15 V peak"},
-        {"a 20 Vpp sine wave", "a 10 V sine wave"},
+        {"a 20 Vpp sine wave", "a 10 V peak sine wave"},
         // What a sheet prints beside the question.
         {"Find Vout. (Ans: 8 V)", "Find Vout."},
         {"Find Vout. [Ans. 8 V]", "Find Vout."},

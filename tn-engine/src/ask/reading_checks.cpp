@@ -1511,6 +1511,16 @@ void use_transform_ratio(PlacerState& s) {
     }
 }
 
+// Whether a result's meaning writes the level as a whole number ("2%" in "exact 2% settling time", not
+// in "12%").
+bool result_meaning_writes(const Procedure& procedure, std::string_view written) {
+    return std::ranges::any_of(procedure.outputs, [&](const OutputSpec& o) {
+        const std::size_t at = o.meaning.find(written);
+        return at != std::string::npos &&
+               (at == 0 || (!ascii_is_digit(o.meaning[at - 1]) && o.meaning[at - 1] != '.'));
+    });
+}
+
 // "the 2% settling time", "the 10% to 90% rise time": a percentage that a result's meaning writes is
 // part of that result's name, no value given.
 void use_result_percents(PlacerState& s) {
@@ -1518,14 +1528,26 @@ void use_result_percents(PlacerState& s) {
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i].kind != TokenKind::Number || t[i + 1].text != "%" || s.used_tokens[i]) continue;
         const std::string written = t[i].text + "%";
-        const bool named = std::ranges::any_of(s.procedure.outputs, [&](const OutputSpec& o) {
-            const std::size_t at = o.meaning.find(written);
-            return at != std::string::npos &&
-                   (at == 0 || (!ascii_is_digit(o.meaning[at - 1]) && o.meaning[at - 1] != '.'));
-        });
-        if (!named) continue;
+        if (!result_meaning_writes(s.procedure, written)) continue;
         s.used_tokens[i] = true;
         s.used_tokens[i + 1] = true;
+    }
+}
+
+// "the -3 dB frequency", "the 3-dB cutoff": a level in decibels that a result's meaning writes names
+// that result, no value given.
+void use_result_decibels(PlacerState& s) {
+    const std::vector<QuestionToken>& t = s.tokens;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Number || s.used_tokens[i]) continue;
+        const std::size_t unit = t[i + 1].text == "-"sv && !t[i + 1].space_before ? i + 2 : i + 1;
+        if (unit >= t.size() || t[unit].lower != "db"sv) continue;
+        const std::string_view level = std::string_view(t[i].text).starts_with('-')
+                                           ? std::string_view(t[i].text).substr(1)
+                                           : std::string_view(t[i].text);
+        const std::string written = std::string(level) + " dB";
+        if (!result_meaning_writes(s.procedure, written)) continue;
+        for (std::size_t k = i; k <= unit; ++k) s.used_tokens[k] = true;
     }
 }
 
@@ -1551,6 +1573,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_state_equations(s);
     use_transform_ratio(s);
     use_result_percents(s);
+    use_result_decibels(s);
     place_impedance_parts(s);
     place_linear_equations(s);
     place_turns_ratio(s);

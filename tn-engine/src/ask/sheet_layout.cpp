@@ -519,6 +519,9 @@ void read_peak_to_peak(Tokens& tokens) {
             tokens[i].typed = tokens[i].text;
             tokens[i].text = "V";
             tokens[i].lower = "v";
+            // Said as a peak, as "20 V peak to peak" is: no bare value that could be an rms one.
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          implied_token(TokenKind::Word, "peak", true));
             continue;
         }
         const std::size_t n = peak_to_peak_length(tokens, i);

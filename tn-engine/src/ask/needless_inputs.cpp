@@ -56,7 +56,7 @@ std::optional<std::string> example_value(std::string_view example, std::string_v
     return std::nullopt;
 }
 
-bool starts_number(std::string_view text, std::size_t i) {
+bool number_starts_at(std::string_view text, std::size_t i) {
     const auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
     if (digit(i)) return i == 0 || !is_example_name_char(text[i - 1]) || text[i - 1] == '_';
     return text[i] == '-' && digit(i + 1) && (i == 0 || !is_example_name_char(text[i - 1]));
@@ -68,7 +68,7 @@ std::optional<std::string> moved_numbers(std::string_view text, std::size_t prob
     std::string out;
     std::size_t numbers = 0;
     for (std::size_t i = 0; i < text.size();) {
-        if (!starts_number(text, i)) {
+        if (!number_starts_at(text, i)) {
             out += text[i++];
             continue;
         }
@@ -115,7 +115,7 @@ bool asks_a_result_of(const Procedure& procedure, const std::string& target) {
     return std::ranges::find(procedure.outputs, target, &OutputSpec::symbol) != procedure.outputs.end();
 }
 
-const AnswerValue* value_of(const Answer& answer, std::string_view symbol) {
+const AnswerValue* answer_value_named(const Answer& answer, std::string_view symbol) {
     const auto found = std::ranges::find(answer.values, symbol, &AnswerValue::symbol);
     return found == answer.values.end() ? nullptr : &*found;
 }
@@ -159,21 +159,21 @@ std::optional<Answer> answer_without_needs(const SubjectModel& model, const Cand
         if (discrete && v.symbol != *reading.target) continue;
         const std::string text = json_write(v.value);
         const bool same = std::all_of(answers.begin() + 1, answers.end(), [&](const Answer& other) {
-            const AnswerValue* o = value_of(other, v.symbol);
+            const AnswerValue* o = answer_value_named(other, v.symbol);
             return o != nullptr && json_write(o->value) == text;
         });
         if (same) kept.push_back(std::move(v));
     }
     answer.values = std::move(kept);
-    const AnswerValue* asked = value_of(answer, *reading.target);
+    const AnswerValue* asked = answer_value_named(answer, *reading.target);
     if (asked == nullptr) return std::nullopt;
-    if (!answer.solved_for || value_of(answer, *answer.solved_for) == nullptr) {
+    if (!answer.solved_for || answer_value_named(answer, *answer.solved_for) == nullptr) {
         answer.solved_for = asked->symbol;
         answer.target = asked->symbol;
         answer.value = json_finite_number(asked->value);
         answer.unit = asked->unit;
     }
-    if (!procedure->outputs.empty() && value_of(answer, procedure->outputs.front().symbol) == nullptr) {
+    if (!procedure->outputs.empty() && answer_value_named(answer, procedure->outputs.front().symbol) == nullptr) {
         const auto spec = std::ranges::find(procedure->outputs, *reading.target, &OutputSpec::symbol);
         answer.phrase = spec->meaning;
     }

@@ -6781,6 +6781,17 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "rms_waveform",
      Read::solved,
      {{"rms", "7.3484692283495345"}, {"average", "2.0"}}},
+    // The method asked ("using Boolean algebra") states no quantity; minimal forms checked on every row
+    // of the truth table.
+    {"Simplify F = A'B + AB using Boolean algebra.", "truth_table_sop", Read::solved, {{"minimal_sop", "B"}}},
+    {"Simplify the expression Y = AB + AB' + A'B using the laws of Boolean algebra.",
+     "truth_table_sop",
+     Read::solved,
+     {{"minimal_sop", "A + B"}}},
+    {"Minimise F = A'B'C + A'BC + ABC using Boolean algebra.",
+     "truth_table_sop",
+     Read::solved,
+     {{"minimal_sop", "A'·C + B·C"}, {"terms", "2.0"}}},
 };
 // clang-format on
 

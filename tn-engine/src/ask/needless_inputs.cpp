@@ -173,7 +173,8 @@ std::optional<Answer> answer_without_needs(const SubjectModel& model, const Cand
         answer.value = json_finite_number(asked->value);
         answer.unit = asked->unit;
     }
-    if (!procedure->outputs.empty() && answer_value_named(answer, procedure->outputs.front().symbol) == nullptr) {
+    if (!procedure->outputs.empty() &&
+        answer_value_named(answer, procedure->outputs.front().symbol) == nullptr) {
         const auto spec = std::ranges::find(procedure->outputs, *reading.target, &OutputSpec::symbol);
         answer.phrase = spec->meaning;
     }

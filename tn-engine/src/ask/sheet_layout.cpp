@@ -595,6 +595,28 @@ void drop_answers_and_marks(Tokens& tokens) {
     }
 }
 
+// "Simplify F = A'B + AB using Boolean algebra.": the method a sheet asks the work done by, at the end
+// of its sentence, is no quantity of the question.
+void drop_algebra_methods(Tokens& tokens) {
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (!sheet_word_at(tokens, i, "using") && !sheet_word_at(tokens, i, "by")) continue;
+        std::size_t k = i + 1;
+        if (sheet_word_at(tokens, k, "the")) ++k;
+        // "the laws of Boolean algebra"
+        if ((sheet_word_at(tokens, k, "rules") || sheet_word_at(tokens, k, "laws") ||
+             sheet_word_at(tokens, k, "theorems")) &&
+            sheet_word_at(tokens, k + 1, "of"))
+            k += 2;
+        if (!sheet_word_at(tokens, k, "boolean") || !sheet_word_at(tokens, k + 1, "algebra")) continue;
+        k += 2;
+        if (sheet_word_at(tokens, k, "rules") || sheet_word_at(tokens, k, "laws") ||
+            sheet_word_at(tokens, k, "theorems"))
+            ++k;
+        if (!sheet_sentence_end(tokens, k)) continue;
+        erase_tokens(tokens, i, k - i);
+    }
+}
+
 // "of Fig. 2.3", "(see Figure 4)", "Refer to Figure 4.": the figure a sheet prints the circuit in; its
 // number is no value of the circuit.
 void drop_figure_references(Tokens& tokens) {
@@ -904,7 +926,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     bool subscript = false, constants = false, trail = false, figure = false, part = false, peak = false,
          bracket = false, lines = false, instant = false, taken = false, angle = false, what = false,
          opener = false, precision = false, answer = false, unit = false, after = false, set_off = false,
-         each = false, article = false;
+         each = false, article = false, algebra = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::List) {
@@ -934,6 +956,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
                    w == "opamp" || w == "timer" || w == "ic" || w == "chip" || w == "regulator";
         switch (w[0]) {
             case 'f': figure = figure || w == "fig" || w == "figure" || w == "figs" || w == "figures"; break;
+            case 'b': algebra = algebra || w == "boolean"; break;
             case 'a':
                 trail = trail || w == "ans" || w == "answer";
                 instant = instant || (w == "at" && sheet_word_at(tokens, i + 1, "t"));
@@ -972,6 +995,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     }
     if (trail) drop_answers_and_marks(tokens);
     if (figure) drop_figure_references(tokens);
+    if (algebra) drop_algebra_methods(tokens);
     if (part) read_part_notes(tokens);
     if (peak) read_peak_to_peak(tokens);
     if (bracket && lines) read_bracketed_netlists(tokens);

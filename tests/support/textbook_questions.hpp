@@ -6792,6 +6792,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "truth_table_sop",
      Read::solved,
      {{"minimal_sop", "A'·C + B·C"}, {"terms", "2.0"}}},
+    // A transfer function written in jω is G(s) on the imaginary axis: 10/(1 + j) and 1/(j(1 + j)).
+    {"Find the magnitude in dB of G(jω) = 10/(jω + 1) at ω = 1 rad/s.",
+     "bode_point",
+     Read::solved,
+     {{"magnitude", "7.0710678118654755"}, {"magnitude_db", "16.989700043360187"}}},
+    {"For G(jw) = 100/(jw(jw + 10)), find the phase at w = 10 rad/s.",
+     "bode_point",
+     Read::solved,
+     {{"phase_deg", "-135.0"}, {"magnitude", "0.7071067811865476"}}},
 };
 // clang-format on
 

@@ -595,6 +595,33 @@ void drop_answers_and_marks(Tokens& tokens) {
     }
 }
 
+// "G(jω) = 10/(jω + 1)": a transfer function written on the imaginary axis is G(s) with s = jω, as the
+// capabilities take it; the frequency stays as stated ("at ω = 1 rad/s").
+void read_functions_of_jw(Tokens& tokens) {
+    const auto is_jw = [&](std::size_t i) {
+        return i < tokens.size() && tokens[i].kind == TokenKind::Word &&
+               (tokens[i].lower == "jω" || tokens[i].lower == "jw");
+    };
+    const auto to_s = [&](std::size_t i) {
+        tokens[i].typed = tokens[i].text;
+        tokens[i].text = "s";
+        tokens[i].lower = "s";
+    };
+    // Only a function defined so ("G(jω) = ..."): "|G(jω)|" asked of a G(s) stays as written.
+    for (std::size_t i = 0; i + 4 < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word || tokens[i].text.size() > 2 ||
+            !sheet_symbol_at(tokens, i + 1, "(") || !is_jw(i + 2) || !sheet_symbol_at(tokens, i + 3, ")") ||
+            !sheet_symbol_at(tokens, i + 4, "="))
+            continue;
+        to_s(i + 2);
+        for (std::size_t k = i + 5; k < tokens.size() && !sheet_sentence_end(tokens, k); ++k) {
+            if (tokens[k].kind != TokenKind::Word) continue;
+            if (!is_jw(k)) break;
+            to_s(k);
+        }
+    }
+}
+
 // "Simplify F = A'B + AB using Boolean algebra.": the method a sheet asks the work done by, at the end
 // of its sentence, is no quantity of the question.
 void drop_algebra_methods(Tokens& tokens) {
@@ -926,7 +953,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     bool subscript = false, constants = false, trail = false, figure = false, part = false, peak = false,
          bracket = false, lines = false, instant = false, taken = false, angle = false, what = false,
          opener = false, precision = false, answer = false, unit = false, after = false, set_off = false,
-         each = false, article = false, algebra = false;
+         each = false, article = false, algebra = false, jw = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::List) {
@@ -957,6 +984,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
         switch (w[0]) {
             case 'f': figure = figure || w == "fig" || w == "figure" || w == "figs" || w == "figures"; break;
             case 'b': algebra = algebra || w == "boolean"; break;
+            case 'j': jw = jw || w == "jω" || w == "jw"; break;
             case 'a':
                 trail = trail || w == "ans" || w == "answer";
                 instant = instant || (w == "at" && sheet_word_at(tokens, i + 1, "t"));
@@ -996,6 +1024,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     if (trail) drop_answers_and_marks(tokens);
     if (figure) drop_figure_references(tokens);
     if (algebra) drop_algebra_methods(tokens);
+    if (jw) read_functions_of_jw(tokens);
     if (part) read_part_notes(tokens);
     if (peak) read_peak_to_peak(tokens);
     if (bracket && lines) read_bracketed_netlists(tokens);

@@ -403,4 +403,30 @@ Coefficients place_axis_roots(const Coefficients& written, const Coefficients& c
     return placed && *placed ? **placed : roots;
 }
 
+Coefficients round_real_roots(const Coefficients& written, const Coefficients& characteristic,
+                              const Coefficients& roots) {
+    Coefficients exact = written;
+    drop_leading_zeros(exact);
+    if (exact.size() != characteristic.size() || roots.size() + 1 != characteristic.size()) return roots;
+    // A cluster is a repeated root, which the exact factorisation has placed already or could not.
+    if (has_cluster(roots)) return roots;
+    Coefficients out = roots;
+    std::vector<double> rounded;
+    for (RuntimeValue& root : out) {
+        const auto z = tn::value_as_complex(root);
+        if (!z) return roots;
+        if (z->im != 0.0 && !(std::abs(z->im) <= real_candidate * std::hypot(z->re, z->im))) continue;
+        const auto near = real_root_near(exact, z->re);
+        if (!near) return roots;
+        if (!*near) continue;
+        const double x = **near;
+        if (scaled_relative_residual(characteristic, x, 0.0) > refined_residual ||
+            std::ranges::find(rounded, x) != rounded.end())
+            return roots;
+        rounded.push_back(x);
+        root = RuntimeValue::floating(x);
+    }
+    return out;
+}
+
 }  // namespace ee

@@ -155,6 +155,34 @@ TEST(ClosedLoopPoles, RootAtZeroIsExactlyZero) {
     EXPECT_EQ(tn::json_write(*output_value(answer, "max_real_part")), "0.0");
 }
 
+// Each simple real pole is the double nearest the root of the characteristic as written, to the last
+// bit (the iteration gave -1.0000000000000002 for s^2 + 3s + 2); roots by mpmath at 60 digits on the
+// written decimals.
+TEST(ClosedLoopPoles, SimpleRealPolesAreTheNearestDoubles) {
+    const struct {
+        const char* name;
+        const char* inputs;
+        std::vector<double> poles;
+    } cases[] = {
+        {"s^2 + 3s + 2", R"({"num":[2],"den":[1,3,0]})", {-2.0, -1.0}},
+        {"s^2 + 7s + 8", R"({"num":[1,2],"den":[1,3,0],"K":4})", {-5.56155281280883, -1.4384471871911697}},
+        {"s^3 + 6s^2 + 11s + 6", R"({"num":[6],"den":[1,6,11,0]})", {-3.0, -2.0, -1.0}},
+        {"s^2 + 0.3s + 0.02", R"({"num":[0.02],"den":[1,0.3,0]})", {-0.2, -0.1}},
+        {"s^3 + 10s^2 + 20s + 5",
+         R"({"num":[5],"den":[1,10,20,0]})",
+         {-7.38269993975581, -2.3261498573585535, -0.291150202885637}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tn::JsonValue answer = solve_answer("closed_loop_poles", c.inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        const tn::JsonValue* poles = output_value(answer, "poles");
+        ASSERT_EQ(poles->items().size(), c.poles.size()) << tn::json_write(*poles);
+        for (std::size_t i = 0; i < c.poles.size(); ++i)
+            EXPECT_EQ(control_test::number_of(poles->items()[i]), c.poles[i]) << tn::json_write(*poles);
+    }
+}
+
 // A repeated pole is shown as its exact value as many times as it repeats: the iteration alone gives a
 // cluster eps^(1/m) wide ((s+1)^2 gave -1 +- 7.2e-9j, (s+1)^3 was 5e-6 off). The characteristics are
 // python3's Fraction expansions of (s+a)^m, each coefficient written as the shortest decimal of its

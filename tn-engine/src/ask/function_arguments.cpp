@@ -15,10 +15,6 @@
 namespace tn {
 namespace {
 
-bool is_symbol(const QuestionToken& t, std::string_view text) {
-    return t.kind == TokenKind::Symbol && t.text == text;
-}
-
 bool is_letter(const QuestionToken& t) {
     return t.kind == TokenKind::Word && utf8_length(t.text) == 1;
 }

@@ -41,10 +41,6 @@ std::optional<Unknown> unknown_of(const QuestionToken& t) {
     return Unknown{std::string(w.begin(), digits), index};
 }
 
-bool is_symbol_text(const QuestionToken& t, std::string_view text) {
-    return t.kind == TokenKind::Symbol && t.text == text;
-}
-
 struct WrittenEquation {
     std::size_t first = 0;
     std::size_t last = 0;  // one past the right-hand side
@@ -59,9 +55,9 @@ std::optional<WrittenEquation> equation_at(const std::vector<QuestionToken>& tok
     bool first_term = true;
     while (p < tokens.size()) {
         double sign = 1.0;
-        if (is_symbol_text(tokens[p], "+") || is_symbol_text(tokens[p], "-")) {
-            if (first_term && is_symbol_text(tokens[p], "+")) return std::nullopt;
-            sign = is_symbol_text(tokens[p], "-") ? -1.0 : 1.0;
+        if (is_symbol(tokens[p], "+") || is_symbol(tokens[p], "-")) {
+            if (first_term && is_symbol(tokens[p], "+")) return std::nullopt;
+            sign = is_symbol(tokens[p], "-") ? -1.0 : 1.0;
             ++p;
         } else if (!first_term) {
             break;
@@ -71,7 +67,7 @@ std::optional<WrittenEquation> equation_at(const std::vector<QuestionToken>& tok
         if (tokens[p].kind == TokenKind::Number) {
             c = tokens[p].number;
             ++p;
-            if (p < tokens.size() && is_symbol_text(tokens[p], "*")) ++p;
+            if (p < tokens.size() && is_symbol(tokens[p], "*")) ++p;
         }
         if (p >= tokens.size()) return std::nullopt;
         const std::optional<Unknown> x = unknown_of(tokens[p]);
@@ -81,7 +77,7 @@ std::optional<WrittenEquation> equation_at(const std::vector<QuestionToken>& tok
         ++p;
         first_term = false;
     }
-    if (first_term || p + 1 >= tokens.size() || !is_symbol_text(tokens[p], "=") ||
+    if (first_term || p + 1 >= tokens.size() || !is_symbol(tokens[p], "=") ||
         tokens[p + 1].kind != TokenKind::Number)
         return std::nullopt;
     e.rhs = tokens[p + 1].number;
@@ -103,7 +99,7 @@ void place_linear_equations(PlacerState& s) {
         return;
     const std::vector<QuestionToken>& tokens = s.tokens;
     // Most questions write no "=" after an unknown: they are passed at a look.
-    if (std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_symbol_text(t, "="); })) return;
+    if (std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_symbol(t, "="); })) return;
     std::vector<WrittenEquation> equations;
     for (std::size_t p = 0; p < tokens.size();) {
         const bool opens = p == 0 || tokens[p - 1].kind != TokenKind::Number;

@@ -76,10 +76,6 @@ std::optional<int> variable_power(const QuestionToken& t) {
     return std::nullopt;
 }
 
-bool is_symbol(const QuestionToken& t, std::string_view text) {
-    return t.kind == TokenKind::Symbol && t.text == text;
-}
-
 // A signed number written against the term before it: "s +1" is s + 1.
 bool is_signed_number(const QuestionToken& t) {
     return t.kind == TokenKind::Number && !t.text.empty() && (t.text.front() == '+' || t.text.front() == '-');

@@ -26,10 +26,6 @@ struct Span {
     std::size_t last = 0;  // one past the end
 };
 
-bool is_symbol(const QuestionToken& t, std::string_view text) {
-    return t.kind == TokenKind::Symbol && t.text == text;
-}
-
 bool is_word(const QuestionToken& t, std::string_view lower) {
     return t.kind == TokenKind::Word && t.lower == lower;
 }

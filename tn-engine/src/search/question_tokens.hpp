@@ -26,6 +26,11 @@ struct QuestionToken {
     bool implied = false;
 };
 
+// Whether t is the symbol `text` ("(", "=", ...).
+inline bool is_symbol(const QuestionToken& t, std::string_view text) {
+    return t.kind == TokenKind::Symbol && t.text == text;
+}
+
 inline constexpr std::size_t question_chars_max = 2000;  // characters read; the rest is ignored
 inline constexpr std::size_t question_tokens_max = 400;  // scanning stops at this many tokens
 

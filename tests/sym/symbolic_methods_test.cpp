@@ -195,6 +195,9 @@ TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
     const SymExpr root_gap_38 =
         pw(num(64) * pw(num(10), num(76)) + 1, num(1, 2)) - num(8) * pw(num(10), num(38));
     const SymExpr root_gap_40 = pw(pw(num(10), num(80)) + 1, num(1, 2)) - pw(num(10), num(40));
+    const auto trig_one = [](std::int64_t a) {
+        return pw(f(SymFunc::Sin, num(a)), num(2)) + pw(f(SymFunc::Cos, num(a)), num(2));
+    };
     struct Case {
         std::string_view what;
         SymExpr e;
@@ -232,6 +235,16 @@ TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
         {"acos(1 - sqrt(2)/10**100)",
          f(SymFunc::Acos, num(1) - pw(num(2), num(1, 2)) / pw(num(10), num(100))), "1.681792830507429e-50",
          "1"},
+        // Functions of sums that are exactly 0 (sin**2 + cos**2 - 1) or 1: the function of the exact value.
+        {"sqrt(sin(1)**2 + cos(1)**2 - 1)", pw(trig_one(1) - 1, num(1, 2)), "0.0", "0"},
+        {"sqrt(sin(3)**2 + cos(3)**2 - 1)", pw(trig_one(3) - 1, num(1, 2)), "0.0", "0"},
+        {"(sin(1)**2 + cos(1)**2 - 1)**(1/3)", pw(trig_one(1) - 1, num(1, 3)), "0.0", "0"},
+        {"log(sin(1)**2 + cos(1)**2 - 1)", f(SymFunc::Log, trig_one(1) - 1), "-inf", "-1"},
+        {"1/(sin(1)**2 + cos(1)**2 - 1)", num(1) / (trig_one(1) - 1), "nan", "Unsupported(\"sign\")"},
+        {"log(sqrt(2)*sqrt(3) - sqrt(6))", f(SymFunc::Log, root_six_gap), "-inf", "-1"},
+        {"asin(sin(3)**2 + cos(3)**2)", f(SymFunc::Asin, trig_one(3)), "1.5707963267948966", "1"},
+        {"acos(-sin(3)**2 - cos(3)**2)", f(SymFunc::Acos, num(-1) * trig_one(3)), "3.141592653589793", "1"},
+        {"acos(sin(5)**2 + cos(5)**2)", f(SymFunc::Acos, trig_one(5)), "0.0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

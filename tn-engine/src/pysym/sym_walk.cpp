@@ -200,7 +200,17 @@ struct Walk {
     // that both lost every bit (sqrt(64*10**76 + 1) - 8*10**38 at 128 and 256
     // bits, which round the radicand alike) agree on a value that is not there.
     mpfr_prec_t lost_bits = 0;
+    // Nonzero in the last try on a value that never settled: a sum that cancels
+    // this many bits, and an arc sine or a logarithm that close to its exact
+    // point, are taken as exact (0, 1, log(1)), so that a function of a sum that
+    // is 0, such as sqrt(sin(1)**2 + cos(1)**2 - 1), is the function of 0.
+    mpfr_prec_t snap_bits = 0;
 };
+
+// A value this far below 1 (or exactly 0) under a walk that snaps.
+bool snaps(mpfr_srcptr v, const Walk& w) {
+    return w.snap_bits > 0 && (mpfr_zero_p(v) || (mpfr_regular_p(v) && mpfr_get_exp(v) < -w.snap_bits));
+}
 
 // A sine of a number past 2**65536 would need pi to as many bits: left to the doubles.
 constexpr mpfr_exp_t trig_argument_exp_max = 65536;
@@ -285,12 +295,18 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
             return r;
         case SymFunc::Asin:
         case SymFunc::Acos: {
-            if (mpfr_cmpabs_ui(a, 1) > 0) return precise_failure(RealEvalFailure::NotReal);
-            // Near 1 the value turns on how far the argument lies from 1.
             Mpf gap(static_cast<std::uint64_t>(w.bits));
             mpfr_abs(mp(gap), a, MPFR_RNDN);
             mpfr_ui_sub(mp(gap), 1, mp(gap), MPFR_RNDN);
-            w.lost_bits += small_value_cost(mp(gap), w.bits);
+            Mpf one(static_cast<std::uint64_t>(w.bits));
+            if (snaps(mp(gap), w)) {
+                mpfr_set_si(mp(one), mpfr_sgn(a), MPFR_RNDN);
+                a = mp(one);
+            } else {
+                // Near 1 the value, and whether there is one, turns on how far the argument lies from 1.
+                w.lost_bits += small_value_cost(mp(gap), w.bits);
+                if (mpfr_cmpabs_ui(a, 1) > 0) return precise_failure(RealEvalFailure::NotReal);
+            }
             if (f == SymFunc::Asin)
                 mpfr_asin(out, a, MPFR_RNDN);
             else
@@ -305,6 +321,10 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
         case SymFunc::Log:
             if (mpfr_sgn(a) < 0) return precise_failure(RealEvalFailure::NotReal);
             mpfr_log(out, a, MPFR_RNDN);
+            if (snaps(out, w)) {
+                mpfr_set_zero(out, 1);
+                return r;
+            }
             // Near 1 the logarithm is the argument's distance from 1: log(1 + 10**-100) needs its bits.
             w.lost_bits += small_value_cost(out, w.bits);
             return r;
@@ -339,7 +359,10 @@ Precise precise_list(const SymExpr& e, Walk& w, bool is_sum) {
         }
     }
     if (is_sum && top.any) {
-        if (mpfr_zero_p(mp(acc)))
+        if (w.snap_bits > 0 && (mpfr_zero_p(mp(acc)) ||
+                                (mpfr_regular_p(mp(acc)) && mpfr_get_exp(mp(acc)) < top.exp - w.snap_bits)))
+            mpfr_set_zero(mp(acc), 1);
+        else if (mpfr_zero_p(mp(acc)))
             w.lost_bits += w.bits;
         else if (mpfr_regular_p(mp(acc)) && mpfr_get_exp(mp(acc)) < top.exp)
             w.lost_bits += static_cast<mpfr_prec_t>(top.exp - mpfr_get_exp(mp(acc)));
@@ -395,10 +418,24 @@ constexpr mpfr_prec_t last_bits = 4096;
 // The bits a walk must keep past its cancellations for its agreement to count.
 constexpr mpfr_prec_t kept_bits = 64;
 
+// The two last walks again, each taking what cancels past half its bits as
+// exact; their value when they agree.
+std::optional<Precise> snapped_walk(const SymExpr& e) {
+    Walk coarse{last_bits / 2, false, 0, last_bits / 4};
+    Precise before = precise(e, coarse);
+    Walk fine{last_bits, false, 0, last_bits / 2};
+    Precise now = precise(e, fine);
+    if (coarse.out_of_reach || fine.out_of_reach) return std::nullopt;
+    if (coarse.lost_bits + kept_bits > coarse.bits || fine.lost_bits + kept_bits > fine.bits)
+        return std::nullopt;
+    if (!walks_agree(before, now)) return std::nullopt;
+    return now;
+}
+
 // The walk at doubling precisions until two in a row agree. A value still
 // unsettled at the end and below 2**-(last_bits / 2) is the rounding left of
 // terms that cancel exactly, as in sqrt(2)*sqrt(3) - sqrt(6): it is zero.
-// Nothing when the walks never settle otherwise.
+// Otherwise the snapped walks decide, and nothing when they disagree.
 std::optional<Precise> settled_walk(const SymExpr& e) {
     Walk first{first_bits};
     Precise before = precise(e, first);
@@ -415,7 +452,7 @@ std::optional<Precise> settled_walk(const SymExpr& e) {
         mpfr_set_zero(mp(*before), 1);
         return before;
     }
-    return std::nullopt;
+    return snapped_walk(e);
 }
 
 }  // namespace

@@ -480,8 +480,9 @@ std::optional<double> sym_constant_to_f64(const SymExpr& x) {
     if (!*settled) return std::nullopt;
     if (walked && sym_double_is_close(*walked, **settled)) return walked;
     // Past the double range the walk's own rule stands: an integer power's
-    // infinity as computed, any other infinity no value.
-    if (!std::isfinite((*settled)->nearest)) return walked;
+    // infinity as computed, any other infinity no value. A finite double there
+    // is the doubles' rounding, as in log(sin(1)**2 + cos(1)**2 - 1).
+    if (!std::isfinite((*settled)->nearest)) return walked && !std::isfinite(*walked) ? walked : std::nullopt;
     return (*settled)->nearest;
 }
 

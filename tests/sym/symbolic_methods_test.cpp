@@ -245,6 +245,11 @@ TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
         {"asin(sin(3)**2 + cos(3)**2)", f(SymFunc::Asin, trig_one(3)), "1.5707963267948966", "1"},
         {"acos(-sin(3)**2 - cos(3)**2)", f(SymFunc::Acos, num(-1) * trig_one(3)), "3.141592653589793", "1"},
         {"acos(sin(5)**2 + cos(5)**2)", f(SymFunc::Acos, trig_one(5)), "0.0", "0"},
+        {"asin(cosh(100)**2 - sinh(100)**2), whose sum cancels 288 bits to 1",
+         f(SymFunc::Asin, pw(f(SymFunc::Cosh, num(100)), num(2)) - pw(f(SymFunc::Sinh, num(100)), num(2))),
+         "1.5707963267948966", "1"},
+        {"log(sqrt(2)*sqrt(3) - sqrt(6) + 10**-1000), not 0 inside",
+         f(SymFunc::Log, root_six_gap + pw(num(10), num(-1000))), "-2302.5850929940457", "-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

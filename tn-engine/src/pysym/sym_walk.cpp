@@ -201,15 +201,17 @@ struct Walk {
     // bits, which round the radicand alike) agree on a value that is not there.
     mpfr_prec_t lost_bits = 0;
     // Nonzero in the last try on a value that never settled: a sum that cancels
-    // this many bits, and an arc sine or a logarithm that close to its exact
-    // point, are taken as exact (0, 1, log(1)), so that a function of a sum that
-    // is 0, such as sqrt(sin(1)**2 + cos(1)**2 - 1), is the function of 0.
+    // this many bits less those lost so far, and an arc sine or a logarithm that
+    // close to its exact point, are taken as exact (0, 1, log(1)), so that a
+    // function of a sum that is 0, such as sqrt(sin(1)**2 + cos(1)**2 - 1), is
+    // the function of 0.
     mpfr_prec_t snap_bits = 0;
 };
 
-// A value this far below 1 (or exactly 0) under a walk that snaps.
-bool snaps(mpfr_srcptr v, const Walk& w) {
-    return w.snap_bits > 0 && (mpfr_zero_p(v) || (mpfr_regular_p(v) && mpfr_get_exp(v) < -w.snap_bits));
+// Whether v, a value near 0 relative to 2**top, lies below what the walk can still tell apart from 0.
+bool snaps(mpfr_srcptr v, mpfr_exp_t top, const Walk& w) {
+    if (w.snap_bits == 0) return false;
+    return mpfr_zero_p(v) || (mpfr_regular_p(v) && mpfr_get_exp(v) < top - (w.snap_bits - w.lost_bits));
 }
 
 // A sine of a number past 2**65536 would need pi to as many bits: left to the doubles.
@@ -299,7 +301,7 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
             mpfr_abs(mp(gap), a, MPFR_RNDN);
             mpfr_ui_sub(mp(gap), 1, mp(gap), MPFR_RNDN);
             Mpf one(static_cast<std::uint64_t>(w.bits));
-            if (snaps(mp(gap), w)) {
+            if (snaps(mp(gap), 0, w)) {
                 mpfr_set_si(mp(one), mpfr_sgn(a), MPFR_RNDN);
                 a = mp(one);
             } else {
@@ -321,7 +323,7 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
         case SymFunc::Log:
             if (mpfr_sgn(a) < 0) return precise_failure(RealEvalFailure::NotReal);
             mpfr_log(out, a, MPFR_RNDN);
-            if (snaps(out, w)) {
+            if (snaps(out, 0, w)) {
                 mpfr_set_zero(out, 1);
                 return r;
             }
@@ -359,8 +361,7 @@ Precise precise_list(const SymExpr& e, Walk& w, bool is_sum) {
         }
     }
     if (is_sum && top.any) {
-        if (w.snap_bits > 0 && (mpfr_zero_p(mp(acc)) ||
-                                (mpfr_regular_p(mp(acc)) && mpfr_get_exp(mp(acc)) < top.exp - w.snap_bits)))
+        if (snaps(mp(acc), top.exp, w))
             mpfr_set_zero(mp(acc), 1);
         else if (mpfr_zero_p(mp(acc)))
             w.lost_bits += w.bits;
@@ -418,12 +419,14 @@ constexpr mpfr_prec_t last_bits = 4096;
 // The bits a walk must keep past its cancellations for its agreement to count.
 constexpr mpfr_prec_t kept_bits = 64;
 
-// The two last walks again, each taking what cancels past half its bits as
-// exact; their value when they agree.
+// The two last walks again, each taking what cancels down to its last
+// kept_bits as exact; their value when they agree. A value that is not there
+// at 4096 bits, such as log(sqrt(2)*sqrt(3) - sqrt(6) + 10**-1000), keeps them
+// apart.
 std::optional<Precise> snapped_walk(const SymExpr& e) {
-    Walk coarse{last_bits / 2, false, 0, last_bits / 4};
+    Walk coarse{last_bits / 2, false, 0, last_bits / 2 - kept_bits};
     Precise before = precise(e, coarse);
-    Walk fine{last_bits, false, 0, last_bits / 2};
+    Walk fine{last_bits, false, 0, last_bits - kept_bits};
     Precise now = precise(e, fine);
     if (coarse.out_of_reach || fine.out_of_reach) return std::nullopt;
     if (coarse.lost_bits + kept_bits > coarse.bits || fine.lost_bits + kept_bits > fine.bits)

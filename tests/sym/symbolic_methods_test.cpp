@@ -248,6 +248,15 @@ TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
         {"asin(cosh(100)**2 - sinh(100)**2), whose sum cancels 288 bits to 1",
          f(SymFunc::Asin, pw(f(SymFunc::Cosh, num(100)), num(2)) - pw(f(SymFunc::Sinh, num(100)), num(2))),
          "1.5707963267948966", "1"},
+        // pi times that 1: the sine is 0 there, the cosine of half of it too.
+        {"csc(pi*(sin(1)**2 + cos(1)**2))", f(SymFunc::Csc, pi() * trig_one(1)), "nan",
+         "Unsupported(\"sign\")"},
+        {"tan(pi*(sin(1)**2 + cos(1)**2)/2)", f(SymFunc::Tan, pi() * trig_one(1) / num(2)), "nan",
+         "Unsupported(\"sign\")"},
+        {"sin(pi*(sin(1)**2 + cos(1)**2))**(1/3)", pw(f(SymFunc::Sin, pi() * trig_one(1)), num(1, 3)), "0.0",
+         "0"},
+        {"log(cos(pi*(sin(1)**2 + cos(1)**2)/2))",
+         f(SymFunc::Log, f(SymFunc::Cos, pi() * trig_one(1) / num(2))), "-inf", "-1"},
         {"log(sqrt(2)*sqrt(3) - sqrt(6) + 10**-1000), not 0 inside",
          f(SymFunc::Log, root_six_gap + pw(num(10), num(-1000))), "-2302.5850929940457", "-1"},
     };

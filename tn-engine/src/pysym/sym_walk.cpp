@@ -273,6 +273,49 @@ mpfr_prec_t small_value_cost(mpfr_srcptr v, mpfr_prec_t bits) {
     return static_cast<mpfr_prec_t>(-mpfr_get_exp(v));
 }
 
+// A sine or cosine near 0 comes from an argument near a zero of it, and keeps
+// as many bits fewer as it lies below 1 (a tangent, secant, cosecant or
+// cotangent as many as it lies above 1 or below it): two walks that round
+// pi*(sin(1)**2 + cos(1)**2) to either side of pi must not agree on the sign.
+Precise trig_costed(Mpf v, Walk& w) {
+    mpfr_srcptr x = mp(v);
+    if (mpfr_regular_p(x) && mpfr_get_exp(x) > 1)
+        w.lost_bits += static_cast<mpfr_prec_t>(mpfr_get_exp(x) - 1);
+    else
+        w.lost_bits += small_value_cost(x, w.bits);
+    return v;
+}
+
+// Under a walk that snaps: a sine or cosine that only the rounding keeps apart
+// from 0, as at pi*(sin(1)**2 + cos(1)**2), is 0, and csc and cot there, tan
+// and sec where the cosine is, are poles.
+Precise snapped_trig(SymFunc f, mpfr_srcptr a, const Walk& w) {
+    const auto bits = static_cast<std::uint64_t>(w.bits);
+    Mpf s(bits);
+    Mpf c(bits);
+    Mpf r(bits);
+    mpfr_sin_cos(mp(s), mp(c), a, MPFR_RNDN);
+    const mpfr_exp_t top = mpfr_regular_p(a) ? mpfr_get_exp(a) : 0;
+    if (snaps(mp(s), top, w)) mpfr_set_zero(mp(s), 1);
+    if (snaps(mp(c), top, w)) mpfr_set_zero(mp(c), 1);
+    const bool cos_pole = (f == SymFunc::Tan || f == SymFunc::Sec) && mpfr_zero_p(mp(c));
+    const bool sin_pole = (f == SymFunc::Csc || f == SymFunc::Cot) && mpfr_zero_p(mp(s));
+    if (cos_pole || sin_pole) return precise_failure(RealEvalFailure::Pole);
+    if (f == SymFunc::Sin)
+        mpfr_set(mp(r), mp(s), MPFR_RNDN);
+    else if (f == SymFunc::Cos)
+        mpfr_set(mp(r), mp(c), MPFR_RNDN);
+    else if (f == SymFunc::Tan)
+        mpfr_div(mp(r), mp(s), mp(c), MPFR_RNDN);
+    else if (f == SymFunc::Sec)
+        mpfr_ui_div(mp(r), 1, mp(c), MPFR_RNDN);
+    else if (f == SymFunc::Csc)
+        mpfr_ui_div(mp(r), 1, mp(s), MPFR_RNDN);
+    else
+        mpfr_div(mp(r), mp(c), mp(s), MPFR_RNDN);  // cot
+    return r;
+}
+
 Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
     Mpf r(static_cast<std::uint64_t>(w.bits));
     mpfr_ptr out = mp(r);
@@ -281,11 +324,12 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
         w.out_of_reach = true;
         return precise_failure(RealEvalFailure::NoValue);
     }
+    if (is_trig(f) && w.snap_bits > 0) return snapped_trig(f, a, w);
     switch (f) {
-        case SymFunc::Sin: mpfr_sin(out, a, MPFR_RNDN); return r;
-        case SymFunc::Cos: mpfr_cos(out, a, MPFR_RNDN); return r;
-        case SymFunc::Tan: mpfr_tan(out, a, MPFR_RNDN); return r;
-        case SymFunc::Sec: mpfr_sec(out, a, MPFR_RNDN); return r;
+        case SymFunc::Sin: mpfr_sin(out, a, MPFR_RNDN); return trig_costed(std::move(r), w);
+        case SymFunc::Cos: mpfr_cos(out, a, MPFR_RNDN); return trig_costed(std::move(r), w);
+        case SymFunc::Tan: mpfr_tan(out, a, MPFR_RNDN); return trig_costed(std::move(r), w);
+        case SymFunc::Sec: mpfr_sec(out, a, MPFR_RNDN); return trig_costed(std::move(r), w);
         case SymFunc::Csc:
         case SymFunc::Cot:
             mpfr_sin(out, a, MPFR_RNDN);
@@ -294,7 +338,7 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
                 mpfr_csc(out, a, MPFR_RNDN);
             else
                 mpfr_cot(out, a, MPFR_RNDN);
-            return r;
+            return trig_costed(std::move(r), w);
         case SymFunc::Asin:
         case SymFunc::Acos: {
             Mpf gap(static_cast<std::uint64_t>(w.bits));

@@ -146,6 +146,7 @@ TEST(SymToF64, IntegralExponentOfANegativeBase) {
 // atanh series and pi by arctan series to 1200 digits.
 TEST(SymToF64, ConstantsPastTheDoubles) {
     const SymExpr ten_400 = pw(num(10), num(400));
+    const SymExpr trig_zero = pw(f(SymFunc::Sin, num(1)), num(2)) + pw(f(SymFunc::Cos, num(1)), num(2)) - 1;
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
@@ -166,6 +167,9 @@ TEST(SymToF64, ConstantsPastTheDoubles) {
         {"x + 1", x() + 1, std::nullopt},
         {"sqrt(64*10**76 + 1) - 8*10**38, whose radicand 128 and 256 bits round alike",
          pw(num(64) * pw(num(10), num(76)) + 1, num(1, 2)) - num(8) * pw(num(10), num(38)), 6.25e-40},
+        // sin(1)**2 + cos(1)**2 - 1 is exactly 0, which the doubles round to a few units of 2**-53.
+        {"sqrt(sin(1)**2 + cos(1)**2 - 1)", pw(trig_zero, num(1, 2)), 0.0},
+        {"log(sin(1)**2 + cos(1)**2 - 1)", f(SymFunc::Log, trig_zero), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -195,6 +195,9 @@ TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
     const SymExpr root_gap_38 =
         pw(num(64) * pw(num(10), num(76)) + 1, num(1, 2)) - num(8) * pw(num(10), num(38));
     const SymExpr root_gap_40 = pw(pw(num(10), num(80)) + 1, num(1, 2)) - pw(num(10), num(40));
+    const auto trig_one = [](std::int64_t a) {
+        return pw(f(SymFunc::Sin, num(a)), num(2)) + pw(f(SymFunc::Cos, num(a)), num(2));
+    };
     struct Case {
         std::string_view what;
         SymExpr e;
@@ -232,6 +235,30 @@ TEST_F(SymbolicSurface, NumericValuesPastTheDoubles) {
         {"acos(1 - sqrt(2)/10**100)",
          f(SymFunc::Acos, num(1) - pw(num(2), num(1, 2)) / pw(num(10), num(100))), "1.681792830507429e-50",
          "1"},
+        // Functions of sums that are exactly 0 (sin**2 + cos**2 - 1) or 1: the function of the exact value.
+        {"sqrt(sin(1)**2 + cos(1)**2 - 1)", pw(trig_one(1) - 1, num(1, 2)), "0.0", "0"},
+        {"sqrt(sin(3)**2 + cos(3)**2 - 1)", pw(trig_one(3) - 1, num(1, 2)), "0.0", "0"},
+        {"(sin(1)**2 + cos(1)**2 - 1)**(1/3)", pw(trig_one(1) - 1, num(1, 3)), "0.0", "0"},
+        {"log(sin(1)**2 + cos(1)**2 - 1)", f(SymFunc::Log, trig_one(1) - 1), "-inf", "-1"},
+        {"1/(sin(1)**2 + cos(1)**2 - 1)", num(1) / (trig_one(1) - 1), "nan", "Unsupported(\"sign\")"},
+        {"log(sqrt(2)*sqrt(3) - sqrt(6))", f(SymFunc::Log, root_six_gap), "-inf", "-1"},
+        {"asin(sin(3)**2 + cos(3)**2)", f(SymFunc::Asin, trig_one(3)), "1.5707963267948966", "1"},
+        {"acos(-sin(3)**2 - cos(3)**2)", f(SymFunc::Acos, num(-1) * trig_one(3)), "3.141592653589793", "1"},
+        {"acos(sin(5)**2 + cos(5)**2)", f(SymFunc::Acos, trig_one(5)), "0.0", "0"},
+        {"asin(cosh(100)**2 - sinh(100)**2), whose sum cancels 288 bits to 1",
+         f(SymFunc::Asin, pw(f(SymFunc::Cosh, num(100)), num(2)) - pw(f(SymFunc::Sinh, num(100)), num(2))),
+         "1.5707963267948966", "1"},
+        // pi times that 1: the sine is 0 there, the cosine of half of it too.
+        {"csc(pi*(sin(1)**2 + cos(1)**2))", f(SymFunc::Csc, pi() * trig_one(1)), "nan",
+         "Unsupported(\"sign\")"},
+        {"tan(pi*(sin(1)**2 + cos(1)**2)/2)", f(SymFunc::Tan, pi() * trig_one(1) / num(2)), "nan",
+         "Unsupported(\"sign\")"},
+        {"sin(pi*(sin(1)**2 + cos(1)**2))**(1/3)", pw(f(SymFunc::Sin, pi() * trig_one(1)), num(1, 3)), "0.0",
+         "0"},
+        {"log(cos(pi*(sin(1)**2 + cos(1)**2)/2))",
+         f(SymFunc::Log, f(SymFunc::Cos, pi() * trig_one(1) / num(2))), "-inf", "-1"},
+        {"log(sqrt(2)*sqrt(3) - sqrt(6) + 10**-1000), not 0 inside",
+         f(SymFunc::Log, root_six_gap + pw(num(10), num(-1000))), "-2302.5850929940457", "-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

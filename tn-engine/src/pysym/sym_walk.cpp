@@ -200,7 +200,19 @@ struct Walk {
     // that both lost every bit (sqrt(64*10**76 + 1) - 8*10**38 at 128 and 256
     // bits, which round the radicand alike) agree on a value that is not there.
     mpfr_prec_t lost_bits = 0;
+    // Nonzero in the last try on a value that never settled: a sum that cancels
+    // this many bits less those lost so far, and an arc sine or a logarithm that
+    // close to its exact point, are taken as exact (0, 1, log(1)), so that a
+    // function of a sum that is 0, such as sqrt(sin(1)**2 + cos(1)**2 - 1), is
+    // the function of 0.
+    mpfr_prec_t snap_bits = 0;
 };
+
+// Whether v, a value near 0 relative to 2**top, lies below what the walk can still tell apart from 0.
+bool snaps(mpfr_srcptr v, mpfr_exp_t top, const Walk& w) {
+    if (w.snap_bits == 0) return false;
+    return mpfr_zero_p(v) || (mpfr_regular_p(v) && mpfr_get_exp(v) < top - (w.snap_bits - w.lost_bits));
+}
 
 // A sine of a number past 2**65536 would need pi to as many bits: left to the doubles.
 constexpr mpfr_exp_t trig_argument_exp_max = 65536;
@@ -261,6 +273,49 @@ mpfr_prec_t small_value_cost(mpfr_srcptr v, mpfr_prec_t bits) {
     return static_cast<mpfr_prec_t>(-mpfr_get_exp(v));
 }
 
+// A sine or cosine near 0 comes from an argument near a zero of it, and keeps
+// as many bits fewer as it lies below 1 (a tangent, secant, cosecant or
+// cotangent as many as it lies above 1 or below it): two walks that round
+// pi*(sin(1)**2 + cos(1)**2) to either side of pi must not agree on the sign.
+Precise trig_costed(Mpf v, Walk& w) {
+    mpfr_srcptr x = mp(v);
+    if (mpfr_regular_p(x) && mpfr_get_exp(x) > 1)
+        w.lost_bits += static_cast<mpfr_prec_t>(mpfr_get_exp(x) - 1);
+    else
+        w.lost_bits += small_value_cost(x, w.bits);
+    return v;
+}
+
+// Under a walk that snaps: a sine or cosine that only the rounding keeps apart
+// from 0, as at pi*(sin(1)**2 + cos(1)**2), is 0, and csc and cot there, tan
+// and sec where the cosine is, are poles.
+Precise snapped_trig(SymFunc f, mpfr_srcptr a, const Walk& w) {
+    const auto bits = static_cast<std::uint64_t>(w.bits);
+    Mpf s(bits);
+    Mpf c(bits);
+    Mpf r(bits);
+    mpfr_sin_cos(mp(s), mp(c), a, MPFR_RNDN);
+    const mpfr_exp_t top = mpfr_regular_p(a) ? mpfr_get_exp(a) : 0;
+    if (snaps(mp(s), top, w)) mpfr_set_zero(mp(s), 1);
+    if (snaps(mp(c), top, w)) mpfr_set_zero(mp(c), 1);
+    const bool cos_pole = (f == SymFunc::Tan || f == SymFunc::Sec) && mpfr_zero_p(mp(c));
+    const bool sin_pole = (f == SymFunc::Csc || f == SymFunc::Cot) && mpfr_zero_p(mp(s));
+    if (cos_pole || sin_pole) return precise_failure(RealEvalFailure::Pole);
+    if (f == SymFunc::Sin)
+        mpfr_set(mp(r), mp(s), MPFR_RNDN);
+    else if (f == SymFunc::Cos)
+        mpfr_set(mp(r), mp(c), MPFR_RNDN);
+    else if (f == SymFunc::Tan)
+        mpfr_div(mp(r), mp(s), mp(c), MPFR_RNDN);
+    else if (f == SymFunc::Sec)
+        mpfr_ui_div(mp(r), 1, mp(c), MPFR_RNDN);
+    else if (f == SymFunc::Csc)
+        mpfr_ui_div(mp(r), 1, mp(s), MPFR_RNDN);
+    else
+        mpfr_div(mp(r), mp(c), mp(s), MPFR_RNDN);  // cot
+    return r;
+}
+
 Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
     Mpf r(static_cast<std::uint64_t>(w.bits));
     mpfr_ptr out = mp(r);
@@ -269,11 +324,12 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
         w.out_of_reach = true;
         return precise_failure(RealEvalFailure::NoValue);
     }
+    if (is_trig(f) && w.snap_bits > 0) return snapped_trig(f, a, w);
     switch (f) {
-        case SymFunc::Sin: mpfr_sin(out, a, MPFR_RNDN); return r;
-        case SymFunc::Cos: mpfr_cos(out, a, MPFR_RNDN); return r;
-        case SymFunc::Tan: mpfr_tan(out, a, MPFR_RNDN); return r;
-        case SymFunc::Sec: mpfr_sec(out, a, MPFR_RNDN); return r;
+        case SymFunc::Sin: mpfr_sin(out, a, MPFR_RNDN); return trig_costed(std::move(r), w);
+        case SymFunc::Cos: mpfr_cos(out, a, MPFR_RNDN); return trig_costed(std::move(r), w);
+        case SymFunc::Tan: mpfr_tan(out, a, MPFR_RNDN); return trig_costed(std::move(r), w);
+        case SymFunc::Sec: mpfr_sec(out, a, MPFR_RNDN); return trig_costed(std::move(r), w);
         case SymFunc::Csc:
         case SymFunc::Cot:
             mpfr_sin(out, a, MPFR_RNDN);
@@ -282,15 +338,21 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
                 mpfr_csc(out, a, MPFR_RNDN);
             else
                 mpfr_cot(out, a, MPFR_RNDN);
-            return r;
+            return trig_costed(std::move(r), w);
         case SymFunc::Asin:
         case SymFunc::Acos: {
-            if (mpfr_cmpabs_ui(a, 1) > 0) return precise_failure(RealEvalFailure::NotReal);
-            // Near 1 the value turns on how far the argument lies from 1.
             Mpf gap(static_cast<std::uint64_t>(w.bits));
             mpfr_abs(mp(gap), a, MPFR_RNDN);
             mpfr_ui_sub(mp(gap), 1, mp(gap), MPFR_RNDN);
-            w.lost_bits += small_value_cost(mp(gap), w.bits);
+            Mpf one(static_cast<std::uint64_t>(w.bits));
+            if (snaps(mp(gap), 0, w)) {
+                mpfr_set_si(mp(one), mpfr_sgn(a), MPFR_RNDN);
+                a = mp(one);
+            } else {
+                // Near 1 the value, and whether there is one, turns on how far the argument lies from 1.
+                w.lost_bits += small_value_cost(mp(gap), w.bits);
+                if (mpfr_cmpabs_ui(a, 1) > 0) return precise_failure(RealEvalFailure::NotReal);
+            }
             if (f == SymFunc::Asin)
                 mpfr_asin(out, a, MPFR_RNDN);
             else
@@ -305,6 +367,10 @@ Precise precise_function(SymFunc f, const Mpf& u, Walk& w) {
         case SymFunc::Log:
             if (mpfr_sgn(a) < 0) return precise_failure(RealEvalFailure::NotReal);
             mpfr_log(out, a, MPFR_RNDN);
+            if (snaps(out, 0, w)) {
+                mpfr_set_zero(out, 1);
+                return r;
+            }
             // Near 1 the logarithm is the argument's distance from 1: log(1 + 10**-100) needs its bits.
             w.lost_bits += small_value_cost(out, w.bits);
             return r;
@@ -339,7 +405,9 @@ Precise precise_list(const SymExpr& e, Walk& w, bool is_sum) {
         }
     }
     if (is_sum && top.any) {
-        if (mpfr_zero_p(mp(acc)))
+        if (snaps(mp(acc), top.exp, w))
+            mpfr_set_zero(mp(acc), 1);
+        else if (mpfr_zero_p(mp(acc)))
             w.lost_bits += w.bits;
         else if (mpfr_regular_p(mp(acc)) && mpfr_get_exp(mp(acc)) < top.exp)
             w.lost_bits += static_cast<mpfr_prec_t>(top.exp - mpfr_get_exp(mp(acc)));
@@ -395,10 +463,26 @@ constexpr mpfr_prec_t last_bits = 4096;
 // The bits a walk must keep past its cancellations for its agreement to count.
 constexpr mpfr_prec_t kept_bits = 64;
 
+// The two last walks again, each taking what cancels down to its last
+// kept_bits as exact; their value when they agree. A value that is not there
+// at 4096 bits, such as log(sqrt(2)*sqrt(3) - sqrt(6) + 10**-1000), keeps them
+// apart.
+std::optional<Precise> snapped_walk(const SymExpr& e) {
+    Walk coarse{last_bits / 2, false, 0, last_bits / 2 - kept_bits};
+    Precise before = precise(e, coarse);
+    Walk fine{last_bits, false, 0, last_bits - kept_bits};
+    Precise now = precise(e, fine);
+    if (coarse.out_of_reach || fine.out_of_reach) return std::nullopt;
+    if (coarse.lost_bits + kept_bits > coarse.bits || fine.lost_bits + kept_bits > fine.bits)
+        return std::nullopt;
+    if (!walks_agree(before, now)) return std::nullopt;
+    return now;
+}
+
 // The walk at doubling precisions until two in a row agree. A value still
 // unsettled at the end and below 2**-(last_bits / 2) is the rounding left of
 // terms that cancel exactly, as in sqrt(2)*sqrt(3) - sqrt(6): it is zero.
-// Nothing when the walks never settle otherwise.
+// Otherwise the snapped walks decide, and nothing when they disagree.
 std::optional<Precise> settled_walk(const SymExpr& e) {
     Walk first{first_bits};
     Precise before = precise(e, first);
@@ -415,7 +499,7 @@ std::optional<Precise> settled_walk(const SymExpr& e) {
         mpfr_set_zero(mp(*before), 1);
         return before;
     }
-    return std::nullopt;
+    return snapped_walk(e);
 }
 
 }  // namespace
@@ -443,8 +527,9 @@ std::optional<double> sym_constant_to_f64(const SymExpr& x) {
     if (!*settled) return std::nullopt;
     if (walked && sym_double_is_close(*walked, **settled)) return walked;
     // Past the double range the walk's own rule stands: an integer power's
-    // infinity as computed, any other infinity no value.
-    if (!std::isfinite((*settled)->nearest)) return walked;
+    // infinity as computed, any other infinity no value. A finite double there
+    // is the doubles' rounding, as in log(sin(1)**2 + cos(1)**2 - 1).
+    if (!std::isfinite((*settled)->nearest)) return walked && !std::isfinite(*walked) ? walked : std::nullopt;
     return (*settled)->nearest;
 }
 

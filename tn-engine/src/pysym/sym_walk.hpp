@@ -37,8 +37,12 @@ enum class RealEvalFailure : std::uint8_t {
 };
 
 // The value of an expression without symbols as MPFR settles it, walked at
-// 128 bits and at doublings up to 4096 until two walks agree to 2**-64 (a
-// value still unsettled and below 2**-2048 is terms that cancel exactly: 0):
+// 128 bits and at doublings up to 4096 until two walks agree to 2**-64 (when
+// none do, the walks at 2048 and 4096 bits are tried once more with a sum that
+// cancels all but 64 of their bits taken as exactly 0, and an arc sine's or a
+// logarithm's argument that close to 1 as 1, so that sqrt(sin(1)**2 +
+// cos(1)**2 - 1) is 0; a value still unsettled and below 2**-2048 is terms
+// that cancel exactly: 0):
 // the double nearest to it and the sign of the value itself, or why it has
 // none. Nothing for an expression with a symbol, one whose walks never settle,
 // or a sine of a number past 2**65536.

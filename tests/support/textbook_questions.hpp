@@ -6801,6 +6801,21 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "bode_point",
      Read::solved,
      {{"phase_deg", "-135.0"}, {"magnitude", "0.7071067811865476"}}},
+    // The peak overshoot is the maximum one, 100 exp(-pi zeta / sqrt(1 - zeta^2)); the loop 25/(s(s + 6))
+    // closes to wn = 5, zeta = 0.6; the peak time pi / (wn sqrt(1 - zeta^2)).
+    {"What is the peak overshoot of a system with damping ratio 0.5?",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "16.303353482158048"}}},
+    {"For a unity feedback system with G(s) = 25/(s(s+6)), find the peak overshoot.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "9.478022484215487"}}},
+    {"A second-order system has a damping ratio of 0.4 and a natural frequency of 5 rad/s. Find the peak "
+     "overshoot and the peak time.",
+     "second_order_step",
+     Read::solved,
+     {{"percent_overshoot", "25.38267219801087"}, {"peak_time", "0.6855517208472576"}}},
 };
 // clang-format on
 

@@ -6816,6 +6816,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "second_order_step",
      Read::solved,
      {{"percent_overshoot", "25.38267219801087"}, {"peak_time", "0.6855517208472576"}}},
+    // The power a matched load dissipates or absorbs is the most delivered, Vth^2 / (4 Rth).
+    {"Calculate the power dissipated in the load when the load resistance is matched to a 6 Ω source of 12 V.",
+     "max_power_transfer",
+     Read::solved,
+     {{"Pmax", "6.0"}, {"RL", "6.0"}}},
+    {"What is the maximum power absorbed by a load connected to a source with Vth = 20 V and Rth = 4 Ω?",
+     "max_power_transfer",
+     Read::solved,
+     {{"Pmax", "25.0"}}},
 };
 // clang-format on
 

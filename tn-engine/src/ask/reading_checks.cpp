@@ -189,16 +189,32 @@ std::optional<std::string> unmentioned_symbol(const PlacerState& s, std::size_t 
 // words say in another word. "the impedance of the combination" is the circuit's; the average power of
 // a load its real power; loop currents are mesh currents; a tank circuit is a parallel one; the forward
 // path of a unity-feedback loop is its open loop; a transfer function's gain is its magnitude; an effective
-// inductance is the equivalent one; a step response's peak overshoot is its maximum one.
-constexpr std::pair<std::string_view, std::string_view> said_alike[] = {
-    {"combined", "equivalent"},  {"angle", "phase"},        {"phase", "angle"},
-    {"active", "real"},          {"network", "circuit"},    {"network", "compensator"},
-    {"attenuation", "gain"},     {"star", "wye"},           {"mesh", "delta"},
-    {"single", "equivalent"},    {"drop", "voltage"},       {"inductive", "inductor"},
-    {"capacitive", "capacitor"}, {"resistive", "resistor"}, {"combination", "circuit"},
-    {"average", "real"},         {"loop", "mesh"},          {"tank", "parallel"},
-    {"forward", "open"},         {"gain", "magnitude"},     {"effective", "equivalent"},
-    {"peak", "maximum"}};
+// inductance is the equivalent one; a step response's peak overshoot is its maximum one; the power a load
+// dissipates or absorbs is the power delivered to it.
+constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combined", "equivalent"},
+                                                                        {"angle", "phase"},
+                                                                        {"phase", "angle"},
+                                                                        {"active", "real"},
+                                                                        {"network", "circuit"},
+                                                                        {"network", "compensator"},
+                                                                        {"attenuation", "gain"},
+                                                                        {"star", "wye"},
+                                                                        {"mesh", "delta"},
+                                                                        {"single", "equivalent"},
+                                                                        {"drop", "voltage"},
+                                                                        {"inductive", "inductor"},
+                                                                        {"capacitive", "capacitor"},
+                                                                        {"resistive", "resistor"},
+                                                                        {"combination", "circuit"},
+                                                                        {"average", "real"},
+                                                                        {"loop", "mesh"},
+                                                                        {"tank", "parallel"},
+                                                                        {"forward", "open"},
+                                                                        {"gain", "magnitude"},
+                                                                        {"effective", "equivalent"},
+                                                                        {"peak", "maximum"},
+                                                                        {"dissipated", "delivered"},
+                                                                        {"absorbed", "delivered"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {

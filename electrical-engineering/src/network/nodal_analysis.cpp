@@ -971,7 +971,7 @@ class CircuitRefinement {
         for (std::size_t j = 0; j < hi.size(); ++j) {
             const Wide corrected = wide_add({hi[j], lo[j]}, {r[j], 0.0});
             moved |= corrected.hi != hi[j];
-            finite &= std::isfinite(corrected.hi) & std::isfinite(corrected.lo);
+            finite &= std::isfinite(corrected.hi) && std::isfinite(corrected.lo);
             hi[j] = corrected.hi;
             lo[j] = corrected.lo;
             largest_step = std::max(largest_step, std::fabs(r[j]));

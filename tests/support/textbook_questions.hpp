@@ -2447,7 +2447,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      {{"C", "0.0002653335849702536"}}},
     {"Find the phase of the output of an RC high-pass filter with R = 10 kΩ and C = 10 nF at 500 Hz.",
      "rc_filter",
-     Read::not_yet,
+     Read::solved,
      {{"phase_deg", "72.55940550948813"}}},
     {"Find the rms value of a sawtooth wave with a peak of 12 V.",
      "rms_waveform",

@@ -214,7 +214,8 @@ constexpr std::pair<std::string_view, std::string_view> said_alike[] = {{"combin
                                                                         {"effective", "equivalent"},
                                                                         {"peak", "maximum"},
                                                                         {"dissipated", "delivered"},
-                                                                        {"absorbed", "delivered"}};
+                                                                        {"absorbed", "delivered"},
+                                                                        {"output", "vout"}};
 
 bool entry_says_alike(const PlacerState& s, std::size_t entry, std::string_view piece) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {

@@ -157,6 +157,8 @@ Wide exponential_less_one(const Wide& r) {
 }
 
 Wide wide_exponential_of(double a) {
+    // Past the range of the doubles' powers of two the plain exponential is all there is: inf, 0 or NaN.
+    if (!(std::fabs(a) < 708.0)) return {std::exp(a), 0.0};
     const double halvings = std::nearbyint(a / ln_two.hi);
     const Wide rest = wide_sub(Wide{a, 0.0}, wide_mul(ln_two, halvings));
     const Wide sum = wide_add(Wide{1.0, 0.0}, exponential_less_one(rest));
@@ -180,6 +182,8 @@ Wide wide_exponential_less_one(const Wide& a) {
 // x = m 2^e with m within a factor sqrt(2) of 1, so that log(m) is small and a value near 1 keeps e = 0
 // (its logarithm then has no multiple of ln 2 to cancel).
 Wide wide_log10(const Wide& x) {
+    // 0, a negative, inf or NaN: the plain logarithm's -inf, NaN or inf.
+    if (!(0.0 < x.hi && x.hi < INFINITY)) return {std::log10(x.hi), 0.0};
     int e = 0;
     std::frexp(x.hi, &e);
     if (std::ldexp(x.hi, -e) < 0x1.6a09e667f3bcdp-1) --e;

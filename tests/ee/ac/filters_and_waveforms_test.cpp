@@ -229,6 +229,16 @@ TEST(RcFilter, FarAboveTheCutoff) {
          "SOLVED", "fc=1.5915494309189535e-24; gain=0.0; gain_db=-6475.963597367162; phase_deg=-90.0", 0},
         {"low-pass, C 1e300 F", "rc_filter", R"({"R":1000,"C":1e300,"f":1e30,"filter":"lowpass"})", "SOLVED",
          "fc=1.5915494309189533e-304; gain=0.0; gain_db=-6675.963597367162; phase_deg=-90.0", 0},
+        // A normal gain whose square, and the decibels' argument, pass the doubles both ways (mpmath, 60
+        // digits).
+        {"low-pass, 1 kohm and 100 nF at 1e300 Hz", "rc_filter",
+         R"({"R":1000,"C":1e-07,"f":1e300,"filter":"lowpass"})", "SOLVED",
+         "fc=1591.5494309189535; gain=1.5915494309189534e-297; gain_db=-5935.963597367162; phase_deg=-90.0",
+         0},
+        {"high-pass, 1 kohm and 100 nF at 1e-300 Hz", "rc_filter",
+         R"({"R":1000,"C":1e-07,"f":1e-300,"filter":"highpass"})", "SOLVED",
+         "fc=1591.5494309189535; gain=6.2831853071795866e-304; gain_db=-6064.036402632838; phase_deg=90.0",
+         0},
         // 2 pi f itself passes the largest double: the check's decibels take log10(2 pi) + log10(f)
         {"low-pass, R 1e30 ohm at 1.7e308 Hz", "rc_filter",
          R"({"R":1e30,"C":1e-07,"f":1.7e308,"filter":"lowpass"})", "SOLVED",

@@ -56,13 +56,13 @@ CoefficientsResult written_characteristic(const Coefficients& num, const Coeffic
 // The iteration's roots, with a repeated root of the polynomial as written refined onto its exact value
 // ((s+1)^2 gives -1 twice, not -1 +- 7.2e-9j) and a root on the imaginary axis as written put on it
 // (K = 6 for 1/(s(s+1)(s+2)) has +-j sqrt(2), not 3.3e-18 +- 1.414j); as they came where the written
-// values have no fraction; each simple real root the double nearest its exact value (s^2 + 3s + 2 has
+// values have no fraction; each simple root the nearest doubles to its exact value (s^2 + 3s + 2 has
 // -1, not -1.0000000000000002).
 Coefficients refined_roots(const Coefficients& num, const Coefficients& den, const V& k,
                            const Coefficients& characteristic, const Coefficients& roots) {
     const auto written = written_characteristic(num, den, k);
     if (!written) return roots;
-    return round_real_roots(
+    return round_simple_roots(
         *written, characteristic,
         place_axis_roots(*written, characteristic, refine_repeated_roots(*written, characteristic, roots)));
 }

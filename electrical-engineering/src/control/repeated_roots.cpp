@@ -403,8 +403,8 @@ Coefficients place_axis_roots(const Coefficients& written, const Coefficients& c
     return placed && *placed ? **placed : roots;
 }
 
-Coefficients round_real_roots(const Coefficients& written, const Coefficients& characteristic,
-                              const Coefficients& roots) {
+Coefficients round_simple_roots(const Coefficients& written, const Coefficients& characteristic,
+                                const Coefficients& roots) {
     Coefficients exact = written;
     drop_leading_zeros(exact);
     if (exact.size() != characteristic.size() || roots.size() + 1 != characteristic.size()) return roots;
@@ -412,10 +412,32 @@ Coefficients round_real_roots(const Coefficients& written, const Coefficients& c
     if (has_cluster(roots)) return roots;
     Coefficients out = roots;
     std::vector<double> rounded;
+    std::optional<Coefficients> derivative;
+    struct Polished {
+        std::complex<double> from, to;
+    };
+    std::vector<Polished> uppers;
     for (RuntimeValue& root : out) {
         const auto z = tn::value_as_complex(root);
         if (!z) return roots;
-        if (z->im != 0.0 && !(std::abs(z->im) <= real_candidate * std::hypot(z->re, z->im))) continue;
+        if (z->im != 0.0 && !(std::abs(z->im) <= real_candidate * std::hypot(z->re, z->im))) {
+            // The lower member of a pair is its upper member's conjugate, of real coefficients; a pair put
+            // on the imaginary axis as written stays there.
+            if (z->im < 0.0 || z->re == 0.0) continue;
+            if (!derivative) {
+                auto d = exact_derivative(exact);
+                if (!d) return roots;
+                derivative = std::move(*d);
+            }
+            const auto polished = polished_root(exact, *derivative, {z->re, z->im});
+            if (!polished || !(polished->imag() > 0.0) ||
+                scaled_relative_residual(characteristic, polished->real(), polished->imag()) >
+                    refined_residual)
+                return roots;
+            uppers.push_back({{z->re, z->im}, *polished});
+            root = RuntimeValue::complex(polished->real(), polished->imag());
+            continue;
+        }
         const auto near = real_root_near(exact, z->re);
         if (!near) return roots;
         if (!*near) continue;
@@ -426,6 +448,20 @@ Coefficients round_real_roots(const Coefficients& written, const Coefficients& c
         rounded.push_back(x);
         root = RuntimeValue::floating(x);
     }
+    // Each lower member takes the conjugate of the polished upper one nearest its own conjugate.
+    for (RuntimeValue& root : out) {
+        const auto z = tn::value_as_complex(root);
+        if (!z || !(z->im < 0.0) || z->re == 0.0 ||
+            std::abs(z->im) <= real_candidate * std::hypot(z->re, z->im))
+            continue;
+        const std::complex<double> mirror(z->re, -z->im);
+        const auto nearest = std::ranges::min_element(
+            uppers, {}, [&](const Polished& u) { return std::abs(u.from - mirror); });
+        if (nearest == uppers.end()) return roots;
+        root = RuntimeValue::complex(nearest->to.real(), -nearest->to.imag());
+        uppers.erase(nearest);
+    }
+    if (!uppers.empty()) return roots;
     return out;
 }
 

@@ -32,12 +32,14 @@ Coefficients refine_repeated_roots(const Coefficients& written, const Coefficien
 Coefficients place_axis_roots(const Coefficients& written, const Coefficients& characteristic,
                               const Coefficients& roots);
 
-// The real roots with each simple one of the written polynomial the double nearest it: the iteration
-// leaves such a root a unit or two of its last digit off (s^2 + 3s + 2 gave -1.0000000000000002). A root
-// across which the written polynomial changes sign within four steps of its last digit is the one
-// rounded; the rest, and all of them where two would round onto one or a cluster stands for a repeated
-// root, are kept as given.
-Coefficients round_real_roots(const Coefficients& written, const Coefficients& characteristic,
-                              const Coefficients& roots);
+// The roots with each simple one the nearest doubles to the root of the written polynomial: the iteration
+// leaves such a root a unit or two of its last digit off (s^2 + 3s + 2 gave -1.0000000000000002,
+// s^3 + 4s^2 + 5s + 1 the imaginary part 0.7448617666197441 for ...442). A real root is the one across
+// which the written polynomial changes sign within four steps of its last digit; a pair's upper member is
+// polished by Newton's method evaluated exactly, the lower one its conjugate. All are kept as given where
+// two real ones would round onto one, a cluster stands for a repeated root, or a polished root misses
+// the Float polynomial.
+Coefficients round_simple_roots(const Coefficients& written, const Coefficients& characteristic,
+                                const Coefficients& roots);
 
 }  // namespace ee

@@ -183,6 +183,31 @@ TEST(ClosedLoopPoles, SimpleRealPolesAreTheNearestDoubles) {
     }
 }
 
+// A conjugate pair's parts are the nearest doubles too (the iteration gave 0.7448617666197441 for
+// ...442): mpmath at 60 digits, each pole as its JSON writes it.
+TEST(ClosedLoopPoles, ConjugatePairsAreTheNearestDoubles) {
+    const struct {
+        const char* name;
+        const char* inputs;
+        const char* poles;
+    } cases[] = {
+        {"s^3 + 4s^2 + 5s + 1", R"({"num":[1],"den":[1,4,5,0]})",
+         R"([{"re":-1.8774388331233465,"im":-0.7448617666197442},{"re":-1.8774388331233465,"im":0.7448617666197442},-0.24512233375330725])"},
+        {"s^3 + 6s^2 + 5s + 10", R"({"num":[10],"den":[1,6,5,0]})",
+         R"([-5.417802089290255,{"re":-0.2910989553548726,"im":-1.3270374302059544},{"re":-0.2910989553548726,"im":1.3270374302059544}])"},
+        {"s^2 + 0.2s + 1.01", R"({"num":[1.01],"den":[1,0.2,0]})",
+         R"([{"re":-0.1,"im":-1.0},{"re":-0.1,"im":1.0}])"},
+        {"s^2 + 2s + 2", R"({"num":[1],"den":[1,2,0],"K":2})",
+         R"([{"re":-1.0,"im":-1.0},{"re":-1.0,"im":1.0}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tn::JsonValue answer = solve_answer("closed_loop_poles", c.inputs);
+        ASSERT_EQ(ee_test::answer_text(answer, "outcome"), "SOLVED") << tn::json_write(answer);
+        EXPECT_EQ(tn::json_write(*output_value(answer, "poles")), c.poles);
+    }
+}
+
 // A repeated pole is shown as its exact value as many times as it repeats: the iteration alone gives a
 // cluster eps^(1/m) wide ((s+1)^2 gave -1 +- 7.2e-9j, (s+1)^3 was 5e-6 off). The characteristics are
 // python3's Fraction expansions of (s+a)^m, each coefficient written as the shortest decimal of its

@@ -6825,6 +6825,15 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "max_power_transfer",
      Read::solved,
      {{"Pmax", "25.0"}}},
+    // A power factor written before "pf" or "power factor": P = V I pf, Q = V I sqrt(1 - pf^2).
+    {"An inductive load draws 5 A at 0.6 pf lagging from 230 V. Find the reactive power.",
+     "complex_power",
+     Read::solved,
+     {{"Q", "920.0"}, {"P", "690.0"}}},
+    {"A motor takes 10 A from a 240 V supply at a 0.8 lagging power factor. Find the real power.",
+     "complex_power",
+     Read::solved,
+     {{"P", "1920.0"}, {"Q", "1440.0"}}},
 };
 // clang-format on
 

@@ -28,17 +28,23 @@ std::size_t power_factor_words(const std::vector<QuestionToken>& t, std::size_t 
     return i + 1 < t.size() && t[i].lower == "power" && t[i + 1].lower == "factor" ? 2 : 0;
 }
 
-// The place of the number after "power factor" or "pf" ("of", "is", "=" between), where it is one.
+// The place of the number after "power factor" or "pf" ("of", "is", "=" between), or before it ("at
+// 0.6 pf lagging", "a 0.8 lagging power factor"), where it is one.
 std::optional<std::size_t> stated_power_factor(const PlacerState& s) {
     const std::vector<QuestionToken>& t = s.tokens;
+    const auto is_factor = [&](std::size_t p) {
+        return p < t.size() && t[p].kind == TokenKind::Number && !s.used_tokens[p] && t[p].number > 0.0 &&
+               t[p].number <= 1.0 && unit_of_number(s, p) == nullptr;
+    };
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
         const std::size_t words = power_factor_words(t, i);
         if (words == 0) continue;
         std::size_t p = i + words;
         if (p < t.size() && (t[p].lower == "of" || t[p].lower == "is" || t[p].text == "=")) ++p;
-        if (p < t.size() && t[p].kind == TokenKind::Number && !s.used_tokens[p] && t[p].number > 0.0 &&
-            t[p].number <= 1.0 && unit_of_number(s, p) == nullptr)
-            return p;
+        if (is_factor(p)) return p;
+        std::size_t before = i;
+        if (before > 0 && (t[before - 1].lower == "lagging" || t[before - 1].lower == "leading")) --before;
+        if (before > 0 && is_factor(before - 1)) return before - 1;
     }
     return std::nullopt;
 }

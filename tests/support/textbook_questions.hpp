@@ -6834,6 +6834,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "complex_power",
      Read::solved,
      {{"P", "1920.0"}, {"Q", "1440.0"}}},
+    // The impedance seen at the primary is the load reflected there, (Np/Ns)^2 RL.
+    {"What is the impedance seen at the primary of a 10:1 transformer with a 4 Ω load on the secondary?",
+     "transformer",
+     Read::solved,
+     {{"Rin", "400.0"}, {"turns_ratio", "10.0"}}},
 };
 // clang-format on
 

@@ -68,7 +68,7 @@ const OutputSpec* target_output(const PlacerState& s) {
 // a step response's Mp, tp, tr and ts are its overshoot, peak, rise and settling times, Z an impedance,
 // the pole locations the poles, "the Q of a parallel RLC circuit" its Q, the resultant of phasors
 // the amplitude of their sum, the roots of a closed loop's characteristic equation its poles, and Vo
-// the output voltage Vout.
+// the output voltage Vout, and the impedance seen at a transformer's primary its load reflected there.
 constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"resolution", "lsb"},
     {"step", "lsb"},
@@ -86,6 +86,7 @@ constexpr std::pair<std::string_view, std::string_view> result_names[] = {
     {"resultant", "amplitude"},
     {"root", "poles"},
     {"vo", "vout"},
+    {"impedance", "rin"},
 };
 
 // The result that the asked quantity's last word names so; none where it names none of this capability's.

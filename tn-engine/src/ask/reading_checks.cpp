@@ -548,6 +548,14 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
                 asked_unit_end = i + 1 + u->token_count;
                 continue;
             }
+        // Of the symbols only an operator can be unmentioned, and of the words only one with pieces of its
+        // own that is neither a value's unit nor a count: every other token is passed by at once, before
+        // the checks below, which would all pass it by too.
+        const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
+        if (t.kind != TokenKind::Word ? !is_operator_symbol(t)
+                                      : after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
+                                            s.words.pieces[i].empty())
+            continue;
         // The request's own verb ("Represent -5 in ...") asks; it names nothing. Nor does a verb of what
         // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
@@ -583,7 +591,6 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
         // a count says how many, not which capability. Right after the unit it names what the value is
         // of: "a 50 mH inductor" gives an inductance.
-        const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
         if (t.kind != TokenKind::Word || after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
             is_own_symbol(s, t.lower) || s.written_words.contains(t.lower) || spells_input_symbols(s, t))
             continue;
@@ -593,9 +600,10 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             // "four-variable", "three-phase": a count says how many, as "three resistors" does.
             if (pieces.size() > 1 && count_word(pieces[k])) continue;
             // "the capacitor voltage" of an RC transient: the parts the capability's name says.
-            if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
-                s.texts.named_words.contains(pieces[k]) || !is_telling_piece(s, i, pieces[k]) ||
-                is_target_piece(s, pieces[k]) || is_family_word(s, pieces[k]) ||
+            // The cheap looks first: most pieces are words too common to tell capabilities apart.
+            if (holds(operation, pieces[k]) || !is_telling_piece(s, i, pieces[k]) ||
+                s.texts.named_words.contains(pieces[k]) || is_family_word(s, pieces[k]) ||
+                entry_has_piece(s, entry, i, k) || is_target_piece(s, pieces[k]) ||
                 is_input_symbol_piece(s, pieces[k]))
                 continue;
             if (!s.words.initialisms.empty()) {

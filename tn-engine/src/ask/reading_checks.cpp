@@ -1278,15 +1278,19 @@ void check_siblings(PlacerState& s) {
     // "the characteristic equation": a keyword phrase of this capability said whole, which tells it
     // from a sibling that does not list it.
     std::vector<const std::string*> said_keywords;
-    for (const std::string& keyword : s.procedure.keywords)
-        if (keyword.find(' ') != std::string::npos && says_run(q, phrase_words(keyword)))
-            said_keywords.push_back(&keyword);
+    const std::vector<std::string>& keywords = s.procedure.keywords;
+    const bool phrased = s.texts.keyword_phrases.size() == keywords.size();
+    for (std::size_t k = 0; k < keywords.size(); ++k)
+        if (keywords[k].find(' ') != std::string::npos &&
+            says_run(q, phrased ? s.texts.keyword_phrases[k] : phrase_words(keywords[k])))
+            said_keywords.push_back(&keywords[k]);
     // "R1 = 47 ohms and R2 = 68 ohms in series": a unit written says its quantity, as "resistance" would.
     const auto unit_says = [&](const std::string& term) {
         return std::ranges::any_of(q.units, [&](const auto& placed) {
             const Dimension& d = placed.second.unit.dimension;
+            // The kind's name first: it rules out all kinds but one, each dimension being a dozen numbers.
             return d != Dimension{} && std::ranges::any_of(s.pack.kinds, [&](const auto& kind) {
-                       return kind.second.dimension == d && kind.second.name == term;
+                       return kind.second.name == term && kind.second.dimension == d;
                    });
         });
     };

@@ -14,12 +14,14 @@
 #include "ask/value_placer.hpp"
 #include "ask/word_scores.hpp"
 #include "ask_test_pack.hpp"
+#include "ee/subject.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "placed_inputs.hpp"
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "textbook_questions.hpp"
 
 namespace tn {
 namespace {
@@ -238,6 +240,27 @@ TEST(ValuePlacer, WordsReadWithoutTheIndexReadAlike) {
             EXPECT_EQ(a.placement_score, b.placement_score);
         }
     }
+}
+
+// The reader leaves out a reading that cannot reach half the score of a complete one, by the bound on
+// what placing the values adds to a capability's score: no procedure of the built-in pack may place any
+// question of the textbook table above it. The bound is reached too, so that it says something.
+TEST(ValuePlacer, NoPlacementScoresAboveItsBound) {
+    const SubjectModel& model = ee::subject_model();
+    const auto index = reading_index(model);
+    std::size_t reached = 0;
+    for (std::size_t q = 0; q < textbook::textbook_questions.size(); ++q) {
+        const std::string question = textbook::textbook_questions[q].question;
+        const std::vector<QuestionToken> tokens = tokenize_question(question);
+        const QuestionWords words = question_words_of(tokens, index.get());
+        for (const Procedure& procedure : model.pack->procedures) {
+            const CandidateReading read = place_values(*index, *model.pack, procedure, tokens, words);
+            const float bound = placement_score_bound(words, texts_of(*index, *model.pack, procedure));
+            EXPECT_LE(read.placement_score, bound) << procedure.key << ": " << question;
+            reached += read.placement_score == bound ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reached, 0U);
 }
 
 // The index files each operation phrase under its first word, and a conversion "to" a form under that

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -221,6 +222,11 @@ void add_negation_doubt(const ReadingIndex& index, const std::vector<QuestionTok
     }
 }
 
+// Whether add_negation_doubt finds a word to doubt the readings by among the words said.
+bool says_negation(const std::vector<std::string>& said) {
+    return std::ranges::any_of(said, [](const std::string& w) { return is_one_of(negation_words, w); });
+}
+
 // A complete formula reading is preferred to every procedure reading.
 void keep_formulas_when_one_is_complete(const Pack& pack, std::vector<CandidateReading>& readings) {
     const auto is_formula = [&](const CandidateReading& r) {
@@ -253,9 +259,13 @@ std::string quoted_list(const std::vector<std::string>& texts) {
 }
 
 // Read on every call, so that a running program can be traced without a restart.
-void trace_readings(const std::vector<CandidateReading>& readings) {
+bool readings_traced() {
     const char* flag = std::getenv("TN_ASK_DEBUG");
-    if (flag == nullptr || std::string_view(flag) != "1") return;
+    return flag != nullptr && std::string_view(flag) == "1";
+}
+
+void trace_readings(const std::vector<CandidateReading>& readings) {
+    if (!readings_traced()) return;
     for (std::size_t i = 0; i < readings.size() && i < traced_readings_max; ++i) {
         const CandidateReading& r = readings[i];
         const std::string target = r.target ? "Some(" + quoted(*r.target) + ")" : "None";
@@ -292,6 +302,13 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
     // names by its symbol is read too, however its other words score.
     const std::string* yes_or_no =
         words.yes_or_no_word < tokens.size() ? &tokens[words.yes_or_no_word].lower : nullptr;
+    // A reading that cannot score half as much as a complete one already read is not read: the best
+    // complete reading scores at least as much as that one, so the reading comes after it, is not the
+    // first, and is no rival of it (choose_answer). That holds where nothing changes the readings'
+    // scores and doubts afterwards: no named operation (prefer_named_operations), no negation
+    // (add_negation_doubt); and where none is traced, which shows the first readings.
+    const bool leave_hopeless = named.keys.empty() && !says_negation(words.said) && !readings_traced();
+    std::optional<float> complete_score;  // the best of a complete reading so far
     for (std::size_t i = 0; i < scored.size(); ++i) {
         const std::string& key = index.entries[scored[i].entry].key;
         const bool best = i < candidate_entries_max && scored[i].score >= threshold;
@@ -305,10 +322,17 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
         }
         if (procedure == nullptr) procedure = procedure_of(index, *model.pack, key);
         if (procedure == nullptr) continue;
+        if (leave_hopeless && complete_score) {
+            const float most =
+                scored[i].score + placement_score_bound(words, texts_of(index, *model.pack, *procedure));
+            if (most > 0.0f && most * same_quantity_factor < *complete_score) continue;
+        }
         CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words, &named);
         reading.score = scored[i].score + reading.placement_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) reading.doubts.push_back(note);
+        if (is_complete(reading))
+            complete_score = std::max(complete_score.value_or(reading.score), reading.score);
         readings.push_back(std::move(reading));
     }
     return readings;

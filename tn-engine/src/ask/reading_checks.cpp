@@ -1379,6 +1379,7 @@ void check_asked_phrase(PlacerState& s) {
     if (s.reading.target) {
         const std::size_t overlap =
             output == nullptr ? 0 : shared_word_count(asked, output_texts(s, *output).named_words);
+        // At most placement_score_bound, which the reader relies on to leave out hopeless readings.
         s.reading.placement_score = static_cast<float>(overlap);
         if (*s.reading.target == s.procedure.primary) s.reading.placement_score += primary_bonus;
         // "the steady-state error for a unit step input": what follows "for" is the condition given.
@@ -1542,6 +1543,15 @@ void use_result_percents(PlacerState& s) {
 }
 
 }  // namespace
+
+float placement_score_bound(const QuestionWords& words, const ProcedureTexts& texts) {
+    // check_asked_phrase: the asked words that the target result's words share, and the bonus of the
+    // primary result.
+    std::size_t most = 0;
+    for (const OutputTexts& output : texts.outputs)
+        most = std::max(most, shared_word_count(words.asked_specific, output.named_words));
+    return static_cast<float>(most) + primary_bonus;
+}
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {

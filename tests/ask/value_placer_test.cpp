@@ -522,6 +522,36 @@ TEST(ValuePlacer, ContextWords) {
     EXPECT_FLOAT_EQ(context_score({}, load, weights), 0.0f);
 }
 
+// "decays towards 0 V": the value approached is the final one, unless a value after "from" a few tokens
+// before starts the change; near the question's start there are fewer tokens before to look at.
+TEST(ValuePlacer, ChangeRolesOfValues) {
+    struct RoleCase {
+        std::string question;
+        std::size_t number;  // the Number token's place
+        std::string roles;   // its change roles, in order
+    };
+    const std::vector<RoleCase> cases = {
+        {"10 V, it decays towards 0 V", 6, "final "},
+        {"10 V it then decays towards 0 V", 6, "final "},
+        {"from 10 V it decays towards 0 V", 6, "final target "},
+        {"from 10 V it decays towards 0 V", 1, "initial "},
+        {"a 10 V supply, the output rises to 0 V", 9, ""},
+        {"it starts at 2 V and settles at 7 V", 3, "initial "},
+        {"it starts at 2 V and settles at 7 V", 8, "final "},
+    };
+    for (const RoleCase& c : cases) {
+        SCOPED_TRACE(c.question);
+        const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        ASSERT_LT(c.number, tokens.size());
+        ASSERT_EQ(tokens[c.number].kind, TokenKind::Number);
+        const QuestionWords words = question_words_of(tokens);
+        std::string roles;
+        for (const ContextWord& w : words.number_contexts[c.number])
+            if (w.word == "initial" || w.word == "final" || w.word == "target") roles += w.word + " ";
+        EXPECT_EQ(roles, c.roles);
+    }
+}
+
 TEST(ValuePlacer, SpecificWordsAndChoices) {
     EXPECT_EQ(phrase_words("to_gray"), (std::vector<std::string>{"to", "gray"}));
     EXPECT_TRUE(phrase_words("16").empty());

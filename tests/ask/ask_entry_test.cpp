@@ -425,7 +425,16 @@ TEST(AskEntry, QuestionsReadByTheReader) {
 // the questions of the textbook table and for pieces of them, which other readings take.
 TEST(AskEntry, ReadingsLeftOutChangeNoAnswer) {
     const SubjectModel& model = ee::subject_model();
-    std::vector<std::string> questions;
+    // A negation doubts the readings of the capabilities that take in what it rules out, or all of them.
+    std::vector<std::string> questions = {
+        "The meter draws almost no current. Find the output voltage of the voltage divider with Vin = 12 V, "
+        "R1 = 1 kohm and R2 = 2 kohm.",
+        "Neglecting the load, find the output voltage of a voltage divider with Vin = 9 V, R1 = 10 kohm and "
+        "R2 = 4.7 kohm.",
+        "Find the output voltage of a voltage divider with Vin = 9 V, R1 = 10 kohm and R2 = 4.7 kohm, not "
+        "the current.",
+        "Two inductors of 2 mH and 3 mH are in series with no mutual inductance. Find the total inductance.",
+    };
     for (const textbook::TextbookQuestion& q : textbook::textbook_questions) {
         const std::string text = q.question;
         const std::size_t cut = std::min(text.find(' ', text.size() / 2), text.size());

@@ -319,6 +319,9 @@ std::vector<CandidateReading> procedure_readings(
     // complete (add_negation_doubt); and where none is traced, which shows the first readings.
     const bool leave_hopeless = named.keys.empty() && !readings_traced();
     std::optional<float> complete_score;  // the best of a complete reading so far
+    // Where a named operation's family has a complete reading that places values, the readings of
+    // another family go (prefer_named_operations) and are not made.
+    bool named_family_kept = false;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         const std::string& key = index.entries[scored[i].entry].key;
         const bool best = i < candidate_entries_max && scored[i].score >= threshold;
@@ -332,6 +335,7 @@ std::vector<CandidateReading> procedure_readings(
         }
         if (procedure == nullptr) procedure = procedure_of(index, *model.pack, key);
         if (procedure == nullptr) continue;
+        if (named_family_kept && !of_named_family(*model.pack, named, key)) continue;
         if (leave_hopeless && complete_score) {
             const float most =
                 scored[i].score + placement_score_bound(words, texts_of(index, *model.pack, *procedure));
@@ -343,6 +347,8 @@ std::vector<CandidateReading> procedure_readings(
             if (note.starts_with("the wording")) reading.doubts.push_back(note);
         if (is_complete(reading) && !negation_doubts(index, negation, key))
             complete_score = std::max(complete_score.value_or(reading.score), reading.score);
+        named_family_kept = named_family_kept || (!named.keys.empty() && !readings_traced() &&
+                                                  keeps_named_family(*model.pack, named, reading));
         readings.push_back(std::move(reading));
     }
     return readings;

@@ -21,6 +21,7 @@
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "search/number_scanners.hpp"
+#include "textbook_questions.hpp"
 #include "tn/engine.hpp"
 
 namespace tn {
@@ -418,6 +419,38 @@ TEST(AskEntry, QuestionsReadByTheReader) {
     // python3: Fraction(12) * 2000 / 3000
     const JsonValue solved = ask(test::ask_model(), cases[0].question);
     EXPECT_EQ(text_of(*solved.find("answer"), "value"), "8.0");
+}
+
+// A traced question has every reading read, none left out as hopeless: the answers are the same, for
+// the questions of the textbook table and for pieces of them, which other readings take.
+TEST(AskEntry, ReadingsLeftOutChangeNoAnswer) {
+    const SubjectModel& model = ee::subject_model();
+    // A negation doubts the readings of the capabilities that take in what it rules out, or all of them.
+    std::vector<std::string> questions = {
+        "The meter draws almost no current. Find the output voltage of the voltage divider with Vin = 12 V, "
+        "R1 = 1 kohm and R2 = 2 kohm.",
+        "Neglecting the load, find the output voltage of a voltage divider with Vin = 9 V, R1 = 10 kohm and "
+        "R2 = 4.7 kohm.",
+        "Find the output voltage of a voltage divider with Vin = 9 V, R1 = 10 kohm and R2 = 4.7 kohm, not "
+        "the current.",
+        "Two inductors of 2 mH and 3 mH are in series with no mutual inductance. Find the total inductance.",
+    };
+    for (const textbook::TextbookQuestion& q : textbook::textbook_questions) {
+        const std::string text = q.question;
+        const std::size_t cut = std::min(text.find(' ', text.size() / 2), text.size());
+        questions.push_back(text);
+        questions.push_back(text.substr(0, cut));
+        questions.push_back(text.substr(cut));
+    }
+    std::vector<std::string> answers;
+    for (const std::string& question : questions) answers.push_back(ask_json(model, question));
+    ::setenv("TN_ASK_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    std::vector<std::string> traced;
+    for (const std::string& question : questions) traced.push_back(ask_json(model, question));
+    (void)testing::internal::GetCapturedStderr();
+    ::unsetenv("TN_ASK_DEBUG");
+    for (std::size_t i = 0; i < questions.size(); ++i) EXPECT_EQ(answers[i], traced[i]) << questions[i];
 }
 
 TEST(AskEntry, DebugTraceOnlyForOne) {

@@ -14,12 +14,14 @@
 #include "ask/value_placer.hpp"
 #include "ask/word_scores.hpp"
 #include "ask_test_pack.hpp"
+#include "ee/subject.hpp"
 #include "json/json.hpp"
 #include "pack/pack.hpp"
 #include "placed_inputs.hpp"
 #include "search/number_scanners.hpp"
 #include "search/reading_index.hpp"
 #include "search/word_forms.hpp"
+#include "textbook_questions.hpp"
 
 namespace tn {
 namespace {
@@ -238,6 +240,27 @@ TEST(ValuePlacer, WordsReadWithoutTheIndexReadAlike) {
             EXPECT_EQ(a.placement_score, b.placement_score);
         }
     }
+}
+
+// The reader leaves out a reading that cannot reach half the score of a complete one, by the bound on
+// what placing the values adds to a capability's score: no procedure of the built-in pack may place any
+// question of the textbook table above it. The bound is reached too, so that it says something.
+TEST(ValuePlacer, NoPlacementScoresAboveItsBound) {
+    const SubjectModel& model = ee::subject_model();
+    const auto index = reading_index(model);
+    std::size_t reached = 0;
+    for (std::size_t q = 0; q < textbook::textbook_questions.size(); ++q) {
+        const std::string question = textbook::textbook_questions[q].question;
+        const std::vector<QuestionToken> tokens = tokenize_question(question);
+        const QuestionWords words = question_words_of(tokens, index.get());
+        for (const Procedure& procedure : model.pack->procedures) {
+            const CandidateReading read = place_values(*index, *model.pack, procedure, tokens, words);
+            const float bound = placement_score_bound(words, texts_of(*index, *model.pack, procedure));
+            EXPECT_LE(read.placement_score, bound) << procedure.key << ": " << question;
+            reached += read.placement_score == bound ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reached, 0U);
 }
 
 // The index files each operation phrase under its first word, and a conversion "to" a form under that
@@ -497,6 +520,36 @@ TEST(ValuePlacer, ContextWords) {
     // "load" counts 0.5 times its place's weight, an unweighted word fully, each once.
     EXPECT_FLOAT_EQ(context_score({{"load", 1.0f}, {"source", 1.5f}, {"load", 1.5f}}, load, weights), 2.0f);
     EXPECT_FLOAT_EQ(context_score({}, load, weights), 0.0f);
+}
+
+// "decays towards 0 V": the value approached is the final one, unless a value after "from" a few tokens
+// before starts the change; near the question's start there are fewer tokens before to look at.
+TEST(ValuePlacer, ChangeRolesOfValues) {
+    struct RoleCase {
+        std::string question;
+        std::size_t number;  // the Number token's place
+        std::string roles;   // its change roles, in order
+    };
+    const std::vector<RoleCase> cases = {
+        {"10 V, it decays towards 0 V", 6, "final "},
+        {"10 V it then decays towards 0 V", 6, "final "},
+        {"from 10 V it decays towards 0 V", 6, "final target "},
+        {"from 10 V it decays towards 0 V", 1, "initial "},
+        {"a 10 V supply, the output rises to 0 V", 9, ""},
+        {"it starts at 2 V and settles at 7 V", 3, "initial "},
+        {"it starts at 2 V and settles at 7 V", 8, "final "},
+    };
+    for (const RoleCase& c : cases) {
+        SCOPED_TRACE(c.question);
+        const std::vector<QuestionToken> tokens = tokenize_question(c.question);
+        ASSERT_LT(c.number, tokens.size());
+        ASSERT_EQ(tokens[c.number].kind, TokenKind::Number);
+        const QuestionWords words = question_words_of(tokens);
+        std::string roles;
+        for (const ContextWord& w : words.number_contexts[c.number])
+            if (w.word == "initial" || w.word == "final" || w.word == "target") roles += w.word + " ";
+        EXPECT_EQ(roles, c.roles);
+    }
 }
 
 TEST(ValuePlacer, SpecificWordsAndChoices) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -194,8 +195,15 @@ bool takes_in(const ReadingIndex& index, std::string_view key, std::span<const s
     return entry_has_word(index.entries, entry, normalise_word(words.front()));
 }
 
-void add_negation_doubt(const ReadingIndex& index, const std::vector<QuestionToken>& tokens,
-                        const std::vector<std::string>& said, std::vector<CandidateReading>& readings) {
+// A word that turns the question around, read before the readings are made, since it doubts them
+// by their capabilities alone.
+struct Negation {
+    std::string doubt{};
+    std::vector<std::string> ruled_out{};  // what "no" or "neglecting" rules out; none for another word
+};
+
+std::optional<Negation> read_negation(const std::vector<QuestionToken>& tokens,
+                                      const std::vector<std::string>& said) {
     const auto is_not = [](const QuestionToken& t) { return t.text == "NOT"; };
     std::vector<std::string> without_not;
     const bool has_not = std::ranges::any_of(tokens, is_not);
@@ -211,14 +219,24 @@ void add_negation_doubt(const ReadingIndex& index, const std::vector<QuestionTok
         if (!is_one_of(negation_words, word)) continue;
         // "don't cares", "don't-care terms": the name of the terms a minimisation may choose, no negation.
         if (word == "dont" && i + 1 < words.size() && words[i + 1].starts_with("care")) continue;
-        const std::string doubt =
-            fmt::format("the word '{}' changes the meaning in a way this reader does not read",
-                        written_word(word, tokens));
         const std::span<const std::string> ruled_out = ruled_out_words(words, i);
-        for (CandidateReading& r : readings)
-            if (ruled_out.empty() || takes_in(index, r.key, ruled_out)) r.doubts.push_back(doubt);
-        return;
+        return Negation{fmt::format("the word '{}' changes the meaning in a way this reader does not read",
+                                    written_word(word, tokens)),
+                        std::vector<std::string>(ruled_out.begin(), ruled_out.end())};
     }
+    return std::nullopt;
+}
+
+// Whether the negation doubts a reading of the capability of that key.
+bool negation_doubts(const ReadingIndex& index, const std::optional<Negation>& negation,
+                     std::string_view key) {
+    return negation && (negation->ruled_out.empty() || takes_in(index, key, negation->ruled_out));
+}
+
+void add_negation_doubt(const ReadingIndex& index, const std::optional<Negation>& negation,
+                        std::vector<CandidateReading>& readings) {
+    for (CandidateReading& r : readings)
+        if (negation_doubts(index, negation, r.key)) r.doubts.push_back(negation->doubt);
 }
 
 // A complete formula reading is preferred to every procedure reading.
@@ -253,9 +271,13 @@ std::string quoted_list(const std::vector<std::string>& texts) {
 }
 
 // Read on every call, so that a running program can be traced without a restart.
-void trace_readings(const std::vector<CandidateReading>& readings) {
+bool readings_traced() {
     const char* flag = std::getenv("TN_ASK_DEBUG");
-    if (flag == nullptr || std::string_view(flag) != "1") return;
+    return flag != nullptr && std::string_view(flag) == "1";
+}
+
+void trace_readings(const std::vector<CandidateReading>& readings) {
+    if (!readings_traced()) return;
     for (std::size_t i = 0; i < readings.size() && i < traced_readings_max; ++i) {
         const CandidateReading& r = readings[i];
         const std::string target = r.target ? "Some(" + quoted(*r.target) + ")" : "None";
@@ -278,12 +300,10 @@ void recycle_readings(std::vector<CandidateReading>&& readings) {
 
 // The best-scored procedures, at most 12 and none below 0.3 of the best score, each read by the
 // value placer; a procedure whose operation the question names is read wherever it scored.
-std::vector<CandidateReading> procedure_readings(const SubjectModel& model, const ReadingIndex& index,
-                                                 const std::vector<QuestionToken>& tokens,
-                                                 const QuestionWords& words,
-                                                 const std::vector<ScoredEntry>& scored,
-                                                 const std::vector<std::string>& notes,
-                                                 const NamedOperations& named) {
+std::vector<CandidateReading> procedure_readings(
+    const SubjectModel& model, const ReadingIndex& index, const std::vector<QuestionToken>& tokens,
+    const QuestionWords& words, const std::vector<ScoredEntry>& scored, const std::vector<std::string>& notes,
+    const NamedOperations& named, const std::optional<Negation>& negation) {
     std::vector<CandidateReading> readings = std::exchange(spare_readings, {});
     readings.clear();
     readings.reserve(std::min(scored.size(), candidate_entries_max) + named.keys.size());
@@ -292,6 +312,16 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
     // names by its symbol is read too, however its other words score.
     const std::string* yes_or_no =
         words.yes_or_no_word < tokens.size() ? &tokens[words.yes_or_no_word].lower : nullptr;
+    // A reading that cannot score half as much as a complete one already read is not read: the best
+    // complete reading scores at least as much as that one, so the reading comes after it, is not the
+    // first, and is no rival of it (choose_answer). That holds where no named operation changes the
+    // readings' scores afterwards (prefer_named_operations), for a reading that the negation leaves
+    // complete (add_negation_doubt); and where none is traced, which shows the first readings.
+    const bool leave_hopeless = named.keys.empty() && !readings_traced();
+    std::optional<float> complete_score;  // the best of a complete reading so far
+    // Where a named operation's family has a complete reading that places values, the readings of
+    // another family go (prefer_named_operations) and are not made.
+    bool named_family_kept = false;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         const std::string& key = index.entries[scored[i].entry].key;
         const bool best = i < candidate_entries_max && scored[i].score >= threshold;
@@ -305,10 +335,20 @@ std::vector<CandidateReading> procedure_readings(const SubjectModel& model, cons
         }
         if (procedure == nullptr) procedure = procedure_of(index, *model.pack, key);
         if (procedure == nullptr) continue;
+        if (named_family_kept && !of_named_family(*model.pack, named, key)) continue;
+        if (leave_hopeless && complete_score) {
+            const float most =
+                scored[i].score + placement_score_bound(words, texts_of(index, *model.pack, *procedure));
+            if (most > 0.0f && most * same_quantity_factor < *complete_score) continue;
+        }
         CandidateReading reading = place_values(index, *model.pack, *procedure, tokens, words, &named);
         reading.score = scored[i].score + reading.placement_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) reading.doubts.push_back(note);
+        if (is_complete(reading) && !negation_doubts(index, negation, key))
+            complete_score = std::max(complete_score.value_or(reading.score), reading.score);
+        named_family_kept = named_family_kept || (!named.keys.empty() && !readings_traced() &&
+                                                  keeps_named_family(*model.pack, named, reading));
         readings.push_back(std::move(reading));
     }
     return readings;
@@ -363,8 +403,9 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     if (!pack.relations.empty()) wording = read_wording(index, pack, tokens, scored);
     std::vector<CandidateReading> readings = std::move(wording.readings);
     const NamedOperations named = named_operations(index, pack, words);
+    const std::optional<Negation> negation = read_negation(tokens, words.said);
     std::vector<CandidateReading> read =
-        procedure_readings(model, index, tokens, words, scored, wording.notes, named);
+        procedure_readings(model, index, tokens, words, scored, wording.notes, named, negation);
     if (readings.empty()) {
         readings = std::move(read);
     } else {
@@ -373,7 +414,7 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     }
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
-    add_negation_doubt(index, tokens, words.said, readings);
+    add_negation_doubt(index, negation, readings);
     keep_formulas_when_one_is_complete(pack, readings);
     trace_readings(readings);
     AskResult result = choose_answer(model, index, readings, scored, wording.notes);

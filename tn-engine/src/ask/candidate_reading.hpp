@@ -25,6 +25,10 @@ struct CandidateReading {
     std::string_view said_name{};
 };
 
+// A reading whose score, so many times over, reaches the score of the best complete reading rivals
+// it where both ask for the same quantity (choose_answer); the reader reads no reading that cannot.
+inline constexpr float same_quantity_factor = 2.0f;
+
 // Only a complete reading is solved.
 bool is_complete(const CandidateReading& reading);
 // Score descending, then key ascending by bytes; stable.

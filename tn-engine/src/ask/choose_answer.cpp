@@ -17,8 +17,9 @@ namespace tn {
 namespace {
 
 constexpr float close_factor = 1.2f;
-constexpr float same_quantity_factor = 2.0f;
 constexpr float incomplete_lead_factor = 1.5f;
+// A close rival is one of the same quantity: procedure_readings leaves out what cannot be either.
+static_assert(close_factor <= same_quantity_factor);
 constexpr std::size_t out_of_scope_alternatives = 4;
 constexpr std::size_t needs_input_alternatives = 4;
 

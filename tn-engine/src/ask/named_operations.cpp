@@ -116,13 +116,30 @@ bool is_named(const NamedOperations& named, std::string_view key) {
     return std::ranges::find(named.keys, key) != named.keys.end();
 }
 
+bool of_named_family(const Pack& pack, const NamedOperations& named, std::string_view key) {
+    const Procedure* procedure = find_procedure(pack.procedures, key);
+    return procedure == nullptr ||
+           std::ranges::find(named.families, family(procedure->topic)) != named.families.end();
+}
+
+namespace {
+
+// A reading that places every stated value without a doubt.
+bool places_all(const CandidateReading& r) {
+    return r.unplaced == 0 && !r.inputs.empty() && r.doubts.empty();
+}
+
+}  // namespace
+
+bool keeps_named_family(const Pack& pack, const NamedOperations& named, const CandidateReading& reading) {
+    return is_complete(reading) && places_all(reading) && of_named_family(pack, named, reading.key);
+}
+
 void prefer_named_operations(const Pack& pack, const NamedOperations& named, float best_score,
                              std::vector<CandidateReading>& readings) {
     if (named.keys.empty()) return;
     const auto of_named_family = [&](const CandidateReading& r) {
-        const Procedure* procedure = find_procedure(pack.procedures, r.key);
-        return procedure == nullptr ||
-               std::ranges::find(named.families, family(procedure->topic)) != named.families.end();
+        return tn::of_named_family(pack, named, r.key);
     };
     // "A diode ... in series with a 1 kohm resistor": where no capability of the named families can
     // take the question's values, a complete reading of another family stays.
@@ -131,9 +148,6 @@ void prefer_named_operations(const Pack& pack, const NamedOperations& named, flo
     // "A silicon diode in series with a 1 kohm resistor is connected to a 5 V supply": so does a
     // reading that places every stated value without a doubt, where each of the named families leaves
     // some over; what it lacks is asked of the user.
-    const auto places_all = [](const CandidateReading& r) {
-        return r.unplaced == 0 && !r.inputs.empty() && r.doubts.empty();
-    };
     const bool family_places_all = std::ranges::any_of(
         readings, [&](const CandidateReading& r) { return of_named_family(r) && places_all(r); });
     const auto stays = [&](const CandidateReading& r) {

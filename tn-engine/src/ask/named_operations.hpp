@@ -27,6 +27,11 @@ NamedOperations named_operations(const ReadingIndex& index, const Pack& pack, co
 // everything the conversion gives, and says which conversion it is.
 bool operation_named(const ProcedureTexts& texts, const QuestionWords& words);
 bool is_named(const NamedOperations& named, std::string_view key);
+// Whether the capability of that key is of one of the named families, or none of the pack's procedures.
+bool of_named_family(const Pack& pack, const NamedOperations& named, std::string_view key);
+// A reading that prefer_named_operations keeps whatever else is read: one of a named family, complete,
+// that places values; beside it every reading of another family goes.
+bool keeps_named_family(const Pack& pack, const NamedOperations& named, const CandidateReading& reading);
 // Readings of another family go; the named capabilities' complete readings rise by the best score.
 void prefer_named_operations(const Pack& pack, const NamedOperations& named, float best_score,
                              std::vector<CandidateReading>& readings);

@@ -48,16 +48,20 @@ bool is_sentence_end(const QuestionToken& t) {
 
 }  // namespace
 
+// Every word of a question is looked up in these: in a table, not along the list.
 bool is_question_word(std::string_view lower) {
-    return is_one_of(question_words, lower);
+    static const WordTable table(question_words);
+    return table.contains(lower);
 }
 
 bool is_phrase_ending_verb(std::string_view lower) {
-    return is_one_of(phrase_ending_verbs, lower);
+    static const WordTable table(phrase_ending_verbs);
+    return table.contains(lower);
 }
 
 bool is_phrase_ending_participle(std::string_view lower) {
-    return is_one_of(phrase_ending_participles, lower);
+    static const WordTable table(phrase_ending_participles);
+    return table.contains(lower);
 }
 
 bool is_minimising_verb(std::string_view lower) {

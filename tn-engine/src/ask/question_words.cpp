@@ -182,9 +182,10 @@ void add_written_forms(const std::vector<QuestionToken>& tokens, QuestionWords& 
 
 // "charges from 0 V towards 10 V": where a value after "from" is followed within a few tokens by one
 // after "to", "toward" or "towards", the first is where a change starts and the second where it ends.
-// Whether the value at p ends a change "from X to Y": a value after "from" a few tokens before it.
+// Whether the value at p ends a change "from X to Y": a value after "from" a few tokens before it (from
+// the second token on, the first having no word before it).
 bool follows_from(const std::vector<QuestionToken>& tokens, std::size_t p) {
-    for (std::size_t k = p >= 6 ? p - 6 : 1; k + 1 < p; ++k)
+    for (std::size_t k = p >= 7 ? p - 6 : 1; k + 1 < p; ++k)
         if (tokens[k].kind == TokenKind::Number && tokens[k - 1].lower == "from") return true;
     return false;
 }

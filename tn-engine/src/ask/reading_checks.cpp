@@ -567,6 +567,14 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
                 asked_unit_end = i + 1 + u->token_count;
                 continue;
             }
+        // Of the symbols only an operator can be unmentioned, and of the words only one with pieces of its
+        // own that is neither a value's unit nor a count: every other token is passed by at once, before
+        // the checks below, which would all pass it by too.
+        const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
+        if (t.kind != TokenKind::Word ? !is_operator_symbol(t)
+                                      : after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
+                                            s.words.pieces[i].empty())
+            continue;
         // The request's own verb ("Represent -5 in ...") asks; it names nothing. Nor does a verb of what
         // the asked thing does ("How many roots lie in ...").
         if (i == s.words.request.first && t.kind == TokenKind::Word && is_question_word(t.lower)) continue;
@@ -602,7 +610,6 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
         // even where the vocabulary knows the word from elsewhere (the "amp" of op-amp); "three resistors":
         // a count says how many, not which capability. Right after the unit it names what the value is
         // of: "a 50 mH inductor" gives an inductance.
-        const bool after_number = i > 0 && s.tokens[i - 1].kind == TokenKind::Number;
         if (t.kind != TokenKind::Word || after_number || s.words.value_nouns[i] || s.words.number_words[i] ||
             is_own_symbol(s, t.lower) || s.written_words.contains(t.lower) || spells_input_symbols(s, t))
             continue;
@@ -612,9 +619,10 @@ std::optional<std::string> unmentioned_request_word(PlacerState& s, std::size_t 
             // "four-variable", "three-phase": a count says how many, as "three resistors" does.
             if (pieces.size() > 1 && count_word(pieces[k])) continue;
             // "the capacitor voltage" of an RC transient: the parts the capability's name says.
-            if (entry_has_piece(s, entry, i, k) || holds(operation, pieces[k]) ||
-                s.texts.named_words.contains(pieces[k]) || !is_telling_piece(s, i, pieces[k]) ||
-                is_target_piece(s, pieces[k]) || is_family_word(s, pieces[k]) ||
+            // The cheap looks first: most pieces are words too common to tell capabilities apart.
+            if (holds(operation, pieces[k]) || !is_telling_piece(s, i, pieces[k]) ||
+                s.texts.named_words.contains(pieces[k]) || is_family_word(s, pieces[k]) ||
+                entry_has_piece(s, entry, i, k) || is_target_piece(s, pieces[k]) ||
                 is_input_symbol_piece(s, pieces[k]))
                 continue;
             if (!s.words.initialisms.empty()) {
@@ -1289,15 +1297,19 @@ void check_siblings(PlacerState& s) {
     // "the characteristic equation": a keyword phrase of this capability said whole, which tells it
     // from a sibling that does not list it.
     std::vector<const std::string*> said_keywords;
-    for (const std::string& keyword : s.procedure.keywords)
-        if (keyword.find(' ') != std::string::npos && says_run(q, phrase_words(keyword)))
-            said_keywords.push_back(&keyword);
+    const std::vector<std::string>& keywords = s.procedure.keywords;
+    const bool phrased = s.texts.keyword_phrases.size() == keywords.size();
+    for (std::size_t k = 0; k < keywords.size(); ++k)
+        if (keywords[k].find(' ') != std::string::npos &&
+            says_run(q, phrased ? s.texts.keyword_phrases[k] : phrase_words(keywords[k])))
+            said_keywords.push_back(&keywords[k]);
     // "R1 = 47 ohms and R2 = 68 ohms in series": a unit written says its quantity, as "resistance" would.
     const auto unit_says = [&](const std::string& term) {
         return std::ranges::any_of(q.units, [&](const auto& placed) {
             const Dimension& d = placed.second.unit.dimension;
+            // The kind's name first: it rules out all kinds but one, each dimension being a dozen numbers.
             return d != Dimension{} && std::ranges::any_of(s.pack.kinds, [&](const auto& kind) {
-                       return kind.second.dimension == d && kind.second.name == term;
+                       return kind.second.name == term && kind.second.dimension == d;
                    });
         });
     };
@@ -1386,6 +1398,7 @@ void check_asked_phrase(PlacerState& s) {
     if (s.reading.target) {
         const std::size_t overlap =
             output == nullptr ? 0 : shared_word_count(asked, output_texts(s, *output).named_words);
+        // At most placement_score_bound, which the reader relies on to leave out hopeless readings.
         s.reading.placement_score = static_cast<float>(overlap);
         if (*s.reading.target == s.procedure.primary) s.reading.placement_score += primary_bonus;
         // "the steady-state error for a unit step input": what follows "for" is the condition given.
@@ -1571,6 +1584,15 @@ void use_result_decibels(PlacerState& s) {
 }
 
 }  // namespace
+
+float placement_score_bound(const QuestionWords& words, const ProcedureTexts& texts) {
+    // check_asked_phrase: the asked words that the target result's words share, and the bonus of the
+    // primary result.
+    std::size_t most = 0;
+    for (const OutputTexts& output : texts.outputs)
+        most = std::max(most, shared_word_count(words.asked_specific, output.named_words));
+    return static_cast<float>(most) + primary_bonus;
+}
 
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens) {

@@ -35,6 +35,9 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
                               const NamedOperations* named = nullptr);
 CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const Procedure& procedure,
                               const std::vector<QuestionToken>& tokens);
+// The largest placement_score that place_values gives a reading with these words of the procedure
+// that has these texts.
+float placement_score_bound(const QuestionWords& words, const ProcedureTexts& texts);
 
 // What the stages share while one question is read against one procedure.
 struct PlacerState {

@@ -115,6 +115,7 @@ InputTexts input_texts(const InputSpec& input, const Pack& pack) {
     InputTexts texts{input_words(input), input_words(input, pack), uni_lower(input.symbol)};
     const auto kind = pack.kinds.find(input.kind);
     if (kind != pack.kinds.end()) texts.kind_dimension = kind->second.dimension;
+    texts.dimensioned = texts.kind_dimension && *texts.kind_dimension != Dimension{};
     if ((input.type == InputType::Number || input.type == InputType::Integer) &&
         (kind == pack.kinds.end() || kind->second.dimension == Dimension{}))
         texts.meaning_unit = unit_of_meaning(input.meaning);
@@ -216,7 +217,11 @@ ProcedureTexts procedure_texts(const ReadingIndex& index, const Pack& pack, cons
     for (const std::string& word : name_head) texts.name_head_words.push_back(normalise_word(word));
     texts.name_terms = noun_terms(procedure.name);
     for (const NounTerm& t : texts.name_terms) texts.name_term_words.insert(t.term);
-    for (const std::string& k : procedure.keywords) insert_content_words(texts.keyword_words, k);
+    for (const std::string& k : procedure.keywords) {
+        insert_content_words(texts.keyword_words, k);
+        texts.keyword_phrases.push_back(k.find(' ') != std::string::npos ? phrase_words(k)
+                                                                         : std::vector<std::string>{});
+    }
     insert_content_words(texts.named_words, procedure.name);
     insert_content_words(texts.named_words, procedure.topic);
     texts.named_words.insert(texts.keyword_words.begin(), texts.keyword_words.end());

@@ -92,8 +92,9 @@ struct InputTexts {
     // The dimension of the input's quantity kind, none of one the pack does not know; the dimension
     // of its kind is asked of every input for every number, so it is looked up once, here.
     std::optional<Dimension> kind_dimension{};
+    bool dimensioned = false;             // kind_dimension is a dimension other than a pure number's
     const Dimension* dimension() const {  // none for a pure number as for an unknown kind
-        return kind_dimension && *kind_dimension != Dimension{} ? &*kind_dimension : nullptr;
+        return dimensioned ? &*kind_dimension : nullptr;
     }
 };
 struct OutputTexts {
@@ -127,7 +128,9 @@ struct ProcedureTexts {
     std::vector<NounTerm> name_terms{};           // noun_terms of the name
     WordSet name_term_words{};                    // their terms
     WordSet keyword_words{};                      // the keywords' content words
-    WordSet named_words{};                        // the name's, the topic's and the keywords'
+    // Parallel to the keywords: the phrase_words of a keyword of several words, none of one word.
+    std::vector<std::vector<std::string>> keyword_phrases{};
+    WordSet named_words{};  // the name's, the topic's and the keywords'
     // The words of the names in the same family of topics ("transients" of "transients / first-order
     // circuits"): the situation those capabilities share ("an RC circuit", "a unity-feedback system").
     WordSet family_words{};

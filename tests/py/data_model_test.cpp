@@ -5,155 +5,10 @@
 // orderings, no escapes beyond ASCII in a str's repr, refused list += str) are not rows here.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <span>
-#include <string_view>
-#include <vector>
-
-#include "op_cases.hpp"
-#include "py/boxes.hpp"
-#include "tn/builtins.hpp"
-#include "tn/format.hpp"
+#include "data_model_rows.hpp"
 
 namespace tn::test {
 namespace {
-
-// Containers that hold themselves, kept so that their cycles can be cut when a table is done.
-std::vector<RuntimeValue>& dm_cycles() {
-    static std::vector<RuntimeValue> held;
-    return held;
-}
-void dm_cut_cycles() {
-    for (const RuntimeValue& v : dm_cycles()) {
-        if (v.is(ValueKind::List)) value_list(v).items.clear();
-        if (v.is(ValueKind::Dict)) value_dict(v).items.clear();
-    }
-    dm_cycles().clear();
-}
-
-// l = [1]; l.append(l)
-RuntimeValue dm_list_holding_itself() {
-    RuntimeValue l = L({I(1)});
-    value_list(l).items.push_back(l);
-    dm_cycles().push_back(l);
-    return l;
-}
-// d = {'a': 1}; d['b'] = d
-RuntimeValue dm_dict_holding_itself() {
-    RuntimeValue d = D({{S("a"), I(1)}});
-    dict_set_item(d, S("b"), d);
-    dm_cycles().push_back(d);
-    return d;
-}
-// l = []; t = (l,); l.append(t); t
-RuntimeValue dm_tuple_in_its_list() {
-    RuntimeValue l = L({});
-    RuntimeValue t = T({l});
-    value_list(l).items.push_back(t);
-    dm_cycles().push_back(l);
-    return t;
-}
-// l = []; l.append({'l': l}); l
-RuntimeValue dm_list_in_its_dict() {
-    RuntimeValue l = L({});
-    value_list(l).items.push_back(D({{S("l"), l}}));
-    dm_cycles().push_back(l);
-    return l;
-}
-// [[...[]...]] with n pairs of brackets around the innermost empty list
-RuntimeValue dm_nested_list(int n) {
-    RuntimeValue v = L({});
-    for (int i = 0; i < n; ++i) v = L({v});
-    return v;
-}
-
-// The entries as python3 spells them, each giving a value
-ValueResult dm_eq(const RuntimeValue& a, const RuntimeValue& b) {
-    return RuntimeValue::boolean(value_eq(a, b));
-}
-ValueResult dm_ne(const RuntimeValue& a, const RuntimeValue& b) {
-    return RuntimeValue::boolean(!value_eq(a, b));
-}
-ValueResult dm_gt(const RuntimeValue& a, const RuntimeValue& b) {
-    return value_lt(b, a);
-}
-ValueResult dm_ge(const RuntimeValue& a, const RuntimeValue& b) {
-    return value_le(b, a);
-}
-ValueResult dm_truth(const RuntimeValue& a) {
-    return RuntimeValue::boolean(value_truthy(a));
-}
-ValueResult dm_contains(const RuntimeValue& container, const RuntimeValue& item) {
-    TN_TRY(const bool found, value_contains(container, item));
-    return RuntimeValue::boolean(found);
-}
-// (a > b) - (a < b)
-ValueResult dm_compare(const RuntimeValue& a, const RuntimeValue& b) {
-    TN_TRY(const Ordering order, value_compare(a, b));
-    return RuntimeValue::integer(static_cast<int>(order));
-}
-ValueResult dm_repr(const RuntimeValue& v) {
-    return make_str(value_repr(v));
-}
-ValueResult dm_str(const RuntimeValue& v) {
-    return make_str(value_str(v));
-}
-ValueResult dm_method(const RuntimeValue& receiver, std::string_view name, std::vector<RuntimeValue> args) {
-    return call_method(receiver, name, args);
-}
-ValueResult dm_min(std::vector<RuntimeValue> args) {
-    return builtin_min_max(args, false);
-}
-ValueResult dm_max(std::vector<RuntimeValue> args) {
-    return builtin_min_max(args, true);
-}
-ValueResult dm_zip(std::vector<RuntimeValue> args) {
-    return builtin_zip(args);
-}
-ValueResult dm_format(const RuntimeValue& v, std::string_view spec) {
-    return format_value(v, spec);
-}
-// x += y, giving x
-ValueResult dm_iadd(const RuntimeValue& x, const RuntimeValue& y) {
-    return value_iadd(x, y);
-}
-// c[k] = v, giving c
-ValueResult dm_setitem(const RuntimeValue& c, const RuntimeValue& k, const RuntimeValue& v) {
-    TN_TRY(value_setitem(c, k, v));
-    return c;
-}
-ValueResult dm_combinations(const RuntimeValue& items, const RuntimeValue& r) {
-    return itertools_combinations(items, r);
-}
-ValueResult dm_real(const RuntimeValue& v) {
-    return attr_real(v);
-}
-ValueResult dm_imag(const RuntimeValue& v) {
-    return attr_imag(v);
-}
-// An operand made by another entry; such rows are chosen so that it succeeds.
-RuntimeValue dm_unwrapped(const ValueResult& r) {
-    return r ? *r : make_str(r.error().debug_text());
-}
-
-struct DataModelRow {
-    std::string_view python3;
-    std::string_view call;
-    ValueResult (*run)();
-};
-// A row from python3's text and the call, which is also the row's name in a failure.
-#define TN_DATA_MODEL_ROW(python3, ...)                    \
-    {                                                      \
-        python3, #__VA_ARGS__, +[] { return __VA_ARGS__; } \
-    }
-
-void expect_rows(std::span<const DataModelRow> rows) {
-    for (const DataModelRow& row : rows) {
-        SCOPED_TRACE(row.call);
-        EXPECT_EQ(shown(row.run()), row.python3);
-    }
-    dm_cut_cycles();
-}
 
 // Equality, a == b, between numbers of every kind (exact between integers and floats), containers and None
 TEST(DataModel, EqualityAcrossKinds) {
@@ -192,7 +47,7 @@ TEST(DataModel, EqualityAcrossKinds) {
         TN_DATA_MODEL_ROW("Bool True", dm_ne(F(nan), F(nan))),
         TN_DATA_MODEL_ROW("Bool True", dm_ne(I(1), S("1"))),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // Ordering: <, <=, > and >=, and the three-way order behind sorted()
@@ -235,7 +90,7 @@ TEST(DataModel, OrderingAcrossKinds) {
         TN_DATA_MODEL_ROW("Int 0", dm_compare(L({I(1), I(2)}), L({I(1), I(2)}))),
         TN_DATA_MODEL_ROW("Int 0", dm_compare(T({}), T({}))),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // Truth, bool(x), of each kind
@@ -258,7 +113,7 @@ TEST(DataModel, Truth) {
         TN_DATA_MODEL_ROW("Bool True", dm_truth(Pow2(64))),
         TN_DATA_MODEL_ROW("Bool False", dm_truth(N())),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // The arithmetic operators on operands of two kinds: the kind and value of the result
@@ -365,7 +220,7 @@ TEST(DataModel, MixedOperands) {
         TN_DATA_MODEL_ROW("Int -2", value_invert(B(true))),
         TN_DATA_MODEL_ROW("Int 0", value_invert(I(-1))),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // List and tuple methods by name
@@ -401,7 +256,7 @@ TEST(DataModel, ListAndTupleMethods) {
         TN_DATA_MODEL_ROW("Int 1", dm_method(T({I(1), I(2)}), "index", {I(2)})),
         TN_DATA_MODEL_ROW("Int 1", dm_method(T({I(1), I(2)}), "count", {I(2)})),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // Dict methods, d[k] and item assignment
@@ -436,7 +291,7 @@ TEST(DataModel, DictMethodsAndSubscripts) {
         TN_DATA_MODEL_ROW("Index", dm_setitem(L({I(0), I(1)}), I(2), S("x"))),
         TN_DATA_MODEL_ROW("Index", dm_setitem(L({I(0), I(1)}), I(-3), S("x"))),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // Set methods and the set operators
@@ -478,7 +333,7 @@ TEST(DataModel, SetMethodsAndOperators) {
         TN_DATA_MODEL_ROW("Dict {'a': 2, 'b': 3}",
                           value_or(D({{S("a"), I(1)}}), D({{S("a"), I(2)}, {S("b"), I(3)}}))),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // The builtins len, in, subscripts, slices, sorted, min, max, sum, zip, enumerate, set(), += and repr
@@ -573,7 +428,7 @@ TEST(DataModel, ContainerBuiltins) {
         TN_DATA_MODEL_ROW("Str '\\'\\\\\\'\"\\''", dm_repr(S("'\""))),
         TN_DATA_MODEL_ROW("Str \"'\\\\\\\\'\"", dm_repr(S("\\"))),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // Containers that hold themselves and lists nested deep
@@ -604,7 +459,7 @@ TEST(DataModel, SelfHoldingContainers) {
         TN_DATA_MODEL_ROW("Other(\"maximum recursion depth exceeded in comparison\")",
                           dm_max({dm_list_holding_itself(), dm_list_holding_itself()})),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // int(), int(x, base), float(), complex(), Fraction() and abs()
@@ -727,7 +582,7 @@ TEST(DataModel, NumberConversions) {
         TN_DATA_MODEL_ROW("Float nan", builtin_abs(F(-nan))),
         TN_DATA_MODEL_ROW("Int 1", builtin_abs(B(true))),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // The builtins combinations, .real, .imag, str() and repr() of numbers, conjugate
@@ -770,7 +625,7 @@ TEST(DataModel, AttributesAndTexts) {
         TN_DATA_MODEL_ROW("Fraction Fraction(1, 2)", dm_method(Q(1, 2), "conjugate", {})),
         TN_DATA_MODEL_ROW("Float 1.5", dm_method(F(1.5), "conjugate", {})),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // The 4300-digit limit of integer text both ways, and big integers beside floats
@@ -830,7 +685,7 @@ TEST(DataModel, IntegerTextLimit) {
         TN_DATA_MODEL_ROW("Overflow", value_add(Pow10(400), F(1.0))),
         TN_DATA_MODEL_ROW("Overflow", value_mul(Pow10(400), F(0.0))),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // Bools as operands: which results stay bools
@@ -878,7 +733,7 @@ TEST(DataModel, BoolOperands) {
         TN_DATA_MODEL_ROW("Bool True", dm_max({B(true), I(1)})),
         TN_DATA_MODEL_ROW("Int 1", dm_min({I(1), B(true)})),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
 }
 
 // Positions, counts and format widths at the ends of the 64-bit range
@@ -917,10 +772,114 @@ TEST(DataModel, ExtremeArguments) {
         TN_DATA_MODEL_ROW("Value(\"precision too big\")", dm_format(I(1), ",.9223372036854775807f")),
         TN_DATA_MODEL_ROW("Str '\\x05'", dm_format(I(5), "c")),
     };
-    expect_rows(rows);
+    dm_expect_rows(rows);
+}
+
+// Integers and fractions beside floats at the borders of 2**53, 2**63, 2**64 and the float range
+TEST(DataModel, IntegersBesideFloats) {
+    const DataModelRow rows[] = {
+        TN_DATA_MODEL_ROW("BigInt 9223372036854775808", builtin_int(F(9223372036854775807.0))),
+        TN_DATA_MODEL_ROW("Int -9223372036854775808", builtin_int(F(-9223372036854775808.0))),
+        TN_DATA_MODEL_ROW("Int 9200000000000000000", builtin_int(F(9.2e18))),
+        TN_DATA_MODEL_ROW("Int -9200000000000000000", builtin_int(F(-9.2e18))),
+        TN_DATA_MODEL_ROW("BigInt 9300000000000000000", builtin_int(F(9.3e18))),
+        TN_DATA_MODEL_ROW(
+            "BigInt 179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368",
+            builtin_int(F(1.7976931348623157e308))),
+        TN_DATA_MODEL_ROW("Int 4503599627370495", builtin_int(F(4503599627370495.5))),
+        TN_DATA_MODEL_ROW("Int 0", builtin_int(F(-0.9999999999999999))),
+        TN_DATA_MODEL_ROW("Float 9007199254740992.0", builtin_float(Pow2(53, 1))),
+        TN_DATA_MODEL_ROW("Float 9007199254740996.0", builtin_float(Pow2(53, 3))),
+        TN_DATA_MODEL_ROW("Float 1.8446744073709552e+19", builtin_float(Pow2(64, 1))),
+        TN_DATA_MODEL_ROW("Float 9007199254740992.0", builtin_float(Big("9007199254740993"))),
+        TN_DATA_MODEL_ROW("Float -9007199254740996.0", builtin_float(Big("-9007199254740995"))),
+        TN_DATA_MODEL_ROW("Overflow", builtin_float(Pow2(1024, -1))),
+        TN_DATA_MODEL_ROW(
+            "Float 1.7976931348623157e+308",
+            builtin_float(Big(
+                "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497791"))),
+        TN_DATA_MODEL_ROW(
+            "Overflow",
+            builtin_float(Big(
+                "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497792"))),
+        TN_DATA_MODEL_ROW("Float 9007199254740992.0", value_add(Pow2(53, 1), F(0.0))),
+        TN_DATA_MODEL_ROW("Overflow", value_add(Pow2(1024), F(0.0))),
+        TN_DATA_MODEL_ROW("Float inf", value_mul(Pow2(1023), F(2.0))),
+        TN_DATA_MODEL_ROW("Float 1.8446744073709552e+19", value_sub(Pow2(64), F(1.0))),
+        TN_DATA_MODEL_ROW("Float 2.0", value_truediv(Pow2(1100), Pow2(1099, 1))),
+        TN_DATA_MODEL_ROW("Float 3.843071682022823e+17", value_truediv(Pow2(60, 1), I(3))),
+        TN_DATA_MODEL_ROW("Float 1.8446744073709552e+19", value_truediv(Pow2(64, 1), I(1))),
+        TN_DATA_MODEL_ROW("Float 9.223372036854776e+18", value_truediv(Big("-9223372036854775809"), I(-1))),
+        TN_DATA_MODEL_ROW("Int -6148914691236517206", value_floordiv(Pow2(64), I(-3))),
+        TN_DATA_MODEL_ROW("Int -2", value_mod(Pow2(64), I(-3))),
+        TN_DATA_MODEL_ROW("Int -6148914691236517206", value_floordiv(NegPow2(64), I(3))),
+        TN_DATA_MODEL_ROW("Int 2", value_mod(NegPow2(64), I(3))),
+        TN_DATA_MODEL_ROW("Int 0", value_floordiv(I(7), Pow2(64))),
+        TN_DATA_MODEL_ROW("Int -7", value_mod(I(-7), NegPow2(64))),
+        TN_DATA_MODEL_ROW("BigInt 55340232221128654848", value_floordiv(Pow2(64), Q(1, 3))),
+        TN_DATA_MODEL_ROW("Fraction Fraction(0, 1)", value_mod(Pow2(64), Q(2, 3))),
+        TN_DATA_MODEL_ROW("Float inf", value_floordiv(F(1e300), F(1e-300))),
+        TN_DATA_MODEL_ROW("Float 4.891554850853602e-301", value_mod(F(1e300), F(1e-300))),
+        TN_DATA_MODEL_ROW("Float -3.3333333333333335e+299", value_floordiv(F(-1e300), F(3.0))),
+        TN_DATA_MODEL_ROW("Float -inf", value_mod(F(5.0), F(-inf))),
+        TN_DATA_MODEL_ROW("Float inf", value_mod(F(-5.0), F(inf))),
+        TN_DATA_MODEL_ROW("Float -1.0", value_floordiv(F(5.0), F(-inf))),
+        TN_DATA_MODEL_ROW("Float -1.0", value_floordiv(F(-5.0), F(inf))),
+        TN_DATA_MODEL_ROW("Float nan", value_mod(F(inf), F(inf))),
+        TN_DATA_MODEL_ROW("Float -0.0", value_floordiv(F(0.0), F(-inf))),
+        TN_DATA_MODEL_ROW("Float nan", value_mod(F(1.0), F(nan))),
+        TN_DATA_MODEL_ROW("Bool False", value_lt(Pow2(63), F(9223372036854775807.0))),
+        TN_DATA_MODEL_ROW("Bool True", value_le(I(9223372036854775807), F(9223372036854775807.0))),
+        TN_DATA_MODEL_ROW("Bool True", value_lt(NegPow2(63, 1), F(-9223372036854775808.0))),
+        TN_DATA_MODEL_ROW("Bool False", dm_eq(NegPow2(63, 1), F(-9223372036854775808.0))),
+        TN_DATA_MODEL_ROW("Bool False", dm_eq(Pow2(64, 1), F(18446744073709551616.0))),
+        TN_DATA_MODEL_ROW("Int 0", dm_compare(Q(1, 3), Q(1, 3))),
+        TN_DATA_MODEL_ROW("Int -1", dm_compare(Q(-1, 3), F(-0.3333333333333333))),
+        TN_DATA_MODEL_ROW("Int 1", dm_compare(Pow2(2000), F(1e308))),
+        TN_DATA_MODEL_ROW("Int -1", dm_compare(F(-inf), NegPow2(2000))),
+        TN_DATA_MODEL_ROW("Bool True", dm_eq(Q(1, 2), C(0.5, 0))),
+        TN_DATA_MODEL_ROW("Float 1.3333333333333333", value_add(Q(1, 3), F(1.0))),
+        TN_DATA_MODEL_ROW("Float 1.0", value_mul(Q(1, 3), F(3.0))),
+        TN_DATA_MODEL_ROW("ZeroDivision", value_truediv(Q(1, 3), F(0.0))),
+        TN_DATA_MODEL_ROW("Float 3.0", value_truediv(F(1.0), Q(1, 3))),
+        TN_DATA_MODEL_ROW("Fraction Fraction(-2, 3)", value_sub(Q(1, 3), B(true))),
+        TN_DATA_MODEL_ROW("Fraction Fraction(55340232221128654849, 3)", value_add(Q(1, 3), Pow2(64))),
+        TN_DATA_MODEL_ROW("Int 7", value_floordiv(Q(7, 2), Q(1, 2))),
+        TN_DATA_MODEL_ROW("Fraction Fraction(1, 6)", value_mod(Q(-7, 2), Q(1, 3))),
+        TN_DATA_MODEL_ROW("ZeroDivision", value_mod(Q(7, 2), F(0.0))),
+        TN_DATA_MODEL_ROW("ZeroDivision", value_floordiv(Q(7, 2), I(0))),
+        TN_DATA_MODEL_ROW("Fraction Fraction(7, 2)", builtin_abs(Q(-7, 2))),
+        TN_DATA_MODEL_ROW("Fraction Fraction(7, 2)", value_neg(Q(-7, 2))),
+    };
+    dm_expect_rows(rows);
+}
+
+// str.translate with tables of every kind of value
+TEST(DataModel, StrTranslate) {
+    const DataModelRow rows[] = {
+        TN_DATA_MODEL_ROW("Str 'xbc'", dm_method(S("abc"), "translate", {D({{I(97), S("x")}})})),
+        TN_DATA_MODEL_ROW("Str 'Bc'", dm_method(S("abc"), "translate", {D({{I(97), N()}, {I(98), I(66)}})})),
+        TN_DATA_MODEL_ROW("Str 'fbc'", dm_method(S("abc"), "translate", {D({{F(97.0), S("f")}})})),
+        TN_DATA_MODEL_ROW("Str 'abc'", dm_method(S("abc"), "translate", {D({{B(true), S("t")}})})),
+        TN_DATA_MODEL_ROW("Str 'atc'", dm_method(S("a\x01"
+                                                   "c"),
+                                                 "translate", {D({{B(true), S("t")}})})),
+        TN_DATA_MODEL_ROW("Str 'abc'", dm_method(S("abc"), "translate", {D({{S("a"), S("x")}})})),
+        TN_DATA_MODEL_ROW("Str 'xyzb'",
+                          dm_method(S("abc"), "translate", {D({{I(97), S("xyz")}, {I(99), S("")}})})),
+        TN_DATA_MODEL_ROW("Str 'hello'", dm_method(S("héllo"), "translate", {D({{I(233), I(101)}})})),
+        TN_DATA_MODEL_ROW("Type(\"character mapping must return integer, None or str\")",
+                          dm_method(S("abc"), "translate", {D({{I(97), F(1.0)}})})),
+        TN_DATA_MODEL_ROW("Type(\"character mapping must return integer, None or str\")",
+                          dm_method(S("abc"), "translate", {D({{I(97), L({})}})})),
+        TN_DATA_MODEL_ROW("Str 'qbc'", dm_method(S("abc"), "translate", {D({{Q(97, 1), S("q")}})})),
+        TN_DATA_MODEL_ROW("Str 'cbc'", dm_method(S("abc"), "translate", {D({{C(97, 0), S("c")}})})),
+        TN_DATA_MODEL_ROW("Str ''", dm_method(S(""), "translate", {D({{I(97), S("x")}})})),
+        TN_DATA_MODEL_ROW("Str 'abc'", dm_method(S("abc"), "translate", {D({})})),
+        TN_DATA_MODEL_ROW("Str 'smile'", dm_method(S("😀"), "translate", {D({{I(128512), S("smile")}})})),
+    };
+    dm_expect_rows(rows);
 }
 
 }  // namespace
 }  // namespace tn::test
-
-#undef TN_DATA_MODEL_ROW

@@ -149,6 +149,8 @@ TEST(ValueCompare, NestingPastTheRecursionLimitFails) {
     const CompareCase cases[] = {
         {"l < m, each holding itself", a, b, std::nullopt, too_deep},
         {"[l] < [m]", L({a}), L({b}), std::nullopt, too_deep},
+        // python3 finds l[1] is l and goes on, as equality finds the one box
+        {"l against itself", a, a, Ordering::Equal, {}},
         {"lists 300000 deep", nested_sequence(300000, false), nested_sequence(300000, false), std::nullopt,
          too_deep},
         {"tuples 300000 deep", nested_sequence(300000, true), nested_sequence(300000, true), std::nullopt,

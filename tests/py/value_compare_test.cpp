@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "py/boxes.hpp"
 #include "py/value_compare.hpp"
 #include "py/value_text.hpp"
 #include "test_values.hpp"
+#include "tn/builtins.hpp"
 
 namespace tn {
 namespace {
@@ -81,6 +83,18 @@ struct CompareCase {
     RuntimeError error;
 };
 
+void expect_compare(const CompareCase& c) {
+    SCOPED_TRACE(c.name);
+    const auto got = value_compare(c.a, c.b);
+    if (c.order) {
+        ASSERT_TRUE(got) << got.error().debug_text();
+        EXPECT_EQ(*got, *c.order);
+    } else {
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error(), c.error);
+    }
+}
+
 TEST(ValueCompare, GeneralOrdering) {
     const RuntimeError not_ordered = RuntimeError::type("'<' not supported");
     const CompareCase cases[] = {
@@ -114,17 +128,50 @@ TEST(ValueCompare, GeneralOrdering) {
         {"[1] < (1,)", L({I(1)}), T({I(1)}), std::nullopt, not_ordered},
         {"complex < complex", C(1, 0), C(2, 0), std::nullopt, not_ordered},
     };
-    for (const CompareCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto got = value_compare(c.a, c.b);
-        if (c.order) {
-            ASSERT_TRUE(got) << got.error().debug_text();
-            EXPECT_EQ(*got, *c.order);
-        } else {
-            ASSERT_FALSE(got);
-            EXPECT_EQ(got.error(), c.error);
-        }
-    }
+    for (const CompareCase& c : cases) expect_compare(c);
+}
+
+// A list or tuple nested n deep around an empty one: [[...[]...]].
+RuntimeValue nested_sequence(int n, bool tuples) {
+    RuntimeValue v = tuples ? T({}) : L({});
+    for (int i = 0; i < n; ++i) v = tuples ? T({v}) : L({v});
+    return v;
+}
+
+TEST(ValueCompare, NestingPastTheRecursionLimitFails) {
+    // python3 -c "l = [1]; l.append(l); m = [1]; m.append(m); l < m" and the same for
+    // sequences nested 300000 deep: RecursionError, where the stack used to run out.
+    const RuntimeError too_deep = RuntimeError::other("maximum recursion depth exceeded in comparison");
+    const RuntimeValue a = L({I(1)});
+    const RuntimeValue b = L({I(1)});
+    value_list(a).items.push_back(a);
+    value_list(b).items.push_back(b);
+    const CompareCase cases[] = {
+        {"l < m, each holding itself", a, b, std::nullopt, too_deep},
+        {"[l] < [m]", L({a}), L({b}), std::nullopt, too_deep},
+        // python3 finds l[1] is l and goes on, as equality finds the one box
+        {"l against itself", a, a, Ordering::Equal, {}},
+        {"lists 300000 deep", nested_sequence(300000, false), nested_sequence(300000, false), std::nullopt,
+         too_deep},
+        {"tuples 300000 deep", nested_sequence(300000, true), nested_sequence(300000, true), std::nullopt,
+         too_deep},
+        // python3: equal below its limit, and decided at the first level where they differ
+        {"lists 990 deep", nested_sequence(990, false), nested_sequence(990, false), Ordering::Equal, {}},
+        {"3000 deep against 3 deep",
+         nested_sequence(3000, false),
+         nested_sequence(3, false),
+         Ordering::Greater,
+         {}},
+    };
+    for (const CompareCase& c : cases) expect_compare(c);
+    const auto less = value_lt(a, b);
+    ASSERT_FALSE(less);
+    EXPECT_EQ(less.error(), too_deep);
+    const auto sorted = builtin_sorted(L({a, b}));
+    ASSERT_FALSE(sorted);
+    EXPECT_EQ(sorted.error(), too_deep);
+    value_list(a).items.clear();
+    value_list(b).items.clear();
 }
 
 TEST(NumericViews, ToDoubleAndRationals) {

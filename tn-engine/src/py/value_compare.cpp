@@ -161,7 +161,20 @@ Result<Ordering, RuntimeError> compare_doubles(double x, double y) {
     return x < y ? Ordering::Less : x > y ? Ordering::Greater : Ordering::Equal;
 }
 
+// Sequences nested deeper than Python's recursion limit, or a list that holds
+// itself, end in Python's RecursionError instead of exhausting the stack.
+constexpr int max_compare_depth = 1000;
+thread_local int compare_depth = 0;
+
+struct CompareDepthGuard {
+    CompareDepthGuard() { ++compare_depth; }
+    ~CompareDepthGuard() { --compare_depth; }
+};
+
 Result<Ordering, RuntimeError> compare_sequences(const RuntimeValue& a, const RuntimeValue& b) {
+    if (compare_depth >= max_compare_depth)
+        return tn::unexpected(RuntimeError::other("maximum recursion depth exceeded in comparison"));
+    CompareDepthGuard guard;
     TN_TRY(auto xs, value_collect(a));
     TN_TRY(auto ys, value_collect(b));
     const std::size_t n = std::min(xs.size(), ys.size());

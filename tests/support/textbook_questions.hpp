@@ -6839,6 +6839,27 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "transformer",
      Read::solved,
      {{"Rin", "400.0"}, {"turns_ratio", "10.0"}}},
+    // Taking a pattern's two's complement negates it in as many bits; a number given a width is decimal.
+    {"Find the 2's complement of 00101101.",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "11010011"}, {"unsigned", "211.0"}}},
+    {"Obtain the two's complement of the binary number 1011.",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "0101"}, {"unsigned", "5.0"}}},
+    {"Find the 2s complement of 1000",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "1000"}, {"unsigned", "8.0"}}},
+    {"Find the two's complement of 100 in 8 bits.",
+     "twos_complement_encode",
+     Read::solved,
+     {{"pattern", "01100100"}, {"unsigned", "100.0"}}},
+    {"What is the decimal value of the 2's complement number 11010011?",
+     "twos_complement_decode",
+     Read::solved,
+     {{"value", "-45.0"}}},
 };
 // clang-format on
 

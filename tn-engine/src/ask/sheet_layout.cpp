@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -644,6 +645,66 @@ void drop_algebra_methods(Tokens& tokens) {
     }
 }
 
+// "Find the 2's complement of 00101101.": taking a pattern's two's complement negates it in as many
+// bits, which is the pattern of minus its value: "-45 in 8-bit two's complement" (11010011). A pattern
+// whose value is asked ("the decimal value of the 2's complement number 11010011") is read as it stands,
+// and so is a number given a width ("the two's complement of 100 in 8 bits"), which is a decimal one.
+void read_complements_of_patterns(Tokens& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (sheet_word_at(tokens, i, "decimal") || sheet_word_at(tokens, i, "value") ||
+            sheet_word_at(tokens, i, "equivalent") || sheet_word_at(tokens, i, "signed") ||
+            sheet_word_at(tokens, i, "bit") || sheet_word_at(tokens, i, "bits"))
+            return;
+    }
+    for (std::size_t i = 1; i + 2 < tokens.size(); ++i) {
+        if (!sheet_word_at(tokens, i, "complement") || !sheet_word_at(tokens, i + 1, "of")) continue;
+        // "2's", "two's", "twos", "2s" (a number and an "s")
+        std::size_t first = i - 1;
+        const QuestionToken& two = tokens[first];
+        const bool written = two.kind == TokenKind::Word &&
+                             (two.lower == "2's" || two.lower == "two's" || two.lower == "twos" ||
+                              two.lower == "2’s" || two.lower == "two’s");
+        const bool spaced = first > 0 && sheet_word_at(tokens, first, "s") && !tokens[first].space_before &&
+                            tokens[first - 1].kind == TokenKind::Number && tokens[first - 1].text == "2";
+        if (!written && !spaced) continue;
+        if (spaced) --first;
+        std::size_t k = i + 2;
+        if (sheet_word_at(tokens, k, "the")) ++k;
+        if (sheet_word_at(tokens, k, "binary")) ++k;
+        if (sheet_word_at(tokens, k, "number") || sheet_word_at(tokens, k, "word") ||
+            sheet_word_at(tokens, k, "pattern"))
+            ++k;
+        if (k >= tokens.size() || tokens[k].kind != TokenKind::Number) continue;
+        const std::string& bits = tokens[k].typed.empty() ? tokens[k].text : tokens[k].typed;
+        if (bits.size() < 3 || bits.size() > 63 ||
+            !std::ranges::all_of(bits, [](char c) { return c == '0' || c == '1'; }))
+            continue;
+        // The value whose pattern is the negation: -u, or 2^n - u past the middle, so that 1000 stays 1000.
+        const std::uint64_t u = std::stoull(bits, nullptr, 2);
+        const std::uint64_t half = std::uint64_t{1} << (bits.size() - 1);
+        const long long value = u <= half ? -static_cast<long long>(u) : static_cast<long long>(2 * half - u);
+        const std::string typed = typed_words(tokens, first, k + 1 - first);
+        const bool space = tokens[first].space_before;
+        Tokens words;
+        QuestionToken number = implied_token(TokenKind::Number, fmt::format("{}", value), space);
+        number.number = static_cast<double>(value);
+        number.implied = false;
+        number.typed = typed;
+        words.push_back(std::move(number));
+        words.push_back(implied_token(TokenKind::Word, "in", true));
+        QuestionToken count = implied_token(TokenKind::Number, fmt::format("{}", bits.size()), true);
+        count.number = static_cast<double>(bits.size());
+        words.push_back(std::move(count));
+        words.push_back(implied_token(TokenKind::Symbol, "-", false));
+        words.push_back(implied_token(TokenKind::Word, "bit", false));
+        words.push_back(implied_token(TokenKind::Word, "two's", true));
+        words.push_back(implied_token(TokenKind::Word, "complement", true));
+        erase_tokens(tokens, first, k + 1 - first);
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(first), words.begin(), words.end());
+        return;
+    }
+}
+
 // "of Fig. 2.3", "(see Figure 4)", "Refer to Figure 4.": the figure a sheet prints the circuit in; its
 // number is no value of the circuit.
 void drop_figure_references(Tokens& tokens) {
@@ -953,7 +1014,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     bool subscript = false, constants = false, trail = false, figure = false, part = false, peak = false,
          bracket = false, lines = false, instant = false, taken = false, angle = false, what = false,
          opener = false, precision = false, answer = false, unit = false, after = false, set_off = false,
-         each = false, article = false, algebra = false, jw = false;
+         each = false, article = false, algebra = false, jw = false, complement = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const QuestionToken& t = tokens[i];
         if (t.kind == TokenKind::List) {
@@ -1008,7 +1069,10 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
                 taken = taken || w == "take";
                 constants = constants || w == "tau";
                 break;
-            case 'c': constants = constants || w == "constants" || w == "constant"; break;
+            case 'c':
+                constants = constants || w == "constants" || w == "constant";
+                complement = complement || w == "complement";
+                break;
             case 'r':
                 opener = opener || w == "required";
                 answer = answer || is_one_of(answer_words, w);
@@ -1024,6 +1088,7 @@ void read_sheet_layout(std::vector<QuestionToken>& tokens, const Pack& pack) {
     if (trail) drop_answers_and_marks(tokens);
     if (figure) drop_figure_references(tokens);
     if (algebra) drop_algebra_methods(tokens);
+    if (complement) read_complements_of_patterns(tokens);
     if (jw) read_functions_of_jw(tokens);
     if (part) read_part_notes(tokens);
     if (peak) read_peak_to_peak(tokens);

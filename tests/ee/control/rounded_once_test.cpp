@@ -27,4 +27,30 @@ TEST(SecondOrderStepRoundedOnce, TextbookInputsGiveTheNearestDouble) {
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }
 
+// The 10 % and 90 % times, the rise time between them and the 2 % settling time, each the double nearest
+// the exact crossing of the response (mpmath's root at 96 digits from the answer's own time).
+TEST(SecondOrderStepRoundedOnce, CrossingTimesAreTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"second_order_step", R"({"zeta":"0.5","wn":"4 rad/s"})",
+         "t10=0.12205732395184546; t90=0.5314505607839324; rise_time=0.4093932368320869; "
+         "settling_time=2.0190872434819993"},
+        {"second_order_step", R"({"zeta":"0.7","wn":"10 rad/s"})",
+         "t10=0.050483514575400165; t90=0.26310370154639384; rise_time=0.2126201869709937; "
+         "settling_time=0.5978792367400777"},
+        {"second_order_step", R"({"zeta":"0.707","wn":"2.2 rad/s"})",
+         "t10=0.22974350093634185; t90=1.2059740769555363; rise_time=0.9762305760191944; "
+         "settling_time=2.7103900325843666"},
+        {"second_order_step", R"({"zeta":"0.25","wn":"1.5 krad/s"})",
+         "t10=0.0003125991561971746; t90=0.0011524287498678176; rise_time=0.0008398295936706431; "
+         "settling_time=0.009411269414476457"},
+        {"second_order_step", R"({"zeta":"0.15","wn":"50 rad/s"})",
+         "t10=0.009231647379362282; t90=0.032266884425735456; rise_time=0.023035237046373173; "
+         "settling_time=0.5173574754674287"},
+        {"second_order_step", R"({"zeta":"0.9","wn":"6.8 rad/s"})",
+         "t10=0.0768429566808789; t90=0.5008069869648614; rise_time=0.42396403028398244; "
+         "settling_time=0.6911172042773547"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
 }  // namespace

@@ -616,15 +616,93 @@ std::optional<ExactCrossing> exact_crossing(const RuntimeValue& num, const Runti
     return ExactCrossing{r, *w_exact, exact_at(real, r), exact_at(imaginary, r), exact_at(size_of_n, r)};
 }
 
-// The phase margin at an exact gain crossing: 180 degrees plus G's phase, wrapped as wrapped_margin wraps
-// it, from the phase of -G in doubled precision and rounded once; 0 and -180 where G is real. The answer
-// as found where anything leaves the doubles.
+// A polynomial of fractions, lowest power first, as wide coefficients; nothing where one leaves the doubles.
+std::optional<std::vector<Wide>> wide_coefficients(const ExactPolynomial& p) {
+    std::vector<Wide> out;
+    out.reserve(p.size());
+    for (const V& c : p) {
+        const auto w = wide_of(c);
+        if (!w) return std::nullopt;
+        out.push_back(*w);
+    }
+    return out;
+}
+
+Wide wide_value_at(const std::vector<Wide>& p, const Wide& r) {
+    Wide value{0.0, 0.0};
+    for (auto c = p.rbegin(); c != p.rend(); ++c) value = wide_add(wide_product(value, r), *c);
+    return value;
+}
+
+double slope_at(const std::vector<Wide>& p, double r) {
+    double slope = 0.0;
+    for (std::size_t k = p.size(); k-- > 1;) slope = slope * r + static_cast<double>(k) * p[k].hi;
+    return slope;
+}
+
+// The gain crossing where its w^2 is no fraction: the root r of |N|^2 - |D|^2 as written, carried on from
+// the search's w^2 by Newton steps in doubled precision, w its root and Re and Im / w of N conj D there.
+// The search's w and G there each miss the crossing's own by their last digits. Nothing where a value
+// leaves the doubles or the steps do not settle.
+struct WideCrossing {
+    Wide w;
+    Wide a, b;  // Re(N conj D) and Im(N conj D) / w at the crossing
+};
+
+std::optional<WideCrossing> wide_gain_crossing(const RuntimeValue& num, const RuntimeValue& den,
+                                               const RuntimeValue& crossover) {
+    const auto w = tn::value_to_f64(crossover);
+    if (!w || !std::isnormal(*w)) return std::nullopt;
+    const auto n = coefficients_of(num);
+    const auto d = coefficients_of(den);
+    if (!n || !d) return std::nullopt;
+    const auto g = written_response(*n, *d);
+    if (!g) return std::nullopt;
+    const ExactPolynomial condition =
+        exact_sub(exact_add(exact_mul(g->en, g->en), times_r(exact_mul(g->on, g->on))),
+                  exact_add(exact_mul(g->ed, g->ed), times_r(exact_mul(g->od, g->od))));
+    const auto c = wide_coefficients(condition);
+    const auto real = wide_coefficients(exact_add(exact_mul(g->en, g->ed), times_r(exact_mul(g->on, g->od))));
+    const auto imaginary = wide_coefficients(exact_sub(exact_mul(g->on, g->ed), exact_mul(g->en, g->od)));
+    if (!c || !real || !imaginary) return std::nullopt;
+    Wide r = two_product(*w, *w);
+    double last_step = INFINITY;
+    for (int step = 0; step < 3; ++step) {
+        const double slope = slope_at(*c, r.hi);
+        if (!std::isnormal(slope)) return std::nullopt;
+        const Wide correction = wide_div(wide_value_at(*c, r), slope);
+        r = wide_sub(r, correction);
+        last_step = std::fabs(correction.hi);
+    }
+    if (!(last_step <= 0x1p-90 * r.hi) || !keeps_wide_digits(r.hi)) return std::nullopt;
+    return WideCrossing{wide_sqrt(r), wide_value_at(*real, r), wide_value_at(*imaginary, r)};
+}
+
+// The phase margin where the crossing's w^2 is no fraction: the phase of -G, -sign(A) - j w B / |A|, in
+// doubled precision as at an exact crossing, rounded once.
+tn::ValueResult wide_phase_margin(const RuntimeValue& num, const RuntimeValue& den, const RuntimeValue& found,
+                                  const RuntimeValue& answer) {
+    const auto crossing = wide_gain_crossing(num, den, found);
+    if (!crossing || crossing->a.hi == 0.0 || crossing->b.hi == 0.0) return answer;
+    const Wide& a = crossing->a;
+    const Wide size_of_a = a.hi < 0.0 ? Wide{-a.hi, -a.lo} : a;
+    const Wide ratio = wide_quotient(Wide{-crossing->b.hi, -crossing->b.lo}, size_of_a);
+    if (!keeps_wide_digits(ratio.hi)) return answer;
+    const Wide y = wide_product(crossing->w, ratio);
+    const double margin = rounded_degrees(wide_atan2(y, {a.hi < 0.0 ? 1.0 : -1.0, 0.0}));
+    if (!std::isfinite(margin)) return answer;
+    return named_dict({{"phase_margin", RuntimeValue::floating(margin)},
+                       {"gain_crossover", RuntimeValue::floating(crossing->w.hi)}});
+}
+
+// The phase margin at an exact gain crossing, or carried on in doubled precision where the crossing's w^2
+// is no fraction. The answer as found where anything leaves the doubles.
 tn::ValueResult exact_phase_margin(const RuntimeValue& num, const RuntimeValue& den,
                                    const RuntimeValue& answer) {
     const auto found = dict_item(answer, "gain_crossover");
     if (!found.has_value()) return answer;
     const auto crossing = exact_crossing(num, den, *found, true);
-    if (!crossing) return answer;
+    if (!crossing) return wide_phase_margin(num, den, *found, answer);
     const V& a = crossing->a;
     const V& b = crossing->b;
     double margin = 0.0;

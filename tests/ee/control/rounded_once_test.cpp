@@ -1,6 +1,6 @@
-// Step-response specifications and the DC motor's operating point at textbook inputs, each the double nearest
-// the exact formula on the inputs' doubles: expected values from python3 (fractions, and mpmath at 96 digits
-// for roots, pi and exponentials), as the answer must hold them, to the last bit.
+// Step-response specifications, phase margins and the DC motor's operating point at textbook inputs, each the
+// double nearest the exact formula on the inputs' doubles: expected values from python3 (fractions, and
+// mpmath at 96 digits for roots, pi and exponentials), as the answer must hold them, to the last bit.
 #include <gtest/gtest.h>
 
 #include "ee_test_support.hpp"
@@ -49,6 +49,28 @@ TEST(SecondOrderStepRoundedOnce, CrossingTimesAreTheNearestDouble) {
         {"second_order_step", R"({"zeta":"0.9","wn":"6.8 rad/s"})",
          "t10=0.0768429566808789; t90=0.5008069869648614; rise_time=0.42396403028398244; "
          "settling_time=0.6911172042773547"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
+// Gain crossings whose w^2 is no fraction: the crossover and the margin there each the double nearest the
+// exact crossing of the coefficients as written (mpmath's root of |N|^2 - |D|^2 at 96 digits).
+TEST(PhaseMarginRoundedOnce, IrrationalCrossingsGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"phase_margin", R"({"num":"10, 5","den":"1, 2, 0, 0"})",
+         "phase_margin=24.8776880995293; gain_crossover=2.8885804204641454"},
+        {"phase_margin", R"({"num":"0.5","den":"1, 6, 5, 0"})",
+         "phase_margin=83.17848382129851; gain_crossover=0.09948904732849395"},
+        {"phase_margin", R"({"num":"7","den":"1, 5, 6"})",
+         "phase_margin=136.37345065846475; gain_crossover=0.9659370443560247"},
+        {"phase_margin", R"({"num":"1","den":"1, 2, 0, 0"})",
+         "phase_margin=-18.973717764184887; gain_crossover=0.687629194402954"},
+        {"phase_margin", R"({"num":"10","den":"1, 3, 3, 1"})",
+         "phase_margin=-7.032600002712871; gain_crossover=1.9082947449523564"},
+        {"phase_margin", R"({"num":"4","den":"0.5, 1, 0"})",
+         "phase_margin=38.66828249253448; gain_crossover=2.4992421353753063"},
+        {"phase_margin", R"({"num":"20","den":"2, 3, 1"})",
+         "phase_margin=27.351717124672998; gain_crossover=3.0630097583606744"},
     };
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }

@@ -49,6 +49,28 @@ ValueResult reduce_checked(const RuntimeValue& node, RuntimeValue& worst) {
     return equivalent;
 }
 
+// The equivalent in doubled precision: a series group's members added, a parallel group's reciprocals added
+// and inverted, so that the answer is rounded once where each group's own double rounds again. Nothing
+// where a value leaves the range in which both parts keep their digits.
+std::optional<Wide> network_wide_equivalent(const RuntimeValue& node) {
+    if (node.is(tn::ValueKind::Float)) {
+        const double r = node.float_value();
+        return keeps_wide_digits(r) ? std::optional<Wide>(Wide{r, 0.0}) : std::nullopt;
+    }
+    const auto members = network_members(node);
+    if (!members) return std::nullopt;
+    const bool series = network_is_series(node);
+    Wide total{0.0, 0.0};
+    for (const RuntimeValue& member : *members) {
+        const auto value = network_wide_equivalent(member);
+        if (!value || value->hi == 0.0) return std::nullopt;
+        total = wide_add(total, series ? *value : wide_quotient(Wide{1.0, 0.0}, *value));
+    }
+    if (!series) total = wide_quotient(Wide{1.0, 0.0}, total);
+    if (!keeps_wide_digits(total.hi) || total.hi == 0.0) return std::nullopt;
+    return total;
+}
+
 }  // namespace
 
 ValueResult resistor_network_body(V network) {
@@ -56,8 +78,9 @@ ValueResult resistor_network_body(V network) {
     if (tree.is(tn::ValueKind::Float))
         return tn::unexpected(tn::RuntimeError::value(
             "the expression has a single resistor: combine at least two with + or ||"));
-    return named_dict(
-        {{"equivalent", network_equivalent(tree)}, {"resistors", float_of(network_resistor_count(tree))}});
+    const auto wide = network_wide_equivalent(tree);
+    return named_dict({{"equivalent", wide ? V(wide->hi) : V(network_equivalent(tree))},
+                       {"resistors", float_of(network_resistor_count(tree))}});
 }
 
 // The largest of three terms: the parallel shares, the equivalent against the

@@ -49,19 +49,20 @@ struct NetworkAnswer {
     const char* values;  // the answer's "values"
 };
 
-// python3: math.fsum per series group and 1/fsum(1/v) per parallel group, over the same grammar.
+// python3: the exact equivalent in fractions on the leaves' doubles, rounded once, over the same grammar
+// (1 || 2 || 3 is 6/11, 0.5454545454545454, where 1/fsum(1/v) gives 0.5454545454545455).
 constexpr NetworkAnswer solved_networks[] = {
     {"10 + (20 || 30)", R"([["equivalent",22.0,"ohm"],["resistors",3.0,""]])"},
     {"(100 || 100) + 50", R"([["equivalent",100.0,"ohm"],["resistors",3.0,""]])"},
     {"4 || (6 + 6)", R"([["equivalent",3.0,"ohm"],["resistors",3.0,""]])"},
     {"5 + 5", R"([["equivalent",10.0,"ohm"],["resistors",2.0,""]])"},
-    {"1 || 2 || 3", R"([["equivalent",0.5454545454545455,"ohm"],["resistors",3.0,""]])"},
+    {"1 || 2 || 3", R"([["equivalent",0.5454545454545454,"ohm"],["resistors",3.0,""]])"},
     {"0.1 + 0.2", R"([["equivalent",0.30000000000000004,"ohm"],["resistors",2.0,""]])"},
     {".5 + 1.5E+3", R"([["equivalent",1500.5,"ohm"],["resistors",2.0,""]])"},
     {"1e308 || 1e308", R"([["equivalent",5e+307,"ohm"],["resistors",2.0,""]])"},
     {"((60e-3 + (29e-4 || 442 || 366) + (43e2 || 303 || 996)) + ((19.550 || 36e-6 || 188) + (28.69 || 54e-2) "
      "+ 90.245) + 207) + 513",
-     R"([["equivalent",1031.2525747637346,"ohm"],["resistors",15.0,""]])"},
+     R"([["equivalent",1031.2525747637344,"ohm"],["resistors",15.0,""]])"},
 };
 
 TEST(ResistorNetwork, SolvesThroughTheEngine) {

@@ -78,4 +78,25 @@ TEST(NortonEquivalentRoundedOnce, LaddersAndBridgesGiveTheNearestDouble) {
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }
 
+// Series-parallel networks reduced in doubled precision and rounded once: the double nearest the exact
+// equivalent (python3: fractions on the leaves' doubles).
+TEST(ResistorNetworkRoundedOnce, NestedGroupsGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"resistor_network",
+         R"net({"network":"(((3 || 22) || (220 + 5)) || ((2200 || 470) || (2200 || 330)))"})net",
+         "equivalent=2.5687171871635908"},
+        {"resistor_network", R"net({"network":"(((3300 + 8) + 470) + ((4700 + 220) + (4700 || 10)))"})net",
+         "equivalent=8707.978768577495"},
+        {"resistor_network", R"net({"network":"((1 + (470 || 3300)) || (1 || (10 + 15)))"})net",
+         "equivalent=0.9593018161930408"},
+        {"resistor_network", R"net({"network":"(((8 + 4.7) + (1 || 1)) || ((1000 + 10) || (8 + 470)))"})net",
+         "equivalent=12.683961039891598"},
+        {"resistor_network", R"net({"network":"(((5 || 330) + (5 || 10)) + (1000 || (220 + 100)))"})net",
+         "equivalent=250.68294889190412"},
+        {"resistor_network", R"net({"network":"((22 || (10000 + 10)) || 470)"})net",
+         "equivalent=20.972228413497973"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
 }  // namespace

@@ -2,12 +2,16 @@
 // parabola, with the system type and the error constant, once the closed loop
 // is known to be stable. The check recomputes the error by the final-value
 // theorem in exact fractions, from the lowest powers of D and s^k (D + N).
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "control/coefficient_roots.hpp"
+#include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -35,6 +39,18 @@ tn::Result<bool, RuntimeError> closed_loop_stable(const Coefficients& ch) {
         scale = larger(scale, tn::abs(z));
     }
     return tn::truth(max_real < -1e-9 * scale);
+}
+
+// The error as one quotient of the lowest coefficients, D0 / (D0 + N0) for a step and D0 / N0 beyond it, in
+// fractions rounded once, where 1 / (1 + N0 / D0) and 1 / (N0 / D0) round twice (10/(s^2+5s+6) leaves
+// 0.375 of a step, not 0.37499999999999994). Nothing where the quotient is no normal double.
+std::optional<double> rounded_error(const RuntimeValue& num_low, const RuntimeValue& den_low, bool step) {
+    const V n = exact_fraction(num_low);
+    const V d = exact_fraction(den_low);
+    const V share = step ? d / (d + n) : d / n;
+    const double error = nearest_double(share);
+    if (!std::isnormal(error)) return std::nullopt;
+    return error;
 }
 
 }  // namespace
@@ -76,11 +92,15 @@ tn::ValueResult steady_state_error_body(V num, V den, V input) {
     TN_TRY(bool unbounded, tn::truth(constant == infinite));
     V error = 0.0;
     if (!unbounded) {
+        // N0 / D0 is the constant only where the type is the input's power; below it the constant is 0
+        const bool own_power = type == k;
         if (k == 0) {
-            error = 1.0 / (1.0 + constant);
+            const auto rounded = own_power ? rounded_error(num_low, den_low, true) : std::nullopt;
+            error = rounded ? V(*rounded) : 1.0 / (1.0 + constant);
         } else {
             TN_TRY(bool none, tn::truth(constant == 0));
-            error = none ? V(tn::make_str("infinite")) : 1.0 / constant;
+            const auto rounded = none || !own_power ? std::nullopt : rounded_error(num_low, den_low, false);
+            error = none ? V(tn::make_str("infinite")) : rounded ? V(*rounded) : 1.0 / constant;
         }
     }
     return named_dict({{"steady_state_error", error},

@@ -1,6 +1,7 @@
-// Step-response specifications, phase margins and the DC motor's operating point at textbook inputs, each the
-// double nearest the exact formula on the inputs' doubles: expected values from python3 (fractions, and
-// mpmath at 96 digits for roots, pi and exponentials), as the answer must hold them, to the last bit.
+// Step-response specifications, phase margins, steady-state errors and the DC motor's operating point at
+// textbook inputs, each the double nearest the exact formula on the inputs' doubles: expected values from
+// python3 (fractions, and mpmath at 96 digits for roots, pi and exponentials), as the answer must hold them,
+// to the last bit.
 #include <gtest/gtest.h>
 
 #include "ee_test_support.hpp"
@@ -71,6 +72,28 @@ TEST(PhaseMarginRoundedOnce, IrrationalCrossingsGiveTheNearestDouble) {
          "phase_margin=38.66828249253448; gain_crossover=2.4992421353753063"},
         {"phase_margin", R"({"num":"20","den":"2, 3, 1"})",
          "phase_margin=27.351717124672998; gain_crossover=3.0630097583606744"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
+// The error as one quotient of the lowest coefficients rounded once: D0 / (D0 + N0) for a step, D0 / N0 for
+// a ramp (python3's fractions).
+TEST(SteadyStateErrorRoundedOnce, LowestCoefficientsGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"steady_state_error", R"({"num":"10","den":"1, 5, 6","input":"step"})", "steady_state_error=0.375"},
+        {"steady_state_error", R"({"num":"10","den":"1, 10, 101","input":"step"})",
+         "steady_state_error=0.9099099099099099"},
+        {"steady_state_error", R"({"num":"0.1","den":"1, 5, 6","input":"step"})",
+         "steady_state_error=0.9836065573770492"},
+        {"steady_state_error", R"({"num":"4","den":"1, 5, 6","input":"step"})", "steady_state_error=0.6"},
+        {"steady_state_error", R"({"num":"100","den":"1, 5, 6","input":"step"})",
+         "steady_state_error=0.05660377358490566"},
+        {"steady_state_error", R"({"num":"7","den":"1, 5, 6","input":"step"})",
+         "steady_state_error=0.46153846153846156"},
+        {"steady_state_error", R"({"num":"3","den":"1, 11, 0","input":"ramp"})",
+         "steady_state_error=3.6666666666666665"},
+        {"steady_state_error", R"({"num":"5","den":"1, 9, 0","input":"ramp"})", "steady_state_error=1.8"},
+        {"steady_state_error", R"({"num":"5","den":"1, 19, 0","input":"ramp"})", "steady_state_error=3.8"},
     };
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }

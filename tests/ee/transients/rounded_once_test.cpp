@@ -50,4 +50,22 @@ TEST(SeriesRlcStepRoundedOnce, TextbookInputsGiveTheNearestDouble) {
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }
 
+// Voltages far below 1e-289, whose doubled precision would lose its low part, taken up by a power of two and
+// brought back: still the double nearest the exact response (mpmath at 96 digits).
+TEST(FirstOrderRoundedOnce, TinyVoltagesGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"first_order_transient", R"({"V0":"1.5e-295 V","Vf":"2e-295 V","tau":"4.7 ms","t":"2 ms"})",
+         "v=1.6732889361427922e-295; fraction_complete=0.3465778722855845"},
+        {"first_order_transient", R"({"V0":"1e-290 V","Vf":"12e-290 V","tau":"4.7 ms","t":"7 ms"})",
+         "v=9.519317880184572e-290; fraction_complete=0.7744834436531428"},
+        {"first_order_transient", R"({"V0":"2e-295 V","Vf":"0 V","tau":"2.2 ms","t":"5 ms"})",
+         "v=2.0606160692352837e-296; fraction_complete=0.8969691965382358"},
+        {"first_order_transient", R"({"V0":"24e-305 V","Vf":"2e-305 V","tau":"10 ms","t":"7 ms"})",
+         "v=1.292487668341101e-304; fraction_complete=0.5034146962085905"},
+        {"first_order_transient", R"({"V0":"4.7e-307 V","Vf":"1e-307 V","tau":"2.2 ms","t":"0.5 ms"})",
+         "v=3.947802838605808e-307; fraction_complete=0.2032965301065384"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
 }  // namespace

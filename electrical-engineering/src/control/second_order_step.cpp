@@ -126,7 +126,8 @@ std::optional<Wide> wide_crossing(double zeta, double wn, double t, Wide level) 
     const Wide ratio = wide_quotient(Wide{zeta, 0.0}, s);
     Wide time{t, 0.0};
     double last_step = INFINITY;
-    for (int step = 0; step < 3; ++step) {
+    // from the bisection's crossing a step squares the error, the second confirms it
+    for (int step = 0; step < 2; ++step) {
         const Wide phase = wide_product(wd, time);
         const Wide decay = wide_product(sigma, Wide{-time.hi, -time.lo});
         if (!(std::fabs(phase.hi) < 1e6) || !(-700.0 < decay.hi) || !std::isnormal(time.hi))

@@ -200,7 +200,7 @@ tn::ValueResult point_outputs(const ScaledPoint& point) {
         {{"I", i}, {"I_mA", i * 1000.0}, {"VD", unscaled(point.vd)}, {"VR", unscaled(point.vr)}});
 }
 
-// The loop's current found in doubles, carried on by Newton steps in doubled precision: I R + a ln(1 + I/Is)
+// The loop's current found in doubles, carried on by a Newton step in doubled precision: I R + a ln(1 + I/Is)
 // against Vs, the logarithm from its doubled-precision log10, so that I, its milliamperes, VR = I R and
 // VD = Vs - I R are each rounded once from the loop's own root, where the doubles' root lies an ulp or two
 // off it and I R and the logarithm round again. Nothing where a value leaves the range in which both parts
@@ -213,16 +213,14 @@ std::optional<RefinedPoint> refined_point(double vs, double r, double is, double
                                           double current) {
     constexpr Wide ln_ten{0x1.26bb1bbb55516p+1, -0x1.f48ad494ea3e9p-53};
     const Wide a = two_product(n, vt);
-    Wide i{current, 0.0};
-    for (int step = 0; step < 2; ++step) {
-        const Wide ratio = wide_div(i, is);
-        const Wide log10 = std::fabs(ratio.hi) < 0x1p-20 ? wide_log10_one_plus(ratio)
-                                                         : wide_log10(wide_add(Wide{1.0, 0.0}, ratio));
-        const Wide drop = wide_add(wide_mul(i, r), wide_product(a, wide_product(log10, ln_ten)));
-        const double slope = r + a.hi / (is + i.hi);
-        i = wide_add(i, wide_div(wide_sub(Wide{vs, 0.0}, drop), slope));
-        if (!keeps_wide_digits(i.hi) || !keeps_wide_digits(ratio.hi)) return std::nullopt;
-    }
+    // One step: the doubles' root lies within a few ulps, and the step squares that error.
+    const Wide ratio = wide_div(Wide{current, 0.0}, is);
+    const Wide log10 = std::fabs(ratio.hi) < 0x1p-20 ? wide_log10_one_plus(ratio)
+                                                     : wide_log10(wide_add(Wide{1.0, 0.0}, ratio));
+    const Wide drop = wide_add(two_product(current, r), wide_product(a, wide_product(log10, ln_ten)));
+    const double slope = r + a.hi / (is + current);
+    const Wide i = wide_add(Wide{current, 0.0}, wide_div(wide_sub(Wide{vs, 0.0}, drop), slope));
+    if (!keeps_wide_digits(i.hi) || !keeps_wide_digits(ratio.hi)) return std::nullopt;
     const Wide vr = wide_mul(i, r);
     const RefinedPoint point{i.hi, wide_mul(i, 1000.0).hi, wide_sub(Wide{vs, 0.0}, vr).hi, vr.hi};
     for (const double x : {point.i, point.i_ma, point.vd, point.vr})

@@ -279,11 +279,14 @@ std::optional<WideResponse> wide_response(Regime regime, double r, double l, dou
     return WideResponse{vc, i.hi, i_ma};
 }
 
+// wide_early: whether near the step, too, the response is carried in doubled precision; the check's
+// difference quotients need no more than the plain series there.
 tn::Result<Response, RuntimeError> response_at(const Damping& d, const V& r, const V& l, const V& c,
-                                               const V& v, const V& t) {
+                                               const V& v, const V& t, bool wide_early) {
     TN_TRY(const Regime regime, regime_of(d));
     TN_TRY(const bool early, tn::truth(max_keeping_nan(d.alpha, d.omega0) * t <= 1));
     TN_TRY(const Response plain, plain_response_at(regime, early, d, l, v, t));
+    if (early && !wide_early) return plain;
     // A response that has settled or died away keeps its plain form, which says so.
     if (!std::isnormal(number_or_nan(plain.vc)) || !std::isnormal(number_or_nan(plain.i))) return plain;
     const double rd = number_or_nan(r), ld = number_or_nan(l), cd = number_or_nan(c);
@@ -396,7 +399,7 @@ tn::Result<SeriesRlcState, RuntimeError> SeriesRlcAtTime::operator()(const V& x)
     const V time = max_keeping_nan(x, 0.0);
     TN_TRY(require_usable_step(v, time));
     TN_TRY(const Damping d, damping_of(r, l, c));
-    TN_TRY(const Response response, response_at(d, r, l, c, v, time));
+    TN_TRY(const Response response, response_at(d, r, l, c, v, time, false));
     return SeriesRlcState{response.vc, response.i};
 }
 
@@ -404,7 +407,7 @@ tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}})));
     TN_TRY(require_usable_step(v, t));
     TN_TRY(const Damping d, damping_of(r, l, c));
-    TN_TRY(const Response response, response_at(d, r, l, c, v, t));
+    TN_TRY(const Response response, response_at(d, r, l, c, v, t, true));
     TN_TRY(require_representable_vc(response.vc, r, l, c, v, t));
     const auto rounded = rounded_frequencies(number_or_nan(r), number_or_nan(l), number_or_nan(c));
     return named_dict({{"vC", response.vc},

@@ -119,30 +119,24 @@ struct CrossingTimes {
     double t10, t90, rise, ts;
 };
 
-std::optional<Wide> wide_crossing(double zeta, double wn, double t, Wide level) {
+std::optional<Wide> wide_crossing(double zeta, double wn, double t, const Wide& level) {
     const Wide s = wide_sqrt(wide_sub(Wide{1.0, 0.0}, two_product(zeta, zeta)));
     const Wide wd = wide_mul(s, wn);
     const Wide sigma = two_product(zeta, wn);
     const Wide ratio = wide_quotient(Wide{zeta, 0.0}, s);
-    Wide time{t, 0.0};
-    double last_step = INFINITY;
-    // from the bisection's crossing a step squares the error, the second confirms it
-    for (int step = 0; step < 2; ++step) {
-        const Wide phase = wide_product(wd, time);
-        const Wide decay = wide_product(sigma, Wide{-time.hi, -time.lo});
-        if (!(std::fabs(phase.hi) < 1e6) || !(-700.0 < decay.hi) || !std::isnormal(time.hi))
-            return std::nullopt;
-        const Wide e = wide_exponential(decay);
-        const CosSin turned = wide_cos_sin(phase);
-        const Wide error = wide_product(e, wide_add(turned.cos, wide_product(ratio, turned.sin)));
-        const double slope = -(wn / s.hi) * e.hi * turned.sin.hi;
-        if (!std::isnormal(slope)) return std::nullopt;
-        const Wide correction = wide_div(wide_sub(error, level), slope);
-        time = wide_sub(time, correction);
-        last_step = std::fabs(correction.hi);
-    }
-    if (!(last_step <= 0x1p-90 * std::fabs(time.hi))) return std::nullopt;
-    return time;
+    // One step from the bisection's crossing, which lies within a few ulps: the step squares that error to
+    // far below the low part's last place. A larger step finds no such crossing, and nothing is given.
+    const Wide phase = wide_mul(wd, t);
+    const Wide decay = wide_mul(sigma, -t);
+    if (!(std::fabs(phase.hi) < 1e6) || !(-700.0 < decay.hi) || !std::isnormal(t)) return std::nullopt;
+    const Wide e = wide_exponential(decay);
+    const CosSin turned = wide_cos_sin(phase);
+    const Wide error = wide_product(e, wide_add(turned.cos, wide_product(ratio, turned.sin)));
+    const double slope = -(wn / s.hi) * e.hi * turned.sin.hi;
+    if (!std::isnormal(slope)) return std::nullopt;
+    const Wide correction = wide_div(wide_sub(error, level), slope);
+    if (!(std::fabs(correction.hi) <= 0x1p-40 * std::fabs(t))) return std::nullopt;
+    return wide_sub(Wide{t, 0.0}, correction);
 }
 
 std::optional<CrossingTimes> rounded_crossings(double zeta, double wn, double t10, double t90, double ts,
@@ -173,10 +167,12 @@ tn::ValueResult scaled_specifications(const StepSpecifications& unit, int e,
     const V t90 = scaled(unit.t90, -e);
     const V ts = scaled(unit.ts, -e);
     if (closed) {
-        // The side of the band the settling time meets: the sign of the error 1 - y there.
-        const V error = 1 - step_response(zeta, wn).y(ts);
-        const auto times = rounded_crossings(zeta, wn, number_or_nan(t10), number_or_nan(t90),
-                                             number_or_nan(ts), number_or_nan(error));
+        // The side of the band the settling time meets: the sign of the error 1 - y there, 0.02 in size.
+        const double t = number_or_nan(ts);
+        const double s = std::sqrt(1.0 - zeta * zeta);
+        const double error =
+            std::exp(-zeta * wn * t) * (std::cos(wn * s * t) + zeta / s * std::sin(wn * s * t));
+        const auto times = rounded_crossings(zeta, wn, number_or_nan(t10), number_or_nan(t90), t, error);
         return named_dict({{"percent_overshoot", closed->percent_overshoot},
                            {"overshoot", closed->overshoot},
                            {"peak_time", closed->peak_time},

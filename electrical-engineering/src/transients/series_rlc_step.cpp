@@ -279,22 +279,22 @@ std::optional<WideResponse> wide_response(Regime regime, double r, double l, dou
     return WideResponse{vc, i.hi, i_ma};
 }
 
-// wide_early: whether near the step, too, the response is carried in doubled precision; the check's
-// difference quotients need no more than the plain series there.
+// wide: whether the response is carried in doubled precision and rounded once. The check's difference
+// quotients and its repeat at t take the plain forms, which agree with those to far below what it allows.
 tn::Result<Response, RuntimeError> response_at(const Damping& d, const V& r, const V& l, const V& c,
-                                               const V& v, const V& t, bool wide_early) {
+                                               const V& v, const V& t, bool wide) {
     TN_TRY(const Regime regime, regime_of(d));
     TN_TRY(const bool early, tn::truth(max_keeping_nan(d.alpha, d.omega0) * t <= 1));
     TN_TRY(const Response plain, plain_response_at(regime, early, d, l, v, t));
-    if (early && !wide_early) return plain;
+    if (!wide) return plain;
     // A response that has settled or died away keeps its plain form, which says so.
     if (!std::isnormal(number_or_nan(plain.vc)) || !std::isnormal(number_or_nan(plain.i))) return plain;
     const double rd = number_or_nan(r), ld = number_or_nan(l), cd = number_or_nan(c);
     const double vd = number_or_nan(v), td = number_or_nan(t);
-    const auto wide =
+    const auto carried =
         early ? wide_rising_from_rest(rd, ld, cd, vd, td) : wide_response(regime, rd, ld, cd, vd, td);
-    if (!wide) return plain;
-    return Response{wide->vc, wide->i, plain.name, wide->i_ma};
+    if (!carried) return plain;
+    return Response{carried->vc, carried->i, plain.name, carried->i_ma};
 }
 
 // The step of the difference quotients: 1e-4 of the fastest time scale, or of the slow mode's once the

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "control/coefficient_roots.hpp"
-#include "control/complex_fractions.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
 #include "dc/rounded_once.hpp"
@@ -41,15 +40,22 @@ tn::Result<bool, RuntimeError> closed_loop_stable(const Coefficients& ch) {
     return tn::truth(max_real < -1e-9 * scale);
 }
 
-// The error as one quotient of the lowest coefficients, D0 / (D0 + N0) for a step and D0 / N0 beyond it, in
-// fractions rounded once, where 1 / (1 + N0 / D0) and 1 / (N0 / D0) round twice (10/(s^2+5s+6) leaves
-// 0.375 of a step, not 0.37499999999999994). Nothing where the quotient is no normal double.
+// The error as one quotient of the lowest coefficients, D0 / (D0 + N0) for a step and D0 / N0 beyond it,
+// in doubled precision and rounded once, in fractions where it lies near a midpoint, where
+// 1 / (1 + N0 / D0) and 1 / (N0 / D0) round twice (10/(s^2+5s+6) leaves 0.375 of a step, not
+// 0.37499999999999994). Nothing where a coefficient or the quotient is no normal double.
 std::optional<double> rounded_error(const RuntimeValue& num_low, const RuntimeValue& den_low, bool step) {
-    const V n = exact_fraction(num_low);
-    const V d = exact_fraction(den_low);
-    const V share = step ? d / (d + n) : d / n;
-    const double error = nearest_double(share);
-    if (!std::isnormal(error)) return std::nullopt;
+    const auto n = tn::value_to_f64(num_low);
+    const auto d = tn::value_to_f64(den_low);
+    if (!n || !d || !std::isnormal(*n) || !std::isnormal(*d)) return std::nullopt;
+    const Wide divisor = step ? two_sum(*d, *n) : Wide{*n, 0.0};
+    if (!std::isnormal(divisor.hi)) return std::nullopt;
+    const Wide share = wide_quotient(Wide{*d, 0.0}, divisor);
+    const double error = rounded_once(share, [&] {
+        const V exact_n = exact_fraction_of(*n), exact_d = exact_fraction_of(*d);
+        return step ? exact_d / (exact_d + exact_n) : exact_d / exact_n;
+    });
+    if (!std::isnormal(error) || !keeps_wide_digits(error)) return std::nullopt;
     return error;
 }
 

@@ -702,7 +702,7 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "source. Find the circuit current.",
      "diode_circuit",
      Read::solved,
-     {{"I", "0.0043075096247758154"}}},
+     {{"I", "0.004307509624775815"}}},
     // Transients.
     {"A capacitor charges from V0 = 0 V towards Vf = 5 V with a time constant of 1 ms. What is its voltage after "
      "3 ms?",

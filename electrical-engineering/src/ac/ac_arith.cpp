@@ -124,7 +124,14 @@ CosSin cos_sin_of_degrees(double a, double b) {
     const double rest = d.hi - 90.0 * quarters;
     const Wide p = two_product(rest, radians_per_degree.hi);
     const Wide x = normalized(p.hi, p.lo + (rest * radians_per_degree.lo + d.lo * radians_per_degree.hi));
-    return quarter_turned(x, quarters);
+    CosSin turned = quarter_turned(x, quarters);
+    // 30 degrees past a quarter turn has a half for its sine exactly, where the series leaves a low part
+    // of 1e-32 that decides a product at an exact midpoint (1.5 V by 3 mA at 30 degrees: 0.00225 var
+    // lies halfway between two doubles, and the even one is 0.0022500000000000003).
+    if (d.lo == 0.0 && std::fabs(rest) == 30.0)
+        for (Wide* part : {&turned.cos, &turned.sin})
+            if (std::fabs(part->hi) == 0.5) part->lo = 0.0;
+    return turned;
 }
 
 namespace {

@@ -110,10 +110,51 @@ std::optional<ClosedForms> wide_closed_forms(double zeta, double wn) {
     return ClosedForms{overshoot.hi, percent.hi, tp.hi, damped};
 }
 
+// The 10 %, 90 % and settling times carried on from the bisection's doubles by Newton steps on the error
+// E (C + (zeta / s) S) of the response in doubled precision, against 0.9, 0.1 and the band's 0.02 each
+// taken to doubled precision too, and the rise time their difference, each rounded once: the bisection
+// ends within an ulp or two of a crossing of the response as the doubles round it. Nothing where a time is
+// no normal double, the phase passes a million radians or the decay 700, or a step does not settle.
+struct CrossingTimes {
+    double t10, t90, rise, ts;
+};
+
+std::optional<Wide> wide_crossing(double zeta, double wn, double t, const Wide& level) {
+    const Wide s = wide_sqrt(wide_sub(Wide{1.0, 0.0}, two_product(zeta, zeta)));
+    const Wide wd = wide_mul(s, wn);
+    const Wide sigma = two_product(zeta, wn);
+    const Wide ratio = wide_quotient(Wide{zeta, 0.0}, s);
+    // One step from the bisection's crossing, which lies within a few ulps: the step squares that error to
+    // far below the low part's last place. A larger step finds no such crossing, and nothing is given.
+    const Wide phase = wide_mul(wd, t);
+    const Wide decay = wide_mul(sigma, -t);
+    if (!(std::fabs(phase.hi) < 1e6) || !(-700.0 < decay.hi) || !std::isnormal(t)) return std::nullopt;
+    const Wide e = wide_exponential(decay);
+    const CosSin turned = wide_cos_sin(phase);
+    const Wide error = wide_product(e, wide_add(turned.cos, wide_product(ratio, turned.sin)));
+    const double slope = -(wn / s.hi) * e.hi * turned.sin.hi;
+    if (!std::isnormal(slope)) return std::nullopt;
+    const Wide correction = wide_div(wide_sub(error, level), slope);
+    if (!(std::fabs(correction.hi) <= 0x1p-40 * std::fabs(t))) return std::nullopt;
+    return wide_sub(Wide{t, 0.0}, correction);
+}
+
+std::optional<CrossingTimes> rounded_crossings(double zeta, double wn, double t10, double t90, double ts,
+                                               double ts_error) {
+    constexpr Wide nine_tenths{0x1.ccccccccccccdp-1, -0x1.999999999999ap-56};
+    constexpr Wide one_tenth{0x1.999999999999ap-4, -0x1.999999999999ap-58};
+    constexpr Wide band{0x1.47ae147ae147bp-6, -0x1.eb851eb851eb8p-62};
+    const auto w10 = wide_crossing(zeta, wn, t10, nine_tenths);
+    const auto w90 = wide_crossing(zeta, wn, t90, one_tenth);
+    const auto wts = wide_crossing(zeta, wn, ts, ts_error < 0 ? Wide{-band.hi, -band.lo} : band);
+    if (!w10 || !w90 || !wts) return std::nullopt;
+    return CrossingTimes{w10->hi, w90->hi, wide_sub(*w90, *w10).hi, wts->hi};
+}
+
 // The specifications of wn = unit wn 2^e from those of the unit wn: each time over 2^e, the frequency times
 // it, exactly wherever the result is a normal double.
 tn::ValueResult scaled_specifications(const StepSpecifications& unit, int e,
-                                      const std::optional<ClosedForms>& closed) {
+                                      const std::optional<ClosedForms>& closed, double zeta, double wn) {
     const auto scaled = [](const V& x, int power) -> V {
         return V::apply(
             [power](const RuntimeValue& v) -> tn::ValueResult {
@@ -124,22 +165,30 @@ tn::ValueResult scaled_specifications(const StepSpecifications& unit, int e,
     };
     const V t10 = scaled(unit.t10, -e);
     const V t90 = scaled(unit.t90, -e);
-    if (closed)
+    const V ts = scaled(unit.ts, -e);
+    if (closed) {
+        // The side of the band the settling time meets: the sign of the error 1 - y there, 0.02 in size.
+        const double t = number_or_nan(ts);
+        const double s = std::sqrt(1.0 - zeta * zeta);
+        const double error =
+            std::exp(-zeta * wn * t) * (std::cos(wn * s * t) + zeta / s * std::sin(wn * s * t));
+        const auto times = rounded_crossings(zeta, wn, number_or_nan(t10), number_or_nan(t90), t, error);
         return named_dict({{"percent_overshoot", closed->percent_overshoot},
                            {"overshoot", closed->overshoot},
                            {"peak_time", closed->peak_time},
-                           {"rise_time", t90 - t10},
-                           {"t10", t10},
-                           {"t90", t90},
-                           {"settling_time", scaled(unit.ts, -e)},
+                           {"rise_time", times ? V(times->rise) : t90 - t10},
+                           {"t10", times ? V(times->t10) : t10},
+                           {"t90", times ? V(times->t90) : t90},
+                           {"settling_time", times ? V(times->ts) : ts},
                            {"damped_frequency", closed->damped_frequency}});
+    }
     return named_dict({{"percent_overshoot", 100 * unit.mp},
                        {"overshoot", unit.mp},
                        {"peak_time", scaled(unit.tp, -e)},
                        {"rise_time", t90 - t10},
                        {"t10", t10},
                        {"t90", t90},
-                       {"settling_time", scaled(unit.ts, -e)},
+                       {"settling_time", ts},
                        {"damped_frequency", scaled(unit.wd, e)}});
 }
 
@@ -205,7 +254,7 @@ tn::ValueResult second_order_step_body(V zeta, V wn) {
     const auto closed = wide_closed_forms(number_or_nan(zeta), w);
     const auto at_scale = [&zeta, &closed, w](int e) -> tn::ValueResult {
         TN_TRY(auto unit, unit_step_specifications(zeta, RuntimeValue::floating(std::ldexp(w, -e))));
-        return scaled_specifications(unit, e, closed);
+        return scaled_specifications(unit, e, closed, number_or_nan(zeta), w);
     };
     tn::ValueResult direct = at_scale(0);
     if (direct) return direct;

@@ -616,15 +616,133 @@ std::optional<ExactCrossing> exact_crossing(const RuntimeValue& num, const Runti
     return ExactCrossing{r, *w_exact, exact_at(real, r), exact_at(imaginary, r), exact_at(size_of_n, r)};
 }
 
-// The phase margin at an exact gain crossing: 180 degrees plus G's phase, wrapped as wrapped_margin wraps
-// it, from the phase of -G in doubled precision and rounded once; 0 and -180 where G is real. The answer
-// as found where anything leaves the doubles.
+// Sums and products of wide polynomials, lowest power first, to the low parts' last places.
+using WidePolynomial = std::vector<Wide>;
+
+WidePolynomial wide_poly_add(const WidePolynomial& a, const WidePolynomial& b, double sign = 1.0) {
+    WidePolynomial out(std::max(a.size(), b.size()));
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const Wide x = k < a.size() ? a[k] : Wide{};
+        const Wide y = k < b.size() ? b[k] : Wide{};
+        out[k] = wide_add(x, Wide{sign * y.hi, sign * y.lo});
+    }
+    return out;
+}
+
+WidePolynomial wide_poly_mul(const WidePolynomial& a, const WidePolynomial& b) {
+    if (a.empty() || b.empty()) return {};
+    WidePolynomial out(a.size() + b.size() - 1);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j)
+            out[i + j] = wide_add(out[i + j], wide_product(a[i], b[j]));
+    return out;
+}
+
+WidePolynomial wide_poly_times_r(WidePolynomial p) {
+    p.insert(p.begin(), Wide{});
+    return p;
+}
+
+// P(jw) = even(r) + j w odd(r) in r = w^2 as written_response splits it, each coefficient the decimal
+// written to doubled precision: a whole number below 2^53 is its own double, any other through its
+// fraction. False where a coefficient is no normal double or leaves the doubles.
+bool wide_written_parts(const Coefficients& p, WidePolynomial& even, WidePolynomial& odd) {
+    if (p.empty()) return false;
+    const std::size_t n = p.size() - 1;
+    even.assign(n / 2 + 1, Wide{});
+    odd.assign((n + 1) / 2, Wide{});
+    for (std::size_t i = 0; i <= n; ++i) {
+        const std::size_t k = n - i;  // the power of s; j^k is 1, j, -1, -j in turn
+        const auto held = tn::value_to_f64(p[i]);
+        if (!held || (*held != 0.0 && !std::isnormal(*held))) return false;
+        Wide c{*held, 0.0};
+        if (std::nearbyint(*held) != *held || !(std::fabs(*held) < 0x1p53)) {
+            const auto written = wide_of(written_fraction(p[i]));
+            if (!written) return false;
+            c = *written;
+        }
+        if (k % 4 >= 2) c = Wide{-c.hi, -c.lo};
+        (k % 2 == 0 ? even[k / 2] : odd[k / 2]) = c;
+    }
+    return true;
+}
+
+Wide wide_value_at(const std::vector<Wide>& p, const Wide& r) {
+    Wide value{0.0, 0.0};
+    for (auto c = p.rbegin(); c != p.rend(); ++c) value = wide_add(wide_product(value, r), *c);
+    return value;
+}
+
+double slope_at(const std::vector<Wide>& p, double r) {
+    double slope = 0.0;
+    for (std::size_t k = p.size(); k-- > 1;) slope = slope * r + static_cast<double>(k) * p[k].hi;
+    return slope;
+}
+
+// The gain crossing where its w^2 is no fraction: the root r of |N|^2 - |D|^2 as written, carried on from
+// the search's w^2 by Newton steps in doubled precision, w its root and Re and Im / w of N conj D there.
+// The search's w and G there each miss the crossing's own by their last digits. Nothing where a value
+// leaves the doubles or the steps do not settle.
+struct WideCrossing {
+    Wide w;
+    Wide a, b;  // Re(N conj D) and Im(N conj D) / w at the crossing
+};
+
+std::optional<WideCrossing> wide_gain_crossing(const RuntimeValue& num, const RuntimeValue& den,
+                                               const RuntimeValue& crossover) {
+    const auto w = tn::value_to_f64(crossover);
+    if (!w || !std::isnormal(*w)) return std::nullopt;
+    const auto n = coefficients_of(num);
+    const auto d = coefficients_of(den);
+    if (!n || !d) return std::nullopt;
+    WidePolynomial en, on, ed, od;
+    if (!wide_written_parts(*n, en, on) || !wide_written_parts(*d, ed, od)) return std::nullopt;
+    const auto size_of = [](const WidePolynomial& even, const WidePolynomial& odd) {
+        return wide_poly_add(wide_poly_mul(even, even), wide_poly_times_r(wide_poly_mul(odd, odd)));
+    };
+    const WidePolynomial c = wide_poly_add(size_of(en, on), size_of(ed, od), -1.0);
+    const WidePolynomial real =
+        wide_poly_add(wide_poly_mul(en, ed), wide_poly_times_r(wide_poly_mul(on, od)));
+    const WidePolynomial imaginary = wide_poly_add(wide_poly_mul(on, ed), wide_poly_mul(en, od), -1.0);
+    Wide r = two_product(*w, *w);
+    double last_step = INFINITY;
+    // from the doubles' crossing a step squares the error, the second confirms it
+    for (int step = 0; step < 2; ++step) {
+        const double slope = slope_at(c, r.hi);
+        if (!std::isnormal(slope)) return std::nullopt;
+        const Wide correction = wide_div(wide_value_at(c, r), slope);
+        r = wide_sub(r, correction);
+        last_step = std::fabs(correction.hi);
+    }
+    if (!(last_step <= 0x1p-90 * r.hi) || !keeps_wide_digits(r.hi)) return std::nullopt;
+    return WideCrossing{wide_sqrt(r), wide_value_at(real, r), wide_value_at(imaginary, r)};
+}
+
+// The phase margin where the crossing's w^2 is no fraction: the phase of -G, -sign(A) - j w B / |A|, in
+// doubled precision as at an exact crossing, rounded once.
+tn::ValueResult wide_phase_margin(const RuntimeValue& num, const RuntimeValue& den, const RuntimeValue& found,
+                                  const RuntimeValue& answer) {
+    const auto crossing = wide_gain_crossing(num, den, found);
+    if (!crossing || crossing->a.hi == 0.0 || crossing->b.hi == 0.0) return answer;
+    const Wide& a = crossing->a;
+    const Wide size_of_a = a.hi < 0.0 ? Wide{-a.hi, -a.lo} : a;
+    const Wide ratio = wide_quotient(Wide{-crossing->b.hi, -crossing->b.lo}, size_of_a);
+    if (!keeps_wide_digits(ratio.hi)) return answer;
+    const Wide y = wide_product(crossing->w, ratio);
+    const double margin = rounded_degrees(wide_atan2(y, {a.hi < 0.0 ? 1.0 : -1.0, 0.0}));
+    if (!std::isfinite(margin)) return answer;
+    return named_dict({{"phase_margin", RuntimeValue::floating(margin)},
+                       {"gain_crossover", RuntimeValue::floating(crossing->w.hi)}});
+}
+
+// The phase margin at an exact gain crossing, or carried on in doubled precision where the crossing's w^2
+// is no fraction. The answer as found where anything leaves the doubles.
 tn::ValueResult exact_phase_margin(const RuntimeValue& num, const RuntimeValue& den,
                                    const RuntimeValue& answer) {
     const auto found = dict_item(answer, "gain_crossover");
     if (!found.has_value()) return answer;
     const auto crossing = exact_crossing(num, den, *found, true);
-    if (!crossing) return answer;
+    if (!crossing) return wide_phase_margin(num, den, *found, answer);
     const V& a = crossing->a;
     const V& b = crossing->b;
     double margin = 0.0;

@@ -2,12 +2,15 @@
 // parabola, with the system type and the error constant, once the closed loop
 // is known to be stable. The check recomputes the error by the final-value
 // theorem in exact fractions, from the lowest powers of D and s^k (D + N).
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "control/coefficient_roots.hpp"
 #include "control/control_arith.hpp"
 #include "control/control_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/builtins.hpp"
 
@@ -35,6 +38,25 @@ tn::Result<bool, RuntimeError> closed_loop_stable(const Coefficients& ch) {
         scale = larger(scale, tn::abs(z));
     }
     return tn::truth(max_real < -1e-9 * scale);
+}
+
+// The error as one quotient of the lowest coefficients, D0 / (D0 + N0) for a step and D0 / N0 beyond it,
+// in doubled precision and rounded once, in fractions where it lies near a midpoint, where
+// 1 / (1 + N0 / D0) and 1 / (N0 / D0) round twice (10/(s^2+5s+6) leaves 0.375 of a step, not
+// 0.37499999999999994). Nothing where a coefficient or the quotient is no normal double.
+std::optional<double> rounded_error(const RuntimeValue& num_low, const RuntimeValue& den_low, bool step) {
+    const auto n = tn::value_to_f64(num_low);
+    const auto d = tn::value_to_f64(den_low);
+    if (!n || !d || !std::isnormal(*n) || !std::isnormal(*d)) return std::nullopt;
+    const Wide divisor = step ? two_sum(*d, *n) : Wide{*n, 0.0};
+    if (!std::isnormal(divisor.hi)) return std::nullopt;
+    const Wide share = wide_quotient(Wide{*d, 0.0}, divisor);
+    const double error = rounded_once(share, [&] {
+        const V exact_n = exact_fraction_of(*n), exact_d = exact_fraction_of(*d);
+        return step ? exact_d / (exact_d + exact_n) : exact_d / exact_n;
+    });
+    if (!std::isnormal(error) || !keeps_wide_digits(error)) return std::nullopt;
+    return error;
 }
 
 }  // namespace
@@ -76,11 +98,15 @@ tn::ValueResult steady_state_error_body(V num, V den, V input) {
     TN_TRY(bool unbounded, tn::truth(constant == infinite));
     V error = 0.0;
     if (!unbounded) {
+        // N0 / D0 is the constant only where the type is the input's power; below it the constant is 0
+        const bool own_power = type == k;
         if (k == 0) {
-            error = 1.0 / (1.0 + constant);
+            const auto rounded = own_power ? rounded_error(num_low, den_low, true) : std::nullopt;
+            error = rounded ? V(*rounded) : 1.0 / (1.0 + constant);
         } else {
             TN_TRY(bool none, tn::truth(constant == 0));
-            error = none ? V(tn::make_str("infinite")) : 1.0 / constant;
+            const auto rounded = none || !own_power ? std::nullopt : rounded_error(num_low, den_low, false);
+            error = none ? V(tn::make_str("infinite")) : rounded ? V(*rounded) : 1.0 / constant;
         }
     }
     return named_dict({{"steady_state_error", error},

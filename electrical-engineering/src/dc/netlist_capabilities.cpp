@@ -9,6 +9,7 @@
 #include "network/nodal_analysis.hpp"
 #include "network/node_voltage_outputs.hpp"
 #include "network/thevenin.hpp"
+#include "network/wide_numbers.hpp"
 #include "support/procedure_frame.hpp"
 #include "support/procedure_support.hpp"
 #include "tn/subject_model.hpp"
@@ -112,7 +113,9 @@ ValueResult norton_outputs(V netlist, V node_a, V node_b) {
         TN_TRY(const double in, short_circuit_current(*netlist, *node_a, *node_b));
         return named_dict({{"In", in}, {"Rn", rn}});
     }
-    return named_dict({{"In", pair.vth / rn}, {"Rn", rn}});
+    // the quotient of the two solves' values with their low parts, rounded once
+    return named_dict(
+        {{"In", wide_quotient(Wide{pair.vth, pair.vth_low}, Wide{pair.rth, pair.rth_low}).hi}, {"Rn", rn}});
 }
 
 }  // namespace

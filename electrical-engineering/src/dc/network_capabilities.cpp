@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dc/network_procedures.hpp"
+#include "dc/rounded_once.hpp"
 #include "dc/scaled_products.hpp"
 #include "dc/scaled_solve.hpp"
 #include "network/dense_solve.hpp"
@@ -49,6 +50,28 @@ ValueResult reduce_checked(const RuntimeValue& node, RuntimeValue& worst) {
     return equivalent;
 }
 
+// The equivalent in doubled precision: a series group's members added, a parallel group's reciprocals added
+// and inverted, so that the answer is rounded once where each group's own double rounds again. Nothing
+// where a value leaves the range in which both parts keep their digits.
+std::optional<Wide> network_wide_equivalent(const RuntimeValue& node) {
+    if (node.is(tn::ValueKind::Float)) {
+        const double r = node.float_value();
+        return keeps_wide_digits(r) ? std::optional<Wide>(Wide{r, 0.0}) : std::nullopt;
+    }
+    const auto members = network_members(node);
+    if (!members) return std::nullopt;
+    const bool series = network_is_series(node);
+    Wide total{0.0, 0.0};
+    for (const RuntimeValue& member : *members) {
+        const auto value = network_wide_equivalent(member);
+        if (!value || value->hi == 0.0) return std::nullopt;
+        total = wide_add(total, series ? *value : wide_quotient(Wide{1.0, 0.0}, *value));
+    }
+    if (!series) total = wide_quotient(Wide{1.0, 0.0}, total);
+    if (!keeps_wide_digits(total.hi) || total.hi == 0.0) return std::nullopt;
+    return total;
+}
+
 }  // namespace
 
 ValueResult resistor_network_body(V network) {
@@ -56,8 +79,9 @@ ValueResult resistor_network_body(V network) {
     if (tree.is(tn::ValueKind::Float))
         return tn::unexpected(tn::RuntimeError::value(
             "the expression has a single resistor: combine at least two with + or ||"));
-    return named_dict(
-        {{"equivalent", network_equivalent(tree)}, {"resistors", float_of(network_resistor_count(tree))}});
+    const auto wide = network_wide_equivalent(tree);
+    return named_dict({{"equivalent", wide ? V(wide->hi) : V(network_equivalent(tree))},
+                       {"resistors", float_of(network_resistor_count(tree))}});
 }
 
 // The largest of three terms: the parallel shares, the equivalent against the
@@ -288,6 +312,68 @@ RuntimeValue refined_outputs(std::string_view solution_key, const RuntimeValue& 
     return *stepped;
 }
 
+// Systems of up to this many unknowns are solved again in fractions, a few dozen operations on small
+// numerators.
+constexpr std::size_t exact_system_limit = 6;
+
+// The unknowns of a small system in exact fractions on the entries' doubles, each rounded once: the doubles'
+// elimination and its correction leave an unknown that is exactly 0 as 1e-32 beside 5 V, which no
+// correction in doubles resolves. Nothing for a larger system, one singular in fractions or an unknown past
+// the doubles.
+std::optional<std::vector<double>> exactly_rounded_unknowns(const RealSystem& system) {
+    const std::size_t n = system.b.size();
+    if (n == 0 || n > exact_system_limit) return std::nullopt;
+    std::vector<std::vector<V>> rows(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) rows[i].push_back(exact_fraction_of(system.a[i * n + j]));
+        rows[i].push_back(exact_fraction_of(system.b[i]));
+    }
+    const auto is_zero = [](const V& x) {
+        const auto zero = tn::truth(x == 0);
+        return !zero || *zero;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t pivot = k;
+        while (pivot < n && is_zero(rows[pivot][k])) ++pivot;
+        if (pivot == n) return std::nullopt;
+        std::swap(rows[k], rows[pivot]);
+        for (std::size_t i = k + 1; i < n; ++i) {
+            if (is_zero(rows[i][k])) continue;
+            const V factor = rows[i][k] / rows[k][k];
+            for (std::size_t j = k; j <= n; ++j) rows[i][j] = rows[i][j] - factor * rows[k][j];
+        }
+    }
+    std::vector<V> x(n, V(0.0));
+    std::vector<double> rounded(n);
+    for (std::size_t k = n; k-- > 0;) {
+        V rest = rows[k][n];
+        for (std::size_t j = k + 1; j < n; ++j) rest = rest - rows[k][j] * x[j];
+        x[k] = rest / rows[k][k];
+        rounded[k] = nearest_double(x[k]);
+        if (!std::isfinite(rounded[k])) return std::nullopt;
+    }
+    return rounded;
+}
+
+// The corrected answer, or the exact one where an unknown lies below 1e-12 of the largest: there it may be
+// what the roundings of the others left of an exact 0, and the fractions, some ten microseconds, decide.
+RuntimeValue exactly_rounded_outputs(std::string_view solution_key, const RuntimeValue& a,
+                                     const RuntimeValue& b, RuntimeValue outputs) {
+    const V solved = dict_item(outputs, solution_key);
+    const auto unknowns = solved.has_value() ? doubles_of(*solved) : std::nullopt;
+    if (!unknowns || unknowns->empty()) return outputs;
+    double largest = 0.0;
+    for (const double x : *unknowns) largest = std::fmax(largest, std::fabs(x));
+    const bool lopsided =
+        std::ranges::any_of(*unknowns, [&](double x) { return std::fabs(x) < 1e-12 * largest; });
+    if (!lopsided) return outputs;
+    const auto system = real_system(a, b);
+    const auto x = system ? exactly_rounded_unknowns(*system) : std::nullopt;
+    if (!x) return outputs;
+    auto exact = solution_dict(solution_key, tn::make_float_list(*x));
+    return exact ? *exact : outputs;
+}
+
 ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeValue& a,
                                  const RuntimeValue& b) {
     TN_TRY(auto n, tn::builtin_len(a));
@@ -298,7 +384,9 @@ ValueResult matrix_equation_body(std::string_view solution_key, const RuntimeVal
         return tn::unexpected(tn::RuntimeError::value("the vector needs " + tn::value_str(n) +
                                                       " entries, one per row of the matrix"));
     TN_TRY(auto outputs, solution_dict(solution_key, solve_linear_system(a, b)));
-    return answer_in_range(solution_key, a, b, refined_outputs(solution_key, a, b, std::move(outputs)));
+    return answer_in_range(
+        solution_key, a, b,
+        exactly_rounded_outputs(solution_key, a, b, refined_outputs(solution_key, a, b, std::move(outputs))));
 }
 
 }  // namespace

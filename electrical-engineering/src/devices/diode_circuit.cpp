@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "ac/ac_arith.hpp"
 #include "dc/scaled_products.hpp"
 #include "devices/devices_procedures.hpp"
 #include "support/procedure_support.hpp"
@@ -198,6 +200,34 @@ tn::ValueResult point_outputs(const ScaledPoint& point) {
         {{"I", i}, {"I_mA", i * 1000.0}, {"VD", unscaled(point.vd)}, {"VR", unscaled(point.vr)}});
 }
 
+// The loop's current found in doubles, carried on by a Newton step in doubled precision: I R + a ln(1 + I/Is)
+// against Vs, the logarithm from its doubled-precision log10, so that I, its milliamperes, VR = I R and
+// VD = Vs - I R are each rounded once from the loop's own root, where the doubles' root lies an ulp or two
+// off it and I R and the logarithm round again. Nothing where a value leaves the range in which both parts
+// keep their digits.
+struct RefinedPoint {
+    double i, i_ma, vd, vr;
+};
+
+std::optional<RefinedPoint> refined_point(double vs, double r, double is, double n, double vt,
+                                          double current) {
+    constexpr Wide ln_ten{0x1.26bb1bbb55516p+1, -0x1.f48ad494ea3e9p-53};
+    const Wide a = two_product(n, vt);
+    // One step: the doubles' root lies within a few ulps, and the step squares that error.
+    const Wide ratio = wide_div(Wide{current, 0.0}, is);
+    const Wide log10 = std::fabs(ratio.hi) < 0x1p-20 ? wide_log10_one_plus(ratio)
+                                                     : wide_log10(wide_add(Wide{1.0, 0.0}, ratio));
+    const Wide drop = wide_add(two_product(current, r), wide_product(a, wide_product(log10, ln_ten)));
+    const double slope = r + a.hi / (is + current);
+    const Wide i = wide_add(Wide{current, 0.0}, wide_div(wide_sub(Wide{vs, 0.0}, drop), slope));
+    if (!keeps_wide_digits(i.hi) || !keeps_wide_digits(ratio.hi)) return std::nullopt;
+    const Wide vr = wide_mul(i, r);
+    const RefinedPoint point{i.hi, wide_mul(i, 1000.0).hi, wide_sub(Wide{vs, 0.0}, vr).hi, vr.hi};
+    for (const double x : {point.i, point.i_ma, point.vd, point.vr})
+        if (!std::isnormal(x) || !keeps_wide_digits(x)) return std::nullopt;
+    return point;
+}
+
 }  // namespace
 
 tn::ValueResult diode_circuit_body(V vs, V r, V is, V n, V vt) {
@@ -223,9 +253,13 @@ tn::ValueResult diode_circuit_body(V vs, V r, V is, V n, V vt) {
         if (current) {
             const V i = *current;
             const V outputs[] = {i, i * 1000.0, (n * vt) * log1p_ratio(i, is), i * r};
-            if (std::ranges::all_of(outputs, is_normal_output))
+            if (std::ranges::all_of(outputs, is_normal_output)) {
+                TN_TRY(const double i_f, tn::value_to_f64(*i));
+                if (const auto p = refined_point(vs_f, r_f, is_f, n_f, vt_f, i_f))
+                    return named_dict({{"I", p->i}, {"I_mA", p->i_ma}, {"VD", p->vd}, {"VR", p->vr}});
                 return named_dict(
                     {{"I", outputs[0]}, {"I_mA", outputs[1]}, {"VD", outputs[2]}, {"VR", outputs[3]}});
+            }
         }
     }
     return point_outputs(scaled_point(loop));

@@ -45,13 +45,19 @@ bool has_node(const Netlist& elements, const RuntimeValue& node) {
 // With the voltages' parts below their last digits: 2.8e-25 V across 1.3e-23 ohm between two nodes at
 // 5.1e-19 V is no digit of either, and 7.1e-4 V across 0.73 ohm beside a node at 1.8e7 V keeps only seven
 // digits in the difference of the doubles.
-tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const std::string& a,
-                                            const std::string& b) {
+tn::Result<Wide, RuntimeError> wide_difference(const NodalSolution& solution, const std::string& a,
+                                               const std::string& b) {
     const auto va = solution.voltage_of(a);
     if (!va) return tn::unexpected(RuntimeError::key(tn::str_repr(a)));
     const auto vb = solution.voltage_of(b);
     if (!vb) return tn::unexpected(RuntimeError::key(tn::str_repr(b)));
-    return wide_sub({*va, solution.voltage_low_of(a)}, {*vb, solution.voltage_low_of(b)}).hi;
+    return wide_sub({*va, solution.voltage_low_of(a)}, {*vb, solution.voltage_low_of(b)});
+}
+
+tn::Result<double, RuntimeError> difference(const NodalSolution& solution, const std::string& a,
+                                            const std::string& b) {
+    TN_TRY(const Wide d, wide_difference(solution, a, b));
+    return d.hi;
 }
 
 // The open-circuit voltage as published: 0.0 where it is negligible beside the voltages of the
@@ -120,8 +126,10 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     TN_TRY(auto solutions,
            mna_solve_with_test(elements, TestVariant::SourcesDead, test_current("Itest", a, b)));
     const auto& [open, dead] = solutions;
-    TN_TRY(const double voc, difference(open, a, b));
-    TN_TRY(auto rth, difference(dead, a, b));
+    TN_TRY(const Wide wide_voc, wide_difference(open, a, b));
+    TN_TRY(const Wide wide_rth, wide_difference(dead, a, b));
+    const double voc = wide_voc.hi;
+    const double rth = wide_rth.hi;
     const bool joined = joined_by_voltage_sources(elements, a, b);
     if (!joined && rth == 0.0) {
         // No source joins the terminals, so the resistance is not 0 but lies below every double (5e-324
@@ -137,7 +145,8 @@ tn::Result<TheveninPair, RuntimeError> thevenin_solve(const RuntimeValue& netlis
     if (joined || rth == 0.0)
         return tn::unexpected(
             refusal("an ideal voltage source is across the terminals: the Thevenin resistance is 0"));
-    return TheveninPair{published_voltage(voc, elements, open, a, b), rth};
+    const double vth = published_voltage(voc, elements, open, a, b);
+    return TheveninPair{vth, rth, vth == voc ? wide_voc.lo : 0.0, wide_rth.lo};
 }
 
 tn::Result<double, RuntimeError> short_circuit_current(const RuntimeValue& netlist,

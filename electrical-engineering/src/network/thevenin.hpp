@@ -12,6 +12,10 @@ namespace ee {
 struct TheveninPair {
     double vth;  // volts, node_a over node_b
     double rth;  // ohms
+    // What the solves resolve below the last digits of each (0.0 where they do not), for the quotient of the
+    // two to be rounded once.
+    double vth_low = 0.0;
+    double rth_low = 0.0;
 };
 
 // Refuses (Value), after the reader's refusals: a terminal that is no node,

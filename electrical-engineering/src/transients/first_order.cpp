@@ -49,18 +49,25 @@ struct FirstOrderValue {
 };
 
 // The value and the fraction complete from x = -t / tau in doubled precision, each rounded once: early
-// V0 + (Vf - V0) (-expm1(x)), late Vf + (V0 - Vf) exp(x). Nothing where a value leaves the range in which
-// both parts keep their digits, or x passes -700.
+// V0 + (Vf - V0) (-expm1(x)), late Vf + (V0 - Vf) exp(x). Voltages below 2^-900 (1e-290 V), where the low
+// part would fall below the doubles, are taken 2^600 up and the value brought back after, exactly while it
+// is a normal double. Nothing where a value leaves the range in which both parts keep their digits, or x
+// passes -700.
 std::optional<FirstOrderValue> wide_first_order(double v0, double vf, double tau, double t) {
     const Wide x = wide_div(Wide{-t, 0.0}, tau);
     if (!keeps_wide_digits(x.hi) || !(-700.0 < x.hi)) return std::nullopt;
     const Wide less_one = wide_exponential_less_one(x);
     const Wide fraction{-less_one.hi, -less_one.lo};
     const bool early = -0.6931471805599453 < x.hi;
-    const Wide v = early ? wide_add(Wide{v0, 0.0}, wide_product(two_sum(vf, -v0), fraction))
-                         : wide_add(Wide{vf, 0.0}, wide_product(two_sum(v0, -vf), wide_exponential(x)));
+    const bool tiny = std::fmax(std::fabs(v0), std::fabs(vf)) < 0x1p-900;
+    const double up = tiny ? 0x1p600 : 1.0;
+    const double from = v0 * up, to = vf * up;
+    const Wide v = early ? wide_add(Wide{from, 0.0}, wide_product(two_sum(to, -from), fraction))
+                         : wide_add(Wide{to, 0.0}, wide_product(two_sum(from, -to), wide_exponential(x)));
     if (!keeps_wide_digits(v.hi) || !keeps_wide_digits(fraction.hi)) return std::nullopt;
-    return FirstOrderValue{v.hi, fraction.hi + 0.0};
+    const double value = std::ldexp(v.hi, tiny ? -600 : 0);
+    if (tiny && value != 0.0 && !std::isnormal(value)) return std::nullopt;
+    return FirstOrderValue{value, fraction.hi + 0.0};
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "ac/ac_arith.hpp"
+#include "dc/rounded_once.hpp"
 #include "network/wide_functions.hpp"
 #include "support/procedure_support.hpp"
 #include "transients/transients_procedures.hpp"
@@ -121,6 +123,7 @@ struct Response {
     V vc;
     V i;
     std::string_view name;
+    std::optional<double> i_ma = std::nullopt;  // 1000 i rounded once, where i was carried wide
 };
 
 // -(a + b)
@@ -194,17 +197,55 @@ tn::Result<Response, RuntimeError> plain_response_at(Regime regime, bool early, 
 // 2 sin^2(omega_d t / 2) - expm1(-alpha t) cos - (alpha / omega_d) e^(-alpha t) sin, which cancels nothing.
 // Nothing where a value leaves the normal doubles: the plain forms meet that as they do.
 struct WideResponse {
-    double vc, i;
+    double vc, i, i_ma;
 };
+
+// exp(x) and exp(x) - 1 of a decay in doubled precision; a decay past the doubles' exponents is all gone.
+Wide decayed(const Wide& x) {
+    return x.hi < -746.0 ? Wide{0.0, 0.0} : wide_exponential(x);
+}
+Wide decayed_less_one(const Wide& x) {
+    return x.hi < -746.0 ? Wide{-1.0, 0.0} : wide_exponential_less_one(x);
+}
+
+// R / (2L) in doubled precision; 2L past the largest double halves R instead.
+Wide wide_alpha(double r, double l) {
+    return std::isinf(2.0 * l) ? wide_div(Wide{r / 2.0, 0.0}, l) : wide_div(Wide{r, 0.0}, 2.0 * l);
+}
+
+// The power series of rising_from_rest again in doubled precision, with the current from the same terms:
+// vC = V (omega0 t)^2 / 2 sum(u_k) and i = C dvC/dt = (V t / (2L)) sum(k u_k). Where max(alpha, omega0) t
+// <= 1 the terms fall off as 1 / k!, so that the sum cancels nothing and is its terms' rounding only.
+std::optional<WideResponse> wide_rising_from_rest(double r, double l, double c, double v, double t) {
+    const Wide a = wide_mul(wide_alpha(r, l), t);
+    const Wide w2 = wide_quotient(two_product(t, t), two_product(l, c));
+    Wide previous{0.0, 0.0}, current{1.0, 0.0}, total{1.0, 0.0}, weighted{2.0, 0.0};
+    for (int k = 2; k < 80; ++k) {
+        const Wide next =
+            wide_div(wide_add(wide_product(wide_mul(a, 2.0 * k), current), wide_product(w2, previous)),
+                     -static_cast<double>((k + 1) * k));
+        total = wide_add(total, next);
+        weighted = wide_add(weighted, wide_mul(next, k + 1.0));
+        previous = current;
+        current = next;
+        const double negligible = 0x1p-112 * std::fabs(total.hi);
+        if (std::fabs(current.hi) <= negligible && std::fabs(previous.hi) <= negligible) break;
+    }
+    const double vc = wide_product(wide_mul(wide_mul(w2, v), 0.5), total).hi;
+    const Wide i = wide_product(wide_div(two_product(v, t), 2.0 * l), weighted);
+    const double i_ma = wide_mul(i, 1000.0).hi;
+    for (const double x : {a.hi, w2.hi, vc, i.hi, i_ma})
+        if (!keeps_wide_digits(x)) return std::nullopt;
+    return WideResponse{vc, i.hi, i_ma};
+}
 
 std::optional<WideResponse> wide_response(Regime regime, double r, double l, double c, double v, double t) {
     const Wide omega0_squared = wide_quotient(Wide{1.0, 0.0}, two_product(l, c));
-    const Wide alpha =
-        std::isinf(2.0 * l) ? wide_div(Wide{r / 2.0, 0.0}, l) : wide_div(Wide{r, 0.0}, 2.0 * l);
+    const Wide alpha = wide_alpha(r, l);
     const Wide decay = wide_mul(alpha, -t);
     Wide vc_over_v, i_times_l_over_v;  // vC / V and i L / V
     if (regime == Regime::Critical) {
-        const Wide e = wide_exp(decay);
+        const Wide e = decayed(decay);
         vc_over_v = wide_sub(Wide{1.0, 0.0}, wide_product(wide_sub(Wide{1.0, 0.0}, decay), e));
         i_times_l_over_v = wide_mul(e, t);
     } else if (regime == Regime::Under) {
@@ -212,8 +253,8 @@ std::optional<WideResponse> wide_response(Regime regime, double r, double l, dou
         const Wide phase = wide_mul(omega_d, t);
         const CosSin turned = wide_cos_sin(phase);
         const Wide half_sine = wide_cos_sin(Wide{phase.hi / 2.0, phase.lo / 2.0}).sin;
-        const Wide im = wide_product(wide_exp(decay), turned.sin);
-        const Wide re = wide_sub(wide_product(wide_expm1(decay), turned.cos),
+        const Wide im = wide_product(decayed(decay), turned.sin);
+        const Wide re = wide_sub(wide_product(decayed_less_one(decay), turned.cos),
                                  wide_mul(wide_product(half_sine, half_sine), 2.0));
         vc_over_v = negated_sum(re, wide_product(wide_quotient(alpha, omega_d), im));
         i_times_l_over_v = wide_quotient(im, omega_d);
@@ -221,34 +262,39 @@ std::optional<WideResponse> wide_response(Regime regime, double r, double l, dou
         const Wide beta = wide_sqrt(wide_sub(wide_product(alpha, alpha), omega0_squared));
         const Wide fast = wide_sub(Wide{-alpha.hi, -alpha.lo}, beta);
         const Wide slow = wide_quotient(omega0_squared, fast);
-        const Wide g1 = wide_expm1(wide_mul(slow, t)), g2 = wide_expm1(wide_mul(fast, t));
+        const Wide g1 = decayed_less_one(wide_mul(slow, t)), g2 = decayed_less_one(wide_mul(fast, t));
         const Wide apart = wide_sub(slow, fast);
         vc_over_v = wide_quotient(wide_sub(wide_product(fast, g1), wide_product(slow, g2)), apart);
         const Wide gap = fast.hi * t < -ln_two
-                             ? wide_sub(wide_exp(wide_mul(slow, t)), wide_exp(wide_mul(fast, t)))
+                             ? wide_sub(decayed(wide_mul(slow, t)), decayed(wide_mul(fast, t)))
                              : wide_sub(g1, g2);
         i_times_l_over_v = wide_quotient(gap, apart);
     }
     const Wide i_over_v = wide_div(i_times_l_over_v, l);
     const double vc = wide_mul(vc_over_v, v).hi;
-    const double i = wide_mul(i_over_v, v).hi;
-    for (const double x : {omega0_squared.hi, alpha.hi, vc_over_v.hi, i_over_v.hi, vc, i})
+    const Wide i = wide_mul(i_over_v, v);
+    const double i_ma = wide_mul(i, 1000.0).hi;
+    for (const double x : {omega0_squared.hi, alpha.hi, vc_over_v.hi, i_over_v.hi, vc, i.hi, i_ma})
         if (!keeps_wide_digits(x)) return std::nullopt;
-    return WideResponse{vc, i};
+    return WideResponse{vc, i.hi, i_ma};
 }
 
+// wide: whether the response is carried in doubled precision and rounded once. The check's difference
+// quotients and its repeat at t take the plain forms, which agree with those to far below what it allows.
 tn::Result<Response, RuntimeError> response_at(const Damping& d, const V& r, const V& l, const V& c,
-                                               const V& v, const V& t) {
+                                               const V& v, const V& t, bool wide) {
     TN_TRY(const Regime regime, regime_of(d));
     TN_TRY(const bool early, tn::truth(max_keeping_nan(d.alpha, d.omega0) * t <= 1));
     TN_TRY(const Response plain, plain_response_at(regime, early, d, l, v, t));
-    if (early) return plain;
+    if (!wide) return plain;
     // A response that has settled or died away keeps its plain form, which says so.
     if (!std::isnormal(number_or_nan(plain.vc)) || !std::isnormal(number_or_nan(plain.i))) return plain;
-    const auto wide = wide_response(regime, number_or_nan(r), number_or_nan(l), number_or_nan(c),
-                                    number_or_nan(v), number_or_nan(t));
-    if (!wide) return plain;
-    return Response{wide->vc, wide->i, plain.name};
+    const double rd = number_or_nan(r), ld = number_or_nan(l), cd = number_or_nan(c);
+    const double vd = number_or_nan(v), td = number_or_nan(t);
+    const auto carried =
+        early ? wide_rising_from_rest(rd, ld, cd, vd, td) : wide_response(regime, rd, ld, cd, vd, td);
+    if (!carried) return plain;
+    return Response{carried->vc, carried->i, plain.name, carried->i_ma};
 }
 
 // The step of the difference quotients: 1e-4 of the fastest time scale, or of the slow mode's once the
@@ -327,13 +373,33 @@ tn::Result<void, RuntimeError> require_representable_vc(const V& vc, const V& r,
     return tn::unexpected(RuntimeError::value(underflow_sentence_at("vC", std::lround(size))));
 }
 
+// omega0 = 1 / sqrt(L C) and zeta = sqrt(R^2 C / (4 L)) as roots of their squares in doubled precision,
+// each rounded once, where 1 / sqrt of the rounded product and (R / 2) sqrt(C / L) round three times.
+// Nothing where a square or a root leaves the range in which both parts keep their digits.
+struct RoundedFrequencies {
+    double omega0, zeta;
+};
+
+std::optional<RoundedFrequencies> rounded_frequencies(double r, double l, double c) {
+    const Wide omega0_squared = wide_quotient(Wide{1.0, 0.0}, two_product(l, c));
+    const Wide zeta_squared = wide_mul(wide_div(wide_mul(two_product(r, r), c), l), 0.25);
+    for (const double x : {omega0_squared.hi, zeta_squared.hi})
+        if (x == 0.0 || !keeps_wide_digits(x)) return std::nullopt;
+    const auto fraction = [](double x) { return exact_fraction_of(x); };
+    const double omega0 =
+        rounded_root(wide_sqrt(omega0_squared), [&] { return 1 / (fraction(l) * fraction(c)); });
+    const double zeta = rounded_root(
+        wide_sqrt(zeta_squared), [&] { return fraction(r) * fraction(r) * fraction(c) / (4 * fraction(l)); });
+    return RoundedFrequencies{omega0, zeta};
+}
+
 }  // namespace
 
 tn::Result<SeriesRlcState, RuntimeError> SeriesRlcAtTime::operator()(const V& x) const {
     const V time = max_keeping_nan(x, 0.0);
     TN_TRY(require_usable_step(v, time));
     TN_TRY(const Damping d, damping_of(r, l, c));
-    TN_TRY(const Response response, response_at(d, r, l, c, v, time));
+    TN_TRY(const Response response, response_at(d, r, l, c, v, time, false));
     return SeriesRlcState{response.vc, response.i};
 }
 
@@ -341,14 +407,15 @@ tn::ValueResult series_rlc_step_body(V r, V l, V c, V v, V t) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"L", l}, {"C", c}})));
     TN_TRY(require_usable_step(v, t));
     TN_TRY(const Damping d, damping_of(r, l, c));
-    TN_TRY(const Response response, response_at(d, r, l, c, v, t));
+    TN_TRY(const Response response, response_at(d, r, l, c, v, t, true));
     TN_TRY(require_representable_vc(response.vc, r, l, c, v, t));
+    const auto rounded = rounded_frequencies(number_or_nan(r), number_or_nan(l), number_or_nan(c));
     return named_dict({{"vC", response.vc},
                        {"i", response.i},
-                       {"i_mA", response.i * 1000.0},
+                       {"i_mA", response.i_ma ? V(*response.i_ma) : response.i * 1000.0},
                        {"alpha", d.alpha},
-                       {"omega0", d.omega0},
-                       {"zeta", d.zeta},
+                       {"omega0", rounded ? V(rounded->omega0) : d.omega0},
+                       {"zeta", rounded ? V(rounded->zeta) : d.zeta},
                        {"response", tn::make_str(response.name)}});
 }
 

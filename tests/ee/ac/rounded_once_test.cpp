@@ -72,4 +72,21 @@ TEST(AcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }
 
+// V I at 30 or 60 degrees from a quarter turn lies exactly halfway between two doubles where V I is a
+// double's midpoint: a half of it, sin 30 or cos 60 taken exactly, goes to the even double
+// (python3: float(Fraction(V) * Fraction(I) / 2)).
+TEST(ComplexPowerRoundedOnce, HalvesAtAMidpointGoToTheEvenDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"complex_power", R"({"V":"1.5 V","V_phase":30,"I":"3 mA","I_phase":0})",
+         "P=0.003897114317029974; Q=0.0022500000000000003; S=0.0045000000000000005"},
+        {"complex_power", R"({"V":"0.2 V","V_phase":30,"I":"3 A","I_phase":-30})",
+         "P=0.30000000000000004; Q=0.5196152422706632; S=0.6000000000000001"},
+        {"complex_power", R"({"V":"230 V","V_phase":0,"I":"3 mA","I_phase":-30})",
+         "P=0.5975575286112627; Q=0.34500000000000003; S=0.6900000000000001"},
+        {"complex_power", R"({"V":"12 V","V_phase":0,"I":"4.7 A","I_phase":-60})",
+         "P=28.200000000000003; Q=48.843832773442344; S=56.400000000000006"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
 }  // namespace

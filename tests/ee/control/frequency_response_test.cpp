@@ -687,7 +687,8 @@ TEST(FrequencyResponse, MarginsAtExactCrossingsRoundOnce) {
          {{"phase_margin", 120.0}, {"gain_crossover", 1.7320508075688772}}},
         // no rational root (w^2 = 3 - 2 sqrt 2 and (1 + sqrt 17) / 2 for the phase crossings; w^4 + 4 w^2 -
         // 16, w^4 + 100 w^2 - 10^4 and cubics in w^2 without one for the gain crossings): the search's
-        // answers, up to 4 units of the last place from decimal's
+        // answers for the gain margins, up to 4 units of the last place from decimal's; the phase margins
+        // and their crossovers the doubles nearest the crossing's root (mpmath at 96 digits)
         {"5/(s(s+1)^4), crossing at sqrt(2) - 1",
          "gain_margin",
          R"({"num":[5],"den":[1,4,6,4,1,0]})",
@@ -703,23 +704,23 @@ TEST(FrequencyResponse, MarginsAtExactCrossingsRoundOnce) {
         {"4/(s(s+2))",
          "phase_margin",
          R"({"num":[4],"den":[1,2,0]})",
-         {{"phase_margin", 51.827292372987756}, {"gain_crossover", 1.5723027555148466}}},
+         {{"phase_margin", 51.82729237298775}, {"gain_crossover", 1.5723027555148466}}},
         {"100/(s(s+10))",
          "phase_margin",
          R"({"num":[100],"den":[1,10,0]})",
-         {{"phase_margin", 51.827292372987756}, {"gain_crossover", 7.861513777574233}}},
+         {{"phase_margin", 51.82729237298775}, {"gain_crossover", 7.861513777574233}}},
         {"10/(s(s+1)(s+5))",
          "phase_margin",
          R"({"num":[10],"den":[1,6,5,0]})",
-         {{"phase_margin", 25.389823263353748}, {"gain_crossover", 1.2270638838477831}}},
+         {{"phase_margin", 25.389823263353765}, {"gain_crossover", 1.2270638838477832}}},
         {"1/(s(s+1)(s+2))",
          "phase_margin",
          R"({"num":[1],"den":[1,3,2,0]})",
-         {{"phase_margin", 53.41078617769918}, {"gain_crossover", 0.44574795963189456}}},
+         {{"phase_margin", 53.410786177699194}, {"gain_crossover", 0.44574795963189456}}},
         {"2/(s(s+1)(s+2))",
          "phase_margin",
          R"({"num":[2],"den":[1,3,2,0]})",
-         {{"phase_margin", 32.6130970477744}, {"gain_crossover", 0.7493682758222624}}},
+         {{"phase_margin", 32.61309704777443}, {"gain_crossover", 0.7493682758222624}}},
     };
     for (const auto& c : cases) expect_exact_outputs(c);
 }

@@ -49,19 +49,20 @@ struct NetworkAnswer {
     const char* values;  // the answer's "values"
 };
 
-// python3: math.fsum per series group and 1/fsum(1/v) per parallel group, over the same grammar.
+// python3: the exact equivalent in fractions on the leaves' doubles, rounded once, over the same grammar
+// (1 || 2 || 3 is 6/11, 0.5454545454545454, where 1/fsum(1/v) gives 0.5454545454545455).
 constexpr NetworkAnswer solved_networks[] = {
     {"10 + (20 || 30)", R"([["equivalent",22.0,"ohm"],["resistors",3.0,""]])"},
     {"(100 || 100) + 50", R"([["equivalent",100.0,"ohm"],["resistors",3.0,""]])"},
     {"4 || (6 + 6)", R"([["equivalent",3.0,"ohm"],["resistors",3.0,""]])"},
     {"5 + 5", R"([["equivalent",10.0,"ohm"],["resistors",2.0,""]])"},
-    {"1 || 2 || 3", R"([["equivalent",0.5454545454545455,"ohm"],["resistors",3.0,""]])"},
+    {"1 || 2 || 3", R"([["equivalent",0.5454545454545454,"ohm"],["resistors",3.0,""]])"},
     {"0.1 + 0.2", R"([["equivalent",0.30000000000000004,"ohm"],["resistors",2.0,""]])"},
     {".5 + 1.5E+3", R"([["equivalent",1500.5,"ohm"],["resistors",2.0,""]])"},
     {"1e308 || 1e308", R"([["equivalent",5e+307,"ohm"],["resistors",2.0,""]])"},
     {"((60e-3 + (29e-4 || 442 || 366) + (43e2 || 303 || 996)) + ((19.550 || 36e-6 || 188) + (28.69 || 54e-2) "
      "+ 90.245) + 207) + 513",
-     R"([["equivalent",1031.2525747637346,"ohm"],["resistors",15.0,""]])"},
+     R"([["equivalent",1031.2525747637344,"ohm"],["resistors",15.0,""]])"},
 };
 
 TEST(ResistorNetwork, SolvesThroughTheEngine) {
@@ -228,12 +229,13 @@ const MatrixCase matrix_cases[] = {
     // x0 of 1.6e-599 falls below every double, and its terms below the rows' other terms with it
     {"nodal_voltages", "[[0.5, -0.25], [-0.25, 1e-300]]", "[1e-300, 0]", "[0.0,-4e-300]", {0.0, -4e-300}},
     // A row of 1e-300 S that ties the unknowns together: its products fall below every double, and the
-    // double solver lost it (x1 came out 0.0); solved again on fractions and powers of two, to within
-    // a unit or two of the exact solution
+    // double solver lost it (x1 came out 0.0); solved again on fractions and powers of two, and, x1 lying
+    // below 1e-12 of the unknowns' largest before that, in exact fractions, rounded once (python3's
+    // fractions on the entries' doubles)
     {"nodal_voltages",
      "[[1e30, -0.25], [1e-300, 1e-300]]",
      "[2, 0]",
-     "[2e-30,-2e-30]",
+     "[1.9999999999999998e-30,-1.9999999999999998e-30]",
      {1.9999999999999998e-30, -1.9999999999999998e-30}},
     {"mesh_currents",
      "[[10, 1e300], [1e-300, 1e-300]]",
@@ -260,6 +262,19 @@ const MatrixCase matrix_cases[] = {
      "[-0.10043576949209285,0.5023387338379478,0.25345986987879476,0.45255670942909665,0.4417128160810353]",
      {-0.10043576949209285, 0.5023387338379478, 0.25345986987879476, 0.45255670942909665,
       0.4417128160810353}},
+    // an unknown that is exactly 0 on the entries' doubles, which the elimination left at 1e-32, and one
+    // that is not: 0.3 and 0.1 as doubles leave 2.1e-16 where the decimals as written would cancel (python3's
+    // fractions on the entries' doubles)
+    {"nodal_voltages",
+     "[[1.2, 0, -0.2], [0, 1.0, 0], [-0.2, 0, 0.4]]",
+     "[-0.5, 1.5, 1]",
+     "[0.0,1.5,2.5]",
+     {0.0, 1.5, 2.5}},
+    {"nodal_voltages",
+     "[[0.3, -0.1], [-0.1, 0.25]]",
+     "[1.5, -0.5]",
+     "[5.0,2.135044278125301e-16]",
+     {5.0, 2.135044278125301e-16}},
 };
 
 JsonValue solve_matrix(std::string_view key, std::string_view a, std::string_view b) {

@@ -51,4 +51,52 @@ TEST(DcRoundedOnce, TextbookInputsGiveTheNearestDouble) {
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }
 
+// The Norton current as the quotient of the open-circuit voltage and the resistance, each with the low part
+// its solve resolves, rounded once: the double nearest the exact short-circuit current of the circuit on its
+// values' doubles (python3: nodal analysis in fractions).
+TEST(NortonEquivalentRoundedOnce, LaddersAndBridgesGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"norton_equivalent",
+         R"({"netlist":"V1 1 0 1.5; R1 1 2 1000; R2 2 0 220; R3 2 3 100; R4 3 0 10000; R5 3 4 10000; R6 4 0 47; R7 4 5 10000; R8 5 0 470","node_a":"4","node_b":"0"})",
+         "In=2.561316361378454e-05; Rn=46.57780679590769"},
+        {"norton_equivalent",
+         R"({"netlist":"V1 1 0 5; R1 1 2 1000; R2 1 3 5; R3 2 0 47; R4 3 0 220; R5 2 3 47; R6 1 0 1500","node_a":"2","node_b":"3"})",
+         "In=-0.09370283199877204; Rn=24.174812407272775"},
+        {"norton_equivalent",
+         R"({"netlist":"V1 1 0 15; R1 1 2 3300; R2 1 3 5; R3 2 0 1; R4 3 0 330; R5 2 3 3300; I1 0 2 0.5","node_a":"3","node_b":"0"})",
+         "In=3.0001527999559494; Rn=4.918035006573718"},
+        {"norton_equivalent",
+         R"({"netlist":"V1 1 0 15; R1 1 2 4700; R2 1 3 5; R3 2 0 15; R4 3 0 4.7; R5 2 3 220","node_a":"3","node_b":"0"})",
+         "In=3.000203105253656; Rn=2.3979542139071546"},
+        {"norton_equivalent",
+         R"({"netlist":"V1 1 0 5; R1 1 2 220; R2 1 3 1500; R3 2 0 8; R4 3 0 10000; R5 2 3 5","node_a":"3","node_b":"2"})",
+         "In=0.003180010696928121; Rn=4.981018431378227"},
+        {"norton_equivalent",
+         R"({"netlist":"V1 1 0 15; R1 1 2 100; R2 2 0 100; R3 2 3 1; R4 3 0 4.7","node_a":"3","node_b":"1"})",
+         "In=-3.3385481852315393; Rn=4.303411131059246"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
+// Series-parallel networks reduced in doubled precision and rounded once: the double nearest the exact
+// equivalent (python3: fractions on the leaves' doubles).
+TEST(ResistorNetworkRoundedOnce, NestedGroupsGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"resistor_network",
+         R"net({"network":"(((3 || 22) || (220 + 5)) || ((2200 || 470) || (2200 || 330)))"})net",
+         "equivalent=2.5687171871635908"},
+        {"resistor_network", R"net({"network":"(((3300 + 8) + 470) + ((4700 + 220) + (4700 || 10)))"})net",
+         "equivalent=8707.978768577495"},
+        {"resistor_network", R"net({"network":"((1 + (470 || 3300)) || (1 || (10 + 15)))"})net",
+         "equivalent=0.9593018161930408"},
+        {"resistor_network", R"net({"network":"(((8 + 4.7) + (1 || 1)) || ((1000 + 10) || (8 + 470)))"})net",
+         "equivalent=12.683961039891598"},
+        {"resistor_network", R"net({"network":"(((5 || 330) + (5 || 10)) + (1000 || (220 + 100)))"})net",
+         "equivalent=250.68294889190412"},
+        {"resistor_network", R"net({"network":"((22 || (10000 + 10)) || 470)"})net",
+         "equivalent=20.972228413497973"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
 }  // namespace

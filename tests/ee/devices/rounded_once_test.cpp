@@ -31,4 +31,24 @@ TEST(DevicesRoundedOnce, TextbookInputsGiveTheNearestDouble) {
     for (const auto& c : cases) ee_test::expect_rounded(c);
 }
 
+// The loop's own root, rounded once: I, its milliamperes, VR = I R and VD = Vs - I R from the current of
+// Vs = I R + n VT ln(1 + I / Is) to 96 digits (python3's mpmath on the inputs' doubles).
+TEST(DiodeCircuitRoundedOnce, TextbookInputsGiveTheNearestDouble) {
+    const ee_test::RoundedCase cases[] = {
+        {"diode_circuit", R"({"Vs":"5 V","R":"1000 ohm","Is":"1e-14 A","n":1,"VT":"0.02585 V"})",
+         "I=0.004307509624775815; I_mA=4.307509624775815; VD=0.6924903752241851; VR=4.307509624775815"},
+        {"diode_circuit", R"({"Vs":"12 V","R":"1.5 kohm","Is":"1e-12 A","n":1.8,"VT":"0.025 V"})",
+         "I=0.007318589496357966; I_mA=7.3185894963579665; VD=1.0221157554630504; VR=10.97788424453695"},
+        {"diode_circuit", R"({"Vs":"9 V","R":"100 ohm","Is":"2e-15 A","n":2,"VT":"0.025 V"})",
+         "I=0.07437649306308465; I_mA=74.37649306308465; VD=1.5623506936915352; VR=7.437649306308464"},
+        {"diode_circuit", R"({"Vs":"3 V","R":"470 ohm","Is":"1e-15 A","n":1.5,"VT":"0.026 V"})",
+         "I=0.003975665286196876; I_mA=3.9756652861968753; VD=1.1314373154874686; VR=1.8685626845125314"},
+        {"diode_circuit", R"({"Vs":"10 V","R":"1.5 ohm","Is":"1e-9 A","n":1.5,"VT":"0.0259 V"})",
+         "I=6.083170955527558; I_mA=6083.170955527558; VD=0.8752435667086622; VR=9.124756433291338"},
+        {"diode_circuit", R"({"Vs":"24 V","R":"1.5 ohm","Is":"1e-9 A","n":1.5,"VT":"0.026 V"})",
+         "I=15.390118221869296; I_mA=15390.118221869296; VD=0.9148226671960572; VR=23.085177332803944"},
+    };
+    for (const auto& c : cases) ee_test::expect_rounded(c);
+}
+
 }  // namespace

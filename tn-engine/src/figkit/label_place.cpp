@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -40,28 +41,54 @@ int meetings(const Box& b, const Obstacles& o, int enough) {
 
 struct GridPlace {
     double x, y, distance;
-    Box box;
+};
+
+// A label's box on the grid, written as text_box writes a "start" one.
+Box grid_box(const GridPlace& p, double width, double size) {
+    return {p.x, p.y - ascent * size, p.x + width, p.y + descent * size};
+}
+
+// Nearest first, the grid's order on a tie: as a stable sort by distance would
+// order them.
+struct FartherOnGrid {
+    const std::vector<GridPlace>* places;
+    bool operator()(std::uint32_t a, std::uint32_t b) const {
+        const double da = (*places)[a].distance;
+        const double db = (*places)[b].distance;
+        return da > db || (da == db && a > b);
+    }
 };
 
 // The free place of the grid nearest the point, the first of the grid's order on
-// a tie. The places are tried nearest first, so that the first free one ends the
-// search; with a NaN among the distances that order is not defined, and they are
-// tried in the grid's order.
-std::optional<PlacedLabel> nearest_free_place(std::vector<GridPlace>& places, const Obstacles& o) {
+// a tie. The places come off a heap nearest first, so that the first free one ends
+// the search without ordering the whole grid, which holds hundreds of places; with
+// a NaN among the distances that order is not defined, and they are tried in the
+// grid's order.
+std::optional<PlacedLabel> nearest_free_place(const std::vector<GridPlace>& places, double width, double size,
+                                              const Obstacles& o) {
     const bool ordered =
         std::ranges::none_of(places, [](const GridPlace& p) { return std::isnan(p.distance); });
     if (ordered) {
-        std::ranges::stable_sort(places, {}, &GridPlace::distance);
-        for (const GridPlace& p : places)
-            if (meetings(p.box, o, 1) == 0) return PlacedLabel{p.x, p.y, "start", p.box};
+        std::vector<std::uint32_t> heap(places.size());
+        for (std::uint32_t i = 0; i < heap.size(); ++i) heap[i] = i;
+        const FartherOnGrid farther{&places};
+        std::ranges::make_heap(heap, farther);
+        while (!heap.empty()) {
+            std::ranges::pop_heap(heap, farther);
+            const GridPlace& p = places[heap.back()];
+            heap.pop_back();
+            const Box box = grid_box(p, width, size);
+            if (meetings(box, o, 1) == 0) return PlacedLabel{p.x, p.y, "start", box};
+        }
         return std::nullopt;
     }
     std::optional<PlacedLabel> nearest;
     double nearest_distance = 0.0;
     for (const GridPlace& p : places) {
         if (nearest && p.distance >= nearest_distance) continue;
-        if (meetings(p.box, o, 1) != 0) continue;
-        nearest = PlacedLabel{p.x, p.y, "start", p.box};
+        const Box box = grid_box(p, width, size);
+        if (meetings(box, o, 1) != 0) continue;
+        nearest = PlacedLabel{p.x, p.y, "start", box};
         nearest_distance = p.distance;
     }
     return nearest;
@@ -130,12 +157,14 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
     std::vector<GridPlace> places;
     for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)
         for (double x = area.left + frame_gap; x + width <= area.right - frame_gap; x += 8.0) {
-            const Box box = text_box(x, y, width, size, "start");
+            const GridPlace place{x, y, 0.0};
+            const Box box = grid_box(place, width, size);
             const double cx = std::clamp(px, box.left, box.right);
             const double cy = std::clamp(py, box.top, box.bottom);
-            places.push_back({x, y, std::hypot(cx - px, cy - py), box});
+            places.push_back({x, y, std::hypot(cx - px, cy - py)});
         }
-    if (const std::optional<PlacedLabel> nearest = nearest_free_place(places, obstacles)) return *nearest;
+    if (const std::optional<PlacedLabel> nearest = nearest_free_place(places, width, size, obstacles))
+        return *nearest;
     if (best) {
         best->free = false;
         return *best;

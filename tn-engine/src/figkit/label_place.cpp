@@ -48,16 +48,17 @@ Box grid_box(const GridPlace& p, double width, double size) {
     return {p.x, p.y - ascent * size, p.x + width, p.y + descent * size};
 }
 
+// A grid place by its distance and its position in the grid's order.
+struct HeapEntry {
+    double distance;
+    std::uint32_t position;
+};
+
 // Nearest first, the grid's order on a tie: as a stable sort by distance would
 // order them.
-struct FartherOnGrid {
-    const std::vector<GridPlace>* places;
-    bool operator()(std::uint32_t a, std::uint32_t b) const {
-        const double da = (*places)[a].distance;
-        const double db = (*places)[b].distance;
-        return da > db || (da == db && a > b);
-    }
-};
+bool farther_on_grid(const HeapEntry& a, const HeapEntry& b) {
+    return a.distance > b.distance || (a.distance == b.distance && a.position > b.position);
+}
 
 // The free place of the grid nearest the point, the first of the grid's order on
 // a tie. The places come off a heap nearest first, so that the first free one ends
@@ -69,13 +70,13 @@ std::optional<PlacedLabel> nearest_free_place(const std::vector<GridPlace>& plac
     const bool ordered =
         std::ranges::none_of(places, [](const GridPlace& p) { return std::isnan(p.distance); });
     if (ordered) {
-        std::vector<std::uint32_t> heap(places.size());
-        for (std::uint32_t i = 0; i < heap.size(); ++i) heap[i] = i;
-        const FartherOnGrid farther{&places};
-        std::ranges::make_heap(heap, farther);
+        std::vector<HeapEntry> heap;
+        heap.reserve(places.size());
+        for (std::uint32_t i = 0; i < places.size(); ++i) heap.push_back({places[i].distance, i});
+        std::ranges::make_heap(heap, farther_on_grid);
         while (!heap.empty()) {
-            std::ranges::pop_heap(heap, farther);
-            const GridPlace& p = places[heap.back()];
+            std::ranges::pop_heap(heap, farther_on_grid);
+            const GridPlace& p = places[heap.back().position];
             heap.pop_back();
             const Box box = grid_box(p, width, size);
             if (meetings(box, o, 1) == 0) return PlacedLabel{p.x, p.y, "start", box};
@@ -155,6 +156,11 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
     // None of them free: the free place nearest the point, on an 8 px grid that keeps the same gap.
     const Box& area = obstacles.inside;
     std::vector<GridPlace> places;
+    const double area_width = area.right - area.left;
+    const double area_height = area.bottom - area.top;
+    if (area_width >= 0.0 && area_width < 8.0 * 4096 && area_height >= 0.0 && area_height < 8.0 * 4096)
+        places.reserve(static_cast<std::size_t>(area_width / 8.0 + 1.0) *
+                       static_cast<std::size_t>(area_height / 8.0 + 1.0));
     for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)
         for (double x = area.left + frame_gap; x + width <= area.right - frame_gap; x += 8.0) {
             const GridPlace place{x, y, 0.0};

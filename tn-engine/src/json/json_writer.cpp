@@ -153,6 +153,12 @@ std::size_t first_flagged(std::uint64_t flags) {
     return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
 }
 
+// How many bytes the flags mark: each flag moved to its byte's lowest bit, and
+// the bytes summed into the top one by the multiplication (at most eight, no carry).
+std::size_t flagged_count(std::uint64_t flags) {
+    return static_cast<std::size_t>(((flags >> 7) * word_ones) >> 56);
+}
+
 std::size_t escaped_size(unsigned char c) {
     if (c >= 0x20 && c != '"' && c != '\\') return 1;
     return escape_for(c).empty() ? 6 : 2;
@@ -164,7 +170,7 @@ std::size_t escaped_length(std::string_view text) {
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         const std::uint64_t w = word_at(text, i);
-        n += static_cast<std::size_t>(std::popcount(escaped_bytes(w)));
+        n += flagged_count(escaped_bytes(w));
         for (std::uint64_t controls = control_bytes(w); controls != 0; controls &= controls - 1)
             if (escape_for(static_cast<unsigned char>(text[i + first_flagged(controls)])).empty()) n += 4;
     }

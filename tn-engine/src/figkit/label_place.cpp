@@ -55,10 +55,12 @@ struct HeapEntry {
 };
 
 // Nearest first, the grid's order on a tie: as a stable sort by distance would
-// order them.
-bool farther_on_grid(const HeapEntry& a, const HeapEntry& b) {
-    return a.distance > b.distance || (a.distance == b.distance && a.position > b.position);
-}
+// order them. An object rather than a function, so that the heap's steps inline it.
+struct FartherOnGrid {
+    bool operator()(const HeapEntry& a, const HeapEntry& b) const {
+        return a.distance > b.distance || (a.distance == b.distance && a.position > b.position);
+    }
+};
 
 // The free place of the grid nearest the point, the first of the grid's order on
 // a tie. The places come off a heap nearest first, so that the first free one ends
@@ -73,9 +75,9 @@ std::optional<PlacedLabel> nearest_free_place(const std::vector<GridPlace>& plac
         std::vector<HeapEntry> heap;
         heap.reserve(places.size());
         for (std::uint32_t i = 0; i < places.size(); ++i) heap.push_back({places[i].distance, i});
-        std::ranges::make_heap(heap, farther_on_grid);
+        std::ranges::make_heap(heap, FartherOnGrid{});
         while (!heap.empty()) {
-            std::ranges::pop_heap(heap, farther_on_grid);
+            std::ranges::pop_heap(heap, FartherOnGrid{});
             const GridPlace& p = places[heap.back().position];
             heap.pop_back();
             const Box box = grid_box(p, width, size);

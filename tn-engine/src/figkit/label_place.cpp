@@ -158,9 +158,10 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
     // None of them free: the free place nearest the point, on an 8 px grid that keeps the same gap.
     const Box& area = obstacles.inside;
     std::vector<GridPlace> places;
+    // Room for a chart's grid, a few hundred places; a larger area's grow as they are filled.
     const double area_width = area.right - area.left;
     const double area_height = area.bottom - area.top;
-    if (area_width >= 0.0 && area_width < 8.0 * 4096 && area_height >= 0.0 && area_height < 8.0 * 4096)
+    if (area_width >= 0.0 && area_width < 8.0 * 256 && area_height >= 0.0 && area_height < 8.0 * 256)
         places.reserve(static_cast<std::size_t>(area_width / 8.0 + 1.0) *
                        static_cast<std::size_t>(area_height / 8.0 + 1.0));
     for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)

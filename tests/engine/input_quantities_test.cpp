@@ -51,6 +51,10 @@ TEST(SplitQuantity, Table) {
         {InputValue::text("0R5"), QuantityReading{0.5, "ohm", "0.5"}},
         {InputValue::text("10k"), QuantityReading{10, "kohm", "10"}},
         {InputValue::text("4k7 V"), QuantityReading{4, "k7 V", "4"}},
+        // the white space of ASCII around a unit, and controls that are none
+        {InputValue::text("\t3\x0b V\n\r\x0c"), QuantityReading{3, "V", "3"}},
+        {InputValue::text("3 V\x01"), QuantityReading{3, "V\x01", "3"}},
+        {InputValue::text("3 \x7f"), QuantityReading{3, "\x7f", "3"}},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.value.kind() == InputValue::Kind::Text ? c.value.as_text() : "non-text");

@@ -124,13 +124,19 @@ TEST(FigureReaders, NumberWithUnit) {
     }
 }
 
-TEST(FigureReaders, OutputRecordsOfAProcedureCarryTheDeclaredMeanings) {
+// The divider solved for 12 V over 1000 ohm and 2 kohm.
+Answer divider_answer() {
     std::vector<NamedInput> inputs;
     inputs.push_back({"Vin", InputValue::integer(12)});
     inputs.push_back({"R1", InputValue::integer(1000)});
     inputs.push_back({"R2", InputValue::text("2 kohm")});
     Answer a;
     solve(a, ee::subject_model(), "voltage_divider", inputs, std::nullopt);
+    return a;
+}
+
+TEST(FigureReaders, OutputRecordsOfAProcedureCarryTheDeclaredMeanings) {
+    Answer a = divider_answer();
     ASSERT_EQ(a.outcome, outcome::solved);
     EXPECT_EQ(lookup_number(a.si, "R2"), 2000.0);  // the entered inputs in SI units
     EXPECT_EQ(lookup_number(a.si, "Vin"), 12.0);
@@ -164,6 +170,41 @@ TEST(FigureReaders, OutputRecordsOfAnotherKeyComeFromThePrimaryValue) {
     EXPECT_TRUE(records[0].value.is_null());
     a.value.reset();
     EXPECT_TRUE(output_records(ee::subject_model(), "no_such_relation", a).empty());
+}
+
+// A re-solve's readings are its records without meanings, for a procedure's
+// answer (a value without a declaration among them) and for a relation's.
+TEST(FigureReaders, OutputReadingsAreTheRecordsWithoutMeanings) {
+    std::vector<std::pair<std::string, Answer>> cases;
+    {
+        Answer a = divider_answer();
+        ASSERT_EQ(a.outcome, outcome::solved);
+        a.values.push_back({"extra", JsonValue::string("a text long enough to be kept apart"), "m"});
+        cases.emplace_back("voltage_divider", a);
+    }
+    {
+        Answer a;
+        a.target = "P";
+        a.unit = "W";
+        a.value = 2.5;
+        cases.emplace_back("no_such_relation", a);
+        a.value.reset();
+        cases.emplace_back("no_such_relation", a);
+    }
+    for (const auto& [key, answer] : cases) {
+        SCOPED_TRACE(key);
+        const std::vector<OutputRecord> records = output_records(ee::subject_model(), key, answer);
+        Answer moved = answer;
+        const std::vector<OutputRecord> readings =
+            output_readings(ee::subject_model(), key, std::move(moved));
+        ASSERT_EQ(readings.size(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(readings[i].symbol, records[i].symbol);
+            EXPECT_EQ(readings[i].unit, records[i].unit);
+            EXPECT_EQ(readings[i].meaning, "");
+            EXPECT_EQ(json_write(readings[i].value), json_write(records[i].value));
+        }
+    }
 }
 
 // Inputs read through a context as the capability declares them.

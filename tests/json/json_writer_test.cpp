@@ -202,6 +202,33 @@ TEST(JsonWrite, EscapesEveryByteWhereverItSits) {
         }
         return out + "\"";
     };
+    // Texts with escapes packed close, as a figure's SVG has its quotes, and
+    // escapes of every kind side by side after a plain start.
+    const std::string dense[] = {
+        R"(<svg class="tnp" viewBox="0 0 520 340"><path d="M 1,2 L 3,4"/></svg>)",
+        "\"\"\\\"",
+        std::string("plain text first, then \x01\"\n\\\x1f\t\"") + '\0' + "\x7f\u00e9\"",
+        "\"" + std::string(40, 'x') + "\"\r\b\f",
+    };
+    for (const std::string& text : dense) {
+        std::string out = "kept ";
+        tn::json_append_string(out, text);
+        EXPECT_EQ(out, "kept " + escaped_bytewise(text)) << text;
+    }
+    // Texts of every length to 40 drawn from plain bytes and escaped ones mixed.
+    constexpr std::string_view mix = "ab\"\\\n\x01\x1f \x7f\xc3\xa9<=";
+    std::uint32_t state = 7;
+    for (std::size_t length = 0; length <= 40; ++length)
+        for (int k = 0; k < 20; ++k) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                state = state * 1664525u + 1013904223u;
+                text += mix[(state >> 16) % mix.size()];
+            }
+            std::string out;
+            tn::json_append_string(out, text);
+            ASSERT_EQ(out, escaped_bytewise(text)) << length << " bytes, case " << k;
+        }
     for (int byte = 0; byte < 256; ++byte)
         for (std::size_t before = 0; before < 17; ++before) {
             const std::string text =

@@ -45,6 +45,30 @@ TEST(ValueGetitem, ByContainerKind) {
     }
 }
 
+// A str key read by its text answers as the key made first: from dicts of str
+// keys alone, dicts with keys of other kinds before or after, and other containers.
+TEST(ValueGetitemStr, AnswersAsTheMadeKey) {
+    const RuntimeValue containers[] = {
+        D({{S("x"), I(1)}, {S("héllo"), S("h")}, {S(""), F(0.5)}}),
+        D({}),
+        D({{I(1), S("one")}, {S("x"), I(2)}}),
+        D({{S("x"), I(3)}, {F(2.0), S("two")}, {T({S("y")}), I(4)}}),
+        D({{S("a"), I(5)}, {T({I(1)}), I(6)}, {S("y"), I(7)}}),
+        L({I(1), I(2)}),
+        S("xyz"),
+        I(5),
+    };
+    for (const RuntimeValue& container : containers)
+        for (const std::string_view key : {"x", "y", "", "héllo", "hé", "a"}) {
+            SCOPED_TRACE(value_repr(container) + "[" + std::string(key) + "]");
+            EXPECT_EQ(shown(value_getitem_str(container, key)), shown(value_getitem(container, S(key))));
+        }
+    // And as Python answers, written out for the first dict.
+    EXPECT_EQ(shown(value_getitem_str(containers[0], "héllo")), "Str 'h'");
+    EXPECT_EQ(shown(value_getitem_str(containers[0], "y")), R"(Key("'y'"))");
+    EXPECT_EQ(shown(value_getitem_str(containers[4], "y")), "Int 7");
+}
+
 TEST(ValueGetitem, ListElementIsSharedNotCopied) {
     const RuntimeValue inner = L({I(1)});
     const RuntimeValue outer = L({inner});

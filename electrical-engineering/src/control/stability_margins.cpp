@@ -8,7 +8,9 @@
 // taken there in fractions and rounded once. The checks evaluate G at the
 // reported frequency.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -883,18 +885,18 @@ tn::ValueResult phase_margin_check(const RuntimeValue& inputs, const RuntimeValu
            tn::abs(dict_item(outputs, "phase_margin") - wrapped_margin(g)) / 180.0;
 }
 
-// The phase error, 1 unless G is negative real, the margin against the one G gives and the decibels
-// against the reported ratio, added, with G taken exactly at the reported w as 1/G = D(jw) / N(jw) in
-// fractions: in doubles its parts underflow (num 1e-300 over den 2 1e-30 5 0: |G|^2 is 1e-568 there).
-// The phase error is |Im(1/G)| over |Re(1/G)| + |Im(1/G)|, within a factor sqrt(2) of the sine of G's
-// phase, or where that is smaller the residual of the crossing condition Im(N conj D) at w against its
-// terms: at a crossover that lies within the rounding of w, G's phase is not resolved but the condition
-// is. The margin is measured as |Re(1/G)|, which is 1/|G| where the phase is resolved and |D|/|N| at the
-// true crossing where Re D is resolved alone.
-tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
-    TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
-    TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
-    TN_TRY(auto w, dict_item(outputs, "phase_crossover"));
+namespace {
+
+// What the gain margin's check takes from N, D and w alone: 1/G at w as fractions, and the smallest
+// residual of the crossing condition.
+struct CrossingTerms {
+    RuntimeValue inverse_re;
+    RuntimeValue inverse_im;
+    double condition = 0.0;
+};
+
+tn::Result<CrossingTerms, RuntimeError> crossing_terms(const Coefficients& n, const Coefficients& d,
+                                                       const RuntimeValue& w) {
     const ComplexFraction s{exact_fraction(0), exact_fraction(w)};
     const ComplexFraction inverse = polynomial_at(d, s) / polynomial_at(n, s);
     TN_TRY(auto inverse_re, inverse.re);
@@ -913,10 +915,65 @@ tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue
         TN_TRY(double r, tn::value_to_f64(residual));
         if (r < condition) condition = r;
     }
+    return CrossingTerms{std::move(inverse_re), std::move(inverse_im), condition};
+}
+
+// The bits of N, D and w when all are floats, which fix the terms exactly; none otherwise.
+std::optional<std::vector<std::uint64_t>> crossing_key(const Coefficients& n, const Coefficients& d,
+                                                       const RuntimeValue& w) {
+    std::vector<std::uint64_t> key;
+    key.reserve(n.size() + d.size() + 3);
+    for (const Coefficients* p : {&n, &d}) {
+        key.push_back(p->size());
+        for (const RuntimeValue& c : *p) {
+            if (!c.is(tn::ValueKind::Float)) return std::nullopt;
+            key.push_back(std::bit_cast<std::uint64_t>(c.float_value()));
+        }
+    }
+    if (!w.is(tn::ValueKind::Float)) return std::nullopt;
+    key.push_back(std::bit_cast<std::uint64_t>(w.float_value()));
+    return key;
+}
+
+// The terms of the thread's last check kept: the body checks its search's answer, and the finish checks
+// the answer again, most often at the same w, where the fractions and the balanced loops are most of a
+// solve's work. Only the gain margin and its decibels differ between the two.
+tn::Result<CrossingTerms, RuntimeError> kept_crossing_terms(const Coefficients& n, const Coefficients& d,
+                                                            const RuntimeValue& w) {
+    struct Kept {
+        std::vector<std::uint64_t> key;
+        std::optional<CrossingTerms> terms;
+    };
+    thread_local Kept kept;
+    std::optional<std::vector<std::uint64_t>> key = crossing_key(n, d, w);
+    if (key && kept.terms && kept.key == *key) return *kept.terms;
+    TN_TRY(CrossingTerms terms, crossing_terms(n, d, w));
+    if (key) kept = Kept{std::move(*key), terms};
+    return terms;
+}
+
+}  // namespace
+
+// The phase error, 1 unless G is negative real, the margin against the one G gives and the decibels
+// against the reported ratio, added, with G taken exactly at the reported w as 1/G = D(jw) / N(jw) in
+// fractions: in doubles its parts underflow (num 1e-300 over den 2 1e-30 5 0: |G|^2 is 1e-568 there).
+// The phase error is |Im(1/G)| over |Re(1/G)| + |Im(1/G)|, within a factor sqrt(2) of the sine of G's
+// phase, or where that is smaller the residual of the crossing condition Im(N conj D) at w against its
+// terms: at a crossover that lies within the rounding of w, G's phase is not resolved but the condition
+// is. The margin is measured as |Re(1/G)|, which is 1/|G| where the phase is resolved and |D|/|N| at the
+// true crossing where Re D is resolved alone.
+tn::ValueResult gain_margin_check(const RuntimeValue& inputs, const RuntimeValue& outputs) {
+    TN_TRY(auto n, coefficients_of(dict_item(inputs, "num")));
+    TN_TRY(auto d, coefficients_of(dict_item(inputs, "den")));
+    TN_TRY(auto w, dict_item(outputs, "phase_crossover"));
+    TN_TRY(const CrossingTerms terms, kept_crossing_terms(n, d, w));
+    const RuntimeValue& inverse_re = terms.inverse_re;
+    const RuntimeValue& inverse_im = terms.inverse_im;
     const V gm = dict_item(outputs, "gain_margin");
     const V db = dict_item(outputs, "gain_margin_db");
     const V sine = as_float(tn::abs(inverse_im) / (tn::abs(inverse_re) + tn::abs(inverse_im)));
-    const V t1 = -max_keeping_nan(-sine, -V(RuntimeValue::floating(condition)));  // the smaller, a NaN kept
+    const V t1 =
+        -max_keeping_nan(-sine, -V(RuntimeValue::floating(terms.condition)));  // the smaller, a NaN kept
     const V t2 = 0 <= V(inverse_re);
     const V t3 = as_float(rel_diff(exact_fraction(gm), tn::abs(inverse_re)));
     const V t4 = tn::abs(db - 20 * tn::math("log10", gm)) / larger(1.0, tn::abs(db));

@@ -34,7 +34,7 @@ tn::ValueExpr named_dict(std::initializer_list<std::pair<std::string_view, tn::V
 }
 
 tn::ValueExpr dict_item(const RuntimeValue& dict, std::string_view key) {
-    return tn::value_getitem(dict, tn::make_str(key));
+    return tn::value_getitem_str(dict, key);
 }
 
 namespace {

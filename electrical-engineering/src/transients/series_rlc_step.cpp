@@ -7,7 +7,10 @@
 // the body's own answers at neighbouring times and tests V = R i + L di/dt + vC
 // and i = C dvC/dt.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -43,7 +46,7 @@ struct Damping {
 
 // A product L C or a quotient R / (2L) outside the normal doubles leaves no frequency to work with: the
 // frame's refusal of values beyond the range of numbers.
-tn::Result<Damping, RuntimeError> damping_of(const V& r, const V& l, const V& c) {
+tn::Result<Damping, RuntimeError> computed_damping(const V& r, const V& l, const V& c) {
     const V lc = l * c;
     TN_TRY(bool in_range, tn::truth(tn::math("isfinite", lc)));
     if (in_range) {
@@ -61,6 +64,32 @@ tn::Result<Damping, RuntimeError> damping_of(const V& r, const V& l, const V& c)
     TN_TRY(bool alpha_normal, tn::truth(smallest_normal <= alpha));
     if (!alpha_normal) return Damping{alpha, omega0, (r / 2) * (tn::math("sqrt", c) / tn::math("sqrt", l))};
     return Damping{alpha, omega0, alpha / omega0};
+}
+
+// The bits of R, L and C when all three are floats, which fix their damping exactly; none otherwise.
+std::optional<std::array<std::uint64_t, 3>> damping_key(const V& r, const V& l, const V& c) {
+    std::array<std::uint64_t, 3> key{};
+    const V* parts[] = {&r, &l, &c};
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (!parts[i]->has_value() || !(*parts[i])->is(tn::ValueKind::Float)) return std::nullopt;
+        key[i] = std::bit_cast<std::uint64_t>((*parts[i])->float_value());
+    }
+    return key;
+}
+
+// The damping of the thread's last R, L and C kept: a solve takes it in the body, in the check and at
+// each of the check's neighbouring times, and a figure's solves most often keep R, L and C as given.
+tn::Result<Damping, RuntimeError> damping_of(const V& r, const V& l, const V& c) {
+    struct Kept {
+        std::array<std::uint64_t, 3> key;
+        Damping damping;
+    };
+    thread_local std::optional<Kept> kept;
+    const std::optional<std::array<std::uint64_t, 3>> key = damping_key(r, l, c);
+    if (key && kept && kept->key == *key) return kept->damping;
+    TN_TRY(Damping d, computed_damping(r, l, c));
+    if (key) kept = Kept{*key, d};
+    return d;
 }
 
 enum class Regime { Critical, Under, Over };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "control/control_procedures.hpp"
@@ -258,6 +260,52 @@ TEST(ControlSelfChecks, DcMotorAtZeroSupply) {
     };
     EXPECT_LE(residual(ee::dc_motor_check(inputs, outputs(-0.02 / 0.0026, 0.38461538461538464))), 1e-14);
     EXPECT_GT(residual(ee::dc_motor_check(inputs, outputs(-0.02 / 0.0026, 0.39))), 1e-3);
+}
+
+// The gain margin's check keeps the terms of its last N, D and w on its thread:
+// checks run one after another, in either order and again, give what each gives
+// on a thread of its own, where nothing is kept.
+TEST(ControlSelfChecks, GainMarginCheckInTurnAsAlone) {
+    struct Case {
+        std::vector<double> num, den;
+        double gm, db, w;
+    };
+    const Case cases[] = {
+        {{10}, {1, 6, 5, 0}, 3.0, 9.542425094393248, 2.23606797749979},
+        {{10}, {1, 6, 5, 0}, 3.3, 9.542425094393248, 2.23606797749979},  // the same w, another margin
+        {{10}, {1, 6, 5, 0}, 3.0, 10.4, 2.23606797749979},
+        {{10}, {1, 6, 5, 0}, 3.0, 9.542425094393248, 2.24},
+        {{20}, {1, 6, 5, 0}, 1.5, 3.5218251811136247, 2.23606797749979},  // another N at the same w
+        {{10}, {1, 6, 5.5, 0}, 3.3, 10.370532428706337, 2.345207879911715},
+        {{1e-300}, {2, 1e-30, 5, 0}, 2.5000000000000004e270, 5407.958800173441, 1.5811388300841898},
+        {{1e-300}, {2, 1e-30, 5, 0}, 2.6e270, 5408.299466959416, 1.5811388300841898},
+    };
+    const auto check = [](const Case& c) {
+        const RuntimeValue inputs = dict({{"num", float_list(c.num)}, {"den", float_list(c.den)}});
+        const RuntimeValue outputs = dict({{"gain_margin", number(c.gm)},
+                                           {"gain_margin_db", number(c.db)},
+                                           {"phase_crossover", number(c.w)}});
+        return residual(ee::gain_margin_check(inputs, outputs));
+    };
+    std::vector<double> alone;
+    for (const Case& c : cases) {
+        double r = 0.0;
+        std::thread([&] { r = check(c); }).join();
+        alone.push_back(r);
+    }
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const std::size_t i = round == 0 ? k : std::size(cases) - 1 - k;
+            const double r = check(cases[i]);
+            EXPECT_TRUE(same(r, alone[i]))
+                << "case " << i << ": " << r << " in turn, " << alone[i] << " alone";
+        }
+    // The cases tell a right answer from wrong ones, so that the kept terms are not all that decides.
+    EXPECT_LE(alone[0], 1e-14);
+    EXPECT_GT(alone[1], 1e-4);
+    EXPECT_GT(alone[2], 1e-4);
+    EXPECT_GT(alone[3], 1e-4);
 }
 
 }  // namespace

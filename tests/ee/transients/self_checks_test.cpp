@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,9 @@ TEST(TransientSelfChecks, TimeToValueOnWrongTimes) {
 
 class SeriesRlcCheck : public testing::Test {
   protected:
+    struct Circuit {
+        double r, l, c, v, t;
+    };
     static RuntimeValue inputs(double r, double l, double c, double v, double t) {
         return numbers({{"R", r}, {"L", l}, {"C", c}, {"V", v}, {"t", t}});
     }
@@ -90,9 +95,6 @@ class SeriesRlcCheck : public testing::Test {
 };
 
 TEST_F(SeriesRlcCheck, AcceptsItsOwnAnswersInEveryRegime) {
-    struct Circuit {
-        double r, l, c, v, t;
-    };
     const Circuit circuits[] = {
         {10, 0.1, 1e-4, 12, 0.005},
         {10, 0.1, 1e-4, 12, 0},
@@ -112,6 +114,38 @@ TEST_F(SeriesRlcCheck, AcceptsItsOwnAnswersInEveryRegime) {
                                                      body(c.r, c.l, c.c, c.v, c.t))),
                   1e-9);
     }
+}
+
+// The damping of the thread's last R, L and C is kept: bodies and checks run one
+// after another, in either order, give what each gives on a thread of its own.
+TEST_F(SeriesRlcCheck, InTurnAsAlone) {
+    const Circuit circuits[] = {
+        {10, 0.1, 1e-4, 12, 0.005},
+        {10, 0.1, 2e-4, 12, 0.005},
+        {10, 0.2, 1e-4, 12, 0.005},
+        {200, 0.1, 1e-4, 12, 0.003},
+        {63.24555320336759, 0.1, 1e-4, 12, 0.005},
+        {10, 0.1, 1e-4, 12, 1e-7},
+        {47e3, 3.3e-6, 2.2e-6, 12, 3e-9},
+        {10, 0.1, 1e-4, 0, 0.005},
+    };
+    const auto run = [](const Circuit& c) {
+        auto out = ee::series_rlc_step_body(c.r, c.l, c.c, c.v, c.t);
+        if (!out) return std::string("refused");
+        const double r = residual(ee::series_rlc_step_check(inputs(c.r, c.l, c.c, c.v, c.t), *out));
+        return tn::value_repr(*out) + " checked to " + tn::float_repr(r);
+    };
+    std::vector<std::string> alone;
+    for (const Circuit& c : circuits) {
+        std::string text;
+        std::thread([&] { text = run(c); }).join();
+        alone.push_back(text);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t k = 0; k < std::size(circuits); ++k) {
+            const std::size_t i = round == 0 ? k : std::size(circuits) - 1 - k;
+            EXPECT_EQ(run(circuits[i]), alone[i]) << "circuit " << i;
+        }
 }
 
 TEST_F(SeriesRlcCheck, WithholdsAWrongCurrentVoltageOrTime) {

@@ -20,6 +20,9 @@ namespace tn {
 
 // Subscripts and containers. Indices follow value_to_i64 and count code points in a Str.
 ValueResult value_getitem(const RuntimeValue& container, const RuntimeValue& key);
+// container[key] for a str key, as value_getitem with make_str(key) answers it; a
+// dict whose keys are all strs is read without making the key.
+ValueResult value_getitem_str(const RuntimeValue& container, std::string_view key);
 Result<void, RuntimeError> value_setitem(const RuntimeValue& container, const RuntimeValue& key,
                                          RuntimeValue value);
 // A Str gives a Str, a Tuple a Tuple, every other iterable a List; never fails for positions out of range.

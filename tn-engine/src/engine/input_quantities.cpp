@@ -3,6 +3,7 @@
 #include "engine/input_quantities.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -16,16 +17,38 @@ namespace tn {
 
 namespace {
 
+// Whether each ASCII byte is white space, as uni_is_white_space tells it.
+const std::array<bool, 128>& ascii_white_space() {
+    static const std::array<bool, 128> table = [] {
+        std::array<bool, 128> t{};
+        for (char32_t c = 0; c < t.size(); ++c) t[c] = uni_is_white_space(c);
+        return t;
+    }();
+    return table;
+}
+
+// The white space at the character from pos on, and where the character ends. A
+// re-solve reads its swept text again, and the Unicode test per byte was most
+// of that reading.
+bool white_space_at(std::string_view text, std::size_t& pos) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+        ++pos;
+        return ascii_white_space()[b];
+    }
+    return uni_is_white_space(utf8_next(text, pos));
+}
+
 std::string_view trim_white_space(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t pos = begin;
-        if (!uni_is_white_space(utf8_next(text, pos))) break;
+        if (!white_space_at(text, pos)) break;
         begin = pos;
     }
     std::size_t end = begin;
     for (std::size_t pos = begin; pos < text.size();) {
-        if (!uni_is_white_space(utf8_next(text, pos))) end = pos;
+        if (!white_space_at(text, pos)) end = pos;
     }
     return text.substr(begin, end - begin);
 }

@@ -53,7 +53,9 @@ std::string draw_cell_grid(const std::vector<double>& x_samples, const std::vect
     const ChartAxis x_axis = grid_axis(x_samples, 96.0, 504.0);
     const ChartAxis y_axis = grid_axis(y_samples, 278.0, 44.0);
 
+    // A grid has a cell per re-solve, by the hundred: each is appended in place.
     std::string body;
+    body.reserve(cells.size() * 72 + 4096);
     for (const GridCell& cell : cells) {
         if (cell.column >= x_samples.size() || cell.row >= y_samples.size()) continue;
         const auto [left, right] = cell_borders(x_samples, cell.column);
@@ -63,9 +65,17 @@ std::string draw_cell_grid(const std::vector<double>& x_samples, const std::vect
         const double y1 = std::max(axis_pixel(y_axis, upper), 44.0);
         const double y2 = std::min(axis_pixel(y_axis, lower), 278.0);
         if (!(x2 - x1 > 0.0) || !(y2 - y1 > 0.0)) continue;
-        body += fmt::format(R"(<rect class="{}" x="{}" y="{}" width="{}" height="{}"/>)",
-                            label_class(labels, cell.label), svg_f1(x1), svg_f1(y1), svg_f1(x2 - x1),
-                            svg_f1(y2 - y1));
+        body += R"(<rect class=")";
+        body += label_class(labels, cell.label);
+        body += R"(" x=")";
+        svg_f1_append(body, x1);
+        body += R"(" y=")";
+        svg_f1_append(body, y1);
+        body += R"(" width=")";
+        svg_f1_append(body, x2 - x1);
+        body += R"(" height=")";
+        svg_f1_append(body, y2 - y1);
+        body += R"("/>)";
     }
     // The grid lines lie over the shading.
     draw_chart_frame(body, x_axis, y_axis, x_title, y_title, title);

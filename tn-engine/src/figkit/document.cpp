@@ -69,15 +69,20 @@ std::string_view figure_style_sheet() {
 std::string svg_escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
+    // Most drawn texts need no escape and are copied in stretches between the ones that do.
+    std::size_t from = 0;
+    for (std::size_t at = text.find_first_of("&<>\""); at != std::string_view::npos;
+         at = text.find_first_of("&<>\"", from)) {
+        out.append(text.substr(from, at - from));
+        switch (text[at]) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c; break;
+            default: out += "&quot;"; break;
         }
+        from = at + 1;
     }
+    out.append(text.substr(from));
     return out;
 }
 

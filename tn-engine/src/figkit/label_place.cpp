@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -40,28 +41,57 @@ int meetings(const Box& b, const Obstacles& o, int enough) {
 
 struct GridPlace {
     double x, y, distance;
-    Box box;
+};
+
+// A label's box on the grid, written as text_box writes a "start" one.
+Box grid_box(const GridPlace& p, double width, double size) {
+    return {p.x, p.y - ascent * size, p.x + width, p.y + descent * size};
+}
+
+// A grid place by its distance and its position in the grid's order.
+struct HeapEntry {
+    double distance;
+    std::uint32_t position;
+};
+
+// Nearest first, the grid's order on a tie: as a stable sort by distance would
+// order them. An object rather than a function, so that the heap's steps inline it.
+struct FartherOnGrid {
+    bool operator()(const HeapEntry& a, const HeapEntry& b) const {
+        return a.distance > b.distance || (a.distance == b.distance && a.position > b.position);
+    }
 };
 
 // The free place of the grid nearest the point, the first of the grid's order on
-// a tie. The places are tried nearest first, so that the first free one ends the
-// search; with a NaN among the distances that order is not defined, and they are
-// tried in the grid's order.
-std::optional<PlacedLabel> nearest_free_place(std::vector<GridPlace>& places, const Obstacles& o) {
+// a tie. The places come off a heap nearest first, so that the first free one ends
+// the search without ordering the whole grid, which holds hundreds of places; with
+// a NaN among the distances that order is not defined, and they are tried in the
+// grid's order.
+std::optional<PlacedLabel> nearest_free_place(const std::vector<GridPlace>& places, double width, double size,
+                                              const Obstacles& o) {
     const bool ordered =
         std::ranges::none_of(places, [](const GridPlace& p) { return std::isnan(p.distance); });
     if (ordered) {
-        std::ranges::stable_sort(places, {}, &GridPlace::distance);
-        for (const GridPlace& p : places)
-            if (meetings(p.box, o, 1) == 0) return PlacedLabel{p.x, p.y, "start", p.box};
+        std::vector<HeapEntry> heap;
+        heap.reserve(places.size());
+        for (std::uint32_t i = 0; i < places.size(); ++i) heap.push_back({places[i].distance, i});
+        std::ranges::make_heap(heap, FartherOnGrid{});
+        while (!heap.empty()) {
+            std::ranges::pop_heap(heap, FartherOnGrid{});
+            const GridPlace& p = places[heap.back().position];
+            heap.pop_back();
+            const Box box = grid_box(p, width, size);
+            if (meetings(box, o, 1) == 0) return PlacedLabel{p.x, p.y, "start", box};
+        }
         return std::nullopt;
     }
     std::optional<PlacedLabel> nearest;
     double nearest_distance = 0.0;
     for (const GridPlace& p : places) {
         if (nearest && p.distance >= nearest_distance) continue;
-        if (meetings(p.box, o, 1) != 0) continue;
-        nearest = PlacedLabel{p.x, p.y, "start", p.box};
+        const Box box = grid_box(p, width, size);
+        if (meetings(box, o, 1) != 0) continue;
+        nearest = PlacedLabel{p.x, p.y, "start", box};
         nearest_distance = p.distance;
     }
     return nearest;
@@ -128,14 +158,22 @@ PlacedLabel place_point_label(double px, double py, double width, double size, c
     // None of them free: the free place nearest the point, on an 8 px grid that keeps the same gap.
     const Box& area = obstacles.inside;
     std::vector<GridPlace> places;
+    // Room for a chart's grid, a few hundred places; a larger area's grow as they are filled.
+    const double area_width = area.right - area.left;
+    const double area_height = area.bottom - area.top;
+    if (area_width >= 0.0 && area_width < 8.0 * 256 && area_height >= 0.0 && area_height < 8.0 * 256)
+        places.reserve(static_cast<std::size_t>(area_width / 8.0 + 1.0) *
+                       static_cast<std::size_t>(area_height / 8.0 + 1.0));
     for (double y = area.top + ascent * size; y + descent * size <= area.bottom; y += 8.0)
         for (double x = area.left + frame_gap; x + width <= area.right - frame_gap; x += 8.0) {
-            const Box box = text_box(x, y, width, size, "start");
+            const GridPlace place{x, y, 0.0};
+            const Box box = grid_box(place, width, size);
             const double cx = std::clamp(px, box.left, box.right);
             const double cy = std::clamp(py, box.top, box.bottom);
-            places.push_back({x, y, std::hypot(cx - px, cy - py), box});
+            places.push_back({x, y, std::hypot(cx - px, cy - py)});
         }
-    if (const std::optional<PlacedLabel> nearest = nearest_free_place(places, obstacles)) return *nearest;
+    if (const std::optional<PlacedLabel> nearest = nearest_free_place(places, width, size, obstacles))
+        return *nearest;
     if (best) {
         best->free = false;
         return *best;

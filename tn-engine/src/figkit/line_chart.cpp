@@ -356,11 +356,12 @@ std::string line_path_data(const std::vector<std::optional<ChartPoint>>& points,
         return std::fabs(drawn[k - 2].y) < std::fabs(a.y) && std::fabs(drawn[k + 1].y) < std::fabs(b.y);
     };
     std::string d;
+    d.reserve(drawn.size() * 14);
     for (std::size_t k = 0; k < drawn.size(); ++k) {
         d += drawn[k].starts_run || pole_before(k) ? 'M' : 'L';
-        d += svg_f1(drawn[k].px);
+        svg_f1_append(d, drawn[k].px);
         d += ',';
-        d += svg_f1(drawn[k].py);
+        svg_f1_append(d, drawn[k].py);
         d += ' ';
     }
     if (!d.empty()) d.pop_back();

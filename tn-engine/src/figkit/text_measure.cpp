@@ -3,8 +3,10 @@
 #include "tn/text_measure.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
+#include "py/unicode_props.hpp"
 #include "tn/unicode_text.hpp"
 
 namespace tn {
@@ -23,20 +25,35 @@ struct FaceTable {
     double units_per_em;
 };
 
-FaceTable face_table(TextFace face) {
-    switch (face) {
-        case TextFace::SansBold: return {sans_bold_advances, sans_bold_units_per_em};
-        case TextFace::Mono: return {mono_advances, mono_units_per_em};
-        case TextFace::Sans: break;
-    }
-    return {sans_advances, sans_units_per_em};
-}
-
 double advance_em(const FaceTable& table, char32_t c) {
     const auto it = std::lower_bound(table.advances.begin(), table.advances.end(), c,
                                      [](const GlyphAdvance& g, char32_t code) { return g.code < code; });
     if (it == table.advances.end() || it->code != c) return 0.6;
     return it->advance / table.units_per_em;
+}
+
+// A face's advances with those of ASCII looked up once: figures measure their
+// texts by the hundred, nearly all of them ASCII.
+struct MeasuredFace {
+    FaceTable table;
+    std::array<double, 128> ascii_em;
+
+    explicit MeasuredFace(FaceTable t) : table(t), ascii_em{} {
+        for (char32_t c = 0; c < ascii_em.size(); ++c) ascii_em[c] = advance_em(table, c);
+    }
+    double em(char32_t c) const { return c < ascii_em.size() ? ascii_em[c] : advance_em(table, c); }
+};
+
+const MeasuredFace& measured_face(TextFace face) {
+    static const MeasuredFace sans({sans_advances, sans_units_per_em});
+    static const MeasuredFace sans_bold({sans_bold_advances, sans_bold_units_per_em});
+    static const MeasuredFace mono({mono_advances, mono_units_per_em});
+    switch (face) {
+        case TextFace::SansBold: return sans_bold;
+        case TextFace::Mono: return mono;
+        case TextFace::Sans: break;
+    }
+    return sans;
 }
 
 }  // namespace
@@ -59,20 +76,20 @@ TextStyle text_style_of_class(std::string_view css_class) {
 }
 
 double text_width(std::string_view text, const TextStyle& style) {
-    const FaceTable table = face_table(style.face);
+    const MeasuredFace& face = measured_face(style.face);
     double em = 0.0;
-    for (const char32_t c : utf8_decode(text)) em += advance_em(table, c);
+    for (std::size_t pos = 0; pos < text.size();) em += face.em(utf8_next(text, pos));
     return em * style.size;
 }
 
 std::string fit_text(std::string_view text, const TextStyle& style, double width) {
     if (text_width(text, style) <= width) return std::string(text);
-    const FaceTable table = face_table(style.face);
+    const MeasuredFace& face = measured_face(style.face);
     const std::u32string chars = utf8_decode(text);
-    double used = advance_em(table, U'…') * style.size;
+    double used = face.em(U'…') * style.size;
     std::size_t keep = 0;
     while (keep < chars.size()) {
-        const double next = advance_em(table, chars[keep]) * style.size;
+        const double next = face.em(chars[keep]) * style.size;
         if (used + next > width) break;
         used += next;
         ++keep;

@@ -54,7 +54,7 @@ std::vector<XYSeries> root_tracks(SolveBudget& budget, const FigurePlan& plan, c
         const double x = samples[index];
         auto answer = resolve_at(budget, knob_input_changes(plan.inputs, input, x));
         if (!answer) continue;
-        const auto outputs = output_records(*budget.model, budget.key, std::move(*answer));
+        const auto outputs = output_readings(*budget.model, budget.key, std::move(*answer));
         RootReading reading{x, {}};
         for (const OutputRecord* root : roots) {
             auto found = std::find_if(outputs.begin(), outputs.end(),

@@ -65,7 +65,7 @@ struct Sweep {
         const std::uint64_t solves_before = budget.solves;
         std::optional<Answer> answer = resolve_at(budget, knob_input_changes(plan.inputs, input, x));
         if (answer) {
-            points.push_back(point_from(output_records(*budget.model, budget.key, std::move(*answer)), x));
+            points.push_back(point_from(output_readings(*budget.model, budget.key, std::move(*answer)), x));
         } else if (budget.solves == solves_before) {
             return;
         } else if (budget.hit_work_cap) {

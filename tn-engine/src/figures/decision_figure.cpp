@@ -78,7 +78,7 @@ std::optional<FigureBody> draw_decision_figure(SolveBudget& budget, const Figure
             std::optional<Answer> answer = resolve_at(budget, knob_input_changes(columns[i], y, ys[j]));
             if (!answer) continue;
             std::optional<std::string> category = output_category(
-                output_records(*budget.model, budget.key, std::move(*answer)), category_output);
+                output_readings(*budget.model, budget.key, std::move(*answer)), category_output);
             if (!category) continue;
             if (std::ranges::find(labels, *category) == labels.end()) {
                 if (labels.size() == most_shaded_categories) return std::nullopt;

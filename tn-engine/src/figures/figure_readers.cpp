@@ -176,15 +176,13 @@ std::optional<std::string> output_meaning(const FigureContext& context, std::str
 
 namespace {
 
-// A procedure's answer values as records: copied, or moved out of an answer
-// that is read once (a re-solve's).
-template <class Values>
-std::vector<OutputRecord> procedure_records(const Procedure& procedure, Values&& values) {
+// A procedure's answer values as records with the declared meanings.
+std::vector<OutputRecord> procedure_records(const Procedure& procedure,
+                                            const std::vector<AnswerValue>& values) {
     std::vector<OutputRecord> records;
     records.reserve(values.size());
-    for (auto&& v : values) {
-        OutputRecord record{std::forward<decltype(v)>(v).symbol, std::forward<decltype(v)>(v).unit,
-                            std::string(), std::forward<decltype(v)>(v).value};
+    for (const AnswerValue& v : values) {
+        OutputRecord record{v.symbol, v.unit, std::string(), v.value};
         for (const OutputSpec& spec : procedure.outputs) {
             if (spec.symbol == record.symbol) {
                 record.meaning = spec.meaning;
@@ -198,10 +196,18 @@ std::vector<OutputRecord> procedure_records(const Procedure& procedure, Values&&
 
 }  // namespace
 
-std::vector<OutputRecord> output_records(const SubjectModel& model, std::string_view key, Answer&& answer) {
+std::vector<OutputRecord> output_readings(const SubjectModel& model, std::string_view key, Answer&& answer) {
     const Procedure* procedure = model.pack ? find_by_key(model.pack->procedures, key) : nullptr;
-    if (procedure) return procedure_records(*procedure, std::move(answer.values));
-    return output_records(model, key, std::as_const(answer));
+    if (!procedure) {
+        std::vector<OutputRecord> records = output_records(model, key, std::as_const(answer));
+        for (OutputRecord& record : records) record.meaning.clear();
+        return records;
+    }
+    std::vector<OutputRecord> records;
+    records.reserve(answer.values.size());
+    for (AnswerValue& v : answer.values)
+        records.push_back({std::move(v.symbol), std::move(v.unit), std::string(), std::move(v.value)});
+    return records;
 }
 
 std::vector<OutputRecord> output_records(const SubjectModel& model, std::string_view key,

@@ -50,8 +50,9 @@ struct NumberWithUnit {
 // relation, one record of the primary value (none when it is absent).
 std::vector<OutputRecord> output_records(const SubjectModel& model, std::string_view key,
                                          const Answer& answer);
-// The same, the values moved out of an answer that is read once.
-std::vector<OutputRecord> output_records(const SubjectModel& model, std::string_view key, Answer&& answer);
+// The same records without meanings, the values moved out of an answer that is
+// read once (a re-solve's, whose readers look at symbols, units and values only).
+std::vector<OutputRecord> output_readings(const SubjectModel& model, std::string_view key, Answer&& answer);
 // Every entry a finite number; an empty list gives an empty list.
 std::optional<std::vector<double>> json_numbers(std::span<const JsonValue> values);
 std::optional<double> output_number_of(std::span<const OutputRecord> records, const PlotTarget& target);

@@ -60,8 +60,14 @@ std::optional<FigureRequest> read_figure_request(std::string_view request_text) 
 }
 
 std::string figures_json(std::span<const Figure> figures) {
+    // Room for the texts and about one escape in eight bytes, as an SVG's quotes
+    // need, so that the array is not copied again as it grows.
+    std::size_t room = 128;
+    for (const Figure& figure : figures)
+        room += figure.slug.size() + figure.kind.size() + figure.title.size() + figure.caption.size() +
+                figure.svg.size() + figure.svg.size() / 8 + 64;
     std::string out;
-    out.reserve(128);
+    out.reserve(room);
     JsonStream json(out);
     json.begin_array();
     for (const Figure& figure : figures) {

@@ -83,7 +83,7 @@ std::optional<double> resolved_value(SolveBudget& budget, const std::vector<Name
                                      const PlotTarget& target) {
     auto answer = resolve_at(budget, inputs);
     if (!answer) return std::nullopt;
-    return output_number_of(output_records(*budget.model, budget.key, std::move(*answer)), target);
+    return output_number_of(output_readings(*budget.model, budget.key, std::move(*answer)), target);
 }
 
 struct OutputReference {

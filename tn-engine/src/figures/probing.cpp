@@ -79,7 +79,7 @@ struct ProbePoint {
 };
 
 ProbePoint probe_point(const SolveBudget& budget, const ProbeResults& results, Answer&& answer) {
-    const std::vector<OutputRecord> records = output_records(*budget.model, budget.key, std::move(answer));
+    const std::vector<OutputRecord> records = output_readings(*budget.model, budget.key, std::move(answer));
     ProbePoint point;
     for (const PlotTarget& t : results.tracked) point.numbers.push_back(output_number_of(records, t));
     for (const std::string& symbol : results.text_outputs) {

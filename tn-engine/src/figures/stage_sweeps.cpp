@@ -106,7 +106,7 @@ std::optional<double> resolve_target_number(SolveBudget& budget, std::span<const
                                             const PlotTarget& target) {
     std::optional<Answer> answer = resolve_at(budget, inputs);
     if (!answer) return std::nullopt;
-    return output_number_of(output_records(*budget.model, budget.key, std::move(*answer)), target);
+    return output_number_of(output_readings(*budget.model, budget.key, std::move(*answer)), target);
 }
 
 void first_sweep_stage(StageContext& stage) {

@@ -61,7 +61,7 @@ std::optional<double> resolved_reading(SolveBudget& budget, const std::vector<Na
                                        std::string_view symbol) {
     auto answer = resolve_at(budget, inputs);
     if (!answer) return std::nullopt;
-    const auto outputs = output_records(*budget.model, budget.key, std::move(*answer));
+    const auto outputs = output_readings(*budget.model, budget.key, std::move(*answer));
     const OutputRecord* output = find_output(outputs, symbol);
     return output == nullptr ? std::nullopt : readable_value(output->value);
 }

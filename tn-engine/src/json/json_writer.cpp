@@ -1,11 +1,14 @@
 // The writer: strings are copied in plain stretches found eight bytes at a
 // time, and numbers are laid out in a stack buffer, since answers write
 // hundreds of them.
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -30,13 +33,6 @@ std::string_view escape_for(unsigned char c) {
         case '\r': return "\\r";
         default: return {};
     }
-}
-
-void append_control_escape(std::string& out, unsigned char c) {
-    constexpr char hex[] = "0123456789abcdef";
-    out += "\\u00";
-    out += hex[c >> 4];
-    out += hex[c & 0xF];
 }
 
 // indent < 0 writes compactly; otherwise it is the nesting level of value.
@@ -124,23 +120,112 @@ std::size_t json_plain_prefix(std::string_view text, std::size_t from, bool stop
     return i;
 }
 
+namespace {
+
+constexpr std::uint64_t word_ones = 0x0101010101010101ull;
+constexpr std::uint64_t word_highs = 0x8080808080808080ull;
+constexpr std::uint64_t word_low7 = 0x7F7F7F7F7F7F7F7Full;
+
+// The high bit of every zero byte of x, and of no other byte.
+constexpr std::uint64_t zero_bytes(std::uint64_t x) {
+    return ~(((x & word_low7) + word_low7) | x) & word_highs;
+}
+
+// The high bit of every byte below 0x20, and of no other byte: no byte's sum carries into the next.
+constexpr std::uint64_t control_bytes(std::uint64_t w) {
+    return ~(((w & word_low7) + 0x60 * word_ones) | w) & word_highs;
+}
+
+// The high bit of every byte of the word that needs an escape, of no other byte.
+constexpr std::uint64_t escaped_bytes(std::uint64_t w) {
+    return zero_bytes(w ^ ('"' * word_ones)) | zero_bytes(w ^ ('\\' * word_ones)) | control_bytes(w);
+}
+
+std::uint64_t word_at(std::string_view text, std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    return w;
+}
+
+// The byte of the word that the lowest flag marks: the words are read little-endian.
+static_assert(std::endian::native == std::endian::little);
+std::size_t first_flagged(std::uint64_t flags) {
+    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+}
+
+// How many bytes the flags mark: each flag moved to its byte's lowest bit, and
+// the bytes summed into the top one by the multiplication (at most eight, no carry).
+std::size_t flagged_count(std::uint64_t flags) {
+    return static_cast<std::size_t>(((flags >> 7) * word_ones) >> 56);
+}
+
+std::size_t escaped_size(unsigned char c) {
+    if (c >= 0x20 && c != '"' && c != '\\') return 1;
+    return escape_for(c).empty() ? 6 : 2;
+}
+
+// The size of a text with its escapes: a named escape adds one byte, \u00XX five.
+std::size_t escaped_length(std::string_view text) {
+    std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        const std::uint64_t w = word_at(text, i);
+        n += flagged_count(escaped_bytes(w));
+        for (std::uint64_t controls = control_bytes(w); controls != 0; controls &= controls - 1)
+            if (escape_for(static_cast<unsigned char>(text[i + first_flagged(controls)])).empty()) n += 4;
+    }
+    for (; i < text.size(); ++i) n += escaped_size(static_cast<unsigned char>(text[i])) - 1;
+    return n;
+}
+
+char* put_escape(char* p, unsigned char c) {
+    const std::string_view escape = escape_for(c);
+    if (!escape.empty()) return std::copy(escape.begin(), escape.end(), p);
+    constexpr char hex[] = "0123456789abcdef";
+    const char control[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+    return std::copy(std::begin(control), std::end(control), p);
+}
+
+// A text from its first byte that needs an escape, written into room made for
+// all of it at once, eight bytes at a time between escapes: a figure's SVG has
+// a quote every few bytes, and one append per plain stretch cost more than the
+// bytes themselves. A word is stored whole, and the bytes past an escape are
+// written over by what follows; the bytes still to come from a word's place
+// on are at least eight, so no store passes the end.
+void append_escaped_rest(std::string& out, std::string_view rest) {
+    const std::size_t at = out.size();
+    out.resize(at + escaped_length(rest));
+    char* p = out.data() + at;
+    std::size_t i = 0;
+    while (i + 8 <= rest.size()) {
+        const std::uint64_t w = word_at(rest, i);
+        const std::uint64_t flags = escaped_bytes(w);
+        std::memcpy(p, &w, 8);
+        if (flags == 0) {
+            p += 8;
+            i += 8;
+            continue;
+        }
+        const std::size_t j = first_flagged(flags);
+        p = put_escape(p + j, static_cast<unsigned char>(rest[i + j]));
+        i += j + 1;
+    }
+    for (; i < rest.size(); ++i) {
+        const auto c = static_cast<unsigned char>(rest[i]);
+        if (escaped_size(c) == 1)
+            *p++ = rest[i];
+        else
+            p = put_escape(p, c);
+    }
+}
+
+}  // namespace
+
 void json_append_string(std::string& out, std::string_view text) {
     out += '"';
-    std::size_t stretch = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        i = json_plain_prefix(text, i, false);
-        if (i == text.size()) break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.substr(stretch, i - stretch));
-        const std::string_view escape = escape_for(c);
-        if (escape.empty())
-            append_control_escape(out, c);
-        else
-            out.append(escape);
-        stretch = i + 1;
-    }
-    out.append(text.substr(stretch));
+    const std::size_t plain = json_plain_prefix(text, 0, false);
+    out.append(text.substr(0, plain));
+    if (plain < text.size()) append_escaped_rest(out, text.substr(plain));
     out += '"';
 }
 

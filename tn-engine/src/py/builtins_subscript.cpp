@@ -97,6 +97,26 @@ ValueResult value_getitem(const RuntimeValue& container, const RuntimeValue& key
     throw Panic("value_getitem: invalid ValueKind");
 }
 
+// A str equals only a str, so where every key is one the first key of the same
+// text is the item a lookup finds; the keys of named outputs and inputs are
+// all strs, and making the key cost more than finding it.
+ValueResult value_getitem_str(const RuntimeValue& container, std::string_view key) {
+    if (container.is(ValueKind::Dict)) {
+        const DictBox& d = value_dict(container);
+        SharedBorrow read(d.borrow);
+        bool all_str = true;
+        for (const DictItem& item : d.items) {
+            if (!item.first.is(ValueKind::Str)) {
+                all_str = false;
+                break;
+            }
+            if (str_view(item.first) == key) return item.second;
+        }
+        if (all_str) return tn::unexpected(RuntimeError::key(value_repr(make_str(key))));
+    }
+    return value_getitem(container, make_str(key));
+}
+
 Result<void, RuntimeError> value_setitem(const RuntimeValue& container, const RuntimeValue& key,
                                          RuntimeValue value) {
     switch (container.kind()) {

@@ -6,9 +6,10 @@
 # start to the first frame under Xvfb beside a bare SDL window that clears once
 # (build/bench/bare_window; goal: within 1.1 times it): the moment a colour shows
 # in the windows' middle, read from the screen that Xvfb keeps in a file (-fbdir).
-# The rounds alternate between the commands; min and median of RUNS rounds (default 20). On this
-# machine a page fault costs tens of microseconds, so each console row also gives the median of
-# the page faults of a run (minor faults, from the child's resource use), which load does not move.
+# The rounds alternate between the commands, each round starting at the next; min and median of
+# RUNS rounds (default 20). On this machine a page fault costs tens of microseconds, so each
+# console row also gives the median of the page faults of a run (minor faults, from the child's
+# resource use), which load does not move.
 # BEFORE=path/to/another/torven adds that build's rows to the same rounds, for a before/after;
 # XVFB_DISPLAY=:N gives the measuring X server a display number of the caller's choice.
 # Usage: [BEFORE=path/to/old/torven] [XVFB_DISPLAY=:N] bench/startup.sh [path/to/torven [path/to/bare_window]]
@@ -58,8 +59,15 @@ for name, program in programs.items():
 commands.update({"/bin/true": ["/bin/true"], "python3 -c pass": ["python3", "-c", "pass"]})
 times = {label: [] for label in commands}
 faults = {label: [] for label in commands}
-for _ in range(runs):
-    for label, command in commands.items():
+def rotated(items, round_number):
+    # Each round starts at another command: the first of a round follows the last of the one
+    # before (python3, a window), whose caches and processor it finds disturbed.
+    items = list(items)
+    shift = round_number % len(items)
+    return items[shift:] + items[:shift]
+
+for round_number in range(runs):
+    for label, command in rotated(commands.items(), round_number):
         ms, minor = run_once(command)
         times[label].append(ms)
         faults[label].append(minor)
@@ -140,8 +148,8 @@ try:
     else:
         print(f"bare SDL window: skipped, no program at {bare} (build the bare_window target)")
     frames = {label: [] for label in windows}
-    for _ in range(runs):
-        for label, command in windows.items():
+    for round_number in range(runs):
+        for label, command in rotated(windows.items(), round_number):
             ms = first_frame_ms(command)
             if ms is not None:
                 frames[label].append(ms)

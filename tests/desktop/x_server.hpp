@@ -1,5 +1,6 @@
 // One Xvfb display for a suite's window tests, started on the first free
-// display number of a range of this process's own.
+// display number of a range of this process's own. The server keeps its screen
+// in a file too, so that a test can see what a person would.
 #pragma once
 #include <signal.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ class XServer {
     }
     bool is_running() const { return child_ != nullptr; }
     std::string display() const { return ":" + std::to_string(number_); }
+    // The screen as an XWD image, which the server writes into as it draws.
+    std::filesystem::path screen_file() const { return folder_ / "Xvfb_screen0"; }
 
   private:
     XServer() {
@@ -41,7 +44,8 @@ class XServer {
             std::filesystem::remove(socket, ignored);
             auto server = std::make_unique<Child>(
                 xvfb_program.string(),
-                std::vector<std::string>{display(), "-nolisten", "tcp", "-screen", "0", "2600x1700x24"},
+                std::vector<std::string>{display(), "-nolisten", "tcp", "-screen", "0", "2600x1700x24",
+                                         "-fbdir", folder_.string()},
                 EnvChanges{}, folder_);
             if (wait_for_socket(socket, *server)) child_ = std::move(server);
         }

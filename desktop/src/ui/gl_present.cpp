@@ -46,46 +46,60 @@ GlPresent::~GlPresent() {
 
 void GlPresent::start() {
     way_ = PresentWay::Whole;
+    // On X11 the context is GLX's unless SDL was made to take EGL's, and SDL has loaded GLX's
+    // library already: asked first, it spares the other system's library. Elsewhere EGL first.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool on_x11 = driver != nullptr && std::string_view(driver) == "x11";
+    if (on_x11 && start_glx()) return;
+    if (start_egl()) return;
+    if (!on_x11) (void)start_glx();
+}
+
+bool GlPresent::start_egl() {
     egl_library_ = SDL_LoadObject("libEGL.so.1");
     const auto egl_context = look_up<void* (*)()>(egl_library_, "eglGetCurrentContext");
-    if (egl_context != nullptr && egl_context() != nullptr) {
-        const auto egl_display = look_up<void* (*)()>(egl_library_, "eglGetCurrentDisplay");
-        const auto egl_surface = look_up<void* (*)(int)>(egl_library_, "eglGetCurrentSurface");
-        const auto egl_string = look_up<const char* (*)(void*, int)>(egl_library_, "eglQueryString");
-        egl_query_surface_ = look_up<unsigned (*)(void*, void*, int, int*)>(egl_library_, "eglQuerySurface");
-        if (egl_display == nullptr || egl_surface == nullptr || egl_string == nullptr ||
-            egl_query_surface_ == nullptr)
-            return;
-        display_ = egl_display();
-        egl_surface_ = egl_surface(egl_draw);
-        if (display_ == nullptr || egl_surface_ == nullptr) return;
-        // Swapping a pixel buffer does nothing: its one buffer is what it shows. SDL's offscreen
-        // driver draws into one; a system that answered so for a window's surface is not believed.
-        constexpr int untouched = -12345;
-        int largest = untouched;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver != nullptr && std::string_view(driver) == "offscreen" &&
-            egl_query_surface_(display_, egl_surface_, egl_largest_pbuffer, &largest) != 0 &&
-            largest != untouched)
-            way_ = PresentWay::Unswapped;
-        else if (lists(egl_string(display_, egl_extensions), "EGL_EXT_buffer_age"))
-            way_ = PresentWay::BufferAge;
-        return;
-    }
+    if (egl_context == nullptr || egl_context() == nullptr) return false;
+    const auto egl_display = look_up<void* (*)()>(egl_library_, "eglGetCurrentDisplay");
+    const auto egl_surface = look_up<void* (*)(int)>(egl_library_, "eglGetCurrentSurface");
+    const auto egl_string = look_up<const char* (*)(void*, int)>(egl_library_, "eglQueryString");
+    egl_query_surface_ = look_up<unsigned (*)(void*, void*, int, int*)>(egl_library_, "eglQuerySurface");
+    if (egl_display == nullptr || egl_surface == nullptr || egl_string == nullptr ||
+        egl_query_surface_ == nullptr)
+        return true;
+    display_ = egl_display();
+    egl_surface_ = egl_surface(egl_draw);
+    if (display_ == nullptr || egl_surface_ == nullptr) return true;
+    // Swapping a pixel buffer does nothing: its one buffer is what it shows. SDL's offscreen
+    // driver draws into one; a system that answered so for a window's surface is not believed.
+    constexpr int untouched = -12345;
+    int largest = untouched;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "offscreen" &&
+        egl_query_surface_(display_, egl_surface_, egl_largest_pbuffer, &largest) != 0 &&
+        largest != untouched)
+        way_ = PresentWay::Unswapped;
+    else if (lists(egl_string(display_, egl_extensions), "EGL_EXT_buffer_age"))
+        way_ = PresentWay::BufferAge;
+    return true;
+}
+
+bool GlPresent::start_glx() {
     glx_library_ = SDL_LoadObject("libGL.so.1");
     const auto glx_context = look_up<void* (*)()>(glx_library_, "glXGetCurrentContext");
+    if (glx_context == nullptr) return false;
+    void* context = glx_context();
+    if (context == nullptr) return false;
     const auto glx_display = look_up<void* (*)()>(glx_library_, "glXGetCurrentDisplay");
     const auto glx_drawable = look_up<unsigned long (*)()>(glx_library_, "glXGetCurrentDrawable");
     const auto glx_query_context = look_up<int (*)(void*, void*, int, int*)>(glx_library_, "glXQueryContext");
     const auto glx_extensions =
         look_up<const char* (*)(void*, int)>(glx_library_, "glXQueryExtensionsString");
-    if (glx_context == nullptr || glx_display == nullptr || glx_drawable == nullptr ||
-        glx_query_context == nullptr || glx_extensions == nullptr)
-        return;
-    void* context = glx_context();
+    if (glx_display == nullptr || glx_drawable == nullptr || glx_query_context == nullptr ||
+        glx_extensions == nullptr)
+        return true;
     display_ = glx_display();
     glx_drawable_ = glx_drawable();
-    if (context == nullptr || display_ == nullptr || glx_drawable_ == 0) return;
+    if (display_ == nullptr || glx_drawable_ == 0) return true;
     int screen = 0;
     if (glx_query_context(display_, context, glx_screen, &screen) != 0) screen = 0;
     const char* extensions = glx_extensions(display_, screen);
@@ -99,6 +113,7 @@ void GlPresent::start() {
         way_ = PresentWay::BufferAge;
     else if (glx_copy_sub_buffer_ != nullptr && lists(extensions, "GLX_MESA_copy_sub_buffer"))
         way_ = PresentWay::CopyRectangle;
+    return true;
 }
 
 int GlPresent::back_buffer_age() const {

@@ -30,6 +30,10 @@ class GlPresent {
     void copy_rectangle(const DamageRect& part, int height) const;
 
   private:
+    // Each true when the context is that system's, whatever it then found.
+    bool start_egl();
+    bool start_glx();
+
     PresentWay way_ = PresentWay::Whole;
     void* egl_library_ = nullptr;
     void* glx_library_ = nullptr;

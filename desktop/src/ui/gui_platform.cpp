@@ -28,6 +28,7 @@
 #include "ui/figure_texture.hpp"
 #include "ui/fonts.hpp"
 #include "ui/frame_update.hpp"
+#include "ui/pointer_shapes.hpp"
 #include "ui/renderer_backend.hpp"
 #include "ui/theme.hpp"
 #include "ui/video_driver.hpp"
@@ -329,6 +330,7 @@ void first_frame_shown(GuiRun& run) {
     if (!run.after_first_frame) return;
     auto jobs = std::move(*run.after_first_frame);
     run.after_first_frame.reset();
+    allow_pointer_shapes(true);
     decode_icon_later(run);
     for (const auto& job : jobs) job();
 }
@@ -391,6 +393,7 @@ std::optional<WindowPicture> read_picture(GuiRun& run) {
 tn::Result<void, std::string> run_gui(const WindowSettings& settings, Renderer renderer,
                                       const AppCreator& create) {
     TN_TRY(auto backend, make_renderer_backend(renderer));
+    allow_pointer_shapes(false);
     GuiRun run;
     run.backend = std::move(backend);
     run.pixels_per_point = settings.pixels_per_point > 0 ? settings.pixels_per_point : 1;

@@ -20,6 +20,8 @@
 #include "ui/frames_in_flight.hpp"
 #include "ui/imgui_vulkan_backend.hpp"
 #include "ui/renderer_backend.hpp"
+#include "ui/vulkan_objects.hpp"
+#include "ui/vulkan_warm_up.hpp"
 
 namespace torven {
 
@@ -93,10 +95,10 @@ class VulkanBackend final : public RendererBackend {
         return create_swapchain(window);
     }
 
+    // The renderer's backend first: its pipeline's shaders, which a software Vulkan compiles at
+    // their first draw, are then warmed up while the platform's backend loads the pointer's
+    // shapes and the first frame is made.
     tn::Result<void, std::string> start(SDL_Window* window) override {
-        if (!ImGui_ImplSDL2_InitForVulkan(window))
-            return tn::unexpected(std::string("the window's input could not start"));
-        platform_started_ = true;
         ImGui_ImplVulkan_InitInfo info{};
         info.Instance = instance_;
         info.PhysicalDevice = gpu_;
@@ -111,7 +113,12 @@ class VulkanBackend final : public RendererBackend {
         if (!ImGui_ImplVulkan_Init(&info, frames_.RenderPass))
             return tn::unexpected(std::string("the Vulkan drawing could not start"));
         renderer_started_ = true;
-        return upload_fonts();
+        TN_TRY(upload_fonts());
+        (void)warm_up_.submit(device_, queue_, queue_family_, frames_.SurfaceFormat.format);
+        if (!ImGui_ImplSDL2_InitForVulkan(window))
+            return tn::unexpected(std::string("the window's input could not start"));
+        platform_started_ = true;
+        return {};
     }
 
     void new_frame() override { ImGui_ImplVulkan_NewFrame(); }
@@ -193,6 +200,7 @@ class VulkanBackend final : public RendererBackend {
         if (device_ != VK_NULL_HANDLE) vkDeviceWaitIdle(device_);
         frames_in_flight_.all_finished();
         retire_finished();
+        warm_up_.destroy(device_);
         for (auto& [id, texture] : textures_) destroy(texture);
         textures_.clear();
         destroy(read_back_);
@@ -500,34 +508,10 @@ class VulkanBackend final : public RendererBackend {
         VkDescriptorSet set = VK_NULL_HANDLE;
     };
 
-    std::optional<std::uint32_t> memory_type(const VkMemoryRequirements& needs, VkMemoryPropertyFlags flags) {
-        const std::uint32_t type = ImGui_ImplVulkan_FindMemoryType(flags, needs.memoryTypeBits);
-        if (type == 0xFFFFFFFF) return std::nullopt;
-        return type;
-    }
-
     bool make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, HostBuffer& buffer) {
         if (buffer.buffer != VK_NULL_HANDLE && buffer.size >= size) return true;
         destroy(buffer);
-        VkBufferCreateInfo create{};
-        create.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-        create.size = size;
-        create.usage = usage;
-        create.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-        if (vkCreateBuffer(device_, &create, nullptr, &buffer.buffer) != VK_SUCCESS) {
-            buffer.buffer = VK_NULL_HANDLE;
-            return false;
-        }
-        VkMemoryRequirements needs;
-        vkGetBufferMemoryRequirements(device_, buffer.buffer, &needs);
-        const auto type =
-            memory_type(needs, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        VkMemoryAllocateInfo allocate{};
-        allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-        allocate.allocationSize = needs.size;
-        allocate.memoryTypeIndex = type.value_or(0);
-        if (!type || vkAllocateMemory(device_, &allocate, nullptr, &buffer.memory) != VK_SUCCESS ||
-            vkBindBufferMemory(device_, buffer.buffer, buffer.memory, 0) != VK_SUCCESS) {
+        if (!make_host_buffer(device_, size, usage, buffer.buffer, buffer.memory)) {
             destroy(buffer);
             return false;
         }
@@ -536,45 +520,14 @@ class VulkanBackend final : public RendererBackend {
     }
 
     bool make_image(std::uint32_t width, std::uint32_t height, Texture& texture) {
-        VkImageCreateInfo create{};
-        create.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-        create.imageType = VK_IMAGE_TYPE_2D;
-        create.format = VK_FORMAT_R8G8B8A8_UNORM;
-        create.extent = {width, height, 1};
-        create.mipLevels = 1;
-        create.arrayLayers = 1;
-        create.samples = VK_SAMPLE_COUNT_1_BIT;
-        create.tiling = VK_IMAGE_TILING_OPTIMAL;
-        create.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-        create.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-        create.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        if (vkCreateImage(device_, &create, nullptr, &texture.image) != VK_SUCCESS) {
-            texture.image = VK_NULL_HANDLE;
-            return false;
-        }
-        VkMemoryRequirements needs;
-        vkGetImageMemoryRequirements(device_, texture.image, &needs);
-        const auto type = memory_type(needs, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-        VkMemoryAllocateInfo allocate{};
-        allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-        allocate.allocationSize = needs.size;
-        allocate.memoryTypeIndex = type.value_or(0);
-        if (!type || vkAllocateMemory(device_, &allocate, nullptr, &texture.memory) != VK_SUCCESS) {
-            texture.memory = VK_NULL_HANDLE;
-            return false;
-        }
-        if (vkBindImageMemory(device_, texture.image, texture.memory, 0) != VK_SUCCESS) return false;
-        VkImageViewCreateInfo view{};
-        view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-        view.image = texture.image;
-        view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        view.format = VK_FORMAT_R8G8B8A8_UNORM;
-        view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        if (vkCreateImageView(device_, &view, nullptr, &texture.view) != VK_SUCCESS) {
-            texture.view = VK_NULL_HANDLE;
-            return false;
-        }
-        return true;
+        DeviceImage made;
+        const bool is_made =
+            make_device_image(device_, VK_FORMAT_R8G8B8A8_UNORM, width, height,
+                              VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, made);
+        texture.image = made.image;
+        texture.memory = made.memory;
+        texture.view = made.view;
+        return is_made;
     }
 
     // Copies the pixels into the image through the staging buffer, and waits for the copy:
@@ -693,6 +646,7 @@ class VulkanBackend final : public RendererBackend {
     VkDescriptorPool descriptor_pool_ = VK_NULL_HANDLE;
     ImGui_ImplVulkanH_Window frames_;
     VkCommandPool upload_pool_ = VK_NULL_HANDLE;
+    VulkanWarmUp warm_up_;
     HostBuffer staging_, read_back_;
     std::unordered_map<void*, Texture> textures_;
     FramesInFlight frames_in_flight_;

@@ -60,7 +60,7 @@ Characteristic faddeev_leverrier(const Matrix& a) {
 
 // The double nearest a fraction; past the largest double an infinity of its sign, which the answer
 // refuses as out of range.
-tn::Result<double, RuntimeError> nearest_double(const V& x) {
+tn::Result<double, RuntimeError> fraction_double_or_infinity(const V& x) {
     TN_TRY(auto value, x);
     auto rounded = tn::builtin_float(value);
     if (rounded) return rounded->float_value();
@@ -73,7 +73,7 @@ tn::Result<std::vector<double>, RuntimeError> nearest_doubles(const std::vector<
     std::vector<double> out;
     out.reserve(xs.size());
     for (const V& x : xs) {
-        TN_TRY(double d, nearest_double(x));
+        TN_TRY(double d, fraction_double_or_infinity(x));
         out.push_back(d);
     }
     return out;
@@ -85,7 +85,7 @@ tn::Result<long, RuntimeError> decimal_exponent(V x) {
     const V step = tn::pow(V(10), V(300));
     long shift = 0;
     for (;;) {
-        TN_TRY(double size, nearest_double(tn::abs(x)));
+        TN_TRY(double size, fraction_double_or_infinity(tn::abs(x)));
         if (size >= 1e-200) return std::lround(std::log10(size)) - shift;
         x = x * step;
         shift += 300;

@@ -69,11 +69,19 @@ std::optional<tn::RuntimeValue> wide_response(const V& r, const V& c, const V& f
     return *answer;
 }
 
+// 1 / (2 pi R C) in doubled precision, rounded once, where both parts keep their digits: the cutoff is the
+// same double at every f, also where the response at f leaves the doubled precision's range.
+V cutoff_of(const V& r, const V& c) {
+    const Wide fc = wide_quotient(Wide{1.0, 0.0}, wide_angular_frequency_times(r, number_or_nan(c)));
+    if (keeps_wide_digits(fc.hi) && fc.hi != 0.0) return fc.hi;
+    return 1 / two_pi_r_c(r, c);
+}
+
 }  // namespace
 
 tn::ValueResult rc_filter_body(V r, V c, V f, V filter) {
     TN_TRY(require_positive(named_dict({{"R", r}, {"C", c}, {"f", f}})));
-    const V fc = 1 / two_pi_r_c(r, c);
+    const V fc = cutoff_of(r, c);
     const V x = f / fc;
     TN_TRY(bool lowpass, is_lowpass(filter));
     TN_TRY(bool finite, tn::truth(tn::math("isfinite", x)));

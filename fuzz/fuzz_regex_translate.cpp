@@ -71,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(translated || !pattern.empty());
     auto built = tn::compiled_pattern_build(pattern, flags);
     if (!built) {
-        check(built.error().message.starts_with("re.error: "));
+        // A repetition bound past 2**32 - 1 overflows, as in python3; every other refusal is re.error's.
+        check(built.error().kind == tn::ErrorKind::Overflow ||
+              built.error().message.starts_with("re.error: "));
         return 0;
     }
     auto* box = new tn::PatternBox(pattern);

@@ -2986,11 +2986,11 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "wheatstone_bridge",
      Read::solved,
      {{"Vout", "1.1428571428571428"}, {"R4_balance", "600.0"}}},
-    // The bridge's supply and R4 are required inputs, though the balance does not depend on them.
+    // The balance does not depend on the bridge's supply or on R4, which the question does not give.
     {"What value of R4 balances a Wheatstone bridge with R1 = 1 kΩ, R2 = 2 kΩ and R3 = 3 kΩ?",
-     nullptr,
-     Read::refused,
-     {}},
+     "wheatstone_bridge",
+     Read::solved,
+     {{"R4_balance", "6000.0"}}},
     // python3: 12**2 / (4 * 8)
     {"A source with an open-circuit voltage of 12 V and an internal resistance of 8 ohms supplies a load. Calculate the maximum power the load can receive.",
      "max_power_transfer",
@@ -6860,6 +6860,19 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "twos_complement_decode",
      Read::solved,
      {{"value", "-45.0"}}},
+    // An input's symbol asked beside its result's word ("R4 for balance") is that result.
+    {"A Wheatstone bridge has R1 = 100 Ω, R2 = 200 Ω and R3 = 150 Ω. Find the value of R4 for balance.",
+     "wheatstone_bridge",
+     Read::solved,
+     {{"R4_balance", "300.0"}}},
+    {"In a Wheatstone bridge R1 = 100 Ω, R2 = 200 Ω, R3 = 150 Ω. What value of R4 will balance the bridge?",
+     "wheatstone_bridge",
+     Read::solved,
+     {{"R4_balance", "300.0"}}},
+    {"What value of R4 balances a Wheatstone bridge with R1 = 100 Ω, R2 = 200 Ω and R3 = 150 Ω?",
+     "wheatstone_bridge",
+     Read::solved,
+     {{"R4_balance", "300.0"}}},
 };
 // clang-format on
 

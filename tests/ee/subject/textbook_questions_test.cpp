@@ -335,7 +335,8 @@ TEST(TextbookQuestions, ADoubtNamesWhatTheQuestionSays) {
          "the asked quantity is the input Ns"},
         {"Vin = 12 V, R1 = 1 kohm, R2 = 2 kohm. What is the divider output voltage? Don't round.",
          "the word 'don't' changes the meaning"},
-        {"What value of R4 balances a Wheatstone bridge with R1 = 1 kΩ, R2 = 2 kΩ and R3 = 3 kΩ?",
+        {"Find R4 of a Wheatstone bridge with R1 = 1 kΩ, R2 = 2 kΩ and R3 = 3 kΩ and an output of 2 V from a "
+         "12 V supply.",
          "the asked quantity is written as the symbol 'R4'"},
     };
     for (const Case& c : cases) {

@@ -727,6 +727,14 @@ bool asks_by_exact_symbol(const PlacerState& s, const OutputSpec& output) {
     return false;
 }
 
+// "R4 for balance", "the value of R4 that balances the bridge": an input's symbol asked beside the word
+// that the result's symbol adds to it (R4_balance) asks for that result.
+bool asks_input_at_result_word(const PlacerState& s, const OutputSpec& output, std::string_view w) {
+    const std::string& symbol = output_texts(s, output).symbol_lower;
+    if (symbol.size() <= w.size() + 1 || !symbol.starts_with(w) || symbol[w.size()] != '_') return false;
+    return s.words.normalised_set.contains(normalise_word(std::string_view(symbol).substr(w.size() + 1)));
+}
+
 // The asked word says in another word what a word of the capability says (said_alike).
 bool says_capability_word_alike(const PlacerState& s, const OutputSpec* output, std::string_view word) {
     return std::ranges::any_of(said_alike, [&](const auto& pair) {
@@ -789,6 +797,7 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
                 (std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; }) ||
                  asks_by_exact_symbol(s, *output) || written_of_time(s, w)))
                 continue;
+            if (output != nullptr && asks_input_at_result_word(s, *output, w)) continue;
             // "the position error constant Kp": a symbol the capability's own texts write, or the name
             // textbooks give one of its results ("Find Mp, tp and ts").
             const auto some_result_names = [&](std::string_view word) {

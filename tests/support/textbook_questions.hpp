@@ -6873,6 +6873,24 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "wheatstone_bridge",
      Read::solved,
      {{"R4_balance", "300.0"}}},
+    // An output "initially zero" and a capacitor "initially discharged" start at 0 V.
+    {"An op-amp integrator has R = 10 kΩ and C = 0.1 µF and its output is initially zero. A constant input of 1 V is applied. What is the output voltage after 1 ms?",
+     "opamp_integrator",
+     Read::solved,
+     {{"Vout", "-1.0"}}},
+    {"An op-amp integrator with R = 10 kΩ and C = 0.1 µF, initially discharged, receives a constant 1 V input. Find the output voltage after 1 ms.",
+     "opamp_integrator",
+     Read::solved,
+     {{"Vout", "-1.0"}}},
+    // python3: -1.0 * math.log(1 - 6.32 / 10); 9 * (1 - math.exp(-0.1 / (2200 * 47e-6)))
+    {"A 10 µF capacitor, initially discharged, charges through a 100 kΩ resistor from a 10 V supply. How long does it take to reach 6.32 V?",
+     "first_order_time_to_value",
+     Read::solved,
+     {{"t", "0.9996723408132061"}}},
+    {"An initially discharged 47 µF capacitor is charged through a 2.2 kΩ resistor from a 9 V battery. Find the capacitor voltage after 0.1 s.",
+     "first_order_transient",
+     Read::solved,
+     {{"v", "5.578405779039631"}}},
 };
 // clang-format on
 

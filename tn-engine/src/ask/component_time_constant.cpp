@@ -347,7 +347,9 @@ SaidCharging said_charging(const PlacerState& s) {
         const std::string& w = s.tokens[i].lower;
         const bool fully =
             i > 0 && (s.tokens[i - 1].lower == "fully" || s.tokens[i - 1].lower == "completely");
-        if (w == "uncharged" || (w == "discharged" && fully))
+        // "initially discharged" says where it starts as "fully discharged" does
+        const bool at_first = i > 0 && s.tokens[i - 1].lower == "initially";
+        if (w == "uncharged" || (w == "discharged" && (fully || at_first)))
             said.starts_empty = true;
         else if (w == "discharge" || w == "discharges" || w == "discharging" || w == "discharged")
             said.discharges = true;
@@ -430,7 +432,10 @@ void place_initial_output(PlacerState& s) {
                weight->second >= s.rare_word_threshold;
     });
     if (!named) return;
-    if (said_charging(s).starts_empty || says_run(s.words, {"zero", "initial"})) {
+    // "its output is initially zero", "initially at zero"
+    const bool zero_at_first =
+        says_run(s.words, {"initially", "zero"}) || says_run(s.words, {"initially", "at", "zero"});
+    if (said_charging(s).starts_empty || says_run(s.words, {"zero", "initial"}) || zero_at_first) {
         s.placed_values.insert_or_assign(initial->symbol, InputValue::text(zero_of_kind(s, *initial)));
         return;
     }

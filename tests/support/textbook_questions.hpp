@@ -6891,6 +6891,28 @@ inline const std::vector<TextbookQuestion> textbook_questions = {
      "first_order_transient",
      Read::solved,
      {{"v", "5.578405779039631"}}},
+    // What "no" or "neglecting" rules out is zero where zero is none of it: a load torque, a friction,
+    // an offset (python3 on the inputs' doubles: Kt V / (R b + Kt Ke)).
+    {"A DC motor with Kt = Ke = 0.05, R = 1 Ω, b = 0.0001 N·m·s/rad is driven at 12 V with no load. Find the speed.",
+     "dc_motor",
+     Read::solved,
+     {{"speed", "230.76923076923075"}, {"rpm", "2203.683827426243"}}},
+    {"A DC motor with Kt = Ke = 0.05, R = 1 Ω and b = 0.0001 N·m·s/rad is supplied with 12 V. Find its no-load speed.",
+     "dc_motor",
+     Read::solved,
+     {{"speed", "230.76923076923075"}}},
+    {"A DC motor with Kt = Ke = 0.05, R = 1 Ω and b = 0.0001 N·m·s/rad runs unloaded from 12 V. Find its speed.",
+     "dc_motor",
+     Read::solved,
+     {{"speed", "230.76923076923075"}}},
+    {"A DC motor with Kt = Ke = 0.05 and R = 1 Ω is driven at 12 V with no load. Neglecting friction, find the speed.",
+     "dc_motor",
+     Read::solved,
+     {{"speed", "240.0"}, {"current", "0.0"}}},
+    {"Find the RMS value of a sine wave of amplitude 10 V with no DC offset.",
+     "rms_waveform",
+     Read::solved,
+     {{"rms", "7.0710678118654755"}}},
 };
 // clang-format on
 

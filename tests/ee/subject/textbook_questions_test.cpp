@@ -217,11 +217,16 @@ TEST(TextbookQuestions, ARefusalNamesTheInputsTheCapabilityStillLacks) {
         {"A silicon diode in series with a 1 kohm resistor is connected to a 5 V supply. Find the diode current.",
          "diode_circuit",
          {"Is", "n", "VT"}},
-        // "V s/rad" is the back emf constant's unit whole, no 0.1 V of supply.
+        // "V s/rad" is the back emf constant's unit whole, no 0.1 V of supply; "no load" is no load torque.
         {"A DC motor has armature resistance 0.5 ohm and back emf constant 0.1 V s/rad. Find the speed when "
          "supplied with 12 V at no load.",
          "dc_motor",
-         {"Kt", "T", "b"}},
+         {"Kt", "b"}},
+        // A transformer with no load has its secondary open: no load resistance of 0 ohm.
+        {"A transformer with 500 primary turns and 100 secondary turns has 240 V on its primary and no load. "
+         "Find the secondary current.",
+         "transformer",
+         {"RL"}},
         // The wye symbols are no delta's: the conversion asked is offered, not its inverse solved.
         {"Convert a delta network with Ra = 30 Ω, Rb = 60 Ω and Rc = 90 Ω into an equivalent wye network.",
          "delta_to_wye",

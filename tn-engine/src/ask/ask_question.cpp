@@ -16,6 +16,7 @@
 #include "ask/named_operations.hpp"
 #include "ask/question_layout.hpp"
 #include "ask/question_phrases.hpp"
+#include "ask/ruled_out_inputs.hpp"
 #include "ask/value_placer.hpp"
 #include "ask/word_scores.hpp"
 #include "ask/wording_reader.hpp"
@@ -171,20 +172,6 @@ std::vector<WordGroup> query_word_groups(std::span<const QuestionToken> slice,
 
 // "A AND (B OR NOT C)": the capital NOT is the Boolean operator, which the expression reader reads.
 // said: the words of all the tokens, which serve as they are when no NOT is written.
-// "with no mutual coupling", "no load": the things that "no" at i rules out, up to the phrase's end;
-// empty after another negation word, and where the words open with a doing ("no rounding"), which
-// changes the answer whatever the capability.
-std::span<const std::string> ruled_out_words(const std::vector<std::string>& words, std::size_t i) {
-    constexpr std::size_t ruled_out_max = 3;
-    // "Neglect losses", "ignoring friction": what is neglected is ruled out as "no" rules it out.
-    constexpr std::string_view ruling_out[] = {"no", "neglect", "neglecting", "ignore", "ignoring"};
-    if (!is_one_of(ruling_out, words[i])) return {};
-    if (i + 1 == words.size() || words[i + 1].ends_with("ing")) return {};
-    std::size_t end = i + 1;
-    while (end < words.size() && end <= i + ruled_out_max && !is_stop_word(words[end])) ++end;
-    return std::span(words).subspan(i + 1, end - i - 1);
-}
-
 // Whether the capability takes in what the words name: what it does not take in, a question may rule
 // out. The first word says which kind of thing it is: inductors in series "with no mutual inductance"
 // rule out a coupling the capability has no word of, not its inductances.
@@ -228,15 +215,21 @@ std::optional<Negation> read_negation(const std::vector<QuestionToken>& tokens,
 }
 
 // Whether the negation doubts a reading of the capability of that key.
-bool negation_doubts(const ReadingIndex& index, const std::optional<Negation>& negation,
+// Ruling out an input whose zero is none of it ("no load" of a load torque) is giving it zero, which the
+// placement does: no doubt.
+bool negation_doubts(const ReadingIndex& index, const Pack& pack, const std::optional<Negation>& negation,
                      std::string_view key) {
-    return negation && (negation->ruled_out.empty() || takes_in(index, key, negation->ruled_out));
+    if (!negation) return false;
+    if (negation->ruled_out.empty()) return true;
+    if (!takes_in(index, key, negation->ruled_out)) return false;
+    const Procedure* procedure = procedure_of(index, pack, key);
+    return procedure == nullptr || zeroed_inputs(*procedure, negation->ruled_out).empty();
 }
 
-void add_negation_doubt(const ReadingIndex& index, const std::optional<Negation>& negation,
+void add_negation_doubt(const ReadingIndex& index, const Pack& pack, const std::optional<Negation>& negation,
                         std::vector<CandidateReading>& readings) {
     for (CandidateReading& r : readings)
-        if (negation_doubts(index, negation, r.key)) r.doubts.push_back(negation->doubt);
+        if (negation_doubts(index, pack, negation, r.key)) r.doubts.push_back(negation->doubt);
 }
 
 // A complete formula reading is preferred to every procedure reading.
@@ -345,7 +338,7 @@ std::vector<CandidateReading> procedure_readings(
         reading.score = scored[i].score + reading.placement_score;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) reading.doubts.push_back(note);
-        if (is_complete(reading) && !negation_doubts(index, negation, key))
+        if (is_complete(reading) && !negation_doubts(index, *model.pack, negation, key))
             complete_score = std::max(complete_score.value_or(reading.score), reading.score);
         named_family_kept = named_family_kept || (!named.keys.empty() && !readings_traced() &&
                                                   keeps_named_family(*model.pack, named, reading));
@@ -414,7 +407,7 @@ AskResult read_question(const SubjectModel& model, const ReadingIndex& index,
     }
     prefer_named_operations(pack, named, scored.front().score, readings);
     sort_readings(readings);
-    add_negation_doubt(index, negation, readings);
+    add_negation_doubt(index, pack, negation, readings);
     keep_formulas_when_one_is_complete(pack, readings);
     trace_readings(readings);
     AskResult result = choose_answer(model, index, readings, scored, wording.notes);

@@ -16,6 +16,7 @@
 
 #include "ask/named_operations.hpp"
 #include "ask/question_phrases.hpp"
+#include "ask/ruled_out_inputs.hpp"
 #include "ask/value_placer.hpp"
 #include "ask/word_scores.hpp"
 #include "pack/pack.hpp"
@@ -790,6 +791,11 @@ void check_asked_words(PlacerState& s, const OutputSpec* output) {
         // the whole's, or names what an input is, tells which of the capability's results.
         if (k + 1 < head.size() && (is_qualifier(w) || is_wiring_word(w) || names_results_input(s, w)))
             continue;
+        // "the no-load speed": a word that rules an input out, as "with no load" does, says which result.
+        if (k + 1 < head.size() && w.starts_with("no-")) {
+            const std::string rest(w.substr(3));
+            if (!zeroed_inputs(s.procedure, std::span(&rest, 1)).empty()) continue;
+        }
         // A letter alone could be any quantity; with an index it is the very result asked, when it is
         // that result's symbol ("Find I1").
         if (utf8_length(w) < 3) {
@@ -1629,6 +1635,7 @@ CandidateReading place_values(const ReadingIndex& index, const Pack& pack, const
     place_turns_ratio(s);
     place_time_constant_components(s);
     place_initial_output(s);
+    place_ruled_out_inputs(s);
     place_zero_and_pole(s);
     place_second_order_form(s);
     place_phase_from_power_factor(s);
